@@ -1,0 +1,83 @@
+// Common services of the Pyravue libraries and program: analysis-object
+// strings, compression codecs, line and ellipse geometry, hit tests and the
+// program directory. Every function returns 0 on success; out-values are valid
+// only on success.
+//
+// Length arguments follow one rule: on entry the capacity of the caller's
+// buffer, on return the size written (or, after a refusal for lack of room,
+// the size needed). A call with a null buffer answers the size only.
+#pragma once
+
+#include "vyapi.h"
+#include "vytypes.h"
+
+#include <stdint.h>
+
+enum BasekitResult {
+    VY_OK = 0,
+    VY_ERR_ARGUMENT = 1,  // null pointer, out-of-range value, malformed text
+    VY_ERR_CAPACITY = 2,  // the output does not fit; the length holds the size needed
+    VY_ERR_DATA = 3,      // corrupt or truncated input
+    VY_ERR_NOT_SHRINK = 4 // the high/low form would not be smaller than the raw plane
+};
+
+// --- Analysis-object strings ------------------------------------------------
+// One object: type letter (P point, L line, E ellipse, R rectangle, A polygon,
+// S polyline), ':', each node as "x,y;" in decimal (0..65535), '-', then an
+// optional index or alias part (no ':' or ';'). Example: "L:3,4;10,12;-L1".
+// A list string is objects run together. One object is at most 1023
+// characters; a longer one is refused, never cut.
+
+VY_API int vy_parse_ana_type_of_char(char letter, AnaType* type);
+VY_API int vy_format_ana_str(AnaType type, const tagVYPoint* nodes, int count, char* buffer,
+                             int* length);
+// The index part of the index-th object (from 1) of a type, e.g. "R3".
+VY_API int vy_format_ana_index(AnaType type, int index, char* buffer, int* length);
+VY_API int vy_parse_pts_from_ana_str(const char* text, tagVYPoint* nodes, int* count);
+// The text after the node list's minus sign (may be empty).
+VY_API int vy_parse_alias_of_ana_str(const char* text, char* buffer, int* length);
+VY_API int vy_parse_anas_count_of_anas_str(const char* text, int* count);
+// Iterate a list string. *position starts at 0 and is advanced past each
+// object returned; a non-zero result ends the iteration (VY_ERR_DATA when the
+// rest is malformed, VY_ERR_ARGUMENT at the end of the text).
+VY_API int vy_get_first_ana_from_anas_str(const char* text, int* position, char* buffer,
+                                          int* length);
+VY_API int vy_get_next_ana_from_anas_str(const char* text, int* position, char* buffer,
+                                         int* length);
+
+// --- Geometry --------------------------------------------------------------
+// Pixels of the segment from..to (Bresenham, both ends included).
+VY_API int vy_calc_pts_in_line(tagVYPoint from, tagVYPoint to, tagVYPoint* points, int* count);
+// Row runs of the ellipse inscribed in the box of the two corners.
+VY_API int vy_calc_lines_in_ellipse(tagVYPoint corner1, tagVYPoint corner2, tagVYRun* runs,
+                                    int* count);
+// 0 when (x, y) lies within r pixels of (px, py).
+VY_API int vy_pt_hit_pt(int x, int y, int px, int py, int r);
+// 0 when (x, y) lies within r pixels of the segment (x1, y1)-(x2, y2).
+VY_API int vy_pt_hit_line(int x, int y, int x1, int y1, int x2, int y2, int r);
+
+// --- Compression -------------------------------------------------------------
+// LZ77 of the calibration script. The compressor's output capacity is
+// `length` bytes (the input size); it fails with VY_ERR_CAPACITY rather than
+// write past it. *bits receives the compressed size in bits.
+VY_API int vy_lz77_compress(const void* data, int length, void* out, uint32_t* bits);
+// *length: output capacity on entry, bytes produced on return.
+VY_API int vy_lz77_uncompress(const void* data, uint32_t bits, void* out, uint32_t* length);
+
+// High/low codec of raw AD planes. Layout: the N low bytes, then pairs
+// (run count 1..255, high byte) whose run counts sum to N. The output for N
+// values is always below 2N bytes: data that would not shrink is refused with
+// VY_ERR_NOT_SHRINK and the caller stores the plane uncompressed.
+// *length: output capacity on entry, bytes written on return.
+VY_API int vy_high_low_compress(const uint16_t* plane, int count, uint8_t* out, uint32_t* length);
+VY_API int vy_high_low_uncompress(uint32_t length, const uint8_t* data, uint16_t* plane, int count);
+// Largest output of vy_high_low_compress for `count` values.
+VY_API uint32_t vy_high_low_bound(int count);
+
+// --- Program and conversions -------------------------------------------------
+// Directory of the running program, without a trailing slash.
+VY_API int vy_get_exe_path(char* buffer, int* length);
+// AD value that stands for a temperature of a national-grid picture:
+// (t + 273.15) * 40, rounded and clamped to 0..65535 (0.025 degree steps).
+VY_API int vy_get_ad_from_temp_national_grid(float temperature, uint16_t* ad);
+VY_API int vy_timeval_to_msec(const tagTimeVal* time, int64_t* msec);
