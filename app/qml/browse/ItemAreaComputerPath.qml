@@ -1,0 +1,171 @@
+import QtQuick 2.15
+import VY.ModelDirInfo 1.0
+import "../common"
+
+// Folder area of the start page: the desktop and the drives as a tree that
+// opens folder by folder. The tree is kept flat, one row per shown node in
+// display order, so that opening a node inserts its children below it and
+// closing it removes the rows that follow at a deeper level.
+Rectangle {
+    id: id_area
+    objectName: "area_computer_path"
+    color: ItemCommonClr.clrClientSecBackgroud
+
+    // Path of the selected node.
+    property string ms_select_path: ""
+    readonly property int nRowHeight: 20
+
+    signal sig_set_cur_path(string path)
+
+    ModelDirInfo {
+        id: id_dir_info
+        onSig_add_device: id_area.add_drive(s_dir)
+        onSig_remove_device: id_area.remove_drive(s_dir)
+    }
+
+    ListModel { id: id_tree }
+
+    function node_row(path) {
+        for (var i = 0; i < id_tree.count; ++i) {
+            if (id_tree.get(i).DirPath === path)
+                return i
+        }
+        return -1
+    }
+
+    function add_drive(path) {
+        for (var i = 0; i < id_tree.count; ++i) {
+            if (id_tree.get(i).DirLevel === 0 && id_tree.get(i).DirPath === path)
+                return
+        }
+        id_tree.append({ DirName: path, DirLevel: 0, DirPath: path, DirExpand: false,
+                         DirHasChild: true, DirDesktop: false })
+    }
+
+    function remove_drive(path) {
+        var row = -1
+        for (var i = 0; i < id_tree.count; ++i) {
+            if (id_tree.get(i).DirLevel === 0 && id_tree.get(i).DirPath === path)
+                row = i
+        }
+        if (row < 0)
+            return
+        collapse(row)
+        id_tree.remove(row)
+    }
+
+    function collapse(row) {
+        var level = id_tree.get(row).DirLevel
+        while (row + 1 < id_tree.count && id_tree.get(row + 1).DirLevel > level)
+            id_tree.remove(row + 1)
+        id_tree.setProperty(row, "DirExpand", false)
+    }
+
+    // Lists the node's sub-folders again and shows them below it.
+    function expand(row) {
+        collapse(row)
+        var node = id_tree.get(row)
+        var subs = id_dir_info.get_sub_path(node.DirPath)
+        for (var i = 0; i < subs.length; ++i) {
+            id_tree.insert(row + 1 + i, { DirName: subs[i].str_name, DirLevel: node.DirLevel + 1,
+                                          DirPath: subs[i].str_path, DirExpand: false,
+                                          DirHasChild: subs[i].b_has_child, DirDesktop: node.DirDesktop })
+        }
+        id_tree.setProperty(row, "DirHasChild", subs.length > 0)
+        id_tree.setProperty(row, "DirExpand", true)
+    }
+
+    function choose(row) {
+        var path = id_tree.get(row).DirPath
+        if (path === ms_select_path)
+            return
+        ms_select_path = path
+        sig_set_cur_path(path)
+    }
+
+    // Opens the tree down to path from the deepest top node that holds it
+    // (the desktop before a drive) and selects the deepest node found.
+    function select_path(path) {
+        var best = -1
+        for (var i = 0; i < id_tree.count; ++i) {
+            var top = id_tree.get(i)
+            if (top.DirLevel !== 0)
+                continue
+            var prefix = top.DirPath === "/" ? "/" : top.DirPath + "/"
+            if ((path === top.DirPath || path.indexOf(prefix) === 0)
+                    && (best < 0 || top.DirPath.length > id_tree.get(best).DirPath.length))
+                best = i
+        }
+        if (best < 0)
+            return
+        var row = best
+        var rest = path.substring(id_tree.get(best).DirPath.length)
+        var parts = rest.split("/")
+        for (var p = 0; p < parts.length; ++p) {
+            if (parts[p] === "")
+                continue
+            expand(row)
+            var found = -1
+            for (var c = row + 1; c < id_tree.count && id_tree.get(c).DirLevel > id_tree.get(row).DirLevel; ++c) {
+                if (id_tree.get(c).DirLevel === id_tree.get(row).DirLevel + 1 && id_tree.get(c).DirName === parts[p]) {
+                    found = c
+                    break
+                }
+            }
+            if (found < 0)
+                break
+            row = found
+        }
+        // The node reached is opened too, showing its sub-folders.
+        if (!id_tree.get(row).DirExpand)
+            expand(row)
+        id_tree_view.positionViewAtIndex(row, ListView.Beginning)
+        choose(row)
+    }
+
+    Component.onCompleted: {
+        var desktop = id_dir_info.get_desktop_path()
+        if (desktop !== "")
+            id_tree.append({ DirName: qsTr("桌面"), DirLevel: 0, DirPath: desktop, DirExpand: false,
+                             DirHasChild: true, DirDesktop: true })
+        var drives = id_dir_info.get_dirves_path()
+        for (var i = 0; i < drives.length; ++i)
+            add_drive(drives[i])
+    }
+
+    ListView {
+        id: id_tree_view
+        objectName: "tree_view"
+        anchors.fill: parent
+        clip: true
+        model: id_tree
+        delegate: Rectangle {
+            objectName: "tree_node_" + DirPath
+            width: id_tree_view.width
+            height: id_area.nRowHeight
+            color: DirPath === id_area.ms_select_path ? ItemCommonClr.clrCurBackgroud
+                 : id_node_mouse.containsMouse ? ItemCommonClr.clrPreviewHover : ItemCommonClr.clrTransparent
+            Text {
+                x: 4 + DirLevel * 20
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - x
+                elide: Text.ElideMiddle
+                textFormat: Text.PlainText
+                color: ItemCommonClr.clrTextSecLv
+                text: (DirHasChild ? (DirExpand ? " - " : " + ") : "   ") + DirName
+            }
+            MouseArea {
+                id: id_node_mouse
+                anchors.fill: parent
+                hoverEnabled: true
+                onPressed: {
+                    if (DirExpand)
+                        id_area.collapse(index)
+                    else
+                        id_area.expand(index)
+                    id_area.choose(index)
+                }
+            }
+        }
+    }
+}
