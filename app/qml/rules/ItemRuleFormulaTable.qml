@@ -1,0 +1,108 @@
+import QtQuick 2.15
+import "../common"
+import "."
+
+// The chosen rule's formulas with the buttons that add, change and delete
+// them.
+Item {
+    id: id_table
+    property var area: null
+    readonly property var widths: [40, 70, 200, 120, 120, 120, 120]
+
+    Row {
+        id: id_head
+        spacing: 8
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            color: ItemCommonClr.clrTextLabel
+            font.pixelSize: 12
+            text: ItemRuleText.strDetectRuleFormula
+        }
+        ItemRuleButton {
+            objectName: "rule_add_formula"
+            text: ItemRuleText.strAddFormula
+            onClicked: id_table.area.m_wnd_edit_formula.show_wnd(true, id_table.area.mn_cur_id_rule, 0, "", "", "", "", "")
+        }
+        ItemRuleButton {
+            objectName: "rule_change_formula"
+            text: ItemRuleText.strChangeFormula
+            enabled: id_table.area.mn_cur_detect_formula >= 0
+            onClicked: id_table.area.edit_selected_formula()
+        }
+        ItemRuleButton {
+            objectName: "rule_delete_formula"
+            text: ItemRuleText.strDeleteFormula
+            enabled: id_table.area.mn_cur_detect_formula >= 0
+            onClicked: id_table.area.delete_selected_formula()
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            color: ItemCommonClr.clrTextSecLv
+            font.pixelSize: 11
+            text: ItemRuleText.strDetectRuleFormulaTip
+        }
+    }
+    Rectangle {
+        id: id_columns
+        anchors { left: parent.left; right: parent.right; top: id_head.bottom; topMargin: 4 }
+        height: 24
+        color: ItemCommonClr.clrTitleBackground
+        Row {
+            Repeater {
+                model: [ItemRuleText.strIndex, ItemRuleText.strWarningDegree, ItemRuleText.strDetectFormula,
+                        ItemRuleText.strDes, ItemRuleText.strFaultDes, ItemRuleText.strThermalDes,
+                        ItemRuleText.strHandingDes]
+                delegate: Text {
+                    width: id_table.widths[index]
+                    height: 24
+                    leftPadding: 4
+                    verticalAlignment: Text.AlignVCenter
+                    color: ItemCommonClr.clrTextLabel
+                    font.pixelSize: 12
+                    text: modelData
+                }
+            }
+        }
+    }
+    ListView {
+        id: id_rows
+        objectName: "rule_formula_list"
+        anchors { left: parent.left; right: parent.right; top: id_columns.bottom; bottom: parent.bottom }
+        clip: true
+        model: id_table.area.formula_model
+        delegate: Rectangle {
+            id: id_row
+            objectName: "rule_formula_row_" + index
+            readonly property var values: [nIndex, strFaultName, strFormula, strDes, strFaultDes, strThermalDes,
+                                           strHanding]
+            width: id_rows.width
+            height: 24
+            color: id_table.area.mn_cur_detect_formula === index ? ItemCommonClr.clrPress : ItemCommonClr.clrTransparent
+            Row {
+                Repeater {
+                    model: 7
+                    delegate: Text {
+                        width: id_table.widths[index]
+                        height: 24
+                        leftPadding: 4
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                        color: ItemCommonClr.clrTextButton
+                        font.pixelSize: 12
+                        textFormat: Text.PlainText
+                        text: String(id_row.values[index])
+                    }
+                }
+            }
+            readonly property int row: index
+            MouseArea {
+                anchors.fill: parent
+                onClicked: id_table.area.mn_cur_detect_formula = parent.row
+                onDoubleClicked: {
+                    id_table.area.mn_cur_detect_formula = parent.row
+                    id_table.area.edit_selected_formula()
+                }
+            }
+        }
+    }
+}
