@@ -1,0 +1,38 @@
+import QtQuick 2.15
+import QtQuick.Window 2.15
+import VY.WndTableIRTempSimplified 1.0
+import "../common"
+
+// The window of the simplified temperature table (whole degrees on a
+// 120 x 90 grid) of one view.
+Window {
+    id: id_wnd
+    objectName: "wnd_ir_temp_simplified"
+    width: 1200
+    height: 938
+    color: ItemCommonClr.clrClientBackground
+    property var wndIRShow: null
+    property string strName: ""
+    readonly property alias table: id_table
+    title: strName + qsTr(" - 温度图像（预览分辨率：120 x 90）")
+
+    function start(n_seconds) { id_table.start_temp_info(Math.max(1, n_seconds)) }
+
+    onVisibleChanged: if (!visible) id_table.stop_temp_info()
+
+    ItemTempRefreshChoice {
+        id: id_choice
+        x: 8; y: 6
+        height: 26
+        onSig_choose: id_wnd.start(n_seconds)
+    }
+    WndTableIRTempSimplified {
+        id: id_table
+        objectName: "wnd_table_ir_temp_simplified"
+        anchors { left: parent.left; right: parent.right; top: id_choice.bottom; bottom: parent.bottom; topMargin: 6 }
+    }
+    Component.onCompleted: {
+        if (wndIRShow !== null) wndIRShow.set_simple_table_ir_temp(id_table)
+        start(id_choice.nSeconds)
+    }
+}
