@@ -149,7 +149,7 @@ bool ReportWord::set_table_sizes(ReportWordItem* table, const QMap<int, int>& co
         office_table_set_column_width(item->document, item->id, it.key(), points(it.value(), m_dpi));
     }
     for (auto it = row_heights.cbegin(); it != row_heights.cend(); ++it) {
-        office_table_set_min_row_height(item->document, item->id, it.key(), points(it.value(), m_dpi));
+        office_table_set_row_height(item->document, item->id, it.key(), points(it.value(), m_dpi));
     }
     return true;
 }
@@ -273,6 +273,12 @@ bool ReportWord::append_page_document()
 bool ReportWord::save_document(const QString& path)
 {
     return m_main != nullptr && office_doc_save_w(m_main, path.toStdWString());
+}
+
+int ReportWord::cut_values() const
+{
+    int count = 0;
+    return m_main != nullptr && office_doc_cut_values(m_main, count) ? count : 0;
 }
 
 bool ReportWord::close_word()

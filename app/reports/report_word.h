@@ -44,6 +44,9 @@ public:
     int dpi() const override { return m_dpi; }
 
     void set_dpi(int dpi) { m_dpi = dpi; }
+    // Values of the main document cut because they did not fit their places
+    // even in the smallest readable type (see office_doc_cut_values).
+    int cut_values() const;
 
 private:
     struct Item;

@@ -37,6 +37,7 @@ int ThreadPrintReport::print_with_layout(void* handle, const QString& path, cons
         word.close_word();
         return status;
     }
+    report_cut_values(word.cut_values());
     emit sig_report_info(tr("Saving file."));
     const bool saved = word.save_document(path);
     word.close_word();

@@ -109,6 +109,14 @@ int ThreadPrintReport::run_pictures(void* handle, const QJsonArray& arr_info, bo
     return -1;
 }
 
+void ThreadPrintReport::report_cut_values(int count)
+{
+    if (count > 0) {
+        emit sig_report_info(tr("%1 values were too long for their places and were shortened; the log holds them whole.")
+                                 .arg(count));
+    }
+}
+
 int ThreadPrintReport::print_with_template(void* handle, const QString& path, const QJsonArray& arr_info,
                                            const BatchReportSettings& settings)
 {
@@ -132,6 +140,7 @@ int ThreadPrintReport::print_with_template(void* handle, const QString& path, co
     const int status = run_pictures(handle, arr_info, settings.chinese, write, written);
     if (status >= 0) return status;
     if (written == 0) return kNoPicture;
+    report_cut_values(print.cut_values());
     emit sig_report_info(tr("Saving file."));
     const bool saved = print.save_document(path);
     print.close_application();

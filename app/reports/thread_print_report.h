@@ -72,6 +72,8 @@ private:
                             const BatchReportSettings& settings);
     int print_with_layout(void* handle, const QString& path, const QJsonArray& arr_info, const QString& layout,
                           const BatchReportSettings& settings);
+    // An info line when values had to be shortened to fit their places.
+    void report_cut_values(int count);
     // One picture of a batch analysis; the info line of its outcome.
     QString apply_anas(void* handle, const QString& path, const QJsonArray& arr_anas);
 

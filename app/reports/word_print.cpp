@@ -99,3 +99,9 @@ bool WordPrint::close_application()
     m_open = false;
     return true;
 }
+
+int WordPrint::cut_values() const
+{
+    int count = 0;
+    return m_main != nullptr && office_doc_cut_values(m_main, count) ? count : 0;
+}

@@ -27,6 +27,9 @@ public:
     void append_page_document();
     bool save_document(const QString& path);
     bool close_application();
+    // Values cut so far because they did not fit their places even in the
+    // smallest readable type (see office_doc_cut_values).
+    int cut_values() const;
 
 private:
     void* last_document() const { return m_second != nullptr ? m_second : m_main; }

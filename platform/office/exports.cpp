@@ -47,6 +47,13 @@ bool checked(bool ok, const char* function, const QString& error)
     return ok;
 }
 
+void log_cuts(WordDocument& document)
+{
+    for (const QString& note : document.take_cut_notes()) {
+        OF_ERROR("%s", note.toUtf8().constData());
+    }
+}
+
 QString text_of(const std::string& utf8)
 {
     return QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size()));
@@ -227,6 +234,13 @@ bool office_table_set_position(void* doc, int table, int left, int top)
     return document != nullptr && checked(document->set_table_position(table, left, top, error), __func__, error);
 }
 
+bool office_table_set_borders(void* doc, int table, bool shown)
+{
+    WordDocument* document = document_of(doc, __func__);
+    QString error;
+    return document != nullptr && checked(document->set_table_borders(table, shown, error), __func__, error);
+}
+
 bool office_table_set_column_width(void* doc, int table, int column, int width)
 {
     WordDocument* document = document_of(doc, __func__);
@@ -293,6 +307,18 @@ bool office_cell_set_alignment(void* doc, int table, int row, int column, int al
     return true;
 }
 
+bool office_doc_cut_values(void* doc, int& count)
+{
+    WordDocument* document = document_of(doc, __func__);
+    if (document == nullptr) {
+        return false;
+    }
+    document->fit_fixed_places();
+    log_cuts(*document);
+    count = document->cut_values();
+    return true;
+}
+
 bool office_doc_bookmark_names(void* doc, std::vector<std::string>& names)
 {
     WordDocument* document = document_of(doc, __func__);
@@ -344,6 +370,7 @@ bool office_doc_append(void* doc, void*& page)
     }
     QString error;
     const bool ok = checked(document->append_document(*page_document, error), __func__, error);
+    log_cuts(*document);
     vy::destroy_handle(&page, kDocTag);
     return ok;
 }
@@ -351,6 +378,11 @@ bool office_doc_append(void* doc, void*& page)
 bool office_doc_save_w(void* doc, const std::wstring& path)
 {
     WordDocument* document = document_of(doc, __func__);
+    if (document == nullptr) {
+        return false;
+    }
     QString error;
-    return document != nullptr && checked(document->save(path_of(path), error), __func__, error);
+    const bool ok = checked(document->save(path_of(path), error), __func__, error);
+    log_cuts(*document);
+    return ok;
 }

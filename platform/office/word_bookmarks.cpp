@@ -3,6 +3,8 @@
 
 #include "ooxml_names.h"
 
+#include <algorithm>
+
 namespace office::detail {
 
 namespace {
@@ -250,7 +252,16 @@ void WordDocument::room_at(const XmlNode* node, qint64& cx, qint64& cy) const
             const XmlNode* tcpr = p->child("w:tcPr");
             const XmlNode* width = tcpr != nullptr ? tcpr->child("w:tcW") : nullptr;
             if (width != nullptr && width->attribute(QStringLiteral("w:type")) == QLatin1String("dxa")) {
-                cx = width->attribute(QStringLiteral("w:w")).toLongLong() * kEmuPerTwip;
+                // Less the cell's margins, the table's or the usual 108 twips a side.
+                const XmlNode* table = p->parent != nullptr ? p->parent->parent : nullptr;
+                const XmlNode* tblpr = table != nullptr ? table->child("w:tblPr") : nullptr;
+                const XmlNode* margins = tblpr != nullptr ? tblpr->child("w:tblCellMar") : nullptr;
+                qint64 sides = 0;
+                for (const char* side : {"w:left", "w:right"}) {
+                    const XmlNode* m = margins != nullptr ? margins->child(side) : nullptr;
+                    sides += m != nullptr ? m->attribute(QStringLiteral("w:w")).toLongLong() : 108;
+                }
+                cx = std::max<qint64>(1, width->attribute(QStringLiteral("w:w")).toLongLong() - sides) * kEmuPerTwip;
             }
             const XmlNode* tr = p->parent;
             const XmlNode* trpr = tr != nullptr ? tr->child("w:trPr") : nullptr;

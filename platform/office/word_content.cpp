@@ -372,6 +372,30 @@ void WordDocument::fit_table_shape(TableRef& ref)
     }
 }
 
+bool WordDocument::set_table_borders(int table, bool shown, QString& error)
+{
+    if (live_table(table) == nullptr) {
+        error = QStringLiteral("no table %1 to change").arg(table);
+        return false;
+    }
+    XmlNode* tblpr = tables_[table].table->child("w:tblPr");
+    for (std::size_t i = 0; i < tblpr->children.size(); ++i) {
+        if (tblpr->children[i]->is("w:tblBorders")) {
+            tblpr->take(i);
+            break;
+        }
+    }
+    XmlNode* borders = add_border_set(tblpr, "w:tblBorders");
+    // w:tblBorders goes before the layout, as the schema orders them.
+    tblpr->insert(tblpr->child("w:tblLayout")->index_in_parent(), tblpr->take(borders->index_in_parent()));
+    if (!shown) {
+        for (const auto& side : borders->children) {
+            side->attributes = {{QStringLiteral("w:val"), QStringLiteral("nil")}};
+        }
+    }
+    return true;
+}
+
 bool WordDocument::set_column_width(int table, int column, int width, QString& error)
 {
     if (live_table(table) == nullptr || column < 0 || column >= tables_[table].columns) {

@@ -169,6 +169,7 @@ bool WordDocument::adopt_package(QString& error)
         return false;
     }
     scan_ids();
+    read_text_defaults();
     return true;
 }
 
@@ -209,6 +210,7 @@ bool WordDocument::save(const QString& path, QString& error)
         error = QStringLiteral("part of the document was lost: ") + lost_;
         return false;
     }
+    fit_fixed_places();
     Package out = package_;
     if (frozen_.isEmpty()) {
         out.parts.insert(main_part_, write_xml(*root_));
@@ -395,6 +397,11 @@ bool WordDocument::append_document(WordDocument& page, QString& error)
         e->parent->take(e->index_in_parent());
     }
 
+    // Both become final here: their text is fitted to its places first.
+    fit_fixed_places();
+    page.fit_fixed_places();
+    cut_values_ += page.cut_values_;
+    cut_notes_ += page.take_cut_notes();
     // What the document held, the page break, then the page's blocks; the
     // page's section settings stay behind.
     QStringList held_names;

@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <memory>
+#include <utility>
 
 namespace office::detail {
 
@@ -67,6 +68,7 @@ public:
     int add_text_box(int left, int top, int width, int height, QString& error);
     int add_table(int rows, int columns, QString& error);
     bool set_table_position(int table, int left, int top, QString& error);
+    bool set_table_borders(int table, bool shown, QString& error);
     bool set_column_width(int table, int column, int width, QString& error);
     // exact: the row keeps its height; else it grows with its content.
     bool set_row_height(int table, int row, int height, bool exact, QString& error);
@@ -92,7 +94,21 @@ public:
     // holds no more in memory than one page and the spool's bookkeeping.
     bool append_document(WordDocument& page, QString& error);
 
+    // Sets the text of every place of fixed size so that it fits there
+    // (smaller type, then cut with an ellipsis); returns the number cut.
+    int fit_fixed_places();
+    // Values cut so far because they did not fit their place at the
+    // smallest readable size.
+    int cut_values() const { return cut_values_; }
+    // What was cut, whole, for the log; emptied by taking.
+    QStringList take_cut_notes() { return std::exchange(cut_notes_, QStringList()); }
+
 private:
+    struct TextSpacing {
+        double before = 0.0;  // points
+        double after = 0.0;
+        double line = 1.0;  // multiple of single spacing
+    };
     struct Picture {
         QString rel_id;
         qint64 cx = 0;
@@ -125,6 +141,8 @@ private:
     void clear_body();
     QStringList bookmark_names_in_tree() const;
     qint64 text_width_twips() const;
+    void read_text_defaults();
+    void read_spacing(const XmlNode* spacing, TextSpacing& out);
 
     Package package_;
     QString main_part_;
@@ -146,6 +164,11 @@ private:
     QStringList frozen_names_;
     // Set when content could not be kept; the document then refuses to save.
     QString lost_;
+    // Run size and paragraph spacing of the document's defaults.
+    int default_half_points_ = 20;
+    TextSpacing default_spacing_;
+    int cut_values_ = 0;
+    QStringList cut_notes_;
 };
 
 }  // namespace office::detail

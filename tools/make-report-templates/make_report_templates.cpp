@@ -50,6 +50,7 @@ const char* const kNames[3] = {"DefaultDot", "DefaultDotEn", "DefaultDotHk"};
 constexpr int kAnalyses = 5;
 constexpr double kBodyPoints = 10.5;
 constexpr int kLinePoints = 15;
+constexpr int kTextWidth = 415;  // the page's width between its margins
 
 // Lines a text of the body font takes in a cell `width` points wide: CJK
 // characters a full em, others about half an em, 10 points of cell margins.
@@ -85,25 +86,34 @@ bool write_template(const std::string& path, int language, bool visible)
     OfficeFont title = body;
     title.point_size = 16;
     title.bold = true;
+    // Everything flows in the page, one block under the other: a long value
+    // makes its row taller and pushes what follows down, onto the next page
+    // when the page is full, and nothing is placed over anything else.
     bool ok = true;
-    int box = -1;
-    ok = ok && office_doc_add_text_box(doc, 90, 50, 415, 30, box) && office_box_append_text(doc, box, kTitle[language])
-         && office_box_set_font(doc, box, title) && office_box_set_alignment(doc, box, OFFICE_ALIGN_CENTER);
-    // Picture places: a box each, bookmarked over its whole content.
-    if (visible) {
-        ok = ok && office_doc_add_text_box(doc, 90, 90, 205, 155, box) && office_box_bookmark_text(doc, box, "IRPicture");
-        ok = ok && office_doc_add_text_box(doc, 300, 90, 205, 155, box) && office_box_bookmark_text(doc, box, "VIPicture");
-    } else {
-        ok = ok && office_doc_add_text_box(doc, 150, 90, 295, 220, box) && office_box_bookmark_text(doc, box, "IRPicture");
+    int heading = -1;
+    ok = ok && office_doc_add_table(doc, 1, 1, heading) && office_table_set_borders(doc, heading, false)
+         && office_table_set_column_width(doc, heading, 0, kTextWidth)
+         && office_table_set_min_row_height(doc, heading, 0, 30)
+         && labelled_cell(doc, heading, 0, 0, kTitle[language], title)
+         && office_cell_set_alignment(doc, heading, 0, 0, OFFICE_ALIGN_CENTER);
+    // Picture places: a cell each of a fixed size, which scales the picture
+    // down to fit, holding the bookmark.
+    const int places = visible ? 2 : 1;
+    const char* const names[2] = {"IRPicture", "VIPicture"};
+    int pictures = -1;
+    ok = ok && office_doc_add_table(doc, 1, places, pictures) && office_table_set_borders(doc, pictures, false)
+         && office_table_set_row_height(doc, pictures, 0, visible ? 160 : 225);
+    for (int c = 0; ok && c < places; ++c) {
+        ok = office_table_set_column_width(doc, pictures, c, kTextWidth / places)
+             && office_cell_add_bookmark(doc, pictures, 0, c, names[c])
+             && office_cell_set_alignment(doc, pictures, 0, c, OFFICE_ALIGN_CENTER);
     }
-    // One table holds the fields and, below them, the analyses, so that a
-    // row that grows with a long value pushes the rows below it down rather
-    // than run into another table.
+    // One table holds the fields and, below them, the analyses.
     const int count = static_cast<int>(sizeof(kFields) / sizeof(kFields[0]));
     const int field_rows = (count + 1) / 2;
     const int rows = field_rows + 1 + kAnalyses;
     int table = -1;
-    ok = ok && office_doc_add_table(doc, rows, 4, table) && office_table_set_position(doc, table, 90, 330);
+    ok = ok && office_doc_add_table(doc, rows, 4, table);
     const int widths[4] = {95, 112, 95, 113};
     for (int c = 0; ok && c < 4; ++c) {
         ok = office_table_set_column_width(doc, table, c, widths[c]);

@@ -2,7 +2,9 @@ import QtQuick 2.15
 import "../rules"
 
 // The button row at the bottom right of a batch window: one button per
-// entry of mButtons ({ name, text, enabled }), each reporting its name.
+// entry of mButtons ({ name, text, enabled }), each reporting its name. A
+// button is mn_btn_width wide, or wider when its text needs it in the
+// language shown.
 Row {
     id: id_row
     property var mButtons: []
@@ -17,7 +19,7 @@ Row {
         model: id_row.mButtons
         ItemRuleButton {
             objectName: modelData.name
-            width: id_row.mn_btn_width
+            width: Math.max(id_row.mn_btn_width, Math.ceil(text_width) + 16)
             height: id_row.mn_btn_height
             text: modelData.text
             enabled: modelData.enabled

@@ -53,6 +53,22 @@ QStringList aliases_in(const QString& path)
     return aliases;
 }
 
+// In every interface language each named button shows its whole text.
+void check_whole_button_texts(RoadWindow& road, const QStringList& buttons, const char* step)
+{
+    for (int language : {0, 2, 3, 4, 1}) {
+        QVERIFY(QMetaObject::invokeMethod(road.window(), "set_language", Q_ARG(QVariant, language)));
+        for (const QString& name : buttons) {
+            QQuickItem* button = road.find_item(name);
+            QVERIFY(button != nullptr);
+            const QString text = button->property("text").toString();
+            QVERIFY2(button->width() - 8 >= button->property("text_width").toReal(),
+                     qPrintable(QString("%1 in language %2 cuts \"%3\"").arg(name).arg(language).arg(text)));
+        }
+    }
+    QVERIFY(!road.save_screen(kTest, step).isEmpty());
+}
+
 }  // namespace
 
 class BatchRoadTest : public QObject {
@@ -125,7 +141,7 @@ void BatchRoadTest::report_and_batch_analysis()
     // Three pictures printed, "saving", and the end line.
     QCOMPARE(QQmlProperty::read(log, "count").toInt(), 5);
     QVERIFY(road.find_item("report_open")->isEnabled());
-    QVERIFY(!road.save_screen(kTest, "report_done").isEmpty());
+    check_whole_button_texts(road, {"report_open", "report_print", "report_exit"}, "report_done");
     const QDomDocument body = office_test::dom_of(office_test::read_parts(out).value("word/document.xml"));
     const QString text = office_test::text_of(body);
     for (const Expected& picture : m_pictures) QVERIFY2(text.contains(picture.title), qPrintable(text));
@@ -151,7 +167,7 @@ void BatchRoadTest::report_and_batch_analysis()
     // The picture dialog starts in the picture's folder.
     QCOMPARE(QUrl(batch->property("m_str_path").toString()).toLocalFile(),
              QFileInfo(m_pictures[0].path).absolutePath());
-    QVERIFY(!road.save_screen(kTest, "batch_window").isEmpty());
+    check_whole_button_texts(road, {"batch_ana_start", "batch_ana_exit"}, "batch_window");
     call(batch, "start_batch", QVariantList{QUrl::fromLocalFile(m_pictures[1].path).toString(),
                                             QUrl::fromLocalFile(m_pictures[2].path).toString()});
     QTRY_VERIFY_WITH_TIMEOUT(!batch->property("mb_start_processing").toBool(), 60000);

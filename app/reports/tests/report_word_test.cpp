@@ -1,6 +1,7 @@
 // The report document writer: unit conversion, alignment, marks as
 // bookmarks, pages of a batch, and saving, checked in the written package.
 #include "fake_report_picture.h"
+#include "quiet_report_owner.h"
 #include "reports/report_com_image.h"
 #include "reports/report_com_mark.h"
 #include "reports/report_com_table.h"
@@ -35,15 +36,6 @@ ReportMarkEntry field(const QString& key, int type)
     e.mark_type = type;
     return e;
 }
-
-class QuietOwner : public ReportDataOwner {
-public:
-    void update_com_property(int, int) override {}
-    void update_com_table_font(bool) override {}
-    void update_com_position() override {}
-    void add_com_text(int, int, int, int, const QString&, qint64, const QJsonObject&) override {}
-    void change_table_text(int, int, int, int, const QString&, qint64, const QJsonObject&) override {}
-};
 
 QStringList bookmark_names(const QDomDocument& body)
 {
@@ -189,6 +181,7 @@ private slots:
 
         QList<QByteArray> pages;
         if (!pdf_pages(path, dir.path(), pages)) {
+            QVERIFY2(!can_render(), "soffice could not render the layout");
             QSKIP("soffice and pdftotext are not installed");
         }
         QCOMPARE(pages.size(), 1);

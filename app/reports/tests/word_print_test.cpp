@@ -143,6 +143,7 @@ private:
     {
         QList<QByteArray> pages;
         if (!pdf_pages(document, folder, pages)) {
+            QVERIFY2(!can_render(), "soffice could not render the report");
             qInfo("soffice and pdftotext are not installed: the filled report is not checked in a reader");
             return;
         }

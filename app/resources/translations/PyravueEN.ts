@@ -2851,6 +2851,10 @@
         <translation>File %1: the analyses could not be saved!</translation>
     </message>
     <message>
+        <source>%1 values were too long for their places and were shortened; the log holds them whole.</source>
+        <translation>%1 values were too long for their places and were shortened; the log holds them whole.</translation>
+    </message>
+    <message>
         <source>Saving file.</source>
         <translation>Saving the file.</translation>
     </message>

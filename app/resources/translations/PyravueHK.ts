@@ -2851,6 +2851,10 @@
         <translation>文件 %1 修改分析失敗！！</translation>
     </message>
     <message>
+        <source>%1 values were too long for their places and were shortened; the log holds them whole.</source>
+        <translation>%1 個值超出其位置，已被截短；日誌中保存完整內容。</translation>
+    </message>
+    <message>
         <source>Saving file.</source>
         <translation>正在保存文件。</translation>
     </message>

@@ -2851,6 +2851,10 @@
         <translation>%1 fájl: az elemzések nem menthetők!</translation>
     </message>
     <message>
+        <source>%1 values were too long for their places and were shortened; the log holds them whole.</source>
+        <translation>%1 érték túl hosszú volt a helyéhez, ezért rövidítve lett; a napló teljes egészében tartalmazza őket.</translation>
+    </message>
+    <message>
         <source>Saving file.</source>
         <translation>A fájl mentése.</translation>
     </message>

@@ -2851,6 +2851,10 @@
         <translation>Файл %1: не удалось сохранить анализы!</translation>
     </message>
     <message>
+        <source>%1 values were too long for their places and were shortened; the log holds them whole.</source>
+        <translation>%1 значений не поместились на своих местах и были сокращены; в журнале они записаны полностью.</translation>
+    </message>
+    <message>
         <source>Saving file.</source>
         <translation>Сохранение файла.</translation>
     </message>

@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 class CEexcelTest : public QObject {
@@ -221,7 +222,7 @@ void CEexcelTest::sheet_opens_in_office_suite()
     process.setWorkingDirectory(dir.path());
     // Its own profile folder, so that the conversion never meets a running
     // instance or the user's settings. Filter 76 writes UTF-8.
-    process.start(office, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+    process.start(office, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
                            QStringLiteral("--headless"), QStringLiteral("--convert-to"),
                            QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), QStringLiteral("--outdir"),
                            dir.path(), path});

@@ -263,6 +263,7 @@ void PictureReportRoadTest::picture_window_report()
         QCOMPARE(pages.size(), 1);
         QVERIFY(pages[0].contains(values.texts[ReportFieldValues::kTitle].toUtf8()));
     } else {
+        QVERIFY2(!office_test::can_render(), "soffice could not render the report");
         qInfo("soffice and pdftotext are not installed: the report is not checked in a reader");
     }
 

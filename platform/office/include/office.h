@@ -61,6 +61,8 @@ VY_API bool office_box_set_alignment(void* doc, int box, int alignment);
 // until office_table_set_position places it on the page.
 VY_API bool office_doc_add_table(void* doc, int rows, int columns, int& table);
 VY_API bool office_table_set_position(void* doc, int table, int left, int top);
+// Shows or hides all lines of the grid (shown when made).
+VY_API bool office_table_set_borders(void* doc, int table, bool shown);
 VY_API bool office_table_set_column_width(void* doc, int table, int column, int width);
 // An exact row height.
 VY_API bool office_table_set_row_height(void* doc, int table, int row, int height);
@@ -71,6 +73,14 @@ VY_API bool office_cell_add_bookmark(void* doc, int table, int row, int column, 
 VY_API bool office_cell_add_picture_w(void* doc, int table, int row, int column, const std::wstring& path);
 VY_API bool office_cell_set_font(void* doc, int table, int row, int column, const OfficeFont& font);
 VY_API bool office_cell_set_alignment(void* doc, int table, int row, int column, int alignment);
+
+// Text in a place of fixed size (a text box, a cell of a row of exact
+// height) is fitted to it when the document is saved or a page appended:
+// wrapped, then set in smaller type down to 6 points; what does not fit even
+// then is cut and ends with an ellipsis, with a log line holding the whole
+// value. This fits the text written so far and gives the number of values
+// cut in the document's life.
+VY_API bool office_doc_cut_values(void* doc, int& count);
 
 // Bookmark names are 1 to 40 letters, digits and _, starting with a letter,
 // unique in a document and compared without regard to case.

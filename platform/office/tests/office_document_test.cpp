@@ -434,8 +434,7 @@ TEST_F(OfficeDocument, a_written_report_converts_to_pdf_with_its_pages_and_texts
     const QString plain = dir_.filePath(QStringLiteral("plain.docx"));
     ASSERT_TRUE(office_doc_save_w(source, wide(plain)));
     office_doc_uninit(source);
-    const QString profile = QStringLiteral("-env:UserInstallation=file://") + dir_.filePath(QStringLiteral("profile"));
-    ASSERT_TRUE(run_program(soffice, {profile, "--headless", "--convert-to", "doc", "--outdir", dir_.path(), plain}));
+    ASSERT_TRUE(run_program(soffice, {soffice_profile(dir_.path()), "--headless", "--convert-to", "doc", "--outdir", dir_.path(), plain}));
     const QString legacy = dir_.filePath(QStringLiteral("legacy.dot"));
     ASSERT_TRUE(QFile::rename(dir_.filePath(QStringLiteral("plain.doc")), legacy));
     void* opened = nullptr;
@@ -448,3 +447,92 @@ TEST_F(OfficeDocument, a_written_report_converts_to_pdf_with_its_pages_and_texts
 }
 
 }  // namespace
+
+// Text in places of fixed size is fitted on saving: kept as it is when it
+// fits, set smaller when wrapping alone is not enough, cut with an ellipsis
+// (and counted) past 6 points; a growing row is left to grow.
+TEST(OfficeTextFit, text_fits_its_fixed_place_or_is_cut_and_counted)
+{
+    struct Case {
+        const char* name;
+        bool cell;         // a table cell, else a text box
+        bool exact;        // the cell's row has an exact height
+        int width, height; // points
+        int repeat;        // times the sentence is written
+        int max_half_points;  // largest size expected in the place
+        int min_half_points;  // smallest size expected
+        bool cut;
+    };
+    const Case cases[] = {
+        {"short text in a box", false, true, 200, 60, 1, 24, 24, false},
+        {"long text in a box", false, true, 200, 60, 4, 23, 12, false},
+        {"far too long in a box", false, true, 200, 20, 30, 12, 12, true},
+        {"long text in an exact row", true, true, 200, 60, 4, 23, 12, false},
+        {"far too long in an exact row", true, true, 200, 15, 30, 12, 12, true},
+        {"long text in a growing row", true, false, 200, 15, 30, 24, 24, false},
+    };
+    const std::string sentence = "Hot spot on the upper clamp of bushing 3, 125.4\xE2\x84\x83; ";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        void* doc = nullptr;
+        ASSERT_TRUE(office_doc_init(doc));
+        std::string text = "Key: ";
+        for (int i = 0; i < c.repeat; ++i) text += sentence;
+        text += "END";
+        OfficeFont font;
+        font.point_size = 12;
+        if (c.cell) {
+            int table = -1;
+            ASSERT_TRUE(office_doc_add_table(doc, 1, 1, table));
+            ASSERT_TRUE(office_table_set_position(doc, table, 50, 50));
+            ASSERT_TRUE(office_table_set_column_width(doc, table, 0, c.width));
+            ASSERT_TRUE(c.exact ? office_table_set_row_height(doc, table, 0, c.height)
+                                : office_table_set_min_row_height(doc, table, 0, c.height));
+            ASSERT_TRUE(office_cell_append_text(doc, table, 0, 0, text.substr(0, 5)));
+            ASSERT_TRUE(office_cell_add_bookmark(doc, table, 0, 0, "Value"));
+            ASSERT_TRUE(office_cell_set_font(doc, table, 0, 0, font));
+        } else {
+            int box = -1;
+            ASSERT_TRUE(office_doc_add_text_box(doc, 50, 50, c.width, c.height, box));
+            ASSERT_TRUE(office_box_append_text(doc, box, text.substr(0, 5)));
+            ASSERT_TRUE(office_box_add_bookmark(doc, box, "Value"));
+            ASSERT_TRUE(office_box_set_font(doc, box, font));
+        }
+        // The value arrives by its bookmark, as a filled template's do.
+        ASSERT_TRUE(office_doc_set_bookmark_text(doc, "Value", text.substr(5)));
+        const QString path = dir.filePath(QStringLiteral("fit.docx"));
+        ASSERT_TRUE(office_doc_save_w(doc, wide(path)));
+        int cut = -1;
+        ASSERT_TRUE(office_doc_cut_values(doc, cut));
+        EXPECT_EQ(cut, c.cut ? 1 : 0);
+        office_doc_uninit(doc);
+
+        const QDomDocument body = dom_of(read_parts(path).value(QStringLiteral("word/document.xml")));
+        const QString written = text_of(body);
+        const QString ellipsis(QChar(0x2026));
+        if (c.cut) {
+            EXPECT_TRUE(written.startsWith(QStringLiteral("Key: Hot spot"))) << written.toStdString();
+            EXPECT_TRUE(written.endsWith(ellipsis)) << written.toStdString();
+            EXPECT_LT(written.size(), int(QString::fromStdString(text).size()));
+        } else {
+            EXPECT_EQ(written, QString::fromStdString(text));
+        }
+        // The bookmark survives the cut.
+        EXPECT_EQ(elements(body, kW, QStringLiteral("bookmarkStart")).size(), 1u);
+        int largest = 0;
+        int smallest = 1000;
+        for (const QDomElement& r : elements(body, kW, QStringLiteral("r"))) {
+            if (text_of(r).isEmpty()) continue;
+            const auto sizes = elements(r, kW, QStringLiteral("sz"));
+            const int size = sizes.empty() ? 21 : sizes[0].attributeNS(kW, QStringLiteral("val")).toInt();
+            largest = std::max(largest, size);
+            smallest = std::min(smallest, size);
+        }
+        EXPECT_LE(largest, c.max_half_points);
+        EXPECT_GE(smallest, c.min_half_points);
+        if (c.max_half_points < 24) {
+            EXPECT_LT(largest, 24);
+        }
+    }
+}

@@ -11,6 +11,10 @@
 #include <QImage>
 #include <QMap>
 #include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
+#include <QSizeF>
+#include <QUrl>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QString>
@@ -106,23 +110,42 @@ inline bool run_program(const QString& program, const QStringList& arguments, QB
     return true;
 }
 
-// Converts a document to PDF with soffice (a private profile in folder) and
-// returns the text of its pages; false when soffice or pdftotext is missing.
-inline bool pdf_pages(const QString& document, const QString& folder, QList<QByteArray>& pages)
+// Whether documents can be rendered here: soffice and pdftotext installed.
+// A test that renders skips without them and fails when they fail.
+inline bool can_render()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()
+           && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+// The option that gives soffice a user profile of its own inside folder (a
+// temporary folder of the test): runs beside each other never share one.
+inline QString soffice_profile(const QString& folder)
+{
+    return QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(folder + QStringLiteral("/profile")).toString();
+}
+
+// Converts a document to PDF in folder with soffice; false when soffice is
+// missing or fails.
+inline bool to_pdf(const QString& document, const QString& folder, QString& pdf)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (soffice.isEmpty() || pdftotext.isEmpty()) {
+    if (soffice.isEmpty()) {
         return false;
     }
-    const QString profile = QStringLiteral("-env:UserInstallation=file://") + folder + QStringLiteral("/profile");
+    pdf = folder + QLatin1Char('/') + QFileInfo(document).completeBaseName() + QStringLiteral(".pdf");
+    return run_program(soffice, {soffice_profile(folder), QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                 QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), folder,
+                                 document})
+           && QFileInfo::exists(pdf);
+}
+
+// The text of each page of a PDF; false when pdftotext is missing or fails.
+inline bool pdf_text(const QString& pdf, QList<QByteArray>& pages, const QStringList& options = {QStringLiteral("-layout")})
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     QByteArray text;
-    if (!run_program(soffice, {profile, QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
-                               QStringLiteral("--outdir"), folder, document})
-        || !run_program(pdftotext, {QStringLiteral("-layout"),
-                                    folder + QLatin1Char('/') + QFileInfo(document).completeBaseName() + QStringLiteral(".pdf"),
-                                    QStringLiteral("-")},
-                        &text)) {
+    if (pdftotext.isEmpty() || !run_program(pdftotext, options + QStringList{pdf, QStringLiteral("-")}, &text)) {
         return false;
     }
     // Every page ends with a form feed.
@@ -131,6 +154,57 @@ inline bool pdf_pages(const QString& document, const QString& folder, QList<QByt
         pages.removeLast();
     }
     return true;
+}
+
+// Converts a document to PDF with soffice (a private profile in folder) and
+// returns the text of its pages; false when soffice or pdftotext is missing.
+inline bool pdf_pages(const QString& document, const QString& folder, QList<QByteArray>& pages)
+{
+    QString pdf;
+    return to_pdf(document, folder, pdf) && pdf_text(pdf, pages);
+}
+
+// A word of a PDF page and its box in points from the page's top left.
+struct PdfWord {
+    int page = 0;
+    QRectF box;
+    QString text;
+};
+
+// The words of every page of a PDF, with the page sizes; false when
+// pdftotext is missing or fails.
+inline bool pdf_words(const QString& pdf, std::vector<PdfWord>& words, QList<QSizeF>& pages)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QByteArray html;
+    if (pdftotext.isEmpty() || !run_program(pdftotext, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}, &html)) {
+        return false;
+    }
+    const QRegularExpression item(QStringLiteral(
+        "<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" "
+        "xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (auto it = item.globalMatch(QString::fromUtf8(html)); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!m.captured(1).isEmpty()) {
+            pages.push_back(QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()));
+            continue;
+        }
+        PdfWord word;
+        word.page = pages.size() - 1;
+        word.box = QRectF(QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()),
+                          QPointF(m.captured(5).toDouble(), m.captured(6).toDouble()));
+        word.text = m.captured(7);
+        words.push_back(word);
+    }
+    return true;
+}
+
+// Page images <prefix>-<page>.png of a PDF at dpi; false without pdftoppm.
+inline bool pdf_images(const QString& pdf, const QString& prefix, int dpi = 60)
+{
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    return !pdftoppm.isEmpty()
+           && run_program(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi), pdf, prefix});
 }
 
 }  // namespace office_test

@@ -1,0 +1,322 @@
+// Reports of a picture whose values are long (a 240-character name, long
+// site data, a 60-character analysis name), printed with the built-in
+// template, a layout and a template saved by the designer: every value is
+// in the document whole, the built-in template's tables flow on in the page,
+// and a layout's boxes keep their places with their text inside them. Where
+// soffice is installed the document is rendered: every value is on the
+// pages, no word is printed over another, every word lies inside its box
+// (or, in the flowing template, between the page margins); the pages go to
+// build/screens/report-long-<kind>-<page>.png.
+#include "batch_pictures.h"
+#include "fake_report_picture.h"
+#include "print_job.h"
+#include "quiet_report_owner.h"
+#include "reports/report_com_mark.h"
+#include "reports/report_com_table.h"
+#include "reports/report_com_text.h"
+#include "reports/report_data.h"
+#include "reports/report_word.h"
+#include "reports/thread_print_report.h"
+#include "road_window.h"
+
+#include "office_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace office_test;
+
+namespace {
+
+const QString kEllipsis = QString(QChar(0x2026));
+
+// The name's six parts: words with spaces and words of 39 letters with none.
+const QStringList kParts = {
+    "Northern Ridge Substation River Valley1",  "SwitchyardBayNumberTwelveEastSideArea22",
+    "MainPowerTransformerCoolingFanAssembly3", "HighVoltageBushingConnectorUpperTermin4",
+    "Upper terminal clamp of the bushing no5", "PhaseAlphaToNeutralWindingConnectio6"};
+const QString kAlias = QString("HotSpotUpperJawNorthBusbarDisconnectorContactAreaPhaseA-0123456789").left(60);
+const QString kDescription =
+    "Hot spot found on the upper clamp of the high voltage bushing during the night round; the clamp "
+    "was warm to the touch, the bolts were checked with a torque wrench after the outage and two of "
+    "them were found loose, the contact surface shows signs of oxidation and must be cleaned, greased "
+    "and inspected again at the next planned outage of the north transformer bay.";
+const QStringList kPresets = {"Preset 12: north transformer bay, bushing side, seen from the fence gate",
+                              "Preset 13: the same bay from the control building roof"};
+
+// The picture: the sample with one rectangle under the long name and the
+// long site data in its user data.
+bool make_long_picture(const QString& path)
+{
+    void* handle = nullptr;
+    if (!picfold_init(handle)) return false;
+    bool ok = picfold_load_file_w(handle, batch_pictures::sample_path().toStdWString(), true);
+    void* doc = nullptr;
+    ok = ok && picfold_get_ir_data(handle, doc) && doc != nullptr;
+    if (ok) {
+        thermframe_delete_all_ana(doc);
+        void* ana = nullptr;
+        ok = thermframe_add_ana(doc, "R:10,10;40,30;-", ana) && ana != nullptr &&
+             thermframe_ana_set_alias(ana, kAlias.toStdString());
+        const QJsonObject user{{"VYVoltage", "110"},
+                               {"VYDescriptionText", kDescription},
+                               {"VYPresetText", QJsonArray::fromStringList(kPresets)}};
+        QByteArray bytes = QJsonDocument(user).toJson(QJsonDocument::Compact);
+        ok = ok && thermframe_set_user_data(doc, reinterpret_cast<unsigned char*>(bytes.data()), uint32_t(bytes.size()));
+    }
+    ok = ok && picfold_save_jpg_file_w(handle, path.toStdWString(), std::string(), true, true);
+    picfold_uninit(handle);
+    return ok;
+}
+
+// A layout like a site's own: a heading, a table of the long values, a data
+// mark right under the table, the description below it and the picture.
+QString write_layout(const QString& path)
+{
+    const QString xml = R"(<Report version="1">
+<Printer width="700" height="1000" scale="1" dpi="96" page="1"/>
+<ReportCom count="5">
+ <ComText version="1" page="0" x="20" y="10" width="600" height="30" flags="4" font="">Inspection report</ComText>
+ <ComTable version="1" page="0" x="20" y="50" width="600" height="200" rows="4" columns="2">
+  <Width><Item column="0" width="150"/><Item column="1" width="450"/></Width>
+  <Height><Item row="0" height="80"/><Item row="1" height="40"/><Item row="2" height="40"/><Item row="3" height="40"/></Height>
+  <Cells>
+   <Item row="0" column="0" flags="1" font=""><Text>Title</Text></Item>
+   <Item row="0" column="1" flags="1" font=""><Mark type="5" mark="IR1DocumentTitle" ir_id="0" ana_id="-1" ana_id_minus="-1"/></Item>
+   <Item row="1" column="0" flags="1" font=""><Text>Device name</Text></Item>
+   <Item row="1" column="1" flags="1" font=""><Mark type="28" mark="IR1DeviceName" ir_id="0" ana_id="-1" ana_id_minus="-1"/></Item>
+   <Item row="2" column="0" flags="1" font=""><Text>Max</Text></Item>
+   <Item row="2" column="1" flags="1" font=""><Mark type="1" mark="IR1Analyze1Name" ir_id="0" ana_id="0" ana_id_minus="-1"/><Mark type="0"> </Mark><Mark type="2" mark="IR1Analyze1MaxTemperature" ir_id="0" ana_id="0" ana_id_minus="-1"/></Item>
+   <Item row="3" column="0" flags="1" font=""><Text>Preset</Text></Item>
+   <Item row="3" column="1" flags="1" font=""><Mark type="34" mark="IR1PresetText" ir_id="0" ana_id="-1" ana_id_minus="-1"/></Item>
+  </Cells>
+ </ComTable>
+ <ComMark version="1" page="0" x="20" y="250" width="600" height="30" font="">
+  <Mark type="0">Date </Mark><Mark type="6" mark="IR1RecordingDate" ir_id="0" ana_id="-1" ana_id_minus="-1"/>
+  <Mark type="0"> max </Mark><Mark type="14" mark="IR1FullscreenMaxTemperature" ir_id="0" ana_id="-1" ana_id_minus="-1"/>
+ </ComMark>
+ <ComMark version="1" page="0" x="20" y="290" width="600" height="60" font="">
+  <Mark type="0">Description: </Mark><Mark type="33" mark="IR1DesMark" ir_id="0" ana_id="-1" ana_id_minus="-1"/>
+ </ComMark>
+ <ComPic version="1" page="0" x="20" y="360" width="320" height="240" file="1" ir="1" mark="IRPicture1"/>
+</ReportCom>
+</Report>)";
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(xml.toUtf8()) > 0 ? path : QString();
+}
+
+// The same page made in the designer and saved as a template: its values
+// are bookmarks in fixed boxes and in table rows of fixed height.
+bool write_designer_template(const QString& path)
+{
+    QuietOwner owner;
+    ReportData data(&owner);
+    data.set_page_size(600, 800);
+    data.clear_all();
+    data.add_page();
+    auto pictures = std::make_shared<FakePictureData>();
+    data.set_picture_factory([pictures] { return std::make_unique<FakeReportPicture>(pictures); });
+    auto word = std::make_unique<ReportWord>();
+    word->set_dpi(96);
+    data.set_word_writer(std::move(word));
+    auto* heading = static_cast<ReportComText*>(data.add_com(0, ReportComBase::kTypeText, 20, 10, 560, 30));
+    heading->set_text("Inspection report");
+    auto* table = static_cast<ReportComTable*>(data.add_com(0, ReportComBase::kTypeTable, 20, 50, 560, 200));
+    if (heading == nullptr || table == nullptr || !table->reset_grid(4, 2)) return false;
+    const int heights[4] = {80, 40, 40, 40};
+    for (int row = 0; row < 4; ++row) table->set_row_height(row, heights[row]);
+    table->set_column_width(0, 140);
+    table->set_column_width(1, 420);
+    const QStringList labels = {"Title", "Device name", "Max", "Preset"};
+    const QStringList marks = {"{IR1DocumentTitle}", "{IR1DeviceName}",
+                               "{IR1Analyze1Name} {IR1Analyze1MaxTemperature}", "{IR1PresetText}"};
+    for (int row = 0; row < 4; ++row) {
+        if (!table->set_cell_mark(row, 0, labels[row]) || !table->set_cell_mark(row, 1, marks[row])) return false;
+    }
+    auto* date = static_cast<ReportComMark*>(data.add_com(0, ReportComBase::kTypeMark, 20, 260, 560, 30));
+    auto* description = static_cast<ReportComMark*>(data.add_com(0, ReportComBase::kTypeMark, 20, 300, 560, 80));
+    if (date == nullptr || description == nullptr) return false;
+    date->update_mark_text("Date {IR1RecordingDate} max {IR1FullscreenMaxTemperature}");
+    description->update_mark_text("Description: {IR1DesMark}");
+    // A mark takes the size of its text; the user widens it for its values.
+    return date->set_width(560) && description->set_width(560) && description->set_height(80) &&
+           description->rect().width() == 560 && data.save_word(path, true);
+}
+
+struct Box {
+    int page = 0;
+    QRectF rect;  // points
+};
+
+// The drawings of the document page by page (pages split at page breaks).
+std::vector<Box> boxes_of(const QDomDocument& body)
+{
+    std::vector<Box> boxes;
+    int page = 0;
+    const QDomElement root = elements(body, kW, QStringLiteral("body"))[0];
+    for (QDomElement block = root.firstChildElement(); !block.isNull(); block = block.nextSiblingElement()) {
+        for (const QDomElement& br : elements(block, kW, QStringLiteral("br"))) {
+            page += br.attributeNS(kW, QStringLiteral("type")) == QLatin1String("page");
+        }
+        for (const QDomElement& anchor : elements(block, kWp, QStringLiteral("anchor"))) {
+            const QDomElement extent = child(anchor, "extent");
+            const double x = child(child(anchor, "positionH"), "posOffset").text().toDouble() / 12700.0;
+            const double y = child(child(anchor, "positionV"), "posOffset").text().toDouble() / 12700.0;
+            boxes.push_back({page, QRectF(x, y, extent.attribute("cx").toDouble() / 12700.0,
+                                          extent.attribute("cy").toDouble() / 12700.0)});
+        }
+    }
+    return boxes;
+}
+
+bool overlap(const QRectF& a, const QRectF& b, double share)
+{
+    const QRectF common = a.intersected(b);
+    return common.width() > share * std::min(a.width(), b.width()) &&
+           common.height() > share * std::min(a.height(), b.height());
+}
+
+QString squeezed(QString text)
+{
+    text.remove(QRegularExpression("\\s"));
+    return text;
+}
+
+}  // namespace
+
+class ReportLongValuesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_name = kParts.join('-') + ".jpg";
+        QCOMPARE(m_name.size(), 240);
+        QCOMPARE(kAlias.size(), 60);
+        m_picture = m_dir.filePath(m_name);
+        QVERIFY(make_long_picture(m_picture));
+        QVERIFY(!write_layout(m_dir.filePath("layout.xml")).isEmpty());
+        QVERIFY(write_designer_template(m_dir.filePath("designer.dot")));
+    }
+
+    void every_value_whole_and_nothing_over_another_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("custom");
+        QTest::newRow("template") << "template" << QString();
+        QTest::newRow("layout") << "layout" << "layout.xml";
+        QTest::newRow("designer") << "designer" << "designer.dot";
+    }
+    void every_value_whole_and_nothing_over_another()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, custom);
+        QTemporaryDir out;
+        const QString report = out.filePath("report-long-" + kind + ".doc");
+        ThreadPrintReport worker;
+        Collector collector(worker);
+        const QJsonArray records{batch_pictures::record_of(m_picture, m_name)};
+        QCOMPARE(print(worker, collector, report, records, settings_for(custom.isEmpty() ? QString() : m_dir.filePath(custom))),
+                 int(ThreadPrintReport::kPrinted));
+        QVERIFY2(!collector.info.join('\n').contains("shortened"), qPrintable(collector.info.join('\n')));
+
+        // Every value whole in the document, none cut.
+        const QDomDocument body = dom_of(read_parts(report).value("word/document.xml"));
+        const QString text = text_of(body);
+        const QStringList values = QStringList{kParts.join(QString()), kParts[3], kAlias, kDescription} + kPresets;
+        for (const QString& value : values) QVERIFY2(text.contains(value), qPrintable(value));
+        QVERIFY(!text.contains(kEllipsis));
+
+        const std::vector<Box> boxes = boxes_of(body);
+        if (kind == "template") {
+            // The built-in template flows: no table sits in a box.
+            QCOMPARE(int(elements(body, kWp, "anchor").size()), 0);
+            QVERIFY(elements(body, kW, "tbl").size() >= 3);
+        } else {
+            // Boxes keep their places: tables keep their row heights, and no
+            // two boxes of a page meet.
+            for (const QDomElement& height : elements(body, kW, "trHeight")) {
+                QCOMPARE(height.attributeNS(kW, "hRule"), QString("exact"));
+            }
+            for (size_t a = 0; a < boxes.size(); ++a) {
+                for (size_t b = a + 1; b < boxes.size(); ++b) {
+                    QVERIFY2(boxes[a].page != boxes[b].page || !overlap(boxes[a].rect, boxes[b].rect, 0.0),
+                             qPrintable(QString("boxes %1 and %2 meet").arg(a).arg(b)));
+                }
+            }
+        }
+
+        QString pdf;
+        if (!to_pdf(report, out.path(), pdf)) {
+            QVERIFY2(!can_render(), "soffice could not render the report");
+            QSKIP("soffice and pdftotext are not installed");
+        }
+        std::vector<PdfWord> words;
+        QList<QSizeF> pages;
+        QVERIFY(pdf_words(pdf, words, pages));
+        if (!pdf_images(pdf, roadtest::RoadWindow::screens_dir() + "/report-long-" + kind)) {
+            qInfo("pdftoppm is not installed: no page images");
+        }
+        if (kind != "template") QCOMPARE(pages.size(), 1);
+        QList<QByteArray> raw;
+        QVERIFY(pdf_text(pdf, raw, {"-raw"}));
+        const QString rendered = squeezed(QString::fromUtf8(raw.join()));
+        for (const QString& value : values) QVERIFY2(rendered.contains(squeezed(value)), qPrintable(value));
+        for (size_t a = 0; a < words.size(); ++a) {
+            const PdfWord& w = words[a];
+            for (size_t b = a + 1; b < words.size(); ++b) {
+                QVERIFY2(w.page != words[b].page || !overlap(w.box, words[b].box, 0.3),
+                         qPrintable(QString("\"%1\" and \"%2\" overlap on page %3").arg(w.text, words[b].text).arg(w.page + 1)));
+            }
+            // Inside the page margins of the flowing template, else inside a box.
+            bool inside = false;
+            if (kind == "template") {
+                inside = QRectF(88, 70, 419, pages[w.page].height() - 140).contains(w.box);
+            } else {
+                for (const Box& box : boxes) inside = inside || (box.page == w.page && box.rect.adjusted(-1.5, -1.5, 1.5, 1.5).contains(w.box));
+            }
+            QVERIFY2(inside, qPrintable(QString("\"%1\" lies outside its place on page %2").arg(w.text).arg(w.page + 1)));
+        }
+    }
+
+    // Past the smallest readable type a value is cut with an ellipsis, said
+    // in the job's log, and still nothing is printed over anything else.
+    void a_value_too_long_for_any_type_is_cut_and_said()
+    {
+        QTemporaryDir out;
+        QString layout;
+        {
+            QFile in(m_dir.filePath("layout.xml"));
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            // The description's box one line high.
+            layout = QString::fromUtf8(in.readAll()).replace(R"(y="290" width="600" height="60")", R"(y="290" width="600" height="12")");
+        }
+        const QString path = out.filePath("tight.xml");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(layout.toUtf8()) > 0);
+        file.close();
+        ThreadPrintReport worker;
+        Collector collector(worker);
+        const QString report = out.filePath("tight.doc");
+        const QJsonArray records{batch_pictures::record_of(m_picture, m_name)};
+        QCOMPARE(print(worker, collector, report, records, settings_for(path)), int(ThreadPrintReport::kPrinted));
+        QVERIFY2(collector.info.filter("1 values were too long").size() == 1, qPrintable(collector.info.join('\n')));
+        const QString text = text_of(dom_of(read_parts(report).value("word/document.xml")));
+        QVERIFY(text.contains("Description: Hot spot"));
+        QVERIFY(text.contains(kEllipsis));
+        QVERIFY(!text.contains(kDescription));
+        // The other values are whole still.
+        QVERIFY(text.contains(kParts.join(QString())));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_name;
+    QString m_picture;
+};
+
+QTEST_MAIN(ReportLongValuesTest)
+#include "report_long_values_test.moc"
