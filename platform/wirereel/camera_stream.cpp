@@ -353,18 +353,15 @@ bool CameraStream::capture_one_frame()
     if (follow) {
         follow_camera_selection();
     }
-    uint16_t width;
-    uint16_t height;
     {
+        // The document copies the frame itself: it reads the newest one in
+        // place, which holds up the next frame's hand-over by that long.
         std::lock_guard<std::mutex> lock(newest_mutex_);
-        if (!newest_valid_) {
+        if (!newest_valid_ || !sensekern_set_ad_frame(stack_.frame(), newest_.data(), newest_width_, newest_height_)) {
             return false;
         }
-        captured_.assign(newest_.begin(), newest_.end());
-        width = newest_width_;
-        height = newest_height_;
     }
-    return sensekern_set_ad_frame(stack_.frame(), captured_.data(), width, height) && stack_.sync_image_size();
+    return stack_.sync_image_size();
 }
 
 bool CameraStream::device_info(NvsDeviceInfo* info)

@@ -84,7 +84,6 @@ private:
     docstack::DocStack stack_;
     bool calibrated_ = false;  // the document has loaded the calibration data
     Selection document_selection_;
-    std::vector<uint16_t> captured_;
 
     // Everything below up to the newest frame is guarded by mutex_.
     std::mutex mutex_;
