@@ -374,9 +374,10 @@ struct WorkerUsage {
 
 // What a 4-worker engine's pool costs: the workers' CPU time per frame of
 // 1280 x 1024 (which the pool shares; see kPixelsPerWorker) with frames
-// 40 ms apart (/0) or 20 to 40 ms apart at random (/1), the part of the
-// frames the pool shared, and once the frames stop, the workers' CPU time
-// and context switches per second while idle.
+// 40 ms apart (/0) or 20 to 40 ms apart at random (/1), and once the frames
+// stop, their CPU time and context switches per second while idle. On a
+// machine without idle processors the caller filters alone and the workers
+// spend nothing.
 void BM_pool_cpu_paced(benchmark::State& state)
 {
     constexpr int kWide = 2 * kWidth, kHigh = 2 * kHeight;
@@ -388,22 +389,18 @@ void BM_pool_cpu_paced(benchmark::State& state)
     std::mt19937 random(11);
     std::uniform_int_distribution<int> gap_us(20000, 40000);
     std::vector<double> frame_us;
-    int shared = 0;
     const WorkerUsage start = WorkerUsage::now();
     for (auto _ : state) {
         std::memcpy(plane.data(), source.data(), kWidePixels);
         std::this_thread::sleep_for(std::chrono::microseconds(state.range(0) == 0 ? 40000 : gap_us(random)));
-        const WorkerUsage before = WorkerUsage::now();
         const auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(four.sharpen_and_blur(plane.data(), kWide, kHigh, 50, false));
         frame_us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
-        shared += WorkerUsage::now().cpu_us > before.cpu_us;
     }
     const WorkerUsage end = WorkerUsage::now();
     std::sort(frame_us.begin(), frame_us.end());
     state.counters["frame_us"] = frame_us[frame_us.size() / 2];
     state.counters["worker_cpu_us_per_frame"] = (end.cpu_us - start.cpu_us) / static_cast<double>(state.iterations());
-    state.counters["shared_frames"] = static_cast<double>(shared) / static_cast<double>(state.iterations());
     // The last watch ends within twice the longest gap.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const WorkerUsage idle_start = WorkerUsage::now();
@@ -418,7 +415,7 @@ void BM_pool_cpu_paced(benchmark::State& state)
 BENCHMARK(BM_row_colour_new_frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_row_sharpen_blur_paced)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
-    ->Iterations(60)
+    ->Iterations(150)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_pool_cpu_paced)->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
