@@ -119,7 +119,7 @@ private:
     std::mutex lock_;
     std::unique_ptr<OpenClEngine> opencl_;
     int workers_ = 0;  // 0 until the CPU path is chosen; pools are borrowed per call
-    vybase::SharingPacer pacer_;
+    vybase::SharingPacer pacers_[2];  // the stabilization alone, the whole filter
     int requested_workers_ = 0;
     int opencl_failures_ = 0;
     bool stabilization_ = false;

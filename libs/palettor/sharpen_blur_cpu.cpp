@@ -551,11 +551,13 @@ bool ImageSharpenBlur::run_cpu(uint8_t* plane, int width, int height, int streng
 {
     ensure_workers();
     const int64_t pixels = static_cast<int64_t>(width) * height;
-    const int workers = pacer_.members(workers_for(workers_, pixels));
+    // The stabilization alone costs far less per pixel: timed apart.
+    vybase::SharingPacer& pacer = pacers_[blur ? 1 : 0];
+    const int workers = pacer.members(workers_for(workers_, pixels));
     const auto start = std::chrono::steady_clock::now();
     const bool ok = run_cpu_on(workers, plane, width, height, strength, first_frame, blur);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    pacer_.done(workers, took.count(), pixels);
+    pacer.done(workers, took.count(), pixels);
     return ok;
 }
 
