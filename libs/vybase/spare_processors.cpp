@@ -24,17 +24,15 @@ std::atomic<int> runnable_x4{0};  // runnable threads of other tasks, smoothed, 
 
 // Threads runnable on the machine right now, this one left out (the fourth
 // field of /proc/loadavg is "runnable/all"); the one-minute load average
-// where that cannot be read. Plain system calls, no allocation: a frame's
-// caller reads it now and then.
+// where that cannot be read. One system call, no allocation: a frame's
+// caller reads it now and then, and on a busy machine every system call is
+// a chance to lose the processor. The file stays open; each read from its
+// start is made anew.
 double runnable_now()
 {
+    static const int fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
     char text[128];
-    ssize_t length = -1;
-    const int fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        length = read(fd, text, sizeof text - 1);
-        close(fd);
-    }
+    const ssize_t length = fd >= 0 ? pread(fd, text, sizeof text - 1, 0) : -1;
     if (length > 0) {
         text[length] = '\0';
         // Past the three averages to "runnable/all".
