@@ -3,7 +3,8 @@
 // analyses against a plain summing loop and a reapply without analyses, the
 // noise filter (on a scene with sensor noise and column stripes) on 1, 2, 4
 // and 8 workers against the single-threaded pass and memcpy of the plane
-// (and on 4 workers beside 1, turn about, quiet and on a busy machine), and
+// (and on 4 workers beside 1, turn about, as the machine is, on a busy
+// machine and on half the processors), and
 // the 2x zoom against memcpy of the zoomed plane and, where the peer library
 // is installed, its bilinear resize on as many threads.
 #include "basekit.h"
@@ -301,11 +302,13 @@ void BM_row_zoom_2x(benchmark::State& state)
 
 // The noise pool's row: the filter on 4 workers beside 1, turn about in one
 // loop, so that both meet the same load; speedup is the 1-worker time over
-// the 4-worker time. /1 runs with two spinning processes per processor
-// beside it.
+// the 4-worker time. /0 runs on the machine as it is, /1 with two spinning
+// processes per processor beside it, /2 with the process kept to half the
+// processors it may use.
 void BM_row_noise_pool(benchmark::State& state)
 {
-    const bench::BusyMachine load(static_cast<int>(state.range(0)) * 2);
+    const bench::RowSetting setting(static_cast<int>(state.range(0)));
+    state.SetLabel(bench::RowSetting::name(static_cast<int>(state.range(0))));
     framekit::detail::NoisePool four(4), one(1);
     four.start();
     one.start();
@@ -334,7 +337,7 @@ void BM_row_noise_pool(benchmark::State& state)
 #ifdef PYRAVUE_BENCH_PEER
 BENCHMARK(BM_row_zoom_2x)->Unit(benchmark::kMicrosecond);
 #endif
-BENCHMARK(BM_row_noise_pool)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_row_noise_pool)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_memcpy_plane);
 BENCHMARK(BM_raw_frame_set_data)->Arg(0)->Arg(1);
 BENCHMARK(BM_get_data_normal_mode);

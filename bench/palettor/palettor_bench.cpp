@@ -3,7 +3,8 @@
 // lookup loop, statistics against a bare histogram loop, and the
 // sharpen-and-blur pass on 1, 2, 4 and 8 CPU workers (a 640 x 512 frame
 // takes 1 of them) and on an OpenCL device (PoCL here), and an engine of
-// 4 workers beside 1 on paced frames, quiet and on a busy machine. Where the
+// 4 workers beside 1 on paced frames of 640 x 512 and 1280 x 1024, as the
+// machine is, on a busy machine and on half the processors. Where the
 // peer library is installed, its edge-preserving 5 x 5 filter and its
 // min/max, conversion and colour map run beside them.
 #include "palettor.h"
@@ -34,29 +35,41 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 512;
 constexpr size_t kPixels = static_cast<size_t>(kWidth) * kHeight;
 
-std::vector<uint16_t> scene(unsigned seed = 42)
+std::vector<uint16_t> scene(unsigned seed = 42, int width = kWidth, int height = kHeight)
 {
     std::mt19937 random(seed);
     std::normal_distribution<float> noise(0.0f, 12.0f);
-    std::vector<uint16_t> ad(kPixels);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const int r2 = (x - 320) * (x - 320) + (y - 256) * (y - 256);
+    std::vector<uint16_t> ad(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int r2 = (x - width / 2) * (x - width / 2) + (y - height / 2) * (y - height / 2);
             const int blob = r2 < 10000 ? 4000 - r2 / 3 : 0;
-            ad[y * kWidth + x] = static_cast<uint16_t>(15000 + x * 3 + y + blob + static_cast<int>(noise(random)));
+            ad[static_cast<size_t>(y) * width + x] =
+                static_cast<uint16_t>(15000 + x * 3 + y + blob + static_cast<int>(noise(random)));
         }
     }
     return ad;
 }
 
-std::vector<uint8_t> index_scene()
+std::vector<uint8_t> index_scene(int width = kWidth, int height = kHeight)
 {
-    const std::vector<uint16_t> ad = scene();
-    std::vector<uint8_t> index(kPixels);
-    for (size_t i = 0; i < kPixels; ++i) {
+    const std::vector<uint16_t> ad = scene(42, width, height);
+    std::vector<uint8_t> index(ad.size());
+    for (size_t i = 0; i < ad.size(); ++i) {
         index[i] = static_cast<uint8_t>((ad[i] - 15000) / 40);
     }
     return index;
+}
+
+// The frame sizes of the pool rows by their second argument: 640 x 512,
+// which one member filters alone, and 1280 x 1024, which the pool shares.
+int row_width(const benchmark::State& state)
+{
+    return state.range(1) == 0 ? kWidth : 2 * kWidth;
+}
+int row_height(const benchmark::State& state)
+{
+    return state.range(1) == 0 ? kHeight : 2 * kHeight;
 }
 
 void BM_memcpy_output_baseline(benchmark::State& state)
@@ -299,21 +312,25 @@ void BM_row_colour_new_frame(benchmark::State& state)
 #endif
 }
 
-// The workers row: sharpen and blur on an engine of 4 CPU workers (a
-// 640 x 512 frame takes 1 of them, see kPixelsPerWorker) beside 1, with 20
-// to 40 ms between frames as from a camera, so the workers sleep between
-// them; speedup is the 1-worker time over the 4-worker engine's time. The engines take the
-// frames in turn: each pool sees one every 40 to 80 ms. /1 runs with two
-// spinning processes per processor beside it: more workers must not be
-// slower than one on a machine that busy either.
+// The workers row: sharpen and blur on an engine of 4 CPU workers beside 1,
+// with 20 to 40 ms between frames as from a camera, so the workers sleep
+// between them; speedup is the 1-worker time over the 4-worker engine's
+// time. The engines take the frames in turn: each pool sees one every 40 to
+// 80 ms. The first argument is the setting (bench::RowSetting: as the
+// machine is, two spinning processes per processor beside it, half the
+// processors), the second the frame size (row_width): more workers must not
+// be slower than one in any of them.
 void BM_row_sharpen_blur_paced(benchmark::State& state)
 {
-    const bench::BusyMachine load(static_cast<int>(state.range(0)) * 2);
+    const bench::RowSetting setting(static_cast<int>(state.range(0)));
+    state.SetLabel(bench::RowSetting::name(static_cast<int>(state.range(0))));
+    const int width = row_width(state), height = row_height(state);
+    const size_t pixels = static_cast<size_t>(width) * height;
     palettor::detail::ImageSharpenBlur four, one;
     four.init(false, 4);
     one.init(false, 1);
-    const std::vector<uint8_t> source = index_scene();
-    std::vector<uint8_t> plane(kPixels);
+    const std::vector<uint8_t> source = index_scene(width, height);
+    std::vector<uint8_t> plane(pixels);
     std::mt19937 random(7);
     std::uniform_int_distribution<int> gap_ms(20, 40);
     bench::SideBySide runs;
@@ -322,9 +339,9 @@ void BM_row_sharpen_blur_paced(benchmark::State& state)
         // Which goes first alternates, so neither gains from the order.
         four_first = !four_first;
         for (palettor::detail::ImageSharpenBlur* engine : {four_first ? &four : &one, four_first ? &one : &four}) {
-            std::memcpy(plane.data(), source.data(), kPixels);
+            std::memcpy(plane.data(), source.data(), pixels);
             std::this_thread::sleep_for(std::chrono::milliseconds(gap_ms(random)));
-            auto filter = [&] { benchmark::DoNotOptimize(engine->sharpen_and_blur(plane.data(), kWidth, kHeight, 50, false)); };
+            auto filter = [&] { benchmark::DoNotOptimize(engine->sharpen_and_blur(plane.data(), width, height, 50, false)); };
             if (engine == &four) {
                 runs.time_case(filter);
             } else {
@@ -355,26 +372,29 @@ struct WorkerUsage {
     }
 };
 
-// What the waiting of a 4-worker engine's pool costs: the workers' CPU time
-// per frame (none for a 640 x 512 frame, which the caller filters alone)
-// with frames 40 ms apart (/0) or 20 to 40 ms apart at random (/1), and
-// once the frames stop, their CPU time and context switches per second
-// while idle.
+// What a 4-worker engine's pool costs: the workers' CPU time per frame of
+// 1280 x 1024 (which the pool shares; see kPixelsPerWorker) with frames
+// 40 ms apart (/0) or 20 to 40 ms apart at random (/1), and once the frames
+// stop, their CPU time and context switches per second while idle. On a
+// machine without idle processors the caller filters alone and the workers
+// spend nothing.
 void BM_pool_cpu_paced(benchmark::State& state)
 {
+    constexpr int kWide = 2 * kWidth, kHigh = 2 * kHeight;
+    constexpr size_t kWidePixels = static_cast<size_t>(kWide) * kHigh;
     palettor::detail::ImageSharpenBlur four;
     four.init(false, 4);
-    const std::vector<uint8_t> source = index_scene();
-    std::vector<uint8_t> plane(kPixels);
+    const std::vector<uint8_t> source = index_scene(kWide, kHigh);
+    std::vector<uint8_t> plane(kWidePixels);
     std::mt19937 random(11);
     std::uniform_int_distribution<int> gap_us(20000, 40000);
     std::vector<double> frame_us;
     const WorkerUsage start = WorkerUsage::now();
     for (auto _ : state) {
-        std::memcpy(plane.data(), source.data(), kPixels);
+        std::memcpy(plane.data(), source.data(), kWidePixels);
         std::this_thread::sleep_for(std::chrono::microseconds(state.range(0) == 0 ? 40000 : gap_us(random)));
         const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(four.sharpen_and_blur(plane.data(), kWidth, kHeight, 50, false));
+        benchmark::DoNotOptimize(four.sharpen_and_blur(plane.data(), kWide, kHigh, 50, false));
         frame_us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
     const WorkerUsage end = WorkerUsage::now();
@@ -393,7 +413,11 @@ void BM_pool_cpu_paced(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_row_colour_new_frame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_row_sharpen_blur_paced)->Arg(0)->Arg(1)->Iterations(60)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_row_sharpen_blur_paced)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Iterations(150)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_pool_cpu_paced)->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 #ifdef PYRAVUE_BENCH_PEER
 BENCHMARK(BM_peer_bilateral_5x5)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 #include "noise_pool.h"
 
 #include "kernel_path.h"
+#include "processor_count.h"
 #include "spare_processors.h"
 #include "spin_wait.h"
 
@@ -297,9 +298,7 @@ uint64_t claim_word(uint64_t generation, unsigned share)
 NoisePool::NoisePool(unsigned workers)
 {
     if (workers == 0) {
-        // Asked once: every frame makes a pool, and the count is read from /sys.
-        static const unsigned processors = std::thread::hardware_concurrency();
-        workers = std::min(processors, kMostWorkers);
+        workers = std::min(static_cast<unsigned>(vybase::usable_processors()), kMostWorkers);
     }
     worker_count_ = std::min(255u, std::max(1u, workers));
 }
@@ -419,12 +418,20 @@ void NoisePool::run_shares(uint64_t generation)
 void NoisePool::dispatch(const Pass& pass)
 {
     const std::size_t pixels = static_cast<std::size_t>(pass.width) * pass.height;
-    // No more members than help a frame of this size, and none but the
-    // caller while the machine has no processors to spare.
-    const unsigned members =
-        vybase::spare_processors()
-            ? static_cast<unsigned>(std::clamp<std::size_t>(pixels / kPixelsPerMember, 1, threads_.size() + 1))
-            : 1;
+    // No more members than help a frame of this size or than the machine has
+    // idle processors for, and more than one only while sharing has paid.
+    const std::size_t useful = std::clamp<std::size_t>(pixels / kPixelsPerMember, 1, threads_.size() + 1);
+    const unsigned most = static_cast<unsigned>(
+        std::min<std::size_t>(useful, static_cast<std::size_t>(vybase::processors_to_share())));
+    const unsigned members = static_cast<unsigned>(pacer_.members(static_cast<int>(most)));
+    const auto start = std::chrono::steady_clock::now();
+    share_out(pass, members);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    pacer_.done(static_cast<int>(members), took.count(), static_cast<int64_t>(pixels));
+}
+
+void NoisePool::share_out(const Pass& pass, unsigned members)
+{
     if (members == 1) {
         run_share(pass.plane, pass.width, pass.height, 0, 1, pass.columns, pass.rows);
         return;

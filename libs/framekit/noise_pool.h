@@ -2,6 +2,8 @@
 // thread and the worker threads that come in time.
 #pragma once
 
+#include "sharing_pacer.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -14,8 +16,9 @@ namespace detail {
 
 class NoisePool {
 public:
-    // 0 workers: one per processor, at most 4 (else at most 255). A frame
-    // uses no more of them than help a frame of its size.
+    // 0 workers: one per processor the process may use, at most 4 (else at
+    // most 255). A frame uses no more of them than help a frame of its size
+    // at the load the machine has (see dispatch).
     explicit NoisePool(unsigned workers = 0);
     ~NoisePool();
     NoisePool(const NoisePool&) = delete;
@@ -47,6 +50,8 @@ private:
     // `seen` is the generation at start: only later passes are run.
     void worker_loop(uint64_t seen);
     void dispatch(const Pass& pass);
+    // Runs the pass on `members`: the caller and members - 1 workers.
+    void share_out(const Pass& pass, unsigned members);
     // Takes the next share of the pass of `generation` into *share; false
     // when none is left or that pass is over.
     bool claim(uint64_t generation, unsigned* share);
@@ -58,6 +63,7 @@ private:
     std::vector<int8_t> column_corrections_;
     std::vector<int8_t> row_corrections_;
     std::mutex filter_mutex_;  // one filter call at a time
+    vybase::SharingPacer pacer_;  // under filter_mutex_
 
     mutable std::mutex mutex_;
     std::condition_variable work_ready_;

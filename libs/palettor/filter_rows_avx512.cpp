@@ -17,7 +17,13 @@ namespace {
 
 const bool kRows = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 const bool kByteLookup = kRows && __builtin_cpu_supports("avx512vbmi");
+#if PYRAVUE_HAVE_AVX512FP16
 const bool kHalves = kRows && __builtin_cpu_supports("avx512fp16");
+#else
+// A compiler without half-precision vectors builds the single-precision
+// quotients alone.
+const bool kHalves = false;
+#endif
 std::atomic<bool> halves_allowed{true};
 
 // The Gaussian weights times 10,000 are integers; grouped by weight (see
@@ -299,6 +305,7 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i estima
     return _mm512_packs_epi32(part[0], part[1]);
 }
 
+#if PYRAVUE_HAVE_AVX512FP16
 // The same in half precision, 32 words at once: the conversions, the
 // reciprocal and the product are each off by under 2^-10 relative, in all
 // below 0.003 of the quotient, so below 0.1.
@@ -308,6 +315,7 @@ __attribute__((target("avx512f,avx512bw,avx512fp16"), always_inline)) inline __m
     const __m512h ratio = _mm512_mul_ph(_mm512_cvtepi16_ph(lean), _mm512_rcp_ph(_mm512_cvtepu16_ph(den)));
     return _mm512_cvt_roundph_epi16(ratio, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
 }
+#endif
 
 __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i set_right(__m512i value, __m512i q,
                                                                                      __m512i den, __m512i lean)
@@ -350,6 +358,7 @@ __attribute__((target("avx512f,avx512bw"))) void quotients_in_singles(const uint
     }
 }
 
+#if PYRAVUE_HAVE_AVX512FP16
 __attribute__((target("avx512f,avx512bw,avx512fp16"))) void quotients_in_halves(const uint8_t* centre,
                                                                                const BlurSums* sums, const int* xs,
                                                                                int count, uint8_t* out)
@@ -360,6 +369,7 @@ __attribute__((target("avx512f,avx512bw,avx512fp16"))) void quotients_in_halves(
         blur_pixels(centre + xs[i], sums[i], q, out + xs[i]);
     }
 }
+#endif
 
 }  // namespace
 
@@ -390,7 +400,11 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void blur_row_avx512(cons
     constexpr __mmask64 kHighBytes = 0xAAAAAAAAAAAAAAAAull;
     // The sums of a few steps, then their quotients in a function built for
     // the processor's arithmetic.
+#if PYRAVUE_HAVE_AVX512FP16
     const BlurQuotients quotients = blur_halves() ? quotients_in_halves : quotients_in_singles;
+#else
+    const BlurQuotients quotients = quotients_in_singles;
+#endif
     constexpr int kSteps = 8;
     BlurSums kept[kSteps];
     int xs[kSteps];

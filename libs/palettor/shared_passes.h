@@ -47,15 +47,15 @@ constexpr int64_t kSharedPixels = 1 << 16;
 constexpr int64_t kPixelsPerWorker = 400000;
 
 // The members of a run over a frame of `pixels`, at most `workers`: no more
-// than help a frame of that size, and one while the machine has no
-// processors to spare.
+// than help a frame of that size, nor than the processors the machine
+// leaves idle for the caller's helpers.
 inline int workers_for(int workers, int64_t pixels)
 {
-    if (workers <= 1 || !vybase::spare_processors()) {
+    if (workers <= 1) {
         return 1;
     }
-    const int64_t useful = pixels / kPixelsPerWorker;
-    return static_cast<int>(std::clamp<int64_t>(useful, 1, std::max(workers, 1)));
+    const int64_t useful = std::min<int64_t>(pixels / kPixelsPerWorker, vybase::processors_to_share());
+    return static_cast<int>(std::clamp<int64_t>(useful, 1, workers));
 }
 
 // Borrows the pool the filter engine uses for a frame of `pixels`, from

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "scratch_vector.h"
+#include "sharing_pacer.h"
 #include "worker_pool.h"
 
 #include <stdint.h>
@@ -94,8 +95,9 @@ public:
 
     // try_opencl: use an OpenCL device when one is usable. workers: the most
     // CPU workers a filter call uses, 0 for the compute units of the first
-    // OpenCL CPU device (4 when that is unknown) up to 4. A call uses no
-    // more of them than help a picture of its size. True on either path.
+    // OpenCL CPU device (4 when that is unknown) up to 4 and the processors
+    // the process may use. A call uses no more of them than help a picture
+    // of its size at the machine's load. True on either path.
     bool init(bool try_opencl = true, int workers = 0);
 
     // Filter the plane in place. False leaves it as it was.
@@ -107,7 +109,9 @@ public:
     int worker_count() const { return workers_; }
 
 private:
+    // Chooses the workers of a call (see SharingPacer) and times it.
     bool run_cpu(uint8_t* plane, int width, int height, int strength, bool first_frame, bool blur);
+    bool run_cpu_on(int workers, uint8_t* plane, int width, int height, int strength, bool first_frame, bool blur);
     bool run_opencl(uint8_t* plane, int width, int height, int strength, bool first_frame, bool blur);
     bool ensure_workers();
     void resize(int width, int height);
@@ -115,6 +119,7 @@ private:
     std::mutex lock_;
     std::unique_ptr<OpenClEngine> opencl_;
     int workers_ = 0;  // 0 until the CPU path is chosen; pools are borrowed per call
+    vybase::SharingPacer pacers_[2];  // the stabilization alone, the whole filter
     int requested_workers_ = 0;
     int opencl_failures_ = 0;
     bool stabilization_ = false;

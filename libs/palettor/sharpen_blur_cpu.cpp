@@ -9,6 +9,7 @@
 
 #include "kernel_path.h"
 #include "logline.h"
+#include "processor_count.h"
 #include "spin_wait.h"
 
 
@@ -471,7 +472,9 @@ bool ImageSharpenBlur::ensure_workers()
     }
     // One picture's filter takes a few cores, not all of them: the other
     // pictures and the program's own threads keep theirs.
-    int count = requested_workers_ > 0 ? requested_workers_ : std::min(opencl_cpu_compute_units(), kMostWorkers);
+    int count = requested_workers_ > 0
+                    ? requested_workers_
+                    : std::min({opencl_cpu_compute_units(), kMostWorkers, vybase::usable_processors()});
     workers_ = std::clamp(count, 1, 64);
     logline_print(1, kModule, __FILE__, __LINE__, "ImageSharpenBlur::init", "filtering on %d CPU workers", workers_);
     return true;
@@ -547,7 +550,20 @@ bool ImageSharpenBlur::run_opencl(uint8_t* plane, int width, int height, int str
 bool ImageSharpenBlur::run_cpu(uint8_t* plane, int width, int height, int strength, bool first_frame, bool blur)
 {
     ensure_workers();
-    const int workers = workers_for(workers_, static_cast<int64_t>(width) * height);
+    const int64_t pixels = static_cast<int64_t>(width) * height;
+    // The stabilization alone costs far less per pixel: timed apart.
+    vybase::SharingPacer& pacer = pacers_[blur ? 1 : 0];
+    const int workers = pacer.members(workers_for(workers_, pixels));
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = run_cpu_on(workers, plane, width, height, strength, first_frame, blur);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    pacer.done(workers, took.count(), pixels);
+    return ok;
+}
+
+bool ImageSharpenBlur::run_cpu_on(int workers, uint8_t* plane, int width, int height, int strength, bool first_frame,
+                                  bool blur)
+{
     const BorrowedPool pool(workers);
     resize(width, height);
     const bool first = first_frame || !last_valid_;

@@ -1,6 +1,7 @@
 #include "data_packages.h"
 
 #include "byte_reader.h"
+#include "kernel_path.h"
 #include "streamnet_log.h"
 
 namespace streamnet {
@@ -185,14 +186,45 @@ bool decode_visible_video(const uint8_t* payload, std::size_t size, PsPackage* o
     return true;
 }
 
+namespace {
+
+// The byte order is fixed per variant, so that the compiler builds each as
+// vector code for the kernel path in force (kernel_path.h); a division and
+// a subtraction per value round alike in every lane.
+template <int kHigh>
+__attribute__((always_inline)) inline void temperatures_body(const uint8_t* __restrict payload, std::size_t count,
+                                                             float* __restrict out)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned value = static_cast<unsigned>(payload[2 * i + kHigh]) << 8 | payload[2 * i + 1 - kHigh];
+        out[i] = static_cast<float>(value) / 10.0f - 300.0f;
+    }
+}
+
+__attribute__((always_inline)) inline void big_endian_temperatures_body(const uint8_t* __restrict payload,
+                                                                        std::size_t count, float* __restrict out)
+{
+    temperatures_body<0>(payload, count, out);
+}
+VY_ROW_KERNEL(void, big_endian_temperatures, (const uint8_t* __restrict payload, std::size_t count, float* __restrict out),
+              (payload, count, out))
+
+__attribute__((always_inline)) inline void little_endian_temperatures_body(const uint8_t* __restrict payload,
+                                                                           std::size_t count, float* __restrict out)
+{
+    temperatures_body<1>(payload, count, out);
+}
+VY_ROW_KERNEL(void, little_endian_temperatures,
+              (const uint8_t* __restrict payload, std::size_t count, float* __restrict out), (payload, count, out))
+
+}  // namespace
+
 void convert_temperature_frame(const uint8_t* payload, std::size_t size, bool big_endian, float* out)
 {
-    std::size_t count = size / 2;
-    const int high = big_endian ? 0 : 1;
-    const int low = 1 - high;
-    for (std::size_t i = 0; i < count; ++i) {
-        unsigned value = static_cast<unsigned>(payload[2 * i + high]) << 8 | payload[2 * i + low];
-        out[i] = static_cast<float>(value) / 10.0f - 300.0f;
+    if (big_endian) {
+        big_endian_temperatures(payload, size / 2, out);
+    } else {
+        little_endian_temperatures(payload, size / 2, out);
     }
 }
 

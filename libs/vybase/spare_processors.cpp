@@ -1,8 +1,11 @@
 #include "spare_processors.h"
 
+#include "processor_count.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -15,23 +18,21 @@ namespace {
 constexpr auto kReadEvery = std::chrono::milliseconds(250);
 
 std::atomic<bool> assumed{false};
-std::atomic<bool> spare{true};
+std::atomic<int> sharing{1};  // the last answer of processors_to_share
 std::atomic<int64_t> read_at{0};  // steady clock ticks of the last read; 0 never
 std::atomic<int> runnable_x4{0};  // runnable threads of other tasks, smoothed, times 4
 
 // Threads runnable on the machine right now, this one left out (the fourth
 // field of /proc/loadavg is "runnable/all"); the one-minute load average
-// where that cannot be read. Plain system calls, no allocation: a frame's
-// caller reads it now and then.
+// where that cannot be read. One system call, no allocation: a frame's
+// caller reads it now and then, and on a busy machine every system call is
+// a chance to lose the processor. The file stays open; each read from its
+// start is made anew.
 double runnable_now()
 {
+    static const int fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
     char text[128];
-    ssize_t length = -1;
-    const int fd = open("/proc/loadavg", O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        length = read(fd, text, sizeof text - 1);
-        close(fd);
-    }
+    const ssize_t length = fd >= 0 ? pread(fd, text, sizeof text - 1, 0) : -1;
     if (length > 0) {
         text[length] = '\0';
         // Past the three averages to "runnable/all".
@@ -52,10 +53,10 @@ double runnable_now()
 
 }  // namespace
 
-bool spare_processors()
+int processors_to_share()
 {
-    if (assumed.load(std::memory_order_relaxed)) {
-        return true;
+    if (sharing_assumed()) {
+        return 1 << 16;
     }
     const int64_t now = std::chrono::steady_clock::now().time_since_epoch().count();
     int64_t last = read_at.load(std::memory_order_relaxed);
@@ -65,13 +66,29 @@ bool spare_processors()
     // so the answer follows a change of load within a second or so.
     if ((last == 0 || now - last >= every) &&
         read_at.compare_exchange_strong(last, now, std::memory_order_relaxed)) {
-        static const long processors = sysconf(_SC_NPROCESSORS_ONLN);
+        static const int machine = machine_processors();
+        const int usable = usable_processors();
         const int fresh = static_cast<int>(runnable_now() * 4);
         const int smoothed = last == 0 ? fresh : (runnable_x4.load(std::memory_order_relaxed) + fresh) / 2;
         runnable_x4.store(smoothed, std::memory_order_relaxed);
-        spare.store(processors <= 0 || smoothed < 4 * processors, std::memory_order_relaxed);
+        // The other threads spread over the machine: those on this process's
+        // processors are their share of them. The caller keeps its own
+        // processor; the idle ones are for its helpers.
+        const int64_t others_x4 = static_cast<int64_t>(smoothed) * usable / machine;
+        const int64_t idle = usable - 1 - (others_x4 + 2) / 4;
+        sharing.store(static_cast<int>(std::clamp<int64_t>(1 + idle, 1, usable)), std::memory_order_relaxed);
     }
-    return spare.load(std::memory_order_relaxed);
+    return sharing.load(std::memory_order_relaxed);
+}
+
+bool spare_processors()
+{
+    return processors_to_share() > 1;
+}
+
+bool sharing_assumed()
+{
+    return assumed.load(std::memory_order_relaxed);
 }
 
 void assume_spare_processors()

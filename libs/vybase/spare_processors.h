@@ -1,17 +1,24 @@
-// Whether the machine has processors to spare for a worker pool's helpers.
+// Whether the process has processors to spare for a worker pool's helpers.
 #pragma once
 
 namespace vybase {
 
-// True while the threads runnable on the machine (others than the caller,
-// averaged over the last second or so) are fewer than its processors. On a
-// machine busier than that, woken helpers queue behind other threads and
-// the hand-over of a frame's work costs more than they bring: the caller
-// does the work alone. The load is read at most four times a second.
+// How many processors a pass over a frame may take now: the caller's own
+// and those of the process's processors (usable_processors) that the
+// threads runnable on the machine, averaged over the last second or so and
+// counted to this process's processors in proportion, leave idle. At least
+// 1. Helpers woken beyond the idle processors queue behind other threads
+// and the hand-over of a frame's work costs more than they bring. The load
+// is read at most four times a second.
+int processors_to_share();
+
+// True while processors_to_share() is above 1; on a busier machine the
+// caller does the work alone.
 bool spare_processors();
 
-// Tests: every answer true from now on, so that shared passes run on any
-// machine, however busy.
+// Tests: from now on every pass is shared among as many members as its pool
+// asks for (see also SharingPacer), on any machine, however busy.
 void assume_spare_processors();
+bool sharing_assumed();
 
 }  // namespace vybase

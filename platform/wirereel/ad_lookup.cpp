@@ -2,8 +2,14 @@
 
 #include "wirereel_log.h"
 
+#include "kernel_path.h"
 #include "tempcore.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include <algorithm>
 
 namespace wirereel {
 namespace detail {
@@ -11,7 +17,103 @@ namespace detail {
 namespace {
 
 constexpr std::size_t kWireValues = 65536;
-constexpr uint32_t kUnknown = 0xFFFFFFFFu;  // no AD value has this
+// The table has one entry more than there are wire values, so that a 32-bit
+// gather of the last 16-bit entry stays inside it.
+constexpr std::size_t kTableEntries = kWireValues + 1;
+
+// The vector conversions below take wire_value_of's steps lane by lane: the
+// same three roundings (the file is built without fused multiply-add), the
+// same clamps, truncation. Each converts from `from` on and returns where it
+// stopped: at the tail shorter than its vector.
+#if defined(__x86_64__)
+// GCC 12 warns about the intrinsics' own undefined registers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i wire_values_avx512(const float* t)
+{
+    const __m512 offset = _mm512_set1_ps(300.0f), scale = _mm512_set1_ps(10.0f), half = _mm512_set1_ps(0.5f);
+    const __m512 wire = _mm512_add_ps(_mm512_mul_ps(_mm512_add_ps(_mm512_loadu_ps(t), offset), scale), half);
+    // Below 1 and NaN give 0.
+    const __m512i value = _mm512_maskz_cvttps_epi32(_mm512_cmp_ps_mask(wire, _mm512_set1_ps(1.0f), _CMP_GE_OQ), wire);
+    return _mm512_mask_mov_epi32(value, _mm512_cmp_ps_mask(wire, _mm512_set1_ps(65535.0f), _CMP_GE_OQ),
+                                 _mm512_set1_epi32(65535));
+}
+
+// 32 values a step. A camera's neighbouring pixels lie within a few degrees
+// of each other, so the wire values of a step mostly fall in a window of 64
+// table entries around the first one's: one permutation of two registers
+// looks them all up. A step beyond its window gathers its entries.
+__attribute__((target("avx512f,avx512bw"))) std::size_t convert_avx512(const float* temperatures, std::size_t from,
+                                                                      std::size_t count, const uint16_t* table,
+                                                                      uint16_t* ad)
+{
+    constexpr int kWindow = 64;
+    const __m512i low_words = _mm512_set1_epi32(0xFFFF);
+    const int* words = reinterpret_cast<const int*>(table);
+    std::size_t i = from;
+    for (; i + 32 <= count; i += 32) {
+        const __m512i first = wire_values_avx512(temperatures + i);
+        const __m512i second = wire_values_avx512(temperatures + i + 16);
+        const __m512i wire = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi32_epi16(first)),
+                                                _mm512_cvtepi32_epi16(second), 1);
+        const int lead = _mm_cvtsi128_si32(_mm512_castsi512_si128(first));
+        const int base = std::clamp(lead - kWindow / 2, 0, static_cast<int>(kWireValues) - kWindow);
+        const __m512i offsets = _mm512_sub_epi16(wire, _mm512_set1_epi16(static_cast<int16_t>(base)));
+        if (_mm512_cmpge_epu16_mask(offsets, _mm512_set1_epi16(kWindow)) == 0) {
+            const __m512i lower = _mm512_loadu_si512(table + base);
+            const __m512i upper = _mm512_loadu_si512(table + base + kWindow / 2);
+            _mm512_storeu_si512(ad + i, _mm512_permutex2var_epi16(lower, offsets, upper));
+            continue;
+        }
+        // Each 32-bit gather takes an entry and the next; the low word is it.
+        const __m512i lower = _mm512_and_si512(_mm512_i32gather_epi32(first, words, 2), low_words);
+        const __m512i upper = _mm512_and_si512(_mm512_i32gather_epi32(second, words, 2), low_words);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(ad + i), _mm512_cvtepi32_epi16(lower));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(ad + i + 16), _mm512_cvtepi32_epi16(upper));
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) std::size_t convert_avx2(const float* temperatures, std::size_t from,
+                                                         std::size_t count, const uint16_t* table, uint16_t* ad)
+{
+    const __m256 offset = _mm256_set1_ps(300.0f), scale = _mm256_set1_ps(10.0f), half = _mm256_set1_ps(0.5f);
+    const __m256 lowest = _mm256_set1_ps(1.0f), highest = _mm256_set1_ps(65535.0f);
+    const __m256i top = _mm256_set1_epi32(65535), low_words = _mm256_set1_epi32(0xFFFF);
+    const int* words = reinterpret_cast<const int*>(table);
+    std::size_t i = from;
+    for (; i + 8 <= count; i += 8) {
+        const __m256 wire =
+            _mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_loadu_ps(temperatures + i), offset), scale), half);
+        // Below 1 and NaN give 0.
+        __m256i value = _mm256_and_si256(_mm256_cvttps_epi32(wire),
+                                         _mm256_castps_si256(_mm256_cmp_ps(wire, lowest, _CMP_GE_OQ)));
+        value = _mm256_blendv_epi8(value, top, _mm256_castps_si256(_mm256_cmp_ps(wire, highest, _CMP_GE_OQ)));
+        // Each 32-bit gather takes an entry and the next; the low word is it.
+        const __m256i entry = _mm256_and_si256(_mm256_i32gather_epi32(words, value, 2), low_words);
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(entry, entry), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(ad + i), _mm256_castsi256_si128(packed));
+    }
+    return i;
+}
+
+#pragma GCC diagnostic pop
+#endif
+
+// The widest conversion the kernel path in force allows; the plain one
+// converts nothing.
+std::size_t convert_wide(const float* temperatures, std::size_t count, const uint16_t* table, uint16_t* ad)
+{
+#if defined(__x86_64__)
+    switch (vybase::kernel_path()) {
+    case vybase::KernelPath::avx512: return convert_avx512(temperatures, 0, count, table, ad);
+    case vybase::KernelPath::avx2: return convert_avx2(temperatures, 0, count, table, ad);
+    default: break;
+    }
+#endif
+    return 0;
+}
 
 }  // namespace
 
@@ -78,7 +180,7 @@ bool AdLookup::prepare(const std::string& calibration, Selection selection)
         path_ = calibration;
     }
     int environment = 0;
-    table_.assign(kWireValues, kUnknown);
+    table_.clear();
     selection_ = Selection();
     if (!vy_at_set_len_type_and_meas_range(engine_, selection.lens, selection.range) ||
         !vy_at_update_temperature_sensor(engine_, kSensorTemperature, kSensorTemperature, kSensorTemperature,
@@ -87,29 +189,33 @@ bool AdLookup::prepare(const std::string& calibration, Selection selection)
         WR_ERROR("lens %d range %d of %s can not be selected", selection.lens, selection.range, path_.c_str());
         return false;
     }
+    // Every wire value at once (a few milliseconds, once per calibration
+    // pair): the conversion then never stops to look one up.
+    table_.resize(kTableEntries);
+    for (std::size_t wire = 0; wire < kWireValues; ++wire) {
+        uint16_t ad = 0;
+        // Outside the calibration's table the nearest end is the best answer.
+        if (!vy_at_get_ad_from_temperature(engine_, static_cast<float>(wire) / 10.0f - 300.0f, &ad)) {
+            ad = wire < 3000 ? 0 : 65535;
+        }
+        table_[wire] = ad;
+    }
+    table_[kWireValues] = 0;
     selection_ = selection;
     failed_path_.clear();
     return true;
 }
 
-uint16_t AdLookup::ad_of(uint16_t wire)
-{
-    uint32_t& entry = table_[wire];
-    if (entry == kUnknown) {
-        uint16_t ad = 0;
-        // Outside the calibration's table the nearest end is the best answer.
-        if (!vy_at_get_ad_from_temperature(engine_, wire / 10.0f - 300.0f, &ad)) {
-            ad = wire < 3000 ? 0 : 65535;
-        }
-        entry = ad;
-    }
-    return static_cast<uint16_t>(entry);
-}
-
 void AdLookup::convert(const float* temperatures, std::size_t count, uint16_t* ad)
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        ad[i] = ad_of(wire_value_of(temperatures[i]));
+    if (table_.size() != kTableEntries) {
+        // Not prepared: nothing to show but the coldest value.
+        std::fill(ad, ad + count, uint16_t{0});
+        return;
+    }
+    const std::size_t done = convert_wide(temperatures, count, table_.data(), ad);
+    for (std::size_t i = done; i < count; ++i) {
+        ad[i] = table_[wire_value_of(temperatures[i])];
     }
 }
 

@@ -43,19 +43,21 @@ public:
 
     // Loads the calibration (once per path) and selects the pair, under
     // 25-degree sensors and the calibration's own parameters, as the
-    // document starts. The inverse table is forgotten when anything changed.
+    // document starts, and makes the inverse table of every wire value
+    // anew when anything changed.
     bool prepare(const std::string& calibration, Selection selection);
+    // The AD values of `count` temperatures, in vectors on the kernel path
+    // in force (kernel_path.h), the same on every path; all 0 unless
+    // prepared.
     void convert(const float* temperatures, std::size_t count, uint16_t* ad);
 
 private:
-    uint16_t ad_of(uint16_t wire);
-
     void* engine_ = nullptr;
     std::string path_;
     Selection selection_;
     std::string failed_path_;  // the last refused pair
     Selection failed_selection_;
-    std::vector<uint32_t> table_;   // wire value -> AD, filled on first use
+    std::vector<uint16_t> table_;  // wire value -> AD, filled by prepare
 };
 
 }  // namespace detail

@@ -117,17 +117,50 @@ void CameraStream::on_temperatures(float* temperatures, int32_t byte_length, voi
     if (count > kMaxValues) {
         return;
     }
+    FrameJob job;
     {
         std::lock_guard<std::mutex> lock(self->mutex_);
         if (self->state_ != State::kConnected) {
             return;
         }
+        job = FrameJob{self->width_, self->height_, self->lookup_selection_, self->connection_, {}};
+    }
+    // Converted here, while the stream's buffer is still in the cache,
+    // rather than copied for the callback thread to read again.
+    std::lock_guard<std::mutex> convert_lock(self->convert_mutex_);
+    if (!self->convert(temperatures, count, job)) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(self->mutex_);
+        if (self->state_ != State::kConnected || self->connection_ != job.connection) {
+            return;
+        }
         // A frame not yet taken by the callback thread is replaced: only the
         // newest one matters.
-        self->incoming_.assign(temperatures, temperatures + count);
+        self->incoming_.swap(self->received_);
+        self->incoming_job_ = job;
         self->frame_pending_ = true;
     }
     self->wake_.notify_all();
+}
+
+bool CameraStream::convert(const float* temperatures, std::size_t count, const FrameJob& job)
+{
+    if (count != static_cast<std::size_t>(job.width) * job.height) {
+        if (refused_connection_ != job.connection) {
+            refused_connection_ = job.connection;
+            WR_ERROR("a frame of %zu values does not fit the camera's %ux%u; such frames are dropped", count,
+                     job.width, job.height);
+        }
+        return false;
+    }
+    if (!lookup_.prepare(calibration_file_, job.selection)) {
+        return false;
+    }
+    received_.resize(count);
+    lookup_.convert(temperatures, count, received_.data());
+    return true;
 }
 
 void CameraStream::on_command_finished(void* user, int32_t code)
@@ -160,8 +193,9 @@ void CameraStream::callback_loop()
             continue;
         }
         frame_pending_ = false;
-        temperatures_.swap(incoming_);
-        const FrameJob job{width_, height_, lookup_selection_, connection_, frame_slot_};
+        converted_.swap(incoming_);
+        const FrameJob job{incoming_job_.width, incoming_job_.height, incoming_job_.selection,
+                           incoming_job_.connection, frame_slot_};
         lock.unlock();
         deliver_frame(job);
         lock.lock();
@@ -170,20 +204,6 @@ void CameraStream::callback_loop()
 
 void CameraStream::deliver_frame(const FrameJob& job)
 {
-    const std::size_t count = static_cast<std::size_t>(job.width) * job.height;
-    if (temperatures_.size() != count) {
-        if (refused_connection_ != job.connection) {
-            refused_connection_ = job.connection;
-            WR_ERROR("a frame of %zu values does not fit the camera's %ux%u; such frames are dropped",
-                     temperatures_.size(), job.width, job.height);
-        }
-        return;
-    }
-    if (!lookup_.prepare(calibration_file_, job.selection)) {
-        return;
-    }
-    converted_.resize(count);
-    lookup_.convert(temperatures_.data(), count, converted_.data());
     {
         std::lock_guard<std::mutex> lock(newest_mutex_);
         if (job.connection != newest_connection_) {
@@ -353,18 +373,15 @@ bool CameraStream::capture_one_frame()
     if (follow) {
         follow_camera_selection();
     }
-    uint16_t width;
-    uint16_t height;
     {
+        // The document copies the frame itself: it reads the newest one in
+        // place, which holds up the next frame's hand-over by that long.
         std::lock_guard<std::mutex> lock(newest_mutex_);
-        if (!newest_valid_) {
+        if (!newest_valid_ || !sensekern_set_ad_frame(stack_.frame(), newest_.data(), newest_width_, newest_height_)) {
             return false;
         }
-        captured_.assign(newest_.begin(), newest_.end());
-        width = newest_width_;
-        height = newest_height_;
     }
-    return sensekern_set_ad_frame(stack_.frame(), captured_.data(), width, height) && stack_.sync_image_size();
+    return stack_.sync_image_size();
 }
 
 bool CameraStream::device_info(NvsDeviceInfo* info)

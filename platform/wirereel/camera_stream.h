@@ -71,6 +71,10 @@ private:
     static void on_temperatures(float* temperatures, int32_t byte_length, void* user);
     static void on_command_finished(void* user, int32_t code);
     void callback_loop();
+    // On the stream's thread, under convert_mutex_: the frame's AD values
+    // into received_; false for a frame that does not fit the camera or
+    // without a calibration pair.
+    bool convert(const float* temperatures, std::size_t count, const FrameJob& job);
     void deliver_frame(const FrameJob& job);
     // Under operations_.
     bool prepare_document(const NvsDeviceInfo& info);
@@ -84,7 +88,6 @@ private:
     docstack::DocStack stack_;
     bool calibrated_ = false;  // the document has loaded the calibration data
     Selection document_selection_;
-    std::vector<uint16_t> captured_;
 
     // Everything below up to the newest frame is guarded by mutex_.
     std::mutex mutex_;
@@ -99,16 +102,20 @@ private:
     uint16_t width_ = 0;
     uint16_t height_ = 0;
     Selection lookup_selection_;
-    std::vector<float> incoming_;
+    std::vector<uint16_t> incoming_;  // the newest converted frame not yet delivered
+    FrameJob incoming_job_{};
     Slot<WirereelFrameCallback> frame_slot_;
     Slot<WirereelDisconnectCallback> disconnect_slot_;
 
+    // The stream thread's conversion.
+    std::mutex convert_mutex_;
+    AdLookup lookup_;
+    std::vector<uint16_t> received_;
+    uint64_t refused_connection_ = 0;  // the connection whose odd frame size was logged
+
     // The callback thread's own.
     std::thread callback_thread_;
-    std::vector<float> temperatures_;
     std::vector<uint16_t> converted_;
-    AdLookup lookup_;
-    uint64_t refused_connection_ = 0;  // the connection whose odd frame size was logged
 
     // The newest converted frame; only the callback thread replaces it.
     std::mutex newest_mutex_;

@@ -5,6 +5,7 @@
 #include "data_packages.h"
 #include "response_decoders.h"
 
+#include "kernel_path_guard.h"
 #include "log_watch.h"
 
 #include <gtest/gtest.h>
@@ -269,6 +270,34 @@ TEST(decoders, temperature_frames_in_either_byte_order)
     EXPECT_FLOAT_EQ(t, 0.0f);
     convert_temperature_frame(value, 2, false, &t);
     EXPECT_FLOAT_EQ(t, static_cast<float>(0xB80B) / 10.0f - 300.0f);
+}
+
+TEST(decoders, every_processor_path_converts_temperatures_as_the_plain_one)
+{
+    vytest::KernelPathGuard guard;
+    // Every 16-bit value in both byte orders, and an odd last byte.
+    std::vector<uint8_t> bytes(2 * 65536 + 1);
+    for (std::size_t i = 0; i < 65536; ++i) {
+        bytes[2 * i] = static_cast<uint8_t>(i >> 8);
+        bytes[2 * i + 1] = static_cast<uint8_t>(i);
+    }
+    bytes.back() = 0x7F;
+    for (bool big_endian : {true, false}) {
+        auto convert = [&](vybase::KernelPath path) {
+            EXPECT_EQ(vybase::force_kernel_path(path), path);
+            std::vector<float> out(65537, -1.0f);
+            convert_temperature_frame(bytes.data(), bytes.size(), big_endian, out.data());
+            EXPECT_EQ(out.back(), -1.0f);  // the odd byte is no value
+            return out;
+        };
+        const std::vector<float> plain = convert(vybase::KernelPath::plain);
+        EXPECT_EQ(plain[3000], big_endian ? 0.0f : static_cast<float>(0xB80B) / 10.0f - 300.0f);
+        for (vybase::KernelPath path : vybase::kernel_paths()) {
+            const std::vector<float> out = convert(path);
+            EXPECT_EQ(std::memcmp(out.data(), plain.data(), out.size() * sizeof(float)), 0)
+                << vybase::kernel_path_name(path) << (big_endian ? " big" : " little");
+        }
+    }
 }
 
 TEST(decoders, rule_packages_deliver_their_record_orders)

@@ -3,11 +3,13 @@
 #include "ad_lookup.h"
 
 #include "basekit.h"
+#include "kernel_path_guard.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,11 @@ TEST(ad_lookup, camera_pairs_map_to_calibration_pairs)
 TEST(ad_lookup, temperatures_come_back_through_the_calibration)
 {
     AdLookup lookup;
+    // Nothing to convert with before a calibration is prepared.
+    std::vector<uint16_t> none = {7, 7};
+    const float two[2] = {20.0f, 30.0f};
+    lookup.convert(two, 2, none.data());
+    EXPECT_EQ(none, (std::vector<uint16_t>{0, 0}));
     EXPECT_FALSE(lookup.prepare("/nonexistent/ad_temp", {0, 0}));
     EXPECT_FALSE(lookup.prepare(sample_calibration(), {9, 9}));
     ASSERT_TRUE(lookup.prepare(sample_calibration(), {0, 0}));
@@ -88,4 +95,48 @@ TEST(ad_lookup, temperatures_come_back_through_the_calibration)
     std::vector<uint16_t> other(temperatures.size());
     lookup.convert(temperatures.data(), temperatures.size(), other.data());
     EXPECT_NE(ad, other);
+}
+
+TEST(ad_lookup, every_processor_path_converts_as_the_plain_one)
+{
+    vytest::KernelPathGuard guard;
+    // Temperatures with every edge of the wire values among them (the
+    // clamps, NaN, infinities, values a rounding step apart), smooth runs
+    // whose neighbours lie close (at both ends of the table too), a scene
+    // whose neighbours lie far apart, and a length that leaves a tail after
+    // the last whole vector.
+    std::vector<float> temperatures;
+    for (float edge : {-300.0f, -299.96f, -299.95f, -299.94f, 0.0f, 25.04f, 25.05f, 25.06f, 6253.45f, 6253.5f,
+                       1e9f, -1e9f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min()}) {
+        temperatures.push_back(edge);
+    }
+    for (int i = 0; i < 700; ++i) {
+        temperatures.push_back(20.0f + 0.03f * static_cast<float>(i));
+    }
+    for (int i = 0; i < 100; ++i) {
+        temperatures.push_back(-300.0f + 0.01f * static_cast<float>(i));
+        temperatures.push_back(6253.5f - 0.01f * static_cast<float>(i));
+    }
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> scene(-25.0f, 160.0f);
+    while (temperatures.size() < 4 * 640 + 13) {
+        temperatures.push_back(scene(random));
+    }
+    AdLookup lookup;
+    ASSERT_TRUE(lookup.prepare(sample_calibration(), {0, 0}));
+    auto convert = [&](vybase::KernelPath path) {
+        EXPECT_EQ(vybase::force_kernel_path(path), path);
+        std::vector<uint16_t> ad(temperatures.size());
+        lookup.convert(temperatures.data(), temperatures.size(), ad.data());
+        return ad;
+    };
+    const std::vector<uint16_t> plain = convert(vybase::KernelPath::plain);
+    for (vybase::KernelPath path : vybase::kernel_paths()) {
+        SCOPED_TRACE(vybase::kernel_path_name(path));
+        const std::vector<uint16_t> converted = convert(path);
+        for (std::size_t i = 0; i < temperatures.size(); ++i) {
+            ASSERT_EQ(converted[i], plain[i]) << "temperature " << temperatures[i] << " at " << i;
+        }
+    }
 }

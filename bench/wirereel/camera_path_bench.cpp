@@ -1,0 +1,236 @@
+// A live camera's frames as the program takes them, paced by the camera at
+// 25 frames a second: the simulated camera's stream into wirereel
+// (temperatures to AD values, the frame document), then on the painting
+// thread the capture, the hottest point and the colours of the view with the
+// imaging menu's enhancement on. Beside it in the same run, a bare streamnet
+// link receiving the same camera's frames. The camera runs in a process of
+// its own, so CPU is the time per frame of the receiving process alone;
+// path_cpu_ms_per_frame is what the path adds to receiving.
+#include "camera_sim.h"
+#include "markpen.h"
+#include "streamnet.h"
+#include "thermframe.h"
+#include "wirereel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 512;
+constexpr int kFrames = 100;  // four seconds of the camera
+constexpr int kWarmFrames = 10;
+
+long page_faults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+double process_cpu_ms()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Frames counted as they arrive, by a stream's callback.
+struct Arrivals {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int frames = 0;
+
+    void add()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++frames;
+        }
+        changed.notify_all();
+    }
+    // Waits for the frame after `seen`; its count, or -1 when the camera
+    // fell silent.
+    int next(int seen)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (!changed.wait_for(lock, std::chrono::seconds(10), [&] { return frames > seen; })) {
+            return -1;
+        }
+        return frames;
+    }
+};
+
+void on_temperatures(float*, int32_t, void* user)
+{
+    static_cast<Arrivals*>(user)->add();
+}
+
+void on_frame(void* user, uint16_t*, uint16_t, uint16_t)
+{
+    static_cast<Arrivals*>(user)->add();
+}
+
+// Process CPU per frame while a bare link receives kFrames frames.
+double bare_receiving(const std::string& address, bool* ok)
+{
+    Arrivals arrivals;
+    void* stream = nullptr;
+    *ok = vy_nvs_init(&stream, NVS_STREAM_IR) &&
+          vy_nvs_set_cb_one_temperature_frame_received(stream, on_temperatures, &arrivals) &&
+          vy_nvs_connect(stream, address.c_str(), nullptr, nullptr);
+    double cpu = 0;
+    if (*ok) {
+        const int first = arrivals.next(kWarmFrames - 1);
+        const double start = process_cpu_ms();
+        *ok = first > 0 && arrivals.next(first + kFrames - 1) > 0;
+        cpu = (process_cpu_ms() - start) / kFrames;
+    }
+    if (stream != nullptr) {
+        vy_nvs_uninit(&stream);
+    }
+    return cpu;
+}
+
+// Process CPU per frame while kFrames frames go through wirereel and are
+// painted as the program paints them: the frame callback wakes this thread,
+// which takes the newest frame.
+double painted_path(const std::string& address, bool* ok, double* faults)
+{
+    Arrivals arrivals;
+    void* reel = nullptr;
+    *ok = wirereel_init(&reel) && wirereel_set_on_received_one_frame(reel, on_frame, &arrivals) &&
+          wirereel_connect(reel, address.c_str());
+    void* pen = nullptr;
+    void* doc = nullptr;
+    *ok = *ok && wirereel_get_ir_paint(reel, pen) && wirereel_get_ir_data(reel, doc) &&
+          thermframe_enable_image_process(doc, true);
+    std::vector<unsigned char> picture(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    double start = 0;
+    long faults_before = 0;
+    int painted = 0;
+    for (int seen = 0; *ok && painted < kWarmFrames + kFrames;) {
+        seen = arrivals.next(seen);
+        if (seen < 0) {
+            *ok = false;
+            break;
+        }
+        uint16_t x = 0, y = 0, ad = 0;
+        float hottest = 0;
+        unsigned int length = static_cast<unsigned int>(picture.size());
+        *ok = wirereel_capture_one_frame(reel) && thermframe_get_max_temp(doc, x, y, ad, hottest) &&
+              markpen_update(pen, true, true) && markpen_get_bits(pen, picture.data(), length);
+        if (++painted == kWarmFrames) {
+            start = process_cpu_ms();
+            faults_before = page_faults();
+        }
+    }
+    const double cpu = (process_cpu_ms() - start) / kFrames;
+    *faults = static_cast<double>(page_faults() - faults_before) / kFrames;
+    if (reel != nullptr) {
+        wirereel_uninit(&reel);
+    }
+    return cpu;
+}
+
+// The simulated camera in a child process, killed at the end.
+class CameraProcess {
+public:
+    // The camera's address, or empty with *error set.
+    std::string start(std::string* error)
+    {
+        int link[2];
+        if (pipe(link) != 0) {
+            *error = "no pipe";
+            return std::string();
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            // Gone with the benchmark, however it ends.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            close(link[0]);
+            camsim::CameraSim camera;
+            camsim::CamsimOptions options;
+            options.address = "auto";
+            options.source = "pattern";
+            options.width = kWidth;
+            options.height = kHeight;
+            options.fps = 25;
+            std::string reason;
+            const std::string said = camera.start(options, &reason) ? camera.address() : std::string();
+            const ssize_t written = write(link[1], said.c_str(), said.size() + 1);
+            close(link[1]);
+            for (; written > 1;) {
+                pause();
+            }
+            _exit(1);
+        }
+        close(link[1]);
+        std::string address;
+        char c = 0;
+        while (pid_ > 0 && read(link[0], &c, 1) == 1 && c != '\0') {
+            address += c;
+        }
+        close(link[0]);
+        if (address.empty()) {
+            *error = "the camera did not start";
+        }
+        return address;
+    }
+    ~CameraProcess()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+void BM_row_camera_path(benchmark::State& state)
+{
+    CameraProcess camera;
+    std::string error;
+    const std::string address = camera.start(&error);
+    if (address.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    double bare = 0, path = 0, faults = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        bool bare_ok = false;
+        bare = bare_receiving(address, &bare_ok);
+        path = painted_path(address, &ok, &faults);
+        ok = ok && bare_ok;
+    }
+    if (!ok) {
+        state.SkipWithError("the camera's frames did not come through");
+        return;
+    }
+    state.counters["cpu_ms_per_frame"] = path;
+    state.counters["baseline_cpu_ms_per_frame"] = bare;
+    state.counters["path_cpu_ms_per_frame"] = path - bare;
+    state.counters["faults_per_frame"] = faults;
+    state.SetLabel("640x512 at 25 fps, enhancement on, beside a bare link; camera in its own process");
+}
+
+}  // namespace
+
+BENCHMARK(BM_row_camera_path)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,173 @@
+// The processors a process may use (affinity mask, cgroup CPU quota) and the
+// choice between sharing a pass and doing it alone.
+#include "processor_count.h"
+#include "sharing_pacer.h"
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <sched.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+void write_file(const std::string& path, const std::string& text)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << text;
+}
+
+}  // namespace
+
+TEST(processor_count, quotas_round_up_to_whole_processors)
+{
+    const struct {
+        long long quota, period;
+        int processors;
+    } cases[] = {
+        {-1, 100000, 0}, {0, 100000, 0},       {100000, 0, 0},       {100000, -5, 0},
+        {1, 100000, 1},  {50000, 100000, 1},   {100000, 100000, 1},  {150000, 100000, 2},
+        {400000, 100000, 4}, {400001, 100000, 5}, {1LL << 62, 1, 1 << 20},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vybase::detail::quota_processors(c.quota, c.period), c.processors) << c.quota << "/" << c.period;
+    }
+}
+
+TEST(processor_count, the_tightest_quota_on_the_way_to_the_root)
+{
+    vytest::TempDir root;
+    ASSERT_TRUE(root.ok());
+    const std::string r = root.path();
+    // v2: the leaf sets none, its parent two and a half processors.
+    write_file(r + "/v2/cpu.max", "max 100000\n");
+    write_file(r + "/v2/app/cpu.max", "250000 100000\n");
+    write_file(r + "/v2/app/job/cpu.max", "max 100000\n");
+    // A hybrid: v2 below "unified", v1 controllers beside it.
+    write_file(r + "/hybrid/unified/svc/cpu.max", "600000 100000\n");
+    write_file(r + "/hybrid/cpu,cpuacct/svc/cpu.cfs_quota_us", "300000\n");
+    write_file(r + "/hybrid/cpu,cpuacct/svc/cpu.cfs_period_us", "100000\n");
+    // v1 with the cpu controller mounted alone, limited at the root.
+    write_file(r + "/v1/cpu/cpu.cfs_quota_us", "200000\n");
+    write_file(r + "/v1/cpu/cpu.cfs_period_us", "100000\n");
+    write_file(r + "/v1/cpu/a/cpu.cfs_quota_us", "-1\n");
+    write_file(r + "/v1/cpu/a/cpu.cfs_period_us", "100000\n");
+    // Files that say nothing useful.
+    write_file(r + "/odd/cpu.max", "lots 100000\n");
+    write_file(r + "/odd/x/cpu.max", "\n");
+    write_file(r + "/outside/cpu.max", "100000 100000\n");
+    const struct {
+        const char* root;
+        const char* membership;
+        int limit;
+    } cases[] = {
+        {"/v2", "0::/app/job\n", 3},
+        {"/v2", "0::/\n", 0},
+        // A container sees its own cgroup as the mount's root.
+        {"/v2", "0::/app/elsewhere/deeper\n", 3},
+        {"/hybrid", "4:memory:/svc\n2:cpu,cpuacct:/svc\n0::/svc\n", 3},
+        {"/hybrid", "2:cpuacct,cpu:/svc\n", 3},
+        {"/hybrid", "0::/svc\n", 6},
+        {"/v1", "3:cpu:/a\n", 2},
+        {"/v1", "3:cpuset:/a\n", 0},
+        {"/odd", "0::/x\n", 0},
+        {"/odd", "garbage\n\n::\n", 0},
+        {"/odd", "0::/../outside\n", 0},
+        {"/missing", "0::/app\n", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vybase::detail::cgroup_processor_limit(r + c.root, c.membership), c.limit)
+            << c.root << " " << c.membership;
+    }
+}
+
+TEST(processor_count, the_affinity_mask_counts)
+{
+    const int machine = vybase::machine_processors();
+    ASSERT_GE(vybase::usable_processors(), 1);
+    EXPECT_LE(vybase::usable_processors(), machine);
+    // A thread of its own narrows its mask, the test's thread keeps its own.
+    std::vector<int> allowed;
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &mine)) {
+            allowed.push_back(cpu);
+        }
+    }
+    for (std::size_t count = 1; count <= std::min<std::size_t>(2, allowed.size()); ++count) {
+        int seen = 0;
+        std::thread narrowed([&] {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (std::size_t i = 0; i < count; ++i) {
+                CPU_SET(allowed[i], &set);
+            }
+            if (sched_setaffinity(0, sizeof set, &set) == 0) {
+                seen = vybase::usable_processors();
+            }
+        });
+        narrowed.join();
+        EXPECT_EQ(seen, static_cast<int>(count));
+    }
+}
+
+TEST(sharing_pacer, shares_while_sharing_pays_and_follows_a_change)
+{
+    using vybase::SharingPacer;
+    // Seconds per pixel alone and shared in two phases of the load.
+    const struct {
+        double alone, shared;
+        bool share;
+    } phases[] = {
+        {1.0, 0.5, true},   // helpers halve the time
+        {1.0, 1.4, false},  // a busy machine: helpers come late
+        {1.0, 0.95, false}, // a gain too small for the helpers' CPU
+        {1.0, 0.6, true},   // quiet again
+    };
+    SharingPacer pacer;
+    unsigned pass = 0;
+    for (const auto& phase : phases) {
+        SCOPED_TRACE(testing::Message() << phase.alone << " / " << phase.shared);
+        int tried_other = 0, chose = 0;
+        for (int i = 0; i < 10 * static_cast<int>(SharingPacer::kTryEvery); ++i, ++pass) {
+            const int members = pacer.members(4);
+            ASSERT_TRUE(members == 1 || members == 4);
+            // The first passes of a phase may still follow the last one.
+            if (i >= 3 * static_cast<int>(SharingPacer::kTryEvery)) {
+                if ((members > 1) == phase.share) {
+                    ++chose;
+                } else {
+                    ++tried_other;
+                }
+            }
+            pacer.done(members, members > 1 ? phase.shared : phase.alone, 1);
+        }
+        // The other choice is tried once in every kTryEvery passes.
+        EXPECT_EQ(tried_other, 7);
+        EXPECT_EQ(chose, 7 * static_cast<int>(SharingPacer::kTryEvery) - 7);
+    }
+    // One member at most is one member; nothing is timed for it.
+    EXPECT_EQ(pacer.members(1), 1);
+    EXPECT_EQ(pacer.members(0), 1);
+}
+
+TEST(sharing_pacer, first_tries_both_and_ignores_empty_passes)
+{
+    vybase::SharingPacer pacer;
+    EXPECT_EQ(pacer.members(3), 3);
+    pacer.done(3, 2.0, 100);
+    EXPECT_EQ(pacer.members(3), 1);
+    pacer.done(1, 0.0, 0);  // no pixels: not counted
+    pacer.done(1, -1.0, 100);
+    EXPECT_EQ(pacer.members(3), 1);
+    pacer.done(1, 1.0, 100);
+    EXPECT_EQ(pacer.members(3), 1);  // shared took twice as long
+}
