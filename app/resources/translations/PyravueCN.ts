@@ -337,6 +337,11 @@
         <source>当前图片没有分析</source>
         <translation>当前图片没有分析</translation>
     </message>
+    <message>
+        <source>打印报告</source>
+        <comment>button</comment>
+        <translation>打印报告</translation>
+    </message>
 </context>
 <context>
     <name>ItemChartTempSetting</name>

@@ -267,7 +267,7 @@
     </message>
     <message>
         <source>打开报告</source>
-        <translation>Open report</translation>
+        <translation>Open</translation>
     </message>
     <message>
         <source>退出</source>
@@ -336,6 +336,11 @@
     <message>
         <source>当前图片没有分析</source>
         <translation>The current picture has no analyses</translation>
+    </message>
+    <message>
+        <source>打印报告</source>
+        <comment>button</comment>
+        <translation>Print</translation>
     </message>
 </context>
 <context>

@@ -337,6 +337,11 @@
         <source>当前图片没有分析</source>
         <translation>當前圖片沒有分析</translation>
     </message>
+    <message>
+        <source>打印报告</source>
+        <comment>button</comment>
+        <translation>打印報告</translation>
+    </message>
 </context>
 <context>
     <name>ItemChartTempSetting</name>

@@ -267,7 +267,7 @@
     </message>
     <message>
         <source>打开报告</source>
-        <translation>Открыть отчёт</translation>
+        <translation>Открыть</translation>
     </message>
     <message>
         <source>退出</source>
@@ -336,6 +336,11 @@
     <message>
         <source>当前图片没有分析</source>
         <translation>На текущем снимке нет анализов</translation>
+    </message>
+    <message>
+        <source>打印报告</source>
+        <comment>button</comment>
+        <translation>Печать</translation>
     </message>
 </context>
 <context>
