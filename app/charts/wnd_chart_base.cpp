@@ -63,6 +63,26 @@ QRect WndChartBase::plot_rect() const
     return QRect(mn_axis_y_label_width + 24, 29, plot_width() + 1, plot_height() + 1);
 }
 
+QRect WndChartBase::title_rect() const
+{
+    return QRect(8, 3, std::max(0, item_width() - 8 - mn_title_right_margin), 26);
+}
+
+bool WndChartBase::is_title_elided() const
+{
+    return QFontMetrics(m_font_title).horizontalAdvance(m_str_title) > title_rect().width();
+}
+
+void WndChartBase::set_title_right_margin(int n_margin)
+{
+    n_margin = std::max(0, n_margin);
+    if (n_margin != mn_title_right_margin) {
+        mn_title_right_margin = n_margin;
+        update();
+        emit sig_title_right_margin_changed();
+    }
+}
+
 QRect WndChartBase::axis_x_rect() const
 {
     return QRect(mn_axis_y_label_width + 24, 30 + plot_height() + (mb_zoomed ? 10 : 0), plot_width(), 14);
@@ -306,6 +326,16 @@ void WndChartBase::handle_move(const QPoint& pos)
         m_pt_last = pos;
         return;
     }
+    if (title_rect().contains(pos) && is_title_elided()) {
+        const QPointF scene = mapToScene(pos);
+        mb_title_tip = true;
+        emit sig_show_tooltip(m_str_title, static_cast<int>(scene.x()), static_cast<int>(scene.y()));
+        return;
+    }
+    if (mb_title_tip) {
+        mb_title_tip = false;
+        emit sig_show_tooltip(QString(), 0, 0);
+    }
     if (hit_test_x_index(pos)) {
         show_hover_tooltip(pos, mn_hover_index);
         update();
@@ -333,7 +363,9 @@ void WndChartBase::paint(QPainter* painter)
     }
     painter->setFont(m_font_title);
     painter->setPen(kClrTitle);
-    painter->drawText(QRect(8, 3, w - 8, 26), Qt::AlignLeft | Qt::AlignVCenter, m_str_title);
+    const QRect title = title_rect();
+    painter->drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(m_font_title).elidedText(m_str_title, Qt::ElideRight, title.width()));
 
     const QRect plot = plot_rect();
     QImage image(plot.size(), QImage::Format_RGB32);

@@ -20,6 +20,10 @@ class WndIRShow;
 
 class WndChartBase : public QQuickPaintedItem {
     Q_OBJECT
+    // Pixels at the right of the title row that controls laid over the
+    // chart take: the title stays left of them.
+    Q_PROPERTY(int title_right_margin READ title_right_margin WRITE set_title_right_margin NOTIFY
+                   sig_title_right_margin_changed)
 
 public:
     // The colour of a chart's n-th series is entry n % 13.
@@ -80,6 +84,12 @@ public:
     int scroll_pos() const { return mn_scroll_pos; }
     int scroll_len() const { return mn_scroll_len; }
     QString title() const { return m_str_title; }
+    // Where the title is drawn, and whether it had to be elided there (its
+    // whole text then shows as a tool tip over it).
+    QRect title_rect() const;
+    bool is_title_elided() const;
+    int title_right_margin() const { return mn_title_right_margin; }
+    void set_title_right_margin(int n_margin);
 
     Q_INVOKABLE void set_ir_wnd(WndIRShow* p_ir_wnd);
     Q_INVOKABLE WndChartBase* get_chart() { return this; }
@@ -113,6 +123,7 @@ signals:
     void sig_update_clear_ana();
     void sig_update_ana_temp(int n_ana_id);
     void sig_show_tooltip(const QString& str_tooltip, int n_pt_x, int n_pt_y);
+    void sig_title_right_margin_changed();
 
 public slots:
     void slot_language_changed();
@@ -158,6 +169,8 @@ protected:
     QVector<AxisTick> m_list_axis_x;
     QString m_str_title;
     int mn_bottom_height = 0;
+    int mn_title_right_margin = 0;
+    bool mb_title_tip = false;
     int mn_drag_state = 0;
     QPoint m_pt_last;
     int mn_hover_index = 0;

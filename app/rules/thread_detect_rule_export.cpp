@@ -194,7 +194,7 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
     if (distribution) {
         kinds << QStringLiteral("2");
     }
-    emit m_owner->sig_export_detect_rules_info(QStringLiteral("连接数据库"));
+    emit m_owner->sig_export_detect_rules_info(tr("连接数据库"));
     if (kinds.isEmpty()) {
         qCDebug(lc_db) << "slot_export_detect_rules: no substation type chosen";
         return end_export(Status::RES_SQL_ERR);
@@ -215,7 +215,7 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
             qCDebug(lc_db) << "slot_export_detect_rules b" << query.lastError().text() << "sql:" << sql;
             return end_export(Status::RES_SQL_ERR);
         }
-        emit m_owner->sig_export_detect_rules_info(QStringLiteral("获取数据"));
+        emit m_owner->sig_export_detect_rules_info(tr("获取数据"));
         while (query.next()) {
             ExportRow row;
             row.id = query.value(0).toLongLong();
@@ -292,7 +292,7 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
         return Status::RES_SUCCESS;
     };
 
-    emit m_owner->sig_export_detect_rules_info(QStringLiteral("开始导出数据"));
+    emit m_owner->sig_export_detect_rules_info(tr("开始导出数据"));
     int counter = 1;
     for (const ExportRow& row : rows) {
         if (stopping()) {
@@ -326,7 +326,7 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
             }
             sheet_row = 2;
             const QString name = stamp + QStringLiteral("诊断规则-") + kind_name(row.kind) + QStringLiteral(".zip");
-            emit m_owner->sig_export_detect_rules_info(QStringLiteral("创建压缩包：") + name);
+            emit m_owner->sig_export_detect_rules_info(tr("创建压缩包：%1").arg(name));
             package = std::make_unique<PackageWriter>(QDir(folder).filePath(name));
             if (!package->is_ok()) {
                 return end_export(Status::RES_ZIP_CREAT_ERR);

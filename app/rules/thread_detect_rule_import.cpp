@@ -86,7 +86,7 @@ QString member_text(const QJsonObject& object, const char* key)
 
 int ThreadDetectRuleManage::run_import(const QString& zip_path)
 {
-    emit m_owner->sig_import_detect_rules_info(QStringLiteral("打开压缩包"));
+    emit m_owner->sig_import_detect_rules_info(tr("打开压缩包"));
     const qint64 entry_limit = m_entry_limit;
     const qint64 total_limit = m_total_limit;
     const QString picture_dir = DataSql::instance()->rule_image_dir();
@@ -164,7 +164,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
         return end_import(Status::RES_ZIP_OPEN_ERR);
     }
     emit m_owner->sig_import_detect_rules_progress(1);
-    emit m_owner->sig_import_detect_rules_info(QStringLiteral("解压excel"));
+    emit m_owner->sig_import_detect_rules_info(tr("解压excel"));
 
     QList<QStringList> sheet;
     {
@@ -192,7 +192,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
             cells.append(QString());
         }
         if (cells[0].toInt() != 0) {
-            emit m_owner->sig_import_detect_rules_info(QStringLiteral("Excel第 %1 行数据格式错误").arg(r));
+            emit m_owner->sig_import_detect_rules_info(tr("Excel第 %1 行数据格式错误").arg(r));
             continue;
         }
         ImportRow row;
@@ -238,7 +238,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
         return end_import(status);
     };
     const QMap<QString, int> degrees = DataSql::fault_degree_map();
-    emit m_owner->sig_import_detect_rules_info(QStringLiteral("连接数据库并开始数据导入"));
+    emit m_owner->sig_import_detect_rules_info(tr("连接数据库并开始数据导入"));
     PooledConnection holder;
     QSqlDatabase* db = holder.open_connection();
     if (db == nullptr) {

@@ -2,8 +2,35 @@
 
 #include "shell/shell_log.h"
 
+#include <QFileInfo>
+#include <QLibraryInfo>
+
 namespace {
 HTranslator* g_instance = nullptr;
+
+// The modules whose texts a user meets: widgets and dialogs (qtbase), the
+// Qt Quick runtime and controls, and the media player's errors.
+const char* const kQtModules[] = {"qtbase", "qtdeclarative", "qtquickcontrols", "qtmultimedia"};
+
+// Qt's locale for each translation file. Qt ships traditional Chinese as
+// zh_TW only.
+QString qt_locale(const QString& name)
+{
+    const QString base = QFileInfo(name).completeBaseName();
+    if (base == QLatin1String("PyravueCN")) {
+        return QStringLiteral("zh_CN");
+    }
+    if (base == QLatin1String("PyravueHK")) {
+        return QStringLiteral("zh_TW");
+    }
+    if (base == QLatin1String("PyravueRU")) {
+        return QStringLiteral("ru");
+    }
+    if (base == QLatin1String("PyravueHU")) {
+        return QStringLiteral("hu");
+    }
+    return QString();
+}
 }  // namespace
 
 HTranslator* HTranslator::instance()
@@ -20,13 +47,66 @@ void HTranslator::destroy()
     g_instance = nullptr;
 }
 
+HTranslator::~HTranslator() = default;
+
+QStringList HTranslator::qt_catalogues(const QString& name)
+{
+    const QString locale = qt_locale(name);
+    QStringList catalogues;
+    if (!locale.isEmpty()) {
+        for (const char* module : kQtModules) {
+            catalogues << QLatin1String(module) + QLatin1Char('_') + locale;
+        }
+    }
+    return catalogues;
+}
+
+void HTranslator::load_qt_catalogues(const QString& name)
+{
+    m_qt.clear();
+    const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    for (const QString& catalogue : qt_catalogues(name)) {
+        auto translator = std::make_unique<QTranslator>();
+        if (translator->load(catalogue, folder)) {
+            m_qt.push_back(std::move(translator));
+        } else {
+            // Not every module is translated into every language.
+            qCDebug(lcShell, "HTranslator: no %s in %s", qPrintable(catalogue), qPrintable(folder));
+        }
+    }
+}
+
 bool HTranslator::load(const QString& name)
 {
     if (!QTranslator::load(QStringLiteral(":/%1").arg(name), QString(), QString(), QString())) {
         qCDebug(lcShell, "HTranslator cannot load %s", qPrintable(name));
+        m_qt.clear();
         return false;
     }
+    load_qt_catalogues(name);
     qCDebug(lcShell, "HTranslator load");
     emit sig_language_changed();
+    return true;
+}
+
+QString HTranslator::translate(const char* context, const char* source_text, const char* disambiguation, int n) const
+{
+    QString text = QTranslator::translate(context, source_text, disambiguation, n);
+    for (auto it = m_qt.begin(); text.isNull() && it != m_qt.end(); ++it) {
+        text = (*it)->translate(context, source_text, disambiguation, n);
+    }
+    return text;
+}
+
+bool HTranslator::isEmpty() const
+{
+    if (!QTranslator::isEmpty()) {
+        return false;
+    }
+    for (const auto& translator : m_qt) {
+        if (!translator->isEmpty()) {
+            return false;
+        }
+    }
     return true;
 }

@@ -1,10 +1,14 @@
-// The program's only translator: installed in the application at start-up
-// and loaded by the QML with one of the five translation files of the
-// resources.
+// The program's only installed translator: loaded by the QML with one of the
+// five translation files of the resources, it also answers for Qt's own
+// texts (file dialogs, message-box buttons, ...) from Qt's translations of
+// the same language.
 #pragma once
 
 #include <QString>
 #include <QTranslator>
+
+#include <memory>
+#include <vector>
 
 class HTranslator : public QTranslator {
     Q_OBJECT
@@ -15,14 +19,29 @@ public:
     // Deletes the singleton (which removes it from the application).
     static void destroy();
 
-    // Loads ":/" + name, e.g. "language/PyravueEN.qm". The messages of the
-    // file loaded before are discarded either way; false (no signal) when the
-    // file is not in the resources.
+    ~HTranslator() override;
+
+    // Loads ":/" + name, e.g. "language/PyravueEN.qm", and Qt's translations
+    // of its language. The messages of the files loaded before are discarded
+    // either way; false (no signal) when the file is not in the resources.
     Q_INVOKABLE bool load(const QString& name);
+
+    // Qt's own translation files ("qtbase_ru" and the like) for a
+    // translation file of the resources; none for English, Qt's source
+    // language, and for an unknown file.
+    static QStringList qt_catalogues(const QString& name);
+
+    QString translate(const char* context, const char* source_text, const char* disambiguation = nullptr,
+                      int n = -1) const override;
+    bool isEmpty() const override;
 
 signals:
     void sig_language_changed();
 
 private:
     HTranslator() = default;
+
+    void load_qt_catalogues(const QString& name);
+
+    std::vector<std::unique_ptr<QTranslator>> m_qt;
 };

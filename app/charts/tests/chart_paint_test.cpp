@@ -3,8 +3,11 @@
 #include "charts/wnd_chart_area.h"
 #include "charts/wnd_chart_line.h"
 #include "charts/wnd_chart_trend.h"
+#include "charts/wnd_chart_trend_pixel.h"
 #include "message_guard.h"
 #include "sources/handle_ids.h"
+#include "shell/h_translator.h"
+#include "shell/qml_registration.h"
 #include "sources/ir_base.h"
 #include "test_folders.h"
 #include "thermframe.h"
@@ -25,6 +28,7 @@ namespace {
 class ProbeTrend : public WndChartTrend {
 public:
     void set_hover(int index) { mn_hover_index = index; }
+    void hover(const QPoint& pos) { handle_move(pos); }
     void wheel(int delta)
     {
         QWheelEvent event(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, delta), Qt::NoButton,
@@ -59,6 +63,9 @@ private slots:
     void line_profile_draws_its_points();
     void trend_wheel_zoom_and_levels();
     void base_pan_hover_and_small_items();
+    void titles_whole_beside_the_buttons_data();
+    void titles_whole_beside_the_buttons();
+    void elided_title_shows_whole_on_hover();
 
 private:
     // The sample picture in a view with both charts bound, as the window binds them.
@@ -259,6 +266,69 @@ void ChartPaintTest::base_pan_hover_and_small_items()
     tiny.recalculation_axis();
     const QImage image = render(tiny);
     QCOMPARE(QColor(image.pixel(10, 10)), QColor(Qt::black));
+}
+
+void ChartPaintTest::titles_whole_beside_the_buttons_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const char* language : {"CN", "EN", "HK", "RU", "HU"}) {
+        QTest::newRow(language) << QStringLiteral("language/Pyravue%1.qm").arg(QLatin1String(language));
+    }
+}
+
+// The titles the charts draw themselves stay whole in every language, in
+// the smallest windows, left of the buttons laid over the chart's corner:
+// the trend windows (800 wide, panel shown: ALL, the wider Russian copy
+// button and the expand button) and the picture window's line and area
+// charts (their expand button).
+void ChartPaintTest::titles_whole_beside_the_buttons()
+{
+    QFETCH(QString, file);
+    init_app_resources();
+    QCoreApplication::installTranslator(HTranslator::instance());
+    QVERIFY(HTranslator::instance()->load(file));
+    WndChartTrend trend;
+    WndChartTrendPixel pixel;
+    WndChartLine line;
+    WndChartArea area;
+    const struct {
+        WndChartBase* chart;
+        int width;
+        int margin;
+    } charts[] = {{&trend, 568, 160}, {&pixel, 568, 160}, {&line, 520, 40}, {&area, 520, 40}};
+    for (const auto& c : charts) {
+        c.chart->setSize(QSizeF(c.width, 250));
+        c.chart->set_title_right_margin(c.margin);
+        QVERIFY2(!c.chart->is_title_elided(), qPrintable(c.chart->title()));
+        QVERIFY(c.chart->title_rect().right() < c.width - c.margin);
+    }
+    QCoreApplication::removeTranslator(HTranslator::instance());
+    HTranslator::destroy();
+}
+
+void ChartPaintTest::elided_title_shows_whole_on_hover()
+{
+    ProbeTrend chart;
+    chart.setSize(QSizeF(800, 260));
+    QSignalSpy tips(&chart, &WndChartBase::sig_show_tooltip);
+    // Whole: no tip over the title.
+    QVERIFY(!chart.is_title_elided());
+    chart.hover(QPoint(20, 10));
+    QCOMPARE(tips.count(), 0);
+    chart.set_title_right_margin(600);
+    QVERIFY(chart.is_title_elided());
+    chart.hover(QPoint(20, 10));
+    QCOMPARE(tips.count(), 1);
+    QCOMPARE(tips.last().at(0).toString(), chart.title());
+    // Leaving the title takes the tip away.
+    chart.hover(QPoint(20, 200));
+    QCOMPARE(tips.count(), 2);
+    QVERIFY(tips.last().at(0).toString().isEmpty());
+    // The margin never makes the title's box negative.
+    chart.set_title_right_margin(1000);
+    QCOMPARE(chart.title_rect().width(), 0);
+    chart.set_title_right_margin(-5);
+    QCOMPARE(chart.title_right_margin(), 0);
 }
 
 QTEST_MAIN(ChartPaintTest)

@@ -22,6 +22,8 @@ Rectangle {
     WndChartArea {
         id: id_chart
         objectName: "chart_area"
+        // The title keeps left of the expand button over its corner.
+        title_right_margin: id_expand.width + 12
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom; right: id_panel.left; margins: 1 }
         onSig_update_temp_range: id_range.show_range(get_auto_range(), get_axis_x_min_str(), get_axis_x_max_str())
         onSig_update_add_ana: id_area.update_row(n_ana_id)
@@ -32,6 +34,7 @@ Rectangle {
         onSig_show_tooltip: id_area.sig_show_tooltip(str_tooltip, n_pt_x, n_pt_y)
     }
     ItemCustomBtnExpand {
+        id: id_expand
         objectName: "btn_expand_area"
         anchors { top: parent.top; topMargin: 5; right: id_panel.left; rightMargin: 8 }
         bExpand: id_area.bPanel

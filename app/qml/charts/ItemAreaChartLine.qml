@@ -26,6 +26,8 @@ Rectangle {
     WndChartLine {
         id: id_chart
         objectName: "chart_line"
+        // The title keeps left of the expand button over its corner.
+        title_right_margin: id_expand.width + 12
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom; right: id_panel.left; margins: 1 }
         onSig_update_temp_range: id_range.show_range(get_axis_y_auto_range(), get_axis_y_min_str(), get_axis_y_max_str())
         onSig_update_add_ana: id_area.update_row(n_ana_id)
@@ -35,6 +37,7 @@ Rectangle {
         onSig_show_tooltip: id_area.sig_show_tooltip(str_tooltip, n_pt_x, n_pt_y)
     }
     ItemCustomBtnExpand {
+        id: id_expand
         objectName: "btn_expand_line"
         anchors { top: parent.top; topMargin: 5; right: id_panel.left; rightMargin: 8 }
         bExpand: id_area.bPanel

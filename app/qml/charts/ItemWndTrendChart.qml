@@ -89,8 +89,9 @@ Window {
         anchors { left: parent.left; top: id_head.bottom; bottom: parent.bottom; right: id_panel.left; margins: 3 }
         sourceComponent: id_wnd.bPixel ? id_pixel_chart : id_temp_chart
     }
-    Component { id: id_temp_chart; WndChartTrend { objectName: "chart_trend" } }
-    Component { id: id_pixel_chart; WndChartTrendPixel { objectName: "chart_trend_pixel" } }
+    // The chart's title keeps left of the buttons laid over its corner.
+    Component { id: id_temp_chart; WndChartTrend { objectName: "chart_trend"; title_right_margin: id_buttons.width + 13 } }
+    Component { id: id_pixel_chart; WndChartTrendPixel { objectName: "chart_trend_pixel"; title_right_margin: id_buttons.width + 13 } }
     Connections {
         target: id_wnd.chart
         ignoreUnknownSignals: true
@@ -115,6 +116,7 @@ Window {
     ItemColorDialog { id: id_color; objectName: "dialog_trend_colour" }
     ItemWndTrendRecordSetting { id: id_record_setting; transientParent: id_wnd }
     Row {
+        id: id_buttons
         anchors { top: id_head.bottom; topMargin: 6; right: id_panel.left; rightMargin: 8 }
         spacing: 4
         z: 2

@@ -22,7 +22,7 @@ Rectangle {
     Text {
         id: id_label
         anchors.left: parent.left
-        anchors.leftMargin: 6
+        anchors.leftMargin: id_tab.bClosable ? 4 : 6
         anchors.right: id_close.visible ? id_close.left : parent.right
         anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter

@@ -85,6 +85,7 @@ Rectangle {
                 id: id_ir
                 visible: id_prop.nType === 1 && !id_prop.bMulti && id_prop.bIR
                 strTitle: id_texts.strPictureParam
+                nWidth: parent.width
                 onSig_set_setting: id_prop.set_ir_setting(json)
             }
             // A second picture section, kept hidden.

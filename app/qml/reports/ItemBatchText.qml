@@ -4,6 +4,8 @@ import QtQuick 2.15
 // language change so that bindings to them follow it.
 QtObject {
     property string strReportPrint
+    // The same on the print button, in a translator's short form.
+    property string strReportPrintButton
     property string strOpenReport
     property string strExit
     property string strChooseReportFile
@@ -25,6 +27,7 @@ QtObject {
 
     function update_text() {
         strReportPrint = qsTr("打印报告")
+        strReportPrintButton = qsTr("打印报告", "button")
         strOpenReport = qsTr("打开报告")
         strExit = qsTr("退出")
         strChooseReportFile = qsTr("选择打印报告文件")

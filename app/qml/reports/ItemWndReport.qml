@@ -89,7 +89,7 @@ ItemRuleDialogBox {
         mn_btn_height: id_wnd.mn_btn_height
         mButtons: [
             { name: "report_open", text: id_text.strOpenReport, enabled: !id_wnd.mb_start_processing && id_wnd.mb_enable_open },
-            { name: "report_print", text: id_text.strReportPrint, enabled: !id_wnd.mb_start_processing },
+            { name: "report_print", text: id_text.strReportPrintButton, enabled: !id_wnd.mb_start_processing },
             { name: "report_exit", text: id_text.strExit, enabled: !id_wnd.mb_start_processing }
         ]
         onSig_clicked: {

@@ -54,6 +54,9 @@ Item {
             width: Math.max(0, Math.min(implicitWidth, id_table.width - x))
             color: ItemCommonClr.clrTextSecLv
             font.pixelSize: 11
+            // Two lines beside the buttons before it elides.
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             text: ItemRuleText.strDetectRuleFormulaTip
         }
     }

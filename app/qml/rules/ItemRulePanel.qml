@@ -24,122 +24,186 @@ Item {
         id_ir_show.update()
     }
 
-    Rectangle {
-        id: id_picture
-        width: 640
-        height: 400
-        color: ItemCommonClr.clrBackground
+    // The picture keeps its width: in a small window the criterion and the
+    // formula help beside it, and the table below, are reached by scrolling
+    // with the wheel (shift for across) or the bars. Dragging stays the
+    // picture's, for its analysis tools.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
+        onWheel: {
+            const across = (wheel.modifiers & Qt.ShiftModifier) || wheel.angleDelta.x !== 0
+            const delta = across && wheel.angleDelta.x !== 0 ? wheel.angleDelta.x : wheel.angleDelta.y
+            if (across)
+                id_flick.contentX = Math.max(0, Math.min(id_flick.contentWidth - id_flick.width, id_flick.contentX - delta / 2))
+            else
+                id_flick.contentY = Math.max(0, Math.min(id_flick.contentHeight - id_flick.height, id_flick.contentY - delta / 2))
+        }
+    }
+    Flickable {
+        id: id_flick
+        objectName: "rule_panel_flick"
+        anchors.fill: parent
+        clip: true
+        interactive: false
+        contentWidth: id_content.width
+        contentHeight: id_content.height
+        Item {
+            id: id_content
+            width: Math.max(id_flick.width, id_picture.width + 8 + 240)
+            height: Math.max(id_flick.height, id_picture.height + 8 + 160)
+            Rectangle {
+                id: id_picture
+                width: 640
+                height: 400
+                color: ItemCommonClr.clrBackground
 
-        Row {
-            id: id_toolbar
-            spacing: 4
-            padding: 4
-            Repeater {
-                model: [
-                    { name: "point", text: "+ ·", btn: ItemCommonDef.idBtnAddPoint },
-                    { name: "line", text: "+ ╱", btn: ItemCommonDef.idBtnAddLine },
-                    { name: "rect", text: "+ ▭", btn: ItemCommonDef.idBtnAddRect },
-                    { name: "delete", text: "− 1", btn: ItemCommonDef.idBtnDeleteAna },
-                    { name: "clear", text: "− ∗", btn: ItemCommonDef.idBtnClearAna }
-                ]
-                delegate: ItemRuleButton {
-                    objectName: "rule_tool_" + modelData.name
-                    width: 40
-                    height: 26
-                    enabled: id_panel.area.mb_show_picture
-                    text: modelData.text
-                    tip: ItemCommonDef.get_btn_tooltip(modelData.btn)
-                    onClicked: {
-                        switch (modelData.name) {
-                        case "point": id_ir_show.add_point(); break
-                        case "line": id_ir_show.add_line(); break
-                        case "rect": id_ir_show.add_rect(); break
-                        case "delete": id_ir_show.delete_ana(); break
-                        case "clear": id_ir_show.delete_all_ana(); break
+                Row {
+                    id: id_toolbar
+                    spacing: 4
+                    padding: 4
+                    Repeater {
+                        model: [
+                            { name: "point", text: "+ ·", btn: ItemCommonDef.idBtnAddPoint },
+                            { name: "line", text: "+ ╱", btn: ItemCommonDef.idBtnAddLine },
+                            { name: "rect", text: "+ ▭", btn: ItemCommonDef.idBtnAddRect },
+                            { name: "delete", text: "− 1", btn: ItemCommonDef.idBtnDeleteAna },
+                            { name: "clear", text: "− ∗", btn: ItemCommonDef.idBtnClearAna }
+                        ]
+                        delegate: ItemRuleButton {
+                            objectName: "rule_tool_" + modelData.name
+                            width: 40
+                            height: 26
+                            enabled: id_panel.area.mb_show_picture
+                            text: modelData.text
+                            tip: ItemCommonDef.get_btn_tooltip(modelData.btn)
+                            onClicked: {
+                                switch (modelData.name) {
+                                case "point": id_ir_show.add_point(); break
+                                case "line": id_ir_show.add_line(); break
+                                case "rect": id_ir_show.add_rect(); break
+                                case "delete": id_ir_show.delete_ana(); break
+                                case "clear": id_ir_show.delete_all_ana(); break
+                                }
+                            }
                         }
+                    }
+                    ItemRuleButton {
+                        objectName: "rule_add_picture"
+                        text: ItemRuleText.strAddPic
+                        height: 26
+                        onClicked: id_panel.sig_add_picture()
+                    }
+                    ItemRuleButton {
+                        objectName: "rule_save_picture"
+                        height: 26
+                        text: ItemRuleText.strSavePicAndAna
+                        onClicked: id_panel.area.save_picture_info()
+                    }
+                }
+                Item {
+                    id: id_view_area
+                    anchors { left: parent.left; right: parent.right; top: id_toolbar.bottom; bottom: parent.bottom }
+                    clip: true
+                    WndIRShow {
+                        id: id_ir_show
+                        objectName: "rule_ir_show"
+                        n_wnd_type: ItemCommonDef.wndFunctionImage
+                        visible: id_panel.area.mb_show_picture
+                        anchors.centerIn: parent
+                        onSig_update_rotate: id_panel.fit_view()
+                    }
+                    Text {
+                        anchors.centerIn: parent
+                        visible: !id_panel.area.mb_show_picture
+                        color: ItemCommonClr.clrTextLabel
+                        font.pixelSize: 14
+                        text: ItemRuleText.strAddSampleImage
                     }
                 }
             }
-            ItemRuleButton {
-                objectName: "rule_add_picture"
-                text: ItemRuleText.strAddPic
-                height: 26
-                onClicked: id_panel.sig_add_picture()
+
+            Column {
+                anchors { left: id_picture.right; right: parent.right; top: parent.top; leftMargin: 8 }
+                height: id_picture.height
+                spacing: 4
+                Text {
+                    color: ItemCommonClr.clrTextLabel
+                    font.pixelSize: 12
+                    text: ItemRuleText.strDetectRuleJudge
+                }
+                Rectangle {
+                    width: parent.width
+                    height: 110
+                    color: ItemCommonClr.clrBackground
+                    clip: true
+                    Text {
+                        id: id_judge
+                        objectName: "rule_judge"
+                        anchors.fill: parent
+                        anchors.margins: 5
+                        color: ItemCommonClr.clrTextButton
+                        font.pixelSize: 12
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                    }
+                }
+                Text {
+                    color: ItemCommonClr.clrTextLabel
+                    font.pixelSize: 12
+                    text: ItemRuleText.strDetectRuleFormulaDes
+                }
+                Repeater {
+                    model: ItemRuleText.lstDetectRuleTips
+                    delegate: Text {
+                        width: parent.width
+                        color: ItemCommonClr.clrTextSecLv
+                        font.pixelSize: 11
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        text: modelData
+                    }
+                }
             }
-            ItemRuleButton {
-                objectName: "rule_save_picture"
-                height: 26
-                text: ItemRuleText.strSavePicAndAna
-                onClicked: id_panel.area.save_picture_info()
-            }
-        }
-        Item {
-            id: id_view_area
-            anchors { left: parent.left; right: parent.right; top: id_toolbar.bottom; bottom: parent.bottom }
-            clip: true
-            WndIRShow {
-                id: id_ir_show
-                objectName: "rule_ir_show"
-                n_wnd_type: ItemCommonDef.wndFunctionImage
-                visible: id_panel.area.mb_show_picture
-                anchors.centerIn: parent
-                onSig_update_rotate: id_panel.fit_view()
-            }
-            Text {
-                anchors.centerIn: parent
-                visible: !id_panel.area.mb_show_picture
-                color: ItemCommonClr.clrTextLabel
-                font.pixelSize: 14
-                text: ItemRuleText.strAddSampleImage
+
+            ItemRuleFormulaTable {
+                anchors { left: parent.left; right: parent.right; top: id_picture.bottom; bottom: parent.bottom; topMargin: 8 }
+                area: id_panel.area
             }
         }
     }
-
-    Column {
-        anchors { left: id_picture.right; right: parent.right; top: parent.top; leftMargin: 8 }
-        height: id_picture.height
-        spacing: 4
-        Text {
-            color: ItemCommonClr.clrTextLabel
-            font.pixelSize: 12
-            text: ItemRuleText.strDetectRuleJudge
-        }
-        Rectangle {
-            width: parent.width
-            height: 110
-            color: ItemCommonClr.clrBackground
-            clip: true
-            Text {
-                id: id_judge
-                objectName: "rule_judge"
-                anchors.fill: parent
-                anchors.margins: 5
-                color: ItemCommonClr.clrTextButton
-                font.pixelSize: 12
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-            }
-        }
-        Text {
-            color: ItemCommonClr.clrTextLabel
-            font.pixelSize: 12
-            text: ItemRuleText.strDetectRuleFormulaDes
-        }
-        Repeater {
-            model: ItemRuleText.lstDetectRuleTips
-            delegate: Text {
-                width: parent.width
-                color: ItemCommonClr.clrTextSecLv
-                font.pixelSize: 11
-                wrapMode: Text.Wrap
-                textFormat: Text.PlainText
-                text: modelData
-            }
+    // Where the view lies in the panel, while it does not show it whole;
+    // dragging a bar scrolls.
+    Rectangle {
+        objectName: "rule_panel_hbar"
+        visible: id_flick.visibleArea.widthRatio < 1
+        anchors.bottom: parent.bottom
+        x: id_flick.visibleArea.xPosition * parent.width
+        width: id_flick.visibleArea.widthRatio * parent.width
+        height: 8; radius: 4
+        color: ItemCommonClr.clrTextBroder
+        MouseArea {
+            property real press_x: 0
+            anchors.fill: parent
+            onPressed: press_x = mouse.x
+            onPositionChanged: id_flick.contentX = Math.max(0, Math.min(id_flick.contentWidth - id_flick.width,
+                id_flick.contentX + (mouse.x - press_x) * id_flick.contentWidth / id_panel.width))
         }
     }
-
-    ItemRuleFormulaTable {
-        anchors { left: parent.left; right: parent.right; top: id_picture.bottom; bottom: parent.bottom; topMargin: 8 }
-        area: id_panel.area
+    Rectangle {
+        objectName: "rule_panel_vbar"
+        visible: id_flick.visibleArea.heightRatio < 1
+        anchors.right: parent.right
+        y: id_flick.visibleArea.yPosition * parent.height
+        height: id_flick.visibleArea.heightRatio * parent.height
+        width: 8; radius: 4
+        color: ItemCommonClr.clrTextBroder
+        MouseArea {
+            property real press_y: 0
+            anchors.fill: parent
+            onPressed: press_y = mouse.y
+            onPositionChanged: id_flick.contentY = Math.max(0, Math.min(id_flick.contentHeight - id_flick.height,
+                id_flick.contentY + (mouse.y - press_y) * id_flick.contentHeight / id_panel.height))
+        }
     }
 }

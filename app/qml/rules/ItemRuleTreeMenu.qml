@@ -29,14 +29,6 @@ Rectangle {
                 width: 160
                 height: 20
                 color: id_item_mouse.containsMouse ? ItemCommonClr.clrHover : ItemCommonClr.clrTransparent
-                Text {
-                    anchors.verticalCenter: parent.verticalCenter
-                    x: 10
-                    color: ItemCommonClr.clrTextButton
-                    font.pixelSize: 12
-                    textFormat: Text.PlainText
-                    text: modelData.text
-                }
                 MouseArea {
                     id: id_item_mouse
                     anchors.fill: parent
@@ -52,6 +44,17 @@ Rectangle {
                             tree.m_message.ask(ItemRuleText.strDeleteDetectRuleQue, tree.delete_menu_node)
                         }
                     }
+                }
+                // Above the row's mouse area, so that an entry too long for
+                // the menu shows itself whole on hover.
+                ItemElidedText {
+                    objectName: "rule_menu_text_" + modelData.name
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: 10
+                    width: parent.width - 20
+                    color: ItemCommonClr.clrTextButton
+                    font.pixelSize: 12
+                    text: modelData.text
                 }
             }
         }

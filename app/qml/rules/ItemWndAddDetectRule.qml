@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import "../common"
+import "../alarms"
 import "."
 
 // The dialog that adds a rule.
@@ -46,13 +47,30 @@ ItemRuleDialogBox {
     Column {
         anchors.fill: parent
         spacing: 8
-        ItemRuleChoice {
+        // The kind as a combo box: the three kinds side by side leave no
+        // room for their names beside the labels.
+        Row {
             id: id_kind
-            objectName: "add_rule_kind"
-            mn_label_width: id_wnd.mn_label_width
+            readonly property alias mn_index: id_kind_combo.nCurIndex
+            readonly property real label_implicit_width: id_kind_label.implicitWidth
             width: parent.width
-            label: ItemRuleText.strSubstationType
-            model: [ItemRuleText.strStation, ItemRuleText.strTranslation, ItemRuleText.strDistribution]
+            height: 26
+            z: id_kind_combo.bOpen ? 1 : 0
+            ItemElidedText {
+                id: id_kind_label
+                width: id_wnd.mn_label_width
+                anchors.verticalCenter: parent.verticalCenter
+                color: ItemCommonClr.clrTextLabel
+                font.pixelSize: 12
+                text: ItemRuleText.strSubstationType
+            }
+            ItemWarningCombo {
+                id: id_kind_combo
+                objectName: "add_rule_kind"
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - id_wnd.mn_label_width
+                listText: [ItemRuleText.strStation, ItemRuleText.strTranslation, ItemRuleText.strDistribution]
+            }
         }
         ItemRuleField { id: id_type; mn_label_width: id_wnd.mn_label_width; objectName: "add_rule_type"; width: parent.width; label: ItemRuleText.strDeviceType }
         ItemRuleField { id: id_vol; mn_label_width: id_wnd.mn_label_width; objectName: "add_rule_vol"; width: parent.width; label: ItemRuleText.strDeviceVoltage }

@@ -105,6 +105,9 @@ ItemRuleDialogBox {
             width: Math.min(implicitWidth, id_select_buttons.x - 8)
             color: ItemCommonClr.clrTextSecLv
             font.pixelSize: 12
+            // Two lines beside the buttons before it elides.
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
             text: ItemRuleText.strDetectRuleTips
         }
         Row {

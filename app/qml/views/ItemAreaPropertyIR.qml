@@ -82,7 +82,7 @@ Rectangle {
             ItemContentIRParamSetting {
                 id: id_param
                 strTitle: qsTr("参数设置")
-                nLabelWidth: 110
+                nWidth: id_prop.width - 20
                 bCamera: id_prop.nWndType === ItemCommonDef.wndFunctionNetDevice
                 onSig_set_setting: {
                     // An emptied field is still being typed: nothing to send.
@@ -103,6 +103,7 @@ Rectangle {
                 id: id_lens
                 visible: id_prop.nWndType === ItemCommonDef.wndFunctionNetDevice
                 z: 1
+                nWidth: id_prop.width - 20
                 wndIRShow: id_prop.wndIRShow
                 onSig_refused: id_prop.sig_lens_refused()
             }
@@ -122,12 +123,14 @@ Rectangle {
             ItemContentIRAnaSetting {
                 id: id_ana_setting
                 visible: id_prop.nCurAna !== 0
+                nWidth: id_prop.width - 20
                 wndIRShow: id_prop.wndIRShow
             }
             Item { width: 1; height: 8 }
             ItemContentIRPicSetting {
                 id: id_pic_setting
                 visible: id_prop.bPicture
+                nWidth: id_prop.width - 20
                 wndIRShow: id_prop.wndIRShow
                 onSig_set_setting: id_prop.set_setting(json)
             }

@@ -22,7 +22,11 @@ Column {
     readonly property bool bArea: nAnaType === 20 || nAnaType === 30 || nAnaType === 40
     property bool bFilling: false
     property string strAliasError: ""
-    property int nLabelWidth: 110
+    // The labels take the width of the widest, up to what leaves 80 for a
+    // field in nWidth.
+    property int nWidth: 236
+    readonly property int nLabelWidth: Math.min(nWidth - 86, Math.ceil(Math.max(id_alias_label.implicitWidth,
+        id_emiss.nLabelImplicitWidth, id_dist.nLabelImplicitWidth, id_colour_label.implicitWidth)))
     // Two check boxes share a row when their texts allow.
     readonly property int nCheckWidth: 117
 
@@ -87,8 +91,8 @@ Column {
     Row {
         spacing: 6
         height: 26
-        Text { width: id_ana.nLabelWidth; elide: Text.ElideRight; anchors.verticalCenter: parent.verticalCenter
-            textFormat: Text.PlainText; color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; text: qsTr("分析别名：") }
+        ItemElidedText { id: id_alias_label; width: id_ana.nLabelWidth; anchors.verticalCenter: parent.verticalCenter
+            color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; text: qsTr("分析别名：") }
         Rectangle {
             width: 80; height: 24
             color: ItemCommonClr.clrClientBackground
@@ -144,18 +148,18 @@ Column {
             onSig_toggled: id_ana.set_self_para(b_checked) }
     }
     ItemIRSettingField { id: id_emiss; enabled: id_ana.bSelfPara; strLabel: qsTr("发射率"); strKey: "strSettingAnaEmiss"
-        nLabelWidth: id_ana.nLabelWidth; bFilling: id_ana.bFilling
+        nLabelWidth: id_ana.nLabelWidth; nFieldWidth: Math.min(120, id_ana.nWidth - id_ana.nLabelWidth - 6); bFilling: id_ana.bFilling
         validator: DoubleValidator { bottom: 0; top: 1; decimals: 2; notation: DoubleValidator.StandardNotation }
         onSig_set_setting: bRefused = !id_ana.set_property(json); onSig_restore: id_ana.update_ana_param_info() }
     ItemIRSettingField { id: id_dist; enabled: id_ana.bSelfPara; strLabel: qsTr("距离(m)"); strKey: "strSettingAnaDist"
-        nLabelWidth: id_ana.nLabelWidth; bFilling: id_ana.bFilling
+        nLabelWidth: id_ana.nLabelWidth; nFieldWidth: Math.min(120, id_ana.nWidth - id_ana.nLabelWidth - 6); bFilling: id_ana.bFilling
         validator: DoubleValidator { bottom: 0; decimals: 1; notation: DoubleValidator.StandardNotation }
         onSig_set_setting: bRefused = !id_ana.set_property(json); onSig_restore: id_ana.update_ana_param_info() }
     Row {
         spacing: 6
         height: 26
-        Text { width: id_ana.nLabelWidth; elide: Text.ElideRight; anchors.verticalCenter: parent.verticalCenter
-            textFormat: Text.PlainText; color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; text: qsTr("线条颜色") }
+        ItemElidedText { id: id_colour_label; width: id_ana.nLabelWidth; anchors.verticalCenter: parent.verticalCenter
+            color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; text: qsTr("线条颜色") }
         Rectangle {
             objectName: "btn_ana_line_color"
             anchors.verticalCenter: parent.verticalCenter

@@ -15,6 +15,12 @@ Column {
     property int nLenType: -1
     property int nRange: -1
     property bool bAutoRange: false
+    // The labels take the width of the longer, the combo boxes what is left
+    // of nWidth up to 120.
+    property int nWidth: 236
+    readonly property int nLabelWidth: Math.min(nWidth - 86,
+        Math.ceil(Math.max(id_len_label.implicitWidth, id_range_label.implicitWidth)))
+    readonly property int nComboWidth: Math.min(120, nWidth - nLabelWidth - 6)
 
     signal sig_refused()
 
@@ -57,12 +63,12 @@ Column {
     Row {
         spacing: 6
         z: id_len.bOpen ? 1 : 0
-        Text { width: 110; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText
+        ItemElidedText { id: id_len_label; width: id_lens.nLabelWidth; anchors.verticalCenter: parent.verticalCenter
             color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; text: ItemCommonText.strTextLenType }
         ItemWarningCombo {
             id: id_len
             objectName: "combo_len_type"
-            width: 120
+            width: id_lens.nComboWidth
             listText: id_lens.names(id_lens.arrLenType)
             onSig_activated: {
                 var ranges = id_lens.wndIRShow.get_array_meas_range(id_lens.arrLenType[n_index].n_index)
@@ -76,12 +82,12 @@ Column {
     Row {
         spacing: 6
         z: id_range.bOpen ? 1 : 0
-        Text { width: 110; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText
+        ItemElidedText { id: id_range_label; width: id_lens.nLabelWidth; anchors.verticalCenter: parent.verticalCenter
             color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; text: ItemCommonText.strTextTempRange }
         ItemWarningCombo {
             id: id_range
             objectName: "combo_meas_range"
-            width: 120
+            width: id_lens.nComboWidth
             listText: id_lens.names(id_lens.arrMeasRange)
             onSig_activated: id_lens.apply(id_lens.nLenType, id_lens.arrMeasRange[n_index].n_index)
         }

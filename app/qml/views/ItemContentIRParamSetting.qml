@@ -11,8 +11,13 @@ Column {
     property bool bSgcc: false
     property bool bCamera: false
     property bool bFilling: false
-    // Wide enough for the labels in every language.
-    property int nLabelWidth: 130
+    // The labels take the width of the widest, the fields what is left of
+    // nWidth up to 120; a label elides only past nWidth - 6 - 80.
+    property int nWidth: 256
+    readonly property int nLabelWidth: Math.min(nWidth - 86, Math.ceil(Math.max(id_emiss.nLabelImplicitWidth,
+        id_dist.nLabelImplicitWidth, id_temp.nLabelImplicitWidth, id_ref.nLabelImplicitWidth,
+        id_hum.nLabelImplicitWidth, id_mdf.nLabelImplicitWidth)))
+    readonly property int nFieldWidth: Math.min(120, nWidth - nLabelWidth - 6)
 
     signal sig_set_setting(var json)
     // A refused field was left: the picture's values are wanted back.
@@ -48,23 +53,23 @@ Column {
     Column {
         spacing: 6
         enabled: !id_param.bSgcc
-        ItemIRSettingField { id: id_emiss; strLabel: qsTr("发射率"); strKey: "strSettingEmiss"; nLabelWidth: id_param.nLabelWidth; bFilling: id_param.bFilling
+        ItemIRSettingField { id: id_emiss; strLabel: qsTr("发射率"); strKey: "strSettingEmiss"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth; bFilling: id_param.bFilling
             validator: DoubleValidator { bottom: 0; top: 1; decimals: 2; notation: DoubleValidator.StandardNotation }
             onSig_set_setting: id_param.sig_set_setting(json); onSig_restore: id_param.sig_restore() }
-        ItemIRSettingField { id: id_dist; strLabel: qsTr("距离(m)"); strKey: "strSettingDist"; nLabelWidth: id_param.nLabelWidth; bFilling: id_param.bFilling
+        ItemIRSettingField { id: id_dist; strLabel: qsTr("距离(m)"); strKey: "strSettingDist"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth; bFilling: id_param.bFilling
             validator: DoubleValidator { bottom: 0; decimals: 1; notation: DoubleValidator.StandardNotation }
             onSig_set_setting: id_param.sig_set_setting(json); onSig_restore: id_param.sig_restore() }
-        ItemIRSettingField { id: id_temp; strLabel: qsTr("环境温度"); strKey: "strSettingTemp"; nLabelWidth: id_param.nLabelWidth; bFilling: id_param.bFilling
+        ItemIRSettingField { id: id_temp; strLabel: qsTr("环境温度"); strKey: "strSettingTemp"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth; bFilling: id_param.bFilling
             validator: DoubleValidator { decimals: 1; notation: DoubleValidator.StandardNotation }
             onSig_set_setting: id_param.sig_set_setting(json); onSig_restore: id_param.sig_restore() }
-        ItemIRSettingField { id: id_ref; strLabel: qsTr("反射温度"); strKey: "strSettingKeyEnviromentReference"; nLabelWidth: id_param.nLabelWidth
+        ItemIRSettingField { id: id_ref; strLabel: qsTr("反射温度"); strKey: "strSettingKeyEnviromentReference"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth
             visible: !id_param.bSgcc; bFilling: id_param.bFilling
             validator: DoubleValidator { bottom: -273.0; top: 3000.0; decimals: 1; notation: DoubleValidator.StandardNotation }
             onSig_set_setting: id_param.sig_set_setting(json); onSig_restore: id_param.sig_restore() }
-        ItemIRSettingField { id: id_hum; strLabel: qsTr("相对湿度(%)"); strKey: "strSettingRelHum"; nLabelWidth: id_param.nLabelWidth; bFilling: id_param.bFilling
+        ItemIRSettingField { id: id_hum; strLabel: qsTr("相对湿度(%)"); strKey: "strSettingRelHum"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth; bFilling: id_param.bFilling
             validator: IntValidator { bottom: 0; top: 100 }
             onSig_set_setting: id_param.sig_set_setting(json); onSig_restore: id_param.sig_restore() }
-        ItemIRSettingField { id: id_mdf; strLabel: qsTr("修正温度"); strKey: "strSettingMdf"; nLabelWidth: id_param.nLabelWidth; bFilling: id_param.bFilling
+        ItemIRSettingField { id: id_mdf; strLabel: qsTr("修正温度"); strKey: "strSettingMdf"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth; bFilling: id_param.bFilling
             validator: DoubleValidator { decimals: 1; notation: DoubleValidator.StandardNotation }
             onSig_set_setting: id_param.sig_set_setting(json); onSig_restore: id_param.sig_restore() }
     }

@@ -27,7 +27,13 @@ Column {
     property bool mbWeatherOpen: false
     property string msPosition: ""
     property string msPreset: ""
-    property int nLabelWidth: 110
+    // As in the parameter panel: the labels take the width of the widest,
+    // the fields what is left of nWidth up to 120.
+    property int nWidth: 236
+    readonly property int nLabelWidth: Math.min(nWidth - 86, Math.ceil(Math.max(id_weather_label.implicitWidth,
+        id_wind.nLabelImplicitWidth, id_voltage.nLabelImplicitWidth, id_current.nLabelImplicitWidth,
+        id_pic_text.nLabelImplicitWidth)))
+    readonly property int nFieldWidth: Math.min(120, nWidth - nLabelWidth - 6)
     // Weather 1..7 as the user data names them; 0 not given.
     readonly property var arrWeather: [qsTr("无"), qsTr("晴朗"), qsTr("多云"), qsTr("小雨"), qsTr("中雨"), qsTr("大雨"), qsTr("雾"), qsTr("雪")]
 
@@ -98,11 +104,11 @@ Column {
     Row {
         spacing: 6
         height: 26
-        Text { width: id_setting.nLabelWidth; elide: Text.ElideRight; anchors.verticalCenter: parent.verticalCenter
-            textFormat: Text.PlainText; color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; text: qsTr("天气") }
+        ItemElidedText { id: id_weather_label; width: id_setting.nLabelWidth; anchors.verticalCenter: parent.verticalCenter
+            color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; text: qsTr("天气") }
         Rectangle {
             objectName: "combo_weather"
-            width: 120; height: 24
+            width: id_setting.nFieldWidth; height: 24
             color: ItemCommonClr.clrClientBackground
             border.color: id_setting.mbWeatherOpen ? ItemCommonClr.clrPress : ItemCommonClr.clrTextBroder
             Text { x: 4; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText
@@ -115,7 +121,7 @@ Column {
     // The weather choices open under the field.
     Flow {
         visible: id_setting.mbWeatherOpen
-        width: id_setting.nLabelWidth + 126
+        width: id_setting.nWidth
         spacing: 2
         Repeater {
             model: id_setting.arrWeather
@@ -123,27 +129,29 @@ Column {
                 bChecked: id_setting.mn_weather === index; onSig_press_btn: id_setting.choose_weather(index) }
         }
     }
-    ItemIRSettingField { id: id_wind; strLabel: qsTr("风速(m/s)"); strKey: "strSettingWindSpeed"; nLabelWidth: id_setting.nLabelWidth
+    ItemIRSettingField { id: id_wind; strLabel: qsTr("风速(m/s)"); strKey: "strSettingWindSpeed"; nLabelWidth: id_setting.nLabelWidth; nFieldWidth: id_setting.nFieldWidth
         validator: DoubleValidator { bottom: 0; decimals: 1; notation: DoubleValidator.StandardNotation }
         bFilling: id_setting.mb_update_setting; onSig_set_setting: id_setting.sig_set_setting(json) }
-    ItemIRSettingField { id: id_voltage; strLabel: qsTr("运行电压(kV)"); strKey: "strSettingVoltage"; nLabelWidth: id_setting.nLabelWidth
+    ItemIRSettingField { id: id_voltage; strLabel: qsTr("运行电压(kV)"); strKey: "strSettingVoltage"; nLabelWidth: id_setting.nLabelWidth; nFieldWidth: id_setting.nFieldWidth
         bFilling: id_setting.mb_update_setting; onSig_set_setting: id_setting.sig_set_setting(json) }
-    ItemIRSettingField { id: id_current; strLabel: qsTr("负荷电流(A)"); strKey: "strSettingCurrent"; nLabelWidth: id_setting.nLabelWidth
+    ItemIRSettingField { id: id_current; strLabel: qsTr("负荷电流(A)"); strKey: "strSettingCurrent"; nLabelWidth: id_setting.nLabelWidth; nFieldWidth: id_setting.nFieldWidth
         validator: DoubleValidator { bottom: 0; decimals: 1; notation: DoubleValidator.StandardNotation }
         bFilling: id_setting.mb_update_setting; onSig_set_setting: id_setting.sig_set_setting(json) }
-    ItemIRSettingField { id: id_pic_text; strLabel: qsTr("文字备注"); strKey: "strSettingPicText"; nLabelWidth: id_setting.nLabelWidth
+    ItemIRSettingField { id: id_pic_text; strLabel: qsTr("文字备注"); strKey: "strSettingPicText"; nLabelWidth: id_setting.nLabelWidth; nFieldWidth: id_setting.nFieldWidth
         bFilling: id_setting.mb_update_setting; onSig_set_setting: id_setting.sig_set_setting(json) }
-    Text { objectName: "text_position"; width: id_setting.nLabelWidth + 126; wrapMode: Text.Wrap; textFormat: Text.PlainText
+    Text { objectName: "text_position"; width: id_setting.nWidth; wrapMode: Text.Wrap; textFormat: Text.PlainText
         color: ItemCommonClr.clrTextSecLv; font.pixelSize: 12
         text: qsTr("位置") + ItemCommonText.strColon + (id_setting.msPosition !== "" ? id_setting.msPosition : ItemCommonText.strTextUnknown) }
-    Text { objectName: "text_preset"; width: id_setting.nLabelWidth + 126; wrapMode: Text.Wrap; textFormat: Text.PlainText
+    Text { objectName: "text_preset"; width: id_setting.nWidth; wrapMode: Text.Wrap; textFormat: Text.PlainText
         color: ItemCommonClr.clrTextSecLv; font.pixelSize: 12
         text: qsTr("预置位") + ItemCommonText.strColon + (id_setting.msPreset !== "" ? id_setting.msPreset : ItemCommonText.strTextUnknown) }
     Item { width: 1; height: 4; visible: !id_setting.bSgcc }
     Text { visible: !id_setting.bSgcc; textFormat: Text.PlainText; color: ItemCommonClr.clrTextButton; font.pixelSize: 14; text: qsTr("语音备注") }
-    Row {
+    // The time goes to a line of its own when the buttons leave no room.
+    Flow {
         objectName: "row_voice_note"
         visible: !id_setting.bSgcc
+        width: id_setting.nWidth
         spacing: 4
         ItemIRToolButton { objectName: "btn_audio_play"; enabled: id_setting.mb_has_audio && !id_setting.mb_record_audio
             strText: qsTr("播放"); strTip: qsTr("播放录音"); onSig_press_btn: id_setting.play() }
@@ -155,7 +163,8 @@ Column {
             onSig_press_btn: id_setting.mb_record_audio ? id_setting.stop_record() : id_setting.start_record() }
         Text {
             objectName: "text_sound_time"
-            anchors.verticalCenter: parent.verticalCenter
+            height: 24
+            verticalAlignment: Text.AlignVCenter
             textFormat: Text.PlainText
             color: ItemCommonClr.clrTextSecLv
             font.pixelSize: 12
@@ -165,7 +174,7 @@ Column {
     Text {
         objectName: "text_audio_error"
         visible: !id_setting.bSgcc && id_setting.strAudioError !== ""
-        width: id_setting.nLabelWidth + 126
+        width: id_setting.nWidth
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
         color: "#FF4040"

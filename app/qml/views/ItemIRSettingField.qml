@@ -13,6 +13,9 @@ Row {
     property alias validator: id_input.validator
     property bool bFilling: false
     property int nLabelWidth: 90
+    property int nFieldWidth: 120
+    // The width the label asks for, to line up the labels of a panel.
+    readonly property real nLabelImplicitWidth: id_label.implicitWidth
     property bool bRefused: false
 
     signal sig_set_setting(var json)
@@ -21,17 +24,16 @@ Row {
     spacing: 6
     height: 26
 
-    Text {
+    ItemElidedText {
+        id: id_label
         width: id_field.nLabelWidth
-        elide: Text.ElideRight
         anchors.verticalCenter: parent.verticalCenter
-        textFormat: Text.PlainText
         color: ItemCommonClr.clrTextLabel
         font.pixelSize: 12
         text: id_field.strLabel
     }
     Rectangle {
-        width: 120
+        width: id_field.nFieldWidth
         height: 24
         color: ItemCommonClr.clrClientBackground
         border.color: id_field.bRefused ? "#FF4040" : id_input.activeFocus ? ItemCommonClr.clrPress : ItemCommonClr.clrTextBroder

@@ -21,7 +21,7 @@ Row {
         ItemIRToolButton {
             objectName: "btn_refresh_" + modelData
             height: 24
-            strText: modelData + "s"
+            strText: qsTr("%1s").arg(modelData)
             bChecked: id_choice.nSeconds === modelData
             onSig_press_btn: { id_choice.nSeconds = modelData; id_choice.sig_choose(modelData) }
         }

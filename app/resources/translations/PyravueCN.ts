@@ -337,6 +337,11 @@
         <source>当前图片没有分析</source>
         <translation>当前图片没有分析</translation>
     </message>
+    <message>
+        <source>打印报告</source>
+        <comment>button</comment>
+        <translation>打印报告</translation>
+    </message>
 </context>
 <context>
     <name>ItemChartTempSetting</name>
@@ -2254,6 +2259,10 @@
         <source>更新频率：</source>
         <translation>更新频率：</translation>
     </message>
+    <message>
+        <source>%1s</source>
+        <translation>%1秒</translation>
+    </message>
 </context>
 <context>
     <name>ItemToolbarNetDevice</name>
@@ -2827,6 +2836,41 @@
     <message>
         <source>不能保存到本次操作正在读取的文件：%1</source>
         <translation>不能保存到本次操作正在读取的文件：%1</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadDetectRuleManage</name>
+    <message>
+        <source>连接数据库</source>
+        <translation>连接数据库</translation>
+    </message>
+    <message>
+        <source>获取数据</source>
+        <translation>获取数据</translation>
+    </message>
+    <message>
+        <source>开始导出数据</source>
+        <translation>开始导出数据</translation>
+    </message>
+    <message>
+        <source>创建压缩包：%1</source>
+        <translation>创建压缩包：%1</translation>
+    </message>
+    <message>
+        <source>打开压缩包</source>
+        <translation>打开压缩包</translation>
+    </message>
+    <message>
+        <source>解压excel</source>
+        <translation>解压excel</translation>
+    </message>
+    <message>
+        <source>Excel第 %1 行数据格式错误</source>
+        <translation>Excel第 %1 行数据格式错误</translation>
+    </message>
+    <message>
+        <source>连接数据库并开始数据导入</source>
+        <translation>连接数据库并开始数据导入</translation>
     </message>
 </context>
 <context>

@@ -267,7 +267,7 @@
     </message>
     <message>
         <source>打开报告</source>
-        <translation>Open report</translation>
+        <translation>Open</translation>
     </message>
     <message>
         <source>退出</source>
@@ -336,6 +336,11 @@
     <message>
         <source>当前图片没有分析</source>
         <translation>The current picture has no analyses</translation>
+    </message>
+    <message>
+        <source>打印报告</source>
+        <comment>button</comment>
+        <translation>Print</translation>
     </message>
 </context>
 <context>
@@ -811,11 +816,11 @@
     </message>
     <message>
         <source>图片分析</source>
-        <translation>Picture analysis</translation>
+        <translation>Picture </translation>
     </message>
     <message>
         <source>视频分析</source>
-        <translation>Video analysis</translation>
+        <translation>Video </translation>
     </message>
     <message>
         <source>未知</source>
@@ -1207,7 +1212,7 @@
     </message>
     <message>
         <source>反射温度</source>
-        <translation>Reflected temperature</translation>
+        <translation>Reflected temp.</translation>
     </message>
     <message>
         <source>相对湿度(%)</source>
@@ -1869,7 +1874,7 @@
     </message>
     <message>
         <source>输电</source>
-        <translation>Transmission</translation>
+        <translation>Power lines</translation>
     </message>
     <message>
         <source>配电</source>
@@ -2253,6 +2258,10 @@
     <message>
         <source>更新频率：</source>
         <translation>Refresh every: </translation>
+    </message>
+    <message>
+        <source>%1s</source>
+        <translation>%1s</translation>
     </message>
 </context>
 <context>
@@ -2830,6 +2839,41 @@
     </message>
 </context>
 <context>
+    <name>ThreadDetectRuleManage</name>
+    <message>
+        <source>连接数据库</source>
+        <translation>Connecting to the database</translation>
+    </message>
+    <message>
+        <source>获取数据</source>
+        <translation>Reading the data</translation>
+    </message>
+    <message>
+        <source>开始导出数据</source>
+        <translation>Exporting the data</translation>
+    </message>
+    <message>
+        <source>创建压缩包：%1</source>
+        <translation>Creating the package: %1</translation>
+    </message>
+    <message>
+        <source>打开压缩包</source>
+        <translation>Opening the package</translation>
+    </message>
+    <message>
+        <source>解压excel</source>
+        <translation>Unpacking the spreadsheet</translation>
+    </message>
+    <message>
+        <source>Excel第 %1 行数据格式错误</source>
+        <translation>Row %1 of the spreadsheet is malformed</translation>
+    </message>
+    <message>
+        <source>连接数据库并开始数据导入</source>
+        <translation>Connecting to the database and importing the data</translation>
+    </message>
+</context>
+<context>
     <name>ThreadIRReconnect</name>
     <message>
         <source>Connecting infrared device</source>
@@ -2871,7 +2915,7 @@
     <name>WndChartArea</name>
     <message>
         <source>Analyze the histogram  Unit(Y: Percentage of temperature range; X: Celsius)</source>
-        <translation>Analyze the histogram  Unit(Y: Percentage of temperature range; X: Celsius)</translation>
+        <translation>Histogram  Unit (Y: % of temperature range; X: °C)</translation>
     </message>
     <message>
         <source>Max:</source>
@@ -2902,7 +2946,7 @@
     <name>WndChartLine</name>
     <message>
         <source>Line analysis  Unit(Y: Celsius; X: Temperature point relative line analysis position)</source>
-        <translation>Line analysis  Unit(Y: Celsius; X: Temperature point relative line analysis position)</translation>
+        <translation>Line analysis  Unit (Y: °C; X: position on the line)</translation>
     </message>
     <message>
         <source>Temperature:</source>
@@ -2925,7 +2969,7 @@
     <name>WndChartTrend</name>
     <message>
         <source> Y: Percentage; X: first line, relative time(s); second line, absolute time</source>
-        <translation> Y: Percentage; X: first line, relative time(s); second line, absolute time</translation>
+        <translation> Y: Percentage; X: line 1 relative time (s), line 2 absolute time</translation>
     </message>
     <message>
         <source>-Max:</source>
@@ -2980,7 +3024,7 @@
     <name>WndChartTrendPixel</name>
     <message>
         <source> Y: Percentage; X: first line, relative time(s); second line, absolute time</source>
-        <translation> Y: Percentage; X: first line, relative time(s); second line, absolute time</translation>
+        <translation> Y: Percentage; X: line 1 relative time (s), line 2 absolute time</translation>
     </message>
     <message>
         <source>Mark:</source>

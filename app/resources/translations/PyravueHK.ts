@@ -337,6 +337,11 @@
         <source>当前图片没有分析</source>
         <translation>當前圖片沒有分析</translation>
     </message>
+    <message>
+        <source>打印报告</source>
+        <comment>button</comment>
+        <translation>打印報告</translation>
+    </message>
 </context>
 <context>
     <name>ItemChartTempSetting</name>
@@ -2254,6 +2259,10 @@
         <source>更新频率：</source>
         <translation>更新頻率：</translation>
     </message>
+    <message>
+        <source>%1s</source>
+        <translation>%1秒</translation>
+    </message>
 </context>
 <context>
     <name>ItemToolbarNetDevice</name>
@@ -2827,6 +2836,41 @@
     <message>
         <source>不能保存到本次操作正在读取的文件：%1</source>
         <translation>不能儲存到本次操作正在讀取的檔案：%1</translation>
+    </message>
+</context>
+<context>
+    <name>ThreadDetectRuleManage</name>
+    <message>
+        <source>连接数据库</source>
+        <translation>連接資料庫</translation>
+    </message>
+    <message>
+        <source>获取数据</source>
+        <translation>獲取資料</translation>
+    </message>
+    <message>
+        <source>开始导出数据</source>
+        <translation>開始匯出資料</translation>
+    </message>
+    <message>
+        <source>创建压缩包：%1</source>
+        <translation>建立壓縮包：%1</translation>
+    </message>
+    <message>
+        <source>打开压缩包</source>
+        <translation>打開壓縮包</translation>
+    </message>
+    <message>
+        <source>解压excel</source>
+        <translation>解壓excel</translation>
+    </message>
+    <message>
+        <source>Excel第 %1 行数据格式错误</source>
+        <translation>Excel第 %1 行資料格式錯誤</translation>
+    </message>
+    <message>
+        <source>连接数据库并开始数据导入</source>
+        <translation>連接資料庫並開始資料匯入</translation>
     </message>
 </context>
 <context>

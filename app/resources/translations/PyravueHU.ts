@@ -267,7 +267,7 @@
     </message>
     <message>
         <source>打开报告</source>
-        <translation>Jelentés megnyitása</translation>
+        <translation>Megnyitás</translation>
     </message>
     <message>
         <source>退出</source>
@@ -336,6 +336,11 @@
     <message>
         <source>当前图片没有分析</source>
         <translation>Az aktuális képen nincs elemzés</translation>
+    </message>
+    <message>
+        <source>打印报告</source>
+        <comment>button</comment>
+        <translation>Nyomtatás</translation>
     </message>
 </context>
 <context>
@@ -811,11 +816,11 @@
     </message>
     <message>
         <source>图片分析</source>
-        <translation>Képelemzés</translation>
+        <translation>Kép </translation>
     </message>
     <message>
         <source>视频分析</source>
-        <translation>Videóelemzés</translation>
+        <translation>Videó </translation>
     </message>
     <message>
         <source>未知</source>
@@ -1203,15 +1208,15 @@
     </message>
     <message>
         <source>环境温度</source>
-        <translation>Környezeti hőmérséklet</translation>
+        <translation>Környezeti hőm.</translation>
     </message>
     <message>
         <source>反射温度</source>
-        <translation>Visszavert hőmérséklet</translation>
+        <translation>Visszavert hőm.</translation>
     </message>
     <message>
         <source>相对湿度(%)</source>
-        <translation>Relatív páratartalom (%)</translation>
+        <translation>Páratartalom (%)</translation>
     </message>
     <message>
         <source>修正温度</source>
@@ -1314,7 +1319,7 @@
     </message>
     <message>
         <source>文字备注</source>
-        <translation>Szöveges megjegyzés</translation>
+        <translation>Megjegyzés</translation>
     </message>
     <message>
         <source>位置</source>
@@ -1601,7 +1606,7 @@
     <name>ItemListIRVideo</name>
     <message>
         <source>视频标注</source>
-        <translation>Videójelölések</translation>
+        <translation>Jelölések</translation>
     </message>
     <message>
         <source>删除</source>
@@ -1621,7 +1626,7 @@
     </message>
     <message>
         <source>编辑</source>
-        <translation>Szerkesztés</translation>
+        <translation>Szerkeszt</translation>
     </message>
 </context>
 <context>
@@ -1901,11 +1906,11 @@
     </message>
     <message>
         <source>添加诊断规则</source>
-        <translation>Diagnosztikai szabály hozzáadása</translation>
+        <translation>Szabály hozzáadása</translation>
     </message>
     <message>
         <source>清空诊断规则</source>
-        <translation>Diagnosztikai szabályok törlése</translation>
+        <translation>Szabályok törlése</translation>
     </message>
     <message>
         <source>删除</source>
@@ -2253,6 +2258,10 @@
     <message>
         <source>更新频率：</source>
         <translation>Frissítés: </translation>
+    </message>
+    <message>
+        <source>%1s</source>
+        <translation>%1 mp</translation>
     </message>
 </context>
 <context>
@@ -2830,6 +2839,41 @@
     </message>
 </context>
 <context>
+    <name>ThreadDetectRuleManage</name>
+    <message>
+        <source>连接数据库</source>
+        <translation>Csatlakozás az adatbázishoz</translation>
+    </message>
+    <message>
+        <source>获取数据</source>
+        <translation>Adatok beolvasása</translation>
+    </message>
+    <message>
+        <source>开始导出数据</source>
+        <translation>Adatok exportálása</translation>
+    </message>
+    <message>
+        <source>创建压缩包：%1</source>
+        <translation>Csomag létrehozása: %1</translation>
+    </message>
+    <message>
+        <source>打开压缩包</source>
+        <translation>Csomag megnyitása</translation>
+    </message>
+    <message>
+        <source>解压excel</source>
+        <translation>Az Excel-táblázat kibontása</translation>
+    </message>
+    <message>
+        <source>Excel第 %1 行数据格式错误</source>
+        <translation>Az Excel-táblázat %1. sora hibás formátumú</translation>
+    </message>
+    <message>
+        <source>连接数据库并开始数据导入</source>
+        <translation>Csatlakozás az adatbázishoz és az adatok importálása</translation>
+    </message>
+</context>
+<context>
     <name>ThreadIRReconnect</name>
     <message>
         <source>Connecting infrared device</source>
@@ -2925,7 +2969,7 @@
     <name>WndChartTrend</name>
     <message>
         <source> Y: Percentage; X: first line, relative time(s); second line, absolute time</source>
-        <translation> Y: érték; X: első sor relatív idő (mp), második sor abszolút idő</translation>
+        <translation> Y: százalék; X: 1. sor relatív idő (mp), 2. sor abszolút idő</translation>
     </message>
     <message>
         <source>-Max:</source>
@@ -2980,7 +3024,7 @@
     <name>WndChartTrendPixel</name>
     <message>
         <source> Y: Percentage; X: first line, relative time(s); second line, absolute time</source>
-        <translation> Y: érték; X: első sor relatív idő (mp), második sor abszolút idő</translation>
+        <translation> Y: százalék; X: 1. sor relatív idő (mp), 2. sor abszolút idő</translation>
     </message>
     <message>
         <source>Mark:</source>

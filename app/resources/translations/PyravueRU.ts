@@ -267,7 +267,7 @@
     </message>
     <message>
         <source>打开报告</source>
-        <translation>Открыть отчёт</translation>
+        <translation>Открыть</translation>
     </message>
     <message>
         <source>退出</source>
@@ -336,6 +336,11 @@
     <message>
         <source>当前图片没有分析</source>
         <translation>На текущем снимке нет анализов</translation>
+    </message>
+    <message>
+        <source>打印报告</source>
+        <comment>button</comment>
+        <translation>Печать</translation>
     </message>
 </context>
 <context>
@@ -811,11 +816,11 @@
     </message>
     <message>
         <source>图片分析</source>
-        <translation>Анализ снимка</translation>
+        <translation>Фото </translation>
     </message>
     <message>
         <source>视频分析</source>
-        <translation>Анализ видео</translation>
+        <translation>Видео </translation>
     </message>
     <message>
         <source>未知</source>
@@ -1153,7 +1158,7 @@
     </message>
     <message>
         <source>发射率</source>
-        <translation>Излучательная способность</translation>
+        <translation>Коэф. излучения</translation>
     </message>
     <message>
         <source>距离(m)</source>
@@ -1195,7 +1200,7 @@
     <name>ItemContentIRParamSetting</name>
     <message>
         <source>发射率</source>
-        <translation>Коэффициент излучения</translation>
+        <translation>Коэф. излучения</translation>
     </message>
     <message>
         <source>距离(m)</source>
@@ -1207,7 +1212,7 @@
     </message>
     <message>
         <source>反射温度</source>
-        <translation>Отражённая температура</translation>
+        <translation>Отраж. темп.</translation>
     </message>
     <message>
         <source>相对湿度(%)</source>
@@ -1230,7 +1235,7 @@
     </message>
     <message>
         <source>播放</source>
-        <translation>Воспроизвести</translation>
+        <translation>Слушать</translation>
     </message>
     <message>
         <source>播放录音</source>
@@ -1601,7 +1606,7 @@
     <name>ItemListIRVideo</name>
     <message>
         <source>视频标注</source>
-        <translation>Метки видео</translation>
+        <translation>Метки</translation>
     </message>
     <message>
         <source>删除</source>
@@ -1621,7 +1626,7 @@
     </message>
     <message>
         <source>编辑</source>
-        <translation>Изменить</translation>
+        <translation>Правка</translation>
     </message>
 </context>
 <context>
@@ -1865,7 +1870,7 @@
     <name>ItemRuleText</name>
     <message>
         <source>变电</source>
-        <translation>Подстанция</translation>
+        <translation>Подстанц.</translation>
     </message>
     <message>
         <source>输电</source>
@@ -1873,7 +1878,7 @@
     </message>
     <message>
         <source>配电</source>
-        <translation>Распределение</translation>
+        <translation>Распред.</translation>
     </message>
     <message>
         <source>导入</source>
@@ -1901,11 +1906,11 @@
     </message>
     <message>
         <source>添加诊断规则</source>
-        <translation>Добавить правило диагностики</translation>
+        <translation>Добавить правило</translation>
     </message>
     <message>
         <source>清空诊断规则</source>
-        <translation>Очистить правила диагностики</translation>
+        <translation>Очистить правила</translation>
     </message>
     <message>
         <source>删除</source>
@@ -2253,6 +2258,10 @@
     <message>
         <source>更新频率：</source>
         <translation>Обновление: </translation>
+    </message>
+    <message>
+        <source>%1s</source>
+        <translation>%1 с</translation>
     </message>
 </context>
 <context>
@@ -2830,6 +2839,41 @@
     </message>
 </context>
 <context>
+    <name>ThreadDetectRuleManage</name>
+    <message>
+        <source>连接数据库</source>
+        <translation>Подключение к базе данных</translation>
+    </message>
+    <message>
+        <source>获取数据</source>
+        <translation>Чтение данных</translation>
+    </message>
+    <message>
+        <source>开始导出数据</source>
+        <translation>Экспорт данных</translation>
+    </message>
+    <message>
+        <source>创建压缩包：%1</source>
+        <translation>Создание архива: %1</translation>
+    </message>
+    <message>
+        <source>打开压缩包</source>
+        <translation>Открытие архива</translation>
+    </message>
+    <message>
+        <source>解压excel</source>
+        <translation>Распаковка таблицы Excel</translation>
+    </message>
+    <message>
+        <source>Excel第 %1 行数据格式错误</source>
+        <translation>Строка %1 таблицы Excel имеет неверный формат</translation>
+    </message>
+    <message>
+        <source>连接数据库并开始数据导入</source>
+        <translation>Подключение к базе данных и импорт данных</translation>
+    </message>
+</context>
+<context>
     <name>ThreadIRReconnect</name>
     <message>
         <source>Connecting infrared device</source>
@@ -2925,7 +2969,7 @@
     <name>WndChartTrend</name>
     <message>
         <source> Y: Percentage; X: first line, relative time(s); second line, absolute time</source>
-        <translation> Y: значение; X: первая строка — относительное время (с), вторая — абсолютное время</translation>
+        <translation> Y: доля, %; X: 1-я строка — отн. время (с), 2-я — абс. время</translation>
     </message>
     <message>
         <source>-Max:</source>
@@ -2980,7 +3024,7 @@
     <name>WndChartTrendPixel</name>
     <message>
         <source> Y: Percentage; X: first line, relative time(s); second line, absolute time</source>
-        <translation> Y: значение; X: первая строка — относительное время (с), вторая — абсолютное время</translation>
+        <translation> Y: доля, %; X: 1-я строка — отн. время (с), 2-я — абс. время</translation>
     </message>
     <message>
         <source>Mark:</source>

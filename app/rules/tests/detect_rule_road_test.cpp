@@ -131,7 +131,9 @@ void DetectRuleRoadTest::rule_page_add_export_delete_import()
     QTRY_VERIFY(add->isVisible());
 
     // OK with the part empty names only the part, and adds nothing.
-    QVERIFY(RoadWindow::click(visual("add_rule_kind_1")));
+    QVERIFY(RoadWindow::click(visual("add_rule_kind")));
+    QTRY_VERIFY(visual("add_rule_kind_item_1") != nullptr);
+    QVERIFY(RoadWindow::click(visual("add_rule_kind_item_1")));
     type_into("add_rule_type", QString::fromUtf8("变压器 <b>"));
     type_into("add_rule_vol", "110kV");
     QVERIFY(RoadWindow::click(visual("add_rule_ok")));

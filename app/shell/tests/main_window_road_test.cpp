@@ -185,7 +185,7 @@ void MainWindowRoadTest::main_window_tabs_open_reuse_and_close()
     QCOMPARE(title->property("nCurId").toInt(), 3);
     QQuickItem* tab0 = road.find_item(QStringLiteral("doc_tab_0"));
     QVERIFY(tab0 != nullptr);
-    QCOMPARE(tab0->property("ms_text").toString(), QStringLiteral("Picture analysis1"));
+    QCOMPARE(tab0->property("ms_text").toString(), QStringLiteral("Picture 1"));
     QQuickItem* doc3 = road.find_item(QStringLiteral("wnd_ir_player"));
     QVERIFY(doc3 != nullptr && doc3->isVisible());
     QVERIFY(!doc3->property("strTip").toString().isEmpty());
@@ -328,23 +328,28 @@ void MainWindowRoadTest::title_bar_tabs_drag_and_narrow_window()
                                   Q_ARG(QVariant, QFileInfo(pictures.filePath(name)).absolutePath()));
     }
 
-    // Two tabs of one kind keep the Part's width and still read apart: the
-    // number stays in sight, the whole name is the tool tip.
+    // Two tabs of one kind keep the Part's width and read whole; a name too
+    // long for a tab keeps its number in sight, the whole name is the tool
+    // tip.
     for (int at = 0; at < 2; ++at) {
         QQuickItem* tab = road.find_item(QStringLiteral("doc_tab_%1").arg(at));
         QVERIFY(tab != nullptr);
         QCOMPARE(tab->width(), 80.0);
-        const QString name = tab->property("ms_text").toString();
-        QVERIFY(name.endsWith(QString::number(at + 1)));
+        QVERIFY(tab->property("ms_text").toString().endsWith(QString::number(at + 1)));
         QQuickItem* label = nullptr;
         for (QQuickItem* child : tab->childItems()) {
             if (child->inherits("QQuickText")) {
                 label = child;
             }
         }
-        QVERIFY(label != nullptr && label->property("truncated").toBool());
-        QVERIFY(RoadWindow::move_to(tab, QPointF(20, 10)));
-        QTRY_COMPARE(road.shown_tool_tip(), name);
+        QVERIFY(label != nullptr && !label->property("truncated").toBool());
+        if (at == 1) {
+            const QString name = QString::fromUtf8("Длинное имя вкладки 2");
+            tab->setProperty("ms_text", name);
+            QVERIFY(label->property("truncated").toBool());
+            QVERIFY(RoadWindow::move_to(tab, QPointF(20, 10)));
+            QTRY_COMPARE(road.shown_tool_tip(), name);
+        }
     }
     QVERIFY(!road.save_screen(QStringLiteral("title_bar"), QStringLiteral("tabs-russian")).isEmpty());
 

@@ -4,7 +4,11 @@
 #include "shell/h_translator.h"
 #include "shell/qml_registration.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QImageReader>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -18,6 +22,9 @@ private slots:
 
     void translator_loads_every_language_data();
     void translator_loads_every_language();
+    void qt_texts_follow_the_language_data();
+    void qt_texts_follow_the_language();
+    void qt_catalogues_by_language();
     void translator_same_file_twice_signals_twice();
     void translator_unknown_file_discards_and_is_silent();
     void edition_fixed_values();
@@ -63,6 +70,59 @@ void TranslatorTest::translator_loads_every_language()
     QCOMPARE(common_spy.count(), 1);
     QCOMPARE(common->software_title(), title);
     QCOMPARE(common->property("strSettingSofwareName").toString(), QStringLiteral("Korvane ") + title);
+}
+
+void TranslatorTest::qt_texts_follow_the_language_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("look_in");
+    QTest::newRow("russian") << "language/PyravueRU.qm" << QString::fromUtf8("Отмена")
+                             << QString::fromUtf8("Перейти к:");
+    QTest::newRow("english") << "language/PyravueEN.qm" << "Cancel" << "Look in:";
+    QTest::newRow("simplified") << "language/PyravueCN.qm" << QString::fromUtf8("取消")
+                                << QString::fromUtf8("查找范围：");
+    QTest::newRow("hungarian") << "language/PyravueHU.qm" << QString::fromUtf8("Mégse")
+                               << QString::fromUtf8("Keresés itt:");
+    QTest::newRow("traditional") << "language/PyravueHK.qm" << QString::fromUtf8("取消")
+                                 << QString::fromUtf8("尋找於：");
+    // Back to English after another language: no Qt text stays behind.
+    QTest::newRow("english again") << "language/PyravueEN.qm" << "Cancel" << "Look in:";
+}
+
+// Qt's own dialogs speak the chosen language, as built after the switch.
+void TranslatorTest::qt_texts_follow_the_language()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, cancel);
+    QFETCH(QString, look_in);
+    QVERIFY(HTranslator::instance()->load(file));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), cancel);
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* label = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+    QVERIFY(label != nullptr);
+    QCOMPARE(label->text(), look_in);
+}
+
+void TranslatorTest::qt_catalogues_by_language()
+{
+    QCOMPARE(HTranslator::qt_catalogues(QStringLiteral("language/PyravueRU.qm")).first(), QStringLiteral("qtbase_ru"));
+    QCOMPARE(HTranslator::qt_catalogues(QStringLiteral("language/PyravueHU.qm")).first(), QStringLiteral("qtbase_hu"));
+    QCOMPARE(HTranslator::qt_catalogues(QStringLiteral("language/PyravueCN.qm")).first(),
+             QStringLiteral("qtbase_zh_CN"));
+    QCOMPARE(HTranslator::qt_catalogues(QStringLiteral("language/PyravueHK.qm")).first(),
+             QStringLiteral("qtbase_zh_TW"));
+    QVERIFY(HTranslator::qt_catalogues(QStringLiteral("language/PyravueEN.qm")).isEmpty());
+    QVERIFY(HTranslator::qt_catalogues(QStringLiteral("language/PyravueXX.qm")).isEmpty());
+    // A file that is not there loads none of Qt's either: no Russian
+    // buttons under the source texts.
+    QVERIFY(HTranslator::instance()->load(QStringLiteral("language/PyravueRU.qm")));
+    QVERIFY(!HTranslator::instance()->load(QStringLiteral("language/PyravueXX.qm")));
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
+    QVERIFY(HTranslator::instance()->isEmpty());
 }
 
 void TranslatorTest::translator_same_file_twice_signals_twice()
