@@ -56,6 +56,7 @@ void Frame::drop_engine()
     }
     model_ = Model();
     engine_as_made_ = false;
+    engine_started_ = false;
     lent_ = false;
 }
 
@@ -158,6 +159,7 @@ bool Frame::select_len_and_range(int32_t lens, int32_t range)
         return false;
     }
     engine_as_made_ = false;
+    engine_started_ = false;
     if (!select_on(calib_, lens, range, sensors_)) {
         SK_LOG("Frame::select_len_and_range", "lens %d range %d can not be selected", lens, range);
         return false;
@@ -177,6 +179,7 @@ bool Frame::set_sensors(const float s[5])
         return true;
     }
     engine_as_made_ = false;
+    engine_started_ = false;
     tagLenInfo current{};
     if (!vy_at_get_cur_len_range_info(calib_, &current) || current.range_count == 0) {
         int environment = 0;

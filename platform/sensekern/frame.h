@@ -229,6 +229,10 @@ private:
     // changed it since (no parameter, unit, sensor or lens change, no
     // conversion with own parameters that runs its script, not lent out).
     bool engine_as_made_ = false;
+    // calib_ holds the environment, lens, range and readings that
+    // start_engine gives model_: no sensor reading or lens was set since.
+    // Parameters may differ; they are set exactly on reuse.
+    bool engine_started_ = false;
     // calib_ was handed to a caller outside the library, who may have
     // changed anything in it (calibration data, environment, lenses): it is
     // never reused for another frame's model.

@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
+
 namespace samples {
 namespace {
 
@@ -29,7 +31,7 @@ ModelShot shot(std::string name, int lens, int range, std::vector<float> reading
 
 }  // namespace
 
-std::vector<ModelShot> model_shots()
+std::vector<ModelShot> model_shots(bool each_parameter)
 {
     std::vector<ModelShot> shots;
     // Near one setting: each parameter closer than 0.001, then lens and range.
@@ -41,11 +43,13 @@ std::vector<ModelShot> model_shots()
         change(s);
         shots.push_back(s);
     };
-    near("near-emissivity", [](ModelShot& s) { s.emissivity = 0.8005f; });
-    near("near-distance", [](ModelShot& s) { s.distance = 10.0009f; });
-    near("near-ambient", [](ModelShot& s) { s.ambient = 21.0007f; });
-    near("near-humidity", [](ModelShot& s) { s.humidity = 0.4008f; });
-    near("near-modify", [](ModelShot& s) { s.modify = 1.5006f; });
+    if (each_parameter) {
+        near("near-emissivity", [](ModelShot& s) { s.emissivity = 0.8005f; });
+        near("near-distance", [](ModelShot& s) { s.distance = 10.0009f; });
+        near("near-ambient", [](ModelShot& s) { s.ambient = 21.0007f; });
+        near("near-humidity", [](ModelShot& s) { s.humidity = 0.4008f; });
+        near("near-modify", [](ModelShot& s) { s.modify = 1.5006f; });
+    }
     near("near-all", [](ModelShot& s) {
         s.emissivity = 0.8009f;
         s.distance = 9.9995f;
@@ -85,6 +89,25 @@ std::string write_model_picture(const std::string& calibration, const ModelShot&
          sensekern_append_temperature_to_file(h, path.c_str(), nullptr, 0, nullptr, 0, nullptr, 0);
     sensekern_uninit(&h);
     return ok ? path : std::string();
+}
+
+std::vector<int> every_ordered_pair(int n)
+{
+    // An Euler circuit of the complete directed graph with loops (every
+    // node has n edges in and n out), walked by Hierholzer's method.
+    std::vector<int> next(static_cast<std::size_t>(std::max(n, 0)), 0);
+    std::vector<int> path;
+    std::vector<int> stack = {0};
+    while (n > 0 && !stack.empty()) {
+        const int v = stack.back();
+        if (next[v] < n) {
+            stack.push_back(next[v]++);
+        } else {
+            path.push_back(v);
+            stack.pop_back();
+        }
+    }
+    return std::vector<int>(path.rbegin(), path.rend());
 }
 
 bool save_frame_image(void* frame, const std::string& path, const char* format, int quality)

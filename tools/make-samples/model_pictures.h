@@ -26,13 +26,20 @@ struct ModelShot {
 };
 
 // The set: pictures near one setting in each parameter, lens and range, and
-// pictures across the environments, lenses and ranges.
-std::vector<ModelShot> model_shots();
+// pictures across the environments, lenses and ranges. Without
+// `each_parameter` the near pictures move all parameters at once only (for
+// the slower layers above the frame core, which test every pair as well).
+std::vector<ModelShot> model_shots(bool each_parameter = true);
 
 // Writes the shot of the scene as a PNG picture with its radiometric block
 // into folder, with the sample calibration at `calibration`; its path, or
 // an empty text on failure.
 std::string write_model_picture(const std::string& calibration, const ModelShot& shot, const std::string& folder);
+
+// An order of the n pictures 0..n-1 in which every ordered pair (a, b), a
+// picture after itself included, follows once: n * n + 1 entries, so that
+// one handle opening them in turn meets every pair.
+std::vector<int> every_ordered_pair(int n);
 
 // The frame's colour picture saved as a plain JPEG or PNG (quality as Qt
 // takes it, -1 its default).
