@@ -46,6 +46,9 @@ bool Picture::load(const std::string& path, bool with_view)
     void* doc = stack_.doc();
     thermframe_delete_all_ana(doc);
     sensekern_delete_all_ana(frame);
+    // A temperature mark holds the temperature of the picture it was put
+    // on; the palette, isotherms and parameters kept on request stay.
+    thermframe_clear_temp_mark(doc);
     stack_.sync_image_size();
     loaded_ = true;
     sgcc_ = sgcc;

@@ -319,6 +319,25 @@ TEST(picfold, picture_reopens_with_its_palette_and_range_when_asked)
     EXPECT_EQ(palette, PAL_RAINBOW);
 }
 
+// A temperature mark gives the temperature of the picture it was put on:
+// the next picture opened in the handle starts without it, as it does in a
+// new handle.
+TEST(picfold, a_loaded_picture_starts_without_the_marks_of_the_one_before)
+{
+    if (!QFile::exists("samples/sample.jpg")) GTEST_SKIP() << "samples were not generated";
+    Handle p;
+    ASSERT_TRUE(picfold_load_file_w(p.h, wide("samples/sample.jpg"), true));
+    float t = 0.0f;
+    ASSERT_TRUE(thermframe_get_temp_from_position(p.doc(), 10, 10, t));
+    ASSERT_TRUE(thermframe_add_temp_mark(p.doc(), 10, 10, t));
+    int32_t count = -1;
+    ASSERT_TRUE(thermframe_get_temp_mark_count(p.doc(), count));
+    ASSERT_EQ(count, 1);
+    ASSERT_TRUE(picfold_load_file_w(p.h, wide("samples/sample.png"), true));
+    ASSERT_TRUE(thermframe_get_temp_mark_count(p.doc(), count));
+    EXPECT_EQ(count, 0);
+}
+
 TEST(picfold, stored_parameters_on_or_off)
 {
     if (!QFile::exists("samples/sample.jpg")) GTEST_SKIP() << "samples were not generated";
