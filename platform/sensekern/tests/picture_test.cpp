@@ -333,16 +333,20 @@ TEST(radiometric_picture, a_picture_opens_the_same_whatever_the_frame_held_befor
         EXPECT_EQ(alone.back().lens, shot.lens);
         EXPECT_EQ(alone.back().range, shot.range);
     }
-    // One frame for all pairs: A is itself opened after the last pair's B,
-    // which was measured and changed.
+    // One frame opens the pictures in an order in which every ordered pair
+    // follows once; each picture was measured and changed before the next.
+    const std::vector<int> order = samples::every_ordered_pair(static_cast<int>(shots.size()));
+    ASSERT_EQ(order.size(), shots.size() * shots.size() + 1);
     sktest::Frame reused;
-    for (std::size_t a = 0; a < shots.size(); ++a) {
-        for (std::size_t b = 0; b < shots.size(); ++b) {
-            SCOPED_TRACE(shots[a].name + " then " + shots[b].name);
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        const std::size_t a = static_cast<std::size_t>(order[k - 1]);
+        const std::size_t b = static_cast<std::size_t>(order[k]);
+        SCOPED_TRACE(shots[a].name + " then " + shots[b].name);
+        if (k == 1) {
             ASSERT_TRUE(sensekern_load_picture_file(reused.h(), paths[a].c_str()));
-            ASSERT_TRUE(sensekern_load_picture_file(reused.h(), paths[b].c_str()));
-            expect_same(opened(reused.h(), dir), alone[b]);
         }
+        ASSERT_TRUE(sensekern_load_picture_file(reused.h(), paths[b].c_str()));
+        expect_same(opened(reused.h(), dir), alone[b]);
     }
 }
 
