@@ -20,7 +20,8 @@ Picture::~Picture() = default;
 
 bool Picture::init()
 {
-    return stack_.init("picfold");
+    return stack_.init("picfold") && thermframe_get_palette(stack_.doc(), first_palette_) &&
+           thermframe_get_palette_type(stack_.doc(), first_type_);
 }
 
 bool Picture::load(const std::string& path, bool with_view)
@@ -46,6 +47,9 @@ bool Picture::load(const std::string& path, bool with_view)
     void* doc = stack_.doc();
     thermframe_delete_all_ana(doc);
     sensekern_delete_all_ana(frame);
+    // A temperature mark holds the temperature of the picture it was put
+    // on; the palette, isotherms and parameters kept on request stay.
+    thermframe_clear_temp_mark(doc);
     stack_.sync_image_size();
     loaded_ = true;
     sgcc_ = sgcc;
@@ -68,10 +72,13 @@ void Picture::apply_stored_view()
     int32_t imaging = 0;
     uint16_t low = 0;
     uint16_t high = 0;
+    void* doc = stack_.doc();
     if (!sensekern_get_stored_view(stack_.frame(), &palette, &imaging, &low, &high)) {
+        // Not the view of the picture shown before: the one a new object shows.
+        thermframe_set_palette(doc, first_palette_);
+        thermframe_set_palette_type(doc, first_type_);
         return;
     }
-    void* doc = stack_.doc();
     thermframe_set_palette(doc, palette);
     // The document knows no fire-fighting type: that range is kept as a manual one.
     if (imaging == PALETTOR_IMAGING_AUTO) {

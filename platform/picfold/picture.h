@@ -6,6 +6,7 @@
 #include "stored_anas.h"
 #include "vy_base_object.h"
 #include "vy_lock.h"
+#include "vytypes.h"
 
 #include <string>
 #include <vector>
@@ -36,7 +37,8 @@ public:
     bool save(const std::wstring& path, const std::string& text, bool png, bool draw, bool append);
 
 private:
-    // The palette and imaging range the picture was saved with.
+    // The palette and imaging range the picture was saved with, or those
+    // of a new object when it stored none.
     void apply_stored_view();
     void copy_attached_to_document();
 
@@ -48,6 +50,9 @@ private:
     docstack::Parameters stored_;
     std::string stored_list_;
     std::vector<StoredAna> stored_anas_;
+    // The view of the document as made.
+    PALETTE first_palette_ = PAL_IRON;
+    PaletteType first_type_ = PALETTE_TYPE_AUTO_EVERY_FRAME;
 };
 
 // Runs body(picture) under the picture's lock; false for a bad handle.

@@ -39,8 +39,8 @@ bool same_params(const Params& a, const Params& b)
 
 bool same_model(const Model& a, const Model& b)
 {
-    return a.lens == b.lens && a.range == b.range && std::memcmp(a.sensors, b.sensors, sizeof(a.sensors)) == 0 &&
-           a.calibration == b.calibration;
+    return a.lens == b.lens && a.range == b.range && a.environment == b.environment &&
+           std::memcmp(a.sensors, b.sensors, sizeof(a.sensors)) == 0 && a.calibration == b.calibration;
 }
 
 class EngineStock {

@@ -56,6 +56,8 @@ void Frame::drop_engine()
     }
     model_ = Model();
     engine_as_made_ = false;
+    engine_started_ = false;
+    lent_ = false;
 }
 
 Frame* frame_of(void* handle)
@@ -103,6 +105,20 @@ bool apply_sensors(void* engine, int32_t lens, int32_t range, const float s[5])
     return vy_at_calc_base_temp(engine);
 }
 
+bool start_engine(void* engine, const Model& m)
+{
+    // The readings below move the engine by hysteresis from the environment
+    // it is in; an engine left in another one by an earlier frame would end
+    // elsewhere than a new engine does. Where the start environment lacks
+    // the lens or range the engine starts where they are.
+    const int start = m.environment == 1 ? 1 : 0;
+    const bool selected =
+        (vy_at_set_calibrate_enviroment(engine, start) && vy_at_set_len_type_and_meas_range(engine, m.lens, m.range)) ||
+        (vy_at_set_calibrate_enviroment(engine, 1 - start) &&
+         vy_at_set_len_type_and_meas_range(engine, m.lens, m.range));
+    return selected && apply_sensors(engine, m.lens, m.range, m.sensors);
+}
+
 bool Frame::load_calibration(const char* path)
 {
     void* engine = nullptr;
@@ -143,6 +159,7 @@ bool Frame::select_len_and_range(int32_t lens, int32_t range)
         return false;
     }
     engine_as_made_ = false;
+    engine_started_ = false;
     if (!select_on(calib_, lens, range, sensors_)) {
         SK_LOG("Frame::select_len_and_range", "lens %d range %d can not be selected", lens, range);
         return false;
@@ -162,6 +179,7 @@ bool Frame::set_sensors(const float s[5])
         return true;
     }
     engine_as_made_ = false;
+    engine_started_ = false;
     tagLenInfo current{};
     if (!vy_at_get_cur_len_range_info(calib_, &current) || current.range_count == 0) {
         int environment = 0;
@@ -201,8 +219,23 @@ bool Frame::set_plane(const uint16_t* ad, uint16_t width, uint16_t height, const
     return true;
 }
 
+namespace {
+
+// Byte of the parameter record that holds the calibration environment.
+constexpr std::size_t kRecordEnvironment = 29;
+
+// The environment a frame was taken in, from its parameter record; 0 (a new
+// engine's) when it has none.
+int32_t recorded_environment(const std::vector<uint8_t>& record)
+{
+    return record.size() == 48 && record[kRecordEnvironment] == 1 ? 1 : 0;
+}
+
+}  // namespace
+
 bool Frame::commit(LoadedFrame&& data, bool with_anas, const char* function)
 {
+    data.model.environment = recorded_environment(data.para_record);
     const bool modelled = data.model.present() && adopt_model(data, function);
     Plane& plane = modelled && !data.model_plane.empty() ? data.model_plane : data.plane;
     if (!set_plane(plane.data(), data.width, data.height, function, &plane)) {
@@ -210,6 +243,7 @@ bool Frame::commit(LoadedFrame&& data, bool with_anas, const char* function)
     }
     if (!modelled) {
         drop_engine();
+        std::fill(sensors_, sensors_ + 5, kNewFrameSensor);
     }
     stored_view_ = data.view;
     if (!modelled) {

@@ -57,6 +57,9 @@ using Plane = vybase::StockVector<uint16_t>;
 constexpr int kMacTexts = 5;
 using MacTexts = std::array<std::string, kMacTexts>;
 
+// Sensor readings of a frame that was given none.
+constexpr float kNewFrameSensor = 25.0f;
+
 // What a frame needs to rerun the calibration model for any parameters:
 // the detector's calibration data (tempcore format, with its script), the
 // lens and range in use and the sensor readings.
@@ -69,6 +72,11 @@ struct Model {
     int32_t lens = 0;
     int32_t range = 0;
     float sensors[5] = {};
+    // The calibration environment an engine starts in before the readings
+    // are applied: the one the frame was taken in when its parameter record
+    // tells it, else 0, where a new engine starts. Not part of the stored
+    // model record.
+    int32_t environment = 0;
     bool present() const { return !calibration.empty(); }
 };
 
@@ -141,6 +149,7 @@ public:
     void* lend_calibration()
     {
         engine_as_made_ = false;
+        lent_ = true;
         return calib_;
     }
     uint16_t width() const { return width_; }
@@ -203,7 +212,7 @@ private:
     // reuses the one made from the same calibration data (the frames of a
     // recording), checked against the frame's stored table. False (and the
     // frame converts with the table) when the model is refused or disagrees.
-    bool adopt_model(const LoadedFrame& data, const char* function);
+    bool adopt_model(LoadedFrame& data, const char* function);
     bool apply_table_unit(float* values, std::size_t count, int32_t from) const;
     // Lets the engine go: into the engine stock when it is still as its
     // model made it, else released.
@@ -220,9 +229,17 @@ private:
     // changed it since (no parameter, unit, sensor or lens change, no
     // conversion with own parameters that runs its script, not lent out).
     bool engine_as_made_ = false;
+    // calib_ holds the environment, lens, range and readings that
+    // start_engine gives model_: no sensor reading or lens was set since.
+    // Parameters may differ; they are set exactly on reuse.
+    bool engine_started_ = false;
+    // calib_ was handed to a caller outside the library, who may have
+    // changed anything in it (calibration data, environment, lenses): it is
+    // never reused for another frame's model.
+    bool lent_ = false;
     Params engine_params_;
     View stored_view_;
-    float sensors_[5] = {25.0f, 25.0f, 25.0f, 25.0f, 25.0f};
+    float sensors_[5] = {kNewFrameSensor, kNewFrameSensor, kNewFrameSensor, kNewFrameSensor, kNewFrameSensor};
     uint16_t width_ = 0;
     uint16_t height_ = 0;
     Plane plane_;
@@ -324,6 +341,10 @@ bool valid_size(uint32_t width, uint32_t height);
 // computes its tables, selecting lens and range again in the calibration
 // environment the readings lead to (frame.cpp).
 bool apply_sensors(void* engine, int32_t lens, int32_t range, const float sensors[5]);
+// Brings an engine holding the model's calibration data to what the model
+// makes, whatever the engine held before: the model's start environment,
+// its lens and range, then its readings (frame.cpp).
+bool start_engine(void* engine, const Model& model);
 
 }  // namespace detail
 }  // namespace sensekern

@@ -22,8 +22,10 @@ namespace {
 constexpr float kModelTolerance = 0.05f;
 
 // The ADs and stored temperatures a model must reproduce: the table's
-// first, middle and last entry, or for a national-grid picture the
-// detector's ADs of its coldest, hottest and first pixel with the matrix.
+// entries at the frame's lowest, middle and highest AD (a recording's table
+// spans every AD, whose ends are the range's limits in any environment), or
+// for a national-grid picture the detector's ADs of its coldest, hottest
+// and first pixel with the matrix.
 std::vector<std::pair<uint16_t, float>> check_points(const LoadedFrame& data)
 {
     std::vector<std::pair<uint16_t, float>> points;
@@ -40,11 +42,20 @@ std::vector<std::pair<uint16_t, float>> check_points(const LoadedFrame& data)
         return points;
     }
     const Table& table = data.table;
-    if (!table.empty()) {
-        const std::size_t last = table.values.size() - 1;
-        for (std::size_t i : {std::size_t{0}, last / 2, last}) {
-            points.emplace_back(static_cast<uint16_t>(table.first + i), table.values[i]);
-        }
+    if (table.empty()) {
+        return points;
+    }
+    const std::size_t last = table.values.size() - 1;
+    std::size_t low = 0;
+    std::size_t high = last;
+    if (!data.plane.empty()) {
+        auto range = std::minmax_element(data.plane.begin(), data.plane.end());
+        auto index = [&](uint16_t ad) { return ad < table.first ? 0 : std::min<std::size_t>(ad - table.first, last); };
+        low = index(*range.first);
+        high = index(*range.second);
+    }
+    for (std::size_t i : {low, low + (high - low) / 2, high}) {
+        points.emplace_back(static_cast<uint16_t>(table.first + i), table.values[i]);
     }
     return points;
 }
@@ -73,14 +84,20 @@ bool same_params(void* engine, const Params& p)
 }
 
 // vy_at_set_temperature_para keeps a held value that is within 0.001 of the
-// new one, as a user's setting should; a picture's stored parameters must be
-// taken as they are, whatever the engine held before. Such a near value is
-// first moved well away, so that the second call stores the stored one.
+// new one, as a user's setting should, and a reference temperature it
+// refuses leaves the held one, where a new engine holds 0; a picture's
+// stored parameters must give what they give a new engine, whatever the
+// engine held before. The reference goes back to a new engine's first, and
+// a near value is moved well away, so that the second call stores the
+// stored one.
+constexpr float kNewEngineReference = 0.0f;
+
 bool set_params_exactly(void* engine, const Params& p)
 {
     int unit = 0;
     Params now;
-    if (!vy_at_get_temperature_para(engine, &unit, &now.emissivity, &now.distance, &now.ambient, &now.humidity,
+    if (!vy_at_set_enviroment_reference_temperature(engine, kNewEngineReference) ||
+        !vy_at_get_temperature_para(engine, &unit, &now.emissivity, &now.distance, &now.ambient, &now.humidity,
                                     &now.modify, &now.reference)) {
         return false;
     }
@@ -105,37 +122,61 @@ bool set_params_exactly(void* engine, const Params& p)
                                       p.reference);
 }
 
+// Starts an engine holding the model's calibration data for the model and
+// the parameters, and checks it against the stored temperatures.
+bool start_and_check(void* engine, const Model& m, const Params& p,
+                     const std::vector<std::pair<uint16_t, float>>& points)
+{
+    return start_engine(engine, m) && (same_params(engine, p) || set_params_exactly(engine, p)) &&
+           agrees(engine, points);
+}
+
 }  // namespace
 
-bool Frame::adopt_model(const LoadedFrame& data, const char* function)
+bool Frame::adopt_model(LoadedFrame& data, const char* function)
 {
-    const Model& m = data.model;
+    Model& m = data.model;
     const Params& p = data.params;
-    const bool reuse = calib_ != nullptr && model_.present() && model_.calibration == m.calibration &&
+    const std::vector<std::pair<uint16_t, float>> points = check_points(data);
+    // The engine of the frame before serves when it holds the same
+    // calibration data and nobody outside changed it; it is then started
+    // again as a new engine would be, so that the frame converts as if
+    // opened alone.
+    const bool reuse = calib_ != nullptr && !lent_ && model_.present() && model_.calibration == m.calibration &&
                        model_.lens == m.lens && model_.range == m.range;
     // An engine of the stock was made from this very model at these
-    // parameters and needs nothing more.
+    // parameters and needs nothing more; a reused one that is still started
+    // for its model needs only the parameters when the new model's inputs
+    // are the same to the bit (the frames of a recording that share a table).
     void* engine = reuse ? calib_ : take_engine(m, p);
     const bool kept = !reuse && engine != nullptr;
-    // A reused engine stays as made only while its inputs stay the same to the bit.
-    bool as_made = kept || !reuse ||
-                   (engine_as_made_ && std::memcmp(m.sensors, model_.sensors, sizeof(m.sensors)) == 0);
+    const bool unchanged = reuse && engine_started_ && model_.environment == m.environment &&
+                           std::memcmp(m.sensors, model_.sensors, sizeof(m.sensors)) == 0;
+    bool as_made = !reuse || (unchanged && engine_as_made_);
     bool ok = true;
     if (!reuse && !kept) {
         ok = vy_at_init(&engine) &&
              vy_at_load_calibrate_data_from_bytes(engine, m.calibration.data(),
-                                                  static_cast<uint32_t>(m.calibration.size())) &&
-             vy_at_set_len_type_and_meas_range(engine, static_cast<LenType>(m.lens), static_cast<MeasRange>(m.range));
+                                                  static_cast<uint32_t>(m.calibration.size()));
     }
-    if (ok && !kept && (!reuse || !std::equal(m.sensors, m.sensors + 5, model_.sensors))) {
-        ok = apply_sensors(engine, m.lens, m.range, m.sensors);
-        as_made = as_made && !reuse;
+    bool ready = false;
+    if (ok && (kept || unchanged)) {
+        const bool same = same_params(engine, p);
+        as_made = as_made && (same || !reuse);
+        ready = (same || set_params_exactly(engine, p)) && agrees(engine, points);
     }
-    if (ok && !kept && !same_params(engine, p)) {
-        ok = set_params_exactly(engine, p);
-        as_made = as_made && !reuse;
+    if (ok && !ready) {
+        as_made = !reuse;
+        ready = start_and_check(engine, m, p, points);
+        if (!ready) {
+            // A frame without a parameter record (a recording), or one whose
+            // record disagrees, may have been taken in the other environment
+            // within the switching band.
+            m.environment = 1 - m.environment;
+            ready = start_and_check(engine, m, p, points);
+        }
     }
-    ok = ok && agrees(engine, check_points(data));
+    ok = ok && ready;
     if (!ok) {
         SK_LOG(function, "the stored calibration model is not used: the frame converts with its stored table only");
         if (engine != nullptr) {
@@ -145,6 +186,7 @@ bool Frame::adopt_model(const LoadedFrame& data, const char* function)
             calib_ = nullptr;
             model_ = Model();
             engine_as_made_ = false;
+            engine_started_ = false;
         }
         return false;
     }
@@ -155,6 +197,7 @@ bool Frame::adopt_model(const LoadedFrame& data, const char* function)
     calib_ = engine;
     model_ = m;
     engine_as_made_ = as_made;
+    engine_started_ = true;
     std::copy(m.sensors, m.sensors + 5, sensors_);
     return true;
 }

@@ -1,6 +1,7 @@
 // make-samples <calibration data> <output folder>
 // Writes sample radiometric JPEG and PNG pictures, an SGCC picture and a
 // recording of scenes a thermographer would recognise (thermal_scenes.h).
+#include "model_pictures.h"
 #include "sensekern.h"
 #include "thermal_scenes.h"
 
@@ -25,17 +26,7 @@ const tagTimeVal kCaptureTime{1773567000, 250000};
 
 bool save_picture(void* frame, const std::string& path, const char* format)
 {
-    uint16_t w = 0;
-    uint16_t h = 0;
-    if (!sensekern_get_resolution(frame, &w, &h)) {
-        return false;
-    }
-    QImage image(w, h, QImage::Format_RGB32);
-    uint32_t length = static_cast<uint32_t>(image.sizeInBytes());
-    if (!sensekern_get_bits(frame, image.bits(), &length)) {
-        return false;
-    }
-    return image.save(QString::fromStdString(path), format, 90);
+    return samples::save_frame_image(frame, path, format, 90);
 }
 
 std::vector<unsigned char> voice_note()

@@ -2,6 +2,7 @@
 // temperatures, and one picture that cannot be written stays as it was.
 #include "batch_pictures.h"
 #include "failing_writes.h"
+#include "model_pictures.h"
 #include "reports/thread_print_report.h"
 #include "sources/ir_image.h"
 
@@ -115,6 +116,12 @@ int run(ThreadPrintReport& worker, Collector& collector, const QJsonArray& files
 // Twenty pictures: JPEG copies of the sample with analyses of their own,
 // the PNG sample, the national-grid sample, and at position 12 a name of
 // 252 bytes, whose temporary files must still fit beside it.
+QByteArray bytes_of(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QStringList make_files(const QString& folder)
 {
     QStringList files;
@@ -240,6 +247,53 @@ private slots:
                              qPrintable(QString("%1 looks like %2").arg(files[i], files[j])));
                 }
             }
+        }
+    }
+
+    // One handle loads every picture of a batch: each is written as it is
+    // when analysed alone, whatever picture came before it, over a set that
+    // spans both calibration environments, every lens and range and near
+    // parameters; and each keeps its model, so it takes a new emissivity.
+    void a_picture_saves_as_when_analysed_alone()
+    {
+        QTemporaryDir dir;
+        const std::vector<samples::ModelShot> shots = samples::model_shots(false);
+        const std::string calibration =
+            QDir(QCoreApplication::applicationDirPath()).filePath("ad_temp").toStdString();
+        QStringList originals;
+        for (const samples::ModelShot& shot : shots) {
+            originals << QString::fromStdString(samples::write_model_picture(calibration, shot, dir.path().toStdString()));
+            QVERIFY2(QFileInfo::exists(originals.last()), shot.name.c_str());
+        }
+        QList<QByteArray> alone;
+        for (int b = 0; b < originals.size(); ++b) {
+            const QString copy = dir.filePath(QString("alone-%1.png").arg(b));
+            QVERIFY(QFile::copy(originals[b], copy));
+            ThreadPrintReport worker;
+            Collector collector(worker);
+            QCOMPARE(run(worker, collector, QJsonArray{copy}), 0);
+            QCOMPARE(collector.info.filter("modification and analysis successful!").size(), 1);
+            alone << bytes_of(copy);
+            void* handle = nullptr;
+            void* doc = nullptr;
+            QVERIFY(picfold_init(handle));
+            const bool modelled = picfold_load_file_w(handle, copy.toStdWString(), false) &&
+                                  picfold_get_ir_data(handle, doc) && thermframe_set_emiss(doc, 0.6f);
+            picfold_uninit(handle);
+            QVERIFY2(modelled, shots[size_t(b)].name.c_str());
+        }
+        const std::vector<int> order = samples::every_ordered_pair(originals.size());
+        QStringList files;
+        for (size_t k = 0; k < order.size(); ++k) {
+            files << dir.filePath(QString("pair-%1.png").arg(k));
+            QVERIFY(QFile::copy(originals[order[k]], files.last()));
+        }
+        ThreadPrintReport worker;
+        Collector collector(worker);
+        QCOMPARE(run(worker, collector, QJsonArray::fromStringList(files)), 0);
+        for (size_t k = 1; k < order.size(); ++k) {
+            const std::string pair = shots[size_t(order[k - 1])].name + " then " + shots[size_t(order[k])].name;
+            QVERIFY2(bytes_of(files[int(k)]) == alone[order[k]], pair.c_str());
         }
     }
 

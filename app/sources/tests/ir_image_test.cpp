@@ -4,6 +4,7 @@
 #include "browse/model_ir_info.h"
 #include "markpen.h"
 #include "message_guard.h"
+#include "model_pictures.h"
 #include "picfold.h"
 #include "sources/ir_image.h"
 #include "sources/source_settings.h"
@@ -48,6 +49,45 @@ QByteArray head_of(const QString& path, int bytes)
     return f.open(QIODevice::ReadOnly) ? f.read(bytes) : QByteArray();
 }
 
+// What the program shows of an opened picture and writes for it: its
+// parameters, temperatures, the bytes Save As writes (with the model and
+// parameter record), whether the emissivity field takes a new value and the
+// temperatures under it.
+struct Shown {
+    std::vector<float> params;
+    std::vector<float> temps;
+    QByteArray saved;
+    bool emissivity_taken = false;
+    std::vector<float> remeasured;
+};
+
+std::vector<float> all_temps(void* doc)
+{
+    uint16_t w = 0, h = 0;
+    thermframe_get_resolution(doc, w, h);
+    std::vector<float> temps(size_t(w) * h);
+    return thermframe_get_all_temp(doc, temps.data()) ? temps : std::vector<float>();
+}
+
+Shown shown(IRImage& source, const QString& save_path)
+{
+    Shown s;
+    void* doc = source.get_ir_data();
+    s.params.resize(6);
+    thermframe_get_emiss(doc, s.params[0]);
+    thermframe_get_dist(doc, s.params[1]);
+    thermframe_get_env_temp(doc, s.params[2]);
+    thermframe_get_rel_hum(doc, s.params[3]);
+    thermframe_get_modify_temp(doc, s.params[4]);
+    thermframe_get_enviroment_reference_temperature(doc, s.params[5]);
+    s.temps = all_temps(doc);
+    QFile::remove(save_path);
+    if (source.save_as_image_to_file(save_path)) s.saved = head_of(save_path, 1 << 24);
+    s.emissivity_taken = thermframe_set_emiss(doc, 0.6f);
+    s.remeasured = all_temps(doc);
+    return s;
+}
+
 }  // namespace
 
 class IRImageTest : public QObject {
@@ -86,6 +126,7 @@ private slots:
     void copies_to_the_clipboard();
     void national_grid_view_keeps_its_imaging_data();
     void national_grid_view_keeps_its_imaging();
+    void a_picture_opens_as_alone_after_any_other();
 
 private:
     roadtest::TestFolders m_folders;
@@ -531,6 +572,49 @@ void IRImageTest::national_grid_view_keeps_its_imaging()
     QVERIFY(thermframe_get_imaging_range(again, low_again, high_again));
     QCOMPARE(low_again, low);
     QCOMPARE(high_again, high);
+}
+
+
+// Next and previous open each picture into the source's one picfold handle:
+// a picture opened after any other shows and saves what it does when opened
+// alone, over a set that spans both calibration environments, every lens
+// and range and near parameters; each keeps its model and so takes a new
+// emissivity.
+void IRImageTest::a_picture_opens_as_alone_after_any_other()
+{
+    const std::vector<samples::ModelShot> shots = samples::model_shots(false);
+    const std::string calibration = QDir::current().absoluteFilePath("ad_temp").toStdString();
+    const QString folder = m_dir.filePath("model-set");
+    QVERIFY(QDir().mkpath(folder));
+    const QString save_path = QDir(folder).filePath("saved.png");
+    QStringList paths;
+    std::vector<Shown> alone;
+    for (const samples::ModelShot& shot : shots) {
+        const std::string path = samples::write_model_picture(calibration, shot, folder.toStdString());
+        QVERIFY2(!path.empty(), shot.name.c_str());
+        paths << QString::fromStdString(path);
+        IRImage source(nullptr);
+        QVERIFY(source.open_file(paths.back()));
+        alone.push_back(shown(source, save_path));
+        QVERIFY2(alone.back().emissivity_taken && !alone.back().saved.isEmpty(), shot.name.c_str());
+    }
+    const std::vector<int> order = samples::every_ordered_pair(int(shots.size()));
+    QCOMPARE(order.size(), shots.size() * shots.size() + 1);
+    IRImage source(nullptr);
+    for (size_t k = 0; k < order.size(); ++k) {
+        const int b = order[k];
+        const QByteArray pair = QString("%1 then %2")
+                                    .arg(k == 0 ? QString("nothing") : QString::fromStdString(shots[order[k - 1]].name),
+                                         QString::fromStdString(shots[b].name))
+                                    .toUtf8();
+        QVERIFY2(source.open_file(paths[b]), pair.constData());
+        const Shown got = shown(source, save_path);
+        QVERIFY2(got.params == alone[b].params, pair.constData());
+        QVERIFY2(got.temps == alone[b].temps, pair.constData());
+        QVERIFY2(got.saved == alone[b].saved, pair.constData());
+        QVERIFY2(got.emissivity_taken, pair.constData());
+        QVERIFY2(got.remeasured == alone[b].remeasured, pair.constData());
+    }
 }
 
 QTEST_MAIN(IRImageTest)

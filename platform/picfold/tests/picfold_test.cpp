@@ -319,6 +319,65 @@ TEST(picfold, picture_reopens_with_its_palette_and_range_when_asked)
     EXPECT_EQ(palette, PAL_RAINBOW);
 }
 
+// A temperature mark gives the temperature of the picture it was put on:
+// the next picture opened in the handle starts without it, as it does in a
+// new handle.
+TEST(picfold, a_loaded_picture_starts_without_the_marks_of_the_one_before)
+{
+    if (!QFile::exists("samples/sample.jpg")) GTEST_SKIP() << "samples were not generated";
+    Handle p;
+    ASSERT_TRUE(picfold_load_file_w(p.h, wide("samples/sample.jpg"), true));
+    float t = 0.0f;
+    ASSERT_TRUE(thermframe_get_temp_from_position(p.doc(), 10, 10, t));
+    ASSERT_TRUE(thermframe_add_temp_mark(p.doc(), 10, 10, t));
+    int32_t count = -1;
+    ASSERT_TRUE(thermframe_get_temp_mark_count(p.doc(), count));
+    ASSERT_EQ(count, 1);
+    ASSERT_TRUE(picfold_load_file_w(p.h, wide("samples/sample.png"), true));
+    ASSERT_TRUE(thermframe_get_temp_mark_count(p.doc(), count));
+    EXPECT_EQ(count, 0);
+}
+
+// A picture that stores no view (a national-grid one) opened with its view
+// shows what it shows in a new object, not the view of the picture before.
+TEST(picfold, a_picture_without_a_stored_view_shows_a_new_objects_view)
+{
+    if (!QFile::exists("samples/sample.jpg")) GTEST_SKIP() << "samples were not generated";
+    QTemporaryDir dir;
+    const QString gray = dir.filePath("gray.jpg");
+    {
+        Handle p;
+        ASSERT_TRUE(picfold_load_file_w(p.h, wide("samples/sample.jpg"), true));
+        ASSERT_TRUE(thermframe_set_palette(p.doc(), PAL_GRAY));
+        ASSERT_TRUE(thermframe_set_imaging_range(p.doc(), 15000, 19000));
+        ASSERT_TRUE(picfold_save_jpg_file_w(p.h, wide(gray), std::string(), true, true));
+    }
+    struct View {
+        PALETTE palette = PAL_IRON;
+        PaletteType type = PALETTE_TYPE_MANUAL;
+        uint16_t low = 0, high = 0;
+    };
+    auto view_of = [](void* doc) {
+        View v;
+        EXPECT_TRUE(thermframe_get_palette(doc, v.palette));
+        EXPECT_TRUE(thermframe_get_palette_type(doc, v.type));
+        EXPECT_TRUE(thermframe_get_imaging_range(doc, v.low, v.high));
+        return v;
+    };
+    Handle alone;
+    ASSERT_TRUE(picfold_load_file_w(alone.h, wide("samples/sample_sgcc.jpg"), true));
+    const View expected = view_of(alone.doc());
+    Handle p;
+    ASSERT_TRUE(picfold_load_file_w(p.h, wide(gray), true));
+    ASSERT_EQ(view_of(p.doc()).palette, PAL_GRAY);
+    ASSERT_TRUE(picfold_load_file_w(p.h, wide("samples/sample_sgcc.jpg"), true));
+    const View got = view_of(p.doc());
+    EXPECT_EQ(got.palette, expected.palette);
+    EXPECT_EQ(got.type, expected.type);
+    EXPECT_EQ(got.low, expected.low);
+    EXPECT_EQ(got.high, expected.high);
+}
+
 TEST(picfold, stored_parameters_on_or_off)
 {
     if (!QFile::exists("samples/sample.jpg")) GTEST_SKIP() << "samples were not generated";

@@ -2,11 +2,11 @@
 // a temporary folder and plain pictures written with Qt.
 #pragma once
 
+#include "model_pictures.h"
 #include "scene.h"
 #include "sensekern.h"
 #include "temp_dir.h"
 
-#include <QImage>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -46,8 +46,11 @@ using TempDir = vytest::TempDir;
 
 inline std::vector<uint8_t> read_bytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::vector<uint8_t> bytes(in ? static_cast<std::size_t>(in.tellg()) : 0);
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 inline void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes)
@@ -59,15 +62,7 @@ inline void write_bytes(const std::string& path, const std::vector<uint8_t>& byt
 // The frame's colour picture saved as a plain JPEG or PNG.
 inline bool save_picture(void* frame, const std::string& path, const char* format)
 {
-    uint16_t w = 0;
-    uint16_t h = 0;
-    if (!sensekern_get_resolution(frame, &w, &h)) {
-        return false;
-    }
-    QImage image(w, h, QImage::Format_RGB32);
-    uint32_t length = static_cast<uint32_t>(image.sizeInBytes());
-    return sensekern_get_bits(frame, image.bits(), &length) &&
-           image.save(QString::fromStdString(path), format);
+    return samples::save_frame_image(frame, path, format);
 }
 
 // Peak resident memory of the process so far, in KiB. A test compares it

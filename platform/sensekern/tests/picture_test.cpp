@@ -2,8 +2,11 @@
 // damaged files.
 #include "basekit.h"
 #include "fixture.h"
+#include "model_pictures.h"
 #include "reseal.h"
 #include "tempcore.h"
+
+#include <QImage>
 
 #include <zlib.h>
 
@@ -262,84 +265,88 @@ TEST(radiometric_picture, an_engine_changed_before_its_frame_closed_is_not_taken
     }
 }
 
-struct Setting {
-    float emissivity;
-    float distance;
-    float ambient;
-    float humidity;
-    float modify;
-    int32_t lens;
-    int32_t range;
+// What a picture shows once opened in a frame: its parameters, lens and
+// range, temperatures, the bytes a save writes (plane, table, parameter
+// record, model), whether a new emissivity is taken (only a frame with its
+// model can follow one) and the temperatures under it.
+struct Opened {
+    std::vector<float> params;
+    int32_t lens = -1;
+    int32_t range = -1;
+    std::vector<float> temps;
+    Bytes saved;
+    bool emissivity_taken = false;
+    std::vector<float> remeasured;
 };
 
-// A picture of the scene taken with the given lens, range and parameters.
-std::string picture_with(const sktest::TempDir& dir, const samples::Scene& s, const Setting& p,
-                         const std::string& name)
+Opened opened(void* h, const sktest::TempDir& dir)
 {
-    sktest::Frame f(s);
-    EXPECT_TRUE(sensekern_set_len_and_range(f.h(), p.lens, p.range));
-    EXPECT_TRUE(sensekern_set_emiss(f.h(), p.emissivity));
-    EXPECT_TRUE(sensekern_set_dist(f.h(), p.distance));
-    EXPECT_TRUE(sensekern_set_env_temp(f.h(), p.ambient));
-    EXPECT_TRUE(sensekern_set_rel_hum(f.h(), p.humidity));
-    EXPECT_TRUE(sensekern_set_modify_temp(f.h(), p.modify));
-    return radiometric_file(dir, f.h(), name, "PNG");
+    Opened o;
+    o.params.resize(6);
+    TemperatureUnit unit = TEMP_UNIT_CELSIUS;
+    EXPECT_TRUE(sensekern_get_temperature_para(h, &o.params[0], &o.params[1], &o.params[2], &o.params[3],
+                                               &o.params[4], &o.params[5], &unit));
+    o.params.push_back(static_cast<float>(unit));
+    tagLenInfo lens{};
+    if (sensekern_get_cur_len_range_info(h, &lens)) {
+        o.lens = lens.len_type;
+        o.range = lens.ranges[0].meas_range;
+    }
+    o.temps = sktest::temperatures_of(h);
+    o.saved = sktest::read_bytes(radiometric_file(dir, h, "saved.png", "PNG"));
+    o.emissivity_taken = sensekern_set_emiss(h, 0.6f);
+    o.remeasured = sktest::temperatures_of(h);
+    return o;
 }
 
-std::vector<float> params_of(void* h)
+void expect_same(const Opened& got, const Opened& alone)
 {
-    std::vector<float> p(6);
-    EXPECT_TRUE(sensekern_get_temperature_para(h, &p[0], &p[1], &p[2], &p[3], &p[4], &p[5], nullptr));
-    return p;
+    EXPECT_EQ(got.params, alone.params);
+    EXPECT_EQ(got.lens, alone.lens);
+    EXPECT_EQ(got.range, alone.range);
+    EXPECT_EQ(got.temps, alone.temps);
+    EXPECT_TRUE(got.saved == alone.saved);
+    EXPECT_EQ(got.emissivity_taken, alone.emissivity_taken);
+    EXPECT_EQ(got.remeasured, alone.remeasured);
 }
 
 // Picture B opened into the frame that held picture A is B as opened into a
-// fresh frame: its parameters to the bit, its temperatures, and its model,
-// which lets it be measured under new parameters. A's values are near B's,
-// closer than the 0.001 under which a setter keeps the value it holds.
+// fresh frame, for every ordered pair of a set that spans both calibration
+// environments (readings below, inside and above the switching band,
+// reached from either side), every lens and range, and parameters closer
+// than the 0.001 under which a setter keeps the value it holds. Every
+// picture keeps its model: it takes a new emissivity.
 TEST(radiometric_picture, a_picture_opens_the_same_whatever_the_frame_held_before)
 {
-    const Setting a{0.8f, 10.0f, 21.0f, 0.4f, 1.5f, 0, 0};
-    const std::pair<const char*, Setting> cases[] = {
-        {"emissivity", {0.8005f, 10.0f, 21.0f, 0.4f, 1.5f, 0, 0}},
-        {"distance", {0.8f, 10.0009f, 21.0f, 0.4f, 1.5f, 0, 0}},
-        {"ambient", {0.8f, 10.0f, 21.0007f, 0.4f, 1.5f, 0, 0}},
-        {"humidity", {0.8f, 10.0f, 21.0f, 0.4008f, 1.5f, 0, 0}},
-        {"modify", {0.8f, 10.0f, 21.0f, 0.4f, 1.5006f, 0, 0}},
-        {"all at once", {0.8009f, 9.9995f, 20.9992f, 0.3995f, 1.4991f, 0, 0}},
-        {"lens", {0.8f, 10.0f, 21.0f, 0.4f, 1.5f, 1, 0}},
-        {"range", {0.8f, 10.0f, 21.0f, 0.4f, 1.5f, 0, 1}},
-    };
-    const samples::Scene s = samples::make_scene(32, 24);
     sktest::TempDir dir;
-    const std::string path_a = picture_with(dir, s, a, "a.png");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.first);
-        const Setting& b = c.second;
-        const std::string path_b = picture_with(dir, s, b, std::string(c.first) + ".png");
-        sktest::Frame reused;
-        ASSERT_TRUE(sensekern_load_picture_file(reused.h(), path_a.c_str()));
-        ASSERT_TRUE(sensekern_load_picture_file(reused.h(), path_b.c_str()));
+    std::vector<samples::ModelShot> shots = samples::model_shots();
+    std::vector<std::string> paths;
+    std::vector<Opened> alone;
+    for (const samples::ModelShot& shot : shots) {
+        SCOPED_TRACE(shot.name);
+        paths.push_back(samples::write_model_picture(sktest::calibration(), shot, dir.path()));
+        ASSERT_FALSE(paths.back().empty());
         sktest::Frame fresh;
-        ASSERT_TRUE(sensekern_load_picture_file(fresh.h(), path_b.c_str()));
-
-        const std::vector<float> expected = {b.emissivity, b.distance, b.ambient, b.humidity, b.modify};
-        std::vector<float> got = params_of(fresh.h());
-        EXPECT_EQ(std::vector<float>(got.begin(), got.begin() + 5), expected);
-        EXPECT_EQ(params_of(reused.h()), got);
-        tagLenInfo lens_reused{};
-        tagLenInfo lens_fresh{};
-        ASSERT_TRUE(sensekern_get_cur_len_range_info(reused.h(), &lens_reused));
-        ASSERT_TRUE(sensekern_get_cur_len_range_info(fresh.h(), &lens_fresh));
-        EXPECT_EQ(lens_reused.len_type, b.lens);
-        EXPECT_EQ(lens_reused.ranges[0].meas_range, b.range);
-        EXPECT_EQ(lens_fresh.len_type, b.lens);
-        EXPECT_EQ(lens_fresh.ranges[0].meas_range, b.range);
-        EXPECT_EQ(sktest::temperatures_of(reused.h()), sktest::temperatures_of(fresh.h()));
-
-        EXPECT_TRUE(sensekern_set_emiss(fresh.h(), 0.6f));
-        EXPECT_TRUE(sensekern_set_emiss(reused.h(), 0.6f));
-        EXPECT_EQ(sktest::temperatures_of(reused.h()), sktest::temperatures_of(fresh.h()));
+        ASSERT_TRUE(sensekern_load_picture_file(fresh.h(), paths.back().c_str()));
+        alone.push_back(opened(fresh.h(), dir));
+        EXPECT_TRUE(alone.back().emissivity_taken);
+        EXPECT_EQ(alone.back().lens, shot.lens);
+        EXPECT_EQ(alone.back().range, shot.range);
+    }
+    // One frame opens the pictures in an order in which every ordered pair
+    // follows once; each picture was measured and changed before the next.
+    const std::vector<int> order = samples::every_ordered_pair(static_cast<int>(shots.size()));
+    ASSERT_EQ(order.size(), shots.size() * shots.size() + 1);
+    sktest::Frame reused;
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        const std::size_t a = static_cast<std::size_t>(order[k - 1]);
+        const std::size_t b = static_cast<std::size_t>(order[k]);
+        SCOPED_TRACE(shots[a].name + " then " + shots[b].name);
+        if (k == 1) {
+            ASSERT_TRUE(sensekern_load_picture_file(reused.h(), paths[a].c_str()));
+        }
+        ASSERT_TRUE(sensekern_load_picture_file(reused.h(), paths[b].c_str()));
+        expect_same(opened(reused.h(), dir), alone[b]);
     }
 }
 

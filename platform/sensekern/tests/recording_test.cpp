@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace {
@@ -232,6 +233,53 @@ TEST(irv_recording, frames_are_measured_again_under_new_parameters)
         ASSERT_TRUE(sensekern_set_ad_frame(direct.h(), plane.data(), 48, 32));
         ASSERT_TRUE(sensekern_set_emiss(direct.h(), 0.5f));
         EXPECT_EQ(sktest::temperatures_of(frame.h()), sktest::temperatures_of(direct.h()));
+    }
+    sensekern_record_close(&reader);
+}
+
+// A recording stores no calibration environment: frames taken while the
+// detector warmed through the switching band (cold, then inside the band
+// still in the cold environment, warm, inside the band again in the warm
+// one) each keep their model and convert as recorded, and a frame loaded
+// after any other converts as when loaded alone.
+TEST(irv_recording, frames_across_the_environments_keep_their_model_in_any_order)
+{
+    sktest::TempDir dir;
+    const std::string path = dir.file("r.irv");
+    const float readings[] = {25.0f, 15.0f, 19.0f, 25.0f, 19.0f};
+    const int count = static_cast<int>(std::size(readings));
+    std::vector<std::vector<float>> recorded;
+    {
+        samples::Scene s = samples::make_scene(48, 32);
+        sktest::Frame f(s);
+        void* rec = nullptr;
+        ASSERT_TRUE(sensekern_start_record(f.h(), path.c_str(), &rec));
+        for (float r : readings) {
+            ASSERT_TRUE(sensekern_set_sensor_temp(f.h(), r, r, r, r, r));
+            ASSERT_TRUE(sensekern_record_one_frame(f.h(), rec, 0, nullptr));
+            recorded.push_back(sktest::temperatures_of(f.h()));
+        }
+        ASSERT_TRUE(sensekern_stop_record(f.h(), &rec, 0, nullptr));
+    }
+    void* reader = nullptr;
+    ASSERT_TRUE(sensekern_record_open(&reader, path.c_str()));
+    std::vector<std::vector<float>> alone;
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        sktest::Frame fresh;
+        ASSERT_TRUE(sensekern_record_load_frame(reader, static_cast<uint32_t>(i), fresh.h(), nullptr));
+        EXPECT_EQ(sktest::temperatures_of(fresh.h()), recorded[static_cast<std::size_t>(i)]);
+        EXPECT_TRUE(sensekern_set_emiss(fresh.h(), 0.5f));
+        alone.push_back(sktest::temperatures_of(fresh.h()));
+    }
+    sktest::Frame frame;
+    const std::vector<int> order = samples::every_ordered_pair(count);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(sensekern_record_load_frame(reader, static_cast<uint32_t>(order[k]), frame.h(), nullptr));
+        EXPECT_EQ(sktest::temperatures_of(frame.h()), recorded[static_cast<std::size_t>(order[k])]);
+        EXPECT_TRUE(sensekern_set_emiss(frame.h(), 0.5f));
+        EXPECT_EQ(sktest::temperatures_of(frame.h()), alone[static_cast<std::size_t>(order[k])]);
     }
     sensekern_record_close(&reader);
 }
