@@ -80,6 +80,13 @@ public:
     int scroll_pos() const { return mn_scroll_pos; }
     int scroll_len() const { return mn_scroll_len; }
     QString title() const { return m_str_title; }
+    // The texts the last paint drew, each with the rectangle its glyphs took
+    // (item coordinates): the title, the axis labels, the bottom strip.
+    struct DrawnText {
+        QRect rect;
+        QString text;
+    };
+    const QVector<DrawnText>& drawn_texts() const { return m_drawn_texts; }
 
     Q_INVOKABLE void set_ir_wnd(WndIRShow* p_ir_wnd);
     Q_INVOKABLE WndChartBase* get_chart() { return this; }
@@ -136,6 +143,9 @@ protected:
     int item_width() const { return static_cast<int>(width()); }
     int item_height() const { return static_cast<int>(height()); }
 
+    // Draws a text and notes where its glyphs went.
+    void draw_text(QPainter* painter, const QRect& r, int flags, const QString& text) const;
+
     QFont m_font_axis;
     QFont m_font_title;
     float mf_axis_y_min = 0.0f;
@@ -165,6 +175,8 @@ protected:
     int mn_timer_id = 0;
 
 private:
+    mutable QVector<DrawnText> m_drawn_texts;
+
     void draw_grid(QPainter* painter, const QRect& r) const;
     void draw_axis_y(QPainter* painter) const;
     void draw_scroll_bar(QPainter* painter) const;

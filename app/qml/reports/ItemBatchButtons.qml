@@ -2,7 +2,8 @@ import QtQuick 2.15
 import "../rules"
 
 // The button row at the bottom right of a batch window: one button per
-// entry of mButtons ({ name, text, enabled }), each reporting its name.
+// entry of mButtons ({ name, text, enabled }), each reporting its name and
+// as wide as its text needs (mn_btn_width at least).
 Row {
     id: id_row
     property var mButtons: []
@@ -17,7 +18,7 @@ Row {
         model: id_row.mButtons
         ItemRuleButton {
             objectName: modelData.name
-            width: id_row.mn_btn_width
+            width: Math.max(id_row.mn_btn_width, Math.ceil(text_width) + 16)
             height: id_row.mn_btn_height
             text: modelData.text
             enabled: modelData.enabled

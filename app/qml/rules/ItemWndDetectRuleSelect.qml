@@ -99,10 +99,14 @@ ItemRuleDialogBox {
     Item {
         id: id_buttons
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        height: 30
-        ItemElidedText {
+        // The note takes a second line where the buttons leave it too little.
+        height: Math.max(30, id_note.implicitHeight)
+        Text {
+            id: id_note
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(implicitWidth, id_select_buttons.x - 8)
+            width: id_select_buttons.x - 8
+            wrapMode: Text.WordWrap
+            textFormat: Text.PlainText
             color: ItemCommonClr.clrTextSecLv
             font.pixelSize: 12
             text: ItemRuleText.strDetectRuleTips
