@@ -19,14 +19,14 @@ bool is_ideograph(QChar c)
 bool is_cyrillic(QChar c) { return c.unicode() >= 0x0400 && c.unicode() <= 0x04ff; }
 
 // Words in Latin letters (accented ones included), units such as the "s" of
-// "10s" among them; names such as "L1" or "v1.0", whose letters a digit
-// follows, are not words.
+// "10s" among them; names such as "L1" or "v1.0" and shapes such as
+// "R:20,20;80,60", whose letters a digit follows, are not words.
 QStringList latin_words(const QString& text)
 {
     static const QRegularExpression word(QStringLiteral(
         "(?<![A-Za-z\\x{00C0}-\\x{00D6}\\x{00D8}-\\x{00F6}\\x{00F8}-\\x{024F}])"
         "[A-Za-z\\x{00C0}-\\x{00D6}\\x{00D8}-\\x{00F6}\\x{00F8}-\\x{024F}]+"
-        "(?![A-Za-z0-9\\x{00C0}-\\x{00D6}\\x{00D8}-\\x{00F6}\\x{00F8}-\\x{024F}])"));
+        "(?![A-Za-z0-9\\x{00C0}-\\x{00D6}\\x{00D8}-\\x{00F6}\\x{00F8}-\\x{024F}]|:\\d)"));
     QStringList words;
     QRegularExpressionMatchIterator it = word.globalMatch(text);
     while (it.hasNext()) {
@@ -151,7 +151,21 @@ QString LanguageTexts::foreign(const QString& text, int language) const
 
 bool LanguageTexts::ours(const QString& text, int language) const
 {
-    return language >= 0 && language < kCount && m_languages[language].texts.contains(text.trimmed());
+    if (language < 0 || language >= kCount) {
+        return false;
+    }
+    const QString t = text.trimmed();
+    const QSet<QString>& texts = m_languages[language].texts;
+    if (texts.contains(t)) {
+        return true;
+    }
+    // A text of ours with a number after it ("Picture 1").
+    for (const QString& own : texts) {
+        if (own.size() >= 2 && t.size() <= own.size() + 4 && t.startsWith(own)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace roadtest

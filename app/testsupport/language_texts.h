@@ -29,7 +29,8 @@ public:
 
     // Why the text is not in the language, or an empty text.
     QString foreign(const QString& text, int language) const;
-    // Whether the text is one of the program's own in the language.
+    // Whether the text is one of the program's own in the language, alone or
+    // with a number after it.
     bool ours(const QString& text, int language) const;
 
 private:

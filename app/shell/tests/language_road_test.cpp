@@ -39,6 +39,10 @@ using roadtest::shown_windows;
 
 namespace {
 
+// Waits end when what they wait for happens; the limit only catches a hang,
+// with room for a machine busy with other work.
+constexpr int kPatience = 120000;
+
 QVariant call(QObject* object, const char* function, const QVariantList& args = {})
 {
     QVariant result;
@@ -203,13 +207,13 @@ void LanguageRoadTest::every_window_whole_in_its_language()
     QVERIFY(title != nullptr);
     call(title, "open_picture_wnd", {files + "/sample.jpg", files});
     call(title, "open_player_wnd", {files + "/sample.irv", files});
-    QTRY_VERIFY(road.find_item(QStringLiteral("wnd_ir_player")) != nullptr);
+    QVERIFY(RoadWindow::wait_for([&] { return road.find_item(QStringLiteral("wnd_ir_player")) != nullptr; }, kPatience));
     call(title, "open_net_device_wnd", {address, QStringLiteral("camsim"), QString()});
     WndIRShow* live = nullptr;
-    QVERIFY(RoadWindow::wait_for([&] { return (live = camera_view(window)) != nullptr; }));
+    QVERIFY(RoadWindow::wait_for([&] { return (live = camera_view(window)) != nullptr; }, kPatience));
     auto* device = qobject_cast<IRNetDevice*>(live->source());
     QVERIFY(device != nullptr && device->is_connected());
-    QVERIFY(RoadWindow::wait_for([&] { return device->frame_rate() > 0; }));
+    QVERIFY(RoadWindow::wait_for([&] { return device->frame_rate() > 0; }, kPatience));
     void* ana = nullptr;
     QVERIFY(thermframe_add_ana(device->get_ir_data(), "R:30,30;110,90;-", ana));
     thermframe_ana_set_alias(ana, "R1");
@@ -217,7 +221,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
 
     // The rule page loads in the background.
     QObject* area = nullptr;
-    QVERIFY(RoadWindow::wait_for([&] { return (area = road.find_object(QStringLiteral("area_detect_rule"))); }));
+    QVERIFY(RoadWindow::wait_for([&] { return (area = road.find_object(QStringLiteral("area_detect_rule"))); }, kPatience));
     QObject* trends = road.find_object(QStringLiteral("trend_charts"));
     QVERIFY(trends != nullptr);
     QObject* trend_list = trends->property("list").value<QObject*>();
@@ -287,7 +291,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
              QVERIFY(alarm != nullptr);
              QQuickItem* combo = nullptr;
              QVERIFY(RoadWindow::wait_for(
-                 [&] { return (combo = shown_item(alarm, QStringLiteral("combo_a_0"))) != nullptr; }));
+                 [&] { return (combo = shown_item(alarm, QStringLiteral("combo_a_0"))) != nullptr; }, kPatience));
              combo->setProperty("bOpen", true);
          },
          [&] { hide(road.find_window(QStringLiteral("wnd_warning_condition"))); }},
@@ -299,7 +303,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
              call(dialog("wnd_video_edit"), "show_editor");
              // The recording's size comes with its first frame.
              QVERIFY(RoadWindow::wait_for(
-                 [&] { return dialog("wnd_video_edit")->property("nDevice").toInt() >= 0; }));
+                 [&] { return dialog("wnd_video_edit")->property("nDevice").toInt() >= 0; }, kPatience));
          },
          [&] { hide(dialog("wnd_video_edit")); }},
         {"video_edit_cameras",
@@ -378,7 +382,11 @@ void LanguageRoadTest::every_window_whole_in_its_language()
                   {QVariantList{QVariantMap{{"strPicPath", files + "/sample.jpg"}, {"strPicName", "sample.jpg"}}}});
          },
          [&] { hide(dialog("wnd_report")); }},
-        {"batch_analysis", [&] { call(window, "show_batch_ana_wnd", {QVariantList(), files}); },
+        {"batch_analysis",
+         [&] {
+             call(title, "set_cur_tab_sheet", {0});
+             click("btn_batch_ana");
+         },
          [&] { hide(dialog("wnd_batch_ana")); }},
         // The smallest main window the program allows.
         {"rule_page_800x600",
@@ -416,7 +424,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         const QList<QQuickWindow*> before = shown_windows();
         step.show();
         QVERIFY2(!QTest::currentTestFailed(), step.name);
-        QVERIFY2(roadtest::wait_for_settled_windows(), step.name);
+        QVERIFY2(roadtest::wait_for_settled_windows(kPatience), step.name);
         QVERIFY(window->isVisible());
         const QString where = QStringLiteral("%1, %2: ").arg(tag, QLatin1String(step.name));
         const QList<QQuickWindow*> windows = shown_windows();
@@ -429,7 +437,9 @@ void LanguageRoadTest::every_window_whole_in_its_language()
             const bool own = shown == window || !before.contains(shown);
             if (own) {
                 const QString name = QStringLiteral("%1-%2").arg(tag, QLatin1String(step.name)) +
-                                     (shown == window ? QString() : QLatin1Char('-') + shown->objectName());
+                                     (shown == window ? QString()
+                                      : shown->objectName().isEmpty() ? QStringLiteral("-popup")
+                                                                       : QLatin1Char('-') + shown->objectName());
                 QVERIFY(!RoadWindow::save_screen(shown, QStringLiteral("languages"), name).isEmpty());
             }
         }
