@@ -99,14 +99,10 @@ ItemRuleDialogBox {
     Item {
         id: id_buttons
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        // The note takes a second line where the buttons leave it too little.
-        height: Math.max(30, id_note.implicitHeight)
-        Text {
-            id: id_note
+        height: 30
+        ItemElidedText {
             anchors.verticalCenter: parent.verticalCenter
-            width: id_select_buttons.x - 8
-            wrapMode: Text.WordWrap
-            textFormat: Text.PlainText
+            width: Math.min(implicitWidth, id_select_buttons.x - 8)
             color: ItemCommonClr.clrTextSecLv
             font.pixelSize: 12
             text: ItemRuleText.strDetectRuleTips
