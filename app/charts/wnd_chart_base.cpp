@@ -361,11 +361,12 @@ void WndChartBase::paint(QPainter* painter)
     if (w < 60 || h < 60 || plot_width() < 1 || plot_height() < 1) {
         return;
     }
+    m_drawn_texts.clear();
     painter->setFont(m_font_title);
     painter->setPen(kClrTitle);
     const QRect title = title_rect();
-    painter->drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(m_font_title).elidedText(m_str_title, Qt::ElideRight, title.width()));
+    draw_text(painter, title, Qt::AlignLeft | Qt::AlignVCenter,
+              QFontMetrics(m_font_title).elidedText(m_str_title, Qt::ElideRight, title.width()));
 
     const QRect plot = plot_rect();
     QImage image(plot.size(), QImage::Format_RGB32);
@@ -383,6 +384,13 @@ void WndChartBase::paint(QPainter* painter)
     draw_scroll_bar(painter);
     draw_axis_x(painter, axis_x_rect());
     draw_bottom_area(painter, bottom_rect());
+}
+
+void WndChartBase::draw_text(QPainter* painter, const QRect& r, int flags, const QString& text) const
+{
+    QRect drawn;
+    painter->drawText(r, flags, text, &drawn);
+    m_drawn_texts.append({painter->transform().mapRect(drawn), text});
 }
 
 void WndChartBase::draw_grid(QPainter* painter, const QRect& r) const
@@ -421,8 +429,8 @@ void WndChartBase::draw_axis_y(QPainter* painter) const
             if (ym < 30) break;
             painter->drawLine(right - 3, ym, right, ym);
         }
-        painter->drawText(QRect(right - 11 - mn_axis_y_label_width, y - 6, mn_axis_y_label_width, 12),
-                          Qt::AlignRight | Qt::AlignVCenter, tick.str_label);
+        draw_text(painter, QRect(right - 11 - mn_axis_y_label_width, y - 6, mn_axis_y_label_width, 12),
+                  Qt::AlignRight | Qt::AlignVCenter, tick.str_label);
     }
 }
 
@@ -444,7 +452,7 @@ void WndChartBase::draw_axis_x(QPainter* painter, const QRect& strip)
             painter->drawLine(x - k * minor, strip.top(), x - k * minor, strip.top() + 3);
         }
         if (mb_show_x_label) {
-            painter->drawText(QRect(x - 20, strip.top() + 7, 40, 14), Qt::AlignHCenter | Qt::AlignTop, tick.str_label);
+            draw_text(painter, QRect(x - 20, strip.top() + 7, 40, 14), Qt::AlignHCenter | Qt::AlignTop, tick.str_label);
         }
     }
 }

@@ -90,6 +90,13 @@ public:
     bool is_title_elided() const;
     int title_right_margin() const { return mn_title_right_margin; }
     void set_title_right_margin(int n_margin);
+    // The texts the last paint drew, each with the rectangle its glyphs took
+    // (item coordinates): the title, the axis labels, the bottom strip.
+    struct DrawnText {
+        QRect rect;
+        QString text;
+    };
+    const QVector<DrawnText>& drawn_texts() const { return m_drawn_texts; }
 
     Q_INVOKABLE void set_ir_wnd(WndIRShow* p_ir_wnd);
     Q_INVOKABLE WndChartBase* get_chart() { return this; }
@@ -147,6 +154,9 @@ protected:
     int item_width() const { return static_cast<int>(width()); }
     int item_height() const { return static_cast<int>(height()); }
 
+    // Draws a text and notes where its glyphs went.
+    void draw_text(QPainter* painter, const QRect& r, int flags, const QString& text) const;
+
     QFont m_font_axis;
     QFont m_font_title;
     float mf_axis_y_min = 0.0f;
@@ -178,6 +188,8 @@ protected:
     int mn_timer_id = 0;
 
 private:
+    mutable QVector<DrawnText> m_drawn_texts;
+
     void draw_grid(QPainter* painter, const QRect& r) const;
     void draw_axis_y(QPainter* painter) const;
     void draw_scroll_bar(QPainter* painter) const;

@@ -103,8 +103,8 @@ void WndChartTrend::draw_bottom_area(QPainter* painter, const QRect& strip)
     }
     const QRect r = strip.adjusted(3, 0, -3, -2);
     painter->setPen(kClrAxis);
-    painter->drawText(r, Qt::AlignLeft | Qt::AlignBottom, left);
-    painter->drawText(r, Qt::AlignRight | Qt::AlignBottom, right);
+    draw_text(painter, r, Qt::AlignLeft | Qt::AlignBottom, left);
+    draw_text(painter, r, Qt::AlignRight | Qt::AlignBottom, right);
 }
 
 void WndChartTrend::draw_series(QPainter* painter, const QRect& r, const ChartTrendInfo& s, int level)

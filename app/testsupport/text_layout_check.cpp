@@ -1,5 +1,7 @@
 #include "text_layout_check.h"
 
+#include "charts/wnd_chart_base.h"
+
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRectF>
@@ -18,6 +20,8 @@ constexpr int kElideNone = 3;
 constexpr int kNoWrap = 0;
 constexpr int kAlignRight = 0x2;
 constexpr int kAlignHCenter = 0x4;
+constexpr int kAlignBottom = 0x40;
+constexpr int kAlignVCenter = 0x80;
 
 bool is_text(const QQuickItem* item) { return item->inherits("QQuickText"); }
 
@@ -30,25 +34,49 @@ bool is_scroller(const QQuickItem* item) { return item->inherits("QQuickFlickabl
 
 QString shown_text(const QQuickItem* text) { return text->property("text").toString().trimmed(); }
 
-// Shown means visible, not transparent, and not wholly clipped away (rows
-// scrolled out of a list are not shown).
+// The area an item may draw in, in scene coordinates: the window cut by
+// every clipping item above it. A scrolled area lends its whole content:
+// what lies scrolled away is shown once the user scrolls to it.
+QRectF visible_area(const QQuickItem* item)
+{
+    QRectF area(-1e9, -1e9, 2e9, 2e9);
+    bool scrolled = false;
+    for (const QQuickItem* up = item->parentItem(); up != nullptr; up = up->parentItem()) {
+        const QQuickItem* above = up->parentItem();
+        if (above != nullptr && is_scroller(above) && up == above->property("contentItem").value<QQuickItem*>()) {
+            // The content item of a Flickable: its content size is what the
+            // user can scroll through.
+            const qreal w = std::max(up->width(), above->property("contentWidth").toReal());
+            const qreal h = std::max(up->height(), above->property("contentHeight").toReal());
+            area &= up->mapRectToScene(QRectF(0, 0, w, h));
+            scrolled = true;
+            // The Flickable's own clip is the scrolling.
+            up = above;
+            continue;
+        }
+        if (up->clip()) {
+            area &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
+        }
+    }
+    if (!scrolled && item->window() != nullptr) {
+        area &= QRectF(QPointF(0, 0), item->window()->size());
+    }
+    return area;
+}
+
+// Shown means visible, not transparent, and not wholly clipped away (a
+// text scrolled out of its area counts as shown: the user reaches it).
 bool is_shown(const QQuickItem* item)
 {
     if (!item->isVisible() || item->width() <= 0 || item->height() <= 0) {
         return false;
     }
-    QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     for (const QQuickItem* up = item; up != nullptr; up = up->parentItem()) {
         if (up->opacity() < 0.01) {
             return false;
         }
-        if (up != item && up->clip()) {
-            area &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
-        }
     }
-    if (item->window() != nullptr) {
-        area &= QRectF(QPointF(0, 0), item->window()->size());
-    }
+    const QRectF area = visible_area(item) & item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     return area.width() > 0.5 && area.height() > 0.5;
 }
 
@@ -77,7 +105,17 @@ QRectF drawn_rect(const QQuickItem* text)
     } else if (align & kAlignHCenter) {
         left = (width - drawn) / 2;
     }
-    return QRectF(left, 0, drawn, text->height());
+    // Lines stand as high as their text, placed by the vertical alignment.
+    const qreal height = text->height();
+    const qreal lines = std::min(text->property("contentHeight").toReal(), std::max(height, text->implicitHeight()));
+    const int valign = text->property("verticalAlignment").toInt();
+    qreal top = 0;
+    if (valign & kAlignBottom) {
+        top = height - lines;
+    } else if (valign & kAlignVCenter) {
+        top = (height - lines) / 2;
+    }
+    return QRectF(left, top, drawn, lines);
 }
 
 QString name_of(const QQuickItem* item)
@@ -143,6 +181,21 @@ void check_text(const QQuickItem* text, QStringList& faults)
                       .arg(std::ceil(text->implicitWidth()))
                       .arg(text->width());
         return;
+    }
+    // The glyphs lie whole inside every clipping item and the window.
+    const QRectF glyphs = text->mapRectToScene(drawn_rect(text));
+    const QRectF area = visible_area(text);
+    if (!area.contains(glyphs.adjusted(kSlack, kSlack, -kSlack, -kSlack))) {
+        faults << QStringLiteral("clipped: %1 spans %2,%3..%4,%5, its area %6,%7..%8,%9")
+                      .arg(describe(text))
+                      .arg(glyphs.left())
+                      .arg(glyphs.top())
+                      .arg(glyphs.right())
+                      .arg(glyphs.bottom())
+                      .arg(area.left())
+                      .arg(area.top())
+                      .arg(area.right())
+                      .arg(area.bottom());
     }
     const QQuickItem* box = text->parentItem();
     if (!is_box(box)) {
@@ -211,35 +264,126 @@ void check_positioner(const QQuickItem* positioner, QStringList& faults)
     }
 }
 
-void walk(const QQuickItem* item, QStringList& faults)
+// What one walk through a window gathers.
+struct Walk {
+    QStringList faults;
+    const TextRules* rules = nullptr;
+    // Shown texts and the painted charts, for the texts the charts draw.
+    QList<const QQuickItem*> texts;
+    QList<const WndChartBase*> charts;
+};
+
+void check_language(const QQuickItem* item, const QString& what, const QString& text, Walk& w)
+{
+    if (!w.rules->foreign) {
+        return;
+    }
+    const QString why = w.rules->foreign(item, text);
+    if (!why.isEmpty()) {
+        w.faults << QStringLiteral("not in this language: %1 (%2)").arg(what, why);
+    }
+}
+
+// The box a user sees of a text: the control it labels (its parent, when
+// that is a small item of its own), else its glyphs.
+QRectF control_box(const QQuickItem* text)
+{
+    const QQuickItem* parent = text->parentItem();
+    if (parent != nullptr && !is_positioner(parent) && !is_scroller(parent) && parent->width() < 300 &&
+        parent->height() < 80) {
+        return parent->mapRectToScene(QRectF(0, 0, parent->width(), parent->height()));
+    }
+    return text->mapRectToScene(drawn_rect(text));
+}
+
+bool is_ancestor(const QQuickItem* up, const QQuickItem* item)
+{
+    for (; item != nullptr; item = item->parentItem()) {
+        if (item == up) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The texts a chart paints itself stay inside it and clear of the controls
+// laid over it.
+void check_chart(const WndChartBase* chart, Walk& w)
+{
+    const QRectF area = visible_area(chart) & chart->mapRectToScene(QRectF(0, 0, chart->width(), chart->height()));
+    for (const WndChartBase::DrawnText& drawn : chart->drawn_texts()) {
+        if (drawn.text.trimmed().isEmpty()) {
+            continue;
+        }
+        const QString what = QStringLiteral("%1 draws \"%2\"").arg(name_of(chart), drawn.text.trimmed());
+        const QRectF glyphs = chart->mapRectToScene(QRectF(drawn.rect));
+        if (!area.contains(glyphs.adjusted(kSlack, kSlack, -kSlack, -kSlack))) {
+            w.faults << QStringLiteral("clipped: %1 at %2,%3..%4,%5").arg(what).arg(glyphs.left()).arg(glyphs.top())
+                            .arg(glyphs.right()).arg(glyphs.bottom());
+        }
+        for (const QQuickItem* text : qAsConst(w.texts)) {
+            if (text->window() != chart->window() || is_ancestor(text, chart) || is_ancestor(chart, text)) {
+                continue;
+            }
+            const QRectF both = glyphs & control_box(text);
+            if (both.width() > kSlack && both.height() > kSlack) {
+                w.faults << QStringLiteral("overlap: %1 and %2 share %3 x %4 px")
+                                .arg(what, describe(text))
+                                .arg(both.width())
+                                .arg(both.height());
+            }
+        }
+        check_language(chart, what, drawn.text, w);
+    }
+}
+
+void walk(const QQuickItem* item, Walk& w)
 {
     if (!item->isVisible() || item->opacity() < 0.01) {
         return;
     }
     if (is_shown(item)) {
         if (is_text(item)) {
-            check_text(item, faults);
+            check_text(item, w.faults);
+            if (!shown_text(item).isEmpty()) {
+                w.texts << item;
+                // An elision of the program's own text leaves it unread.
+                if (item->property("truncated").toBool() && w.rules->ours && w.rules->ours(shown_text(item))) {
+                    w.faults << QStringLiteral("elided: %1 needs %2 px, has %3")
+                                    .arg(describe(item))
+                                    .arg(std::ceil(item->implicitWidth()))
+                                    .arg(item->width());
+                }
+                check_language(item, describe(item), shown_text(item), w);
+            }
         }
         if (is_positioner(item)) {
-            check_positioner(item, faults);
+            check_positioner(item, w.faults);
+        }
+        if (auto* chart = qobject_cast<const WndChartBase*>(item)) {
+            w.charts << chart;
         }
     }
     const QList<QQuickItem*> children = item->childItems();
     for (const QQuickItem* child : children) {
-        walk(child, faults);
+        walk(child, w);
     }
 }
 
 }  // namespace
 
-QStringList find_text_faults(QQuickItem* root)
+QStringList find_text_faults(QQuickItem* root, const TextRules& rules)
 {
-    QStringList faults;
+    Walk w;
+    w.rules = &rules;
     if (root != nullptr) {
-        walk(root, faults);
+        walk(root, w);
     }
-    faults.removeDuplicates();
-    return faults;
+    for (const WndChartBase* chart : qAsConst(w.charts)) {
+        check_chart(chart, w);
+    }
+    w.faults.removeDuplicates();
+    return w.faults;
 }
 
 }  // namespace roadtest

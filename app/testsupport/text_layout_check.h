@@ -1,5 +1,5 @@
 // Finds visible text that a user cannot read whole in a window: a Text item
-// cut without an elision or wider than the box it sits in, and controls of
+// cut without an elision, wider than the box it sits in or clipped, and controls of
 // one row or column (Row, Column, Grid, Flow and the layouts) whose drawn
 // extents overlap. Layers meant to cover (popups, bars over a picture) are
 // not children of one positioner and are not looked at.
@@ -7,12 +7,26 @@
 
 #include <QStringList>
 
+#include <functional>
+
 class QQuickItem;
 
 namespace roadtest {
 
 // One line per fault, naming the item by its path of object names and the
 // text concerned; empty when every visible text below the root is whole.
-QStringList find_text_faults(QQuickItem* root);
+// Texts inside a scrolled area count wherever they are scrolled to; a text
+// partly outside a clipping item or the window is cut. The texts that charts
+// paint themselves are held to their chart and kept clear of the controls
+// over it.
+struct TextRules {
+    // Why a text shown by an item is in another language than the
+    // program's, or empty.
+    std::function<QString(const QQuickItem*, const QString&)> foreign;
+    // Whether a text is the program's own (a translation, not a file name or
+    // other data); an elided text of the program's own is cut.
+    std::function<bool(const QString&)> ours;
+};
+QStringList find_text_faults(QQuickItem* root, const TextRules& rules = {});
 
 }  // namespace roadtest

@@ -78,14 +78,16 @@ Window {
         Row {
             spacing: 6
             Text {
-                width: 80; height: 24; verticalAlignment: Text.AlignVCenter
+                id: id_ir_label
+                // As wide as the label needs; the list takes the rest.
+                width: Math.max(80, implicitWidth); height: 24; verticalAlignment: Text.AlignVCenter
                 text: qsTr("设备名称") + ItemCommonText.strColon
                 color: ItemCommonClr.clrTextLabel; font.pixelSize: 12
             }
             ComboBox {
                 id: id_ir
                 objectName: "combo_record_ir"
-                width: 240
+                width: id_dlg.width - 32 - id_ir_label.width - 6
                 style: ItemBtnAllStyle.g_combo_style
                 model: id_dlg.arrIr.map(function (e) { return e.strName })
                 onActivated: id_dlg.load_anas()
@@ -96,7 +98,7 @@ Window {
             ComboBox {
                 id: id_ana
                 objectName: "combo_record_ana"
-                width: 90
+                width: 94
                 style: ItemBtnAllStyle.g_combo_style
                 model: id_dlg.arrAna.map(function (e) { return e.s_ana_name })
             }

@@ -15,7 +15,8 @@ Item {
     property int nSubAt: -1
     property bool bLogo: false
     readonly property int nEntryHeight: 26
-    readonly property int nWidth: 170
+    // As wide as the longest entry (submenus included) needs, 170 at least.
+    property int nWidth: 170
 
     signal sig_action(string name, int value)
 
@@ -61,6 +62,7 @@ Item {
         }
         e.push({ name: "delete", text: t.strDelete })
         bLogo = b_logo
+        nWidth = Math.max(170, Math.ceil(widest(e)) + 36)
         arrEntries = e
         arrSub = []
         nSubAt = -1
@@ -68,6 +70,20 @@ Item {
         id_box.y = Math.max(0, Math.min(y, height - id_box.height))
         visible = true
     }
+    // The width the longest text of the entries and their submenus takes.
+    function widest(entries) {
+        var w = 0
+        for (var i = 0; i < entries.length; ++i) {
+            if (entries[i].text) {
+                id_metrics.text = entries[i].text
+                w = Math.max(w, id_metrics.advanceWidth)
+            }
+            if (entries[i].sub !== undefined)
+                w = Math.max(w, widest(entries[i].sub))
+        }
+        return w
+    }
+    TextMetrics { id: id_metrics; font.pixelSize: 12 }
     function hide_menu() {
         visible = false
         arrSub = []

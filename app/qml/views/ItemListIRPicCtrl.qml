@@ -29,10 +29,12 @@ Rectangle {
         ItemIRToolButton { objectName: "btn_save_to"; visible: !id_ctrl.bNormalImage; nBtnId: ItemCommonDef.idBtnSaveTo; strText: qsTr("另存为"); onSig_press_btn: id_ctrl.sig_press_btn(n_id, b_checked) }
         ItemIRToolButton { objectName: "btn_report"; visible: !id_ctrl.bNormalImage; nBtnId: ItemCommonDef.idBtnReport; strText: qsTr("报告"); onSig_press_btn: id_ctrl.sig_press_btn(n_id, b_checked) }
         Item { width: 12; height: 1 }
-        Text {
+        // The picture's name gives way to the buttons on a narrow window.
+        ItemElidedText {
             objectName: "text_pic"
             anchors.verticalCenter: parent.verticalCenter
-            textFormat: Text.PlainText
+            width: Math.max(0, Math.min(implicitWidth, id_ctrl.width - 12 - x))
+            elide: Text.ElideMiddle
             color: ItemCommonClr.clrTextLabel
             font.pixelSize: 12
             text: id_ctrl.strPicText

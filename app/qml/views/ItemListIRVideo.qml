@@ -56,42 +56,47 @@ Rectangle {
 
     ListModel { id: id_model }
 
-    Row {
+    // The heading, and its buttons beside it, or below it on a list too
+    // narrow for both.
+    Flow {
         id: id_head
         x: 6
-        height: 34
+        width: id_list.width - 12
         spacing: 4
-        // The heading gives way to the buttons on a narrow list.
         ItemElidedText {
-            anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(0, Math.min(implicitWidth, id_list.width - 12 - 3 * id_head.spacing - id_mark_add.width
-                                                       - id_mark_delete.width - id_mark_edit.width))
+            height: 34
+            width: Math.min(implicitWidth, id_head.width)
+            verticalAlignment: Text.AlignVCenter
             color: ItemCommonClr.clrTextLabel
             font.pixelSize: 13
             text: qsTr("视频标注")
         }
-        ItemIRToolButton {
-            id: id_mark_add
-            objectName: "btn_mark_add"
-            anchors.verticalCenter: parent.verticalCenter
-            strText: "+"
-            onSig_press_btn: id_list.add_mark()
-        }
-        ItemIRToolButton {
-            id: id_mark_delete
-            objectName: "btn_mark_delete"
-            anchors.verticalCenter: parent.verticalCenter
-            strText: qsTr("删除")
-            enabled: id_list.nSelected >= 0
-            onSig_press_btn: id_list.remove_mark()
-        }
-        ItemIRToolButton {
-            id: id_mark_edit
-            objectName: "btn_mark_edit"
-            anchors.verticalCenter: parent.verticalCenter
-            strText: qsTr("编辑")
-            enabled: id_list.nSelected >= 0
-            onSig_press_btn: id_list.edit_mark()
+        Row {
+            height: 34
+            spacing: 4
+            ItemIRToolButton {
+                id: id_mark_add
+                objectName: "btn_mark_add"
+                anchors.verticalCenter: parent.verticalCenter
+                strText: "+"
+                onSig_press_btn: id_list.add_mark()
+            }
+            ItemIRToolButton {
+                id: id_mark_delete
+                objectName: "btn_mark_delete"
+                anchors.verticalCenter: parent.verticalCenter
+                strText: qsTr("删除")
+                enabled: id_list.nSelected >= 0
+                onSig_press_btn: id_list.remove_mark()
+            }
+            ItemIRToolButton {
+                id: id_mark_edit
+                objectName: "btn_mark_edit"
+                anchors.verticalCenter: parent.verticalCenter
+                strText: qsTr("编辑")
+                enabled: id_list.nSelected >= 0
+                onSig_press_btn: id_list.edit_mark()
+            }
         }
     }
 

@@ -1,14 +1,28 @@
-// Road test of every window and dialog of the program in each of its five
-// languages: each is opened in the real main window (the edition with every
-// page) and fails the test when any visible text is cut without an elision,
-// sticks out of its box, or when controls of one row or column overlap.
+// Road test of every window, dialog, menu and popup of the program in each
+// of its five languages, one language per run (the data tags). Each is
+// opened in the real main window (the edition with every page), with a
+// simulated camera on loopback for the camera window and its trends, and,
+// once the windows have settled, fails the test when any text shown is cut
+// (without an elision, clipped by an item above it, or elided although it
+// is the program's own), sticks out of its box, overlaps its neighbours in
+// a row or column or, drawn by a chart, a control over the chart, or is in
+// another language. Texts scrolled away count as shown. Every window is
+// photographed: build/screens/languages-<language>-<step>[-<window>].png.
+#include "camera_sim.h"
+#include "language_texts.h"
 #include "message_guard.h"
 #include "road_window.h"
 #include "rules/data_sql.h"
+#include "settled_layout.h"
 #include "shell/app_shell.h"
+#include "shell/data_common.h"
 #include "shell/data_config.h"
+#include "sources/handle_ids.h"
+#include "sources/ir_net_device.h"
 #include "test_folders.h"
 #include "text_layout_check.h"
+#include "thermframe.h"
+#include "views/wnd_ir_show.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,37 +33,71 @@
 
 #include <functional>
 
+using roadtest::LanguageTexts;
 using roadtest::RoadWindow;
+using roadtest::shown_windows;
 
 namespace {
+
+// Waits end when what they wait for happens; the limit only catches a hang,
+// with room for a machine busy with other work.
+constexpr int kPatience = 120000;
 
 QVariant call(QObject* object, const char* function, const QVariantList& args = {})
 {
     QVariant result;
-    QGenericArgument a[4];
-    for (int i = 0; i < args.size() && i < 4; ++i) {
+    QGenericArgument a[8];
+    for (int i = 0; i < args.size() && i < 8; ++i) {
         a[i] = Q_ARG(QVariant, args[i]);
     }
-    QMetaObject::invokeMethod(object, function, Q_RETURN_ARG(QVariant, result), a[0], a[1], a[2], a[3]);
+    if (object == nullptr || !QMetaObject::invokeMethod(object, function, Q_RETURN_ARG(QVariant, result), a[0], a[1],
+                                                        a[2], a[3], a[4], a[5], a[6], a[7])) {
+        qWarning("cannot call %s", function);
+    }
     return result;
 }
 
-// Everything a user sees: the main window and every other window shown.
-QStringList faults_in_shown_windows()
+// The shown item of that name below the window's content (pages not shown
+// hold items of the same names).
+QQuickItem* shown_item(QQuickWindow* window, const QString& name)
 {
-    QStringList faults;
-    const QWindowList windows = QGuiApplication::topLevelWindows();
-    for (QWindow* window : windows) {
-        auto* quick = qobject_cast<QQuickWindow*>(window);
-        if (quick == nullptr || !quick->isVisible()) {
+    QList<QQuickItem*> items{window->contentItem()};
+    for (int i = 0; i < items.size(); ++i) {
+        QQuickItem* item = items[i];
+        if (!item->isVisible()) {
             continue;
         }
-        const QStringList found = roadtest::find_text_faults(quick->contentItem());
-        for (const QString& fault : found) {
-            faults << quick->objectName() + QStringLiteral(": ") + fault;
+        if (item->objectName() == name) {
+            return item;
+        }
+        items += item->childItems();
+    }
+    return nullptr;
+}
+
+// The nearest item at or above this one that has the function.
+QQuickItem* with_function(QQuickItem* item, const char* signature)
+{
+    for (; item != nullptr; item = item->parentItem()) {
+        if (item->metaObject()->indexOfMethod(signature) >= 0) {
+            return item;
         }
     }
-    return faults;
+    return nullptr;
+}
+
+// The shown view whose source is the camera.
+WndIRShow* camera_view(QQuickWindow* window)
+{
+    QList<QQuickItem*> items{window->contentItem()};
+    for (int i = 0; i < items.size(); ++i) {
+        auto* view = qobject_cast<WndIRShow*>(items[i]);
+        if (view != nullptr && qobject_cast<IRNetDevice*>(view->source()) != nullptr) {
+            return view;
+        }
+        items += items[i]->childItems();
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -58,38 +106,83 @@ class LanguageRoadTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_guard.install(); }
+    void initTestCase();
     void cleanup() { m_guard.verify(); }
-    void every_window_whole_in_every_language();
+    void every_window_whole_in_its_language_data();
+    void every_window_whole_in_its_language();
 
 private:
     roadtest::TestFolders m_folders;
     roadtest::MessageGuard m_guard;
+    LanguageTexts m_texts;
 };
 
-void LanguageRoadTest::every_window_whole_in_every_language()
+void LanguageRoadTest::initTestCase()
 {
+    m_guard.install();
+    QVERIFY(m_texts.load(QStringLiteral(PYRAVUE_TRANSLATIONS_DIR)));
+    // Names that stand in every language: the languages' own names, the
+    // user's files and cameras, units and formats.
+    for (const char* name : {"简体中文", "English", "繁體中文", "Русский", "Magyar", "sample.jpg", "sample.irv",
+                             "camsim", "jpg", "irv", "avi", "mp4", "xlsx", "zip", "kV", "ALL"}) {
+        m_texts.allow(QString::fromUtf8(name));
+    }
+    // What the sample files hold: their
+    // camera, lens, analysis objects and the recording's marks.
+    for (const char* data : {"Pyravue Labs PV640 PV-640", "25mm standard", "hot spot", "recording start", "pump on",
+                             "hot water at the valve", "supply pipe warm", "end", "switch cabinet: overheated connector on the middle rail"}) {
+        m_texts.allow(QString::fromUtf8(data));
+    }
+}
+
+void LanguageRoadTest::every_window_whole_in_its_language_data()
+{
+    QTest::addColumn<int>("language");
+    for (int language = 0; language < LanguageTexts::kCount; ++language) {
+        QTest::newRow(qPrintable(LanguageTexts::name(language))) << language;
+    }
+}
+
+void LanguageRoadTest::every_window_whole_in_its_language()
+{
+    QFETCH(int, language);
+    const QString tag = LanguageTexts::name(language);
     QVERIFY(m_folders.is_valid());
     // A folder with a picture and a recording for the start page and the tabs.
-    const QString files = m_folders.home() + QStringLiteral("/files");
+    const QString files = m_folders.home() + QStringLiteral("/files-") + tag;
     QVERIFY(QDir().mkpath(files));
     const QString samples = QCoreApplication::applicationDirPath() + QStringLiteral("/samples/");
     QVERIFY(QFile::copy(samples + "sample.jpg", files + "/sample.jpg"));
     QVERIFY(QFile::copy(samples + "sample.irv", files + "/sample.irv"));
+    camsim::CameraSim camera;
+    camsim::CamsimOptions options;
+    options.address = "auto";
+    options.source = "pattern";
+    options.width = 160;
+    options.height = 120;
+    options.fps = 5;
+    std::string error;
+    QVERIFY2(camera.start(options, &error), error.c_str());
+    const QString address = QString::fromStdString(camera.address());
+    m_texts.allow(address);
 
     qputenv("PYRAVUE_EDITION", "0,rules");
     AppShell shell;
     qunsetenv("PYRAVUE_EDITION");
+    // The company's legal name stands as it is.
+    m_texts.allow(DataCommon::instance()->software_about());
     DataConfig::instance()->set_preview_path(files);
+    DataConfig::instance()->set_language_type(language);
     DataSql* sql = DataSql::instance();
-    const int rule = sql->insert_detect_rule(0, QStringLiteral("变压器"), "110kV", QStringLiteral("套管"),
-                                             QStringLiteral("A"), QStringLiteral("温差大于 10K"));
+    // A rule of the user's, named in the language shown.
+    const QString names = QStringLiteral("T1");
+    const int rule = sql->insert_detect_rule(0, names, "110kV", names, QStringLiteral("A"), names);
     QVERIFY(rule > 0);
     for (int degree = 1; degree <= 4; ++degree) {
         QVERIFY(sql->insert_rule_formula(QJsonObject{{"detect_rules_id", rule},
                                                      {"fault_degree_id", degree},
                                                      {"formula", QStringLiteral("R01:Max > %1").arg(40 + degree)},
-                                                     {"des_of_formula", QStringLiteral("热点")}}) > 0);
+                                                     {"des_of_formula", names}}) > 0);
     }
     QVERIFY(shell.load_main_window());
     RoadWindow road(shell.main_window());
@@ -97,19 +190,60 @@ void LanguageRoadTest::every_window_whole_in_every_language()
     QQuickWindow* window = road.window();
     QVERIFY(QMetaObject::invokeMethod(window, "show_normal"));
     window->resize(1280, 860);
+    QVERIFY(QMetaObject::invokeMethod(window, "load_language_config"));
+    QStringList faults;
+    // Qt's own dialogs (files, messages) speak the language as well.
+    if (language != LanguageTexts::kEnglish) {
+        const char* const qt_texts[][2] = {{"QFileDialog", "Look in:"},   {"QFileDialog", "File &name:"},
+                                           {"QFileDialog", "Files of type:"}, {"QPlatformTheme", "Open"},
+                                           {"QPlatformTheme", "Cancel"}};
+        for (const auto& text : qt_texts) {
+            if (QCoreApplication::translate(text[0], text[1]) == QLatin1String(text[1])) {
+                faults << QStringLiteral("%1: Qt's own text \"%2\" of %3 is not translated").arg(tag, text[1], text[0]);
+            }
+        }
+    }
     QObject* title = road.find_object(QStringLiteral("title_bar"));
     QVERIFY(title != nullptr);
     call(title, "open_picture_wnd", {files + "/sample.jpg", files});
     call(title, "open_player_wnd", {files + "/sample.irv", files});
-    QTRY_VERIFY(road.find_item(QStringLiteral("wnd_ir_player")) != nullptr);
+    QVERIFY(RoadWindow::wait_for([&] { return road.find_item(QStringLiteral("wnd_ir_player")) != nullptr; }, kPatience));
+    call(title, "open_net_device_wnd", {address, QStringLiteral("camsim"), QString()});
+    WndIRShow* live = nullptr;
+    QVERIFY(RoadWindow::wait_for([&] { return (live = camera_view(window)) != nullptr; }, kPatience));
+    auto* device = qobject_cast<IRNetDevice*>(live->source());
+    QVERIFY(device != nullptr && device->is_connected());
+    QVERIFY(RoadWindow::wait_for([&] { return device->frame_rate() > 0; }, kPatience));
+    void* ana = nullptr;
+    QVERIFY(thermframe_add_ana(device->get_ir_data(), "R:30,30;110,90;-", ana));
+    thermframe_ana_set_alias(ana, "R1");
+    const int rect = analysis_ids().id_of(ana);
 
-    QObject* area = road.find_object(QStringLiteral("area_detect_rule"));
-    QVERIFY(area != nullptr);
+    // The rule page loads in the background.
+    QObject* area = nullptr;
+    QVERIFY(RoadWindow::wait_for([&] { return (area = road.find_object(QStringLiteral("area_detect_rule"))); }, kPatience));
+    QObject* trends = road.find_object(QStringLiteral("trend_charts"));
+    QVERIFY(trends != nullptr);
+    QObject* trend_list = trends->property("list").value<QObject*>();
+    QVERIFY(trend_list != nullptr);
     auto dialog = [&road](const char* name) { return road.find_object(QString::fromLatin1(name)); };
-    auto hide = [](QObject* object) { object->setProperty("visible", false); };
+    auto hide = [](QObject* object) {
+        if (object != nullptr) {
+            object->setProperty("visible", false);
+        }
+    };
+    auto click = [window](const char* name) {
+        QQuickItem* item = shown_item(window, QString::fromLatin1(name));
+        QVERIFY2(item != nullptr, name);
+        QVERIFY(RoadWindow::click(item));
+    };
+    auto trend_window = [&](int nth) {
+        return qobject_cast<QQuickWindow*>(trend_list->property("arrWnd").toList().value(nth).value<QObject*>());
+    };
 
-    // Each step shows one window or page, and hides what it showed after
-    // the check.
+    // Each step shows one window, page, dialog or menu; after the check the
+    // windows it opened are hidden again, and what else it showed by its own
+    // hide.
     struct Step {
         const char* name;
         std::function<void()> show;
@@ -117,6 +251,14 @@ void LanguageRoadTest::every_window_whole_in_every_language()
     };
     const QList<Step> steps = {
         {"start_page", [&] { call(title, "show_id", {-1}); }, [] {}},
+        {"help_menu",
+         [&] {
+             // A menu grabs mouse and keys, which the offscreen screen cannot.
+             m_guard.expect(QRegularExpression(QStringLiteral("does not support grabbing the mouse")));
+             m_guard.expect(QRegularExpression(QStringLiteral("does not support grabbing the keyboard")));
+             call(window, "popup_help_menu");
+         },
+         [] {}},
         {"settings", [&] { dialog("wnd_setting")->setProperty("visible", true); },
          [&] { hide(dialog("wnd_setting")); }},
         {"about", [&] { dialog("wnd_about")->setProperty("visible", true); }, [&] { hide(dialog("wnd_about")); }},
@@ -124,31 +266,105 @@ void LanguageRoadTest::every_window_whole_in_every_language()
          [&] { hide(dialog("message_box")); }},
         {"cameras", [&] { call(title, "show_id", {-2}); }, [] {}},
         {"report_designer", [&] { call(title, "show_id", {-4}); }, [] {}},
-        {"picture", [&] { call(title, "set_cur_tab_sheet", {0}); }, [] {}},
-        {"alarm_condition",
+        {"report_table_menu",
          [&] {
-             call(title, "set_cur_tab_sheet", {0});
-             QVERIFY(RoadWindow::click(road.find_item(QStringLiteral("btn_add_warning"))));
+             QObject* menu = dialog("report_com_menu");
+             call(menu, "show_com_menu", {2, true, true, false, 100, 100});
+             // With the insert entry's submenu open.
+             call(menu, "choose", {menu->property("arrEntries").toList().value(1), 1});
+         },
+         [&] { call(dialog("report_com_menu"), "hide_menu"); }},
+        {"report_picture_menu", [&] { call(dialog("report_com_menu"), "show_com_menu", {1, true, false, false, 100, 100}); },
+         [&] { call(dialog("report_com_menu"), "hide_menu"); }},
+        {"picture", [&] { call(title, "set_cur_tab_sheet", {0}); }, [] {}},
+        {"palette_menu", [&] { click("btn_palette"); }, [&] { hide(shown_item(window, "menu_palette")); }},
+        {"imaging_menu", [&] { click("btn_imaging"); }, [&] { hide(shown_item(window, "menu_imaging")); }},
+        {"copy_temperatures", [&] { click("btn_copy_temp"); }, [&] { hide(shown_item(window, "wnd_copy_temp")); }},
+        {"temperature_table", [&] { click("btn_temp_table"); }, [] {}},
+        {"temperature_picture", [&] { click("btn_temp_preview"); }, [] {}},
+        {"alarm_condition", [&] { click("btn_add_warning"); },
+         [&] { hide(road.find_window(QStringLiteral("wnd_warning_condition"))); }},
+        {"alarm_combo",
+         [&] {
+             click("btn_add_warning");
+             QQuickWindow* alarm = road.find_window(QStringLiteral("wnd_warning_condition"));
+             QVERIFY(alarm != nullptr);
+             QQuickItem* combo = nullptr;
+             QVERIFY(RoadWindow::wait_for(
+                 [&] { return (combo = shown_item(alarm, QStringLiteral("combo_a_0"))) != nullptr; }, kPatience));
+             combo->setProperty("bOpen", true);
          },
          [&] { hide(road.find_window(QStringLiteral("wnd_warning_condition"))); }},
         {"temp_range", [&] { call(dialog("wnd_temp_range"), "show_range", {"10.0", "20.0"}); },
          [&] { hide(dialog("wnd_temp_range")); }},
         {"recording", [&] { call(title, "set_cur_tab_sheet", {1}); }, [] {}},
-        {"video_edit", [&] { call(dialog("wnd_video_edit"), "show_editor"); }, [&] { hide(dialog("wnd_video_edit")); }},
+        {"video_edit",
+         [&] {
+             call(dialog("wnd_video_edit"), "show_editor");
+             // The recording's size comes with its first frame.
+             QVERIFY(RoadWindow::wait_for(
+                 [&] { return dialog("wnd_video_edit")->property("nDevice").toInt() >= 0; }, kPatience));
+         },
+         [&] { hide(dialog("wnd_video_edit")); }},
+        {"video_edit_cameras",
+         [&] {
+             call(dialog("wnd_video_edit"), "show_editor");
+             dialog("combo_clip_device")->setProperty("bOpen", true);
+         },
+         [&] {
+             dialog("combo_clip_device")->setProperty("bOpen", false);
+             hide(dialog("wnd_video_edit"));
+         }},
+        {"camera", [&] { call(title, "set_cur_tab_sheet", {2}); }, [] {}},
+        {"trend_menu", [&] { call(trends, "popup", {device->trend_id(), rect, false}); }, [] {}},
+        {"trend",
+         [&] {
+             if (trend_window(0) == nullptr) {
+                 call(trend_list, "create_trend_chart", {device->trend_id(), rect, 1});
+             }
+             QVERIFY(trend_window(0) != nullptr);
+             trend_window(0)->show();
+         },
+         [] {}},
+        {"trend_condition",
+         [&] {
+             trend_window(0)->show();
+             QQuickItem* add = shown_item(trend_window(0), QStringLiteral("btn_add_condition"));
+             QVERIFY(add != nullptr);
+             QVERIFY(RoadWindow::click(add));
+         },
+         [] {}},
+        {"pixel_range", [&] { call(dialog("wnd_pixel_range"), "show_wnd", {-1, device->trend_id(), rect, QVariant()}); },
+         [] {}},
+        {"pixel_trend",
+         [&] {
+             if (trend_window(1) == nullptr) {
+                 call(trend_list, "create_pixel_trend_chart", {device->trend_id(), rect, 40.0, 20.0, 35.0, 25.0});
+             }
+             QVERIFY(trend_window(1) != nullptr);
+             trend_window(1)->show();
+         },
+         [] {}},
         {"rule_page",
          [&] {
              call(title, "show_id", {-3});
              call(area, "update_fault_ctrl", {rule});
          },
          [] {}},
+        {"rule_tree_menu",
+         [&] {
+             QQuickItem* tree = with_function(shown_item(window, QStringLiteral("rule_tree_list")),
+                                              "open_menu(QVariant,QVariant,QVariant)");
+             QVERIFY(tree != nullptr);
+             call(tree, "open_menu", {1, 20, 20});
+         },
+         [&] { hide(shown_item(window, QStringLiteral("rule_tree_menu"))); }},
         {"add_rule", [&] { call(dialog("wnd_add_detect_rule"), "show_wnd"); },
          [&] { hide(dialog("wnd_add_detect_rule")); }},
         {"edit_formula",
          [&] {
-             QMetaObject::invokeMethod(dialog("wnd_edit_formula"), "show_wnd", Q_ARG(QVariant, true),
-                                       Q_ARG(QVariant, rule), Q_ARG(QVariant, 1), Q_ARG(QVariant, QString()),
-                                       Q_ARG(QVariant, QString()), Q_ARG(QVariant, QString()),
-                                       Q_ARG(QVariant, QString()), Q_ARG(QVariant, QString()));
+             call(dialog("wnd_edit_formula"), "show_wnd",
+                  {true, rule, 1, QString(), QString(), QString(), QString(), QString()});
          },
          [&] { hide(dialog("wnd_edit_formula")); }},
         {"rule_export", [&] { call(dialog("wnd_export_rule"), "show_wnd"); }, [&] { hide(dialog("wnd_export_rule")); }},
@@ -166,39 +382,91 @@ void LanguageRoadTest::every_window_whole_in_every_language()
                   {QVariantList{QVariantMap{{"strPicPath", files + "/sample.jpg"}, {"strPicName", "sample.jpg"}}}});
          },
          [&] { hide(dialog("wnd_report")); }},
-        {"batch_analysis", [&] { call(window, "show_batch_ana_wnd", {QVariantList(), files}); },
+        {"batch_analysis",
+         [&] {
+             call(title, "set_cur_tab_sheet", {0});
+             click("btn_batch_ana");
+         },
          [&] { hide(dialog("wnd_batch_ana")); }},
+        // The smallest main window the program allows.
+        {"rule_page_800x600",
+         [&] {
+             window->resize(800, 600);
+             call(title, "show_id", {-3});
+         },
+         [&] { window->resize(1280, 860); }},
+        {"picture_800x600",
+         [&] {
+             window->resize(800, 600);
+             call(title, "set_cur_tab_sheet", {0});
+         },
+         [&] { window->resize(1280, 860); }},
+        {"camera_800x600",
+         [&] {
+             window->resize(800, 600);
+             call(title, "set_cur_tab_sheet", {2});
+         },
+         [&] { window->resize(1280, 860); }},
     };
 
-    QStringList faults;
-    for (int language = 0; language < 5; ++language) {
-        DataConfig::instance()->set_language_type(language);
-        QVERIFY(QMetaObject::invokeMethod(window, "load_language_config"));
-        for (const Step& step : steps) {
-            step.show();
-            // Bindings and layouts settle in the event loop.
-            QCoreApplication::processEvents();
-            QVERIFY(window->isVisible());
-            const QString where = QStringLiteral("language %1, %2: ").arg(language).arg(step.name);
-            const QStringList found = faults_in_shown_windows();
+    const auto foreign = [&](const QQuickItem* item, const QString& text) {
+        // The names of the user's folders.
+        for (; item != nullptr; item = item->parentItem()) {
+            if (item->objectName().startsWith(QLatin1String("tree_node_"))) {
+                return QString();
+            }
+        }
+        return m_texts.foreign(text, language);
+    };
+    const auto ours = [&](const QString& text) { return m_texts.ours(text, language); };
+    const roadtest::TextRules rules{foreign, ours};
+    for (const Step& step : steps) {
+        const QList<QQuickWindow*> before = shown_windows();
+        step.show();
+        QVERIFY2(!QTest::currentTestFailed(), step.name);
+        QVERIFY2(roadtest::wait_for_settled_windows(kPatience), step.name);
+        QVERIFY(window->isVisible());
+        const QString where = QStringLiteral("%1, %2: ").arg(tag, QLatin1String(step.name));
+        const QList<QQuickWindow*> windows = shown_windows();
+        for (QQuickWindow* shown : windows) {
+            const QStringList found = roadtest::find_text_faults(shown->contentItem(), rules);
             for (const QString& fault : found) {
-                faults << where + fault;
+                faults << where + shown->objectName() + QStringLiteral(": ") + fault;
             }
-            // Pictures of the longest texts (Russian) and of English; every
-            // language is checked all the same.
-            if (language == 1 || language == 3 || !found.isEmpty()) {
-                QVERIFY(!road.save_screen(QStringLiteral("languages"),
-                                          QStringLiteral("%1-%2").arg(language).arg(step.name))
-                             .isEmpty());
+            // The main window, and each window this step opened.
+            const bool own = shown == window || !before.contains(shown);
+            if (own) {
+                const QString name = QStringLiteral("%1-%2").arg(tag, QLatin1String(step.name)) +
+                                     (shown == window ? QString()
+                                      : shown->objectName().isEmpty() ? QStringLiteral("-popup")
+                                                                       : QLatin1Char('-') + shown->objectName());
+                QVERIFY(!RoadWindow::save_screen(shown, QStringLiteral("languages"), name).isEmpty());
             }
-            step.hide();
+        }
+        step.hide();
+        for (QQuickWindow* shown : shown_windows()) {
+            if (shown != window && !before.contains(shown)) {
+                shown->hide();
+            }
         }
     }
-    for (const QString& fault : faults) {
-        qInfo().noquote() << fault;
+    for (QQuickWindow* shown : shown_windows()) {
+        if (shown != window) {
+            shown->hide();
+        }
     }
-    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 texts are not whole").arg(faults.size())));
+    // Each fault once, at the first step that showed it.
+    QStringList seen;
+    for (const QString& fault : faults) {
+        const QString what = fault.section(QStringLiteral(": "), 1);
+        if (!seen.contains(what)) {
+            seen << what;
+            qInfo().noquote() << fault;
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 texts are not whole or not in %2").arg(seen.size()).arg(tag)));
     sql->delete_all_rule(0);
+    camera.stop();
 }
 
 QTEST_MAIN(LanguageRoadTest)

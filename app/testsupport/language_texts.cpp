@@ -1,0 +1,171 @@
+#include "language_texts.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+namespace roadtest {
+
+namespace {
+
+const char* const kFiles[LanguageTexts::kCount] = {"CN", "EN", "HK", "RU", "HU"};
+
+bool is_ideograph(QChar c)
+{
+    const ushort u = c.unicode();
+    return (u >= 0x3400 && u <= 0x9fff) || (u >= 0xf900 && u <= 0xfaff);
+}
+
+bool is_cyrillic(QChar c) { return c.unicode() >= 0x0400 && c.unicode() <= 0x04ff; }
+
+// Words in Latin letters (accented ones included), units such as the "s" of
+// "10s" among them; names such as "L1" or "v1.0" and shapes such as
+// "R:20,20;80,60", whose letters a digit follows, are not words.
+QStringList latin_words(const QString& text)
+{
+    static const QRegularExpression word(QStringLiteral(
+        "(?<![A-Za-z\\x{00C0}-\\x{00D6}\\x{00D8}-\\x{00F6}\\x{00F8}-\\x{024F}])"
+        "[A-Za-z\\x{00C0}-\\x{00D6}\\x{00D8}-\\x{00F6}\\x{00F8}-\\x{024F}]+"
+        "(?![A-Za-z0-9\\x{00C0}-\\x{00D6}\\x{00D8}-\\x{00F6}\\x{00F8}-\\x{024F}]|:\\d)"));
+    QStringList words;
+    QRegularExpressionMatchIterator it = word.globalMatch(text);
+    while (it.hasNext()) {
+        words << it.next().captured(0).toLower();
+    }
+    return words;
+}
+
+void note(const QString& text, QSet<QString>& words, QSet<QChar>& ideographs)
+{
+    const QStringList found = latin_words(text);
+    for (const QString& w : found) {
+        words.insert(w);
+    }
+    for (QChar c : text) {
+        if (is_ideograph(c)) {
+            ideographs.insert(c);
+        }
+    }
+}
+
+}  // namespace
+
+QString LanguageTexts::name(int language)
+{
+    static const char* const names[kCount] = {"chinese", "english", "traditional", "russian", "hungarian"};
+    return language >= 0 && language < kCount ? QString::fromLatin1(names[language]) : QString();
+}
+
+bool LanguageTexts::load(const QString& folder)
+{
+    for (int l = 0; l < kCount; ++l) {
+        const QString path = folder + QStringLiteral("/Pyravue%1.ts").arg(QLatin1String(kFiles[l]));
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            qWarning("LanguageTexts: cannot read %s", qPrintable(path));
+            return false;
+        }
+        QXmlStreamReader xml(&file);
+        QString source;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement()) {
+                continue;
+            }
+            if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")) {
+                const bool vanished = xml.attributes().value(QLatin1String("type")) == QLatin1String("vanished") ||
+                                      xml.attributes().value(QLatin1String("type")) == QLatin1String("obsolete");
+                QString shown = xml.readElementText();
+                if (vanished) {
+                    continue;
+                }
+                // An empty translation shows the source.
+                if (shown.isEmpty()) {
+                    shown = source;
+                }
+                Language_& lang = m_languages[l];
+                // Texts made of pieces (%1, line breaks) are known by their pieces.
+                const QStringList pieces = shown.split(QRegularExpression(QStringLiteral("%\\d|\\n")));
+                for (const QString& piece : pieces) {
+                    if (!piece.trimmed().isEmpty()) {
+                        lang.texts.insert(piece.trimmed());
+                    }
+                }
+                note(shown, lang.words, lang.ideographs);
+            }
+        }
+        if (xml.hasError()) {
+            qWarning("LanguageTexts: %s: %s", qPrintable(path), qPrintable(xml.errorString()));
+            return false;
+        }
+    }
+    return true;
+}
+
+void LanguageTexts::allow(const QString& text)
+{
+    m_allowed.insert(text.trimmed());
+    note(text, m_allowed_words, m_allowed_ideographs);
+}
+
+QString LanguageTexts::foreign(const QString& text, int language) const
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || m_allowed.contains(t) || language < 0 || language >= kCount) {
+        return QString();
+    }
+    const Language_& own = m_languages[language];
+    const bool chinese = language == kChinese || language == kTraditional;
+    for (QChar c : t) {
+        if (is_ideograph(c) && !m_allowed_ideographs.contains(c)) {
+            if (!chinese) {
+                return QStringLiteral("Chinese characters");
+            }
+            if (!own.ideographs.contains(c)) {
+                return QStringLiteral("the character %1 of the other Chinese script").arg(c);
+            }
+        }
+        if (is_cyrillic(c) && language != kRussian) {
+            return QStringLiteral("Cyrillic letters");
+        }
+    }
+    // Paths are the user's.
+    static const QRegularExpression path(QStringLiteral("\\S*/\\S*"));
+    const QStringList words = latin_words(QString(t).remove(path));
+    for (const QString& w : words) {
+        if (!own.words.contains(w) && !m_allowed_words.contains(w)) {
+            return QStringLiteral("the word \"%1\", which %2 texts never use").arg(w, name(language));
+        }
+    }
+    if (!own.texts.contains(t)) {
+        for (int l = 0; l < kCount; ++l) {
+            if (l != language && m_languages[l].texts.contains(t)) {
+                return QStringLiteral("a %1 text").arg(name(l));
+            }
+        }
+    }
+    return QString();
+}
+
+bool LanguageTexts::ours(const QString& text, int language) const
+{
+    if (language < 0 || language >= kCount) {
+        return false;
+    }
+    const QString t = text.trimmed();
+    const QSet<QString>& texts = m_languages[language].texts;
+    if (texts.contains(t)) {
+        return true;
+    }
+    // A text of ours with a number after it ("Picture 1").
+    for (const QString& own : texts) {
+        if (own.size() >= 2 && t.size() <= own.size() + 4 && t.startsWith(own)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace roadtest
