@@ -3,6 +3,8 @@
 #include "byte_reader.h"
 #include "streamnet_log.h"
 
+#include <cmath>
+
 namespace streamnet {
 namespace detail {
 
@@ -194,6 +196,25 @@ void convert_temperature_frame(const uint8_t* payload, std::size_t size, bool bi
         unsigned value = static_cast<unsigned>(payload[2 * i + high]) << 8 | payload[2 * i + low];
         out[i] = static_cast<float>(value) / 10.0f - 300.0f;
     }
+}
+
+bool decode_sensor_data(const uint8_t* payload, std::size_t size, NvsSensorData* out)
+{
+    if (size != sizeof(NvsSensorData::values)) {
+        SN_ERROR("temperature sensor's data len = %d is not 21", static_cast<int>(size));
+        return false;
+    }
+    ByteReader reader(payload, size);
+    NvsSensorData data;
+    for (float& value : data.values) {
+        value = reader.f32_host();
+        if (!std::isfinite(value)) {
+            SN_ERROR("temperature sensor's data carries a value that is no number");
+            return false;
+        }
+    }
+    *out = data;
+    return true;
 }
 
 bool decode_imaging_info(const uint8_t* payload, std::size_t size, ImagingInfo* out)
