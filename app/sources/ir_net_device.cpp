@@ -197,6 +197,7 @@ void IRNetDevice::update_waiting_for_frames()
     }
     if (m_p_wnd_ir_show != nullptr) {
         emit m_p_wnd_ir_show->sig_waiting_frames_changed();
+        repaint_owner();
     }
 }
 

@@ -86,7 +86,8 @@ void WndIRShow::notify_cur_ana(void* handle) { emit sig_update_cur_ana(ana_id(ha
 
 void WndIRShow::paint(QPainter* painter)
 {
-    if (m_ir != nullptr) {
+    // A camera that has sent no valid frame has no picture to show yet.
+    if (m_ir != nullptr && !m_ir->is_waiting_for_frames()) {
         m_ir->paint(painter);
     }
 }
