@@ -48,6 +48,7 @@ enum {
     NVS_MAX_RANGES = 4,               // measuring ranges kept per lens
     NVS_RECORD_NAME = 64,
     NVS_DEVICE_TEXT = 17,             // a 16-byte description text and a terminator
+    NVS_SENSOR_VALUES = 8,            // values of a sensor-data package
 };
 
 // Command-finished code of the camera's lens and range broadcast.
@@ -113,6 +114,13 @@ typedef struct NvsRuleDiffAlarm {
     float t1, t2;
 } NvsRuleDiffAlarm;
 
+// The camera's sensor-data package (161/129), in the camera's order: the
+// movement temperature, the motherboard temperature, the detector-ready value
+// (1.0 once a cooled detector is cold enough), then five further readings.
+typedef struct NvsSensorData {
+    float values[NVS_SENSOR_VALUES];
+} NvsSensorData;
+
 // What the camera said about itself in its last description (160/129).
 typedef struct NvsDeviceInfo {
     char firmware_version[NVS_DEVICE_TEXT];  // terminated
@@ -139,6 +147,7 @@ typedef void (*NvsTypedFrameCallback)(int32_t frame_type, const void* data, int3
 typedef void (*NvsTemperatureFrameCallback)(float* temperatures, int32_t byte_length, void* user);
 typedef void (*NvsPresetChangedCallback)(uint8_t value, uint16_t first, uint16_t second, void* user);
 typedef void (*NvsImagingInfoCallback)(uint32_t mode, float first, float second, void* user);
+typedef void (*NvsSensorDataCallback)(const NvsSensorData* data, void* user);
 typedef void (*NvsRuleTemperatureCallback)(NvsRuleSummary summary, const NvsRuleTemperature* records,
                                            int32_t count, void* user);
 typedef void (*NvsRuleAlarmCallback)(uint16_t rule_set, const NvsRuleAlarm* records, int32_t count, void* user);
@@ -163,6 +172,8 @@ VY_API bool vy_nvs_set_cb_one_temperature_frame_received(void* handle, NvsTemper
                                                          void* user);
 VY_API bool vy_nvs_set_cb_preset_changed(void* handle, NvsPresetChangedCallback fn, void* user);
 VY_API bool vy_nvs_set_imaging_info_received(void* handle, NvsImagingInfoCallback fn, void* user);
+// Every sensor-data package whose eight values are all finite numbers.
+VY_API bool vy_nvs_set_cb_sensor_data_received(void* handle, NvsSensorDataCallback fn, void* user);
 VY_API bool vy_nvs_set_realtime_rule_temperature_callback(void* handle, NvsRuleTemperatureCallback fn, void* user);
 VY_API bool vy_nvs_set_realtime_rule_temperature_alarm_callback(void* handle, NvsRuleAlarmCallback fn,
                                                                 void* user);

@@ -96,9 +96,16 @@ VY_API bool thermframe_set_modify_temp(void* doc, float value);
 VY_API bool thermframe_set_enviroment_reference_temperature(void* doc, float value);
 VY_API bool thermframe_set_temperature_unit(void* doc, TemperatureUnit unit);
 
-// The eight values of the calibration engine's sensor query; any may be null.
+// The camera's internal sensor values (movement, motherboard, detector-ready,
+// then five more); any pointer may be null. A document a camera feeds answers
+// the camera's readings and fails until the first arrived; any other answers
+// the calibration engine's sensor query.
 VY_API bool thermframe_get_sensor_temp(void* doc, float* s1, float* s2, float* s3, float* s4,
                                        float* s5, float* s6, float* s7, float* s8);
+// A camera feeds the document its own eight sensor readings, in the order of
+// get_sensor_temp; values null: a camera feeds it but has sent none yet.
+// Values that are not finite numbers are refused.
+VY_API bool thermframe_set_device_sensors(void* doc, const float* values);
 // items null: *count receives the number of lenses.
 VY_API bool thermframe_get_supported_lens_info(void* doc, tagLenInfo* items, unsigned char* count);
 VY_API bool thermframe_get_cur_len_range_info(void* doc, tagLenInfo* info);

@@ -212,7 +212,10 @@ bool WarningCondition::is_met(const Condition& condition, void* frame)
         uint16_t x = 0, y = 0, ad = 0;
         float max = 0.0f, min = 0.0f, avg = 0.0f;
         std::string alias;
-        thermframe_ana_get_max_temp(ana, x, y, ad, max);
+        // No temperature (a frame without values): no condition can hold.
+        if (!thermframe_ana_get_max_temp(ana, x, y, ad, max)) {
+            return false;
+        }
         thermframe_ana_get_min_temp(ana, x, y, ad, min);
         thermframe_ana_get_avg_temp(ana, ad, avg);
         thermframe_ana_get_alias(ana, alias);

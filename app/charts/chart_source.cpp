@@ -40,12 +40,13 @@ bool read_all_temps(void* ana, std::vector<float>& temps)
     return true;
 }
 
-void read_temps(void* ana, float& f_max, float& f_min, float& f_avg)
+bool read_temps(void* ana, float& f_max, float& f_min, float& f_avg)
 {
     uint16_t x = 0, y = 0, ad = 0;
-    thermframe_ana_get_max_temp(ana, x, y, ad, f_max);
+    const bool read = thermframe_ana_get_max_temp(ana, x, y, ad, f_max);
     thermframe_ana_get_min_temp(ana, x, y, ad, f_min);
     thermframe_ana_get_avg_temp(ana, ad, f_avg);
+    return read;
 }
 
 }  // namespace chart_source

@@ -16,6 +16,7 @@ QString short_name(const QString& name);
 // fails.
 bool read_all_temps(void* ana, std::vector<float>& temps);
 // Maximum, minimum and average; each stays at its preset when its read fails.
-void read_temps(void* ana, float& f_max, float& f_min, float& f_avg);
+// False when the object has no temperature (its frame has none yet).
+bool read_temps(void* ana, float& f_max, float& f_min, float& f_avg);
 
 }  // namespace chart_source

@@ -265,9 +265,12 @@ bool WndChartTrend::add_ana(int h_ana, int h_ir, int n_type)
         QMutexLocker lock(&m_mutex_series);
         TrendSample sample;
         stamp_of(h_ir, 0, time, false).apply(sample);
-        chart_source::read_temps(analysis_ids().handle_of(h_ana), sample.f_max, sample.f_min, sample.f_avg);
+        const bool read =
+            chart_source::read_temps(analysis_ids().handle_of(h_ana), sample.f_max, sample.f_min, sample.f_avg);
         if (m_map_ana_samples.count(h_ana) == 0) {
-            m_map_ana_samples[h_ana].push_back(sample);
+            // A frame without temperatures yet gives the trend no sample.
+            std::vector<TrendSample>& samples = m_map_ana_samples[h_ana];
+            if (read) samples.push_back(sample);
         }
         if (!m_series.has(h_ir, h_ana, n_type)) {
             auto series = std::make_unique<ChartTrendInfo>(n_type);
@@ -653,9 +656,10 @@ bool WndChartTrend::restart_series()
         const SampleStamp stamp = stamp_of(source.first, 0, time, false);
         for (auto& ana : source.second) {
             TrendSample sample;
-            chart_source::read_temps(analysis_ids().handle_of(ana.first), sample.f_max, sample.f_min, sample.f_avg);
+            const bool read = chart_source::read_temps(analysis_ids().handle_of(ana.first), sample.f_max,
+                                                       sample.f_min, sample.f_avg);
             stamp.apply(sample);
-            m_map_ana_samples[ana.first] = {sample};
+            m_map_ana_samples[ana.first] = read ? std::vector<TrendSample>{sample} : std::vector<TrendSample>{};
             for (auto& kind : ana.second) kind.second->reset();
         }
     }

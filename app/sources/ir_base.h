@@ -93,6 +93,9 @@ public:
     virtual void update_frame_rate() {}
     virtual QJsonObject get_user_data() const { return QJsonObject(); }
     virtual bool is_wait_cold() const { return false; }
+    // A live source connected whose first valid frame has not arrived: it has
+    // no temperature to show.
+    virtual bool is_waiting_for_frames() const { return false; }
     // Switches the camera's lens and measuring range by hand; false when the
     // camera refuses (a source without a camera has none to switch).
     virtual bool set_len_and_meas_range(int len_type, int range);

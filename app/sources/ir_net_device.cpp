@@ -128,6 +128,8 @@ bool IRNetDevice::open_stream(const QString& sn, const QString& ip, const QStrin
         release_stream();
     }
     m_stream = stream;
+    // The camera, maybe another size now, sets up the palette bar afresh.
+    m_first_frame = true;
     thermframe_enable_image_process(get_ir_data(), false);
     // The frame callback notifies this thread: it exists before the callback.
     if (m_thread_show == nullptr) {
@@ -175,7 +177,28 @@ bool IRNetDevice::open_stream(const QString& sn, const QString& ip, const QStrin
         emit m_p_wnd_ir_show->sig_show_wait_cold_wnd();
     }
     m_connected.store(true);
+    update_waiting_for_frames();
     return true;
+}
+
+void IRNetDevice::update_waiting_for_frames()
+{
+    uint16_t x = 0;
+    uint16_t y = 0;
+    uint16_t ad = 0;
+    float hottest = 0.0f;
+    const bool waiting = m_connected.load() && !thermframe_get_max_temp(get_ir_data(), x, y, ad, hottest);
+    if (waiting == m_b_waiting_frames.exchange(waiting)) {
+        return;
+    }
+    // The bar shows no temperature of an earlier connection meanwhile.
+    if (waiting) {
+        refresh_palette_bar();
+    }
+    if (m_p_wnd_ir_show != nullptr) {
+        emit m_p_wnd_ir_show->sig_waiting_frames_changed();
+        repaint_owner();
+    }
 }
 
 int IRNetDevice::major_version(const QString& version)
@@ -480,6 +503,7 @@ bool IRNetDevice::close_device()
 
 void IRNetDevice::slot_update_ctrl_with_frame()
 {
+    update_waiting_for_frames();
     repaint_owner();
     if (m_p_wnd_palette == nullptr) {
         return;

@@ -60,6 +60,7 @@ public:
     bool zoom_motor_stop() override;
     void update_frame_rate() override;
     bool is_wait_cold() const override;
+    bool is_waiting_for_frames() const override { return m_b_waiting_frames.load(); }
     bool set_len_and_meas_range(int len_type, int range) override;
     virtual bool close_device();
     // Recording (from the view's record button): refused with a status -1
@@ -114,6 +115,9 @@ private:
     void destroy_record_thread();
     // Takes the stream out of the trend registry and its charts.
     void leave_trends();
+    // Whether the document holds a frame with temperatures; the view is told
+    // when that changes (GUI thread).
+    void update_waiting_for_frames();
 
     void* m_stream = nullptr;
     ThreadNetDeviceShow* m_thread_show = nullptr;
@@ -132,6 +136,7 @@ private:
     // waits before its temperatures can be trusted.
     std::atomic<bool> m_b_cooled{false};
     std::atomic<bool> m_closing{false};
+    std::atomic<bool> m_b_waiting_frames{false};
     QString m_sn;
     QString m_ip;
     QString m_discover_mac;

@@ -1,5 +1,6 @@
 #include "sources/ir_player.h"
 
+#include "browse/model_ir_info.h"
 #include "alarms/warning_condition.h"
 #include "charts/manager_chart_trend.h"
 #include "markpen.h"
@@ -325,12 +326,12 @@ QString IRPlayer::device_key() const
         width = 640;
         height = 480;
     }
-    std::string a;
-    std::string b;
-    std::string c;
-    thermframe_get_mac_info(doc, a, b, c);
-    return QString::fromStdString(a) + '-' + QString::fromStdString(b) + '-' + QString::fromStdString(c) + ';' +
-           QString::number(width) + 'x' + QString::number(height);
+    // The device named as the status bar and the file information name it.
+    QString device;
+    if (!ModelIRInfo::device_text(doc, device)) {
+        device = QStringLiteral("--");
+    }
+    return device + ';' + QString::number(width) + 'x' + QString::number(height);
 }
 
 void IRPlayer::register_with_video_edit()

@@ -32,7 +32,10 @@ void ThreadCapture::run()
         if (!check_free_space() || !switch_if_full(frames_in_file)) {
             break;
         }
-        m_file.record_one_frame();
+        // A camera that has sent no valid frame yet has no picture to keep.
+        if (!m_device->is_waiting_for_frames()) {
+            m_file.record_one_frame();
+        }
         if (frames_this_second % frequency == 0) {
             ++seconds;
             emit_time(seconds);

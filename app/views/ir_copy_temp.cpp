@@ -10,6 +10,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lc_copy_temp, "pyravue.view.copytemp")
@@ -21,14 +22,20 @@ constexpr char kEnd[] = "\r\n";
 // clipboard's sense).
 constexpr uint64_t kMaxCells = 16u << 20;
 
+constexpr float kUnknown = std::numeric_limits<float>::quiet_NaN();
+
 void append_fixed(std::string& text, float value, int decimals)
 {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    // A value that could not be read (NaN) stays an empty cell.
+    if (std::isnan(value)) {
+        return;
+    }
     if (result.ec == std::errc()) {
         text.append(buffer, result.ptr);
     } else {
-        text.append(std::isnan(value) ? "nan" : "inf");
+        text.append("inf");
     }
 }
 
@@ -80,7 +87,8 @@ void IRCopyTemp::append_conditions(void* frame, float emissivity, float distance
 void IRCopyTemp::append_picture_block(void* frame, std::string& text)
 {
     uint16_t show_w = 0, show_h = 0, w = 0, h = 0, x = 0, y = 0, ad = 0;
-    float max = 0.0f, min = 0.0f, emissivity = 0.0f, distance = 0.0f;
+    // What cannot be read (a camera's frame before its first) stays empty.
+    float max = kUnknown, min = kUnknown, emissivity = 0.0f, distance = 0.0f;
     thermframe_get_show_resolution(frame, show_w, show_h);
     thermframe_get_max_temp(frame, x, y, ad, max);
     thermframe_get_min_temp(frame, x, y, ad, min);
@@ -163,7 +171,7 @@ void IRCopyTemp::append_ana_block(void* frame, const std::string& item, std::str
         text += kEnd;
     }
     uint16_t x = 0, y = 0, ad = 0;
-    float max = 0.0f, min = 0.0f, avg = 0.0f;
+    float max = kUnknown, min = kUnknown, avg = kUnknown;
     thermframe_ana_get_max_temp(ana, x, y, ad, max);
     if (type == ANA_POINT) {
         text += label(QT_TRANSLATE_NOOP("IRCopyTemp", "Temperature")) + "\t";

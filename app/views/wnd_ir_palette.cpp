@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lc_palette_bar, "pyravue.view.palette")
 
@@ -58,6 +59,9 @@ bool shift_levels(int& low, int& high, int step)
 
 QString temp_text(float value)
 {
+    if (std::isnan(value)) {
+        return QString();
+    }
     return value > 100.0f ? QString::asprintf("%d", static_cast<int>(value)) : QString::asprintf("%.1f", value);
 }
 
@@ -107,7 +111,10 @@ void WndIRPalette::load_image(int palette)
 float WndIRPalette::temp_of(int ad) const
 {
     float t = 0.0f;
-    thermframe_get_temp_from_ad(frame(), static_cast<uint16_t>(std::max(0, std::min(kMaxAd, ad))), t);
+    // A frame without temperatures (a camera's before its first) shows none.
+    if (!thermframe_get_temp_from_ad(frame(), static_cast<uint16_t>(std::max(0, std::min(kMaxAd, ad))), t)) {
+        return std::numeric_limits<float>::quiet_NaN();
+    }
     return t;
 }
 
@@ -183,14 +190,17 @@ void WndIRPalette::update_adjust(int n_type, int pi, int n_min_range, int n_max_
     m_max_range = std::max(n_max_range, n_level_span);
     m_level = n_level;
     m_level_span = n_level_span;
+    // The ends' temperatures are the picture's even when its range is one
+    // value (a scene below the measuring range): the bar never shows others.
+    m_level_temp = f_level_temp;
+    m_level_span_temp = f_level_span_temp;
     const int span = m_max_range - m_min_range;
     if (span <= 0) {
         qCDebug(lc_palette_bar) << " xxxx update_adjust 1 << " << span << m_max_range << m_min_range;
+        update();
         return;
     }
     recompute_positions();
-    m_level_temp = f_level_temp;
-    m_level_span_temp = f_level_span_temp;
     if (m_images.contains(pi)) load_image(pi);
     update();
 }
@@ -258,8 +268,13 @@ bool WndIRPalette::write_both(int low, int high)
 void WndIRPalette::set_auto()
 {
     if (m_ir_wnd == nullptr) return;
+    // A still picture is ranged once; the frames of a camera or recording keep
+    // being ranged to their own extremes.
+    const IRBase* source = m_ir_wnd->source();
+    const bool still = source == nullptr || source->ir_type() == 1;
     const bool ok = m_ana != nullptr ? thermframe_ana_auto_palette(m_ana)
-                                     : thermframe_set_palette_type(frame(), PALETTE_TYPE_AUTO_ONCE);
+                                     : thermframe_set_palette_type(frame(), still ? PALETTE_TYPE_AUTO_ONCE
+                                                                                  : PALETTE_TYPE_AUTO_EVERY_FRAME);
     if (ok) repaint_picture();
     update_palette_info();
     m_auto_range = true;

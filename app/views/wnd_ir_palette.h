@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QQuickPaintedItem>
 
+#include <limits>
+
 class WndIRShow;
 
 // The integer arithmetic of the bar, apart from painting.
@@ -23,7 +25,8 @@ int level_at(int min_range, int max_range, int yy, int length);
 // Both levels moved by the same AD step; false when that would leave
 // 0..65535 (the levels are stored as unsigned 16-bit values).
 bool shift_levels(int& low, int& high, int step);
-// "%d" of the truncated value above 100.0, else "%.1f".
+// "%d" of the truncated value above 100.0, else "%.1f"; empty for NaN (no
+// temperature known).
 QString temp_text(float value);
 }  // namespace palette_bar
 
@@ -104,8 +107,9 @@ private:
     int m_max_range = 16458;
     int m_level = 15500;
     int m_level_span = 16139;
-    float m_level_temp = 10.0f;
-    float m_level_span_temp = 30.0f;
+    // No temperature is shown before a frame gave one (NaN: an empty box).
+    float m_level_temp = std::numeric_limits<float>::quiet_NaN();
+    float m_level_span_temp = std::numeric_limits<float>::quiet_NaN();
     float m_low_pos = 0.75f;
     float m_high_pos = 0.25f;
     int m_last_x = 0;

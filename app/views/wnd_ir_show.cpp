@@ -55,6 +55,9 @@ WndIRShow::WndIRShow(QQuickItem* parent) : QQuickPaintedItem(parent)
     setAcceptedMouseButtons(Qt::AllButtons);
     setFlag(ItemAcceptsInputMethod, true);
     connect(this, &WndIRShow::sig_update, this, [this] { update(); }, Qt::QueuedConnection);
+    // Another recording shown may have another size: whatever reads the
+    // picture's size reads it again (on this thread, whoever switched).
+    connect(this, &WndIRShow::sig_change_player_file, this, &WndIRShow::sig_update_rotate);
     m_copy_temp = new IRCopyTemp;
 }
 
@@ -83,7 +86,8 @@ void WndIRShow::notify_cur_ana(void* handle) { emit sig_update_cur_ana(ana_id(ha
 
 void WndIRShow::paint(QPainter* painter)
 {
-    if (m_ir != nullptr) {
+    // A camera that has sent no valid frame has no picture to show yet.
+    if (m_ir != nullptr && !m_ir->is_waiting_for_frames()) {
         m_ir->paint(painter);
     }
 }
@@ -128,6 +132,11 @@ bool WndIRShow::open_net_device(const QString& str_sn, const QString& str_ip, co
     return true;
 }
 
+bool WndIRShow::b_waiting_frames() const
+{
+    return m_ir != nullptr && m_ir->is_waiting_for_frames();
+}
+
 bool WndIRShow::reopen_net_device(const QString& sn, const QString& ip, const QString& mac, void* stream)
 {
     auto* camera = qobject_cast<IRNetDevice*>(m_ir);
@@ -135,6 +144,8 @@ bool WndIRShow::reopen_net_device(const QString& sn, const QString& ip, const QS
         return false;
     }
     camera->set_show_size(static_cast<int>(width()), static_cast<int>(height()));
+    // The camera found again may send another size.
+    emit sig_update_rotate();
     repaint();
     return true;
 }

@@ -30,6 +30,8 @@ class WndIRShow : public QQuickPaintedItem {
     Q_PROPERTY(int n_wnd_type READ n_wnd_type WRITE set_n_wnd_type)
     Q_PROPERTY(int n_pixel_width READ n_pixel_width NOTIFY sig_update_rotate)
     Q_PROPERTY(int n_pixel_height READ n_pixel_height NOTIFY sig_update_rotate)
+    // A connected camera that has sent no valid frame yet.
+    Q_PROPERTY(bool b_waiting_frames READ b_waiting_frames NOTIFY sig_waiting_frames_changed)
 
 public:
     explicit WndIRShow(QQuickItem* parent = nullptr);
@@ -41,6 +43,7 @@ public:
     void set_n_wnd_type(int type) { init_wnd(type); }
     int n_pixel_width() const;
     int n_pixel_height() const;
+    bool b_waiting_frames() const;
 
     IRBase* source() const { return m_ir; }
 
@@ -199,6 +202,7 @@ signals:
     void sig_update();
     void sig_warning_condition(const QVariantList& lst_condition);
     void sig_update_rotate();
+    void sig_waiting_frames_changed();
     void sig_toolbar_ir_unchecked_ana_btn();
     // Recordings.
     void sig_update_player_progress_init(int n_frames);

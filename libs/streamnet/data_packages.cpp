@@ -4,6 +4,8 @@
 #include "kernel_path.h"
 #include "streamnet_log.h"
 
+#include <cmath>
+
 namespace streamnet {
 namespace detail {
 
@@ -226,6 +228,25 @@ void convert_temperature_frame(const uint8_t* payload, std::size_t size, bool bi
     } else {
         little_endian_temperatures(payload, size / 2, out);
     }
+}
+
+bool decode_sensor_data(const uint8_t* payload, std::size_t size, NvsSensorData* out)
+{
+    if (size != sizeof(NvsSensorData::values)) {
+        SN_ERROR("temperature sensor's data len = %d is not 21", static_cast<int>(size));
+        return false;
+    }
+    ByteReader reader(payload, size);
+    NvsSensorData data;
+    for (float& value : data.values) {
+        value = reader.f32_host();
+        if (!std::isfinite(value)) {
+            SN_ERROR("temperature sensor's data carries a value that is no number");
+            return false;
+        }
+    }
+    *out = data;
+    return true;
 }
 
 bool decode_imaging_info(const uint8_t* payload, std::size_t size, ImagingInfo* out)

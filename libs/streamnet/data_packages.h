@@ -39,6 +39,9 @@ struct ImagingInfo {
 };
 bool decode_imaging_info(const uint8_t* payload, std::size_t size, ImagingInfo* out);
 
+// 161/129: exactly eight little-endian floats, each a finite number.
+bool decode_sensor_data(const uint8_t* payload, std::size_t size, NvsSensorData* out);
+
 // 161/139, 161/140, 161/141.
 struct RuleTemperatures {
     NvsRuleSummary summary{};

@@ -145,6 +145,11 @@ bool vy_nvs_set_imaging_info_received(void* handle, NvsImagingInfoCallback fn, v
     return register_ir_callback(handle, __func__, fn, user, &NetVideoStreamIR::imaging_info_callback);
 }
 
+bool vy_nvs_set_cb_sensor_data_received(void* handle, NvsSensorDataCallback fn, void* user)
+{
+    return register_ir_callback(handle, __func__, fn, user, &NetVideoStreamIR::sensor_data_callback);
+}
+
 bool vy_nvs_set_realtime_rule_temperature_callback(void* handle, NvsRuleTemperatureCallback fn, void* user)
 {
     return register_ir_callback(handle, __func__, fn, user, &NetVideoStreamIR::rule_temperature_callback);

@@ -79,6 +79,7 @@ public:
     CallbackSlot<NvsRuleAlarmCallback> rule_alarm_callback;
     CallbackSlot<NvsRuleDiffAlarmCallback> rule_diff_alarm_callback;
     CallbackSlot<NvsImagingInfoCallback> imaging_info_callback;
+    CallbackSlot<NvsSensorDataCallback> sensor_data_callback;
     CallbackSlot<NvsCmdFinishedCallback> cmd_finished_callback;
 
     // For tests: commands still waiting, and answers received on either link.

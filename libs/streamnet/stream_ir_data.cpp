@@ -32,12 +32,17 @@ bool NetVideoStreamIR::on_data_package(LinkState& link, const PacketView& packet
         return false;
     }
     switch (packet.vice_cmd) {
-    case 129:
-        if (packet.payload_length != 32) {
-            SN_ERROR("temperature sensor's data len = %d is not 21", static_cast<int>(packet.payload_length));
+    case 129: {
+        if (!is_plain_data(packet)) {
             return false;
         }
+        NvsSensorData data;
+        if (!decode_sensor_data(packet.payload, packet.payload_length, &data)) {
+            return false;
+        }
+        sensor_data_callback.call(&data);
         return true;
+    }
     case 131: {
         if (!is_plain_data(packet)) {
             return false;

@@ -6,6 +6,8 @@
 #include "sensekern.h"
 #include "tempcore.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -369,9 +371,42 @@ bool thermframe_set_temperature_unit(void* handle, TemperatureUnit unit)
                    [&](void* sk) { return sensekern_set_temperature_unit(sk, pass_enum(unit)); });
 }
 
+bool thermframe_set_device_sensors(void* handle, const float* values)
+{
+    return with_doc(handle, __func__, [&](FrameDoc& doc) {
+        if (values != nullptr && !std::all_of(values, values + 8, [](float v) { return std::isfinite(v); })) {
+            TF_ERROR(__func__, "sensor readings that are no numbers are refused");
+            return false;
+        }
+        std::lock_guard<std::mutex> lock(doc.sensors_mutex);
+        doc.sensors = values == nullptr ? FrameDoc::Sensors::kAwaited : FrameDoc::Sensors::kFromDevice;
+        if (values != nullptr) {
+            std::copy(values, values + 8, doc.device_sensors);
+        }
+        return true;
+    });
+}
+
 bool thermframe_get_sensor_temp(void* handle, float* s1, float* s2, float* s3, float* s4,
                                 float* s5, float* s6, float* s7, float* s8)
 {
+    float* const out[8] = {s1, s2, s3, s4, s5, s6, s7, s8};
+    bool from_device = false;
+    bool answered = false;
+    const bool known = with_doc(handle, __func__, [&](FrameDoc& doc) {
+        std::lock_guard<std::mutex> lock(doc.sensors_mutex);
+        from_device = doc.sensors != FrameDoc::Sensors::kCalibration;
+        answered = doc.sensors == FrameDoc::Sensors::kFromDevice;
+        for (int i = 0; answered && i < 8; ++i) {
+            if (out[i] != nullptr) {
+                *out[i] = doc.device_sensors[i];
+            }
+        }
+        return true;
+    });
+    if (!known || from_device) {
+        return known && answered;
+    }
     return forward(handle, __func__, [&](void* sk) {
         void* calibration = nullptr;
         if (!sensekern_get_handle_of_ad_temp(sk, &calibration)) {

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -123,6 +124,13 @@ public:
     std::atomic<bool> show_min{false};
     std::atomic<bool> use_default_imaging{false};
     std::atomic<int32_t> palette_type{PALETTE_TYPE_AUTO_EVERY_FRAME};
+
+    // A camera's own sensor readings, which replace the calibration's once a
+    // camera feeds the document (guarded by sensors_mutex).
+    enum class Sensors { kCalibration, kAwaited, kFromDevice };
+    std::mutex sensors_mutex;
+    Sensors sensors = Sensors::kCalibration;
+    float device_sensors[8] = {};
 };
 
 // The document of a frame handle, or null for a null, foreign or freed one.

@@ -180,6 +180,12 @@ bool sensekern_set_ad_frame(void* handle, const uint16_t* ad, uint16_t width, ui
     });
 }
 
+bool sensekern_set_blank_frame(void* handle, uint16_t width, uint16_t height)
+{
+    return with_frame(handle, "sensekern_set_blank_frame",
+                      [&](Frame& f) { return f.set_blank(width, height, "sensekern_set_blank_frame"); });
+}
+
 bool sensekern_get_ad_frame(void* handle, uint16_t* ad, uint32_t* count)
 {
     return count != nullptr && with_frame(handle, "sensekern_get_ad_frame", [&](Frame& f) {

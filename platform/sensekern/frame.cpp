@@ -209,6 +209,7 @@ bool Frame::set_plane(const uint16_t* ad, uint16_t width, uint16_t height, const
     }
     width_ = width;
     height_ = height;
+    blank_ = false;
     if (own != nullptr && own->size() == n && own->data() == ad) {
         plane_.swap(*own);
     } else {
@@ -216,6 +217,20 @@ bool Frame::set_plane(const uint16_t* ad, uint16_t width, uint16_t height, const
     }
     matrix_.clear();
     stored_view_ = View();
+    return true;
+}
+
+bool Frame::set_blank(uint16_t width, uint16_t height, const char* function)
+{
+    if (!valid_size(width, height)) {
+        SK_LOG(function, "frame %ux%u is refused", static_cast<unsigned>(width), static_cast<unsigned>(height));
+        return false;
+    }
+    const std::vector<uint16_t> zeros(static_cast<std::size_t>(width) * height, 0);
+    if (!set_plane(zeros.data(), width, height, function)) {
+        return false;
+    }
+    blank_ = true;
     return true;
 }
 
@@ -282,7 +297,7 @@ bool Frame::commit(LoadedFrame&& data, bool with_anas, const char* function)
 bool Frame::convert(const uint16_t* ad, std::size_t count, float* out, bool own, float emissivity,
                     float distance)
 {
-    if (count > static_cast<std::size_t>(VY_AD_MAX_PIXELS)) {
+    if (count > static_cast<std::size_t>(VY_AD_MAX_PIXELS) || blank_) {
         return false;
     }
     int n = static_cast<int>(count);

@@ -167,6 +167,10 @@ public:
     // follow); a plane of width x height given as `own` is taken over
     // instead of copied.
     bool set_plane(const uint16_t* ad, uint16_t width, uint16_t height, const char* function, Plane* own = nullptr);
+    // A plane of the size whose values are not known yet: every temperature
+    // query fails until the next plane.
+    bool set_blank(uint16_t width, uint16_t height, const char* function);
+    bool blank() const { return blank_; }
     // Takes a parsed picture or recording frame.
     bool commit(LoadedFrame&& data, bool with_anas, const char* function);
 
@@ -243,6 +247,7 @@ private:
     uint16_t width_ = 0;
     uint16_t height_ = 0;
     Plane plane_;
+    bool blank_ = false;
     std::vector<float> matrix_;
     Params params_;
     Table table_;

@@ -5,6 +5,7 @@
 #include "basekit.h"
 #include "markpen.h"
 #include "sensekern.h"
+#include "thermframe.h"
 
 #include <cstring>
 
@@ -13,8 +14,6 @@ namespace detail {
 
 namespace {
 
-// Until the first frame the document shows the camera's size at this temperature.
-constexpr float kBlankTemperature = 20.0f;
 constexpr std::size_t kMaxValues = static_cast<std::size_t>(SENSEKERN_MAX_SIDE) * SENSEKERN_MAX_SIDE;
 
 std::string program_directory()
@@ -59,7 +58,9 @@ bool CameraStream::init()
         return false;
     }
     if (!vy_nvs_set_cb_one_temperature_frame_received(camera_, on_temperatures, this) ||
-        !vy_nvs_set_cb_cmd_finished(camera_, on_command_finished, this) || !stack_.init("wirereel")) {
+        !vy_nvs_set_cb_sensor_data_received(camera_, on_sensor_data, this) ||
+        !vy_nvs_set_cb_cmd_finished(camera_, on_command_finished, this) || !stack_.init("wirereel") ||
+        !thermframe_set_device_sensors(stack_.doc(), nullptr)) {
         WR_ERROR("the camera stream or its document can not be set up");
         return false;
     }
@@ -163,6 +164,16 @@ bool CameraStream::convert(const float* temperatures, std::size_t count, const F
     return true;
 }
 
+void CameraStream::on_sensor_data(const NvsSensorData* data, void* user)
+{
+    auto* self = static_cast<CameraStream*>(user);
+    std::lock_guard<std::mutex> lock(self->mutex_);
+    // Readings of a link that is being replaced are not the camera's now.
+    if (data != nullptr && self->state_ == State::kConnected) {
+        thermframe_set_device_sensors(self->stack_.doc(), data->values);
+    }
+}
+
 void CameraStream::on_command_finished(void* user, int32_t code)
 {
     if (code != NVS_CMD_LENS_RANGE_CHANGED) {
@@ -247,6 +258,8 @@ bool CameraStream::connect(const char* address)
         newest_connection_ = connection;
         newest_valid_ = false;
     }
+    // The readings of an earlier connection are no longer the camera's.
+    thermframe_set_device_sensors(stack_.doc(), nullptr);
     NvsDeviceInfo info;
     bool ok = vy_nvs_connect(camera_, address, on_link_state, this) && vy_nvs_get_device_info(camera_, &info) &&
               prepare_document(info);
@@ -287,13 +300,9 @@ bool CameraStream::prepare_document(const NvsDeviceInfo& info)
     if (!select_in_document(Selection{info.lens_index, info.meas_range})) {
         return false;
     }
-    uint16_t blank = 0;
-    if (!sensekern_get_ad_from_temperature(frame, kBlankTemperature, &blank)) {
-        blank = 0;
-    }
-    // The document has the camera's size before the first frame arrives.
-    const std::vector<uint16_t> plane(static_cast<std::size_t>(info.width) * info.height, blank);
-    return sensekern_set_ad_frame(frame, plane.data(), info.width, info.height) && stack_.sync_image_size();
+    // The document has the camera's size before the first frame arrives, and
+    // no temperature until then.
+    return sensekern_set_blank_frame(frame, info.width, info.height) && stack_.sync_image_size();
 }
 
 bool CameraStream::select_in_document(Selection camera)

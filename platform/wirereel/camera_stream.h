@@ -69,6 +69,7 @@ private:
 
     static void on_link_state(NvsLinkState state, void* user);
     static void on_temperatures(float* temperatures, int32_t byte_length, void* user);
+    static void on_sensor_data(const NvsSensorData* data, void* user);
     static void on_command_finished(void* user, int32_t code);
     void callback_loop();
     // On the stream's thread, under convert_mutex_: the frame's AD values

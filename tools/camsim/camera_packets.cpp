@@ -233,6 +233,15 @@ std::vector<uint8_t> imaging_info(uint32_t mode, float first, float second)
     return out;
 }
 
+std::vector<uint8_t> sensor_data(const float (&values)[8])
+{
+    std::vector<uint8_t> out;
+    for (const float& value : values) {
+        put_host32(out, &value);
+    }
+    return out;
+}
+
 std::vector<uint8_t> rule_temperatures(uint16_t rule_set, uint8_t g, int count, uint32_t seed)
 {
     std::vector<uint8_t> out;

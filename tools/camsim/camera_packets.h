@@ -72,6 +72,8 @@ std::vector<uint8_t> visible_video(int frame_type, const uint8_t* video, std::si
 std::vector<uint8_t> temperature_frame(const float* temperatures, std::size_t count, bool big_endian);
 // 161/136.
 std::vector<uint8_t> imaging_info(uint32_t mode, float first, float second);
+// 161/129: eight floats as a little-endian camera sends them.
+std::vector<uint8_t> sensor_data(const float (&values)[8]);
 
 // Rule packages with `count` entries each, values derived from `seed`.
 std::vector<uint8_t> rule_temperatures(uint16_t rule_set, uint8_t g, int count, uint32_t seed);

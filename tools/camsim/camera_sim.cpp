@@ -8,8 +8,10 @@
 #include "sockmesh.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <random>
 
 using streamnet::detail::ByteReader;
@@ -24,6 +26,7 @@ constexpr int kKeyFrameEvery = 25;
 constexpr int kInfoEvery = 25;
 constexpr uint32_t kDownloadChunk = 65536;
 constexpr int kAddressTries = 64;
+constexpr auto kSensorEvery = std::chrono::milliseconds(200);
 
 std::string program_file(const char* name)
 {
@@ -66,6 +69,22 @@ std::vector<uint8_t> thumbnail(const SourceFrame& frame)
         }
     }
     return out;
+}
+
+// The sensor readings of a camera that has run for `seconds`: movement and
+// motherboard warm up in steps of a tenth of a degree, a cooled detector
+// falls from the ambient to its working temperature while it cools.
+void sensor_readings(double seconds, bool cooled, bool ready, float (&out)[8])
+{
+    const float warming = static_cast<float>(std::min(150.0, std::floor(seconds / 4.0))) / 10.0f;
+    out[0] = 31.0f + warming;
+    out[1] = 36.5f + warming;
+    out[2] = ready ? 1.0f : 0.0f;
+    out[3] = cooled ? (ready ? -196.0f : 20.0f) : out[0] + 1.5f;
+    out[4] = 28.0f + warming;
+    out[5] = 0.0f;
+    out[6] = 0.0f;
+    out[7] = 0.0f;
 }
 
 const std::vector<uint8_t> kJpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0x00, 0x01,
@@ -152,6 +171,9 @@ bool CameraSim::start(const CamsimOptions& options, std::string* error)
         stats_ = CamsimStats();
         requests_.clear();
         streaming_.clear();
+        started_ = std::chrono::steady_clock::now();
+        cooled_ = started_ + (is_cooled_hardware(options.hardware) ? std::chrono::milliseconds(options.cooldown_ms)
+                                                                    : std::chrono::milliseconds(0));
     }
     bool started = false;
     if (options.address == "auto") {
@@ -618,6 +640,33 @@ void CameraSim::send_to_data_links(uint8_t type, uint8_t main_cmd, uint8_t vice_
     }
 }
 
+void CameraSim::end_cooldown()
+{
+    std::lock_guard<std::mutex> lock(state_mutex_);
+    cooled_ = std::min(cooled_, std::chrono::steady_clock::now());
+}
+
+void CameraSim::send_sensor_data()
+{
+    const auto now = std::chrono::steady_clock::now();
+    float values[8];
+    {
+        std::lock_guard<std::mutex> lock(state_mutex_);
+        if (streaming_.empty()) {
+            return;
+        }
+        sensor_readings(std::chrono::duration<double>(now - started_).count(), is_cooled_hardware(options_.hardware),
+                        now >= cooled_, values);
+    }
+    send_to_data_links(streamnet::detail::kDataPackage, 161, 129, sensor_data(values));
+    {
+        std::lock_guard<std::mutex> lock(state_mutex_);
+        ++stats_.sensor_packages;
+        std::copy(std::begin(values), std::end(values), std::begin(stats_.sensors));
+    }
+    state_changed_.notify_all();
+}
+
 void CameraSim::broadcast_range(uint8_t lens, uint8_t range)
 {
     std::set<int> targets;
@@ -680,10 +729,20 @@ void CameraSim::stream_loop()
     SourceFrame frame;
     uint64_t sent = 0;
     auto due = clock::now();
+    auto sensors_due = due;
     std::unique_lock<std::mutex> lock(jobs_mutex_);
     for (;;) {
-        if (jobs_changed_.wait_until(lock, due, [this] { return stopping_; })) {
+        if (jobs_changed_.wait_until(lock, std::min(due, sensors_due), [this] { return stopping_; })) {
             return;
+        }
+        if (clock::now() >= sensors_due) {
+            sensors_due = clock::now() + kSensorEvery;
+            lock.unlock();
+            send_sensor_data();
+            lock.lock();
+        }
+        if (clock::now() < due) {
+            continue;
         }
         due += period;
         if (due < clock::now() - std::chrono::seconds(1)) {

@@ -38,6 +38,8 @@ struct CamsimStats {
     uint64_t downloads = 0;         // download requests
     uint64_t connections = 0;       // links accepted
     uint64_t drops = 0;             // links closed on purpose
+    uint64_t sensor_packages = 0;   // sensor-data packages sent (to any number of links)
+    float sensors[8] = {};          // the values of the last one
 };
 
 struct RequestRecord {
@@ -80,6 +82,8 @@ public:
     void send_rule_packages(int count);
     // Closes every link now.
     void drop_links();
+    // A cooled detector reports ready from its next sensor package on.
+    void end_cooldown();
     // Answers requests received from now on this late.
     void set_answer_delay(int milliseconds) { answer_delay_ms_ = milliseconds; }
 
@@ -120,12 +124,15 @@ private:
     void send_to_data_links(uint8_t type, uint8_t main_cmd, uint8_t vice_cmd, const std::vector<uint8_t>& payload,
                             bool truncate = false);
     void bump(uint64_t CamsimStats::*counter, uint64_t by = 1);
+    void send_sensor_data();
 
     CamsimOptions options_;
     std::atomic<int> answer_delay_ms_{0};
     std::unique_ptr<FrameSource> source_;
     Server servers_[kPortKinds];
     bool running_ = false;
+    std::chrono::steady_clock::time_point started_;
+    std::chrono::steady_clock::time_point cooled_;  // under state_mutex_
 
     std::mutex state_mutex_;
     std::condition_variable state_changed_;

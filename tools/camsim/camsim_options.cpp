@@ -44,6 +44,12 @@ bool is_version(const std::string& text)
 
 }  // namespace
 
+bool is_cooled_hardware(const std::string& hardware)
+{
+    int major = 0;
+    return std::sscanf(hardware.c_str(), "%d", &major) == 1 && major == 3;
+}
+
 const char* usage_text()
 {
     return "usage: camsim [options]\n"
@@ -52,6 +58,10 @@ const char* usage_text()
            "a visible-light link and downloads of its recordings, until SIGINT or SIGTERM.\n"
            "Its recordings are rec_0001.ps (200,000 bytes), rec_0002.ps (65,536) and\n"
            "rec_0003.ps (17); its visible-camera address is its own address.\n"
+           "Five times a second the camera sends its sensor data on the data link: the\n"
+           "movement and motherboard temperatures, which rise slowly while it runs, the\n"
+           "detector-ready value (0 while a cooled detector cools, else 1), the detector\n"
+           "temperature and four further readings.\n"
            "\n"
            "  --address A          127.x.y.z address to listen on (default 127.0.0.1);\n"
            "                       \"auto\" picks a free one. The address is printed on start.\n"
@@ -71,6 +81,8 @@ const char* usage_text()
            "                       is not) temperature frames are little-endian\n"
            "  --hardware TEXT      hardware version reported (default 2.0.1); major 3 is a\n"
            "                       camera with a cooled detector\n"
+           "  --cooldown S         seconds a cooled detector needs after the start before it\n"
+           "                       reports ready, 0 to 3600 (default 10)\n"
            "  --calibration PATH   calibration data for the temperatures and for the lenses\n"
            "                       and measuring ranges offered (default ad_temp beside\n"
            "                       the program)\n"
@@ -110,6 +122,13 @@ bool parse_options(int argc, const char* const* argv, CamsimOptions* options, bo
         {"--height", [&](const std::string& v) { return to_int(v, 16, 1024, &o.height); }},
         {"--firmware", [&](const std::string& v) { o.firmware = v; return is_version(v); }},
         {"--hardware", [&](const std::string& v) { o.hardware = v; return !v.empty() && v.size() <= 16; }},
+        {"--cooldown",
+         [&](const std::string& v) {
+             char* end = nullptr;
+             const double seconds = std::strtod(v.c_str(), &end);
+             o.cooldown_ms = static_cast<int>(seconds * 1000.0 + 0.5);
+             return !v.empty() && *end == '\0' && seconds >= 0.0 && seconds <= 3600.0;
+         }},
         {"--calibration", [&](const std::string& v) { o.calibration = v; return !v.empty(); }},
         {"--frames", [&](const std::string& v) { return to_int(v, 1, 1 << 30, &o.frame_limit); }},
         {"--drop-after-frames", [&](const std::string& v) { return to_int(v, 1, 1 << 30, &o.drop_after_frames); }},

@@ -20,6 +20,9 @@ struct CamsimOptions {
     int height = 512;
     std::string firmware = "1.1.39";
     std::string hardware = "2.0.1";
+    // A cooled detector (hardware major 3) reports not ready for this long
+    // after the camera starts; an uncooled one is ready at once.
+    int cooldown_ms = 10000;
     std::string calibration;  // empty: "ad_temp" in the program directory
     bool discovery = false;
     bool cut_file = true;     // the visible link has a calibration file
@@ -36,6 +39,9 @@ struct CamsimOptions {
 // Parses the command line (without argv[0]). False with a message on an
 // unknown option or a bad value; *help is set for --help.
 bool parse_options(int argc, const char* const* argv, CamsimOptions* options, bool* help, std::string* error);
+
+// Whether a hardware version text names a camera with a cooled detector.
+bool is_cooled_hardware(const std::string& hardware);
 
 // The text of --help.
 const char* usage_text();

@@ -180,8 +180,14 @@ Rectangle {
     Connections {
         target: id_client.mainWindow ? id_client.mainWindow.dialogFile : null
         function onSig_accepted(item, purpose, urls) {
-            if (item === id_client && purpose === id_client.nOpenPicturePurpose && urls.length > 0)
-                id_client.open_picture(GlobalFunction.local_path_of_url(urls[0]))
+            if (item !== id_client || purpose !== id_client.nOpenPicturePurpose || urls.length === 0)
+                return
+            var path = GlobalFunction.local_path_of_url(urls[0])
+            // A recording typed into the picture dialog opens where recordings open.
+            if (/\.irv$/i.test(path))
+                id_client.sig_open_player(path, id_client.folder_of(path))
+            else
+                id_client.open_picture(path)
         }
     }
 

@@ -84,6 +84,7 @@ Rectangle {
                 strTitle: qsTr("参数设置")
                 nWidth: id_prop.width - 20
                 bCamera: id_prop.nWndType === ItemCommonDef.wndFunctionNetDevice
+                bStill: id_prop.nWndType === ItemCommonDef.wndFunctionImage
                 onSig_set_setting: {
                     // An emptied field is still being typed: nothing to send.
                     if (json[Object.keys(json)[0]] === "") return

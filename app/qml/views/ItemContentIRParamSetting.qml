@@ -10,6 +10,9 @@ Column {
     property string strTitle: ""
     property bool bSgcc: false
     property bool bCamera: false
+    // A still picture (not a recording's or a camera's frames): only it has
+    // a reflected temperature to set.
+    property bool bStill: true
     property bool bFilling: false
     // The labels take the width of the widest, the fields what is left of
     // nWidth up to 120; a label elides only past nWidth - 6 - 80.
@@ -63,7 +66,7 @@ Column {
             validator: DoubleValidator { decimals: 1; notation: DoubleValidator.StandardNotation }
             onSig_set_setting: id_param.sig_set_setting(json); onSig_restore: id_param.sig_restore() }
         ItemIRSettingField { id: id_ref; strLabel: qsTr("反射温度"); strKey: "strSettingKeyEnviromentReference"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth
-            visible: !id_param.bSgcc; bFilling: id_param.bFilling
+            visible: id_param.bStill && !id_param.bSgcc; bFilling: id_param.bFilling
             validator: DoubleValidator { bottom: -273.0; top: 3000.0; decimals: 1; notation: DoubleValidator.StandardNotation }
             onSig_set_setting: id_param.sig_set_setting(json); onSig_restore: id_param.sig_restore() }
         ItemIRSettingField { id: id_hum; strLabel: qsTr("相对湿度(%)"); strKey: "strSettingRelHum"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth; bFilling: id_param.bFilling

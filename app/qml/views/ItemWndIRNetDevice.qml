@@ -158,6 +158,8 @@ FocusScope {
         function onSig_end_check_temp_range() { id_range.visible = false }
         function onSig_capture_status(str_text, n_status) { id_toolbar.take_capture_status(str_text, n_status) }
         function onSig_stop_capture() { id_toolbar.end_record() }
+        // Turned, or found again at another size.
+        function onSig_update_rotate() { id_wnd.report_status() }
     }
 
     // Temperatures and the clock once a second.
@@ -183,7 +185,8 @@ FocusScope {
     // While a panel below shows, the view takes no mouse.
     Rectangle {
         anchors.fill: id_area_ir
-        visible: id_reconnect.visible || id_cold.visible || id_range.visible || id_toolbar.bRecordSetting
+        visible: id_reconnect.visible || id_cold.visible || id_range.visible || id_frames.visible
+                 || id_toolbar.bRecordSetting
         color: "#80000000"
         MouseArea { anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.AllButtons }
     }
@@ -216,6 +219,18 @@ FocusScope {
         color: "white"
         font.pixelSize: 16
         text: qsTr("正在等待制冷中") + ".".repeat(id_wnd.nColdDots)
+    }
+
+    // A camera that has sent no valid frame has no temperature to show.
+    Text {
+        id: id_frames
+        objectName: "text_wait_frames"
+        anchors.centerIn: id_area_ir
+        visible: id_wnd.bConnected && id_wnd.wndIRShow.b_waiting_frames && !id_cold.visible && !id_reconnect.visible
+        textFormat: Text.PlainText
+        color: "white"
+        font.pixelSize: 16
+        text: qsTr("正在等待相机发送画面...")
     }
 
     Text {

@@ -192,6 +192,7 @@ FocusScope {
         function onSig_update_player_play_start() { id_toolbar.bPlaying = true }
         function onSig_update_player_play_stop() { id_toolbar.bPlaying = false }
         function onSig_change_player_file(str_path) { id_wnd.show_file() }
+        function onSig_update_rotate() { id_wnd.report_status() }
         function onSig_start_trend_analysis() { id_wnd.bTrendRunning = true }
         function onSig_stop_trend_analysis() { id_wnd.bTrendRunning = false }
         function onSig_update_ir_param_info() { id_property.update_ir_property() }

@@ -29,6 +29,8 @@ Rectangle {
     // The cameras of the recordings opened, by name, and the one shown.
     property var arrDevices: []
     property int nDevice: -1
+    // The size of the recording shown, read again whenever it may change.
+    property string strResolution: ""
 
     signal sig_message(string text)
     signal sig_clip(string path)
@@ -60,6 +62,7 @@ Rectangle {
         }
         arrDevices = names
         nDevice = chosen
+        strResolution = chosen >= 0 ? id_edit.get_video_resolution() : ""
     }
     // Another camera: its recordings, from the first frame of the first.
     function choose_device(n_index) {
@@ -75,6 +78,12 @@ Rectangle {
             m_file_dialog.open_save_video_dialog(id_wnd, 0, DataConfig.str_clip_video_path)
     }
 
+    Connections {
+        target: id_wnd.wndIRShow
+        enabled: id_wnd.visible
+        ignoreUnknownSignals: true
+        function onSig_update_rotate() { id_wnd.refresh() }
+    }
     Connections {
         target: id_wnd.m_file_dialog
         function onSig_accepted(item, purpose, urls) {
@@ -116,7 +125,8 @@ Rectangle {
             textFormat: Text.PlainText
             color: ItemCommonClr.clrTextSecLv
             font.pixelSize: 12
-            text: id_wnd.nDevice >= 0 && id_wnd.wndIRShow ? id_edit.get_video_resolution() : ""
+            objectName: "text_clip_resolution"
+            text: id_wnd.strResolution
         }
     }
     WndVideoEdit {

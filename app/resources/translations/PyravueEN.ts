@@ -2527,6 +2527,10 @@
 <context>
     <name>ItemWndIRNetDevice</name>
     <message>
+        <source>正在等待相机发送画面...</source>
+        <translation>Waiting for frames from the camera...</translation>
+    </message>
+    <message>
         <source>正在等待制冷中</source>
         <translation>Waiting for the detector to cool</translation>
     </message>

@@ -12,8 +12,16 @@
 //   palette bar keeps to the picture's extremes across a range change and
 //   back, the pan-tilt panel leaves the alarm panel room, and an alarmed
 //   object keeps its alarm colour frame after frame.
-// - A cooled camera shows the cooling label until the camera found again at
-//   its address reports a ready detector.
+// - A cooled camera shows the cooling label, with the view blocked, until
+//   the camera itself reports its detector ready; Ctrl+T shows the sensor
+//   values the camera sent.
+// - "Auto" on the palette bar keeps the picture ranged frame after frame,
+//   across a measuring-range change, and the bar agrees with the picture.
+// - A camera that sends only broken frames shows no temperature anywhere
+//   and says the window waits for its frames.
+// - The status bar follows a rotation and a camera found again at another
+//   size; the clip editor's size label follows the recording shown.
+#include "browse/model_ir_info.h"
 #include "head_simulator.h"
 #include "message_guard.h"
 #include "picture_pixels.h"
@@ -29,11 +37,13 @@
 #include "thermframe.h"
 #include "views/wnd_ir_palette.h"
 #include "views/wnd_ir_show.h"
+#include "wirereel.h"
 
 #include <QClipboard>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <cmath>
@@ -56,7 +66,11 @@ private slots:
     void discover_open_record_close();
     void controls_reach_the_camera();
     void picture_copy_rotation_palette_panels_alarm();
-    void cooling_label_hides_when_the_detector_is_ready();
+    void cooled_camera_becomes_usable_when_its_detector_is_ready();
+    void auto_keeps_the_picture_ranged_frame_after_frame();
+    void broken_frames_show_no_temperature();
+    void status_bar_follows_rotation_and_a_camera_of_another_size();
+    void clip_editor_size_label_follows_the_recording_shown();
 
 private:
     roadtest::TestFolders m_folders;
@@ -190,6 +204,53 @@ bool frame_extremes(void* frame, float& coldest, float& hottest)
     return thermframe_get_min_temp(frame, x, y, ad, coldest) && thermframe_get_max_temp(frame, x, y, ad, hottest);
 }
 
+
+// The sensor text Ctrl+T shows for the camera's readings.
+bool shows_sensors(QQuickItem* sensor, const float (&values)[8])
+{
+    const QString text = sensor->property("text").toString();
+    const QString degrees = QString(QChar(0x2103));
+    return text.contains(QString::asprintf("%.1f", values[0]) + degrees) &&
+           text.contains(QString::asprintf("%.1f", values[1]) + degrees);
+}
+
+// Frames the camera sent from now on, counted on the camera.
+bool camera_sends_frames(camsim::CameraSim& camera, uint64_t frames)
+{
+    const uint64_t sent = camera.stats().frames;
+    return camera.wait_for([&](const camsim::CamsimStats& s) { return s.frames >= sent + frames; });
+}
+
+// A few frames of a camera of this size, recorded through its document as
+// the camera window records them.
+bool record_camera(const QString& path, int width, int height, int frames)
+{
+    camsim::CamsimOptions options = test_camera_options();
+    options.width = width;
+    options.height = height;
+    camsim::CameraSim camera;
+    std::string error;
+    void* stream = nullptr;
+    void* doc = nullptr;
+    void* record = nullptr;
+    std::wstring target = path.toStdWString();
+    bool ok = camera.start(options, &error) && wirereel_init(&stream) &&
+              wirereel_connect(stream, camera.address().c_str()) && wirereel_get_ir_data(stream, doc) &&
+              RoadWindow::wait_for([&] { return wirereel_capture_one_frame(stream); }) &&
+              thermframe_start_record_w(doc, target, record);
+    for (int i = 0; ok && i < frames; ++i) {
+        ok = camera_sends_frames(camera, 1) && wirereel_capture_one_frame(stream) &&
+             thermframe_record_one_frame(doc, record, 0, nullptr);
+    }
+    if (record != nullptr) {
+        ok = thermframe_stop_record(doc, record, 0, nullptr) && ok;
+    }
+    if (stream != nullptr) {
+        wirereel_uninit(&stream);
+    }
+    camera.stop();
+    return ok;
+}
 
 }  // namespace
 
@@ -583,11 +644,12 @@ void CameraRoadTest::picture_copy_rotation_palette_panels_alarm()
     camera.stop();
 }
 
-void CameraRoadTest::cooling_label_hides_when_the_detector_is_ready()
+void CameraRoadTest::cooled_camera_becomes_usable_when_its_detector_is_ready()
 {
-    // A camera whose hardware has a cooled detector that never reports ready.
+    // A camera with a cooled detector that stays cold-starting until told.
     camsim::CamsimOptions options = test_camera_options();
     options.hardware = "3.0.1";
+    options.cooldown_ms = 3600 * 1000;
     camsim::CameraSim camera;
     std::string error;
     QVERIFY2(camera.start(options, &error), error.c_str());
@@ -602,22 +664,270 @@ void CameraRoadTest::cooling_label_hides_when_the_detector_is_ready()
     QQuickItem* cooling = road.find_item("text_wait_cold");
     QVERIFY(cooling->isVisible());
     QVERIFY(source->is_wait_cold());
-    QVERIFY(!road.save_screen("camera_road", "14-cooling").isEmpty());
+    // The camera's own readings, detector not ready, reach Ctrl+T.
+    QVERIFY(camera.wait_for([](const camsim::CamsimStats& s) { return s.sensor_packages >= 2 && s.frames >= 5; }));
+    road.window()->requestActivate();
+    QVERIFY(RoadWindow::wait_for([&] { return QGuiApplication::focusWindow() == road.window(); }));
+    QTest::keyClick(road.window(), Qt::Key_T, Qt::ControlModifier);
+    QQuickItem* sensor = road.find_item("text_sensor_temp");
+    QVERIFY(sensor->isVisible());
+    QVERIFY2(RoadWindow::wait_for([&] { return shows_sensors(sensor, camera.stats().sensors); }),
+             qPrintable(sensor->property("text").toString()));
+    QCOMPARE(camera.stats().sensors[2], 0.0f);
+    QVERIFY(RoadWindow::wait_for([&] { return cooling->property("text").toString().endsWith("..."); }));
+    QVERIFY(!road.save_screen("camera", "cooled-1-cooling").isEmpty());
+    // While it cools the view takes no mouse: a rectangle cannot be drawn.
+    const QPointF centre(view->width() / 2, view->height() / 2);
+    QVERIFY(RoadWindow::click(road.find_item("btn_add_rect")));
+    QVERIFY(RoadWindow::drag(view, centre - QPointF(40, 30), centre + QPointF(40, 30)));
+    void* box = nullptr;
+    QVERIFY(!thermframe_get_ana(source->get_ir_data(), ANA_RECT, 0, box) || box == nullptr);
 
-    // The camera found again at its address has an uncooled detector, ready
-    // as soon as it streams: the label goes at the window's next tick.
-    camera.stop();
-    QVERIFY(RoadWindow::wait_for([&] { return !source->is_connected(); }));
-    options.address = camera.address();
-    options.hardware = "2.0.1";
-    QVERIFY2(camera.start(options, &error), error.c_str());
-    QVERIFY(RoadWindow::wait_for([&] { return source->is_connected(); }, 30000));
+    // The detector is cold: the camera reports it ready and the window
+    // becomes usable at its next tick.
+    camera.end_cooldown();
+    QVERIFY(RoadWindow::wait_for([&] { return !cooling->isVisible(); }, 20000));
     QVERIFY(!source->is_wait_cold());
-    QVERIFY(RoadWindow::wait_for([&] { return !cooling->isVisible(); }));
-    QVERIFY(!road.save_screen("camera_road", "15-detector-ready").isEmpty());
+    QCOMPARE(camera.stats().sensors[2], 1.0f);
+    QVERIFY(source->is_connected());
+    QVERIFY(RoadWindow::wait_for([&] { return shows_sensors(sensor, camera.stats().sensors); }));
+    QVERIFY(!road.save_screen("camera", "cooled-2-ready").isEmpty());
+    QVERIFY(RoadWindow::click(road.find_item("btn_add_rect")));
+    QVERIFY(RoadWindow::drag(view, centre - QPointF(40, 30), centre + QPointF(40, 30)));
+    QVERIFY(!road.save_screen("camera", "cooled-3-rectangle").isEmpty());
+    QVERIFY(thermframe_get_ana(source->get_ir_data(), ANA_RECT, 0, box) && box != nullptr);
 
     QVERIFY(close_first_tab(road));
     camera.stop();
+}
+
+void CameraRoadTest::auto_keeps_the_picture_ranged_frame_after_frame()
+{
+    camsim::CameraSim camera;
+    std::string error;
+    QVERIFY2(start_test_camera(camera, &error), error.c_str());
+    AppShell shell;
+    QVERIFY(shell.load_main_window());
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 860)));
+    WndIRShow* view = nullptr;
+    IRNetDevice* source = open_camera_window(road, camera, view);
+    QVERIFY(source != nullptr);
+    QVERIFY(camera_sends_frames(camera, 5));
+    auto* palette = qobject_cast<WndIRPalette*>(road.find_item("wnd_ir_palette"));
+    QVERIFY(palette != nullptr);
+
+    // In the range 100 - 650 the scene lies below the range and the picture
+    // is one value; the user presses "Auto", the bar's bottom box.
+    QQuickItem* range_combo = road.find_item("combo_meas_range");
+    QVERIFY(RoadWindow::click(range_combo));
+    QVERIFY(RoadWindow::click(road.find_item("combo_meas_range_item_1")));
+    QCOMPARE(source->current_range(), 1);
+    QVERIFY(camera_sends_frames(camera, 5));
+    QVERIFY(RoadWindow::click_at(palette, QPointF(palette->width() / 2, palette->height() - 12)));
+    PaletteType type = PALETTE_TYPE_MANUAL;
+    QVERIFY(thermframe_get_palette_type(source->get_ir_data(), type));
+    QCOMPARE(int(type), int(PALETTE_TYPE_AUTO_EVERY_FRAME));
+    QVERIFY(!road.save_screen("camera", "auto-1-pressed-in-100-650").isEmpty());
+
+    // Each frame shown: the picture's colours span its own coldest to its
+    // hottest (at least one step for a flat one), and the bar shows what the
+    // picture is coloured with.
+    const auto check_frames = [&](int count, bool spread) {
+        int frames = 0;
+        QStringList mismatches;
+        QObject counter;
+        QObject::connect(source, &IRNetDevice::sig_update_ctrl_with_frame, &counter, [&] {
+            if (frames >= count) {
+                return;
+            }
+            ++frames;
+            void* doc = source->get_ir_data();
+            float coldest = 0.0f, hottest = 0.0f, low_t = 0.0f, high_t = 0.0f;
+            uint16_t low = 0, high = 0;
+            const bool read = frame_extremes(doc, coldest, hottest) && thermframe_get_imaging_range(doc, low, high) &&
+                              thermframe_get_temp_from_ad(doc, low, low_t) &&
+                              thermframe_get_temp_from_ad(doc, high, high_t);
+            const bool ranged = std::fabs(low_t - coldest) <= 0.2f &&
+                                (spread ? std::fabs(high_t - hottest) <= 0.2f : high_t >= hottest && high_t - hottest < 5.0f);
+            const bool bar = std::fabs(palette->level_temp() - low_t) <= 0.2f &&
+                             std::fabs(palette->level_span_temp() - high_t) <= 0.2f;
+            if (!read || !ranged || !bar) {
+                mismatches << QString("picture %1 - %2, range %3 - %4, bar %5 - %6")
+                                  .arg(coldest).arg(hottest).arg(low_t).arg(high_t)
+                                  .arg(palette->level_temp()).arg(palette->level_span_temp());
+            }
+        }, Qt::QueuedConnection);
+        const bool waited = RoadWindow::wait_for([&] { return frames >= count; }, 30000);
+        QObject::disconnect(source, nullptr, &counter, nullptr);
+        return waited ? mismatches.join("\n") : QString("only %1 frames").arg(frames);
+    };
+    QString mismatches = check_frames(5, false);
+    QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches));
+
+    // Back to -20 - 150: the automatic range follows the picture, which
+    // spreads again, on 20 frames in a row, and the bar with it.
+    QVERIFY(RoadWindow::click(range_combo));
+    QVERIFY(RoadWindow::click(road.find_item("combo_meas_range_item_0")));
+    QCOMPARE(source->current_range(), 0);
+    QVERIFY(camera_sends_frames(camera, 3));
+    mismatches = check_frames(20, true);
+    QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches));
+    float coldest = 0.0f, hottest = 0.0f;
+    QVERIFY(frame_extremes(source->get_ir_data(), coldest, hottest) && hottest - coldest > 30.0f);
+    QVERIFY(std::fabs(palette->level_temp() - coldest) < 0.2f && std::fabs(palette->level_span_temp() - hottest) < 0.2f);
+    QVERIFY(thermframe_get_palette_type(source->get_ir_data(), type));
+    QCOMPARE(int(type), int(PALETTE_TYPE_AUTO_EVERY_FRAME));
+    QVERIFY(!road.save_screen("camera", "auto-2-after-range-change").isEmpty());
+
+    QVERIFY(close_first_tab(road));
+    camera.stop();
+}
+
+void CameraRoadTest::broken_frames_show_no_temperature()
+{
+    camsim::CamsimOptions options = test_camera_options();
+    options.truncate_frames = true;
+    camsim::CameraSim camera;
+    std::string error;
+    QVERIFY2(camera.start(options, &error), error.c_str());
+    AppShell shell;
+    QVERIFY(shell.load_main_window());
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 860)));
+    WndIRShow* view = nullptr;
+    IRNetDevice* source = open_camera_window(road, camera, view);
+    QVERIFY(source != nullptr);
+    QCOMPARE(view->n_pixel_width(), 160);
+    // A second of broken frames and two ticks of the window's refresh.
+    QVERIFY(camera_sends_frames(camera, kTestCameraFps));
+    QTimer tick;
+    int ticks = 0;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(1000);
+    QVERIFY(RoadWindow::wait_for([&] { return ticks >= 2; }));
+
+    QQuickItem* waiting = road.find_item("text_wait_frames");
+    QVERIFY(waiting->isVisible());
+    QVERIFY(view->b_waiting_frames());
+    QCOMPARE(waiting->property("text").toString(),
+             QCoreApplication::translate("ItemWndIRNetDevice", "正在等待相机发送画面..."));
+    // No temperature: not in the panel, not on the bar, not at the cursor,
+    // not in a table, an alarm or a copy.
+    QVERIFY(view->get_ir_temp_info().isEmpty());
+    const QString max_text = road.find_item("text_max_temp")->property("text").toString();
+    const QString min_text = road.find_item("text_min_temp")->property("text").toString();
+    QVERIFY2(!max_text.contains(QRegularExpression("[0-9]")), qPrintable(max_text));
+    QVERIFY2(!min_text.contains(QRegularExpression("[0-9]")), qPrintable(min_text));
+    auto* palette = qobject_cast<WndIRPalette*>(road.find_item("wnd_ir_palette"));
+    QVERIFY(std::isnan(palette->level_temp()) && std::isnan(palette->level_span_temp()));
+    QCOMPARE(palette_bar::temp_text(palette->level_temp()), QString());
+    QVERIFY(source->get_mouse_temp_text(int(view->width() / 2), int(view->height() / 2)).isEmpty());
+    std::vector<float> all(160 * 120);
+    QVERIFY(!thermframe_get_all_temp(source->get_ir_data(), all.data()));
+    QCOMPARE(source->frame_rate(), 0);
+    QVERIFY(!road.save_screen("camera", "noframes-1-waiting").isEmpty());
+
+    QVERIFY(close_first_tab(road));
+    camera.stop();
+}
+
+void CameraRoadTest::status_bar_follows_rotation_and_a_camera_of_another_size()
+{
+    camsim::CamsimOptions options = test_camera_options();
+    camsim::CameraSim camera;
+    std::string error;
+    QVERIFY2(camera.start(options, &error), error.c_str());
+    AppShell shell;
+    QVERIFY(shell.load_main_window());
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 860)));
+    WndIRShow* view = nullptr;
+    IRNetDevice* source = open_camera_window(road, camera, view);
+    QVERIFY(source != nullptr);
+    QQuickItem* status = road.find_item("status_text");
+    const auto status_shows = [&](const QString& size) {
+        return RoadWindow::wait_for([&] { return status->property("text").toString().contains(size); });
+    };
+    QVERIFY(status_shows("160 x 120"));
+    QVERIFY(RoadWindow::click(road.find_item("btn_rotate_left")));
+    QVERIFY(status_shows("120 x 160"));
+    QVERIFY(RoadWindow::click(road.find_item("btn_rotate_right")));
+    QVERIFY(status_shows("160 x 120"));
+
+    // The camera found again at its address sends 320 x 256 now.
+    camera.stop();
+    QVERIFY(RoadWindow::wait_for([&] { return !source->is_connected(); }));
+    options.address = camera.address();
+    options.width = 320;
+    options.height = 256;
+    QVERIFY2(camera.start(options, &error), error.c_str());
+    QVERIFY(RoadWindow::wait_for([&] { return source->is_connected(); }, 30000));
+    QVERIFY(status_shows("320 x 256"));
+    QCOMPARE(view->n_pixel_width(), 320);
+    QCOMPARE(view->n_pixel_height(), 256);
+    QVERIFY(!status->property("text").toString().contains("160 x 120"));
+    QVERIFY(!road.save_screen("camera_road", "16-reconnected-at-another-size").isEmpty());
+
+    QVERIFY(close_first_tab(road));
+    camera.stop();
+}
+
+void CameraRoadTest::clip_editor_size_label_follows_the_recording_shown()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString small = folder.filePath("small.irv");
+    const QString large = folder.filePath("large.irv");
+    QVERIFY(record_camera(small, 160, 120, 6));
+    QVERIFY(record_camera(large, 320, 256, 6));
+
+    AppShell shell;
+    QVERIFY(shell.load_main_window());
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 860)));
+    // The small recording opens in a player window, the large one joins it.
+    QObject* start_page = road.find_object("start_page");
+    QVERIFY(QMetaObject::invokeMethod(start_page, "open_file", Q_ARG(QVariant, small), Q_ARG(QVariant, false)));
+    QVERIFY(RoadWindow::wait_for([&] {
+        QQuickItem* wnd = road.find_item("wnd_ir_player");
+        return wnd != nullptr && wnd->isVisible();
+    }));
+    QQuickItem* player_wnd = road.find_item("wnd_ir_player");
+    QVariant opened;
+    QVERIFY(QMetaObject::invokeMethod(player_wnd, "open_file", Q_RETURN_ARG(QVariant, opened), Q_ARG(QVariant, large)));
+    QVERIFY(opened.toBool());
+    auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+    QCOMPARE(view->n_pixel_width(), 320);
+
+    QVERIFY(RoadWindow::click(road.find_item("btn_video_edit")));
+    QQuickItem* panel = road.find_item("wnd_video_edit");
+    QVERIFY(RoadWindow::wait_for([&] { return panel->isVisible(); }));
+    QQuickItem* label = road.find_item("text_clip_resolution");
+    QCOMPARE(label->property("text").toString(), QString("320 x 256"));
+    // The chooser names each camera as the status bar does.
+    QQuickItem* devices = road.find_item("combo_clip_device");
+    const QStringList names = devices->property("listText").toStringList();
+    QCOMPARE(names.size(), 2);
+    ModelIRInfo info;
+    const QString large_name = info.get_ir_video_info(large).value("strSettingMac").toString();
+    QVERIFY(!large_name.isEmpty());
+    QCOMPARE(devices->property("strCurText").toString(), large_name);
+    QVERIFY(RoadWindow::wait_for([&] {
+        return road.find_item("status_text")->property("text").toString().contains(large_name);
+    }));
+
+    // The other camera: its recording shows, and the label with it.
+    QVERIFY(RoadWindow::click(devices));
+    // Both recordings come from one camera model and name it alike; the
+    // sizes tell them apart.
+    const int shown = devices->property("nCurIndex").toInt();
+    QVERIFY(shown == 0 || shown == 1);
+    QVERIFY(RoadWindow::click(road.find_item(QString("combo_clip_device_item_%1").arg(1 - shown))));
+    QCOMPARE(view->n_pixel_width(), 160);
+    QVERIFY(RoadWindow::wait_for([&] { return label->property("text").toString() == "160 x 120"; }));
+    QVERIFY(RoadWindow::wait_for([&] { return road.find_item("status_text")->property("text").toString().contains("160 x 120"); }));
+    QVERIFY(!road.save_screen("camera_road", "17-clip-editor-size").isEmpty());
 }
 
 QTEST_MAIN(CameraRoadTest)

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <limits>
+
 class PaletteBarTest : public QObject {
     Q_OBJECT
 
@@ -66,6 +68,7 @@ private slots:
         QTest::newRow("above 100 truncated") << 123.4f << "123";
         QTest::newRow("just below") << 99.9f << "99.9";
         QTest::newRow("negative") << -12.24f << "-12.2";
+        QTest::newRow("not known") << std::numeric_limits<float>::quiet_NaN() << "";
     }
 
     void palette_bar_temperature_texts()

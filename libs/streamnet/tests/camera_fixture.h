@@ -30,6 +30,7 @@ struct Delivered {
     std::vector<float> last_temperatures;
     int temperature_bytes = -1;
     int imaging_infos = 0;
+    std::vector<NvsSensorData> sensor_data;
     int rule_temperatures = 0;
     int rule_alarms = 0;
     int rule_diff_alarms = 0;
@@ -88,6 +89,11 @@ struct Delivered {
     {
         auto* self = static_cast<Delivered*>(user);
         self->update([&] { ++self->imaging_infos; });
+    }
+    static void on_sensor_data(const NvsSensorData* data, void* user)
+    {
+        auto* self = static_cast<Delivered*>(user);
+        self->update([&] { self->sensor_data.push_back(*data); });
     }
     static void on_rule_temperature(NvsRuleSummary, const NvsRuleTemperature*, int32_t count, void* user)
     {
@@ -185,6 +191,7 @@ protected:
         ASSERT_TRUE(vy_nvs_set_cb_one_frame_received(stream, Delivered::on_frame, &delivered));
         ASSERT_TRUE(vy_nvs_set_cb_one_temperature_frame_received(stream, Delivered::on_temperatures, &delivered));
         ASSERT_TRUE(vy_nvs_set_imaging_info_received(stream, Delivered::on_imaging, &delivered));
+        ASSERT_TRUE(vy_nvs_set_cb_sensor_data_received(stream, Delivered::on_sensor_data, &delivered));
         ASSERT_TRUE(vy_nvs_set_realtime_rule_temperature_callback(stream, Delivered::on_rule_temperature,
                                                                   &delivered));
         ASSERT_TRUE(vy_nvs_set_realtime_rule_temperature_alarm_callback(stream, Delivered::on_rule_alarm,

@@ -184,3 +184,49 @@ TEST_F(CameraTest, truncated_frames_deliver_nothing)
     EXPECT_EQ(delivered.frames, 0);
     EXPECT_TRUE(log.saw("total len = "));
 }
+
+TEST_F(CameraTest, sensor_data_tells_a_cooled_detector_ready_once_it_has_cooled)
+{
+    // The uncooled detector is ready from its first package on.
+    start_camera();
+    connect_ir();
+    ASSERT_TRUE(delivered.wait([&] { return !delivered.sensor_data.empty(); }));
+    {
+        std::lock_guard<std::mutex> lock(delivered.mutex);
+        const NvsSensorData& first = delivered.sensor_data.front();
+        EXPECT_EQ(first.values[2], 1.0f);
+        EXPECT_GT(first.values[0], 20.0f);
+        EXPECT_GT(first.values[1], 20.0f);
+    }
+    const auto restart = [&](int cooldown_ms) {
+        vy_nvs_uninit(&stream);
+        camera.stop();
+        delivered.update([&] { delivered.sensor_data.clear(); });
+        camsim::CamsimOptions cooled = small_camera();
+        cooled.hardware = "3.0.1";
+        cooled.cooldown_ms = cooldown_ms;
+        start_camera(cooled);
+        connect_ir();
+    };
+
+    // The cooled one reports not ready until it has cooled, then ready,
+    // with the readings the camera sent.
+    restart(3600 * 1000);
+    ASSERT_TRUE(delivered.wait([&] { return delivered.sensor_data.size() >= 2; }));
+    camera.end_cooldown();
+    ASSERT_TRUE(delivered.wait([&] { return delivered.sensor_data.back().values[2] == 1.0f; }));
+    {
+        std::lock_guard<std::mutex> lock(delivered.mutex);
+        EXPECT_EQ(delivered.sensor_data.front().values[2], 0.0f);
+        EXPECT_GE(camera.stats().sensor_packages, delivered.sensor_data.size());
+        for (const NvsSensorData& data : delivered.sensor_data) {
+            EXPECT_TRUE(data.values[2] == 0.0f || data.values[2] == 1.0f);
+        }
+    }
+
+    // Left alone, it is ready once its cooldown has passed.
+    restart(300);
+    ASSERT_TRUE(delivered.wait([&] {
+        return !delivered.sensor_data.empty() && delivered.sensor_data.back().values[2] == 1.0f;
+    }));
+}

@@ -58,6 +58,8 @@ std::vector<DecoderCase> decoder_cases()
     RuleAlarms rule_alarms;
     RuleDiffAlarms diff_alarms;
     DownloadChunk chunk;
+    NvsSensorData sensors{};
+    const float readings[8] = {31.5f, 36.0f, 1.0f, -196.0f, 28.0f, 0.0f, 0.0f, 0.0f};
     const uint8_t video[5] = {1, 2, 3, 4, 5};
     const uint8_t data[7] = {9, 8, 7, 6, 5, 4, 3};
     return {
@@ -76,6 +78,8 @@ std::vector<DecoderCase> decoder_cases()
          [=](const uint8_t* p, std::size_t n) mutable { return decode_ps_package(p, n, &package); }, 37, 4},
         {"visible video", camsim::visible_video(3, video, sizeof(video)),
          [=](const uint8_t* p, std::size_t n) mutable { return decode_visible_video(p, n, &package); }, 8, 4},
+        {"sensor data", camsim::sensor_data(readings),
+         [=](const uint8_t* p, std::size_t n) mutable { return decode_sensor_data(p, n, &sensors); }, SIZE_MAX, 0},
         {"imaging info", camsim::imaging_info(3, 1.5f, 2.5f),
          [=](const uint8_t* p, std::size_t n) mutable { return decode_imaging_info(p, n, &info); }, SIZE_MAX, 0},
         {"rule temperatures", camsim::rule_temperatures(7, 3, 3, 1),
@@ -113,6 +117,31 @@ TEST(decoders, counts_and_lengths_beyond_the_bytes_are_refused)
         std::vector<uint8_t> bytes = c.bytes;
         inflate(bytes, c.count_offset, c.count_width);
         EXPECT_FALSE(c.decode(bytes.data(), bytes.size())) << c.name;
+    }
+}
+
+TEST(decoders, sensor_data_is_eight_finite_values_and_nothing_else)
+{
+    const float readings[8] = {31.5f, 36.0f, 1.0f, -196.0f, 28.0f, 0.5f, -0.25f, 7.0f};
+    std::vector<uint8_t> bytes = camsim::sensor_data(readings);
+    ASSERT_EQ(bytes.size(), 32u);
+    NvsSensorData data;
+    ASSERT_TRUE(decode_sensor_data(bytes.data(), bytes.size(), &data));
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(data.values[i], readings[i]) << i;
+    }
+    // A longer package is refused as a shorter one is.
+    std::vector<uint8_t> longer = bytes;
+    longer.push_back(0);
+    EXPECT_FALSE(decode_sensor_data(longer.data(), longer.size(), &data));
+    // A value that is no number is refused, and the output left alone.
+    for (float hostile : {std::nanf(""), INFINITY, -INFINITY}) {
+        float values[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        values[5] = hostile;
+        std::vector<uint8_t> bad = camsim::sensor_data(values);
+        NvsSensorData kept = data;
+        EXPECT_FALSE(decode_sensor_data(bad.data(), bad.size(), &kept)) << hostile;
+        EXPECT_EQ(kept.values[7], readings[7]);
     }
 }
 

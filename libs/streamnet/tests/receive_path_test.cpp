@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -129,6 +130,57 @@ TEST(receive_path, refused_packages_call_nothing)
     EXPECT_TRUE(log.saw("uc_response_code = 1 is error"));
     EXPECT_TRUE(log.saw("on_data_package main_cmd = 161, vice cmd = 128 is error"));
     EXPECT_TRUE(log.saw("payload len = 9 is error"));
+}
+
+namespace {
+
+struct SensorReadings {
+    std::vector<NvsSensorData> seen;
+    static void on_data(const NvsSensorData* data, void* user)
+    {
+        static_cast<SensorReadings*>(user)->seen.push_back(*data);
+    }
+};
+
+std::vector<uint8_t> sensor_package(const std::vector<float>& values, uint8_t code = 0)
+{
+    return build_packet(kDataPackage, 161, 129, code, 0, values.data(), static_cast<uint32_t>(values.size() * 4));
+}
+
+}  // namespace
+
+// The camera's sensor package reaches its callback with the eight values as
+// sent; a package of another size, a failure code or a value that is no
+// number calls nothing.
+TEST(receive_path, sensor_data_is_handed_on_only_when_whole_and_sound)
+{
+    NetVideoStreamIR stream;
+    SensorReadings readings;
+    stream.sensor_data_callback.set(SensorReadings::on_data, &readings);
+    streamnet_test::LogWatch log;
+    const std::vector<float> good = {31.4f, 36.5f, 1.0f, -196.0f, 28.0f, 0.0f, 0.0f, 2.5f};
+    std::vector<float> nan = good;
+    nan[0] = std::nanf("");
+    std::vector<float> longer = good;
+    longer.push_back(0.0f);
+    const std::vector<std::vector<uint8_t>> bad = {
+        sensor_package(std::vector<float>(good.begin(), good.end() - 1)), sensor_package(longer),
+        sensor_package(good, 1), sensor_package(nan), sensor_package({}),
+    };
+    for (const auto& packet : bad) {
+        stream.on_command_link_packet(packet.data(), packet.size());
+    }
+    EXPECT_TRUE(readings.seen.empty());
+    EXPECT_TRUE(log.saw("temperature sensor's data len = 28 is not 21"));
+    EXPECT_TRUE(log.saw("temperature sensor's data len = 36 is not 21"));
+    EXPECT_TRUE(log.saw("uc_response_code = 1 is error"));
+    EXPECT_TRUE(log.saw("no number"));
+    const std::vector<uint8_t> whole = sensor_package(good);
+    stream.on_command_link_packet(whole.data(), whole.size());
+    ASSERT_EQ(readings.seen.size(), 1u);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(readings.seen[0].values[i], good[static_cast<std::size_t>(i)]) << i;
+    }
 }
 
 namespace {

@@ -56,6 +56,7 @@ TEST(stream_api, the_library_exports_every_function)
         EXPORT(vy_nvs_set_cb_one_temperature_frame_received),
         EXPORT(vy_nvs_get_resolution),
         EXPORT(vy_nvs_set_imaging_info_received),
+        EXPORT(vy_nvs_set_cb_sensor_data_received),
         EXPORT(vy_nvs_set_imaging_info),
         EXPORT(vy_nvs_get_temperature_meas_range),
         EXPORT(vy_nvs_get_curr_temperature_meas_range),
@@ -73,7 +74,7 @@ TEST(stream_api, the_library_exports_every_function)
         EXPORT(vy_nvs_stop_record),
     };
 #undef EXPORT
-    ASSERT_EQ(sizeof(exports) / sizeof(exports[0]), 60u);
+    ASSERT_EQ(sizeof(exports) / sizeof(exports[0]), 61u);
     for (const auto& e : exports) {
         // Each resolves to a dynamic symbol of the shared library.
         Dl_info info{};

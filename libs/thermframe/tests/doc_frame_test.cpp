@@ -1,5 +1,6 @@
 #include "doc_fixture.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -231,6 +232,22 @@ TEST_F(frame_doc, sensors_identity_and_recording_forward_to_the_frame)
     EXPECT_EQ(s[0], 31.0f);
     EXPECT_EQ(s[1], 32.0f);
     EXPECT_EQ(s[4], 35.0f);
+
+    // Once a camera feeds the document, its own readings answer: none until
+    // the first arrived, then exactly those; values that are no numbers are
+    // refused and change nothing.
+    ASSERT_TRUE(thermframe_set_device_sensors(doc_, nullptr));
+    EXPECT_FALSE(thermframe_get_sensor_temp(doc_, &s[0], &s[1], &s[2], nullptr, nullptr, nullptr, nullptr, nullptr));
+    const float camera[8] = {30.5f, 36.25f, 1.0f, -196.0f, 28.0f, 0.0f, 0.0f, 7.0f};
+    ASSERT_TRUE(thermframe_set_device_sensors(doc_, camera));
+    float bad[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    bad[1] = std::nanf("");
+    EXPECT_FALSE(thermframe_set_device_sensors(doc_, bad));
+    ASSERT_TRUE(thermframe_get_sensor_temp(doc_, &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &s[7]));
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(s[i], camera[i]) << i;
+    }
+    EXPECT_FALSE(thermframe_set_device_sensors(nullptr, camera));
 
     char texts[5][SENSEKERN_MAC_TEXT_CAPACITY] = {};
     ASSERT_TRUE(sensekern_get_mac_info(sensekern_, texts[0], texts[1], texts[2], texts[3], texts[4]));

@@ -60,6 +60,10 @@ VY_API bool sensekern_set_sensor_temp(void* handle, float s1, float s2, float s3
 // present time (set_capture_time afterwards to give another).
 VY_API bool sensekern_set_ad_frame(void* handle, const uint16_t* ad, uint16_t width,
                                    uint16_t height);
+// A frame of width x height whose values have not arrived (a camera before its
+// first frame): it has the size, and every temperature query (pixel,
+// extremes, analyses, tables, recording) fails until the next set_ad_frame.
+VY_API bool sensekern_set_blank_frame(void* handle, uint16_t width, uint16_t height);
 // count: capacity in values on entry, width x height on return.
 VY_API bool sensekern_get_ad_frame(void* handle, uint16_t* ad, uint32_t* count);
 VY_API bool sensekern_set_capture_time(void* handle, const tagTimeVal* time);

@@ -174,6 +174,44 @@ TEST(frame_core, refused_planes_keep_the_frame)
     EXPECT_FALSE(sensekern_get_bits(empty.h(), bits.data(), &length));
 }
 
+// A frame whose values have not arrived has its size and no temperature at
+// all, until the next plane.
+TEST(frame_core, a_blank_frame_has_its_size_and_no_temperature)
+{
+    samples::Scene scene = make_scene(32, 24);
+    sktest::Frame f(scene);
+    const std::vector<uint16_t> plane = sktest::plane_of(f.h());
+    ASSERT_TRUE(sensekern_set_blank_frame(f.h(), 40, 30));
+    uint16_t w = 0, h = 0;
+    ASSERT_TRUE(sensekern_get_resolution(f.h(), &w, &h));
+    EXPECT_EQ(w, 40);
+    EXPECT_EQ(h, 30);
+    std::vector<float> all(40 * 30);
+    const uint16_t ad = plane[0];
+    const std::vector<std::pair<const char*, std::function<bool()>>> queries = {
+        {"maximum", [&] { float t; return sensekern_get_max_temperature(f.h(), nullptr, &t); }},
+        {"minimum", [&] { float t; return sensekern_get_min_temperature(f.h(), nullptr, &t); }},
+        {"average", [&] { uint16_t a; float t; return sensekern_get_avg_temperature(f.h(), &a, &t); }},
+        {"position", [&] { float t; return sensekern_get_temperature_and_ad_from_position(f.h(), 3, 3, nullptr, &t); }},
+        {"every pixel", [&] { return sensekern_get_all_pixel_temperature(f.h(), all.data()); }},
+        {"an AD value", [&] { float t; return sensekern_get_temperature_from_ad(f.h(), &ad, 1, &t); }},
+        {"rectangle", [&] {
+             float a, b, c;
+             uint16_t avg;
+             return sensekern_get_rect_temperature(f.h(), 1, 1, 20, 20, nullptr, &a, nullptr, &b, &avg, &c);
+         }},
+    };
+    for (const auto& query : queries) {
+        EXPECT_FALSE(query.second()) << query.first;
+    }
+    EXPECT_FALSE(sensekern_set_blank_frame(f.h(), 0, 30));
+    EXPECT_FALSE(sensekern_set_blank_frame(f.h(), 5000, 30));
+    ASSERT_TRUE(sensekern_set_ad_frame(f.h(), plane.data(), 32, 24));
+    for (const auto& query : queries) {
+        EXPECT_TRUE(query.second()) << query.first;
+    }
+}
+
 TEST(frame_core, bits_do_not_depend_on_buffer_alignment)
 {
     samples::Scene scene = make_scene(32, 24);

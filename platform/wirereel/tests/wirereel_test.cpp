@@ -446,3 +446,48 @@ TEST(wirereel, connect_and_uninit_cycles_while_frames_flow)
     EXPECT_EQ(late.load(), 0);
     EXPECT_GT(frames.load(), 0);
 }
+
+// Until its first valid frame a camera's document has its size and no
+// temperature; its sensor readings are the camera's own, none before the
+// first package, and a cooled detector turns ready when the camera says so.
+TEST(wirereel, the_document_shows_only_what_the_camera_sent)
+{
+    camsim::CamsimOptions options = pattern_camera();
+    options.truncate_frames = true;
+    options.hardware = "3.0.1";
+    options.cooldown_ms = 3600 * 1000;
+    Camera camera(options);
+    ASSERT_TRUE(camera.started);
+    Stream stream;
+    void* doc = stream.doc();
+    float s[3] = {};
+    EXPECT_FALSE(thermframe_get_sensor_temp(doc, &s[0], &s[1], &s[2], nullptr, nullptr, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(wirereel_connect(stream.handle, camera.sim.address().c_str()));
+
+    uint16_t width = 0;
+    uint16_t height = 0;
+    ASSERT_TRUE(thermframe_get_resolution(doc, width, height));
+    EXPECT_EQ(width, 160);
+    EXPECT_EQ(height, 120);
+    const auto sensors = [&] {
+        return thermframe_get_sensor_temp(doc, &s[0], &s[1], &s[2], nullptr, nullptr, nullptr, nullptr, nullptr);
+    };
+    ASSERT_TRUE(camera.sim.wait_for([&](const camsim::CamsimStats& st) { return st.frames >= 10 && sensors(); }));
+    const camsim::CamsimStats sent = camera.sim.stats();
+    EXPECT_EQ(s[2], 0.0f);
+    EXPECT_NEAR(s[0], sent.sensors[0], 0.11f);
+    EXPECT_NEAR(s[1], sent.sensors[1], 0.11f);
+    camera.sim.end_cooldown();
+    ASSERT_TRUE(camera.sim.wait_for([&](const camsim::CamsimStats&) { return sensors() && s[2] == 1.0f; }));
+
+    // Only broken frames came: nothing was announced and no temperature is known.
+    EXPECT_EQ(stream.seen.frame_count(), 0);
+    EXPECT_FALSE(wirereel_capture_one_frame(stream.handle));
+    uint16_t x = 0;
+    uint16_t y = 0;
+    uint16_t ad = 0;
+    float t = 0.0f;
+    EXPECT_FALSE(thermframe_get_max_temp(doc, x, y, ad, t));
+    EXPECT_FALSE(thermframe_get_min_temp(doc, x, y, ad, t));
+    EXPECT_FALSE(thermframe_get_temp_from_position(doc, 10, 10, t));
+}

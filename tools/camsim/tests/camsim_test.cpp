@@ -34,7 +34,8 @@ TEST(camsim_options, values_and_flags)
     std::string error;
     ASSERT_TRUE(parse({"--address", "127.0.0.5", "--fps=12.5", "--width", "320", "--height", "240", "--firmware",
                        "1.1.38", "--command-port", "7001", "--frames", "9", "--answer-delay", "40", "--truncate",
-                       "frames", "--stall-download", "--no-cut-file", "--drop-after-frames", "3"},
+                       "frames", "--stall-download", "--no-cut-file", "--drop-after-frames", "3", "--hardware",
+                       "3.0.1", "--cooldown", "0.25"},
                       &o, &error))
         << error;
     EXPECT_EQ(o.address, "127.0.0.5");
@@ -51,6 +52,11 @@ TEST(camsim_options, values_and_flags)
     EXPECT_TRUE(o.stall_download);
     EXPECT_FALSE(o.cut_file);
     EXPECT_EQ(o.drop_after_frames, 3);
+    EXPECT_EQ(o.hardware, "3.0.1");
+    EXPECT_EQ(o.cooldown_ms, 250);
+    EXPECT_TRUE(camsim::is_cooled_hardware(o.hardware));
+    EXPECT_FALSE(camsim::is_cooled_hardware("13.0.1"));
+    EXPECT_FALSE(camsim::is_cooled_hardware("2.3.0"));
 }
 
 // The simulator listens on loopback only, never on a card's address.
@@ -83,7 +89,8 @@ TEST(camsim_options, bad_input_is_refused_and_leaves_the_options)
     const std::vector<std::vector<const char*>> bad = {
         {"--address", "198.51.100.77"}, {"--address", "127.0.0"}, {"--fps", "0"},      {"--fps", "fast"},
         {"--width", "8"},          {"--firmware", "1.1"},    {"--truncate", "x"}, {"--command-port", "70000"},
-        {"--frames"},              {"--bogus"},              {"--help=yes"},
+        {"--frames"},              {"--bogus"},              {"--help=yes"},      {"--cooldown", "-1"},
+        {"--cooldown", "soon"},    {"--cooldown", "3601"},
     };
     for (const auto& args : bad) {
         CamsimOptions o;
@@ -106,9 +113,10 @@ TEST(camsim_options, help_describes_every_option)
     for (const char* option : {"--address", "--command-port", "--data-port", "--visible-port", "--download-port",
                                "--fps", "--width", "--height", "--firmware", "--calibration", "--frames",
                                "--no-cut-file", "--discovery", "--drop-after-frames", "--answer-delay", "--truncate",
-                               "--stall-download", "--help"}) {
+                               "--stall-download", "--hardware", "--cooldown", "--help"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
+    EXPECT_NE(help.find("sensor data"), std::string::npos);
 }
 
 TEST(camsim_process, serves_a_stream_and_ends_on_sigterm)
