@@ -274,7 +274,17 @@ void ChartsRoadTest::charts_trend_of_a_played_recording()
     auto* range = qobject_cast<QQuickWindow*>(road.find_object("wnd_pixel_range"));
     QVERIFY(range != nullptr && range->isVisible());
     road.save_screen(range, kTest, "6-pixel-range");
-    QVERIFY(RoadWindow::click(RoadWindow(range).find_item("btn_pixel_ok")));
+    // A limit below absolute zero is refused there, with the reason.
+    RoadWindow range_road(range);
+    QObject* all_min = range_road.find_object("field_all_min");
+    const QString all_min_text = all_min->property("text").toString();
+    all_min->setProperty("text", "-300");
+    QVERIFY(RoadWindow::click(range_road.find_item("btn_pixel_ok")));
+    QVERIFY(range->isVisible());
+    QCOMPARE(range->property("strError").toString(),
+             QCoreApplication::translate("ItemCommonDef", "温度低于绝对零度（%1），请修改！").arg(QString("-273.15℃")));
+    all_min->setProperty("text", all_min_text);
+    QVERIFY(RoadWindow::click(range_road.find_item("btn_pixel_ok")));
     QVERIFY(RoadWindow::wait_for([] { return ManagerChartTrend::instance()->chart_count() == 2; }));
     QVERIFY(ManagerChartTrend::instance()->get_list_chart(player.id(), rect)[1].toObject()["b_trend_pixel"].toBool());
 
