@@ -51,7 +51,8 @@ VY_API bool vy_at_get_calibrate_data_without_script_data(void* handle, unsigned 
 VY_API bool vy_at_save_temperature_para_to_buffer(void* handle, unsigned char* buffer,
                                                   int* length);
 
-// Buffers of 17 characters (15 for the date-time); each may be null.
+// Buffers of 17 characters (15 for the date-time); each may be null. A buffer
+// whose text is empty is left untouched.
 VY_API bool vy_at_get_mac_info(void* handle, char* productor, char* mac_type, char* mac_sn,
                                char* detector_sn, char* product_date_time);
 // At most 16 characters (14 for the date-time).
@@ -71,6 +72,8 @@ VY_API bool vy_at_set_len_type_and_meas_range(void* handle, int32_t lens, int32_
 // that number and count records are filled.
 VY_API bool vy_at_get_supported_lens_info(void* handle, tagLenInfo* items, unsigned char* count);
 VY_API bool vy_at_get_cur_len_range_info(void* handle, tagLenInfo* info);
+// These two change the lens in every environment that holds it, and answer
+// false when either environment lacks it.
 VY_API bool vy_at_set_len_sn_and_des(void* handle, int32_t lens, const char* serial,
                                      const char* description);
 VY_API bool vy_at_get_len_temp_drift_compensation(void* handle, int32_t lens, float* coefficient);

@@ -34,6 +34,9 @@ public:
     Q_INVOKABLE QJsonArray get_list_chart(int n_id_ir, int n_id_ana);
     Q_INVOKABLE bool update_ctrl_with_trend(int n_id_ir);
     Q_INVOKABLE QString get_ir_name(int n_id_ir);
+    // Temperature unit of a registered source's frames: 0 Celsius (also for
+    // an unknown source), 1 Fahrenheit.
+    Q_INVOKABLE int get_ir_unit(int n_id_ir);
     Q_INVOKABLE bool restart_trend_chart(int n_id_ir);
     // {"f_max", "f_min"} of an analysis object by the id the trend menu
     // carries (the pixel range dialog starts from them); empty when unknown.

@@ -74,7 +74,8 @@ namespace {
 
 void copy_text(char* buffer, const std::string& text)
 {
-    if (buffer != nullptr) {
+    // An empty text leaves the caller's buffer as it was.
+    if (buffer != nullptr && !text.empty()) {
         std::memcpy(buffer, text.c_str(), text.size() + 1);
     }
 }

@@ -32,6 +32,9 @@ constexpr int kMaxLensType = 5;
 // The loader keeps lens type 6 as well; no lens operation selects it.
 constexpr int kMaxLoadedLensType = 6;
 constexpr int kMaxRange = 3;
+// Range record ids: 0..3 environment 0, 4..8 environment 1 (id 8 is range 4
+// there, kept by the loader and written back by the saver).
+constexpr int kMaxRangeRecordId = 8;
 constexpr int kMaxLenses = 5;
 constexpr int kMaxRangeRecords = 8;
 constexpr uint32_t kMaxScriptBytes = 1u << 20;
@@ -196,7 +199,7 @@ private:
     bool set_modify_locked(float modify);
     LensMap& current_map() { return lenses_[environment_.load()]; }
     // Runs `fn` on the lens in every environment that has it; false (and
-    // logged) when none has.
+    // logged) when either environment lacks it.
     template <class Fn>
     bool with_lens_everywhere(int lens, const char* function, Fn fn);
     // Sets one field of a range record, and of the selected copy when the

@@ -185,7 +185,7 @@ bool parse_calibration_body(const uint8_t* data, uint64_t size, CalibrationData*
                 return truncated();
             }
             int id = r.u8();
-            if (id > 2 * (kMaxRange + 1) - 1) {
+            if (id > kMaxRangeRecordId) {
                 logline_print(LOGLINE_ERROR, "ad_temp", __FILE__, __LINE__, kFn,
                               "measurement range = %d is error", id);
                 return false;
@@ -395,14 +395,16 @@ bool ADTemp::save_calibrate_data(uint8_t* buffer, int* length, bool with_script)
                 for (const auto& entry : it->second.ranges) {
                     const RangeRecord& range = entry.second;
                     long detector;
-                    if (entry.first > kMaxRange || range.samples.size() > 255 ||
+                    const int id = entry.first + environment * (kMaxRange + 1);
+                    if ((environment == 0 && entry.first > kMaxRange) || id > kMaxRangeRecordId ||
+                        range.samples.size() > 255 ||
                         !scaled(static_cast<double>(range.detector_temp) + 273.15, 0, 65535,
                                 &detector)) {
                         logline_print(LOGLINE_ERROR, "ad_temp", __FILE__, __LINE__, kFn,
                                       "measure range = %d is error", entry.first);
                         return false;
                     }
-                    w.u8(static_cast<uint8_t>(entry.first + environment * (kMaxRange + 1)));
+                    w.u8(static_cast<uint8_t>(id));
                     w.u16(static_cast<uint16_t>(detector));
                     w.i16(range.base_ad_compensation);
                     w.u8(static_cast<uint8_t>(range.samples.size()));

@@ -31,18 +31,21 @@ bool ADTemp::with_lens_everywhere(int lens, const char* function, Fn fn)
     if (!guard) {
         return false;
     }
-    bool found = false;
+    // Every environment that holds the lens is changed; the answer is true
+    // only when both hold it.
+    bool everywhere = true;
     for (LensMap& map : lenses_) {
         auto it = map.find(lens);
         if (it != map.end()) {
             fn(it->second);
-            found = true;
+        } else {
+            everywhere = false;
         }
     }
-    if (!found) {
+    if (!everywhere) {
         logline_print(LOGLINE_ERROR, "ad_temp", __FILE__, __LINE__, function, "len = %d is not supported", lens);
     }
-    return found;
+    return everywhere;
 }
 
 template <class T>

@@ -3,6 +3,7 @@
 #include "tempcore.h"
 
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace calibration {
@@ -192,10 +193,16 @@ bool build_calibration_data(const std::string& description, const std::string& s
         return false;
     }
     // Ranges first: a lens's texts are set in every environment that holds it.
+    std::map<int, std::set<long>> environments_of_lens;
     for (const Section& section : sections) {
-        if (section.name.rfind("range", 0) == 0 && !apply_range(h, section, error)) {
+        if (section.name.rfind("range", 0) != 0) {
+            continue;
+        }
+        if (!apply_range(h, section, error)) {
             return false;
         }
+        std::map<std::string, long> args = section_arguments(section.name);
+        environments_of_lens[static_cast<int>(args["lens"])].insert(args["environment"]);
     }
     for (const Section& section : sections) {
         if (section.name == "detector") {
@@ -228,11 +235,18 @@ bool build_calibration_data(const std::string& description, const std::string& s
             if (section.values.count("drift") && !number(section, "drift", &drift, error)) {
                 return false;
             }
-            if (!vy_at_set_len_sn_and_des(h, lens,
-                                          serial != section.values.end() ? serial->second.c_str() : "",
-                                          text != section.values.end() ? text->second.c_str() : "") ||
-                !vy_at_set_len_temp_drift_compensation_coff(h, lens, static_cast<float>(drift))) {
-                *error = "section [" + section.name + "]: refused (no ranges, or a text too long)";
+            // The engine answers false for a lens of one environment only,
+            // having set it there all the same.
+            const auto held = environments_of_lens.find(lens);
+            const bool both = held != environments_of_lens.end() && held->second.size() == 2;
+            const std::string serial_text = serial != section.values.end() ? serial->second : "";
+            const std::string description = text != section.values.end() ? text->second : "";
+            const bool texts_set = vy_at_set_len_sn_and_des(h, lens, serial_text.c_str(), description.c_str());
+            const bool drift_set = vy_at_set_len_temp_drift_compensation_coff(h, lens, static_cast<float>(drift));
+            if (held == environments_of_lens.end() || serial_text.size() > 16 || description.size() > 16 ||
+                !(drift >= -327.0 && drift <= 327.0) || (both && !(texts_set && drift_set))) {
+                *error = "section [" + section.name +
+                         "]: refused (no ranges, a text too long or a drift out of -327..327)";
                 return false;
             }
         } else if (section.name.rfind("range", 0) != 0) {

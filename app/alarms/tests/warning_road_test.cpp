@@ -188,19 +188,28 @@ void WarningRoadTest::warning_condition_met_then_cleared()
     QVERIFY(RoadWindow::click(road.find_item("btn_add_warning")));
     QVERIFY(dialog->isVisible());
     // A temperature without a digit, which the field lets through on the
-    // way to a number, is refused with the row's number.
-    for (const char* partial : {"-", ".", "-."}) {
+    // way to a number, or one below absolute zero, is refused with the
+    // row's number.
+    const QString not_a_number =
+        QCoreApplication::translate("ItemWndWarningCondition", "第%1行的温度不是数值，请修改！").arg(1);
+    const QString below_zero =
+        QCoreApplication::translate("ItemWndWarningCondition", "第%1行的温度低于绝对零度（%2），请修改！")
+            .arg(1)
+            .arg(QString("-273.15℃"));
+    const std::pair<const char*, QString> refused[] = {
+        {"-", not_a_number}, {".", not_a_number}, {"-.", not_a_number}, {"-300", below_zero}, {"-273,16", below_zero}};
+    for (const auto& entry : refused) {
+        const char* partial = entry.first;
         QVERIFY(choose("combo_a_0", 1));
         type("input_temp_0", partial);
         QVERIFY(RoadWindow::click(dialog_road.find_item("btn_warning_ok")));
         QVERIFY2(dialog->isVisible(), partial);
         QVERIFY(error->isVisible());
-        QCOMPARE(error->property("text").toString(),
-                 QCoreApplication::translate("ItemWndWarningCondition", "第%1行的温度不是数值，请修改！").arg(1));
+        QCOMPARE(error->property("text").toString(), entry.second);
         QVERIFY(view->get_warning_condition().isEmpty());
         QVERIFY(RoadWindow::click(dialog_road.find_item("btn_clear_row_0")));
     }
-    RoadWindow::save_screen(dialog, kTest, "2b-dialog-refuses-a-lone-sign");
+    RoadWindow::save_screen(dialog, kTest, "2b-dialog-refuses-a-lone-sign-or-below-absolute-zero");
     QVERIFY(choose("combo_a_0", 1));
     type("input_temp_0", QString::number(high + 5) + ",5");
     QVERIFY(RoadWindow::click(dialog_road.find_item("btn_warning_ok")));

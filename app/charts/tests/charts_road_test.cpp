@@ -274,7 +274,17 @@ void ChartsRoadTest::charts_trend_of_a_played_recording()
     auto* range = qobject_cast<QQuickWindow*>(road.find_object("wnd_pixel_range"));
     QVERIFY(range != nullptr && range->isVisible());
     road.save_screen(range, kTest, "6-pixel-range");
-    QVERIFY(RoadWindow::click(RoadWindow(range).find_item("btn_pixel_ok")));
+    // A limit below absolute zero is refused there, with the reason.
+    RoadWindow range_road(range);
+    QObject* all_min = range_road.find_object("field_all_min");
+    const QString all_min_text = all_min->property("text").toString();
+    all_min->setProperty("text", "-300");
+    QVERIFY(RoadWindow::click(range_road.find_item("btn_pixel_ok")));
+    QVERIFY(range->isVisible());
+    QCOMPARE(range->property("strError").toString(),
+             QCoreApplication::translate("ItemCommonDef", "温度低于绝对零度（%1），请修改！").arg(QString("-273.15℃")));
+    all_min->setProperty("text", all_min_text);
+    QVERIFY(RoadWindow::click(range_road.find_item("btn_pixel_ok")));
     QVERIFY(RoadWindow::wait_for([] { return ManagerChartTrend::instance()->chart_count() == 2; }));
     QVERIFY(ManagerChartTrend::instance()->get_list_chart(player.id(), rect)[1].toObject()["b_trend_pixel"].toBool());
 
@@ -485,6 +495,75 @@ void ChartsRoadTest::charts_live_trend_with_a_sampling_condition()
     QVERIFY(RoadWindow::click(trend.find_item("btn_remove_condition_0")));
     QTRY_VERIFY(trend.find_item("row_record_condition_1") == nullptr);
     QVERIFY(chart->add_record_condition(camera->trend_id(), "[Max] > 25", 0, 0, 0, 0, 25.0f));
+
+    // Thresholds that are not numbers, or lie below absolute zero in the
+    // camera's unit, are refused with the reason and add nothing.
+    QObject* field = setting.find_object("field_record_temp");
+    QQuickItem* error = setting.find_item("text_record_error");
+    auto add_condition = [&](const QString& threshold) {
+        if (!dialog->isVisible()) {
+            if (!RoadWindow::click(trend.find_item("btn_add_condition"))) return false;
+            if (!RoadWindow::wait_for([&] { return dialog->isVisible(); })) return false;
+        }
+        ana_combo->setProperty("currentIndex", 0);
+        field->setProperty("text", threshold);
+        return RoadWindow::click(setting.find_item("btn_record_ok"));
+    };
+    enum Outcome { kTaken, kNotANumber, kBelowAbsoluteZero };
+    struct Threshold {
+        int unit;
+        const char* text;
+        Outcome outcome;
+    };
+    const Threshold thresholds[] = {
+        {TEMP_UNIT_CELSIUS, "-", kNotANumber},
+        {TEMP_UNIT_CELSIUS, ".", kNotANumber},
+        {TEMP_UNIT_CELSIUS, "-.", kNotANumber},
+        {TEMP_UNIT_CELSIUS, "abc", kNotANumber},
+        {TEMP_UNIT_CELSIUS, "-300", kBelowAbsoluteZero},
+        {TEMP_UNIT_CELSIUS, "-273.16", kBelowAbsoluteZero},
+        {TEMP_UNIT_CELSIUS, "-273.15", kTaken},
+        {TEMP_UNIT_CELSIUS, "0", kTaken},
+        {TEMP_UNIT_CELSIUS, "1200", kTaken},
+        {TEMP_UNIT_FAHRENHEIT, "-459.68", kBelowAbsoluteZero},
+        {TEMP_UNIT_FAHRENHEIT, "-459.67", kTaken},
+    };
+    // One row is there; a threshold taken adds the second, which is then
+    // removed again.
+    for (const Threshold& t : thresholds) {
+        QVERIFY(thermframe_set_temperature_unit(camera->get_ir_data(), static_cast<TemperatureUnit>(t.unit)));
+        QVERIFY2(add_condition(t.text), t.text);
+        if (t.outcome == kTaken) {
+            QVERIFY2(!dialog->isVisible(), t.text);
+            QTRY_VERIFY(trend.find_item("row_record_condition_1") != nullptr);
+            QVERIFY2(trend.find_item("row_record_condition_1")->property("strText").toString().endsWith(
+                         QString("> %1 [camsim]").arg(t.text)),
+                     qPrintable(trend.find_item("row_record_condition_1")->property("strText").toString()));
+            QVERIFY(RoadWindow::click(trend.find_item("btn_remove_condition_1")));
+            QTRY_VERIFY(trend.find_item("row_record_condition_1") == nullptr);
+            continue;
+        }
+        const QString reason =
+            t.outcome == kNotANumber
+                ? QCoreApplication::translate("ItemCommonDef", "温度不是数值，请修改！")
+                : QCoreApplication::translate("ItemCommonDef", "温度低于绝对零度（%1），请修改！")
+                      .arg(t.unit == TEMP_UNIT_FAHRENHEIT ? QString("-459.67℉") : QString("-273.15℃"));
+        QVERIFY2(dialog->isVisible() && error->isVisible(), t.text);
+        QCOMPARE(error->property("text").toString(), reason);
+        QCOMPARE(setting.find_item("text_record_unit")->property("text").toString(),
+                 QString(t.unit == TEMP_UNIT_FAHRENHEIT ? "℉" : "℃"));
+        QVERIFY2(trend.find_item("row_record_condition_1") == nullptr, t.text);
+        if (t.unit == TEMP_UNIT_FAHRENHEIT) road.save_screen(dialog, kTest, "13-threshold-refused");
+    }
+    // Typed, the field takes "-" on the way to a number and no letters.
+    QVERIFY(RoadWindow::click(trend.find_item("btn_add_condition")));
+    QTRY_VERIFY(dialog->isVisible());
+    field->setProperty("text", "");
+    QVERIFY(RoadWindow::click(setting.find_item("field_record_temp")));
+    for (char c : QByteArray("-a3")) QTest::keyClick(dialog, c);
+    QCOMPARE(field->property("text").toString(), QString("-3"));
+    QVERIFY(RoadWindow::click(setting.find_item("btn_record_cancel")));
+    QVERIFY(!dialog->isVisible());
 
     // The camera closes under the window: its rows go.
     camera.reset();

@@ -30,6 +30,12 @@ Row {
     // The validator lets "-", "." and "-." through on the way to a number;
     // a used row needs at least one digit.
     function has_number() { return id_a.nCurIndex === 0 || /\d/.test(id_temp.text) }
+    // The temperature of one object (no sum or difference) cannot lie below
+    // absolute zero in the unit.
+    function below_absolute_zero(n_unit) {
+        return id_a.nCurIndex > 0 && id_op.nCurIndex === 0
+               && ItemCommonDef.typed_temperature(id_temp.text) < ItemCommonDef.absolute_zero(n_unit)
+    }
     // The typed temperature with a decimal comma read as a point, so the
     // formula reads the same in every language.
     function temperature_text() { return id_temp.text.replace(",", ".") }
@@ -76,7 +82,7 @@ Row {
             selectByMouse: true
             clip: true
             // A decimal point or, as Russian and Hungarian write it, a comma.
-            validator: RegExpValidator { regExp: /^-?\d{0,5}([.,]\d{0,2})?$/ }
+            validator: RegExpValidator { regExp: ItemCommonDef.reTemperatureInput }
         }
     }
     ItemWarningButton { objectName: "btn_clear_row_" + id_row.nRow; strText: qsTr("清除"); onSig_clicked: id_row.reset() }

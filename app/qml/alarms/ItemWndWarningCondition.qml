@@ -37,6 +37,7 @@ Window {
     }
     function accept() {
         var rows = [], texts = []
+        var unit = wndIRShow !== null && wndIRShow.get_ir_param_info()["strSettingKeyTempUnit"] === 1 ? 1 : 0
         for (var i = 0; i < id_rows.count; ++i) {
             var row = id_rows.itemAt(i)
             if (!row.bUsed) continue
@@ -47,6 +48,12 @@ Window {
             }
             if (!row.has_number()) {
                 strError = qsTr("第%1行的温度不是数值，请修改！").arg(i + 1)
+                id_error_timer.restart()
+                return false
+            }
+            if (row.below_absolute_zero(unit)) {
+                strError = qsTr("第%1行的温度低于绝对零度（%2），请修改！").arg(i + 1)
+                           .arg(ItemCommonDef.absolute_zero_text(unit))
                 id_error_timer.restart()
                 return false
             }
@@ -92,7 +99,8 @@ Window {
             ItemWarningConditionRow { nRow: index; listAna: id_dlg.listAna; z: bOpen ? 10 : 0 }
         }
         Text { textFormat: Text.PlainText; color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; text: qsTr("注：减号(-)表示两值差值的绝对值！") }
-        Text { objectName: "text_warning_error"; height: 16; textFormat: Text.PlainText; color: "#FF4040"; font.pixelSize: 12
+        Text { objectName: "text_warning_error"; width: id_dlg.width - 24; wrapMode: Text.Wrap
+            textFormat: Text.PlainText; color: "#FF4040"; font.pixelSize: 12
             visible: id_error_timer.running; text: id_dlg.strError }
     }
     Row {

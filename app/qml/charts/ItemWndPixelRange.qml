@@ -11,6 +11,8 @@ Window {
     property int nIr: 0
     property int nAna: 0
     property var chartWnd: null
+    // Temperature unit of the object's camera (0 Celsius, 1 Fahrenheit).
+    property int nUnit: 0
     property string strError: ""
 
     signal sig_success(int n_index, int h_ir, int h_ana, real f_max, real f_min, real f_ana_max, real f_ana_min)
@@ -26,6 +28,7 @@ Window {
         var range = ManagerChartTrend.get_ana_temp_range(h_ana)
         if (range.f_max === undefined || range.f_max < -888.0 || range.f_min < -888.0) return false
         nIndex = n_index; nIr = h_ir; nAna = h_ana; chartWnd = chart_wnd === undefined ? null : chart_wnd
+        nUnit = ManagerChartTrend.get_ir_unit(h_ir)
         id_focus_min.text = range.f_min.toFixed(1)
         id_focus_max.text = range.f_max.toFixed(1)
         id_all_min.text = (range.f_min - 5).toFixed(1)
@@ -36,8 +39,18 @@ Window {
         return true
     }
     function accept() {
-        var a = Number(id_all_min.text), b = Number(id_focus_min.text), c = Number(id_focus_max.text), d = Number(id_all_max.text)
-        if (isNaN(a) || isNaN(b) || isNaN(c) || isNaN(d) || !(a <= b && b <= c && c <= d)) {
+        var fields = [id_all_min, id_focus_min, id_focus_max, id_all_max]
+        for (var i = 0; i < fields.length; ++i) {
+            var error = ItemCommonDef.temperature_error(fields[i].text, nUnit)
+            if (error !== "") {
+                strError = error
+                id_error_timer.restart()
+                return
+            }
+        }
+        var a = ItemCommonDef.typed_temperature(id_all_min.text), b = ItemCommonDef.typed_temperature(id_focus_min.text)
+        var c = ItemCommonDef.typed_temperature(id_focus_max.text), d = ItemCommonDef.typed_temperature(id_all_max.text)
+        if (!(a <= b && b <= c && c <= d)) {
             strError = qsTr("温度格式不正确，请重新设置！")
         } else if (chartWnd !== null && chartWnd.chart.has_ana(nIr, nAna, "(" + b.toFixed(1) + "-" + c.toFixed(1) + ")/(" + a.toFixed(1) + "-" + d.toFixed(1) + ")")) {
             strError = qsTr("已存在当前温度范围的像素数趋势曲线！")
@@ -59,13 +72,13 @@ Window {
         spacing: 8
         // Limits may be negative: cold objects have cold ranges.
         Text { text: qsTr("关注最小温度"); color: ItemCommonClr.clrTextLabel; font.pixelSize: 12 }
-        ItemCustomTextField { id: id_focus_min; objectName: "field_focus_min"; width: 80; validator: DoubleValidator { bottom: -273.0; decimals: 1 } }
+        ItemCustomTextField { id: id_focus_min; objectName: "field_focus_min"; width: 80; validator: RegExpValidator { regExp: ItemCommonDef.reTemperatureInput } }
         Text { text: qsTr("关注最大温度"); color: ItemCommonClr.clrTextLabel; font.pixelSize: 12 }
-        ItemCustomTextField { id: id_focus_max; objectName: "field_focus_max"; width: 80; validator: DoubleValidator { bottom: -273.0; decimals: 1 } }
+        ItemCustomTextField { id: id_focus_max; objectName: "field_focus_max"; width: 80; validator: RegExpValidator { regExp: ItemCommonDef.reTemperatureInput } }
         Text { text: qsTr("整体最小温度"); color: ItemCommonClr.clrTextLabel; font.pixelSize: 12 }
-        ItemCustomTextField { id: id_all_min; objectName: "field_all_min"; width: 80; validator: DoubleValidator { bottom: -273.0; decimals: 1 } }
+        ItemCustomTextField { id: id_all_min; objectName: "field_all_min"; width: 80; validator: RegExpValidator { regExp: ItemCommonDef.reTemperatureInput } }
         Text { text: qsTr("整体最大温度"); color: ItemCommonClr.clrTextLabel; font.pixelSize: 12 }
-        ItemCustomTextField { id: id_all_max; objectName: "field_all_max"; width: 80; validator: DoubleValidator { bottom: -273.0; decimals: 1 } }
+        ItemCustomTextField { id: id_all_max; objectName: "field_all_max"; width: 80; validator: RegExpValidator { regExp: ItemCommonDef.reTemperatureInput } }
     }
     Column {
         x: 16

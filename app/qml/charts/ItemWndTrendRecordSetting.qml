@@ -12,6 +12,9 @@ Window {
     property var curItem: null
     property var arrIr: []
     property var arrAna: []
+    // Temperature unit of the chosen camera (0 Celsius, 1 Fahrenheit).
+    property int nUnit: 0
+    property string strError: ""
 
     signal sig_success(var item, string str_type, string str_operator, int h_ir, string str_ir_name, int h_ana,
                        int n_type, int n_attach, int n_operator, real f_temp)
@@ -19,7 +22,8 @@ Window {
     flags: Qt.Dialog | Qt.FramelessWindowHint
     modality: Qt.WindowModal
     width: 360
-    height: DataConfig.n_language_type === 0 ? 190 : 222
+    // Room for the refusal, two lines at most.
+    height: (DataConfig.n_language_type === 0 ? 190 : 222) + 34
     color: ItemCommonClr.clrBackground
 
     readonly property var arrType: ["[Max]", "[Min]", "[Avg]"]
@@ -42,6 +46,8 @@ Window {
         id_attach.currentIndex = 0
         id_operator.currentIndex = 0
         id_temp.text = "25"
+        strError = ""
+        id_error_timer.stop()
         visible = true
         return true
     }
@@ -49,6 +55,8 @@ Window {
         arrAna = id_ir.currentIndex >= 0 && id_ir.currentIndex < arrIr.length
                  ? ManagerChartTrend.get_ir_anas(arrIr[id_ir.currentIndex].nIr) : []
         id_ana.currentIndex = 0
+        nUnit = id_ir.currentIndex >= 0 && id_ir.currentIndex < arrIr.length
+                ? ManagerChartTrend.get_ir_unit(arrIr[id_ir.currentIndex].nIr) : 0
     }
     // A point has only its one temperature.
     readonly property bool bPoint: id_ana.currentIndex > 0 && id_ana.currentIndex < arrAna.length
@@ -59,14 +67,24 @@ Window {
     readonly property string strPreview: strAnaName + arrType[Math.max(0, id_type.currentIndex)]
                                          + attach_text(id_attach.currentIndex) + " "
                                          + arrOperator[Math.max(0, id_operator.currentIndex)] + " " + id_temp.text
+    // A threshold that is not a number, or lies below absolute zero, is
+    // refused with the reason.
     function accept() {
         if (id_temp.text === "" || id_ir.currentIndex < 0 || id_ana.currentIndex < 0 || id_ana.currentIndex >= arrAna.length)
-            return
+            return false
+        var error = ItemCommonDef.temperature_error(id_temp.text, nUnit)
+        if (error !== "") {
+            strError = error
+            id_error_timer.restart()
+            return false
+        }
         var ir = arrIr[id_ir.currentIndex]
+        var threshold = ItemCommonDef.typed_temperature(id_temp.text)
         visible = false
-        sig_success(curItem, arrType[id_type.currentIndex], " " + arrOperator[id_operator.currentIndex] + " " + id_temp.text,
+        sig_success(curItem, arrType[id_type.currentIndex], " " + arrOperator[id_operator.currentIndex] + " " + id_temp.text.replace(",", "."),
                     ir.nIr, ir.strName, arrAna[id_ana.currentIndex].n_ana_id, id_type.currentIndex,
-                    id_attach.currentIndex, id_operator.currentIndex, Number(id_temp.text))
+                    id_attach.currentIndex, id_operator.currentIndex, threshold)
+        return true
     }
 
     Rectangle { anchors.fill: parent; color: "transparent"; border.width: 1; border.color: ItemCommonClr.clrTitleBackground; z: 10 }
@@ -127,11 +145,11 @@ Window {
             ItemCustomTextField {
                 id: id_temp
                 objectName: "field_record_temp"
-                width: 50
+                width: 64
                 text: "25"
-                validator: DoubleValidator { bottom: -273.0; decimals: 1; notation: DoubleValidator.StandardNotation }
+                validator: RegExpValidator { regExp: ItemCommonDef.reTemperatureInput }
             }
-            Text { height: 24; verticalAlignment: Text.AlignVCenter; text: "℃"; color: ItemCommonClr.clrTextLabel; font.pixelSize: 12 }
+            Text { objectName: "text_record_unit"; height: 24; verticalAlignment: Text.AlignVCenter; text: id_dlg.nUnit === 1 ? "℉" : "℃"; color: ItemCommonClr.clrTextLabel; font.pixelSize: 12 }
         }
         Text {
             objectName: "text_record_preview"
@@ -142,11 +160,22 @@ Window {
             color: ItemCommonClr.clrTextSecLv
             font.pixelSize: 12
         }
+        Text {
+            objectName: "text_record_error"
+            width: id_dlg.width - 32
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            visible: id_error_timer.running
+            text: id_dlg.strError
+            color: "#FF4040"
+            font.pixelSize: 12
+        }
     }
+    Timer { id: id_error_timer; interval: 2000 }
     Row {
         anchors { right: parent.right; rightMargin: 16; bottom: parent.bottom; bottomMargin: 10 }
         spacing: 8
         ItemCustomBtnNormal { objectName: "btn_record_ok"; width: 70; height: 24; strText: ItemCommonText.strTextOK; onSig_btn_release: id_dlg.accept() }
-        ItemCustomBtnNormal { width: 70; height: 24; strText: ItemCommonText.strTextCancel; onSig_btn_release: id_dlg.visible = false }
+        ItemCustomBtnNormal { objectName: "btn_record_cancel"; width: 70; height: 24; strText: ItemCommonText.strTextCancel; onSig_btn_release: id_dlg.visible = false }
     }
 }

@@ -366,6 +366,27 @@ QtObject {
     readonly property string strBtnPathReportHorDistributionPressed: "qrc:/images/toolbar/btn_toolbar_report_hor_distribution_pressed.svg"
     readonly property string strBtnPathReportHorDistributionDisable: "qrc:/images/toolbar/btn_toolbar_report_hor_distribution_disable.svg"
 
+    // Typed temperatures: a sign, up to five digits and two decimals after a
+    // point or a comma; partial input ("-", ".") passes while typing.
+    readonly property var reTemperatureInput: /^-?\d{0,5}([.,]\d{0,2})?$/
+    // Absolute zero in the unit (0 Celsius, 1 Fahrenheit).
+    function absolute_zero(n_unit) { return n_unit === 1 ? -459.67 : -273.15 }
+    function absolute_zero_text(n_unit) { return absolute_zero(n_unit) + (n_unit === 1 ? "℉" : "℃") }
+    // The number a typed temperature stands for (a decimal comma read as a
+    // point); NaN when the text is not a number.
+    function typed_temperature(str_text) {
+        var text = String(str_text).replace(",", ".")
+        return /^-?(\d+\.?\d*|\.\d+)$/.test(text) ? Number(text) : NaN
+    }
+    // Why a typed temperature cannot be taken, translated; "" when it can.
+    function temperature_error(str_text, n_unit) {
+        var value = typed_temperature(str_text)
+        if (isNaN(value)) return qsTr("温度不是数值，请修改！")
+        if (value < absolute_zero(n_unit))
+            return qsTr("温度低于绝对零度（%1），请修改！").arg(absolute_zero_text(n_unit))
+        return ""
+    }
+
     // Translated tooltip of a toolbar button; an id without one gives "".
     function get_btn_tooltip(id_btn) {
         switch (id_btn) {

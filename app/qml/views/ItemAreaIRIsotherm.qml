@@ -12,16 +12,17 @@ Rectangle {
     height: 75
 
     readonly property alias wndIsotherm: id_isotherm
+    // Untranslated, translated where shown (follows a language switch).
     property string strMessage: ""
 
     function import_file(str_url) {
         var ok = id_isotherm.import_to(str_url)
-        strMessage = ok ? "" : qsTr("加载等温分析文件失败！")
+        strMessage = ok ? "" : QT_TR_NOOP("加载等温分析文件失败！")
         return ok
     }
     function export_file(str_url) {
         var ok = id_isotherm.save_to(str_url)
-        strMessage = ok ? "" : qsTr("保存等温分析文件失败！")
+        strMessage = ok ? "" : QT_TR_NOOP("保存等温分析文件失败！")
         return ok
     }
     function remember_folder(url) {
@@ -63,7 +64,7 @@ Rectangle {
         textFormat: Text.PlainText
         color: "#FF4040"
         font.pixelSize: 12
-        text: id_area.strMessage
+        text: qsTr(id_area.strMessage)
     }
 
     ItemWndTempRange {

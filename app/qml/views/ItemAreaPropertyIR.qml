@@ -15,6 +15,7 @@ Rectangle {
     // Picture windows show the picture's site data and voice note.
     readonly property bool bPicture: nWndType === ItemCommonDef.wndFunctionImage
     // A refused parameter value, shown under the parameter fields.
+    // Untranslated, translated where shown (follows a language switch).
     property string strParamError: ""
     // The picture's and the selected object's temperatures as the view last
     // gave them; the labels are bindings, so they follow a language change.
@@ -62,7 +63,7 @@ Rectangle {
     function set_setting(json) {
         if (wndIRShow === null) return false
         var ok = wndIRShow.set_ir_property(json)
-        strParamError = ok ? "" : qsTr("数值超出范围，未被采用")
+        strParamError = ok ? "" : QT_TR_NOOP("数值超出范围，未被采用")
         id_param.set_refused(Object.keys(json)[0], !ok)
         return ok
     }
@@ -99,7 +100,7 @@ Rectangle {
                 }
             }
             Text { objectName: "text_param_error"; visible: id_prop.strParamError !== ""; width: id_prop.width - 20
-                wrapMode: Text.Wrap; textFormat: Text.PlainText; color: "#FF4040"; font.pixelSize: 12; text: id_prop.strParamError }
+                wrapMode: Text.Wrap; textFormat: Text.PlainText; color: "#FF4040"; font.pixelSize: 12; text: qsTr(id_prop.strParamError) }
             ItemContentIRLensSetting {
                 id: id_lens
                 visible: id_prop.nWndType === ItemCommonDef.wndFunctionNetDevice

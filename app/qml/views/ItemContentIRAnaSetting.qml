@@ -21,6 +21,7 @@ Column {
     // Ellipses, rectangles and polygons may have a palette of their own.
     readonly property bool bArea: nAnaType === 20 || nAnaType === 30 || nAnaType === 40
     property bool bFilling: false
+    // Untranslated, translated where shown (follows a language switch).
     property string strAliasError: ""
     // The labels take the width of the widest, up to what leaves 80 for a
     // field in nWidth.
@@ -70,9 +71,9 @@ Column {
     }
     function rename() {
         var alias = id_alias.text
-        if (alias === "") strAliasError = qsTr("别名不能为空！")
-        else if (alias.length > 20) strAliasError = qsTr("别名过长！")
-        else if (wndIRShow === null || !wndIRShow.set_ana_alias(alias)) strAliasError = qsTr("别名重复！")
+        if (alias === "") strAliasError = QT_TR_NOOP("别名不能为空！")
+        else if (alias.length > 20) strAliasError = QT_TR_NOOP("别名过长！")
+        else if (wndIRShow === null || !wndIRShow.set_ana_alias(alias)) strAliasError = QT_TR_NOOP("别名重复！")
         else strAliasError = ""
     }
     readonly property var colorDialog: Window.window && Window.window.dialogColor ? Window.window.dialogColor : null
@@ -117,7 +118,7 @@ Column {
         textFormat: Text.PlainText
         color: "#FF4040"
         font.pixelSize: 12
-        text: id_ana.strAliasError
+        text: qsTr(id_ana.strAliasError)
     }
     Flow {
         width: 2 * id_ana.nCheckWidth + 6

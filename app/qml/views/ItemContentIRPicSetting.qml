@@ -13,6 +13,7 @@ Column {
     property var wndIRShow: null
     property bool bSgcc: false
     // Set when the recording could not start (no audio input).
+    // Untranslated, translated where shown (follows a language switch).
     property string strAudioError: ""
     property bool mb_record_audio: false
     property bool mb_has_audio: false
@@ -35,7 +36,7 @@ Column {
         id_pic_text.nLabelImplicitWidth)))
     readonly property int nFieldWidth: Math.min(120, nWidth - nLabelWidth - 6)
     // Weather 1..7 as the user data names them; 0 not given.
-    readonly property var arrWeather: [qsTr("无"), qsTr("晴朗"), qsTr("多云"), qsTr("小雨"), qsTr("中雨"), qsTr("大雨"), qsTr("雾"), qsTr("雪")]
+    readonly property var arrWeather: [qsTr("空"), qsTr("晴朗"), qsTr("多云"), qsTr("小雨"), qsTr("中雨"), qsTr("大雨"), qsTr("雾"), qsTr("雪")]
 
     signal sig_set_setting(var json)
 
@@ -83,7 +84,7 @@ Column {
         // Without an audio input nothing records: no count runs and the
         // picture keeps its note.
         if (wndIRShow === null || !wndIRShow.is_recording_sound()) {
-            strAudioError = qsTr("无法开始录音！")
+            strAudioError = QT_TR_NOOP("无法开始录音！")
             return
         }
         strAudioError = ""
@@ -179,7 +180,7 @@ Column {
         textFormat: Text.PlainText
         color: "#FF4040"
         font.pixelSize: 12
-        text: id_setting.strAudioError
+        text: qsTr(id_setting.strAudioError)
     }
     Timer {
         id: id_record_timer

@@ -14,6 +14,10 @@ Rectangle {
     property string ms_preview_path: ""
     readonly property int mn_preview_count: id_model.count
     readonly property alias nCurIndex: id_list.currentIndex
+    // The element the last step landed on: the picture shown, or one that
+    // did not open. Previous and next move on from it, so a damaged picture
+    // is passed by the next press.
+    property int nStepIndex: -1
 
     // File name of the thumbnail under the mouse, shown as its tip.
     property string strHoverName: ""
@@ -38,6 +42,7 @@ Rectangle {
     // Selects the element at n (when there is one) and opens it.
     function select_and_open(n) {
         if (n < 0 || n >= id_model.count) return
+        nStepIndex = n
         id_list.currentIndex = n
         id_list.positionViewAtIndex(n, ListView.Contain)
         sig_open_ir_picture(id_model.get(n).strPicPath, id_model.count, n)
@@ -46,6 +51,7 @@ Rectangle {
         if (str_folder !== ms_preview_path) {
             ms_preview_path = str_folder
             fill()
+            nStepIndex = -1
         }
         if (str_file === "") {
             select_and_open(0)
@@ -64,6 +70,7 @@ Rectangle {
         var cur = id_list.currentIndex >= 0 && id_list.currentIndex < id_model.count ? id_model.get(id_list.currentIndex).strPicPath : ""
         fill()
         id_list.currentIndex = Math.max(0, index_of(cur))
+        nStepIndex = id_list.currentIndex
     }
     // Selects the element of the picture shown (none when the strip does not
     // list it) without opening anything.
@@ -73,8 +80,8 @@ Rectangle {
         var n = id_list.currentIndex
         if (n >= 0 && n < id_model.count) id_model.setProperty(n, "bUpdatePic", !id_model.get(n).bUpdatePic)
     }
-    function check_previous_picture() { if (id_list.currentIndex > 0) select_and_open(id_list.currentIndex - 1) }
-    function check_next_picture() { if (id_list.currentIndex + 1 < id_model.count) select_and_open(id_list.currentIndex + 1) }
+    function check_previous_picture() { if (nStepIndex > 0) select_and_open(nStepIndex - 1) }
+    function check_next_picture() { if (nStepIndex + 1 < id_model.count) select_and_open(nStepIndex + 1) }
 
     ListView {
         id: id_list

@@ -16,6 +16,8 @@ FocusScope {
     property int mn_index_type: 0
     property string ms_name: ""
     readonly property alias wndIRShow: id_area_ir.wndIRShow
+    // Tip and note hold untranslated texts (QT_TR_NOOP); they are translated
+    // where they are shown, so they follow a language switch.
     property string strTip: ""
     // The main window's shared file dialog (ItemFileDialog).
     property var m_file_dialog: null
@@ -39,7 +41,8 @@ FocusScope {
         return bLastOpenOk
     }
     // A picture chosen in the strip: n_index of n_total. A picture that does
-    // not open leaves the strip on the picture still shown.
+    // not open leaves the strip's selection on the picture still shown; the
+    // next step goes on from the one that failed.
     function open_picture(str_path, n_total, n_index) {
         bLastOpenOk = open_file(str_path)
         if (bLastOpenOk) update_pic_text(n_total, n_index)
@@ -73,7 +76,8 @@ FocusScope {
         update_cur_image_info(wndIRShow.is_show_normal_image() ? id_ir_info.get_ir_image_info(wndIRShow.get_file_path())
                                                                : wndIRShow.get_ir_property())
     }
-    // A passing note over the view (an operation that succeeded).
+    // A passing note over the view (an operation that succeeded), given
+    // untranslated like the tip.
     property string strNote: ""
     function show_note(str_text) {
         strNote = str_text
@@ -82,7 +86,7 @@ FocusScope {
 
     function open_file(str_path) {
         if (!id_area_ir.open_file(str_path)) {
-            strTip = qsTr("打开图片失败！")
+            strTip = QT_TR_NOOP("打开图片失败！")
             return false
         }
         strTip = ""
@@ -100,7 +104,7 @@ FocusScope {
     }
     function save() {
         var ok = wndIRShow.save_image_to_file()
-        strTip = ok ? "" : qsTr("保存图片失败")
+        strTip = ok ? "" : QT_TR_NOOP("保存图片失败")
         if (ok) {
             id_pic_list.update_picture_show()
             refresh_image_info()
@@ -109,7 +113,7 @@ FocusScope {
     }
     function save_picture_as(str_path, b_sgcc) {
         var ok = b_sgcc ? wndIRShow.save_as_sgcc_image_to_file(str_path) : wndIRShow.save_as_image_to_file(str_path)
-        strTip = ok ? "" : (b_sgcc ? qsTr("保存国网图片失败！") : qsTr("保存红外图片失败！"))
+        strTip = ok ? "" : (b_sgcc ? QT_TR_NOOP("保存国网图片失败！") : QT_TR_NOOP("保存红外图片失败！"))
         if (ok) {
             // The copy may have joined the folder: the count follows.
             id_pic_list.update_ir_picture_list()
@@ -172,8 +176,8 @@ FocusScope {
                 DataConfig.str_ana_path = folder
                 var b_import = purpose === ItemCommonDef.fileDialogImportAna
                 var ok = b_import ? wndIRShow.load_ana_info_from_file(url) : wndIRShow.save_ana_info_to_file(url)
-                id_wnd.strTip = ok ? "" : (b_import ? qsTr("导入分析文件失败！") : qsTr("导出分析文件失败！"))
-                if (ok) id_wnd.show_note(b_import ? qsTr("导入分析文件成功！") : qsTr("导出分析文件成功！"))
+                id_wnd.strTip = ok ? "" : (b_import ? QT_TR_NOOP("导入分析文件失败！") : QT_TR_NOOP("导出分析文件失败！"))
+                if (ok) id_wnd.show_note(b_import ? QT_TR_NOOP("导入分析文件成功！") : QT_TR_NOOP("导出分析文件成功！"))
                 if (ok && b_import) id_property.update_ana_temp_info()
             }
         }
@@ -323,7 +327,7 @@ FocusScope {
         textFormat: Text.PlainText
         color: "#FF4040"
         font.pixelSize: 16
-        text: id_wnd.strTip
+        text: qsTr(id_wnd.strTip)
     }
     Text {
         objectName: "text_note"
@@ -332,7 +336,7 @@ FocusScope {
         textFormat: Text.PlainText
         color: ItemCommonClr.clrTextNormal
         font.pixelSize: 14
-        text: id_wnd.strNote
+        text: qsTr(id_wnd.strNote)
         Rectangle { anchors.fill: parent; anchors.margins: -4; z: -1; color: "#C0101822" }
         Timer { id: id_note_timer; interval: 3000 }
     }

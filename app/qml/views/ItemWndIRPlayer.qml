@@ -17,6 +17,8 @@ FocusScope {
     readonly property alias wndIRShow: id_area_ir.wndIRShow
     readonly property alias progressBar: id_progress
     property var m_file_dialog: null  // ItemFileDialog
+    // Untranslated (QT_TR_NOOP), translated where shown: it follows a
+    // language switch.
     property string strTip: ""
     property int nFrames: 0
     property int nFrameCur: 0
@@ -32,7 +34,7 @@ FocusScope {
 
     function open_file(str_path) {
         if (!id_area_ir.open_file(str_path)) {
-            strTip = qsTr("打开视频失败！")
+            strTip = QT_TR_NOOP("打开视频失败！")
             return false
         }
         strTip = ""
@@ -322,6 +324,6 @@ FocusScope {
         textFormat: Text.PlainText
         color: "#FF4040"
         font.pixelSize: 16
-        text: id_wnd.strTip
+        text: qsTr(id_wnd.strTip)
     }
 }

@@ -703,6 +703,14 @@
         <source>横向分布</source>
         <translation>横向分布</translation>
     </message>
+    <message>
+        <source>温度不是数值，请修改！</source>
+        <translation>温度不是数值，请修改！</translation>
+    </message>
+    <message>
+        <source>温度低于绝对零度（%1），请修改！</source>
+        <translation>温度低于绝对零度（%1），请修改！</translation>
+    </message>
 </context>
 <context>
     <name>ItemCommonText</name>
@@ -1266,8 +1274,8 @@
         <translation>开始录音(最大支持30s)</translation>
     </message>
     <message>
-        <source>无</source>
-        <translation>无</translation>
+        <source>空</source>
+        <translation>空</translation>
     </message>
     <message>
         <source>晴朗</source>
@@ -2826,6 +2834,10 @@
     <message>
         <source>注：减号(-)表示两值差值的绝对值！</source>
         <translation>注：减号(-)表示两值差值的绝对值！</translation>
+    </message>
+    <message>
+        <source>第%1行的温度低于绝对零度（%2），请修改！</source>
+        <translation>第%1行的温度低于绝对零度（%2），请修改！</translation>
     </message>
 </context>
 <context>

@@ -703,6 +703,14 @@
         <source>横向分布</source>
         <translation>Distribute horizontally</translation>
     </message>
+    <message>
+        <source>温度不是数值，请修改！</source>
+        <translation>The temperature is not a number, please change it!</translation>
+    </message>
+    <message>
+        <source>温度低于绝对零度（%1），请修改！</source>
+        <translation>The temperature is below absolute zero (%1), please change it!</translation>
+    </message>
 </context>
 <context>
     <name>ItemCommonText</name>
@@ -1266,8 +1274,8 @@
         <translation>Start recording (30 s at most)</translation>
     </message>
     <message>
-        <source>无</source>
-        <translation>None</translation>
+        <source>空</source>
+        <translation>Empty</translation>
     </message>
     <message>
         <source>晴朗</source>
@@ -2826,6 +2834,10 @@
     <message>
         <source>注：减号(-)表示两值差值的绝对值！</source>
         <translation>Note: a minus (-) stands for the absolute difference of the two values!</translation>
+    </message>
+    <message>
+        <source>第%1行的温度低于绝对零度（%2），请修改！</source>
+        <translation>The temperature of row %1 is below absolute zero (%2), please change it!</translation>
     </message>
 </context>
 <context>

@@ -703,6 +703,14 @@
         <source>横向分布</source>
         <translation>水平分佈</translation>
     </message>
+    <message>
+        <source>温度不是数值，请修改！</source>
+        <translation>溫度不是數值，請修改！</translation>
+    </message>
+    <message>
+        <source>温度低于绝对零度（%1），请修改！</source>
+        <translation>溫度低於絕對零度（%1），請修改！</translation>
+    </message>
 </context>
 <context>
     <name>ItemCommonText</name>
@@ -1266,8 +1274,8 @@
         <translation>開始錄音(最大支援30s)</translation>
     </message>
     <message>
-        <source>无</source>
-        <translation>無</translation>
+        <source>空</source>
+        <translation>空</translation>
     </message>
     <message>
         <source>晴朗</source>
@@ -2826,6 +2834,10 @@
     <message>
         <source>注：减号(-)表示两值差值的绝对值！</source>
         <translation>註：減號(-)表示兩值差值的絕對值！</translation>
+    </message>
+    <message>
+        <source>第%1行的温度低于绝对零度（%2），请修改！</source>
+        <translation>第%1行的溫度低於絕對零度（%2），請修改！</translation>
     </message>
 </context>
 <context>

@@ -703,6 +703,14 @@
         <source>横向分布</source>
         <translation>Elosztás vízszintesen</translation>
     </message>
+    <message>
+        <source>温度不是数值，请修改！</source>
+        <translation>A hőmérséklet nem szám, kérjük, javítsa!</translation>
+    </message>
+    <message>
+        <source>温度低于绝对零度（%1），请修改！</source>
+        <translation>A hőmérséklet az abszolút nulla fok (%1) alatt van, kérjük, javítsa!</translation>
+    </message>
 </context>
 <context>
     <name>ItemCommonText</name>
@@ -1266,8 +1274,8 @@
         <translation>Felvétel indítása (legfeljebb 30 mp)</translation>
     </message>
     <message>
-        <source>无</source>
-        <translation>Nincs</translation>
+        <source>空</source>
+        <translation>Üres</translation>
     </message>
     <message>
         <source>晴朗</source>
@@ -2826,6 +2834,10 @@
     <message>
         <source>注：减号(-)表示两值差值的绝对值！</source>
         <translation>Megjegyzés: a mínusz (-) a két érték különbségének abszolút értéke!</translation>
+    </message>
+    <message>
+        <source>第%1行的温度低于绝对零度（%2），请修改！</source>
+        <translation>A(z) %1. sor hőmérséklete az abszolút nulla fok (%2) alatt van, kérjük, javítsa!</translation>
     </message>
 </context>
 <context>

@@ -703,6 +703,14 @@
         <source>横向分布</source>
         <translation>Распределить по горизонтали</translation>
     </message>
+    <message>
+        <source>温度不是数值，请修改！</source>
+        <translation>Температура не является числом, исправьте её!</translation>
+    </message>
+    <message>
+        <source>温度低于绝对零度（%1），请修改！</source>
+        <translation>Температура ниже абсолютного нуля (%1), исправьте её!</translation>
+    </message>
 </context>
 <context>
     <name>ItemCommonText</name>
@@ -1266,8 +1274,8 @@
         <translation>Начать запись (не более 30 с)</translation>
     </message>
     <message>
-        <source>无</source>
-        <translation>Нет</translation>
+        <source>空</source>
+        <translation>Пусто</translation>
     </message>
     <message>
         <source>晴朗</source>
@@ -2826,6 +2834,10 @@
     <message>
         <source>注：减号(-)表示两值差值的绝对值！</source>
         <translation>Примечание: минус (-) означает модуль разности двух значений!</translation>
+    </message>
+    <message>
+        <source>第%1行的温度低于绝对零度（%2），请修改！</source>
+        <translation>Температура в строке %1 ниже абсолютного нуля (%2), исправьте её!</translation>
     </message>
 </context>
 <context>

@@ -8,7 +8,8 @@
 // the "Multiple" mode, use every box of the object panel, show an SGCC
 // picture's site data, cover a plain picture's tools, keep a voice note when
 // recording cannot start, and follow rotations, saves, failed openings and
-// language switches in the labels and the status bar.
+// language switches in the labels and the status bar; step past a damaged
+// picture both ways, with the tip that says so in the language chosen.
 #include "message_guard.h"
 #include "parameter_probe.h"
 #include "road_window.h"
@@ -23,12 +24,14 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonObject>
 #include <QQmlProperty>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -196,6 +199,7 @@ private slots:
     void analysis_toolbar_reachable_in_every_language();
     void picture_window_add_modes_and_object_panel();
     void picture_window_sgcc_plain_voice_note_status_and_language();
+    void picture_window_steps_past_a_damaged_picture();
 
 private:
     roadtest::TestFolders m_folders;
@@ -935,6 +939,81 @@ void PictureWindowRoadTest::picture_window_sgcc_plain_voice_note_status_and_lang
     QVERIFY(in_second("btn_batch_ana")->isVisible());
     QVERIFY(RoadWindow::reveal(in_second("flick_property"), in_second("input_strSettingPicText")));
     road.save_screen(kTest, "29-sgcc-site-data");
+}
+
+void PictureWindowRoadTest::picture_window_steps_past_a_damaged_picture()
+{
+    const QDir samples(QDir::current().absoluteFilePath("samples"));
+    if (!samples.exists("sample.jpg")) QSKIP("samples were not generated");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QStringList names{"1 plain.png", "2 cabinet.jpg", "3 damaged.jpg", "4 wall.jpg"};
+    QImage plain(64, 48, QImage::Format_RGB32);
+    plain.fill(QColor(40, 90, 160));
+    QVERIFY(plain.save(folder.filePath(names[0]), "PNG"));
+    QVERIFY(QFile::copy(samples.filePath("sample.jpg"), folder.filePath(names[1])));
+    QFile damaged(folder.filePath(names[2]));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write("damaged: no picture in here");
+    damaged.close();
+    QVERIFY(QFile::copy(samples.filePath("sample_wall.jpg"), folder.filePath(names[3])));
+
+    AppShell shell;
+    QVERIFY(shell.load_main_window());
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 800)));
+    QVERIFY(open_picture(road.find_object("wnd_client"), folder.filePath(names[1])));
+    auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+    QVERIFY(view != nullptr);
+    QQuickItem* counter = road.find_item("text_pic");
+    QQuickItem* tip = road.find_item("text_tip");
+    auto shown = [&] { return QFileInfo(view->get_file_path()).fileName(); };
+    QCOMPARE(counter->property("text").toString(), QString("2 / 4 - 2 cabinet.jpg"));
+
+    // Each way of stepping, in both directions: a step onto the damaged
+    // picture says so and keeps the picture shown; the next one passes it.
+    const std::vector<std::pair<const char*, std::function<void()>>> steps{
+        {"Next", [&] { QVERIFY(RoadWindow::click(road.find_item("btn_pic_next"))); }},
+        {"Previous", [&] { QVERIFY(RoadWindow::click(road.find_item("btn_pic_previous"))); }},
+        {"Right", [&] { road.key_click(Qt::Key_Right); }},
+        {"Left", [&] { road.key_click(Qt::Key_Left); }},
+    };
+    auto step = [&](int way, const QString& expected) {
+        const bool onto_damaged = expected.isEmpty();
+        if (onto_damaged) {
+            m_guard.expect(QRegularExpression("Not a JPEG file"));
+            m_guard.expect(QRegularExpression("plain image refused"));
+        }
+        const QString before = shown();
+        steps[way].second();
+        QCOMPARE(shown(), onto_damaged ? before : expected);
+        QCOMPARE(tip->isVisible(), onto_damaged);
+    };
+    enum { kNext, kPrevious, kRight, kLeft };
+    step(kNext, QString());
+    road.save_screen(kTest, "30-damaged-picture");
+    step(kNext, names[3]);
+    QCOMPARE(counter->property("text").toString(), QString("4 / 4 - 4 wall.jpg"));
+    step(kNext, names[3]);  // the last stays
+    step(kPrevious, QString());
+    step(kPrevious, names[1]);
+    step(kPrevious, names[0]);
+    QCOMPARE(counter->property("text").toString(), QString("1 / 4 - 1 plain.png"));
+    step(kRight, names[1]);
+    step(kRight, QString());
+    step(kRight, names[3]);
+    step(kLeft, QString());
+
+    // The tip follows a language switch, and back.
+    for (int language : {1, 0}) {
+        QVERIFY(QMetaObject::invokeMethod(road.window(), "set_language", Q_ARG(QVariant, language)));
+        const QString expected = QCoreApplication::translate("ItemWndIRImage", "打开图片失败！");
+        QCOMPARE(expected == QString::fromUtf8("打开图片失败！"), language == 0);
+        QVERIFY(RoadWindow::wait_for([&] { return tip->property("text").toString() == expected; }));
+        road.save_screen(kTest, QString("31-damaged-tip-language-%1").arg(language));
+    }
+    step(kLeft, names[1]);
+    QCOMPARE(counter->property("text").toString(), QString("2 / 4 - 2 cabinet.jpg"));
 }
 
 QTEST_MAIN(PictureWindowRoadTest)

@@ -170,7 +170,6 @@ TEST(calibration_data, damaged_fields_are_refused_and_change_nothing)
         {"lens type 7", [](std::vector<uint8_t>& b) { b[129] = 7; }},
         {"range count 0", [](std::vector<uint8_t>& b) { b[164] = 0; }},
         {"range count 9", [](std::vector<uint8_t>& b) { b[164] = 9; }},
-        {"range id 8", [](std::vector<uint8_t>& b) { b[165] = 8; }},
         {"range id 9", [](std::vector<uint8_t>& b) { b[165] = 9; }},
         {"sample count beyond the data", [](std::vector<uint8_t>& b) { b[170] = 255; }},
         {"script size 0", [&](std::vector<uint8_t>& b) { write_u32(b, trailer, 0); }},
@@ -294,6 +293,84 @@ TEST(calibration_data, loader_keeps_lens_type_6)
     EXPECT_FALSE(vy_at_set_len_type_and_meas_range(e.h(), 6, 0));
 }
 
+// The boundaries of range records and of the lens setters, case by case.
+TEST(calibration_data, range_ids_and_lens_setters)
+{
+    const std::vector<uint8_t> good = tctest::sample_data();
+    ASSERT_EQ(good[164], 4);  // lens 0: ranges 0, 1 of each environment
+    struct LoadCase {
+        const char* name;
+        uint8_t first_id;
+        bool loads;
+    };
+    // The first record of lens 0 moved to another id.
+    const LoadCase loads[] = {{"id 3, environment 0", 3, true}, {"id 7, environment 1", 7, true},
+                              {"id 8, range 4 of environment 1", 8, true}, {"id 9", 9, false}};
+    for (const LoadCase& c : loads) {
+        std::vector<uint8_t> data = good;
+        data[165] = c.first_id;
+        tctest::Engine e;
+        EXPECT_EQ(vy_at_load_calibrate_data_from_buffer(e.h(), data.data()), c.loads) << c.name;
+        if (!c.loads) {
+            continue;
+        }
+        // What was loaded is written back and reads the same again.
+        const std::vector<uint8_t> saved = save(e.h());
+        tctest::Engine back;
+        ASSERT_TRUE(vy_at_load_calibrate_data_from_buffer(back.h(), saved.data())) << c.name;
+        EXPECT_EQ(save(back.h()), saved) << c.name;
+        const int environment = c.first_id > 3 ? 1 : 0;
+        ASSERT_TRUE(vy_at_set_calibrate_enviroment(back.h(), environment));
+        unsigned char count = 0;
+        ASSERT_TRUE(vy_at_get_supported_lens_info(back.h(), nullptr, &count));
+        std::vector<tagLenInfo> lenses(count);
+        ASSERT_TRUE(vy_at_get_supported_lens_info(back.h(), lenses.data(), &count));
+        bool listed = false;
+        for (int k = 0; k < lenses[0].range_count; ++k) {
+            listed = listed || lenses[0].ranges[k].meas_range == c.first_id - 4 * environment;
+        }
+        EXPECT_TRUE(listed) << c.name;
+    }
+
+    // Serial, description and drift: true only for a lens of both
+    // environments; a lens of one is changed there all the same.
+    struct SetterCase {
+        const char* name;
+        bool in_environment[2];
+        bool answer;
+    };
+    const SetterCase setters[] = {{"both environments", {true, true}, true},
+                                  {"environment 0 only", {true, false}, false},
+                                  {"environment 1 only", {false, true}, false},
+                                  {"neither", {false, false}, false}};
+    for (const SetterCase& c : setters) {
+        tctest::Engine e;
+        ASSERT_TRUE(vy_at_add_len_and_meas_range(e.h(), 1, 0));  // another lens, so the maps are not empty
+        for (int environment = 0; environment < 2; ++environment) {
+            ASSERT_TRUE(vy_at_set_calibrate_enviroment(e.h(), environment));
+            if (c.in_environment[environment]) {
+                ASSERT_TRUE(vy_at_add_len_and_meas_range(e.h(), 2, 0));
+            }
+        }
+        EXPECT_EQ(vy_at_set_len_sn_and_des(e.h(), 2, "SN2", "lens two"), c.answer) << c.name;
+        EXPECT_EQ(vy_at_set_len_temp_drift_compensation_coff(e.h(), 2, 1.25f), c.answer) << c.name;
+        for (int environment = 0; environment < 2; ++environment) {
+            if (!c.in_environment[environment]) {
+                continue;
+            }
+            ASSERT_TRUE(vy_at_set_calibrate_enviroment(e.h(), environment));
+            float drift = 0;
+            ASSERT_TRUE(vy_at_get_len_temp_drift_compensation(e.h(), 2, &drift));
+            EXPECT_FLOAT_EQ(drift, 1.25f) << c.name;
+            unsigned char count = 0;
+            ASSERT_TRUE(vy_at_get_supported_lens_info(e.h(), nullptr, &count));
+            std::vector<tagLenInfo> lenses(count);
+            ASSERT_TRUE(vy_at_get_supported_lens_info(e.h(), lenses.data(), &count));
+            EXPECT_STREQ(lenses.back().serial, "SN2") << c.name;
+        }
+    }
+}
+
 TEST(calibration_data, saver_writes_only_what_the_loader_reads)
 {
     const std::string script = tctest::plain_script();
@@ -304,7 +381,7 @@ TEST(calibration_data, saver_writes_only_what_the_loader_reads)
         ASSERT_TRUE(vy_at_set_calibrate_enviroment(e.h(), 1));
         ASSERT_TRUE(vy_at_add_len_and_meas_range(e.h(), 3, 2));
         ASSERT_TRUE(vy_at_set_sample_data(e.h(), 3, 2, 0, 20, 3, samples.data()));
-        ASSERT_TRUE(vy_at_set_len_sn_and_des(e.h(), 3, "S3", "env one"));
+        EXPECT_FALSE(vy_at_set_len_sn_and_des(e.h(), 3, "S3", "env one"));  // set, in environment 1 only
         ASSERT_TRUE(vy_at_set_script_data(e.h(), script.data(), static_cast<int>(script.size())));
         std::vector<uint8_t> bytes = save(e.h());
         tctest::Engine back;
@@ -356,10 +433,11 @@ TEST(calibration_data, lens_operations)
     ASSERT_TRUE(vy_at_add_len_and_meas_range(h, 4, 0));
 
     // Serial, description and drift reach every environment that holds the
-    // lens, wherever the current environment is.
-    ASSERT_TRUE(vy_at_set_len_sn_and_des(h, 4, "SN4", "only env 1"));
+    // lens, wherever the current environment is; the answer is false while
+    // one environment lacks it.
+    EXPECT_FALSE(vy_at_set_len_sn_and_des(h, 4, "SN4", "only env 1"));
     ASSERT_TRUE(vy_at_set_calibrate_enviroment(h, 0));
-    ASSERT_TRUE(vy_at_set_len_temp_drift_compensation_coff(h, 4, 0.5f));
+    EXPECT_FALSE(vy_at_set_len_temp_drift_compensation_coff(h, 4, 0.5f));
     EXPECT_FALSE(vy_at_set_len_sn_and_des(h, 3, "x", "y"));
     EXPECT_FALSE(vy_at_set_len_temp_drift_compensation_coff(h, 3, 0.5f));
     EXPECT_FALSE(vy_at_set_len_sn_and_des(h, 2, "12345678901234567", "y"));
@@ -423,18 +501,20 @@ TEST(calibration_data, identity_texts)
     tctest::Engine e;
     char buffers[5][17];
     std::memset(buffers, 'z', sizeof(buffers));
+    // Empty texts leave the buffers as they were.
     ASSERT_TRUE(vy_at_get_mac_info(e.h(), buffers[0], buffers[1], buffers[2], buffers[3], buffers[4]));
     for (auto& b : buffers) {
-        EXPECT_STREQ(b, "");
+        EXPECT_EQ(std::string(b, sizeof(b)), std::string(sizeof(b), 'z'));
     }
     EXPECT_TRUE(vy_at_set_productor(e.h(), "1234567890123456"));
     EXPECT_FALSE(vy_at_set_productor(e.h(), "12345678901234567"));
     EXPECT_FALSE(vy_at_set_mac_type(e.h(), nullptr));
     EXPECT_TRUE(vy_at_set_product_date_time(e.h(), "20260101120000"));
     EXPECT_FALSE(vy_at_set_product_date_time(e.h(), "202601011200001"));
-    ASSERT_TRUE(vy_at_get_mac_info(e.h(), buffers[0], nullptr, nullptr, nullptr, buffers[4]));
+    ASSERT_TRUE(vy_at_get_mac_info(e.h(), buffers[0], buffers[1], nullptr, nullptr, buffers[4]));
     EXPECT_STREQ(buffers[0], "1234567890123456");
     EXPECT_STREQ(buffers[4], "20260101120000");
+    EXPECT_EQ(buffers[1][0], 'z');
 }
 
 TEST(calibration_data, parameter_record)
@@ -490,6 +570,8 @@ TEST(calibration_description, bad_descriptions_are_refused_with_a_reason)
                         "min = 0\nmax = 50\nfirst = 0\nlast = 50\n"},
         {"lens without ranges", range + "[lens 3]\nserial = s\n"},
         {"text too long", range + "[detector]\nproductor = 12345678901234567\n"},
+        {"lens serial too long", range + "[lens 0]\nserial = 12345678901234567\n"},
+        {"drift out of range", range + "[lens 0]\ndrift = 400\n"},
         {"no ranges at all", "[detector]\nproductor = x\n"},
     };
     for (const auto& c : cases) {
