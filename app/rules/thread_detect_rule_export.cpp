@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -131,13 +130,13 @@ public:
         }
         // The package in place must read back whole: a package that cannot
         // be imported is removed rather than reported as exported.
-        if (m_ok && !reads_back(m_file.fileName(), m_entries)) {
+        if (m_ok && !reads_back(m_file.target(), m_entries)) {
             error = QStringLiteral("the written package does not read back");
-            QFile::remove(m_file.fileName());
+            QFile::remove(m_file.target());
             m_ok = false;
         }
         if (!m_ok) {
-            qCWarning(lc_db) << "cannot complete the package" << m_file.fileName() << error;
+            qCWarning(lc_db) << "cannot complete the package" << m_file.target() << error;
         }
         return m_ok;
     }
@@ -170,13 +169,13 @@ private:
 
     bool fail(const QString& entry_name)
     {
-        qCWarning(lc_db) << "cannot write the entry" << entry_name << "of" << m_file.fileName()
+        qCWarning(lc_db) << "cannot write the entry" << entry_name << "of" << m_file.target()
                          << m_zip.getZipError();
         m_ok = false;
         return false;
     }
 
-    QSaveFile m_file;  // discarded unless committed
+    vy::SaveFile m_file;  // discarded unless committed
     QuaZip m_zip;
     int m_entries = 0;
     bool m_ok = false;
