@@ -9,6 +9,7 @@
 #include "rules/thread_detect_rule_manage.h"
 #include "shell/input_file.h"
 #include "save_file.h"
+#include "staging_dir.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <quazip/quazip.h>
@@ -236,7 +236,7 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     const QString sheet_entry = stamp + QStringLiteral("DetectRules.xls");
     const QString picture_dir = DataSql::instance()->rule_image_dir();
-    QTemporaryDir scratch;
+    vy::StagingDir scratch(QDir::tempPath(), QStringLiteral("rule-export"));
     if (!scratch.isValid()) {
         qCWarning(lc_db) << "no temporary folder for the rule sheet";
         return end_export(Status::RES_EXCEL_ERR);
