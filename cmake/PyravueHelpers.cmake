@@ -89,3 +89,49 @@ function(pyravue_add_subdirectories dir)
         endif()
     endforeach()
 endfunction()
+
+# Every shared library of the project, and the header that declares its
+# exports: include/<name>.h for the libraries, platform/<name>/include/<name>.h
+# for the stand-in layers.
+set(PYRAVUE_SHARED_LIBRARIES camlink framekit markpen palettor sockmesh streamnet tempcore thermframe
+    basekit clipenc heatreel logline office panmount picfold reelplay sensekern wirereel)
+function(pyravue_export_header name out)
+    if(EXISTS ${PYRAVUE_SOURCE_INCLUDE}/${name}.h)
+        set(${out} ${PYRAVUE_SOURCE_INCLUDE}/${name}.h PARENT_SCOPE)
+    else()
+        set(${out} ${PROJECT_SOURCE_DIR}/platform/${name}/include/${name}.h PARENT_SCOPE)
+    endif()
+endfunction()
+
+# pyravue_export_declared(<target>)
+# The shared library exports exactly the functions its header marks VY_API
+# or VY_API_CXX, under their plain or their C++ names: a linker version
+# script made from the header keeps every other symbol local. Hidden
+# visibility alone leaves the standard library's template instantiations
+# (weak, default visibility in its headers) and their typeinfo and vtables
+# exported from every library that uses them.
+function(pyravue_export_declared target)
+    pyravue_export_header(${target} header)
+    file(STRINGS ${header} lines REGEX "^VY_API(_CXX)?[ \t]")
+    set(names "")
+    foreach(line IN LISTS lines)
+        if(line MATCHES "([A-Za-z_][A-Za-z0-9_]*)[ ]*\\(")
+            string(LENGTH "${CMAKE_MATCH_1}" length)
+            # A free function's C++ name is _Z, the length of its name, the
+            # name, then its parameters.
+            list(APPEND names "${CMAKE_MATCH_1}" "_Z${length}${CMAKE_MATCH_1}*")
+        endif()
+    endforeach()
+    if(NOT names)
+        message(FATAL_ERROR "${header} declares no exports")
+    endif()
+    list(REMOVE_DUPLICATES names)
+    list(JOIN names ";\n        " body)
+    set(script ${CMAKE_BINARY_DIR}/exports/${target}.map)
+    file(WRITE ${script}.new "{\n    global:\n        ${body};\n    local:\n        *;\n};\n")
+    file(COPY_FILE ${script}.new ${script} ONLY_IF_DIFFERENT)
+    file(REMOVE ${script}.new)
+    target_link_options(${target} PRIVATE -Wl,--version-script=${script})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
+endfunction()

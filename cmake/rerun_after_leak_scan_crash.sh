@@ -20,9 +20,14 @@ status=$?
 # Both copies are complete once their writers are closed.
 exec 5>&- 6>&-
 wait "$out_pid" "$err_pid"
+# A Qt test program prints one "Totals:" line per test class: every one must
+# show no failure. A GoogleTest program prints its verdict once.
 passed() {
-    grep -q "^Totals: [0-9]* passed, 0 failed" "$out" ||
-        { grep -q "^\[  PASSED  \]" "$out" && ! grep -q "^\[  FAILED  \]" "$out"; }
+    if grep -q "^Totals: " "$out"; then
+        ! grep "^Totals: " "$out" | grep -Evq "^Totals: [0-9]+ passed, 0 failed([^0-9]|$)"
+    else
+        grep -q "^\[  PASSED  \]" "$out" && ! grep -q "^\[  FAILED  \]" "$out"
+    fi
 }
 if [ "$status" -ne 0 ] && passed && grep -q "^Tracer caught signal" "$err" &&
     grep -q "LeakSanitizer has encountered a fatal error" "$err" &&

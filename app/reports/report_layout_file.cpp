@@ -16,7 +16,6 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QImage>
-#include <QSaveFile>
 #include <QTextStream>
 
 #include <cmath>
@@ -223,7 +222,7 @@ bool ReportData::save_layout(const QString& path)
     report.appendChild(coms);
     doc.appendChild(report);
 
-    QSaveFile file(path);
+    vy::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         qCWarning(lc_report) << "save_layout: cannot write" << path << file.errorString();
         return false;

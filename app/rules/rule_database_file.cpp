@@ -3,6 +3,8 @@
 #include "rules/data_sql.h"
 #include "rules/rules_log.h"
 #include "rules/sql_connection_pool.h"
+#include "save_file.h"
+#include "shell/input_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,21 +32,18 @@ QString prepare_rule_database(const QString& template_path, const QString& data_
         return {};
     }
     // Copied beside the target and renamed, so that a copy cut short never
-    // passes for the database at the next start.
-    const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial);
-    if (!QFile::copy(template_path, partial)) {
-        qCWarning(lc_db) << "cannot copy the rule database template" << template_path << "to" << data_dir;
-        QFile::remove(partial);
+    // passes for the database at the next start. The template is read-only;
+    // the user's copy is written.
+    vy::SaveFile partial(target);
+    QFile source;
+    QString error;
+    if (!open_input_file(source, template_path, &error) || !partial.open(QIODevice::WriteOnly) ||
+        partial.write(source.readAll()) != source.size() || !vy::commit_save_file(partial, &error)) {
+        qCWarning(lc_db) << "cannot copy the rule database template" << template_path << "to" << data_dir << error
+                         << partial.errorString();
         return {};
     }
-    // The template is read-only; the user's copy is written.
-    QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!QFile::rename(partial, target)) {
-        qCWarning(lc_db) << "cannot put the rule database in place" << target;
-        QFile::remove(partial);
-        return {};
-    }
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return target;
 }
 

@@ -9,16 +9,15 @@
 #include "rules/thread_detect_rule_manage.h"
 #include "shell/input_file.h"
 #include "save_file.h"
+#include "staging_dir.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <quazip/quazip.h>
@@ -131,13 +130,13 @@ public:
         }
         // The package in place must read back whole: a package that cannot
         // be imported is removed rather than reported as exported.
-        if (m_ok && !reads_back(m_file.fileName(), m_entries)) {
+        if (m_ok && !reads_back(m_file.target(), m_entries)) {
             error = QStringLiteral("the written package does not read back");
-            QFile::remove(m_file.fileName());
+            QFile::remove(m_file.target());
             m_ok = false;
         }
         if (!m_ok) {
-            qCWarning(lc_db) << "cannot complete the package" << m_file.fileName() << error;
+            qCWarning(lc_db) << "cannot complete the package" << m_file.target() << error;
         }
         return m_ok;
     }
@@ -170,13 +169,13 @@ private:
 
     bool fail(const QString& entry_name)
     {
-        qCWarning(lc_db) << "cannot write the entry" << entry_name << "of" << m_file.fileName()
+        qCWarning(lc_db) << "cannot write the entry" << entry_name << "of" << m_file.target()
                          << m_zip.getZipError();
         m_ok = false;
         return false;
     }
 
-    QSaveFile m_file;  // discarded unless committed
+    vy::SaveFile m_file;  // discarded unless committed
     QuaZip m_zip;
     int m_entries = 0;
     bool m_ok = false;
@@ -237,7 +236,7 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     const QString sheet_entry = stamp + QStringLiteral("DetectRules.xls");
     const QString picture_dir = DataSql::instance()->rule_image_dir();
-    QTemporaryDir scratch;
+    vy::StagingDir scratch(QDir::tempPath(), QStringLiteral("rule-export"));
     if (!scratch.isValid()) {
         qCWarning(lc_db) << "no temporary folder for the rule sheet";
         return end_export(Status::RES_EXCEL_ERR);

@@ -12,6 +12,7 @@
 #include "rules/thread_detect_rule_manage.h"
 #include "rules/xls_writer.h"
 #include "shell/input_file.h"
+#include "staging_dir.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <quazip/quazip.h>
@@ -154,7 +154,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
     if (sheet_entry.isEmpty()) {
         return end_import(Status::RES_NO_EXCEL_ERR);
     }
-    QTemporaryDir scratch;
+    vy::StagingDir scratch(QDir::tempPath(), QStringLiteral("rule-import"));
     const QString sheet_path = scratch.filePath(QStringLiteral("RulesDataTemp.xls"));
     if (!scratch.isValid() || !zip.setCurrentFile(sheet_entry) ||
         !extract_current_file(&zip, sheet_path, entry_limit)) {
@@ -225,7 +225,9 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
         qCWarning(lc_db) << "cannot make the rule-picture folder" << picture_dir;
         return end_import(Status::RES_DISK_SPACE_ERR);
     }
-    QTemporaryDir staging(picture_dir + QStringLiteral("/.import-XXXXXX"));
+    // Locked while the import runs; the next import removes it when a
+    // killed run left it behind.
+    vy::StagingDir staging(picture_dir, QStringLiteral("import"));
     if (!staging.isValid()) {
         qCWarning(lc_db) << "cannot make a staging folder in" << picture_dir << staging.errorString();
         return end_import(Status::RES_DISK_SPACE_ERR);

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <quazip/quazip.h>
@@ -123,7 +122,7 @@ bool ThreadDetectRuleManage::extract_current_file(QuaZip* zip, const QString& ta
         qCWarning(lc_db) << "cannot make the folder" << folder;
         return false;
     }
-    QSaveFile out(target);
+    vy::SaveFile out(target);
     if (!out.open(QIODevice::WriteOnly)) {
         qCWarning(lc_db) << "cannot write" << target << out.errorString();
         return false;

@@ -4,7 +4,6 @@
 #include "save_file.h"
 
 #include <QHash>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <gsf/gsf-outfile-msole.h>
@@ -335,7 +334,7 @@ bool XlsWriter::save(const QString& path) const
     if (!file_bytes(bytes)) {
         return false;
     }
-    QSaveFile file(path);
+    vy::SaveFile file(path);
     QString error;
     bool saved = file.open(QIODevice::WriteOnly);
     if (!saved) {

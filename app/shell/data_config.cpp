@@ -15,7 +15,6 @@
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QOperatingSystemVersion>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -180,10 +179,11 @@ bool DataConfig::save_config(const std::function<bool()>& before_commit)
         bytes = QJsonDocument(m_settings).toJson(QJsonDocument::Indented);
     }
     const QString path = folder + QStringLiteral("/config.json");
+    // Earlier saves wrote "config.json.XXXXXX"; SaveFile clears its own kind.
     vy_remove_stale_temp_files(QFile::encodeName(path).constData(), 0, nullptr);
-    QSaveFile file(path);
+    vy::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        qCWarning(lcShell, "cannot write %s: %s", qPrintable(file.fileName()), qPrintable(file.errorString()));
+        qCWarning(lcShell, "cannot write %s: %s", qPrintable(file.target()), qPrintable(file.errorString()));
         file.cancelWriting();
         return false;
     }
@@ -193,7 +193,7 @@ bool DataConfig::save_config(const std::function<bool()>& before_commit)
     }
     QString error;
     if (!vy::commit_save_file(file, &error)) {
-        qCWarning(lcShell, "cannot replace %s: %s", qPrintable(file.fileName()), qPrintable(error));
+        qCWarning(lcShell, "cannot replace %s: %s", qPrintable(file.target()), qPrintable(error));
         return false;
     }
     return true;

@@ -4,7 +4,6 @@
 #include "save_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -54,7 +53,7 @@ bool write(const QString& path, const AnaInfoFile& file)
     if (file.records.size() > kMaxRecords) {
         return false;
     }
-    QSaveFile out(path);
+    vy::SaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) {
         return false;
     }

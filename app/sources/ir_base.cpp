@@ -4,6 +4,7 @@
 #include "charts/wnd_chart_area.h"
 #include "charts/wnd_chart_line.h"
 #include "markpen.h"
+#include "shell/file_name_component.h"
 #include "sources/handle_ids.h"
 #include "sources/line_colour.h"
 #include "sources/source_settings.h"
@@ -19,7 +20,6 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QSound>
 #include <QTimerEvent>
 
@@ -303,10 +303,8 @@ void IRBase::check_warning_and_snap()
     if (m_b_warning_snapped.exchange(true)) {
         return;
     }
-    // The name comes from the camera: keep it to characters safe in a file name.
-    QString name = get_file_name();
-    name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
-    name.replace(QStringLiteral(".."), QStringLiteral("_"));
+    // The name may come from the camera.
+    const QString name = file_name_component::from_outside(get_file_name());
     const QString path = folder + "/" + name + "-" +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) +
                          ".png";

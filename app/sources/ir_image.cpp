@@ -6,6 +6,7 @@
 #include "charts/wnd_chart_line.h"
 #include "markpen.h"
 #include "picfold.h"
+#include "save_file.h"
 #include "shell/input_file.h"
 #include "sources/ana_string.h"
 #include "thermframe.h"
@@ -322,7 +323,11 @@ QString IRImage::copy_to_path(const QString& target_base)
     }
     // Copy to a temporary file beside the target and rename it over the
     // target only when complete, so a failed copy keeps an older file.
-    QTemporaryFile temp(folder + "/.copy-XXXXXX");
+    const QString pattern = vy::temp_file_template(target_info.absoluteFilePath());
+    if (pattern.isEmpty()) {
+        return QString();
+    }
+    QTemporaryFile temp(pattern);
     temp.setAutoRemove(true);
     QFile in;
     if (!temp.open() || !open_input_file(in, m_str_file_path)) {

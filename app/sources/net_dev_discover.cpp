@@ -58,13 +58,15 @@ NetDevDiscover::DeviceRecord NetDevDiscover::parse_reply(const QString& ip, int 
     DeviceRecord record;
     record.ip = ip;
     record.connect_type = type;
-    const QString message = QString::fromLocal8Bit(text);
+    const QString message = QString::fromUtf8(text);
     qCDebug(lc_source) << "str_msg:" << message;
     const QStringList parts = message.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (parts.isEmpty()) {
         return record;
     }
-    record.sn = parts.first();
+    // The serial number as sent, empty too: the first of the parts that
+    // follow is no serial number.
+    record.sn = message.section(QLatin1Char(';'), 0, 0);
     for (const QString& part : parts) {
         const QStringList pieces = part.split(QLatin1Char(':'), Qt::SkipEmptyParts);
         if (pieces.size() == 2) {

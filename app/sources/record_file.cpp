@@ -1,6 +1,7 @@
 #include "sources/record_file.h"
 
 #include "markpen.h"
+#include "shell/file_name_component.h"
 #include "sources/avi_writer.h"
 #include "sources/record_settings.h"
 #include "thermframe.h"
@@ -53,7 +54,8 @@ QString RecordFile::make_file_name(const QString& folder, const QString& sn, int
     }
     // Files opened within one second (a quick roll-over, a restarted run)
     // get "-2", "-3"... so that none replaces another.
-    const QString stem = path + QLatin1Char('/') + sn + QLatin1Char('-') + at.toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    // The serial number is the camera's: it becomes one safe name component.
+    const QString stem = path + QLatin1Char('/') + file_name_component::from_outside(sn) + QLatin1Char('-') + at.toString(QStringLiteral("yyyyMMdd-hhmmss"));
     const QString ext = extension(type);
     QString name = stem + ext;
     for (int n = 2; QFileInfo::exists(name); ++n) {

@@ -20,7 +20,9 @@ struct LiveCamera {
     camsim::CameraSim sim;
     std::unique_ptr<IRNetDevice> device;
 
-    // True once frames arrive.
+    // True once frames arrive. `Device` may be a test's own kind of camera
+    // source.
+    template <class Device = IRNetDevice>
     bool open(const QString& sn = QStringLiteral("camsim"), int width = 160, int height = 120, double fps = 25)
     {
         camsim::CamsimOptions options;
@@ -39,7 +41,7 @@ struct LiveCamera {
             wirereel_uninit(&stream);
             return false;
         }
-        device = std::make_unique<IRNetDevice>(nullptr);
+        device = std::make_unique<Device>(nullptr);
         return device->open_stream(sn, QString::fromStdString(sim.address()), QString(), stream) &&
                QTest::qWaitFor([&] { return device->frame_rate() > 0; }, 10000);
     }

@@ -2,6 +2,7 @@
 
 #include "markpen.h"
 #include "reelplay.h"
+#include "save_file.h"
 #include "sources/avi_writer.h"
 #include "sources/ir_player.h"
 #include "thermframe.h"
@@ -12,6 +13,7 @@
 #include <QImage>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QTemporaryFile>
 
 #include <cstdio>
 
@@ -29,10 +31,16 @@ ClipOutput::~ClipOutput()
     }
 }
 
-QString ClipOutput::temp_path(const QString& target)
+QString ClipOutput::temp_name_beside(const QString& target)
 {
-    const QFileInfo info(target);
-    return info.dir().filePath(QLatin1Char('.') + info.fileName() + QLatin1String(".part"));
+    const QString pattern = vy::temp_file_template(QFileInfo(target).absoluteFilePath());
+    if (pattern.isEmpty()) {
+        return QString();
+    }
+    // A free name; the writers make the file (the frame data writer
+    // refuses to start on an existing one).
+    QTemporaryFile temp(pattern);
+    return temp.open() ? temp.fileName() : QString();
 }
 
 bool ClipOutput::begin()
@@ -54,8 +62,11 @@ bool ClipOutput::open_part()
 {
     void* doc = m_player != nullptr ? m_player->get_ir_data() : nullptr;
     const QString target = clip_plan::part_path(m_base, m_part + 1, m_type);
-    const QString temp = temp_path(target);
-    QFile::remove(temp);
+    const QString temp = temp_name_beside(target);
+    if (temp.isEmpty()) {
+        qCWarning(lc_video_edit) << "clip part not opened, no temporary file beside:" << target;
+        return false;
+    }
     bool ok = false;
     if (m_type == clip_plan::kH264) {
         ok = m_encoder && m_h264.open_file(temp);
@@ -83,6 +94,7 @@ bool ClipOutput::open_part()
     m_part_frames = 0;
     m_part_open = true;
     m_targets.append(target);
+    m_temps.append(temp);
     return true;
 }
 
@@ -193,15 +205,16 @@ bool ClipOutput::commit()
         discard();
         return false;
     }
-    for (const QString& target : m_targets) {
-        const QString temp = temp_path(target);
+    for (int i = 0; i < m_targets.size(); ++i) {
         // rename() replaces an existing target in one step.
-        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
-            qCWarning(lc_video_edit) << "clip part not moved onto" << target;
+        if (std::rename(QFile::encodeName(m_temps[i]).constData(), QFile::encodeName(m_targets[i]).constData()) != 0) {
+            qCWarning(lc_video_edit) << "clip part not moved onto" << m_targets[i];
+            m_temps = m_temps.mid(i);
             discard();
             return false;
         }
     }
+    m_temps.clear();
     return true;
 }
 
@@ -212,7 +225,8 @@ void ClipOutput::discard()
         m_h264.deinit();
         m_encoder = false;
     }
-    for (const QString& target : m_targets) {
-        QFile::remove(temp_path(target));
+    for (const QString& temp : m_temps) {
+        QFile::remove(temp);
     }
+    m_temps.clear();
 }

@@ -41,7 +41,6 @@ public:
 
     // Targets of the parts, part 1 first.
     QStringList targets() const { return m_targets; }
-    static QString temp_path(const QString& target);
 
 protected:
     // One frame into the open part; false when it was not written.
@@ -51,6 +50,9 @@ private:
     bool open_part();
     bool close_part();
     bool capture_picture();
+    // A free name for a hidden temporary file beside `target`, one the
+    // stale-file clean-up knows; empty when there is none.
+    static QString temp_name_beside(const QString& target);
 
     QPointer<IRPlayer> m_player;
     int m_type;
@@ -61,6 +63,7 @@ private:
     bool m_part_open = false;
     bool m_encoder = false;
     QStringList m_targets;
+    QStringList m_temps;  // each part's temporary file until committed
     void* m_record = nullptr;
     AviOutput* m_avi = nullptr;
     H264FileWriter m_h264;

@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstring>
@@ -71,7 +70,7 @@ QByteArray IsothermFile::serialise(const std::vector<IsothermFileBand>& bands)
 bool IsothermFile::write(const QString& path, const std::vector<IsothermFileBand>& bands)
 {
     if (bands.size() > kMaxBands) return false;
-    QSaveFile file(path);
+    vy::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
     const QByteArray bytes = serialise(bands);
     file.write(bytes);

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,10 +68,12 @@ bool write_all(int fd, const std::vector<uint8_t>& bytes)
 // completely written; a failure removes it and leaves the target as it was.
 bool replace_file(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    std::string pattern = path + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
+    vy_remove_stale_temp_files(path.c_str(), 1, nullptr);
+    std::vector<char> name(path.size() + 16);
+    if (vy_temp_file_pattern(path.c_str(), name.data(), name.size()) != VY_OK) {
+        return false;
+    }
+    int fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
         return false;
     }

@@ -5,6 +5,7 @@
 #include "paint_renderer.h"
 
 #include "basekit.h"
+#include "save_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,24 +41,19 @@ bool PaintRenderer::write_picture(const QImage& picture, const SavePath& path,
                                   PictureFormat format, int append_kind)
 {
     const char* const function = "PaintRenderer::write_picture";
-    QFileInfo target(path.name);
-    // A link is kept: the picture replaces the file it points to.
-    if (target.isSymLink()) {
-        target = QFileInfo(target.symLinkTarget());
-    }
-    if (path.name.isEmpty() || target.fileName().isEmpty()) {
+    if (path.name.isEmpty()) {
         MARKPEN_LOG(4, function, "%s", "empty picture path");
         return false;
     }
+    // A link is kept: the picture replaces the file it points to.
+    const QFileInfo target(vy::save_target_of(path.name));
     const QByteArray shown = path.name.toUtf8();
-    const QByteArray target_name = QFile::encodeName(target.absoluteFilePath());
-    vy_remove_stale_temp_files(target_name.constData(), 1, nullptr);
-    QByteArray pattern(target_name.size() + 16, '\0');
-    if (vy_temp_file_pattern(target_name.constData(), pattern.data(), static_cast<size_t>(pattern.size())) != VY_OK) {
+    const QString pattern = target.fileName().isEmpty() ? QString() : vy::temp_file_template(target.absoluteFilePath());
+    if (pattern.isEmpty()) {
         MARKPEN_LOG(4, function, "no temporary name beside %s", shown.constData());
         return false;
     }
-    QTemporaryFile temporary(QFile::decodeName(pattern.constData()));
+    QTemporaryFile temporary(pattern);
     if (!temporary.open()) {
         MARKPEN_LOG(4, function, "cannot create a file beside %s: %s", shown.constData(),
                     temporary.errorString().toUtf8().constData());

@@ -1,14 +1,18 @@
 #include "record_download.h"
 
+#include "basekit.h"
 #include "data_packages.h"
 #include "stream_timing.h"
 #include "streamnet_log.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace streamnet {
 namespace detail {
@@ -94,13 +98,18 @@ void RecordDownload::on_chunk(const PacketView& packet)
         } else {
             std::printf("-----recv size is %u, left size is %u\n", chunk.size, chunk.left);
             if (state_ == kRequestSent) {
-                fd_ = ::open(part_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                std::vector<char> name(temp_pattern_.begin(), temp_pattern_.end());
+                name.push_back('\0');
+                fd_ = ::mkostemp(name.data(), O_CLOEXEC);
                 expected_ = chunk.left;
                 written_ = 0;
                 state_ = kReceiving;
                 if (fd_ < 0) {
-                    SN_ERROR("open file %s failed: %s", part_path_.c_str(), std::strerror(errno));
+                    SN_ERROR("open file %s failed: %s", temp_pattern_.c_str(), std::strerror(errno));
                     finish_file(kFailed);
+                } else {
+                    part_path_ = name.data();
+                    ::fchmod(fd_, 0644);
                 }
             }
             if (state_ == kReceiving && written_ + chunk.left != expected_) {
@@ -139,7 +148,16 @@ bool RecordDownload::run(const std::string& device_ip, const char* remote_name, 
         std::lock_guard<std::mutex> lock(state_mutex_);
         link_up_ = false;
         state_ = kIdle;
-        part_path_ = std::string(local_path) + ".part";
+        part_path_.clear();
+        // The temporary name is one the stale-file clean-up knows, and it
+        // stays short enough beside a long target name.
+        vy_remove_stale_temp_files(local_path, 1, nullptr);
+        std::vector<char> pattern(std::strlen(local_path) + 16);
+        if (vy_temp_file_pattern(local_path, pattern.data(), pattern.size()) != VY_OK) {
+            SN_ERROR("no temporary name beside %s", local_path);
+            return false;
+        }
+        temp_pattern_ = pattern.data();
     }
     void* client = nullptr;
     if (!sockmesh_tcp_client_init(&client)) {
@@ -198,7 +216,7 @@ bool RecordDownload::run(const std::string& device_ip, const char* remote_name, 
         SN_ERROR("rename of %s to %s failed: %s", part_path_.c_str(), local_path, std::strerror(errno));
         ok = false;
     }
-    if (!ok) {
+    if (!ok && !part_path_.empty()) {
         ::unlink(part_path_.c_str());
     }
     link_up_ = false;

@@ -39,7 +39,8 @@ private:
     bool link_up_ = false;
     State state_ = kIdle;
     int fd_ = -1;
-    std::string part_path_;
+    std::string temp_pattern_;  // mkstemp() pattern beside the target
+    std::string part_path_;     // the temporary file once made
     uint64_t expected_ = 0;
     uint64_t written_ = 0;
     std::chrono::steady_clock::time_point last_activity_;

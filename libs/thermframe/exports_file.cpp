@@ -9,7 +9,6 @@
 #include "save_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <algorithm>
@@ -141,7 +140,7 @@ bool thermframe_save_anas_to_file(void* handle, std::string path)
         }
         encode_header(header, bytes.data());
 
-        QSaveFile file(QString::fromUtf8(path.c_str()));
+        vy::SaveFile file(QString::fromUtf8(path.c_str()));
         if (!file.open(QIODevice::WriteOnly)) {
             TF_ERROR("thermframe_save_anas_to_file", "cannot open %s: %s", path.c_str(),
                      file.errorString().toUtf8().constData());

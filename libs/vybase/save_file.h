@@ -1,50 +1,162 @@
-// Completing a QSaveFile so that a failed write never replaces the target.
-// Header only; its users link Qt Core.
+// Saving a file so that a failed write never replaces the target: the
+// content goes to a hidden temporary file beside it, named by
+// vy_temp_file_pattern (so that a 255-byte target name still saves and the
+// stale-file clean-up knows the name), and is renamed over the target only
+// when complete. Header only; its users link Qt Core and basekit.
 #pragma once
 
-#include <QSaveFile>
+#include "basekit.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vy {
 
-// Flushes, syncs and commits `file`, answering true only when the whole
-// content has replaced the target. QSaveFile keeps small writes in its
-// buffer, and commit() ignores an error of that last flush: on a full disk it
-// would rename an empty temporary file over the user's file and answer true.
-// On any failure the temporary file is discarded, the old file stays as it
-// was and `error` (when given) receives the reason.
-inline bool commit_save_file(QSaveFile& file, QString* error = nullptr)
+// The target a save of `path` replaces: a link is kept and the file it
+// points to is replaced.
+inline QString save_target_of(const QString& path)
 {
-    if (!file.isOpen()) {
-        if (error != nullptr) {
-            *error = QStringLiteral("not open");
-        }
-        return false;
+    QFileInfo target(path);
+    for (int depth = 0; depth < 32 && target.isSymLink(); ++depth) {
+        target = QFileInfo(target.symLinkTarget());
     }
-    QString reason;
-    if (file.error() != QFileDevice::NoError || !file.flush()) {
-        reason = file.errorString();
-    } else if (::fsync(file.handle()) != 0 && errno != EINVAL) {
-        // EINVAL: a file system without fsync, which loses nothing.
-        reason = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    if (reason.isEmpty()) {
-        if (file.commit()) {
-            return true;
-        }
-        reason = file.errorString();
-    } else {
-        file.cancelWriting();
-        file.commit();  // discards the temporary file
-    }
-    if (error != nullptr) {
-        *error = reason;
-    }
-    return false;
+    return target.absoluteFilePath();
 }
+
+// Removes the temporary files that interrupted saves of `target` left and
+// answers the QTemporaryFile template of a new one beside it; empty when
+// the target has no file name.
+inline QString temp_file_template(const QString& target)
+{
+    const QByteArray name = QFile::encodeName(target);
+    vy_remove_stale_temp_files(name.constData(), 1, nullptr);
+    QByteArray pattern(name.size() + 16, '\0');
+    if (vy_temp_file_pattern(name.constData(), pattern.data(), static_cast<size_t>(pattern.size())) != VY_OK) {
+        return QString();
+    }
+    return QFile::decodeName(pattern.constData());
+}
+
+// Use in place of QSaveFile: open() makes the temporary file, target() is
+// the file replaced, commit_save_file() completes the save, and anything not
+// committed is removed with the object.
+class SaveFile : public QFile {
+public:
+    explicit SaveFile(const QString& target) : m_target(save_target_of(target)) {}
+    ~SaveFile() override { discard(); }
+
+    SaveFile(const SaveFile&) = delete;
+    SaveFile& operator=(const SaveFile&) = delete;
+
+    const QString& target() const { return m_target; }
+
+    // Writing only; the target is untouched until committed. A target that
+    // exists but cannot be written is refused, as QSaveFile refuses it.
+    bool open(OpenMode mode) override
+    {
+        if (isOpen() || (mode & WriteOnly) == 0 || (mode & (Append | ReadOnly)) != 0) {
+            return false;
+        }
+        const QFileInfo existing(m_target);
+        if (existing.exists() && (!existing.isFile() || !existing.isWritable())) {
+            setErrorString(QStringLiteral("%1 cannot be replaced").arg(m_target));
+            return false;
+        }
+        const QString pattern = temp_file_template(m_target);
+        if (pattern.isEmpty()) {
+            setErrorString(QStringLiteral("no temporary name beside %1").arg(m_target));
+            return false;
+        }
+        QByteArray name = QFile::encodeName(pattern);
+        const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (fd < 0) {
+            setErrorString(QString::fromLocal8Bit(std::strerror(errno)));
+            return false;
+        }
+        // The temporary file is private; the saved file gets the
+        // permissions of the file it replaces, or the usual ones.
+        struct stat st;
+        const mode_t permissions = ::stat(QFile::encodeName(m_target).constData(), &st) == 0 ? st.st_mode & 07777 : 0644;
+        ::fchmod(fd, permissions);
+        // Opened by its descriptor, a QFile has no name: the temporary
+        // file's is kept here.
+        if (!QFile::open(fd, mode, AutoCloseHandle)) {
+            ::close(fd);
+            ::unlink(name.constData());
+            return false;
+        }
+        m_temp = name;
+        return true;
+    }
+
+    // The save is given up: commit_save_file() answers false.
+    void cancelWriting() { m_cancelled = true; }
+
+    // Flushes, syncs and renames the temporary file over the target; true
+    // only when the whole content has replaced it. On failure the temporary
+    // file is removed and `error` (may be null) tells why.
+    bool commit(QString* error)
+    {
+        QString reason;
+        if (!isOpen()) {
+            reason = QStringLiteral("not open");
+        } else if (m_cancelled) {
+            reason = QStringLiteral("writing cancelled");
+        } else if (QFile::error() != NoError || !flush()) {
+            reason = errorString();
+        } else if (::fsync(handle()) != 0 && errno != EINVAL) {
+            // EINVAL: a file system without fsync, which loses nothing.
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+        }
+        if (isOpen()) {
+            close();
+        }
+        if (reason.isEmpty() && std::rename(m_temp.constData(), QFile::encodeName(m_target).constData()) != 0) {
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+        }
+        if (!reason.isEmpty()) {
+            discard();
+            if (error != nullptr) {
+                *error = reason;
+            }
+            return false;
+        }
+        m_temp.clear();
+        return true;
+    }
+
+private:
+    void discard()
+    {
+        if (isOpen()) {
+            close();
+        }
+        if (!m_temp.isEmpty()) {
+            ::unlink(m_temp.constData());
+            m_temp.clear();
+        }
+    }
+
+    QString m_target;
+    QByteArray m_temp;  // the temporary file until committed or discarded
+    bool m_cancelled = false;
+};
+
+// Completes `file`: flushes, syncs and renames it over its target. QSaveFile
+// keeps small writes in its buffer and its commit() ignores an error of that
+// last flush (on a full disk it would rename an empty file over the user's
+// file and answer true); this answers true only when the whole content has
+// replaced the target. On any failure the temporary file is removed, the
+// old file stays as it was and `error` (when given) receives the reason.
+inline bool commit_save_file(SaveFile& file, QString* error = nullptr) { return file.commit(error); }
 
 }  // namespace vy

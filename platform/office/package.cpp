@@ -2,6 +2,7 @@
 #include "package.h"
 
 #include "basekit.h"
+#include "save_file.h"
 #include "xml_tree.h"
 
 #include <quazip/quazip.h>
@@ -191,17 +192,14 @@ bool Package::read(const QString& path, QString& error)
 
 bool Package::write(const QString& path, QString& error) const
 {
-    QFileInfo target(path);
     // A link is kept: the document replaces the file it points to.
-    if (target.isSymLink()) {
-        target = QFileInfo(target.symLinkTarget());
-    }
-    if (target.fileName().isEmpty()) {
+    const QFileInfo target(vy::save_target_of(path));
+    const QString pattern = target.fileName().isEmpty() ? QString() : vy::temp_file_template(target.absoluteFilePath());
+    if (pattern.isEmpty()) {
         error = QStringLiteral("no file name");
         return false;
     }
-    vy_remove_stale_temp_files(QFile::encodeName(target.absoluteFilePath()).constData(), 1, nullptr);
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    QTemporaryFile temp(pattern);
     if (!temp.open()) {
         error = QStringLiteral("cannot create a file in %1: %2").arg(target.absolutePath(), temp.errorString());
         return false;

@@ -3,13 +3,13 @@
 
 #include "legacy_convert.h"
 #include "ooxml_names.h"
+#include "staging_dir.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 
 namespace office::detail {
 
@@ -109,7 +109,7 @@ bool WordDocument::open(const QString& path, QString& error)
         }
         break;
     case FileKind::Legacy: {
-        QTemporaryDir folder;
+        vy::StagingDir folder(QDir::tempPath(), QStringLiteral("office-convert"));
         QString converted;
         if (!folder.isValid() || !convert_legacy(path, folder.path(), converted, error)
             || !package.read(converted, error)) {

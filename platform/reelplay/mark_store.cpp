@@ -5,7 +5,6 @@
 #include "sensekern.h"
 #include "save_file.h"
 
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -166,7 +165,7 @@ std::vector<uint8_t> build_mark_file(const Marks& marks, uint32_t frame_count, u
 bool MarkStore::store(const Marks& next)
 {
     const std::vector<uint8_t> out = build_mark_file(next, frame_count_, file_size_);
-    QSaveFile file(QString::fromStdString(file_of(path_)));
+    vy::SaveFile file(QString::fromStdString(file_of(path_)));
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(reinterpret_cast<const char*>(out.data()), static_cast<qint64>(out.size())) !=
             static_cast<qint64>(out.size()) ||

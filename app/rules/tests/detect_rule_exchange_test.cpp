@@ -8,6 +8,7 @@
 #include "rules/data_sql.h"
 #include "rules/detect_rule_import_export.h"
 #include "rules/xls_writer.h"
+#include "staging_dir.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -136,6 +137,7 @@ private slots:
     void import_entry_longer_than_declared();
     void import_refused_keeps_old_pictures();
     void import_unwritable_picture_keeps_database_and_pictures();
+    void import_removes_only_stale_staging_folders();
 
 private:
     int export_rules(const QString& folder, bool station, bool transmission, bool distribution);
@@ -622,6 +624,42 @@ void DetectRuleExchangeTest::import_unwritable_picture_keeps_database_and_pictur
     QCOMPARE(picture.readAll(), QByteArray("old"));
     QCOMPARE(files_below(pictures()), before);
     QVERIFY(QFileInfo(pictures() + "/" + blocked).isDir());
+}
+
+void DetectRuleExchangeTest::import_removes_only_stale_staging_folders()
+{
+    const auto put = [](const QString& path) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+    };
+    // What a killed import left behind, whatever its age.
+    const QString stale = pictures() + "/.import-Ab12Cd";
+    QVERIFY(put(stale + "/0") && put(stale + "/nested/1"));
+    // An import running beside this one (its lock is held).
+    vy::StagingDir running(pictures(), QStringLiteral("import"));
+    QVERIFY(running.isValid());
+    QVERIFY(put(running.filePath("0")));
+    // Not of this kind: a link by the name, and another name.
+    const QString elsewhere = m_out->filePath("elsewhere");
+    QVERIFY(put(elsewhere + "/keep"));
+    QVERIFY(QFile::link(elsewhere, pictures() + "/.import-Li11Nk"));
+    QVERIFY(put(pictures() + "/.import-short/0"));
+
+    const QString name = QStringLiteral("0/T/110kV/套管/S.jpg");
+    const QString good = m_out->filePath("good.zip");
+    QVERIFY(write_package(good, {{name, "new"}, {"s.xls", sheet_bytes({sheet_row("0", name)})}}));
+    QCOMPARE(import_package(good), int(Status::RES_SUCCESS));
+    QVERIFY(!QFileInfo::exists(stale));
+    QVERIFY(QFileInfo::exists(running.filePath("0")));
+    QVERIFY(QFileInfo::exists(elsewhere + "/keep"));
+    QVERIFY(QFileInfo(pictures() + "/.import-Li11Nk").isSymLink());
+    QVERIFY(QFileInfo::exists(pictures() + "/.import-short/0"));
+    // The import's own folder is gone; the one still running stays until it ends.
+    QCOMPARE(QDir(pictures()).entryList({".import-*"}, QDir::Dirs | QDir::Hidden | QDir::System).size(), 3);
+    QVERIFY(running.remove());
+    QCOMPARE(vy::StagingDir::remove_stale(pictures(), QStringLiteral("import")), 0);
+    QCOMPARE(QDir(pictures()).entryList({".import-*"}, QDir::Dirs | QDir::Hidden | QDir::System).size(), 2);
 }
 
 QTEST_MAIN(DetectRuleExchangeTest)

@@ -324,17 +324,20 @@ void DataConfigTest::config_interrupted_save_keeps_old_file()
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("config.json")});
 
     // The partial file of a save killed long ago goes at the next save; a
-    // recent one may belong to a save still running and stays.
-    QFile stale(folder + QStringLiteral("/config.json.Ab12Cd"));
-    QFile recent(folder + QStringLiteral("/config.json.Ef34Gh"));
-    QVERIFY(stale.open(QIODevice::WriteOnly) && recent.open(QIODevice::WriteOnly));
-    QVERIFY(stale.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
-    stale.close();
-    recent.close();
-    QVERIFY(config->save_config());
-    QVERIFY(!stale.exists());
-    QVERIFY(recent.exists());
-    QVERIFY(recent.remove());
+    // recent one may belong to a save still running and stays. Both kinds:
+    // hidden ones, and those that earlier versions left.
+    for (const char* name : {"/config.json.%1", "/.config.json.%1"}) {
+        QFile stale(folder + QString::fromLatin1(name).arg(QStringLiteral("Ab12Cd")));
+        QFile recent(folder + QString::fromLatin1(name).arg(QStringLiteral("Ef34Gh")));
+        QVERIFY(stale.open(QIODevice::WriteOnly) && recent.open(QIODevice::WriteOnly));
+        QVERIFY(stale.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        stale.close();
+        recent.close();
+        QVERIFY(config->save_config());
+        QVERIFY(!stale.exists());
+        QVERIFY(recent.exists());
+        QVERIFY(recent.remove());
+    }
     DataConfig::destroy();
     QCOMPARE(read_file().value(QStringLiteral("path_preview")).toString(), QStringLiteral("/second"));
 }

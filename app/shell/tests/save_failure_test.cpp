@@ -1,8 +1,11 @@
 // Every saver of the program answers false and leaves the old file whole
-// when its writes fail (a full disk), with no temporary file left behind.
+// when its writes fail (a full disk), with no temporary file left behind;
+// and saves files whose names use all 255 bytes a name may have.
 #include "failing_writes.h"
 #include "message_guard.h"
+#include "office.h"
 #include "reports/report_data.h"
+#include "rules/xls_reader.h"
 #include "rules/xls_writer.h"
 #include "shell/data_config.h"
 #include "sources/ana_info_file.h"
@@ -12,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -25,6 +29,7 @@ private slots:
     void cleanup() { m_guard.verify(); }
 
     void save_failure_keeps_old_file();
+    void long_names_save_and_read_back();
 
 private:
     roadtest::TestFolders m_folders;
@@ -95,6 +100,102 @@ void SaveFailureTest::save_failure_keeps_old_file()
         QVERIFY2(read_all(saver.path) != "the user's old file", saver.name);
     }
     DataConfig::destroy();
+}
+
+namespace {
+
+// A name of exactly `bytes` UTF-8 bytes ending in `suffix`, mostly CJK so
+// that a cut inside a character would show.
+QString name_of_bytes(int bytes, const QString& suffix)
+{
+    QString name;
+    while (name.toUtf8().size() + 3 + suffix.toUtf8().size() <= bytes) {
+        name += QChar(0x957f);
+    }
+    while (name.toUtf8().size() + suffix.toUtf8().size() < bytes) {
+        name += QLatin1Char('a');
+    }
+    return name + suffix;
+}
+
+bool save_report_document(const QString& path)
+{
+    void* doc = nullptr;
+    int box = 0;
+    const bool saved = office_doc_init(doc) && office_doc_add_text_box(doc, 10, 10, 200, 40, box) &&
+                       office_box_append_text(doc, box, "report") &&
+                       office_box_add_bookmark(doc, box, "site") && office_doc_save_w(doc, path.toStdWString());
+    office_doc_uninit(doc);
+    return saved;
+}
+
+bool read_report_document(const QString& path)
+{
+    void* doc = nullptr;
+    bool exists = false;
+    const bool read = office_doc_open_w(doc, path.toStdWString()) && office_doc_has_bookmark(doc, "site", exists);
+    office_doc_uninit(doc);
+    return read && exists;
+}
+
+}  // namespace
+
+void SaveFailureTest::long_names_save_and_read_back()
+{
+    AnaInfoFile objects;
+    objects.width = 320;
+    objects.height = 240;
+    objects.records.resize(1);
+    objects.records[0].str = "P:5,5;-";
+    XlsWriter sheet;
+    QVERIFY(sheet.set_text(0, 0, QStringLiteral("rule")) && sheet.set_text(1, 1, QStringLiteral("formula")));
+    ReportData layout(nullptr);
+    struct LongSaver {
+        const char* name;
+        QString suffix;
+        std::function<bool(const QString&)> save;
+        std::function<bool(const QString&)> read;
+    };
+    const std::vector<LongSaver> savers = {
+        {"report document", ".docx", save_report_document, read_report_document},
+        {"isotherm", ".iso",
+         [](const QString& path) { return IsothermFile::write(path, {{20.0f, 5.0f, false, 0xFF0000}}); },
+         [](const QString& path) {
+             std::vector<IsothermFileBand> bands;
+             return IsothermFile::read(path, bands) && bands.size() == 1 && bands[0].span == 5.0f;
+         }},
+        {"rule sheet", ".xls", [&](const QString& path) { return sheet.save(path); },
+         [](const QString& path) {
+             XlsReader reader;
+             QList<QStringList> rows;
+             return reader.open(path) && reader.read_sheet(0, rows) && !rows.isEmpty() &&
+                    rows[0].value(0) == QStringLiteral("rule");
+         }},
+        {"analysis info", ".ana", [&](const QString& path) { return ana_info_file::write(path, objects); },
+         [](const QString& path) {
+             AnaInfoFile read;
+             return ana_info_file::read(path, read) && read.records.size() == 1;
+         }},
+        {"report layout", ".xml", [&](const QString& path) { return layout.save_layout(path); },
+         [](const QString& path) {
+             ReportData read(nullptr);
+             return read.open_layout(path);
+         }},
+    };
+    for (const LongSaver& saver : savers) {
+        for (int bytes : {248, 250, 255}) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(name_of_bytes(bytes, saver.suffix));
+            QCOMPARE(QFileInfo(path).fileName().toUtf8().size(), bytes);
+            const QString what = QStringLiteral("%1, %2 bytes").arg(saver.name).arg(bytes);
+            // Saved anew, then over the file saved before.
+            for (int round = 0; round < 2; ++round) {
+                QVERIFY2(saver.save(path), qPrintable(what));
+                QVERIFY2(saver.read(path), qPrintable(what));
+                QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(path).fileName()});
+            }
+        }
+    }
 }
 
 QTEST_MAIN(SaveFailureTest)

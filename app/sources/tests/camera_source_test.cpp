@@ -130,6 +130,7 @@ void CameraSourceTest::discovery_replies_data()
     QTest::newRow("a value with a colon sets nothing") << QByteArray("SN03;software ver:2:1") << "SN03" << ""
                                                        << "" << "";
     QTest::newRow("first part with a colon") << QByteArray("sys ver:9;x") << "sys ver:9" << "" << "9" << "";
+    QTest::newRow("empty serial number") << QByteArray(";sys ver:9") << "" << "" << "9" << "";
 }
 
 void CameraSourceTest::discovery_replies()

@@ -79,7 +79,7 @@ void IRBaseTest::one_snapshot_per_alarm_episode()
     // The camera's name cannot leave the folder.
     const QFileInfo snap(picture.saved[0]);
     QCOMPARE(snap.absolutePath(), QDir(dir.path()).absolutePath());
-    QVERIFY2(snap.fileName().startsWith("__cam_7_x-"), qPrintable(snap.fileName()));
+    QVERIFY2(snap.fileName().startsWith("___cam 7_x-"), qPrintable(snap.fileName()));
     QVERIFY(snap.exists());
     // The warning text joins the picture's user data; its other keys stay.
     IRImage reopened(nullptr);

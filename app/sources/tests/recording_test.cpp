@@ -7,8 +7,11 @@
 #include "markpen.h"
 #include "message_guard.h"
 #include "shell/data_config.h"
+#include "shell/file_name_component.h"
 #include "stream_tools.h"
+#include "alarms/warning_condition.h"
 #include "sources/ir_net_device.h"
+#include "sources/net_dev_discover.h"
 #include "sources/record_file.h"
 #include "sources/record_settings.h"
 #include "sources/thread_capture.h"
@@ -26,6 +29,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -113,6 +117,27 @@ private:
     int64_t m_reads = 0;
 };
 
+// An alarm condition that holds while the test says so.
+class ScriptedCondition : public WarningCondition {
+public:
+    using WarningCondition::WarningCondition;
+    std::atomic<bool> met{false};
+    bool check_warning_condition() override { return met.load(); }
+    QString get_warning_text() const override { return QStringLiteral("scripted"); }
+};
+
+// A camera source whose alarm snapshots the test switches on; the condition
+// is its child, freed after the frame thread is joined.
+class AlarmedCamera : public IRNetDevice {
+public:
+    explicit AlarmedCamera(WndIRShow* owner) : IRNetDevice(owner)
+    {
+        condition = new ScriptedCondition(nullptr, this);
+        m_p_warning_condition = condition;
+    }
+    ScriptedCondition* condition = nullptr;
+};
+
 }  // namespace
 
 class RecordingTest : public QObject {
@@ -131,6 +156,8 @@ private slots:
     void failed_start_and_failed_switch_end_the_run();
     void start_refused_without_a_folder();
     void limited_runs_end_after_their_duration();
+    void camera_names_stay_in_their_folders_data();
+    void camera_names_stay_in_their_folders();
 
 private:
     void set_settings(const QString& sn, const QString& path, int type, int frequency);
@@ -476,6 +503,73 @@ void RecordingTest::limited_runs_end_after_their_duration()
     QCOMPARE(log.texts.last(), QString("00:01:00"));
     QCOMPARE(log.texts.size(), 61);
     QCOMPARE(files_under(dir.path()).size(), 1);
+}
+
+void RecordingTest::camera_names_stay_in_their_folders_data()
+{
+    QTest::addColumn<QByteArray>("serial");
+    QTest::addColumn<QString>("component");
+    QTest::newRow("parent") << QByteArray("../x") << QString("___x");
+    QTest::newRow("far out") << QByteArray("../../escaped/EVIL") << QString("___.._escaped_EVIL");
+    QTest::newRow("slash") << QByteArray("a/b") << QString("a_b");
+    QTest::newRow("backslash") << QByteArray("a\\b") << QString("a_b");
+    QTest::newRow("dot dot") << QByteArray("..") << QString("__");
+    QTest::newRow("dot") << QByteArray(".") << QString("_");
+    QTest::newRow("empty") << QByteArray() << QString("_");
+    QTest::newRow("blanks") << QByteArray("  cam 7 ") << QString("cam 7");
+    QTest::newRow("300 bytes") << QByteArray(300, 'A') << QString(file_name_component::kMaxBytes, 'A');
+    // Controls, a right-to-left override, and what removable drives refuse.
+    QTest::newRow("controls") << QByteArray("cam\x01\t\n\x7f\xe2\x80\xaeX:*?") << QString("cam_____X___");
+    QTest::newRow("CJK") << QByteArray("红外相机-一号") << QString("红外相机-一号");
+    // Cut at a character boundary: 21 characters of three bytes.
+    QTest::newRow("long CJK") << QString(30, QChar(0x70ed)).toUtf8() << QString(21, QChar(0x70ed));
+}
+
+// What a camera says its serial number is, taken through the discovery
+// parser, names its recordings, their roll-over parts and its alarm
+// snapshots: each lands in the folder chosen for it, named readably.
+void RecordingTest::camera_names_stay_in_their_folders()
+{
+    QFETCH(QByteArray, serial);
+    QFETCH(QString, component);
+    const NetDevDiscover::DeviceRecord record =
+        NetDevDiscover::parse_reply("127.0.0.1", 0, serial + ";software ver:V1.0;sys ver:V2.0");
+    QCOMPARE(record.sn, QString::fromUtf8(serial));
+    QCOMPARE(record.software_ver, QString("V1.0"));
+
+    roadtest::LiveCamera camera;
+    QVERIFY(camera.open<AlarmedCamera>(record.sn, 160, 120, 25));
+    auto* device = static_cast<AlarmedCamera*>(camera.device.get());
+    QTemporaryDir root;
+    const QString records = root.filePath("chosen/records");
+    const QString snaps = root.filePath("chosen/snaps");
+    QVERIFY(QDir().mkpath(snaps));
+    set_settings(record.sn, records, RecordSettings::Avi, 0);
+    if (record.sn.isEmpty()) {
+        // No settings are kept without a serial number: nothing records.
+        QVERIFY(!device->start_capture());
+    } else {
+        QVERIFY(device->start_capture());
+        QVERIFY(QTest::qWaitFor([&] { return files_under(records).size() >= 2; }, 30000));
+        device->stop_capture();
+    }
+    device->condition->set_warning_snap_path(snaps);
+    device->condition->met = true;
+    QVERIFY(QTest::qWaitFor([&] { return files_under(snaps).size() == 1; }, 10000));
+    device->condition->met = false;
+
+    const QStringList recorded = files_under(records);
+    const QStringList snapped = files_under(snaps);
+    // Nothing anywhere else.
+    QCOMPARE(files_under(root.path()), QStringList(recorded + snapped));
+    for (const QString& file : recorded + snapped) {
+        const QFileInfo info(file);
+        const bool snap = snapped.contains(file);
+        QVERIFY2(info.fileName().startsWith(component + "-"), qPrintable(file));
+        QVERIFY(ThreadDeleteIRV::is_record_file(info.fileName()) != snap);
+        QCOMPARE(snap ? info.dir().absolutePath() : info.dir().absolutePath().section('/', 0, -2),
+                 QDir(snap ? snaps : records).absolutePath());
+    }
 }
 
 QTEST_MAIN(RecordingTest)

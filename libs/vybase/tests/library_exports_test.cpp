@@ -2,13 +2,15 @@
 // library under the very same name, as a C caller, a foreign-function
 // interface or dlsym looks it up. The names come from the headers
 // themselves, so a new export is checked without editing this test. And a
-// library exports nothing else.
+// library, or a stand-in layer, exports nothing else: no weak instantiation
+// of a standard-library template either.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 #include <elf.h>
 
 #include <cctype>
+#include <dirent.h>
 #include <fstream>
 #include <cstring>
 #include <map>
@@ -31,6 +33,11 @@ const Library kLibraries[] = {
     {"camlink", 8},  {"framekit", 0}, {"markpen", 0},  {"palettor", 0},
     {"sockmesh", 0}, {"streamnet", 0}, {"tempcore", 0}, {"thermframe", SIZE_MAX},
 };
+
+// The stand-in layers: header platform/<name>/include/<name>.h, exports
+// under their C++ names.
+const char* const kLayers[] = {"basekit", "clipenc",  "heatreel", "logline",  "office",
+                               "panmount", "picfold", "reelplay", "sensekern", "wirereel"};
 
 std::string read_file(const std::string& path)
 {
@@ -68,10 +75,10 @@ std::vector<std::string> declared(const std::string& header, const std::string& 
     return names;
 }
 
-// The names of the functions and objects a shared library defines as global
-// symbols in its dynamic symbol table, read from the file's ELF sections.
-// Weak and unique symbols are left out: those are the standard library's
-// templates and inline functions, instantiated in every library using them.
+// The names of the functions and objects a shared library defines in its
+// dynamic symbol table, read from the file's ELF sections: global, weak
+// (template instantiations, inline functions, typeinfo and vtables) and
+// unique ones alike.
 std::vector<std::string> defined_dynamic_symbols(const std::string& path)
 {
     std::vector<std::string> names;
@@ -108,9 +115,10 @@ std::vector<std::string> defined_dynamic_symbols(const std::string& path)
             }
             std::memcpy(&symbol, p, sizeof(symbol));
             const unsigned type = ELF64_ST_TYPE(symbol.st_info);
+            const unsigned binding = ELF64_ST_BIND(symbol.st_info);
             if (symbol.st_shndx != SHN_UNDEF && symbol.st_name < strings.sh_size &&
-                ELF64_ST_BIND(symbol.st_info) == STB_GLOBAL &&
-                (type == STT_FUNC || type == STT_OBJECT || type == STT_GNU_IFUNC)) {
+                (binding == STB_GLOBAL || binding == STB_WEAK || binding == STB_GNU_UNIQUE) &&
+                (type == STT_FUNC || type == STT_OBJECT || type == STT_GNU_IFUNC || type == STT_TLS)) {
                 names.emplace_back(table + symbol.st_name);
             }
         }
@@ -118,7 +126,60 @@ std::vector<std::string> defined_dynamic_symbols(const std::string& path)
     return names;
 }
 
+// True when `symbol` is the C++ name of a free function called `name`.
+bool is_cxx_name_of(const std::string& symbol, const std::string& name)
+{
+    return symbol.rfind("_Z" + std::to_string(name.size()) + name, 0) == 0;
+}
+
 }  // namespace
+
+TEST(library_exports, a_layer_exports_only_what_its_header_declares)
+{
+    for (const char* layer : kLayers) {
+        SCOPED_TRACE(layer);
+        const std::string header =
+            read_file(std::string(PYRAVUE_PLATFORM_DIR) + "/" + layer + "/include/" + layer + ".h");
+        std::vector<std::string> names = declared(header, "VY_API");
+        const std::vector<std::string> typed = declared(header, "VY_API_CXX");
+        names.insert(names.end(), typed.begin(), typed.end());
+        ASSERT_FALSE(names.empty());
+        const std::vector<std::string> symbols =
+            defined_dynamic_symbols(std::string(PYRAVUE_LIBRARY_DIR) + "/lib" + layer + ".so");
+        ASSERT_FALSE(symbols.empty());
+        for (const std::string& symbol : symbols) {
+            bool known = symbol == "_init" || symbol == "_fini";
+            for (const std::string& name : names) {
+                known = known || symbol == name || is_cxx_name_of(symbol, name);
+            }
+            EXPECT_TRUE(known) << symbol << " is exported but not declared in " << layer << ".h";
+        }
+    }
+}
+
+// Each shared library in the program directory is one of those checked here.
+TEST(library_exports, every_shared_library_is_checked)
+{
+    std::set<std::string> checked;
+    for (const Library& library : kLibraries) {
+        checked.insert(std::string("lib") + library.name + ".so");
+    }
+    for (const char* layer : kLayers) {
+        checked.insert(std::string("lib") + layer + ".so");
+    }
+    DIR* dir = opendir(PYRAVUE_LIBRARY_DIR);
+    ASSERT_NE(dir, nullptr);
+    std::size_t found = 0;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0) {
+            EXPECT_EQ(checked.count(name), 1u) << name << " is not checked";
+            ++found;
+        }
+    }
+    closedir(dir);
+    EXPECT_EQ(found, checked.size());
+}
 
 TEST(library_exports, a_library_exports_only_what_its_header_declares)
 {
@@ -139,7 +200,7 @@ TEST(library_exports, a_library_exports_only_what_its_header_declares)
             // A typed export's mangled name starts with its own name.
             bool is_typed = false;
             for (const std::string& name : typed) {
-                is_typed = is_typed || symbol.rfind("_Z" + std::to_string(name.size()) + name, 0) == 0;
+                is_typed = is_typed || is_cxx_name_of(symbol, name);
             }
             EXPECT_TRUE(is_typed) << symbol << " is exported but not declared in " << library.name << ".h";
         }
