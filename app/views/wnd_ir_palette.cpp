@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <cmath>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lc_palette_bar, "pyravue.view.palette")
 
@@ -168,6 +170,12 @@ void WndIRPalette::update_palette_info()
     palette_bar::strip_range(coldest, hottest, min_range, max_range);
     if (low != 0 && high != 0) {
         update_adjust(0, pal, min_range, max_range, low, high, temp_of(low), temp_of(high));
+    } else if (std::isnan(temp_of(low))) {
+        // A frame without temperatures (a camera found again, before its
+        // first frame) shows none, not the ones of the frames before.
+        m_level_temp = std::numeric_limits<float>::quiet_NaN();
+        m_level_span_temp = std::numeric_limits<float>::quiet_NaN();
+        update();
     }
 }
 

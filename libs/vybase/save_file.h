@@ -85,7 +85,9 @@ public:
         // The temporary file is private; the saved file gets the
         // permissions of the file it replaces, or the usual ones.
         struct stat st;
-        const mode_t permissions = ::stat(QFile::encodeName(m_target).constData(), &st) == 0 ? st.st_mode & 07777 : 0644;
+        const mode_t permissions = ::stat(QFile::encodeName(m_target).constData(), &st) == 0
+                                       ? st.st_mode & 07777
+                                       : 0666 & ~process_umask();
         ::fchmod(fd, permissions);
         // Opened by its descriptor, a QFile has no name: the temporary
         // file's is kept here.
@@ -113,6 +115,10 @@ public:
             reason = QStringLiteral("writing cancelled");
         } else if (QFile::error() != NoError || !flush()) {
             reason = errorString();
+        } else if (m_short_write) {
+            // A large write goes to the file at once, and one the disk cut
+            // short sets no error.
+            reason = QStringLiteral("the disk took only part of the content");
         } else if (::fsync(handle()) != 0 && errno != EINVAL) {
             // EINVAL: a file system without fsync, which loses nothing.
             reason = QString::fromLocal8Bit(std::strerror(errno));
@@ -134,7 +140,35 @@ public:
         return true;
     }
 
+protected:
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        const qint64 written = QFile::writeData(data, len);
+        if (written != len) {
+            m_short_write = true;
+        }
+        return written;
+    }
+
 private:
+    // The process's umask, read without changing it; the usual one when
+    // the kernel does not tell.
+    static mode_t process_umask()
+    {
+        FILE* status = std::fopen("/proc/self/status", "re");
+        unsigned int mask = 022;
+        if (status != nullptr) {
+            char line[128];
+            while (std::fgets(line, sizeof line, status) != nullptr) {
+                if (std::sscanf(line, "Umask: %o", &mask) == 1) {
+                    break;
+                }
+            }
+            std::fclose(status);
+        }
+        return static_cast<mode_t>(mask & 0777);
+    }
+
     void discard()
     {
         if (isOpen()) {
@@ -149,6 +183,7 @@ private:
     QString m_target;
     QByteArray m_temp;  // the temporary file until committed or discarded
     bool m_cancelled = false;
+    bool m_short_write = false;
 };
 
 // Completes `file`: flushes, syncs and renames it over its target. QSaveFile

@@ -112,7 +112,7 @@ Window {
             }
         }
         Row {
-            spacing: 4
+            spacing: 3
             ComboBox {
                 id: id_ana
                 objectName: "combo_record_ana"
@@ -145,7 +145,7 @@ Window {
             ItemCustomTextField {
                 id: id_temp
                 objectName: "field_record_temp"
-                width: 64
+                width: 58
                 text: "25"
                 validator: RegExpValidator { regExp: ItemCommonDef.reTemperatureInput }
             }

@@ -27,8 +27,9 @@ Rectangle {
         anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: id_tab.bClosable ? Text.AlignLeft : Text.AlignHCenter
-        // A document tab keeps its end, where its number stands.
-        elide: id_tab.bClosable ? Text.ElideMiddle : Text.ElideRight
+        // A document tab keeps its end, where its number or a camera
+        // address's last digits stand.
+        elide: id_tab.bClosable ? Text.ElideLeft : Text.ElideRight
         textFormat: Text.PlainText
         text: id_tab.ms_text
         color: id_tab.checked ? ItemCommonClr.clrTextPress : ItemCommonClr.clrTextNormal

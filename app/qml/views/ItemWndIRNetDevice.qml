@@ -18,6 +18,8 @@ FocusScope {
     property string ms_name: ""
     readonly property alias wndIRShow: id_area_ir.wndIRShow
     property bool bConnected: false
+    // The camera's detector is still cooling.
+    property bool bWaitCold: false
     property int nColdDots: 0
     property bool bSensorTemp: false
     // The main window's status bar, handed over by the client area.
@@ -150,7 +152,7 @@ FocusScope {
     Connections {
         target: id_wnd.wndIRShow
         function onSig_update_len_pos(n_pos) { id_toolbar.set_len_pos(n_pos) }
-        function onSig_show_wait_cold_wnd() { id_cold.visible = true }
+        function onSig_show_wait_cold_wnd() { id_wnd.bWaitCold = true }
         function onSig_start_check_temp_range(n_temp_range) {
             id_range.visible = true
             id_property.set_cur_range(n_temp_range)
@@ -173,11 +175,11 @@ FocusScope {
             id_toolbar.strTime = Qt.formatDateTime(new Date(), "yyyy-MM-dd hh:mm:ss")
             if (id_wnd.bSensorTemp)
                 id_wnd.update_sensor_temp()
-            if (id_cold.visible) {
+            if (id_wnd.bWaitCold) {
                 if (id_wnd.wndIRShow.is_wait_cold())
                     id_wnd.nColdDots = id_wnd.nColdDots % 3 + 1
                 else
-                    id_cold.visible = false
+                    id_wnd.bWaitCold = false
             }
         }
     }
@@ -185,7 +187,7 @@ FocusScope {
     // While a panel below shows, the view takes no mouse.
     Rectangle {
         anchors.fill: id_area_ir
-        visible: id_reconnect.visible || id_cold.visible || id_range.visible || id_frames.visible
+        visible: id_reconnect.visible || id_wnd.bWaitCold || id_range.visible || id_frames.visible
                  || id_toolbar.bRecordSetting
         color: "#80000000"
         MouseArea { anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.AllButtons }
@@ -214,7 +216,8 @@ FocusScope {
         id: id_cold
         objectName: "text_wait_cold"
         anchors.centerIn: id_area_ir
-        visible: false
+        // The reconnecting panel in the same place tells more.
+        visible: id_wnd.bWaitCold && !id_reconnect.visible
         textFormat: Text.PlainText
         color: "white"
         font.pixelSize: 16

@@ -880,7 +880,7 @@
     </message>
     <message>
         <source>测温范围</source>
-        <translation>Диапазон измерения</translation>
+        <translation>Диапазон</translation>
     </message>
     <message>
         <source>已选择%1个文件</source>

@@ -63,12 +63,20 @@ void SaveFailureTest::save_failure_keeps_old_file()
     objects.records.resize(2);
     objects.records[0].str = "R:10,10;50,50;-";
     objects.records[1].str = "P:5,5;-";
+    // Large enough for single writes past Qt's buffer, which go to the file
+    // at once: a disk that takes only part of one sets no error.
     XlsWriter sheet;
-    QVERIFY(sheet.set_text(0, 0, QStringLiteral("rule")));
+    for (int row = 0; row < 2000; ++row) {
+        QVERIFY(sheet.set_text(row, 0, QStringLiteral("rule %1").arg(row)));
+    }
+    std::vector<IsothermFileBand> bands;
+    for (int band = 0; band < 2000; ++band) {
+        bands.push_back({20.0f + band, 0.5f, false, 0xFF0000});
+    }
     ReportData layout(nullptr);
     const std::vector<Saver> savers = {
         {"isotherm", dir.filePath("isotherm/bands.iso"),
-         [](const QString& path) { return IsothermFile::write(path, {{20.0f, 5.0f, false, 0xFF0000}}); }, nullptr},
+         [&](const QString& path) { return IsothermFile::write(path, bands); }, nullptr},
         {"analysis info", dir.filePath("objects/objects.ana"),
          [&](const QString& path) { return ana_info_file::write(path, objects); }, nullptr},
         {"rule sheet", dir.filePath("sheet/rules.xls"), [&](const QString& path) { return sheet.save(path); },
@@ -78,6 +86,8 @@ void SaveFailureTest::save_failure_keeps_old_file()
         {"config.json", DataConfig::instance()->config_file_path(),
          [](const QString&) { return DataConfig::instance()->save_config(); }, "cannot replace"},
     };
+    // Writes fail at once, or after part of the content.
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{16}})
     for (const Saver& saver : savers) {
         QVERIFY(QDir().mkpath(QFileInfo(saver.path).absolutePath()));
         QFile old(saver.path);
@@ -88,7 +98,7 @@ void SaveFailureTest::save_failure_keeps_old_file()
             m_guard.expect(QRegularExpression(QString::fromLatin1(saver.warning)));
         }
         {
-            vytest::FailingWrites failing;
+            vytest::FailingWrites failing(limit);
             QVERIFY(failing.ok());
             QVERIFY2(!saver.save(saver.path), saver.name);
         }
