@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <sys/stat.h>
 #include <vector>
 
 class SaveFailureTest : public QObject {
@@ -30,6 +31,7 @@ private slots:
 
     void save_failure_keeps_old_file();
     void long_names_save_and_read_back();
+    void new_files_follow_the_umask();
 
 private:
     roadtest::TestFolders m_folders;
@@ -87,27 +89,28 @@ void SaveFailureTest::save_failure_keeps_old_file()
          [](const QString&) { return DataConfig::instance()->save_config(); }, "cannot replace"},
     };
     // Writes fail at once, or after part of the content.
-    for (const rlim_t limit : {rlim_t{0}, rlim_t{16}})
-    for (const Saver& saver : savers) {
-        QVERIFY(QDir().mkpath(QFileInfo(saver.path).absolutePath()));
-        QFile old(saver.path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("the user's old file");
-        old.close();
-        if (saver.warning != nullptr) {
-            m_guard.expect(QRegularExpression(QString::fromLatin1(saver.warning)));
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{16}}) {
+        for (const Saver& saver : savers) {
+            QVERIFY(QDir().mkpath(QFileInfo(saver.path).absolutePath()));
+            QFile old(saver.path);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the user's old file");
+            old.close();
+            if (saver.warning != nullptr) {
+                m_guard.expect(QRegularExpression(QString::fromLatin1(saver.warning)));
+            }
+            {
+                vytest::FailingWrites failing(limit);
+                QVERIFY(failing.ok());
+                QVERIFY2(!saver.save(saver.path), saver.name);
+            }
+            QVERIFY2(read_all(saver.path) == "the user's old file", saver.name);
+            const QStringList left = QFileInfo(saver.path).dir().entryList(QDir::Files | QDir::Hidden);
+            QVERIFY2(left == QStringList{QFileInfo(saver.path).fileName()}, qPrintable(left.join(' ')));
+            // The same save succeeds once the writes do.
+            QVERIFY2(saver.save(saver.path), saver.name);
+            QVERIFY2(read_all(saver.path) != "the user's old file", saver.name);
         }
-        {
-            vytest::FailingWrites failing(limit);
-            QVERIFY(failing.ok());
-            QVERIFY2(!saver.save(saver.path), saver.name);
-        }
-        QVERIFY2(read_all(saver.path) == "the user's old file", saver.name);
-        const QStringList left = QFileInfo(saver.path).dir().entryList(QDir::Files | QDir::Hidden);
-        QVERIFY2(left == QStringList{QFileInfo(saver.path).fileName()}, qPrintable(left.join(' ')));
-        // The same save succeeds once the writes do.
-        QVERIFY2(saver.save(saver.path), saver.name);
-        QVERIFY2(read_all(saver.path) != "the user's old file", saver.name);
     }
     DataConfig::destroy();
 }
@@ -206,6 +209,22 @@ void SaveFailureTest::long_names_save_and_read_back()
             }
         }
     }
+}
+
+// A saved file that replaced none gets the permissions the user's umask
+// allows, as any other new file of the process.
+void SaveFailureTest::new_files_follow_the_umask()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const mode_t old_mask = ::umask(077);
+    const QString path = dir.filePath(QStringLiteral("private.iso"));
+    const bool saved = IsothermFile::write(path, {{20.0f, 5.0f, false, 0xFF0000}});
+    ::umask(old_mask);
+    QVERIFY(saved);
+    struct stat st;
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 0777, mode_t{0600});
 }
 
 QTEST_MAIN(SaveFailureTest)
