@@ -142,11 +142,10 @@ bool IRImage::store_view_settings()
     if (thermframe_get_palette(frame, palette)) m_user_data.insert("VYPalette", int(palette));
     PaletteType type = PALETTE_TYPE_MANUAL;
     if (thermframe_get_palette_type(frame, type)) {
-        // A picture shown with continuous automatic imaging comes back with
-        // it: stored as a manual range it would open in other colours.
-        m_user_data.insert("VYAutoImaging", type == PALETTE_TYPE_AUTO_ONCE           ? 1
-                                            : type == PALETTE_TYPE_AUTO_EVERY_FRAME ? kAutoImagingContinuous
-                                                                                    : 0);
+        // Continuous automatic imaging is stored as the range it shows now
+        // (0 with the range below): the picture reopens with that range, and
+        // every reader of the key takes non-zero for "automatic once".
+        m_user_data.insert("VYAutoImaging", type == PALETTE_TYPE_AUTO_ONCE ? 1 : 0);
     }
     uint16_t low = 0, high = 0;
     if (thermframe_get_imaging_range(frame, low, high)) {

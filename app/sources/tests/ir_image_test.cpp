@@ -534,17 +534,20 @@ void IRImageTest::national_grid_view_keeps_its_imaging_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("stored");
-    QTest::newRow("manual range") << int(PALETTE_TYPE_MANUAL) << 0;
-    QTest::newRow("automatic once") << int(PALETTE_TYPE_AUTO_ONCE) << 1;
-    QTest::newRow("continuous automatic") << int(PALETTE_TYPE_AUTO_EVERY_FRAME) << IRImage::kAutoImagingContinuous;
+    QTest::addColumn<int>("reopened_type");
+    QTest::newRow("manual range") << int(PALETTE_TYPE_MANUAL) << 0 << int(PALETTE_TYPE_MANUAL);
+    QTest::newRow("automatic once") << int(PALETTE_TYPE_AUTO_ONCE) << 1 << int(PALETTE_TYPE_AUTO_ONCE);
+    // Stored as the range shown at the save.
+    QTest::newRow("continuous automatic") << int(PALETTE_TYPE_AUTO_EVERY_FRAME) << 0 << int(PALETTE_TYPE_MANUAL);
 }
 
-// The imaging in force when a national-grid picture is saved is the one it
-// opens with, palette and range included.
+// A national-grid picture reopens with the palette and the imaging range it
+// showed when it was saved.
 void IRImageTest::national_grid_view_keeps_its_imaging()
 {
     QFETCH(int, type);
     QFETCH(int, stored);
+    QFETCH(int, reopened_type);
     IRImage source(nullptr);
     QVERIFY(source.open_file(sample("sample_sgcc.jpg")));
     void* frame = source.get_ir_data();
@@ -564,7 +567,7 @@ void IRImageTest::national_grid_view_keeps_its_imaging()
     void* again = reopened.get_ir_data();
     PaletteType type_again = PALETTE_TYPE_MANUAL;
     QVERIFY(thermframe_get_palette_type(again, type_again));
-    QCOMPARE(int(type_again), type);
+    QCOMPARE(int(type_again), reopened_type);
     PALETTE palette = PAL_IRON;
     QVERIFY(thermframe_get_palette(again, palette));
     QCOMPARE(int(palette), int(PAL_RAINBOW));
@@ -572,6 +575,12 @@ void IRImageTest::national_grid_view_keeps_its_imaging()
     QVERIFY(thermframe_get_imaging_range(again, low_again, high_again));
     QCOMPARE(low_again, low);
     QCOMPARE(high_again, high);
+
+    // Pictures written with 3 by earlier versions open with continuous
+    // automatic imaging.
+    IRImage::apply_view_settings_to(again, QJsonObject{{"VYAutoImaging", IRImage::kAutoImagingContinuous}});
+    QVERIFY(thermframe_get_palette_type(again, type_again));
+    QCOMPARE(int(type_again), int(PALETTE_TYPE_AUTO_EVERY_FRAME));
 }
 
 

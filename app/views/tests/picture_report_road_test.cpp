@@ -469,14 +469,23 @@ void PictureReportRoadTest::picture_window_palette_bar_matches_colours()
     check_ends(rendering_of(view, 1), bar, "emissivity");
     road.save_screen(kTest, "9-palette-emissivity");
 
-    // A national-grid picture keeps its imaging in its own record.
+    // A national-grid picture keeps its imaging in its own record: shown
+    // with continuous automatic imaging, it is stored with the range it
+    // shows and reopens with that range, its colours reaching the bar's
+    // ends at the same labels.
     wnd = main.show(sample_path("sample_sgcc.jpg"));
     QVERIFY(wnd != nullptr);
     view = view_of(wnd);
     bar = child_of<WndIRPalette>(wnd, "wnd_ir_palette");
     QVERIFY(view->is_sgcc_image());
-    const Rendering sgcc = rendering_of(view, bar->palette());
-    check_ends(sgcc, bar, "national grid");
+    PaletteType type = PALETTE_TYPE_MANUAL;
+    QVERIFY(thermframe_get_palette_type(view->source()->get_ir_data(), type));
+    QCOMPARE(int(type), int(PALETTE_TYPE_AUTO_EVERY_FRAME));
+    const int sgcc_palette = bar->palette();
+    check_ends(rendering_of(view, sgcc_palette), bar, "national grid");
+    const QString sgcc_labels =
+        palette_bar::temp_text(bar->level_temp()) + palette_bar::temp_text(bar->level_span_temp());
+    road.save_screen(kTest, "10-national-grid");
     const QString sgcc_target = out.filePath("saved national grid.jpg");
     QVERIFY(view->save_as_sgcc_image_to_file(sgcc_target));
     wnd = main.show(sgcc_target);
@@ -484,9 +493,21 @@ void PictureReportRoadTest::picture_window_palette_bar_matches_colours()
     view = view_of(wnd);
     bar = child_of<WndIRPalette>(wnd, "wnd_ir_palette");
     QVERIFY(view->is_sgcc_image());
-    const Rendering sgcc_reopened = rendering_of(view, bar->palette());
-    check_ends(sgcc_reopened, bar, "national grid reopened");
-    QVERIFY(same_rendering(sgcc_reopened, sgcc));
+    QVERIFY(thermframe_get_palette_type(view->source()->get_ir_data(), type));
+    QCOMPARE(int(type), int(PALETTE_TYPE_MANUAL));
+    QCOMPARE(bar->palette(), sgcc_palette);
+    QCOMPARE(palette_bar::temp_text(bar->level_temp()) + palette_bar::temp_text(bar->level_span_temp()),
+             sgcc_labels);
+    const Rendering sgcc_reopened = rendering_of(view, sgcc_palette);
+    uint16_t low = 0, high = 0;
+    QVERIFY(thermframe_get_imaging_range(view->source()->get_ir_data(), low, high));
+    road.save_screen(kTest, "11-national-grid-reopened");
+    // Its colours are those of the original given that range by hand.
+    wnd = main.show(sample_path("sample_sgcc.jpg"));
+    QVERIFY(wnd != nullptr);
+    view = view_of(wnd);
+    QVERIFY(thermframe_set_imaging_range(view->source()->get_ir_data(), low, high));
+    QVERIFY(same_rendering(rendering_of(view, sgcc_palette), sgcc_reopened));
 }
 
 QTEST_MAIN(PictureReportRoadTest)
