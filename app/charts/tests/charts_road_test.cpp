@@ -565,6 +565,34 @@ void ChartsRoadTest::charts_live_trend_with_a_sampling_condition()
     QVERIFY(RoadWindow::click(setting.find_item("btn_record_cancel")));
     QVERIFY(!dialog->isVisible());
 
+    // Many conditions: the panel scrolls, and "+" and every row's "×" stay
+    // within reach of the wheel and the mouse.
+    QQuickItem* panel = trend.find_item("flick_trend_panel");
+    for (int i = 1; i <= 8; ++i) {
+        QVERIFY(RoadWindow::reveal(panel, trend.find_item("btn_add_condition")));
+        QVERIFY(RoadWindow::click(trend.find_item("btn_add_condition")));
+        QTRY_VERIFY(dialog->isVisible());
+        ana_combo->setProperty("currentIndex", 0);
+        field->setProperty("text", QString::number(30 + i));
+        QVERIFY(RoadWindow::click(setting.find_item("btn_record_ok")));
+        QTRY_VERIFY(trend.find_item(qPrintable(QString("row_record_condition_%1").arg(i))) != nullptr);
+    }
+    QVERIFY(RoadWindow::reveal(panel, trend.find_item("btn_add_condition")));
+    trend.save_screen(kTest, "14-many-conditions");
+    QVERIFY(RoadWindow::reveal(panel, trend.find_item("btn_remove_condition_8")));
+    QVERIFY(RoadWindow::click(trend.find_item("btn_remove_condition_8")));
+    QTRY_VERIFY(trend.find_item("row_record_condition_8") == nullptr);
+    // The bar's handle dragged to the top shows the first rows again.
+    QQuickItem* bar = trend.find_item("bar_trend_panel");
+    QVERIFY(bar->isVisible() && panel->property("contentY").toReal() > 0);
+    QQuickItem* handle = bar->childItems().value(0);
+    QVERIFY(handle != nullptr);
+    QVERIFY(RoadWindow::drag(handle, QPointF(4, handle->height() / 2),
+                             QPointF(4, handle->height() / 2 - panel->height())));
+    QTRY_COMPARE(panel->property("contentY").toReal(), 0.0);
+    QVERIFY(RoadWindow::click(trend.find_item("btn_remove_condition_0")));
+    QTRY_VERIFY(trend.find_item("row_record_condition_7") == nullptr);
+
     // The camera closes under the window: its rows go.
     camera.reset();
     QTRY_VERIFY(trend.find_item("row_record_condition_0") == nullptr);

@@ -134,18 +134,26 @@ Window {
         }
         ItemCustomBtnExpand { objectName: "btn_expand_trend"; bExpand: id_wnd.bPanel; onSig_check_expand: id_wnd.bPanel = expanded }
     }
+    // The panel scrolls by the wheel and its bar; many conditions push the
+    // "+" below its bottom.
+    ItemFlickWheelArea {
+        anchors.fill: id_panel
+        flick: id_panel
+    }
     Flickable {
         id: id_panel
+        objectName: "flick_trend_panel"
         anchors { top: id_head.bottom; bottom: parent.bottom; right: parent.right; margins: 3 }
         width: id_wnd.bPanel ? 220 : 0
         visible: id_wnd.bPanel
         clip: true
+        interactive: false
         contentHeight: id_column.height + 12
         Column {
             id: id_column
             x: 8
             y: 6
-            width: id_panel.width - 16
+            width: id_panel.width - 16 - (id_panel_bar.visible ? 12 : 0)
             spacing: 10
             ItemChartTrendList {
                 id: id_list
@@ -172,5 +180,14 @@ Window {
                 onSig_max: { id_wnd.chart.set_axis_y_max(str_max); id_wnd.chart.update_axis_y() }
             }
         }
+    }
+    // Left of the window's resizing edge, which covers the panel's last
+    // 10 pixels.
+    ItemFlickBar {
+        id: id_panel_bar
+        objectName: "bar_trend_panel"
+        flick: id_panel
+        parent: id_panel
+        anchors { right: parent.right; rightMargin: 10 }
     }
 }

@@ -28,17 +28,9 @@ Item {
     // formula help beside it, and the table below, are reached by scrolling
     // with the wheel (shift for across) or the bars. Dragging stays the
     // picture's, for its analysis tools.
-    MouseArea {
+    ItemFlickWheelArea {
         anchors.fill: parent
-        acceptedButtons: Qt.NoButton
-        onWheel: {
-            const across = (wheel.modifiers & Qt.ShiftModifier) || wheel.angleDelta.x !== 0
-            const delta = across && wheel.angleDelta.x !== 0 ? wheel.angleDelta.x : wheel.angleDelta.y
-            if (across)
-                id_flick.contentX = Math.max(0, Math.min(id_flick.contentWidth - id_flick.width, id_flick.contentX - delta / 2))
-            else
-                id_flick.contentY = Math.max(0, Math.min(id_flick.contentHeight - id_flick.height, id_flick.contentY - delta / 2))
-        }
+        flick: id_flick
     }
     Flickable {
         id: id_flick
@@ -172,38 +164,16 @@ Item {
             }
         }
     }
-    // Where the view lies in the panel, while it does not show it whole;
-    // dragging a bar scrolls.
-    Rectangle {
+    // Where the view lies in the panel, while it does not show it whole.
+    ItemFlickBar {
         objectName: "rule_panel_hbar"
-        visible: id_flick.visibleArea.widthRatio < 1
         anchors.bottom: parent.bottom
-        x: id_flick.visibleArea.xPosition * parent.width
-        width: id_flick.visibleArea.widthRatio * parent.width
-        height: 8; radius: 4
-        color: ItemCommonClr.clrTextBroder
-        MouseArea {
-            property real press_x: 0
-            anchors.fill: parent
-            onPressed: press_x = mouse.x
-            onPositionChanged: id_flick.contentX = Math.max(0, Math.min(id_flick.contentWidth - id_flick.width,
-                id_flick.contentX + (mouse.x - press_x) * id_flick.contentWidth / id_panel.width))
-        }
+        flick: id_flick
+        vertical: false
     }
-    Rectangle {
+    ItemFlickBar {
         objectName: "rule_panel_vbar"
-        visible: id_flick.visibleArea.heightRatio < 1
         anchors.right: parent.right
-        y: id_flick.visibleArea.yPosition * parent.height
-        height: id_flick.visibleArea.heightRatio * parent.height
-        width: 8; radius: 4
-        color: ItemCommonClr.clrTextBroder
-        MouseArea {
-            property real press_y: 0
-            anchors.fill: parent
-            onPressed: press_y = mouse.y
-            onPositionChanged: id_flick.contentY = Math.max(0, Math.min(id_flick.contentHeight - id_flick.height,
-                id_flick.contentY + (mouse.y - press_y) * id_flick.contentHeight / id_panel.height))
-        }
+        flick: id_flick
     }
 }
