@@ -567,7 +567,7 @@ void ChartsRoadTest::charts_live_trend_with_a_sampling_condition()
 
     // Many conditions: the panel scrolls, and "+" and every row's "×" stay
     // within reach of the wheel and the mouse.
-    QQuickItem* panel = trend.find_item("flick_trend_panel");
+    QQuickItem* panel = trend.find_item("trend_panel");
     for (int i = 1; i <= 8; ++i) {
         QVERIFY(RoadWindow::reveal(panel, trend.find_item("btn_add_condition")));
         QVERIFY(RoadWindow::click(trend.find_item("btn_add_condition")));
@@ -583,7 +583,7 @@ void ChartsRoadTest::charts_live_trend_with_a_sampling_condition()
     QVERIFY(RoadWindow::click(trend.find_item("btn_remove_condition_8")));
     QTRY_VERIFY(trend.find_item("row_record_condition_8") == nullptr);
     // The bar's handle dragged to the top shows the first rows again.
-    QQuickItem* bar = trend.find_item("bar_trend_panel");
+    QQuickItem* bar = trend.find_item("trend_panel_bar");
     QVERIFY(bar->isVisible() && panel->property("contentY").toReal() > 0);
     QQuickItem* handle = bar->childItems().value(0);
     QVERIFY(handle != nullptr);

@@ -40,51 +40,42 @@ Rectangle {
         bExpand: id_area.bPanel
         onSig_check_expand: id_area.bPanel = expanded
     }
-    Flickable {
+    ItemChartSidePanel {
         id: id_panel
         anchors { top: parent.top; bottom: parent.bottom; right: parent.right; margins: 1 }
         width: id_area.bPanel ? 220 : 0
         visible: id_area.bPanel
-        clip: true
-        contentHeight: id_column.height + 12
-        Column {
-            id: id_column
-            x: 8
-            y: 6
-            width: id_panel.width - 16
-            spacing: 10
-            ItemChartTempSetting {
-                id: id_range
-                width: parent.width
-                onSig_auto: { id_chart.set_auto_range(b_auto); if (b_auto) id_chart.update_select_ana(true) }
-                onSig_min: { id_chart.set_axis_x_min(str_min); id_chart.update_select_ana(true) }
-                onSig_max: { id_chart.set_axis_x_max(str_max); id_chart.update_select_ana(true) }
-            }
-            Row {
-                spacing: 6
-                Text { text: qsTr("区域个数"); color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
-                ItemCustomTextField {
-                    id: id_count
-                    objectName: "field_area_count"
-                    width: 40
-                    text: "10"
-                    validator: IntValidator { bottom: 1; top: 30 }
-                    onTextChanged: {
-                        var n = parseInt(text)
-                        if (n >= 1) { id_chart.set_use_area_count(n); id_chart.update_select_ana(true) }
-                    }
+        ItemChartTempSetting {
+            id: id_range
+            width: parent.width
+            onSig_auto: { id_chart.set_auto_range(b_auto); if (b_auto) id_chart.update_select_ana(true) }
+            onSig_min: { id_chart.set_axis_x_min(str_min); id_chart.update_select_ana(true) }
+            onSig_max: { id_chart.set_axis_x_max(str_max); id_chart.update_select_ana(true) }
+        }
+        Row {
+            spacing: 6
+            Text { text: qsTr("区域个数"); color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
+            ItemCustomTextField {
+                id: id_count
+                objectName: "field_area_count"
+                width: 40
+                text: "10"
+                validator: IntValidator { bottom: 1; top: 30 }
+                onTextChanged: {
+                    var n = parseInt(text)
+                    if (n >= 1) { id_chart.set_use_area_count(n); id_chart.update_select_ana(true) }
                 }
-                Text { text: "( 1-30 )"; color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
             }
-            ItemChartAnaList {
-                id: id_list
-                objectName: "list_chart_area"
-                width: parent.width
-                strTitle: qsTr("分析列表（只能单选）")
-                bSingle: true
-                // The chart selects silently: the radio marks follow here.
-                onSig_toggle: { id_chart.enable_ana(n_id, true); id_area.update_row(n_id) }
-            }
+            Text { text: "( 1-30 )"; color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
+        }
+        ItemChartAnaList {
+            id: id_list
+            objectName: "list_chart_area"
+            width: parent.width
+            strTitle: qsTr("分析列表（只能单选）")
+            bSingle: true
+            // The chart selects silently: the radio marks follow here.
+            onSig_toggle: { id_chart.enable_ana(n_id, true); id_area.update_row(n_id) }
         }
     }
 }

@@ -43,37 +43,28 @@ Rectangle {
         bExpand: id_area.bPanel
         onSig_check_expand: id_area.bPanel = expanded
     }
-    Flickable {
+    ItemChartSidePanel {
         id: id_panel
         anchors { top: parent.top; bottom: parent.bottom; right: parent.right; margins: 1 }
         width: id_area.bPanel ? 220 : 0
         visible: id_area.bPanel
-        clip: true
-        contentHeight: id_column.height + 12
-        Column {
-            id: id_column
-            x: 8
-            y: 6
-            width: id_panel.width - 16
-            spacing: 10
-            ItemChartTempSetting {
-                id: id_range
-                width: parent.width
-                onSig_auto: { id_chart.set_axis_y_auto_range(b_auto); if (b_auto) id_chart.recalculation_axis() }
-                onSig_min: { id_chart.set_axis_y_min(str_min); id_chart.update_axis_y() }
-                onSig_max: { id_chart.set_axis_y_max(str_max); id_chart.update_axis_y() }
-            }
-            ItemChartAnaList {
-                id: id_list
-                objectName: "list_chart_line"
-                width: parent.width
-                strTitle: qsTr("分析列表（可以多选）")
-                bShowColor: true
-                colorDialog: id_area.colorDialog
-                // The row shows the state the chart took.
-                onSig_toggle: if (id_chart.enable_ana(n_id, b_enable)) id_area.update_row(n_id)
-                onSig_color: id_chart.set_ana_clr(n_id, clr.toString())
-            }
+        ItemChartTempSetting {
+            id: id_range
+            width: parent.width
+            onSig_auto: { id_chart.set_axis_y_auto_range(b_auto); if (b_auto) id_chart.recalculation_axis() }
+            onSig_min: { id_chart.set_axis_y_min(str_min); id_chart.update_axis_y() }
+            onSig_max: { id_chart.set_axis_y_max(str_max); id_chart.update_axis_y() }
+        }
+        ItemChartAnaList {
+            id: id_list
+            objectName: "list_chart_line"
+            width: parent.width
+            strTitle: qsTr("分析列表（可以多选）")
+            bShowColor: true
+            colorDialog: id_area.colorDialog
+            // The row shows the state the chart took.
+            onSig_toggle: if (id_chart.enable_ana(n_id, b_enable)) id_area.update_row(n_id)
+            onSig_color: id_chart.set_ana_clr(n_id, clr.toString())
         }
     }
 }

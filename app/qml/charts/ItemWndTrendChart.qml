@@ -134,60 +134,38 @@ Window {
         }
         ItemCustomBtnExpand { objectName: "btn_expand_trend"; bExpand: id_wnd.bPanel; onSig_check_expand: id_wnd.bPanel = expanded }
     }
-    // The panel scrolls by the wheel and its bar; many conditions push the
-    // "+" below its bottom.
-    ItemFlickWheelArea {
-        anchors.fill: id_panel
-        flick: id_panel
-    }
-    Flickable {
+    // Many conditions push the "+" below the panel's bottom: the panel
+    // scrolls. The window's resizing edge covers its last 10 pixels.
+    ItemChartSidePanel {
         id: id_panel
-        objectName: "flick_trend_panel"
+        objectName: "trend_panel"
         anchors { top: id_head.bottom; bottom: parent.bottom; right: parent.right; margins: 3 }
         width: id_wnd.bPanel ? 220 : 0
         visible: id_wnd.bPanel
-        clip: true
-        interactive: false
-        contentHeight: id_column.height + 12
-        Column {
-            id: id_column
-            x: 8
-            y: 6
-            width: id_panel.width - 16 - (id_panel_bar.visible ? 12 : 0)
-            spacing: 10
-            ItemChartTrendList {
-                id: id_list
-                objectName: "list_trend"
-                width: parent.width
-                colorDialog: id_color
-                onSig_delete: id_wnd.chart.remove_ana(n_ana, id_wnd.bPixel ? kind : parseInt(kind))
-                onSig_color: id_wnd.chart.set_ana_clr(n_ana, id_wnd.bPixel ? kind : parseInt(kind), str_clr)
-            }
-            ItemContentChartRecordCondition {
-                id: id_condition
-                objectName: "record_condition"
-                width: parent.width
-                visible: false
-                chart: id_wnd.chart
-                settingWnd: id_record_setting
-                onSig_rate: if (id_wnd.chart) id_wnd.chart.set_record_rate(n_rate)
-            }
-            ItemChartTempSetting {
-                id: id_range
-                width: parent.width
-                onSig_auto: { id_wnd.chart.set_axis_y_auto_range(b_auto); if (b_auto) id_wnd.chart.recalculation_axis() }
-                onSig_min: { id_wnd.chart.set_axis_y_min(str_min); id_wnd.chart.update_axis_y() }
-                onSig_max: { id_wnd.chart.set_axis_y_max(str_max); id_wnd.chart.update_axis_y() }
-            }
+        nRightReserve: 10
+        ItemChartTrendList {
+            id: id_list
+            objectName: "list_trend"
+            width: parent.width
+            colorDialog: id_color
+            onSig_delete: id_wnd.chart.remove_ana(n_ana, id_wnd.bPixel ? kind : parseInt(kind))
+            onSig_color: id_wnd.chart.set_ana_clr(n_ana, id_wnd.bPixel ? kind : parseInt(kind), str_clr)
         }
-    }
-    // Left of the window's resizing edge, which covers the panel's last
-    // 10 pixels.
-    ItemFlickBar {
-        id: id_panel_bar
-        objectName: "bar_trend_panel"
-        flick: id_panel
-        parent: id_panel
-        anchors { right: parent.right; rightMargin: 10 }
+        ItemContentChartRecordCondition {
+            id: id_condition
+            objectName: "record_condition"
+            width: parent.width
+            visible: false
+            chart: id_wnd.chart
+            settingWnd: id_record_setting
+            onSig_rate: if (id_wnd.chart) id_wnd.chart.set_record_rate(n_rate)
+        }
+        ItemChartTempSetting {
+            id: id_range
+            width: parent.width
+            onSig_auto: { id_wnd.chart.set_axis_y_auto_range(b_auto); if (b_auto) id_wnd.chart.recalculation_axis() }
+            onSig_min: { id_wnd.chart.set_axis_y_min(str_min); id_wnd.chart.update_axis_y() }
+            onSig_max: { id_wnd.chart.set_axis_y_max(str_max); id_wnd.chart.update_axis_y() }
+        }
     }
 }
