@@ -51,7 +51,8 @@ FocusScope {
     }
     function update_pic_text(n_total, n_index) {
         var path = wndIRShow.get_file_path()
-        id_ctrl.strPicText = (n_index + 1) + " / " + n_total + " - " + path.substring(path.lastIndexOf("/") + 1)
+        // A picture the strip no longer lists has no place in it.
+        id_ctrl.strPicText = (n_index >= 0 ? n_index + 1 : "-") + " / " + n_total + " - " + path.substring(path.lastIndexOf("/") + 1)
     }
     readonly property var statusKeys: ["strSettingResolution", "strSettingMac", "strSettingLenSN", "strSettingLenType",
                                        "strSettingTempRange", "strSettingSnapTime", "strSettingChangeTime"]

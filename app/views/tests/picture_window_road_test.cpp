@@ -200,6 +200,7 @@ private slots:
     void picture_window_add_modes_and_object_panel();
     void picture_window_sgcc_plain_voice_note_status_and_language();
     void picture_window_steps_past_a_damaged_picture();
+    void picture_window_steps_on_after_its_file_left();
 
 private:
     roadtest::TestFolders m_folders;
@@ -1014,6 +1015,58 @@ void PictureWindowRoadTest::picture_window_steps_past_a_damaged_picture()
     }
     step(kLeft, names[1]);
     QCOMPARE(counter->property("text").toString(), QString("2 / 4 - 2 cabinet.jpg"));
+}
+
+// The picture shown is deleted from its folder and the strip lists the
+// folder again after a Save as into it: the steps go on from the place the
+// picture had, not from the first file.
+void PictureWindowRoadTest::picture_window_steps_on_after_its_file_left()
+{
+    const QDir samples(QDir::current().absoluteFilePath("samples"));
+    if (!samples.exists("sample.jpg")) QSKIP("samples were not generated");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const char* name : {"1 a.jpg", "2 b.jpg", "3 c.jpg", "4 d.jpg"}) {
+        QVERIFY(QFile::copy(samples.filePath("sample.jpg"), folder.filePath(name)));
+    }
+    AppShell shell;
+    QVERIFY(shell.load_main_window());
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 800)));
+    auto* dialogs = shell.main_window()->property("dialogFile").value<QObject*>();
+    QVERIFY(dialogs != nullptr);
+    QVERIFY(open_picture(road.find_object("wnd_client"), folder.filePath("2 b.jpg")));
+    auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+    QQuickItem* counter = road.find_item("text_pic");
+    QVERIFY(view != nullptr && counter != nullptr);
+    auto shown = [&] { return QFileInfo(view->get_file_path()).fileName(); };
+    // Deletes the picture shown and saves it as a new file of the folder.
+    auto delete_and_save_as = [&](const QString& gone, const QString& copy) {
+        QVERIFY(QFile::remove(folder.filePath(gone)));
+        m_guard.expect(QRegularExpression("does not support propagateSizeHints"));
+        QVERIFY(RoadWindow::click(road.find_item("btn_save_to")));
+        answer_dialog(dialogs, road.find_object("wnd_ir_image"), kSaveImage, folder.filePath(copy));
+        QVERIFY(QFile::exists(folder.filePath(copy)));
+        // The window manager gives the window back its keys.
+        road.window()->requestActivate();
+        QTRY_VERIFY(QGuiApplication::focusWindow() == road.window());
+    };
+
+    // [1 a, 2 b, 3 c, 4 d] at 2 b; b goes, e comes: [1 a, 3 c, 4 d, 5 e].
+    delete_and_save_as("2 b.jpg", "5 e.jpg");
+    QCOMPARE(counter->property("text").toString(), QString("- / 4 - 2 b.jpg"));
+    QVERIFY(RoadWindow::click(road.find_item("btn_pic_next")));
+    QCOMPARE(shown(), QString("3 c.jpg"));
+    QCOMPARE(counter->property("text").toString(), QString("2 / 4 - 3 c.jpg"));
+
+    // At 3 c; c goes, f comes: [1 a, 4 d, 5 e, 6 f]; the left arrow goes
+    // back past its place.
+    delete_and_save_as("3 c.jpg", "6 f.jpg");
+    road.key_click(Qt::Key_Left);
+    QCOMPARE(shown(), QString("1 a.jpg"));
+    QCOMPARE(counter->property("text").toString(), QString("1 / 4 - 1 a.jpg"));
+    road.key_click(Qt::Key_Right);
+    QCOMPARE(shown(), QString("4 d.jpg"));
 }
 
 QTEST_MAIN(PictureWindowRoadTest)
