@@ -236,10 +236,13 @@ FocusScope {
         text: qsTr("正在等待相机发送画面...")
     }
 
+    // Bottom left, clear of the palette bar and its labels on the right.
     Text {
         id: id_sensor
         objectName: "text_sensor_temp"
-        anchors { right: id_area_ir.right; bottom: id_area_ir.bottom; margins: 10 }
+        anchors { left: id_area_ir.left; bottom: id_area_ir.bottom; margins: 10 }
+        width: Math.min(implicitWidth, id_area_ir.width - 20 - id_area_ir.nPaletteWidth)
+        wrapMode: Text.Wrap
         visible: id_wnd.bSensorTemp
         textFormat: Text.PlainText
         color: "white"

@@ -692,6 +692,17 @@ void CameraRoadTest::cooled_camera_becomes_usable_when_its_detector_is_ready()
     QVERIFY(source->is_connected());
     QVERIFY(RoadWindow::wait_for([&] { return shows_sensors(sensor, camera.stats().sensors); }));
     QVERIFY(!road.save_screen("camera", "cooled-2-ready").isEmpty());
+    // In a small window the readings stay whole and clear of the palette bar.
+    road.window()->resize(800, 560);
+    auto scene_rect = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    QQuickItem* bar = road.find_item("wnd_ir_palette");
+    QVERIFY(RoadWindow::wait_for([&] {
+        return road.window()->contentItem()->width() == 800 && !scene_rect(sensor).intersects(scene_rect(bar)) &&
+               sensor->property("lineCount").toInt() >= 1 && !sensor->property("truncated").toBool() &&
+               scene_rect(road.find_item("wnd_ir_net_device")).contains(scene_rect(sensor));
+    }));
+    QVERIFY(!road.save_screen("camera", "cooled-2b-small").isEmpty());
+    road.window()->resize(1280, 860);
     QVERIFY(RoadWindow::click(road.find_item("btn_add_rect")));
     QVERIFY(RoadWindow::drag(view, centre - QPointF(40, 30), centre + QPointF(40, 30)));
     QVERIFY(!road.save_screen("camera", "cooled-3-rectangle").isEmpty());
