@@ -32,6 +32,20 @@ const QString kLogoKey = QStringLiteral("b_enable_image_logo");
 const QString kTemplateSelectedKey = QStringLiteral("report_template_selected");
 const QString kDetectRuleKey = QStringLiteral("path_detect_rule");
 
+// The program's own top-level settings; a camera whose serial number reads
+// as one of them keeps no recording settings, so that it cannot overwrite
+// them.
+bool is_setting_key(const QString& key)
+{
+    static const QStringList kKeys{
+        QStringLiteral("path_ana"),         QStringLiteral("str_clip_video_path"), QStringLiteral("path_preview"),
+        QStringLiteral("path_save_image"),  QStringLiteral("path_snap_path"),      QStringLiteral("path_save_report"),
+        QStringLiteral("path_warn_save_path"), QStringLiteral("path_irv_open_path"), QStringLiteral("path_isotherm"),
+        kDetectRuleKey, kLanguageKey, kAddAnaModeKey, kLogoKey, kTemplateSelectedKey, kHistoryKey};
+    return kKeys.contains(key) || key.startsWith(QStringLiteral("report_template_")) ||
+           key.startsWith(QStringLiteral("warning_color_"));
+}
+
 QString template_key(int n)
 {
     return QStringLiteral("report_template_") + QString::number(n);
@@ -277,12 +291,20 @@ QJsonArray DataConfig::get_browsing_history() const
 
 QJsonValue DataConfig::read_camera_key(const QString& sn, const QString& key) const
 {
+    if (is_setting_key(sn)) {
+        return QJsonValue();
+    }
     QMutexLocker lock(&m_mutex);
     return m_settings.value(sn).toObject().value(key);
 }
 
 void DataConfig::write_camera_key(const QString& sn, const QString& key, const QJsonValue& value)
 {
+    if (is_setting_key(sn)) {
+        qCWarning(lcShell, "camera %s: its serial number names a setting of the program; its %s is not kept",
+                  qPrintable(sn), qPrintable(key));
+        return;
+    }
     QMutexLocker lock(&m_mutex);
     QJsonObject camera = m_settings.value(sn).toObject();
     camera.insert(key, value);

@@ -27,6 +27,8 @@ private slots:
     void config_history_names_data();
     void config_history_names();
     void config_recording_per_camera();
+    void config_camera_named_as_a_setting_data();
+    void config_camera_named_as_a_setting();
     void config_read_keys_are_written_as_null();
     void config_report_template_paths_data();
     void config_report_template_paths();
@@ -222,6 +224,33 @@ void DataConfigTest::config_recording_per_camera()
     // Another camera is untouched.
     QCOMPARE(config->get_record_path(QStringLiteral("SN-0043")), QString());
     QCOMPARE(read_file().value(QString()).toObject().value(QStringLiteral("record_file_type")).toInt(), 7);
+}
+
+void DataConfigTest::config_camera_named_as_a_setting_data()
+{
+    QTest::addColumn<QString>("serial");
+    for (const char* key : {"language_type", "path_save_image", "path_detect_rule", "add_ana_mode",
+                            "report_template_1", "report_template_selected", "warning_color_2", "b_enable_image_logo"}) {
+        QTest::newRow(key) << QString::fromLatin1(key);
+    }
+}
+
+// A camera whose serial number is a setting's key keeps no recording
+// settings: the program's setting and the file stay as they were.
+void DataConfigTest::config_camera_named_as_a_setting()
+{
+    QFETCH(QString, serial);
+    write_file(QJsonDocument(QJsonObject{{serial, QStringLiteral("kept")}}).toJson());
+    DataConfig* config = DataConfig::instance();
+    QCOMPARE(config->get_record_duration(serial), 100);
+    m_guard.expect(QRegularExpression("serial number names a setting"));
+    config->set_record_duration(serial, 30);
+    QCOMPARE(config->get_record_duration(serial), 100);
+    config->set_record_duration(QStringLiteral("SN-0042"), 30);
+    DataConfig::destroy();
+    const QJsonObject saved = read_file();
+    QCOMPARE(saved.value(serial).toString(), QStringLiteral("kept"));
+    QCOMPARE(saved.value(QStringLiteral("SN-0042")).toObject().value(QStringLiteral("recording_duration")).toInt(), 30);
 }
 
 void DataConfigTest::config_read_keys_are_written_as_null()
