@@ -112,11 +112,22 @@ bool IRImage::apply_view_settings_to(void* frame, const QJsonObject& user_data)
         } else if (automatic != 0) {
             thermframe_set_palette_type(frame, PALETTE_TYPE_AUTO_ONCE);
         } else {
-            // Levels are 16-bit AD values; anything else is ignored.
+            // Levels are 16-bit AD values; anything else is ignored. Both
+            // ends are set at once, so that neither is measured against the
+            // range the picture had before; a reversed pair is refused whole.
             const int low = int_value(user_data, "VYImagingLow", 0);
             const int high = int_value(user_data, "VYImagingHigh", 0);
-            if (low > 0 && low <= 0xFFFF) thermframe_set_low_of_imaging_range(frame, static_cast<uint16_t>(low));
-            if (high > 0 && high <= 0xFFFF) thermframe_set_high_of_imaging_range(frame, static_cast<uint16_t>(high));
+            const bool low_ok = low > 0 && low <= 0xFFFF;
+            const bool high_ok = high > 0 && high <= 0xFFFF;
+            if (low_ok && high_ok) {
+                if (low >= high || !thermframe_set_imaging_range(frame, uint16_t(low), uint16_t(high))) {
+                    qCWarning(lc_source) << "stored imaging range" << low << high << "refused";
+                }
+            } else if (low_ok) {
+                thermframe_set_low_of_imaging_range(frame, static_cast<uint16_t>(low));
+            } else if (high_ok) {
+                thermframe_set_high_of_imaging_range(frame, static_cast<uint16_t>(high));
+            }
         }
     }
     int rotation = 0;
@@ -148,7 +159,7 @@ bool IRImage::store_view_settings()
         m_user_data.insert("VYAutoImaging", type == PALETTE_TYPE_AUTO_ONCE ? 1 : 0);
     }
     uint16_t low = 0, high = 0;
-    if (thermframe_get_imaging_range(frame, low, high)) {
+    if (thermframe_get_imaging_range(frame, low, high) && low < high) {
         m_user_data.insert("VYImagingLow", int(low));
         m_user_data.insert("VYImagingHigh", int(high));
     }

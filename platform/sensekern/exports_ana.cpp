@@ -445,19 +445,26 @@ bool sensekern_ana_get_imaging_range(void* handle, const char* ana, uint16_t* lo
 
 bool sensekern_ana_set_imaging_range(void* handle, const char* ana, uint16_t low, uint16_t high)
 {
-    return with_ana(handle, ana, "sensekern_ana_set_imaging_range",
+    return low < high && with_ana(handle, ana, "sensekern_ana_set_imaging_range",
                     [&](Frame& f) { return vy_ana_set_imaging_range(f.ad(), ana, low, high); });
 }
 
 bool sensekern_ana_set_low_of_imaging_range(void* handle, const char* ana, uint16_t low)
 {
-    return with_ana(handle, ana, "sensekern_ana_set_low_of_imaging_range",
-                    [&](Frame& f) { return vy_ana_set_low_of_imaging_range(f.ad(), ana, low); });
+    uint16_t in_use_low = 0;
+    uint16_t in_use_high = 0;
+    return sensekern_ana_get_imaging_range(handle, ana, &in_use_low, &in_use_high) &&
+           keeps_range_order(__func__, true, low, in_use_low, in_use_high) &&
+           with_ana(handle, ana, __func__, [&](Frame& f) { return vy_ana_set_low_of_imaging_range(f.ad(), ana, low); });
 }
 
 bool sensekern_ana_set_high_of_imaging_range(void* handle, const char* ana, uint16_t high)
 {
-    return with_ana(handle, ana, "sensekern_ana_set_high_of_imaging_range",
+    uint16_t in_use_low = 0;
+    uint16_t in_use_high = 0;
+    return sensekern_ana_get_imaging_range(handle, ana, &in_use_low, &in_use_high) &&
+           keeps_range_order(__func__, false, high, in_use_low, in_use_high) &&
+           with_ana(handle, ana, __func__,
                     [&](Frame& f) { return vy_ana_set_high_of_imaging_range(f.ad(), ana, high); });
 }
 

@@ -228,7 +228,12 @@ bool sensekern_set_auto_imaging(void* handle, bool on)
         if (on) {
             return palettor_auto_adjust(f.imaging());
         }
-        // Off keeps the range in use as the manual range.
+        // Off keeps the range in use as the manual range: a manual range
+        // already set stays as it is.
+        int32_t type = PALETTOR_IMAGING_AUTO;
+        if (palettor_get_imaging_type(f.imaging(), &type) && type == PALETTOR_IMAGING_MANUAL) {
+            return true;
+        }
         uint16_t low = 0;
         uint16_t high = 0;
         if (palettor_get_auto_range(f.imaging(), &low, &high) && low < high) {
@@ -534,14 +539,20 @@ bool sensekern_set_imaging_range(void* handle, uint16_t low, uint16_t high)
 
 bool sensekern_set_low_of_imaging_range(void* handle, uint16_t low)
 {
-    return with_frame(handle, "sensekern_set_low_of_imaging_range",
-                      [&](Frame& f) { return palettor_set_low_of_range(f.imaging(), low); });
+    uint16_t in_use_low = 0;
+    uint16_t in_use_high = 0;
+    return sensekern_get_imaging_range(handle, &in_use_low, &in_use_high) &&
+           keeps_range_order(__func__, true, low, in_use_low, in_use_high) &&
+           with_frame(handle, __func__, [&](Frame& f) { return palettor_set_low_of_range(f.imaging(), low); });
 }
 
 bool sensekern_set_high_of_imaging_range(void* handle, uint16_t high)
 {
-    return with_frame(handle, "sensekern_set_high_of_imaging_range",
-                      [&](Frame& f) { return palettor_set_high_of_range(f.imaging(), high); });
+    uint16_t in_use_low = 0;
+    uint16_t in_use_high = 0;
+    return sensekern_get_imaging_range(handle, &in_use_low, &in_use_high) &&
+           keeps_range_order(__func__, false, high, in_use_low, in_use_high) &&
+           with_frame(handle, __func__, [&](Frame& f) { return palettor_set_high_of_range(f.imaging(), high); });
 }
 
 bool sensekern_auto_imaging(void* handle)

@@ -27,6 +27,19 @@ constexpr const char* kFrameTag = "sensekern_frame";
 constexpr const char* kRecordTag = "sensekern_record";
 constexpr const char* kReaderTag = "sensekern_record_reader";
 
+// Whether moving one end of the imaging range [low, high] to value keeps the
+// range in order; a reversed range would leave the picture without colours,
+// so the move is refused and logged.
+inline bool keeps_range_order(const char* function, bool low_end, uint16_t value, uint16_t low, uint16_t high)
+{
+    if (low_end ? value < high : value > low) {
+        return true;
+    }
+    SK_LOG(function, "the %s end %u would reverse the range [%u, %u]", low_end ? "low" : "high", unsigned(value),
+           unsigned(low), unsigned(high));
+    return false;
+}
+
 // Environment parameters of a frame without a calibration of its own (a
 // loaded picture or recording frame); with a calibration tempcore holds them.
 struct Params {

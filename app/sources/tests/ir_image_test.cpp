@@ -126,6 +126,7 @@ private slots:
     void copies_to_the_clipboard();
     void national_grid_view_keeps_its_imaging_data();
     void national_grid_view_keeps_its_imaging();
+    void national_grid_view_refuses_a_broken_range();
     void a_picture_opens_as_alone_after_any_other();
 
 private:
@@ -533,56 +534,110 @@ void IRImageTest::copies_to_the_clipboard()
 void IRImageTest::national_grid_view_keeps_its_imaging_data()
 {
     QTest::addColumn<int>("type");
+    QTest::addColumn<int>("low");  // a manual range set first; 0: none
+    QTest::addColumn<int>("high");
     QTest::addColumn<int>("stored");
     QTest::addColumn<int>("reopened_type");
-    QTest::newRow("manual range") << int(PALETTE_TYPE_MANUAL) << 0 << int(PALETTE_TYPE_MANUAL);
-    QTest::newRow("automatic once") << int(PALETTE_TYPE_AUTO_ONCE) << 1 << int(PALETTE_TYPE_AUTO_ONCE);
+    // The sample's automatic range lies within 16183..19945.
+    QTest::newRow("manual range around the automatic one") << int(PALETTE_TYPE_MANUAL) << 16000 << 21000 << 0
+                                                           << int(PALETTE_TYPE_MANUAL);
+    QTest::newRow("manual range below it") << int(PALETTE_TYPE_MANUAL) << 10600 << 14400 << 0
+                                           << int(PALETTE_TYPE_MANUAL);
+    QTest::newRow("manual range above it") << int(PALETTE_TYPE_MANUAL) << 20000 << 25000 << 0
+                                           << int(PALETTE_TYPE_MANUAL);
+    QTest::newRow("automatic once") << int(PALETTE_TYPE_AUTO_ONCE) << 0 << 0 << 1 << int(PALETTE_TYPE_AUTO_ONCE);
     // Stored as the range shown at the save.
-    QTest::newRow("continuous automatic") << int(PALETTE_TYPE_AUTO_EVERY_FRAME) << 0 << int(PALETTE_TYPE_MANUAL);
+    QTest::newRow("continuous automatic") << int(PALETTE_TYPE_AUTO_EVERY_FRAME) << 0 << 0 << 0
+                                          << int(PALETTE_TYPE_MANUAL);
 }
 
 // A national-grid picture reopens with the palette and the imaging range it
-// showed when it was saved.
+// showed when it was saved, and keeps them over further saves.
 void IRImageTest::national_grid_view_keeps_its_imaging()
 {
     QFETCH(int, type);
+    QFETCH(int, low);
+    QFETCH(int, high);
     QFETCH(int, stored);
     QFETCH(int, reopened_type);
     IRImage source(nullptr);
     QVERIFY(source.open_file(sample("sample_sgcc.jpg")));
     void* frame = source.get_ir_data();
     QVERIFY(IRBase::set_frame_palette(frame, PAL_RAINBOW));
-    if (type == PALETTE_TYPE_MANUAL) {
-        QVERIFY(thermframe_set_imaging_range(frame, 16000, 21000));
+    if (low != 0) {
+        QVERIFY(thermframe_set_imaging_range(frame, uint16_t(low), uint16_t(high)));
     }
     QVERIFY(thermframe_set_palette_type(frame, static_cast<PaletteType>(type)));
-    uint16_t low = 0, high = 0;
-    QVERIFY(thermframe_get_imaging_range(frame, low, high));
-    const QString target = m_dir.filePath(QString("view %1.jpg").arg(type));
+    uint16_t shown_low = 0, shown_high = 0;
+    QVERIFY(thermframe_get_imaging_range(frame, shown_low, shown_high));
+    if (low != 0) {
+        QCOMPARE(int(shown_low), low);
+        QCOMPARE(int(shown_high), high);
+    }
+    QString target = m_dir.filePath(QString("view %1 %2.jpg").arg(type).arg(low));
     QVERIFY(source.save_as_sgcc_image_to_file(target));
     QCOMPARE(source.get_user_data().value("VYAutoImaging").toInt(), stored);
 
+    // Opened after another picture in the same handle, and saved again.
     IRImage reopened(nullptr);
-    QVERIFY(reopened.open_file(target));
-    void* again = reopened.get_ir_data();
-    PaletteType type_again = PALETTE_TYPE_MANUAL;
-    QVERIFY(thermframe_get_palette_type(again, type_again));
-    QCOMPARE(int(type_again), reopened_type);
-    PALETTE palette = PAL_IRON;
-    QVERIFY(thermframe_get_palette(again, palette));
-    QCOMPARE(int(palette), int(PAL_RAINBOW));
-    uint16_t low_again = 0, high_again = 0;
-    QVERIFY(thermframe_get_imaging_range(again, low_again, high_again));
-    QCOMPARE(low_again, low);
-    QCOMPARE(high_again, high);
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(reopened.open_file(sample("sample.jpg")));
+        QVERIFY(reopened.open_file(target));
+        void* again = reopened.get_ir_data();
+        PaletteType type_again = PALETTE_TYPE_MANUAL;
+        QVERIFY(thermframe_get_palette_type(again, type_again));
+        QCOMPARE(int(type_again), reopened_type);
+        PALETTE palette = PAL_IRON;
+        QVERIFY(thermframe_get_palette(again, palette));
+        QCOMPARE(int(palette), int(PAL_RAINBOW));
+        uint16_t low_again = 0, high_again = 0;
+        QVERIFY(thermframe_get_imaging_range(again, low_again, high_again));
+        QCOMPARE(low_again, shown_low);
+        QCOMPARE(high_again, shown_high);
+        target = m_dir.filePath(QString("view %1 %2 round %3.jpg").arg(type).arg(low).arg(round));
+        QVERIFY(reopened.save_as_sgcc_image_to_file(target));
+    }
 
     // Pictures written with 3 by earlier versions open with continuous
     // automatic imaging.
+    void* again = reopened.get_ir_data();
     IRImage::apply_view_settings_to(again, QJsonObject{{"VYAutoImaging", IRImage::kAutoImagingContinuous}});
+    PaletteType type_again = PALETTE_TYPE_MANUAL;
     QVERIFY(thermframe_get_palette_type(again, type_again));
     QCOMPARE(int(type_again), int(PALETTE_TYPE_AUTO_EVERY_FRAME));
 }
 
+// Stored ranges that are reversed or out of the AD scale are refused, and
+// leave the picture, and the next picture of the same handle, coloured.
+void IRImageTest::national_grid_view_refuses_a_broken_range()
+{
+    struct Case {
+        const char* name;
+        QJsonObject view;
+        bool logged;  // the pair is refused by the picture source itself
+    };
+    const Case cases[] = {
+        {"reversed", QJsonObject{{"VYAutoImaging", 0}, {"VYImagingLow", 21000}, {"VYImagingHigh", 16000}}, true},
+        {"equal", QJsonObject{{"VYAutoImaging", 0}, {"VYImagingLow", 17000}, {"VYImagingHigh", 17000}}, true},
+        {"high below the low in use", QJsonObject{{"VYAutoImaging", 0}, {"VYImagingHigh", 900}}, false},
+        {"low above the high in use", QJsonObject{{"VYAutoImaging", 0}, {"VYImagingLow", 30000}}, false},
+        {"high out of scale",
+         QJsonObject{{"VYAutoImaging", 0}, {"VYImagingLow", 16000}, {"VYImagingHigh", 70000}}, false},
+    };
+    for (const Case& c : cases) {
+        IRImage source(nullptr);
+        QVERIFY(source.open_file(sample("sample_sgcc.jpg")));
+        void* frame = source.get_ir_data();
+        if (c.logged) m_guard.expect(QRegularExpression("stored imaging range .* refused"));
+        IRImage::apply_view_settings_to(frame, c.view);
+        uint16_t low = 0, high = 0;
+        QVERIFY2(thermframe_get_imaging_range(frame, low, high) && low < high, c.name);
+        const QString target = m_dir.filePath(QString("broken %1.jpg").arg(c.name));
+        QVERIFY2(source.save_as_sgcc_image_to_file(target), c.name);
+        QVERIFY2(source.open_file(target), c.name);
+        QVERIFY2(source.open_file(sample("sample.jpg")) && !source.is_normal_image(), c.name);
+    }
+}
 
 // Next and previous open each picture into the source's one picfold handle:
 // a picture opened after any other shows and saves what it does when opened

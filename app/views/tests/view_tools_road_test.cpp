@@ -162,6 +162,16 @@ void ViewToolsRoadTest::view_tools_isotherm_palette_copy_tables_thumbnail_note()
     uint16_t low = 0, high = 0;
     QVERIFY(thermframe_get_imaging_range(doc, low, high));
     QCOMPARE(int(high), palette->level_span());
+    // Then the low end up: the high end dragged before stays.
+    const int dragged_high = high;
+    const int level = palette->level();
+    const int low_y = 25 + static_cast<int>(palette->low_pos() * palette->strip_length());
+    QVERIFY(RoadWindow::drag(palette, QPointF(18, low_y), QPointF(18, low_y - 15)));
+    QVERIFY(palette->level() > level);
+    QVERIFY(thermframe_get_imaging_range(doc, low, high));
+    QCOMPARE(int(low), palette->level());
+    QCOMPARE(int(high), dragged_high);
+    QCOMPARE(palette->level_span(), dragged_high);
 
     // --- Copying temperatures: the whole picture to the clipboard. ---
     QVERIFY(RoadWindow::click(road.find_item("btn_copy_temp")));

@@ -321,6 +321,14 @@ TEST(frame_ana, update_delete_and_attributes)
     EXPECT_EQ(palette, PAL_RAINBOW);
     EXPECT_EQ(low, 15000);
     EXPECT_EQ(high, 20000);
+    // An end that would reverse the own range is refused.
+    EXPECT_FALSE(sensekern_ana_set_low_of_imaging_range(f.h(), r, 20000));
+    EXPECT_FALSE(sensekern_ana_set_high_of_imaging_range(f.h(), r, 15000));
+    EXPECT_FALSE(sensekern_ana_set_imaging_range(f.h(), r, 20000, 15000));
+    ASSERT_TRUE(sensekern_ana_set_high_of_imaging_range(f.h(), r, 25000));
+    ASSERT_TRUE(sensekern_ana_get_imaging_range(f.h(), r, &low, &high));
+    EXPECT_EQ(low, 15000);
+    EXPECT_EQ(high, 25000);
 
     ASSERT_TRUE(sensekern_add_anas(f.h(), "L:2,40;60,40;-"));
     ASSERT_TRUE(sensekern_ana_show_cursor(f.h(), "L:2,40;60,40;-", true));

@@ -239,6 +239,42 @@ TEST(frame_core, bits_do_not_depend_on_buffer_alignment)
     EXPECT_FALSE(sensekern_set_palette(f.h(), static_cast<PALETTE>(18)));
 }
 
+// A manual range stays when automatic imaging is switched off again (as
+// every manual palette or range change does first), and one end moves only
+// while it stays on its side of the other.
+TEST(frame_core, manual_range_keeps_its_ends_in_order)
+{
+    samples::Scene scene = make_scene(32, 24);
+    sktest::Frame f(scene);
+    auto range = [&] {
+        uint16_t low = 0, high = 0;
+        EXPECT_TRUE(sensekern_get_imaging_range(f.h(), &low, &high));
+        return std::make_pair(low, high);
+    };
+    uint16_t auto_low = 0, auto_high = 0;
+    ASSERT_TRUE(sensekern_get_imaging_range(f.h(), &auto_low, &auto_high));
+    ASSERT_GT(auto_low, 1000);
+    const uint16_t low = static_cast<uint16_t>(auto_low - 1000);
+    const uint16_t high = static_cast<uint16_t>(auto_low - 500);  // wholly below the automatic range
+    ASSERT_TRUE(sensekern_set_imaging_range(f.h(), low, high));
+    ASSERT_TRUE(sensekern_set_auto_imaging(f.h(), false));
+    EXPECT_EQ(range(), std::make_pair(low, high));
+    ASSERT_TRUE(sensekern_set_palette(f.h(), PAL_GRAY));
+    EXPECT_EQ(range(), std::make_pair(low, high));
+
+    EXPECT_FALSE(sensekern_set_low_of_imaging_range(f.h(), high));
+    EXPECT_FALSE(sensekern_set_high_of_imaging_range(f.h(), low));
+    EXPECT_FALSE(sensekern_set_high_of_imaging_range(f.h(), static_cast<uint16_t>(low - 1)));
+    EXPECT_EQ(range(), std::make_pair(low, high));
+    ASSERT_TRUE(sensekern_set_high_of_imaging_range(f.h(), auto_high));
+    EXPECT_EQ(range(), std::make_pair(low, auto_high));
+
+    // Switched on and off again, the range shown goes on as the manual one.
+    ASSERT_TRUE(sensekern_set_auto_imaging(f.h(), true));
+    ASSERT_TRUE(sensekern_set_auto_imaging(f.h(), false));
+    EXPECT_EQ(range(), std::make_pair(auto_low, auto_high));
+}
+
 TEST(frame_core, bits_refuse_a_buffer_smaller_than_the_frame)
 {
     samples::Scene scene = make_scene(32, 24);
