@@ -91,11 +91,7 @@ QString ManagerChartTrend::get_ir_name(int n_id_ir)
 int ManagerChartTrend::get_ir_unit(int n_id_ir)
 {
     IRBase* source = find_ir_source(n_id_ir);
-    TemperatureUnit unit = TEMP_UNIT_CELSIUS;
-    if (source == nullptr || !thermframe_get_temperature_unit(source->get_ir_data(), unit)) {
-        return TEMP_UNIT_CELSIUS;
-    }
-    return unit == TEMP_UNIT_FAHRENHEIT ? TEMP_UNIT_FAHRENHEIT : TEMP_UNIT_CELSIUS;
+    return source != nullptr ? source->temperature_unit() : TEMP_UNIT_CELSIUS;
 }
 
 bool ManagerChartTrend::restart_trend_chart(int n_id_ir)

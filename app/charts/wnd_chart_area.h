@@ -42,6 +42,7 @@ public:
     bool hit_test_x_index(const QPoint& pos) override { (void)pos; return true; }
     bool on_refresh_timer() override;
     void attach_to_view(WndIRShow* view) override;
+    bool temperatures_on_x() const override { return true; }
     void update_language() override;
     void draw_chart_data(QPainter* painter, const QRect& plot) override;
     void show_hover_tooltip(const QPoint& pos, int hover_index) override;

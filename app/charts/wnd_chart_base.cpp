@@ -2,17 +2,24 @@
 
 #include "charts/chart_source.h"
 #include "shell/h_translator.h"
+#include "sources/absolute_zero.h"
 #include "sources/handle_ids.h"
+#include "sources/ir_base.h"
+#include "views/wnd_ir_show.h"
 
 #include <QFontMetrics>
 #include <QHoverEvent>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+Q_LOGGING_CATEGORY(lc_chart, "pyravue.chart")
 
 namespace {
 
@@ -242,6 +249,41 @@ void WndChartBase::set_ir_wnd(WndIRShow* p_ir_wnd)
     }
     mp_ir_wnd = p_ir_wnd;
     attach_to_view(p_ir_wnd);
+}
+
+int WndChartBase::temperature_unit() const
+{
+    const IRBase* source = mp_ir_wnd != nullptr ? mp_ir_wnd->source() : nullptr;
+    return source != nullptr ? source->temperature_unit() : TEMP_UNIT_CELSIUS;
+}
+
+bool WndChartBase::take_axis_limit(float value, bool axis_y, float& limit)
+{
+    const char* axis = axis_y ? "y" : "x";
+    if (!std::isfinite(value)) {
+        qCWarning(lc_chart) << "axis" << axis << "limit refused: not a finite number";
+        return false;
+    }
+    const bool temperature_axis = axis_y ? !temperatures_on_x() : temperatures_on_x();
+    const int unit = temperature_axis ? temperature_unit() : -1;
+    if (unit >= 0 && !absolute_zero::allows(value, static_cast<TemperatureUnit>(unit))) {
+        qCWarning(lc_chart) << "axis" << axis << "limit" << value << "refused: below absolute zero in unit" << unit;
+        return false;
+    }
+    limit = value;
+    return true;
+}
+
+bool WndChartBase::take_axis_limit(const QString& text, bool axis_y, float& limit)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    // A limit is kept as a float: a number beyond its range is none.
+    if (!ok || !(std::fabs(value) <= std::numeric_limits<float>::max())) {
+        qCWarning(lc_chart) << "axis" << (axis_y ? "y" : "x") << "limit refused: not a number:" << text.left(40);
+        return false;
+    }
+    return take_axis_limit(static_cast<float>(value), axis_y, limit);
 }
 
 bool WndChartBase::start_refresh_timer()

@@ -100,16 +100,23 @@ public:
 
     Q_INVOKABLE void set_ir_wnd(WndIRShow* p_ir_wnd);
     Q_INVOKABLE WndChartBase* get_chart() { return this; }
-    Q_INVOKABLE void set_axis_x_min(float f_min) { mf_axis_x_min = f_min; }
-    Q_INVOKABLE void set_axis_x_max(float f_max) { mf_axis_x_max = f_max; }
-    Q_INVOKABLE void set_axis_x_min(const QString& s_min) { mf_axis_x_min = static_cast<float>(s_min.toDouble()); }
-    Q_INVOKABLE void set_axis_x_max(const QString& s_max) { mf_axis_x_max = static_cast<float>(s_max.toDouble()); }
+    // The unit of the temperatures on the chart's temperature axis (0
+    // Celsius, 1 Fahrenheit): its view's source's, Celsius without one; -1
+    // for a chart without a temperature axis.
+    Q_INVOKABLE virtual int temperature_unit() const;
+    // Axis limits. A limit that is no finite number, or a temperature below
+    // absolute zero on the temperature axis, is refused with a log line and
+    // the limit stays. A text is read with a decimal point.
+    Q_INVOKABLE bool set_axis_x_min(float f_min) { return take_axis_limit(f_min, false, mf_axis_x_min); }
+    Q_INVOKABLE bool set_axis_x_max(float f_max) { return take_axis_limit(f_max, false, mf_axis_x_max); }
+    Q_INVOKABLE bool set_axis_x_min(const QString& s_min) { return take_axis_limit(s_min, false, mf_axis_x_min); }
+    Q_INVOKABLE bool set_axis_x_max(const QString& s_max) { return take_axis_limit(s_max, false, mf_axis_x_max); }
     Q_INVOKABLE void set_axis_y_auto_range(bool b_auto) { mb_axis_y_auto = b_auto; }
     Q_INVOKABLE bool get_axis_y_auto_range() const { return mb_axis_y_auto; }
-    Q_INVOKABLE void set_axis_y_min(float f_min) { mf_axis_y_min = f_min; }
-    Q_INVOKABLE void set_axis_y_max(float f_max) { mf_axis_y_max = f_max; }
-    Q_INVOKABLE void set_axis_y_min(const QString& s_min) { mf_axis_y_min = static_cast<float>(s_min.toDouble()); }
-    Q_INVOKABLE void set_axis_y_max(const QString& s_max) { mf_axis_y_max = static_cast<float>(s_max.toDouble()); }
+    Q_INVOKABLE bool set_axis_y_min(float f_min) { return take_axis_limit(f_min, true, mf_axis_y_min); }
+    Q_INVOKABLE bool set_axis_y_max(float f_max) { return take_axis_limit(f_max, true, mf_axis_y_max); }
+    Q_INVOKABLE bool set_axis_y_min(const QString& s_min) { return take_axis_limit(s_min, true, mf_axis_y_min); }
+    Q_INVOKABLE bool set_axis_y_max(const QString& s_max) { return take_axis_limit(s_max, true, mf_axis_y_max); }
     Q_INVOKABLE float get_axis_y_min() const { return mf_axis_y_min; }
     Q_INVOKABLE float get_axis_y_max() const { return mf_axis_y_max; }
     Q_INVOKABLE float get_axis_x_min() const { return mf_axis_x_min; }
@@ -147,6 +154,8 @@ protected:
 
     // Binds the chart to its view (the line and area charts register with it).
     virtual void attach_to_view(WndIRShow* view) { (void)view; }
+    // Whether the x axis (else the y axis) shows the temperatures.
+    virtual bool temperatures_on_x() const { return false; }
     // Applies a pointer move in state 0, 1 or 2 (hover and mouse alike).
     void handle_move(const QPoint& pos);
     // Slides the zoom window back inside the x range.
@@ -189,6 +198,9 @@ protected:
 
 private:
     mutable QVector<DrawnText> m_drawn_texts;
+
+    bool take_axis_limit(float value, bool axis_y, float& limit);
+    bool take_axis_limit(const QString& text, bool axis_y, float& limit);
 
     void draw_grid(QPainter* painter, const QRect& r) const;
     void draw_axis_y(QPainter* painter) const;

@@ -184,6 +184,20 @@ QString WndChartTrend::get_ana_clr_name(int h_ana, int n_type)
 
 QString WndChartTrend::get_ir_name(int h_ir) { return ManagerChartTrend::instance()->get_ir_name(h_ir); }
 
+int WndChartTrend::temperature_unit() const
+{
+    std::vector<int> sources;
+    {
+        QMutexLocker lock(&m_mutex_series);
+        collect_sources(sources);
+    }
+    for (int h : sources) {
+        IRBase* source = ManagerChartTrend::instance()->find_ir_source(h);
+        if (source != nullptr && source->temperature_unit() == TEMP_UNIT_FAHRENHEIT) return TEMP_UNIT_FAHRENHEIT;
+    }
+    return TEMP_UNIT_CELSIUS;
+}
+
 int WndChartTrend::find_ir_id(int h_ir)
 {
     IRBase* source = ManagerChartTrend::instance()->find_ir_source(h_ir);

@@ -81,6 +81,9 @@ public:
     void show_hover_tooltip(const QPoint& pos, int hover_index) override;
     void draw_bottom_area(QPainter* painter, const QRect& strip) override;
 
+    // Celsius, or Fahrenheit when a source is: sources in both units share
+    // the axis, and a limit is taken when it is possible in one of them.
+    int temperature_unit() const override;
     Q_INVOKABLE QJsonArray get_ir_list();
     Q_INVOKABLE virtual bool recalculation_axis();
     Q_INVOKABLE bool add_ana(int h_ana, int h_ir, int n_type);

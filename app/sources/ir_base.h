@@ -170,6 +170,8 @@ public:
     bool set_ir_property(const QJsonObject& json);
     QJsonObject get_ir_property();
     QJsonObject get_ir_param_info() const;
+    // The unit of the frame's temperatures; Celsius without a frame.
+    TemperatureUnit temperature_unit() const;
     QJsonObject get_ir_temp_info() const;
     bool set_ana_property(const QJsonObject& json);
     QJsonObject get_cur_ana_property() const;

@@ -220,6 +220,15 @@ QJsonObject IRBase::get_ir_param_info() const
     return json;
 }
 
+TemperatureUnit IRBase::temperature_unit() const
+{
+    TemperatureUnit unit = TEMP_UNIT_CELSIUS;
+    if (!thermframe_get_temperature_unit(get_ir_data(), unit) || unit != TEMP_UNIT_FAHRENHEIT) {
+        return TEMP_UNIT_CELSIUS;
+    }
+    return TEMP_UNIT_FAHRENHEIT;
+}
+
 QJsonObject IRBase::get_ir_temp_info() const
 {
     QJsonObject json;

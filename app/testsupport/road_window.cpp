@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -171,6 +172,31 @@ bool RoadWindow::double_click(QQuickItem* item)
     // event, release.
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, scene);
     QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, scene);
+    return true;
+}
+
+bool RoadWindow::retype(QQuickItem* field, const QString& text)
+{
+    QQuickWindow* window = field != nullptr ? field->window() : nullptr;
+    if (window == nullptr) {
+        return false;
+    }
+    // A click into a window makes it the active one, as a window manager
+    // does; the offscreen platform leaves the focus where it was.
+    if (QGuiApplication::focusWindow() != window) {
+        window->requestActivate();
+        if (!wait_for([window] { return QGuiApplication::focusWindow() == window; })) {
+            return false;
+        }
+    }
+    if (!click(field) || !field->hasActiveFocus()) {
+        return false;
+    }
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_Backspace);
+    for (const QChar c : text) {
+        QTest::keyClick(window, c.toLatin1());
+    }
     return true;
 }
 

@@ -61,6 +61,11 @@ public:
     // whole inside it.
     static bool reveal(QQuickItem* flick, QQuickItem* item);
 
+    // Replaces the text of a field as a user does: a click into it, all of
+    // it selected and deleted, then the text typed key by key (what the
+    // field's validator refuses does not show).
+    static bool retype(QQuickItem* field, const QString& text);
+
     // Keys to the window that has the focus item (this window by default).
     void key_click(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void key_press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autorepeat = false);

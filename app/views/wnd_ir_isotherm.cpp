@@ -1,6 +1,7 @@
 #include "views/wnd_ir_isotherm.h"
 
 #include "shell/h_translator.h"
+#include "sources/absolute_zero.h"
 #include "sources/ir_base.h"
 #include "thermframe.h"
 #include "views/isotherm_file.h"
@@ -257,7 +258,12 @@ bool WndIRIsotherm::change_cur_item_clr(const QString& str_clr)
 bool WndIRIsotherm::change_item_range(int n_id_item, float f_min, float f_max)
 {
     IsothermBand* band = band_by_id(n_id_item);
-    if (band == nullptr || !std::isfinite(f_min) || !std::isfinite(f_max)) return false;
+    if (band == nullptr) return false;
+    const TemperatureUnit unit = static_cast<TemperatureUnit>(temperature_unit());
+    if (!absolute_zero::allows(f_min, unit) || !absolute_zero::allows(f_max, unit)) {
+        qCWarning(lc_isotherm) << "isotherm range" << f_min << f_max << "refused: not a temperature in unit" << unit;
+        return false;
+    }
     const float span = std::max(kIsothermMinSpan, f_max - f_min);
     if (f_min + span > m_axis.max) {
         m_axis.max = f_min + span;
@@ -270,6 +276,11 @@ bool WndIRIsotherm::change_item_range(int n_id_item, float f_min, float f_max)
     repaint_picture();
     update();
     return true;
+}
+
+int WndIRIsotherm::temperature_unit() const
+{
+    return m_ir != nullptr ? m_ir->temperature_unit() : TEMP_UNIT_CELSIUS;
 }
 
 bool WndIRIsotherm::change_cur_item_range(float f_min, float f_max)

@@ -49,10 +49,15 @@ public:
     Q_INVOKABLE bool delete_all_isotherm();
     Q_INVOKABLE bool change_item_clr(int n_id_item, const QString& str_clr);
     Q_INVOKABLE bool change_cur_item_clr(const QString& str_clr);
+    // A limit below absolute zero in temperature_unit() is refused with a
+    // log line; the band stays as it was.
     Q_INVOKABLE bool change_item_range(int n_id_item, float f_min, float f_max);
     Q_INVOKABLE bool change_cur_item_range(float f_min, float f_max);
     Q_INVOKABLE bool change_item_transparent(int n_id_item, bool b_tran);
     Q_INVOKABLE void update_axis_range(bool b_reset);
+    // The unit of the source's temperatures, which the bands are in (0
+    // Celsius, 1 Fahrenheit).
+    Q_INVOKABLE int temperature_unit() const;
 
     // For the page and tests.
     Q_INVOKABLE int band_count() const { return static_cast<int>(m_bands.size()); }

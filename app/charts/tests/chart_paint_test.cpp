@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -63,6 +64,7 @@ private slots:
     void line_profile_draws_its_points();
     void trend_wheel_zoom_and_levels();
     void base_pan_hover_and_small_items();
+    void axis_limits_refuse_impossible_values();
     void titles_whole_beside_the_buttons_data();
     void titles_whole_beside_the_buttons();
     void elided_title_shows_whole_on_hover();
@@ -235,6 +237,70 @@ void ChartPaintTest::trend_wheel_zoom_and_levels()
     QCOMPARE(chart.decimation_level(10000000, 1000), 11);
     QCOMPARE(chart.decimation_level(2000000000, 0), 0);
     QVERIFY(chart.decimation_level(2000000000, 1) <= 40);
+}
+
+// A limit that is no number is refused on every axis, a temperature below
+// absolute zero in the picture's unit on the temperature axis; a refused
+// limit leaves the one before.
+void ChartPaintTest::axis_limits_refuse_impossible_values()
+{
+    WndIRShow view;
+    WndChartLine line;
+    WndChartArea area;
+    QVERIFY(open(view, line, area));
+    WndChartTrendPixel pixel;
+    enum Chart { kLine, kArea, kPixel };
+    struct Limit {
+        Chart chart;
+        bool axis_y;
+        TemperatureUnit unit;
+        const char* text;
+        bool taken;
+    };
+    const Limit limits[] = {
+        // The temperature axes: the profile's y, the histogram's x.
+        {kLine, true, TEMP_UNIT_CELSIUS, "-273.15", true},
+        {kLine, true, TEMP_UNIT_CELSIUS, "-273.16", false},
+        {kLine, true, TEMP_UNIT_FAHRENHEIT, "-300", true},
+        {kLine, true, TEMP_UNIT_FAHRENHEIT, "-459.68", false},
+        {kLine, true, TEMP_UNIT_FAHRENHEIT, "-459.67", true},
+        {kArea, false, TEMP_UNIT_CELSIUS, "-300", false},
+        {kArea, false, TEMP_UNIT_CELSIUS, " 1200 ", true},
+        // No number, or none a float holds.
+        {kLine, true, TEMP_UNIT_CELSIUS, "abc", false},
+        {kLine, true, TEMP_UNIT_CELSIUS, "", false},
+        {kLine, true, TEMP_UNIT_CELSIUS, "-", false},
+        {kLine, true, TEMP_UNIT_CELSIUS, "nan", false},
+        {kLine, true, TEMP_UNIT_CELSIUS, "inf", false},
+        {kArea, false, TEMP_UNIT_CELSIUS, "1e39", false},
+        {kPixel, true, TEMP_UNIT_CELSIUS, "abc", false},
+        // Axes of other values: the profile's positions, the histogram's
+        // and the pixel chart's percentages.
+        {kLine, false, TEMP_UNIT_CELSIUS, "-300", true},
+        {kArea, true, TEMP_UNIT_CELSIUS, "-300", true},
+        {kPixel, true, TEMP_UNIT_CELSIUS, "-300", true},
+    };
+    for (const Limit& l : limits) {
+        QVERIFY(thermframe_set_temperature_unit(view.source()->get_ir_data(), l.unit));
+        WndChartBase& chart = l.chart == kLine ? static_cast<WndChartBase&>(line)
+                              : l.chart == kArea ? static_cast<WndChartBase&>(area)
+                                                 : static_cast<WndChartBase&>(pixel);
+        const auto set = [&](const QString& text) {
+            return l.axis_y ? chart.set_axis_y_min(text) : chart.set_axis_x_min(text);
+        };
+        QVERIFY(set("10"));
+        if (!l.taken) m_guard.expect(QRegularExpression("limit.* refused"));
+        QVERIFY2(set(l.text) == l.taken, l.text);
+        QCOMPARE(l.axis_y ? chart.get_axis_y_min() : chart.get_axis_x_min(),
+                 l.taken ? QString(l.text).toFloat() : 10.0f);
+    }
+    QCOMPARE(line.temperature_unit(), int(TEMP_UNIT_CELSIUS));
+    QCOMPARE(pixel.temperature_unit(), -1);
+    // The limits QML sends as numbers are checked alike.
+    const float max = line.get_axis_y_max();
+    m_guard.expect(QRegularExpression("limit refused: not a finite number"));
+    QVERIFY(!line.set_axis_y_max(std::numeric_limits<float>::infinity()));
+    QCOMPARE(line.get_axis_y_max(), max);
 }
 
 void ChartPaintTest::base_pan_hover_and_small_items()

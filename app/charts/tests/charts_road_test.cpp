@@ -1,11 +1,12 @@
 // Road test of the charts: in the real main window, draw a line on the
-// sample picture and open its profile and the histogram from the analysis
-// toolbar; then, from the trend menu, open a temperature trend of two
-// objects of the sample recording, play it frame after frame as the player
-// feeds it, and add a pixel-count trend through its range dialog. Last, in
-// the player window: objects drawn on the recording, their trends opened
-// from the right-click menu and fed by the player as it plays. And a live
-// camera's trend with a sampling condition built in its dialog.
+// sample picture, open its profile and the histogram from the analysis
+// toolbar and type limits of their temperature axes; then, from the trend
+// menu, open a temperature trend of two objects of the sample recording,
+// play it frame after frame as the player feeds it, and add a pixel-count
+// trend through its range dialog. Last, in the player window: objects drawn
+// on the recording, their trends opened from the right-click menu and fed
+// by the player as it plays. And a live camera's trend with a sampling
+// condition built in its dialog and limits typed for its temperature axis.
 #include "charts/manager_chart_trend.h"
 #include "charts/wnd_chart_area.h"
 #include "charts/wnd_chart_line.h"
@@ -20,13 +21,20 @@
 #include "test_folders.h"
 #include "thermframe.h"
 #include "trend_test_source.h"
+#include "typed_temperatures.h"
 #include "views/wnd_ir_show.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <vector>
 
 using roadtest::RoadWindow;
 
@@ -71,6 +79,78 @@ QStringList row_texts(QObject* list)
     QVariant texts;
     QMetaObject::invokeMethod(list, "row_texts", Q_RETURN_ARG(QVariant, texts));
     return texts.toStringList();
+}
+
+// Where each typed temperature goes in a range box, typed in turn after a
+// "0" taken, and the chart's limit after it. Typed key by key, a limit goes
+// to the chart with every prefix that is a possible temperature: a refused
+// text leaves the last of them ("-30" of "-300"), text without a number the
+// limit before it.
+struct LimitAfter {
+    const char* text;
+    bool max_field;
+    float limit;
+};
+const LimitAfter kLimitsAfter[] = {
+    {"-", false, 0.0f},
+    {"abc", false, 0.0f},
+    {"-300", false, -30.0f},
+    {"-273.16", false, -273.1f},
+    {"-273.15", false, -273.15f},
+    {"0", false, 0.0f},
+    {"1200", true, 1200.0f},
+    {"-459.68", false, -459.6f},
+    {"-459.67", false, -459.67f},
+};
+
+// Types roadtest::kTypedTemperatures into the range box `box` of a chart's
+// side panel `panel` in manual mode, then goes back to automatic. limit(max)
+// reads the chart's limit, set_unit switches the unit of its source. A limit
+// below absolute zero is refused at once, its field marked and the reason
+// under the fields scrolled into view; a field left without a number says
+// so only then. QtTest checks: the caller returns when
+// QTest::currentTestFailed().
+void type_axis_limits(RoadWindow& road, const QString& panel_name, const QString& box,
+                      const std::function<float(bool)>& limit, const std::function<bool(TemperatureUnit)>& set_unit,
+                      const QString& screen)
+{
+    QQuickItem* panel = road.find_item(panel_name);
+    QVERIFY(panel != nullptr);
+    QQuickItem* manual = road.find_item(box + "_manual");
+    QVERIFY(RoadWindow::reveal(panel, manual));
+    QVERIFY(RoadWindow::click(manual));
+    QQuickItem* error = road.find_item(box + "_error");
+    QVERIFY(set_unit(TEMP_UNIT_CELSIUS));
+    QVERIFY(RoadWindow::reveal(panel, road.find_item(box + "_min")));
+    QVERIFY(RoadWindow::retype(road.find_item(box + "_min"), "0"));
+    QCOMPARE(limit(false), 0.0f);
+    for (const roadtest::TypedTemperature& t : roadtest::kTypedTemperatures) {
+        const auto after = std::find_if(std::begin(kLimitsAfter), std::end(kLimitsAfter),
+                                        [&](const LimitAfter& a) { return QLatin1String(a.text) == t.text; });
+        QVERIFY2(after != std::end(kLimitsAfter), t.text);
+        QVERIFY(set_unit(t.unit));
+        QQuickItem* field = road.find_item(box + (after->max_field ? "_max" : "_min"));
+        QVERIFY(RoadWindow::reveal(panel, field));
+        QVERIFY2(RoadWindow::retype(field, t.text), t.text);
+        QCOMPARE(field->property("text").toString(), QString(t.text).remove(QRegularExpression("[a-z]")));
+        QCOMPARE(limit(after->max_field), after->limit);
+        QVERIFY2(error->isVisible() == (t.outcome == roadtest::Typed::below_absolute_zero), t.text);
+        QVERIFY2(field->property("bRefused").toBool() == error->isVisible(), t.text);
+        road.key_click(Qt::Key_Return);
+        QVERIFY2(error->isVisible() == (t.outcome != roadtest::Typed::taken), t.text);
+        QVERIFY2(field->property("bRefused").toBool() == error->isVisible(), t.text);
+        QCOMPARE(limit(after->max_field), after->limit);
+        if (t.outcome == roadtest::Typed::taken) continue;
+        QCOMPARE(error->property("text").toString(), roadtest::refusal_reason(t.outcome, t.unit));
+        // The panel scrolls the reason into view.
+        const QRectF shown = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+        QTRY_VERIFY(shown.contains(error->mapRectToScene(QRectF(0, 0, error->width(), error->height()))));
+        if (t.unit == TEMP_UNIT_FAHRENHEIT) road.save_screen(kTest, screen);
+    }
+    QVERIFY(set_unit(TEMP_UNIT_CELSIUS));
+    QVERIFY(RoadWindow::reveal(panel, road.find_item(box + "_auto")));
+    QVERIFY(RoadWindow::click(road.find_item(box + "_auto")));
+    QVERIFY(!error->isVisible());
 }
 
 }  // namespace
@@ -158,6 +238,14 @@ void ChartsRoadTest::charts_profile_and_histogram_of_a_picture()
     QTRY_VERIFY(line_mark->property("checked").toBool());
     QVERIFY(RoadWindow::wait_for([&] { return line->get_axis_x_max() > 100.0f; }));
     road.save_screen(kTest, "1d-line-switched-on");
+    // The profile's temperature axis takes only limits that can be, in the
+    // picture's unit.
+    const auto set_unit = [&](TemperatureUnit unit) { return thermframe_set_temperature_unit(frame, unit); };
+    type_axis_limits(
+        road, "panel_chart_line", "range_chart_line",
+        [&](bool max) { return max ? line->get_axis_y_max() : line->get_axis_y_min(); }, set_unit,
+        "1e-line-limit-refused");
+    if (QTest::currentTestFailed()) return;
 
     // The histogram beside it (the row is wide enough for both).
     QVERIFY(RoadWindow::click(road.find_item("btn_chart_area")));
@@ -168,6 +256,12 @@ void ChartsRoadTest::charts_profile_and_histogram_of_a_picture()
     QVERIFY(area->histogram().total() > 100);
     QVERIFY(RoadWindow::click(road.find_item("btn_expand_area")));
     road.save_screen(kTest, "2-histogram");
+    // So does the histogram's, its x axis.
+    type_axis_limits(
+        road, "panel_chart_area", "range_chart_area",
+        [&](bool max) { return max ? area->get_axis_x_max() : area->get_axis_x_min(); }, set_unit,
+        "2a-histogram-limit-refused");
+    if (QTest::currentTestFailed()) return;
     // Hovering a bar shows its temperature range, share and point count.
     QVERIFY(RoadWindow::move_to(area, QPointF(area->plot_rect().center())));
     QTRY_VERIFY(tip->property("strText").toString().contains("Percentage: "));
@@ -509,31 +603,18 @@ void ChartsRoadTest::charts_live_trend_with_a_sampling_condition()
         field->setProperty("text", threshold);
         return RoadWindow::click(setting.find_item("btn_record_ok"));
     };
-    enum Outcome { kTaken, kNotANumber, kBelowAbsoluteZero };
-    struct Threshold {
-        int unit;
-        const char* text;
-        Outcome outcome;
-    };
-    const Threshold thresholds[] = {
-        {TEMP_UNIT_CELSIUS, "-", kNotANumber},
-        {TEMP_UNIT_CELSIUS, ".", kNotANumber},
-        {TEMP_UNIT_CELSIUS, "-.", kNotANumber},
-        {TEMP_UNIT_CELSIUS, "abc", kNotANumber},
-        {TEMP_UNIT_CELSIUS, "-300", kBelowAbsoluteZero},
-        {TEMP_UNIT_CELSIUS, "-273.16", kBelowAbsoluteZero},
-        {TEMP_UNIT_CELSIUS, "-273.15", kTaken},
-        {TEMP_UNIT_CELSIUS, "0", kTaken},
-        {TEMP_UNIT_CELSIUS, "1200", kTaken},
-        {TEMP_UNIT_FAHRENHEIT, "-459.68", kBelowAbsoluteZero},
-        {TEMP_UNIT_FAHRENHEIT, "-459.67", kTaken},
-    };
+    // With the partial numbers the field lets through on the way to one.
+    std::vector<roadtest::TypedTemperature> thresholds(std::begin(roadtest::kTypedTemperatures),
+                                                       std::end(roadtest::kTypedTemperatures));
+    for (const char* partial : {".", "-."}) {
+        thresholds.push_back({TEMP_UNIT_CELSIUS, partial, roadtest::Typed::not_a_number});
+    }
     // One row is there; a threshold taken adds the second, which is then
     // removed again.
-    for (const Threshold& t : thresholds) {
-        QVERIFY(thermframe_set_temperature_unit(camera->get_ir_data(), static_cast<TemperatureUnit>(t.unit)));
+    for (const roadtest::TypedTemperature& t : thresholds) {
+        QVERIFY(thermframe_set_temperature_unit(camera->get_ir_data(), t.unit));
         QVERIFY2(add_condition(t.text), t.text);
-        if (t.outcome == kTaken) {
+        if (t.outcome == roadtest::Typed::taken) {
             QVERIFY2(!dialog->isVisible(), t.text);
             QTRY_VERIFY(trend.find_item("row_record_condition_1") != nullptr);
             QVERIFY2(trend.find_item("row_record_condition_1")->property("strText").toString().endsWith(
@@ -543,13 +624,8 @@ void ChartsRoadTest::charts_live_trend_with_a_sampling_condition()
             QTRY_VERIFY(trend.find_item("row_record_condition_1") == nullptr);
             continue;
         }
-        const QString reason =
-            t.outcome == kNotANumber
-                ? QCoreApplication::translate("ItemCommonDef", "温度不是数值，请修改！")
-                : QCoreApplication::translate("ItemCommonDef", "温度低于绝对零度（%1），请修改！")
-                      .arg(t.unit == TEMP_UNIT_FAHRENHEIT ? QString("-459.67℉") : QString("-273.15℃"));
         QVERIFY2(dialog->isVisible() && error->isVisible(), t.text);
-        QCOMPARE(error->property("text").toString(), reason);
+        QCOMPARE(error->property("text").toString(), roadtest::refusal_reason(t.outcome, t.unit));
         QCOMPARE(setting.find_item("text_record_unit")->property("text").toString(),
                  QString(t.unit == TEMP_UNIT_FAHRENHEIT ? "℉" : "℃"));
         QVERIFY2(trend.find_item("row_record_condition_1") == nullptr, t.text);
@@ -564,6 +640,15 @@ void ChartsRoadTest::charts_live_trend_with_a_sampling_condition()
     QCOMPARE(field->property("text").toString(), QString("-3"));
     QVERIFY(RoadWindow::click(setting.find_item("btn_record_cancel")));
     QVERIFY(!dialog->isVisible());
+
+    // The trend's temperature axis takes only limits that can be, in the
+    // camera's unit.
+    type_axis_limits(
+        trend, "trend_panel", "range_trend",
+        [&](bool max) { return max ? chart->get_axis_y_max() : chart->get_axis_y_min(); },
+        [&](TemperatureUnit unit) { return thermframe_set_temperature_unit(camera->get_ir_data(), unit); },
+        "13b-trend-limit-refused");
+    if (QTest::currentTestFailed()) return;
 
     // Many conditions: the panel scrolls, and "+" and every row's "×" stay
     // within reach of the wheel and the mouse.

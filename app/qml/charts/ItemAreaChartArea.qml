@@ -42,12 +42,16 @@ Rectangle {
     }
     ItemChartSidePanel {
         id: id_panel
+        objectName: "panel_chart_area"
         anchors { top: parent.top; bottom: parent.bottom; right: parent.right; margins: 1 }
         width: id_area.bPanel ? 220 : 0
         visible: id_area.bPanel
         ItemChartTempSetting {
             id: id_range
+            objectName: "range_chart_area"
             width: parent.width
+            chart: id_chart
+            panel: id_panel
             onSig_auto: { id_chart.set_auto_range(b_auto); if (b_auto) id_chart.update_select_ana(true) }
             onSig_min: { id_chart.set_axis_x_min(str_min); id_chart.update_select_ana(true) }
             onSig_max: { id_chart.set_axis_x_max(str_max); id_chart.update_select_ana(true) }

@@ -45,12 +45,16 @@ Rectangle {
     }
     ItemChartSidePanel {
         id: id_panel
+        objectName: "panel_chart_line"
         anchors { top: parent.top; bottom: parent.bottom; right: parent.right; margins: 1 }
         width: id_area.bPanel ? 220 : 0
         visible: id_area.bPanel
         ItemChartTempSetting {
             id: id_range
+            objectName: "range_chart_line"
             width: parent.width
+            chart: id_chart
+            panel: id_panel
             onSig_auto: { id_chart.set_axis_y_auto_range(b_auto); if (b_auto) id_chart.recalculation_axis() }
             onSig_min: { id_chart.set_axis_y_min(str_min); id_chart.update_axis_y() }
             onSig_max: { id_chart.set_axis_y_max(str_max); id_chart.update_axis_y() }

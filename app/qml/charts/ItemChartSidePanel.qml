@@ -13,6 +13,16 @@ Item {
     readonly property alias moving: id_flick.moving
     default property alias content: id_column.data
 
+    // Scrolls the least that shows the whole of an item of the column (the
+    // top of one taller than the panel).
+    function reveal(item) {
+        var top = item.mapToItem(id_flick.contentItem, 0, 0).y
+        var y = id_flick.contentY
+        if (top + item.height > y + id_flick.height) y = top + item.height - id_flick.height
+        if (top < y) y = top
+        id_flick.contentY = Math.max(0, y)
+    }
+
     ItemFlickWheelArea {
         anchors.fill: parent
         flick: id_flick

@@ -2,13 +2,24 @@ import QtQuick 2.15
 import "../common"
 
 // Range box of a chart's settings panel: automatic, or a manual minimum and
-// maximum at least one degree apart.
+// maximum at least one degree apart. The limits go to the chart as they are
+// typed; one below absolute zero in the chart's unit is refused, its field
+// marked and the reason under the fields, and the chart keeps its limit.
 Column {
     id: id_setting
     property string strTitle: qsTr("温度范围设置")
     property bool bAuto: true
     property bool bFilling: false
     property bool bReady: false
+    // The chart the limits are for: it names their unit (temperature_unit(),
+    // -1 when they are no temperatures).
+    property var chart: null
+    // The side panel the box lies in: a refusal is scrolled into view.
+    property var panel: null
+    // Why the text of a field is refused ("" while it is not).
+    property string strMinError: ""
+    property string strMaxError: ""
+    readonly property string strError: strMinError !== "" ? strMinError : strMaxError
 
     signal sig_auto(bool b_auto)
     signal sig_min(string str_min)
@@ -20,14 +31,30 @@ Column {
         bAuto = b_auto
         id_min.text = str_min
         id_max.text = str_max
+        strMinError = ""
+        strMaxError = ""
         bFilling = false
     }
+    function unit() { return chart ? chart.temperature_unit() : 0 }
+    function set_error(b_min, str_error) { if (b_min) strMinError = str_error; else strMaxError = str_error }
+    // Sends the limit of the field typed in when it is a possible one. Input
+    // on its way to a number ("", "-", ".") waits without a word.
     function check_and_send(b_min) {
-        if (!bReady || bFilling || id_min.text === "" || id_min.text === "-" || id_max.text === "" || id_max.text === "-")
-            return
-        if (Number(id_max.text) < Number(id_min.text) + 0.99)
-            return
-        if (b_min) sig_min(id_min.text); else sig_max(id_max.text)
+        if (!bReady || bFilling) return
+        var text = (b_min ? id_min : id_max).text
+        var n_unit = unit()
+        var error = n_unit < 0 || isNaN(ItemCommonDef.typed_temperature(text)) ? "" : ItemCommonDef.temperature_error(text, n_unit)
+        set_error(b_min, error)
+        var lo = ItemCommonDef.typed_temperature(id_min.text), hi = ItemCommonDef.typed_temperature(id_max.text)
+        if (error !== "" || isNaN(lo) || isNaN(hi) || hi < lo + 0.99) return
+        if (b_min) sig_min(String(lo)); else sig_max(String(hi))
+    }
+    function reveal_error() { if (panel && id_error.visible) panel.reveal(id_error) }
+    // A field left (or Return pressed) without a number says so.
+    function finish(b_min) {
+        var text = (b_min ? id_min : id_max).text
+        if (!bAuto && isNaN(ItemCommonDef.typed_temperature(text)))
+            set_error(b_min, ItemCommonDef.temperature_error(text, unit()))
     }
 
     spacing: 6
@@ -38,13 +65,13 @@ Column {
         width: id_setting.width
         spacing: 12
         ItemCustomRadio {
-            objectName: "radio_auto"
+            objectName: id_setting.objectName + "_auto"
             strText: qsTr("自动")
             checked: id_setting.bAuto
-            onSig_clicked: { id_setting.bAuto = true; id_setting.sig_auto(true) }
+            onSig_clicked: { id_setting.bAuto = true; id_setting.strMinError = ""; id_setting.strMaxError = ""; id_setting.sig_auto(true) }
         }
         ItemCustomRadio {
-            objectName: "radio_manual"
+            objectName: id_setting.objectName + "_manual"
             strText: qsTr("手动（最小间隔1度）")
             checked: !id_setting.bAuto
             onSig_clicked: { id_setting.bAuto = false; id_setting.sig_auto(false) }
@@ -54,22 +81,41 @@ Column {
         spacing: 6
         ItemCustomTextField {
             id: id_min
-            objectName: "field_min"
+            objectName: id_setting.objectName + "_min"
             width: 70
             text: "0"
             enabled: !id_setting.bAuto
-            validator: DoubleValidator { decimals: 1; notation: DoubleValidator.StandardNotation }
+            validator: RegExpValidator { regExp: ItemCommonDef.reTemperatureInput }
+            bRefused: id_setting.strMinError !== ""
             onTextChanged: id_setting.check_and_send(true)
+            onEditingFinished: id_setting.finish(true)
         }
         Text { text: "-"; color: ItemCommonClr.clrTextLabel; anchors.verticalCenter: parent.verticalCenter }
         ItemCustomTextField {
             id: id_max
-            objectName: "field_max"
+            objectName: id_setting.objectName + "_max"
             width: 70
             text: "80"
             enabled: !id_setting.bAuto
-            validator: DoubleValidator { decimals: 1; notation: DoubleValidator.StandardNotation }
+            validator: RegExpValidator { regExp: ItemCommonDef.reTemperatureInput }
+            bRefused: id_setting.strMaxError !== ""
             onTextChanged: id_setting.check_and_send(false)
+            onEditingFinished: id_setting.finish(false)
         }
+    }
+    Text {
+        id: id_error
+        objectName: id_setting.objectName + "_error"
+        width: id_setting.width
+        visible: id_setting.strError !== ""
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        text: id_setting.strError
+        color: "#FF4040"
+        font.pixelSize: 12
+        // The column places it when it shows.
+        onVisibleChanged: id_setting.reveal_error()
+        onYChanged: id_setting.reveal_error()
+        onHeightChanged: id_setting.reveal_error()
     }
 }

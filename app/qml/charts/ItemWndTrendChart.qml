@@ -162,7 +162,10 @@ Window {
         }
         ItemChartTempSetting {
             id: id_range
+            objectName: "range_trend"
             width: parent.width
+            chart: id_wnd.chart
+            panel: id_panel
             onSig_auto: { id_wnd.chart.set_axis_y_auto_range(b_auto); if (b_auto) id_wnd.chart.recalculation_axis() }
             onSig_min: { id_wnd.chart.set_axis_y_min(str_min); id_wnd.chart.update_axis_y() }
             onSig_max: { id_wnd.chart.set_axis_y_max(str_max); id_wnd.chart.update_axis_y() }

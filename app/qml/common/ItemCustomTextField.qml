@@ -10,6 +10,8 @@ TextField {
     menu: null
     implicitWidth: 60
     implicitHeight: 24
+    // A refused text shows a red border.
+    property bool bRefused: false
     style: TextFieldStyle {
         textColor: control.enabled ? ItemCommonClr.clrTextButton : ItemCommonClr.clrTextDisable
         selectionColor: ItemCommonClr.clrPress
@@ -18,7 +20,8 @@ TextField {
             implicitWidth: 60
             implicitHeight: 24
             radius: 2
-            border.color: (control.hovered || control.activeFocus) ? ItemCommonClr.clrPress : ItemCommonClr.clrTextBroder
+            border.color: control.bRefused ? "#FF4040"
+                          : (control.hovered || control.activeFocus) ? ItemCommonClr.clrPress : ItemCommonClr.clrTextBroder
             color: (control.enabled && !control.readOnly) ? ItemCommonClr.clrScrollBorder : ItemCommonClr.clrTitleBackground
         }
     }

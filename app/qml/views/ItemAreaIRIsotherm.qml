@@ -70,6 +70,7 @@ Rectangle {
     ItemWndTempRange {
         id: id_range
         objectName: "wnd_temp_range"
+        wndIsotherm: id_isotherm
         anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.top; bottomMargin: 4 }
         onSig_accept: id_isotherm.change_cur_item_range(f_min, f_max)
     }

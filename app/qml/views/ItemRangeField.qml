@@ -1,13 +1,17 @@
 import QtQuick 2.15
 import "../common"
 
-// A number field with one decimal, for the dialogs of the view tools.
+// A temperature field of the dialogs of the view tools: a sign, digits and
+// up to two decimals after a point or a comma. A refused value shows a red
+// border until the text changes.
 Rectangle {
+    id: id_field
     width: 125
     height: 26
     color: ItemCommonClr.clrClientBackground
-    border.color: ItemCommonClr.clrBackground
+    border.color: bRefused ? "#FF4040" : ItemCommonClr.clrBackground
     readonly property alias input: id_input
+    property bool bRefused: false
 
     TextInput {
         id: id_input
@@ -17,6 +21,7 @@ Rectangle {
         color: ItemCommonClr.clrTextSecLv
         font.pixelSize: 12
         selectByMouse: true
-        validator: DoubleValidator { decimals: 1; notation: DoubleValidator.StandardNotation }
+        validator: RegExpValidator { regExp: ItemCommonDef.reTemperatureInput }
+        onTextChanged: id_field.bRefused = false
     }
 }

@@ -1,30 +1,48 @@
 import QtQuick 2.15
 import "../common"
 
-// The temperature-range dialog of an isotherm band: two fields with one
-// decimal, OK and cancel. It lies over the page while shown.
+// The temperature-range dialog of an isotherm band: two fields, OK and
+// cancel. A limit that is not a number, or lies below absolute zero in the
+// unit of the band's source, is refused with the reason and the field
+// marked; the band keeps its range. It lies over the page while shown.
 Rectangle {
     id: id_dlg
     width: 280
-    height: 130
+    height: Math.max(130, id_error.y + id_error.height + 44)
     visible: false
     z: 10
     color: ItemCommonClr.clrTitleBackground
     border.color: ItemCommonClr.clrBackground
+    // The isotherm editor the range goes to: it names the unit.
+    property var wndIsotherm: null
+    property string strError: ""
 
     signal sig_accept(real f_min, real f_max)
 
     function show_range(str_min, str_max) {
         id_min_field.input.text = str_min
         id_max_field.input.text = str_max
+        id_min_field.bRefused = false
+        id_max_field.bRefused = false
+        strError = ""
         visible = true
         id_min_field.input.forceActiveFocus()
     }
     function accept() {
-        var lo = id_min_field.input, hi = id_max_field.input
-        if (!lo.acceptableInput || !hi.acceptableInput) return false
+        var unit = wndIsotherm ? wndIsotherm.temperature_unit() : 0
+        var fields = [id_min_field, id_max_field]
+        for (var i = 0; i < fields.length; ++i) {
+            var error = ItemCommonDef.temperature_error(fields[i].input.text, unit)
+            if (error !== "") {
+                strError = error
+                fields[i].bRefused = true
+                fields[i].input.forceActiveFocus()
+                return false
+            }
+        }
         visible = false
-        sig_accept(Number(lo.text), Number(hi.text))
+        sig_accept(ItemCommonDef.typed_temperature(id_min_field.input.text),
+                   ItemCommonDef.typed_temperature(id_max_field.input.text))
         return true
     }
 
@@ -36,10 +54,25 @@ Rectangle {
         text: qsTr("温度范围设置")
     }
     Row {
+        id: id_fields
         x: 10; y: 40
         spacing: 10
         ItemRangeField { id: id_min_field; objectName: "input_range_min" }
         ItemRangeField { id: id_max_field; objectName: "input_range_max" }
+    }
+    Text {
+        id: id_error
+        objectName: "text_range_error"
+        x: 10
+        anchors { top: id_fields.bottom; topMargin: 6 }
+        width: id_dlg.width - 20
+        visible: id_dlg.strError !== ""
+        height: visible ? implicitHeight : 0
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        text: id_dlg.strError
+        color: "#FF4040"
+        font.pixelSize: 12
     }
     Row {
         anchors { right: parent.right; bottom: parent.bottom; margins: 10 }

@@ -297,6 +297,17 @@ void LanguageRoadTest::every_window_whole_in_its_language()
          [&] { hide(road.find_window(QStringLiteral("wnd_warning_condition"))); }},
         {"temp_range", [&] { call(dialog("wnd_temp_range"), "show_range", {"10.0", "20.0"}); },
          [&] { hide(dialog("wnd_temp_range")); }},
+        // Over the isotherm strip, refusing a limit below absolute zero.
+        {"isotherm_range_refused",
+         [&] {
+             click("btn_isotherm");
+             call(dialog("wnd_temp_range"), "show_range", {"-300", "20.0"});
+             call(dialog("wnd_temp_range"), "accept");
+         },
+         [&] {
+             hide(dialog("wnd_temp_range"));
+             click("btn_isotherm");
+         }},
         {"recording", [&] { call(title, "set_cur_tab_sheet", {1}); }, [] {}},
         {"video_edit",
          [&] {
@@ -334,6 +345,24 @@ void LanguageRoadTest::every_window_whole_in_its_language()
              QVERIFY(RoadWindow::click(add));
          },
          [] {}},
+        // The manual range, refusing a limit below absolute zero.
+        {"trend_limit_refused",
+         [&] {
+             trend_window(0)->show();
+             QQuickItem* panel = shown_item(trend_window(0), QStringLiteral("trend_panel"));
+             QQuickItem* manual = shown_item(trend_window(0), QStringLiteral("range_trend_manual"));
+             QVERIFY(RoadWindow::reveal(panel, manual));
+             QVERIFY(RoadWindow::click(manual));
+             QQuickItem* min = shown_item(trend_window(0), QStringLiteral("range_trend_min"));
+             QVERIFY(RoadWindow::reveal(panel, min));
+             QVERIFY(RoadWindow::retype(min, "-300"));
+         },
+         [&] {
+             QQuickItem* panel = shown_item(trend_window(0), QStringLiteral("trend_panel"));
+             QQuickItem* automatic = shown_item(trend_window(0), QStringLiteral("range_trend_auto"));
+             QVERIFY(RoadWindow::reveal(panel, automatic));
+             QVERIFY(RoadWindow::click(automatic));
+         }},
         {"pixel_range", [&] { call(dialog("wnd_pixel_range"), "show_wnd", {-1, device->trend_id(), rect, QVariant()}); },
          [] {}},
         {"pixel_trend",

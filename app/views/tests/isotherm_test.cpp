@@ -1,6 +1,6 @@
 // The isotherm file and editor: round trip, refused files that keep the
-// bands shown, the axis's round steps, clamping of bands and the actions of
-// the editor's buttons.
+// bands shown, the axis's round steps, clamping of bands, refused ranges and
+// the actions of the editor's buttons.
 #include "item_events.h"
 #include "message_guard.h"
 #include "sources/ir_base.h"
@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -214,7 +215,34 @@ private slots:
         QVERIFY(editor.change_cur_item_range(30.0f, 25.0f));
         QCOMPARE(second.low, 30.0f);
         QCOMPARE(second.span, kIsothermMinSpan);
-        QVERIFY(!editor.change_cur_item_range(std::numeric_limits<float>::quiet_NaN(), 1.0f));
+        // Limits that are no temperature in the picture's unit are refused
+        // and the band keeps its range; one taken is cut by the axis.
+        struct Limits {
+            TemperatureUnit unit;
+            float low;
+            float high;
+            bool taken;
+        };
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const Limits limits[] = {
+            {TEMP_UNIT_CELSIUS, nan, 1.0f, false},
+            {TEMP_UNIT_CELSIUS, 1.0f, std::numeric_limits<float>::infinity(), false},
+            {TEMP_UNIT_CELSIUS, -273.16f, 10.0f, false},
+            {TEMP_UNIT_CELSIUS, 0.0f, -300.0f, false},
+            {TEMP_UNIT_CELSIUS, -273.15f, 10.0f, true},
+            {TEMP_UNIT_FAHRENHEIT, -459.68f, 10.0f, false},
+            {TEMP_UNIT_FAHRENHEIT, -300.0f, 10.0f, true},
+            {TEMP_UNIT_FAHRENHEIT, -459.67f, 10.0f, true},
+        };
+        for (const Limits& l : limits) {
+            QVERIFY(thermframe_set_temperature_unit(doc, l.unit));
+            QVERIFY(editor.change_cur_item_range(30.0f, 25.0f));
+            if (!l.taken) m_guard.expect(QRegularExpression("isotherm range .* refused"));
+            QCOMPARE(editor.change_cur_item_range(l.low, l.high), l.taken);
+            QCOMPARE(second.low, l.taken ? std::max(l.low, editor.axis().min) : 30.0f);
+            if (!l.taken) QCOMPARE(second.span, kIsothermMinSpan);
+        }
+        QVERIFY(thermframe_set_temperature_unit(doc, TEMP_UNIT_CELSIUS));
         // A band ending past the axis widens it.
         const float old_max = editor.axis().max;
         QVERIFY(editor.change_cur_item_range(old_max + 5.0f, old_max + 8.0f));

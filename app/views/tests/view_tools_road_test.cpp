@@ -1,13 +1,14 @@
 // Road test of the view tools in the picture window, offscreen, driven as a
-// user would: isotherm bands added, exported and imported; the palette
-// menu and bar; temperatures copied to the clipboard; the full and the
-// simplified temperature tables; the overview of a zoomed picture; and the
-// voice-note buttons.
+// user would: isotherm bands added, exported and imported, a band's range
+// typed in its dialog; the palette menu and bar; temperatures copied to the
+// clipboard; the full and the simplified temperature tables; the overview
+// of a zoomed picture; and the voice-note buttons.
 #include "message_guard.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
 #include "sources/ir_base.h"
 #include "thermframe.h"
+#include "typed_temperatures.h"
 #include "views/wnd_ir_isotherm.h"
 #include "views/wnd_ir_palette.h"
 #include "views/wnd_ir_show.h"
@@ -23,6 +24,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 using roadtest::RoadWindow;
 
@@ -139,6 +142,42 @@ void ViewToolsRoadTest::view_tools_isotherm_palette_copy_tables_thumbnail_note()
     QVERIFY(road.find_item("text_isotherm_message")->isVisible());
     QCOMPARE(isotherm->band_count(), 2);
     road.save_screen(kTest, "2-isotherm-imported");
+
+    // The range dialog of a band refuses a limit that is no number or lies
+    // below absolute zero in the picture's unit, with the reason and the
+    // field marked; the band keeps its range. A limit taken is cut by the
+    // axis at its lower end, as a dragged band is.
+    const IsothermBand& first = *isotherm->bands()[0];
+    QVERIFY(RoadWindow::click_at(isotherm, QPointF((first.px_start + first.px_end) / 2 + 5,
+                                                   isotherm->band_row().center().y())));
+    QCOMPARE(isotherm->cur_band_id(), first.id);
+    QQuickItem* range = road.find_item("wnd_temp_range");
+    QQuickItem* range_min = road.find_item("input_range_min");
+    QQuickItem* range_error = road.find_item("text_range_error");
+    QVERIFY(range != nullptr && range_min != nullptr && range_error != nullptr);
+    for (const roadtest::TypedTemperature& t : roadtest::kTypedTemperatures) {
+        QVERIFY(thermframe_set_temperature_unit(doc, t.unit));
+        if (!range->isVisible()) {
+            QVERIFY(RoadWindow::click_at(isotherm, isotherm->button_rect(WndIRIsotherm::kEditRange).center()));
+            QVERIFY(range->isVisible());
+        }
+        const float low = first.low;
+        const float span = first.span;
+        QVERIFY2(RoadWindow::retype(road.find_item("input_range_min_text"), t.text), t.text);
+        QVERIFY(RoadWindow::click(road.find_item("btn_range_ok")));
+        if (t.outcome == roadtest::Typed::taken) {
+            QVERIFY2(!range->isVisible(), t.text);
+            QCOMPARE(first.low, std::max(QString(t.text).toFloat(), isotherm->axis().min));
+            continue;
+        }
+        QVERIFY2(range->isVisible() && range_error->isVisible(), t.text);
+        QCOMPARE(range_error->property("text").toString(), roadtest::refusal_reason(t.outcome, t.unit));
+        QVERIFY(range_min->property("bRefused").toBool());
+        QCOMPARE(first.low, low);
+        QCOMPARE(first.span, span);
+        if (t.unit == TEMP_UNIT_FAHRENHEIT) road.save_screen(kTest, "2b-isotherm-range-refused");
+    }
+    QVERIFY(thermframe_set_temperature_unit(doc, TEMP_UNIT_CELSIUS));
 
     // --- Palette: the bar beside the picture, the menu picks rainbow. ---
     auto* palette = qobject_cast<WndIRPalette*>(road.find_item("wnd_ir_palette"));
