@@ -6,11 +6,13 @@
 // nothing is printed over the places around it nor clipped unseen.
 //
 // The measure is the document's, not one reader's: widths are estimated per
-// character from the widest common fonts and lines are counted a little
-// taller than readers set them, so that every reader finds the text inside.
+// character, in its run's face, from the widest common fonts (text_width.cpp)
+// and lines are counted a little taller than readers set them, so that every
+// reader finds the text inside.
 #include "word_document.h"
 
 #include "ooxml_names.h"
+#include "text_width.h"
 
 #include <QChar>
 
@@ -26,34 +28,6 @@ constexpr int kMinFitHalfPoints = 12;  // 6 points, still readable on paper
 constexpr double kLineFactor = 1.32;
 const QString kEllipsis = QStringLiteral("\u2026");
 
-// Advance of a character in ems, at least as wide as the common fonts set it.
-double em_width(QChar c)
-{
-    const ushort u = c.unicode();
-    if (u >= 0x2E80 || (u >= 0x2100 && u <= 0x214F) || u == 0x2026) {
-        return 1.0;  // CJK, full-width forms, letter-like symbols (℃)
-    }
-    if (u == ' ') {
-        return 0.34;
-    }
-    if (QStringLiteral("iljI.,:;'!|").contains(c)) {
-        return 0.36;
-    }
-    if (QStringLiteral("mwMW@%").contains(c)) {
-        return 1.0;
-    }
-    if (u >= '0' && u <= '9') {
-        return 0.64;
-    }
-    if (u >= 'a' && u <= 'z') {
-        return 0.63;
-    }
-    if (u >= 'A' && u <= 'Z') {
-        return 0.78;
-    }
-    return 0.8;
-}
-
 bool breaks_around(QChar c)
 {
     return c.unicode() >= 0x2E80;
@@ -66,6 +40,9 @@ struct Atom {
     int half_points = 0;
     bool line_break = false;
     int paragraph = 0;
+    bool bold = false;
+    bool italic = false;
+    double em = 0.0;  // the character's width in ems in its run's face
 };
 
 struct Paragraph {
@@ -83,6 +60,17 @@ struct Place {
     std::vector<Paragraph> paragraphs;
     std::vector<Atom> atoms;
 };
+
+// Whether a run's toggle property (w:b, w:i) is on.
+bool toggled(const XmlNode* rpr, const char* name)
+{
+    const XmlNode* toggle = rpr != nullptr ? rpr->child(name) : nullptr;
+    if (toggle == nullptr) {
+        return false;
+    }
+    const QString value = toggle->attribute(QStringLiteral("w:val"));
+    return value != QLatin1String("0") && value != QLatin1String("false") && value != QLatin1String("off");
+}
 
 int half_points_of(const XmlNode* rpr, int fallback)
 {
@@ -112,8 +100,8 @@ double text_height(const Place& place, double scale, int keep)
         int lines = 1;
         double x = 0.0;
         double word = 0.0;
-        auto place_char = [&](QChar c, int half_points) {
-            const double w = em_width(c) * half_points / 2.0;
+        auto place_char = [&](QChar c, double em, int half_points) {
+            const double w = em * half_points / 2.0;
             tallest = std::max(tallest, half_points);
             if (c == QLatin1Char(' ')) {
                 x += w;  // a space may hang past the edge
@@ -145,12 +133,13 @@ double text_height(const Place& place, double scale, int keep)
                 x = 0.0;
                 word = 0.0;
             } else {
-                place_char(atom.c, half_points);
+                place_char(atom.c, atom.em, half_points);
             }
         }
         if (keep >= 0 && p == last_paragraph) {
-            const int half_points = count > 0 ? scaled(place.atoms[count - 1].half_points, scale) : tallest;
-            place_char(kEllipsis.at(0), half_points);
+            const Atom& last = place.atoms[std::max(count, 1) - 1];
+            const int half_points = count > 0 ? scaled(last.half_points, scale) : tallest;
+            place_char(kEllipsis.at(0), em_width(kEllipsis.at(0), last.bold, last.italic), half_points);
         }
         while (a < static_cast<int>(place.atoms.size()) && place.atoms[a].paragraph == p) {
             ++a;
@@ -409,17 +398,30 @@ int WordDocument::fit_fixed_places()
             std::vector<XmlNode*> runs;
             c->find_all("w:r", runs);
             for (XmlNode* run : runs) {
-                const int half_points = half_points_of(run->child("w:rPr"), default_half_points_);
+                const XmlNode* rpr = run->child("w:rPr");
+                Atom atom;
+                atom.half_points = half_points_of(rpr, default_half_points_);
+                atom.paragraph = number;
+                atom.bold = toggled(rpr, "w:b");
+                atom.italic = toggled(rpr, "w:i");
+                auto add = [&](XmlNode* node, int index, QChar c, bool line_break) {
+                    atom.node = node;
+                    atom.index = index;
+                    atom.c = c;
+                    atom.line_break = line_break;
+                    atom.em = line_break ? 0.0 : em_width(c, atom.bold, atom.italic);
+                    place.atoms.push_back(atom);
+                };
                 for (const auto& piece : run->children) {
                     if (piece->is("w:t") && !piece->children.empty() && piece->children.front()->kind == XmlNode::Text) {
                         XmlNode* text = piece->children.front().get();
                         for (int i = 0; i < text->name.size(); ++i) {
-                            place.atoms.push_back({text, i, text->name.at(i), half_points, false, number});
+                            add(text, i, text->name.at(i), false);
                         }
                     } else if (piece->is("w:br") || piece->is("w:cr")) {
-                        place.atoms.push_back({piece.get(), 0, QChar(), half_points, true, number});
+                        add(piece.get(), 0, QChar(), true);
                     } else if (piece->is("w:tab")) {
-                        place.atoms.push_back({piece.get(), 0, QChar(QLatin1Char('M')), half_points, false, number});
+                        add(piece.get(), 0, QChar(QLatin1Char('M')), false);
                     }
                 }
             }

@@ -446,6 +446,21 @@ TEST_F(OfficeDocument, a_written_report_converts_to_pdf_with_its_pages_and_texts
     office_doc_uninit(opened);
 }
 
+// The smallest and largest size in half points of the runs that hold text.
+std::pair<int, int> text_sizes(const QDomDocument& body)
+{
+    int largest = 0;
+    int smallest = 1000;
+    for (const QDomElement& r : elements(body, kW, QStringLiteral("r"))) {
+        if (text_of(r).isEmpty()) continue;
+        const auto sizes = elements(r, kW, QStringLiteral("sz"));
+        const int size = sizes.empty() ? 21 : sizes[0].attributeNS(kW, QStringLiteral("val")).toInt();
+        largest = std::max(largest, size);
+        smallest = std::min(smallest, size);
+    }
+    return {smallest, largest};
+}
+
 }  // namespace
 
 // Text in places of fixed size is fitted on saving: kept as it is when it
@@ -520,19 +535,63 @@ TEST(OfficeTextFit, text_fits_its_fixed_place_or_is_cut_and_counted)
         }
         // The bookmark survives the cut.
         EXPECT_EQ(elements(body, kW, QStringLiteral("bookmarkStart")).size(), 1u);
-        int largest = 0;
-        int smallest = 1000;
-        for (const QDomElement& r : elements(body, kW, QStringLiteral("r"))) {
-            if (text_of(r).isEmpty()) continue;
-            const auto sizes = elements(r, kW, QStringLiteral("sz"));
-            const int size = sizes.empty() ? 21 : sizes[0].attributeNS(kW, QStringLiteral("val")).toInt();
-            largest = std::max(largest, size);
-            smallest = std::min(smallest, size);
-        }
+        const auto [smallest, largest] = text_sizes(body);
         EXPECT_LE(largest, c.max_half_points);
         EXPECT_GE(smallest, c.min_half_points);
         if (c.max_half_points < 24) {
             EXPECT_LT(largest, 24);
+        }
+    }
+}
+
+// Wide letters and the bold and italic faces are counted with their own
+// widths: a line of Cyrillic capitals that fits a box upright is wider than
+// the box in bold (DejaVu Serif Bold sets it 201 points long), and so is a
+// line of т in italic, where it is drawn like an m (205 points in DejaVu
+// Serif Italic, 119 upright).
+TEST(OfficeTextFit, text_is_measured_in_its_face)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        bool bold;
+        bool italic;
+        bool smaller;  // set in smaller type to fit
+    };
+    const Case cases[] = {
+        {"capitals", "ШЖЩЮШЖЩЮШЖЩЮШ", false, false, false},
+        {"bold capitals", "ШЖЩЮШЖЩЮШЖЩЮШ", true, false, true},
+        {"small te", "тттттттттттттттттт", false, false, false},
+        {"italic small te", "тттттттттттттттттт", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        void* doc = nullptr;
+        ASSERT_TRUE(office_doc_init(doc));
+        // Room for one line of 12-point type, 200 points long.
+        int box = -1;
+        ASSERT_TRUE(office_doc_add_text_box(doc, 50, 50, 200, 24, box));
+        ASSERT_TRUE(office_box_append_text(doc, box, c.text));
+        OfficeFont font;
+        font.point_size = 12;
+        font.bold = c.bold;
+        font.italic = c.italic;
+        ASSERT_TRUE(office_box_set_font(doc, box, font));
+        const QString path = dir.filePath(QStringLiteral("face.docx"));
+        ASSERT_TRUE(office_doc_save_w(doc, wide(path)));
+        int cut = -1;
+        ASSERT_TRUE(office_doc_cut_values(doc, cut));
+        EXPECT_EQ(cut, 0);
+        office_doc_uninit(doc);
+        const QDomDocument body = dom_of(read_parts(path).value(QStringLiteral("word/document.xml")));
+        EXPECT_EQ(text_of(body), QString::fromUtf8(c.text));
+        const auto [smallest, largest] = text_sizes(body);
+        EXPECT_EQ(smallest, largest);
+        if (c.smaller) {
+            EXPECT_LT(largest, 24);
+        } else {
+            EXPECT_EQ(largest, 24);
         }
     }
 }
