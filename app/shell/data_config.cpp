@@ -32,9 +32,8 @@ const QString kLogoKey = QStringLiteral("b_enable_image_logo");
 const QString kTemplateSelectedKey = QStringLiteral("report_template_selected");
 const QString kDetectRuleKey = QStringLiteral("path_detect_rule");
 
-// The program's own top-level settings; a camera whose serial number reads
-// as one of them keeps no recording settings, so that it cannot overwrite
-// them.
+// The program's own top-level settings, beside which each camera's
+// recording settings are kept under its serial number.
 bool is_setting_key(const QString& key)
 {
     static const QStringList kKeys{
@@ -44,6 +43,16 @@ bool is_setting_key(const QString& key)
         kDetectRuleKey, kLanguageKey, kAddAnaModeKey, kLogoKey, kTemplateSelectedKey, kHistoryKey};
     return kKeys.contains(key) || key.startsWith(QStringLiteral("report_template_")) ||
            key.startsWith(QStringLiteral("warning_color_"));
+}
+
+// The key of a camera's recording settings: its serial number, or, for a
+// serial number that names one of the program's settings or begins with the
+// prefix, the prefix and the serial number, so that no camera reaches a
+// setting or another camera's settings.
+QString camera_key(const QString& sn)
+{
+    static const QString kPrefix = QStringLiteral("camera: ");
+    return is_setting_key(sn) || sn.startsWith(kPrefix) ? kPrefix + sn : sn;
 }
 
 QString template_key(int n)
@@ -291,24 +300,17 @@ QJsonArray DataConfig::get_browsing_history() const
 
 QJsonValue DataConfig::read_camera_key(const QString& sn, const QString& key) const
 {
-    if (is_setting_key(sn)) {
-        return QJsonValue();
-    }
     QMutexLocker lock(&m_mutex);
-    return m_settings.value(sn).toObject().value(key);
+    return m_settings.value(camera_key(sn)).toObject().value(key);
 }
 
 void DataConfig::write_camera_key(const QString& sn, const QString& key, const QJsonValue& value)
 {
-    if (is_setting_key(sn)) {
-        qCWarning(lcShell, "camera %s: its serial number names a setting of the program; its %s is not kept",
-                  qPrintable(sn), qPrintable(key));
-        return;
-    }
     QMutexLocker lock(&m_mutex);
-    QJsonObject camera = m_settings.value(sn).toObject();
+    const QString at = camera_key(sn);
+    QJsonObject camera = m_settings.value(at).toObject();
     camera.insert(key, value);
-    m_settings.insert(sn, camera);
+    m_settings.insert(at, camera);
 }
 
 QString DataConfig::get_record_path(const QString& sn) const

@@ -351,18 +351,26 @@ void WndIRPalette::drag_to(int y)
     const int yy = y - kStripTop;
     const float lf = static_cast<float>(length);
     switch (m_drag_part) {
+    // A level the frame refuses (one that would meet the other end) leaves
+    // the bar as it was.
     case kPartHigh:
         if (yy > 0 && yy < m_low_pos * lf - 5.0f) {
-            m_level_span = palette_bar::level_at(m_min_range, m_max_range, yy, length);
-            m_high_pos = static_cast<float>(yy) / lf;
-            if (write_high(m_level_span)) m_level_span_temp = temp_of(m_level_span);
+            const int level = palette_bar::level_at(m_min_range, m_max_range, yy, length);
+            if (write_high(level)) {
+                m_level_span = level;
+                m_high_pos = static_cast<float>(yy) / lf;
+                m_level_span_temp = temp_of(level);
+            }
         }
         break;
     case kPartLow:
         if (yy < length && yy > m_high_pos * lf + 5.0f) {
-            m_level = palette_bar::level_at(m_min_range, m_max_range, yy, length);
-            m_low_pos = static_cast<float>(yy) / lf;
-            if (write_low(m_level)) m_level_temp = temp_of(m_level);
+            const int level = palette_bar::level_at(m_min_range, m_max_range, yy, length);
+            if (write_low(level)) {
+                m_level = level;
+                m_low_pos = static_cast<float>(yy) / lf;
+                m_level_temp = temp_of(level);
+            }
         }
         break;
     case kPartBoth: {
@@ -375,9 +383,13 @@ void WndIRPalette::drag_to(int y)
         if (std::abs(d) < 1 && std::abs(dy) > 1) {
             m_high_pos += static_cast<float>(dy) / lf;
             m_low_pos += static_cast<float>(dy) / lf;
-        } else if (palette_bar::shift_levels(m_level, m_level_span, d)) {
-            recompute_positions();
-            if (write_both(m_level, m_level_span)) {
+        } else {
+            int low = m_level;
+            int high = m_level_span;
+            if (palette_bar::shift_levels(low, high, d) && write_both(low, high)) {
+                m_level = low;
+                m_level_span = high;
+                recompute_positions();
                 m_level_temp = temp_of(m_level);
                 m_level_span_temp = temp_of(m_level_span);
             }

@@ -179,6 +179,11 @@ bool set_range(void* handle, const char* function, Call call)
     return with_doc(handle, function, [&](FrameDoc& doc) {
         doc.set_auto_imaging(false);
         if (!call(doc.sensekern_handle())) {
+            // Refused: the frame goes on as it was, ranged on every frame
+            // when it was.
+            if (doc.palette_type == PALETTE_TYPE_AUTO_EVERY_FRAME) {
+                doc.set_auto_imaging(true);
+            }
             return false;
         }
         doc.palette_type = PALETTE_TYPE_MANUAL;

@@ -18,10 +18,9 @@ Rectangle {
     // did not open. Previous and next move on from it, so a damaged picture
     // is passed by the next press.
     property int nStepIndex: -1
-    // Set when the element of the last step left the folder: nStepIndex is
-    // then the element that took its place, which next opens and previous
-    // passes.
-    property bool bStepGap: false
+    // The name of the file of the last step once it has left the folder:
+    // the steps go on from where that name sorts (the folder lists by name).
+    property string strStepGap: ""
 
     // File name of the thumbnail under the mouse, shown as its tip.
     property string strHoverName: ""
@@ -47,7 +46,7 @@ Rectangle {
     function select_and_open(n) {
         if (n < 0 || n >= id_model.count) return
         nStepIndex = n
-        bStepGap = false
+        strStepGap = ""
         id_list.currentIndex = n
         id_list.positionViewAtIndex(n, ListView.Contain)
         sig_open_ir_picture(id_model.get(n).strPicPath, id_model.count, n)
@@ -57,7 +56,7 @@ Rectangle {
             ms_preview_path = str_folder
             fill()
             nStepIndex = -1
-            bStepGap = false
+            strStepGap = ""
         }
         if (str_file === "") {
             select_and_open(0)
@@ -72,33 +71,21 @@ Rectangle {
         if (n < 0) sig_open_ir_picture(str_file, 1, 0)  // a kind the strip does not list
         else select_and_open(n)
     }
-    // Lists the folder again; the picture shown stays selected while it is
-    // listed, and the steps go on from where the last one landed, also when
-    // that file has left the folder.
-    function update_ir_picture_list() {
-        var listed = []
-        for (var i = 0; i < id_model.count; ++i) listed.push(id_model.get(i).strPicPath)
-        var shown = id_list.currentIndex >= 0 && id_list.currentIndex < listed.length ? listed[id_list.currentIndex] : ""
-        var k = nStepIndex
-        var gap = bStepGap
+    function index_of_name(str_name) {
+        for (var i = 0; i < id_model.count; ++i)
+            if (id_model.get(i).strPicName === str_name) return i
+        return -1
+    }
+    // Lists the folder again; the picture shown (str_shown) is selected
+    // while it is listed, and the steps go on from where the last one
+    // landed, also when that file has left the folder.
+    function update_ir_picture_list(str_shown) {
+        var stepped = strStepGap === "" && nStepIndex >= 0 && nStepIndex < id_model.count
+                      ? id_model.get(nStepIndex).strPicName : strStepGap
         fill()
-        id_list.currentIndex = index_of(shown)
-        if (!gap && (k < 0 || k >= listed.length)) {
-            nStepIndex = -1
-            return
-        }
-        if (!gap) {
-            var n = index_of(listed[k])
-            if (n >= 0) {
-                nStepIndex = n
-                return
-            }
-            ++k
-        }
-        // The first element after the gap that is still listed takes its place.
-        while (k < listed.length && index_of(listed[k]) < 0) ++k
-        nStepIndex = k < listed.length ? index_of(listed[k]) : id_model.count
-        bStepGap = true
+        id_list.currentIndex = index_of(str_shown)
+        nStepIndex = stepped === "" ? -1 : index_of_name(stepped)
+        strStepGap = nStepIndex < 0 ? stepped : ""
     }
     // Selects the element of the picture shown (none when the strip does not
     // list it) without opening anything.
@@ -108,10 +95,19 @@ Rectangle {
         var n = id_list.currentIndex
         if (n >= 0 && n < id_model.count) id_model.setProperty(n, "bUpdatePic", !id_model.get(n).bUpdatePic)
     }
-    function check_previous_picture() { if (nStepIndex > 0) select_and_open(nStepIndex - 1) }
+    // The elements around the gap: names compare as the folder sorts them,
+    // by their UTF-16 code units.
+    function check_previous_picture() {
+        var n = nStepIndex - 1
+        if (strStepGap !== "")
+            for (n = id_model.count - 1; n >= 0 && id_model.get(n).strPicName >= strStepGap; --n) {}
+        if (n >= 0) select_and_open(n)
+    }
     function check_next_picture() {
-        var n = bStepGap ? nStepIndex : nStepIndex + 1
-        if (n >= 0 && n < id_model.count) select_and_open(n)
+        var n = nStepIndex + 1
+        if (strStepGap !== "")
+            for (n = 0; n < id_model.count && id_model.get(n).strPicName <= strStepGap; ++n) {}
+        if (n < id_model.count) select_and_open(n)
     }
 
     ListView {

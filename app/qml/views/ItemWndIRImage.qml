@@ -117,7 +117,7 @@ FocusScope {
         strTip = ok ? "" : (b_sgcc ? QT_TR_NOOP("保存国网图片失败！") : QT_TR_NOOP("保存红外图片失败！"))
         if (ok) {
             // The copy may have joined the folder: the count follows.
-            id_pic_list.update_ir_picture_list()
+            id_pic_list.update_ir_picture_list(wndIRShow.get_file_path())
             update_pic_text(id_pic_list.mn_preview_count, id_pic_list.nCurIndex)
         }
         return ok

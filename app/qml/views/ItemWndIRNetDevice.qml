@@ -236,12 +236,14 @@ FocusScope {
         text: qsTr("正在等待相机发送画面...")
     }
 
-    // Bottom left, clear of the palette bar and its labels on the right.
+    // Bottom left, wrapped short of the palette bar, which stands right of
+    // the centred picture.
     Text {
         id: id_sensor
         objectName: "text_sensor_temp"
         anchors { left: id_area_ir.left; bottom: id_area_ir.bottom; margins: 10 }
-        width: Math.min(implicitWidth, id_area_ir.width - 20 - id_area_ir.nPaletteWidth)
+        width: Math.min(implicitWidth, Math.max(80, Math.min(id_area_ir.width,
+                        id_area_ir.wndIRShow.x + id_area_ir.wndIRShow.width) - 20))
         wrapMode: Text.Wrap
         visible: id_wnd.bSensorTemp
         textFormat: Text.PlainText

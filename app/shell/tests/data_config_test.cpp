@@ -230,27 +230,37 @@ void DataConfigTest::config_camera_named_as_a_setting_data()
 {
     QTest::addColumn<QString>("serial");
     for (const char* key : {"language_type", "path_save_image", "path_detect_rule", "add_ana_mode",
-                            "report_template_1", "report_template_selected", "warning_color_2", "b_enable_image_logo"}) {
+                            "report_template_1", "report_template_selected", "warning_color_2", "b_enable_image_logo",
+                            "camera: language_type"}) {
         QTest::newRow(key) << QString::fromLatin1(key);
     }
 }
 
-// A camera whose serial number is a setting's key keeps no recording
-// settings: the program's setting and the file stay as they were.
+// A camera whose serial number is a setting's key keeps its recording
+// settings apart: the program's setting, and any other camera's, stay as
+// they were.
 void DataConfigTest::config_camera_named_as_a_setting()
 {
     QFETCH(QString, serial);
-    write_file(QJsonDocument(QJsonObject{{serial, QStringLiteral("kept")}}).toJson());
+    // The camera whose serial number is the other one's key kept apart.
+    const QString prefix = QStringLiteral("camera: ");
+    const bool prefixed = serial.startsWith(prefix);
+    const QString other = prefixed ? serial.mid(prefix.size()) : prefix + serial;
+    write_file(QJsonDocument(QJsonObject{{prefixed ? other : serial, QStringLiteral("kept")}}).toJson());
     DataConfig* config = DataConfig::instance();
     QCOMPARE(config->get_record_duration(serial), 100);
-    m_guard.expect(QRegularExpression("serial number names a setting"));
     config->set_record_duration(serial, 30);
-    QCOMPARE(config->get_record_duration(serial), 100);
-    config->set_record_duration(QStringLiteral("SN-0042"), 30);
+    config->set_record_path(serial, QStringLiteral("/rec"));
+    config->set_record_duration(other, 40);
+    config->set_record_duration(QStringLiteral("SN-0042"), 50);
     DataConfig::destroy();
-    const QJsonObject saved = read_file();
-    QCOMPARE(saved.value(serial).toString(), QStringLiteral("kept"));
-    QCOMPARE(saved.value(QStringLiteral("SN-0042")).toObject().value(QStringLiteral("recording_duration")).toInt(), 30);
+    config = DataConfig::instance();
+    QCOMPARE(config->get_record_duration(serial), 30);
+    QCOMPARE(config->get_record_path(serial), QStringLiteral("/rec"));
+    QCOMPARE(config->get_record_duration(other), 40);
+    QCOMPARE(config->get_record_duration(QStringLiteral("SN-0042")), 50);
+    DataConfig::destroy();
+    QCOMPARE(read_file().value(prefixed ? other : serial).toString(), QStringLiteral("kept"));
 }
 
 void DataConfigTest::config_read_keys_are_written_as_null()

@@ -702,7 +702,17 @@ void CameraRoadTest::cooled_camera_becomes_usable_when_its_detector_is_ready()
                scene_rect(road.find_item("wnd_ir_net_device")).contains(scene_rect(sensor));
     }));
     QVERIFY(!road.save_screen("camera", "cooled-2b-small").isEmpty());
+    // Turned upright the picture is narrow, the bar close beside it.
     road.window()->resize(1280, 860);
+    QVERIFY(RoadWindow::click(road.find_item("btn_rotate_right")));
+    road.window()->resize(800, 560);
+    QVERIFY(RoadWindow::wait_for([&] {
+        return road.window()->contentItem()->width() == 800 && view->width() < view->height() &&
+               !scene_rect(sensor).intersects(scene_rect(bar)) && !sensor->property("truncated").toBool();
+    }));
+    QVERIFY(!road.save_screen("camera", "cooled-2c-small-upright").isEmpty());
+    road.window()->resize(1280, 860);
+    QVERIFY(RoadWindow::click(road.find_item("btn_rotate_left")));
     QVERIFY(RoadWindow::click(road.find_item("btn_add_rect")));
     QVERIFY(RoadWindow::drag(view, centre - QPointF(40, 30), centre + QPointF(40, 30)));
     QVERIFY(!road.save_screen("camera", "cooled-3-rectangle").isEmpty());

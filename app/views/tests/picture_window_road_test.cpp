@@ -1067,6 +1067,25 @@ void PictureWindowRoadTest::picture_window_steps_on_after_its_file_left()
     QCOMPARE(counter->property("text").toString(), QString("1 / 4 - 1 a.jpg"));
     road.key_click(Qt::Key_Right);
     QCOMPARE(shown(), QString("4 d.jpg"));
+
+    // At 4 d; d goes, "4 e" comes and sorts where d was: [1 a, 4 e, 5 e, 6 f].
+    delete_and_save_as("4 d.jpg", "4 e.jpg");
+    road.key_click(Qt::Key_Right);
+    QCOMPARE(shown(), QString("4 e.jpg"));
+
+    // At 4 e; it goes and is saved back under its own name: listed again,
+    // with its number.
+    delete_and_save_as("4 e.jpg", "4 e.jpg");
+    QCOMPARE(counter->property("text").toString(), QString("2 / 4 - 4 e.jpg"));
+    road.key_click(Qt::Key_Left);
+    QCOMPARE(shown(), QString("1 a.jpg"));
+
+    // The last file goes and one sorts after it: next opens that one.
+    for (int i = 0; i < 3; ++i) road.key_click(Qt::Key_Right);
+    QCOMPARE(shown(), QString("6 f.jpg"));
+    delete_and_save_as("6 f.jpg", "7 g.jpg");
+    road.key_click(Qt::Key_Right);
+    QCOMPARE(shown(), QString("7 g.jpg"));
 }
 
 QTEST_MAIN(PictureWindowRoadTest)

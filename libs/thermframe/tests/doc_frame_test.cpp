@@ -221,6 +221,28 @@ TEST_F(frame_doc, set_palette_turns_automatic_imaging_off)
     EXPECT_EQ(palette, PAL_RAINBOW);
 }
 
+// A range end the frame refuses changes nothing: a document ranged on every
+// frame goes on following the frames.
+TEST_F(frame_doc, refused_range_end_keeps_imaging_on_every_frame)
+{
+    uint16_t low = 0, high = 0;
+    ASSERT_TRUE(thermframe_get_imaging_range(doc_, low, high));
+    EXPECT_FALSE(thermframe_set_low_of_imaging_range(doc_, high));
+    EXPECT_FALSE(thermframe_set_high_of_imaging_range(doc_, low));
+    PaletteType type = PALETTE_TYPE_MANUAL;
+    ASSERT_TRUE(thermframe_get_palette_type(doc_, type));
+    EXPECT_EQ(type, PALETTE_TYPE_AUTO_EVERY_FRAME);
+    std::vector<uint16_t> warmer = plane(kWidth, kHeight);
+    for (uint16_t& v : warmer) {
+        v = static_cast<uint16_t>(v + 3000);
+    }
+    ASSERT_TRUE(sensekern_set_ad_frame(sensekern_, warmer.data(), kWidth, kHeight));
+    uint16_t after_low = 0, after_high = 0;
+    ASSERT_TRUE(thermframe_get_imaging_range(doc_, after_low, after_high));
+    EXPECT_GT(after_low, low);
+    EXPECT_GT(after_high, high);
+}
+
 // Sensor temperatures, identity texts and recordings are sensekern's,
 // reached through the document.
 TEST_F(frame_doc, sensors_identity_and_recording_forward_to_the_frame)
