@@ -49,6 +49,18 @@ protected:
         return std::string(directory) + "/" + name;
     }
 
+    // Feeds the frame a copy of the test plane 3000 AD warmer and reads the
+    // imaging range the document has then.
+    void imaging_range_after_a_warmer_frame(uint16_t& low, uint16_t& high)
+    {
+        std::vector<uint16_t> warmer = plane(kWidth, kHeight);
+        for (uint16_t& v : warmer) {
+            v = static_cast<uint16_t>(v + 3000);
+        }
+        ASSERT_TRUE(sensekern_set_ad_frame(sensekern_, warmer.data(), kWidth, kHeight));
+        ASSERT_TRUE(thermframe_get_imaging_range(doc_, low, high));
+    }
+
     static std::vector<uint16_t> plane(uint16_t width, uint16_t height)
     {
         std::vector<uint16_t> ad(static_cast<size_t>(width) * height);

@@ -207,13 +207,8 @@ TEST_F(frame_doc, set_palette_turns_automatic_imaging_off)
     PALETTE palette = PAL_IRON;
     ASSERT_TRUE(thermframe_get_palette(doc_, palette));
     EXPECT_EQ(palette, PAL_RAINBOW);
-    std::vector<uint16_t> warmer = plane(kWidth, kHeight);
-    for (uint16_t& v : warmer) {
-        v = static_cast<uint16_t>(v + 3000);
-    }
-    ASSERT_TRUE(sensekern_set_ad_frame(sensekern_, warmer.data(), kWidth, kHeight));
     uint16_t after_low = 0, after_high = 0;
-    ASSERT_TRUE(thermframe_get_imaging_range(doc_, after_low, after_high));
+    imaging_range_after_a_warmer_frame(after_low, after_high);
     EXPECT_EQ(after_low, low);
     EXPECT_EQ(after_high, high);
     EXPECT_FALSE(thermframe_set_palette(doc_, static_cast<PALETTE>(18)));
@@ -232,13 +227,8 @@ TEST_F(frame_doc, refused_range_end_keeps_imaging_on_every_frame)
     PaletteType type = PALETTE_TYPE_MANUAL;
     ASSERT_TRUE(thermframe_get_palette_type(doc_, type));
     EXPECT_EQ(type, PALETTE_TYPE_AUTO_EVERY_FRAME);
-    std::vector<uint16_t> warmer = plane(kWidth, kHeight);
-    for (uint16_t& v : warmer) {
-        v = static_cast<uint16_t>(v + 3000);
-    }
-    ASSERT_TRUE(sensekern_set_ad_frame(sensekern_, warmer.data(), kWidth, kHeight));
     uint16_t after_low = 0, after_high = 0;
-    ASSERT_TRUE(thermframe_get_imaging_range(doc_, after_low, after_high));
+    imaging_range_after_a_warmer_frame(after_low, after_high);
     EXPECT_GT(after_low, low);
     EXPECT_GT(after_high, high);
 }
