@@ -31,18 +31,29 @@ const QString kAddAnaModeKey = QStringLiteral("add_ana_mode");
 const QString kLogoKey = QStringLiteral("b_enable_image_logo");
 const QString kTemplateSelectedKey = QStringLiteral("report_template_selected");
 const QString kDetectRuleKey = QStringLiteral("path_detect_rule");
+const QString kClipVideoPathKey = QStringLiteral("str_clip_video_path");
+const QString kPreviewPathKey = QStringLiteral("path_preview");
+const QString kImageSavePathKey = QStringLiteral("path_save_image");
+const QString kVideoSnapPathKey = QStringLiteral("path_snap_path");
+const QString kReportSavePathKey = QStringLiteral("path_save_report");
+const QString kWarnSavePathKey = QStringLiteral("path_warn_save_path");
+const QString kIrvOpenPathKey = QStringLiteral("path_irv_open_path");
+const QString kIsothermPathKey = QStringLiteral("path_isotherm");
+const QString kAnaPathKey = QStringLiteral("path_ana");
+// Keys numbered in decimal after these.
+const QString kTemplatePrefix = QStringLiteral("report_template_");
+const QString kWarningColorPrefix = QStringLiteral("warning_color_");
 
 // The program's own top-level settings, beside which each camera's
-// recording settings are kept under its serial number.
+// recording settings are kept under its serial number. A new setting's key
+// belongs here.
 bool is_setting_key(const QString& key)
 {
-    static const QStringList kKeys{
-        QStringLiteral("path_ana"),         QStringLiteral("str_clip_video_path"), QStringLiteral("path_preview"),
-        QStringLiteral("path_save_image"),  QStringLiteral("path_snap_path"),      QStringLiteral("path_save_report"),
-        QStringLiteral("path_warn_save_path"), QStringLiteral("path_irv_open_path"), QStringLiteral("path_isotherm"),
-        kDetectRuleKey, kLanguageKey, kAddAnaModeKey, kLogoKey, kTemplateSelectedKey, kHistoryKey};
-    return kKeys.contains(key) || key.startsWith(QStringLiteral("report_template_")) ||
-           key.startsWith(QStringLiteral("warning_color_"));
+    static const QStringList kKeys{kClipVideoPathKey, kPreviewPathKey,  kImageSavePathKey, kVideoSnapPathKey,
+                                   kReportSavePathKey, kWarnSavePathKey, kIrvOpenPathKey,  kIsothermPathKey,
+                                   kAnaPathKey,        kDetectRuleKey,   kLanguageKey,     kAddAnaModeKey,
+                                   kLogoKey,           kTemplateSelectedKey, kHistoryKey};
+    return kKeys.contains(key) || key.startsWith(kTemplatePrefix) || key.startsWith(kWarningColorPrefix);
 }
 
 // The key of a camera's recording settings: its serial number, or, for a
@@ -57,7 +68,7 @@ QString camera_key(const QString& sn)
 
 QString template_key(int n)
 {
-    return QStringLiteral("report_template_") + QString::number(n);
+    return kTemplatePrefix + QString::number(n);
 }
 
 // The text after the last "/", else after the last backslash; empty when the
@@ -391,7 +402,7 @@ void DataConfig::set_record_file_type(const QString& sn, int type)
 
 QString DataConfig::get_warning_color(int degree) const
 {
-    const QString stored = read_string(QStringLiteral("warning_color_") + QString::number(degree));
+    const QString stored = read_string(kWarningColorPrefix + QString::number(degree));
     if (!stored.isEmpty()) {
         return stored;
     }
@@ -401,7 +412,7 @@ QString DataConfig::get_warning_color(int degree) const
 void DataConfig::set_warning_color(int degree, const QString& colour)
 {
     QMutexLocker lock(&m_mutex);
-    m_settings.insert(QStringLiteral("warning_color_") + QString::number(degree), colour);
+    m_settings.insert(kWarningColorPrefix + QString::number(degree), colour);
 }
 
 bool DataConfig::get_enable_image_logo() const
@@ -520,22 +531,22 @@ QString DataConfig::get_selected_report_template(bool visible_light) const
 #define PYRAVUE_CONFIG_PATH(getter, setter, key)                  \
     QString DataConfig::getter() const                             \
     {                                                              \
-        return read_string(QStringLiteral(key));                   \
+        return read_string(key);                                   \
     }                                                              \
     void DataConfig::setter(const QString& path)                   \
     {                                                              \
-        write_path(QStringLiteral(key), path);                     \
+        write_path(key, path);                                     \
     }
 
-PYRAVUE_CONFIG_PATH(get_clip_video_path, set_clip_video_path, "str_clip_video_path")
-PYRAVUE_CONFIG_PATH(get_preview_path, set_preview_path, "path_preview")
-PYRAVUE_CONFIG_PATH(get_image_save_path, set_image_save_path, "path_save_image")
-PYRAVUE_CONFIG_PATH(get_video_snap_path, set_video_snap_path, "path_snap_path")
-PYRAVUE_CONFIG_PATH(get_report_save_path, set_report_save_path, "path_save_report")
-PYRAVUE_CONFIG_PATH(get_warn_save_path, set_warn_save_path, "path_warn_save_path")
-PYRAVUE_CONFIG_PATH(get_irv_open_path, set_irv_open_path, "path_irv_open_path")
-PYRAVUE_CONFIG_PATH(get_isotherm_path, set_isotherm_path, "path_isotherm")
-PYRAVUE_CONFIG_PATH(get_ana_path, set_ana_path, "path_ana")
+PYRAVUE_CONFIG_PATH(get_clip_video_path, set_clip_video_path, kClipVideoPathKey)
+PYRAVUE_CONFIG_PATH(get_preview_path, set_preview_path, kPreviewPathKey)
+PYRAVUE_CONFIG_PATH(get_image_save_path, set_image_save_path, kImageSavePathKey)
+PYRAVUE_CONFIG_PATH(get_video_snap_path, set_video_snap_path, kVideoSnapPathKey)
+PYRAVUE_CONFIG_PATH(get_report_save_path, set_report_save_path, kReportSavePathKey)
+PYRAVUE_CONFIG_PATH(get_warn_save_path, set_warn_save_path, kWarnSavePathKey)
+PYRAVUE_CONFIG_PATH(get_irv_open_path, set_irv_open_path, kIrvOpenPathKey)
+PYRAVUE_CONFIG_PATH(get_isotherm_path, set_isotherm_path, kIsothermPathKey)
+PYRAVUE_CONFIG_PATH(get_ana_path, set_ana_path, kAnaPathKey)
 
 #undef PYRAVUE_CONFIG_PATH
 

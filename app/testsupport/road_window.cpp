@@ -181,15 +181,7 @@ bool RoadWindow::retype(QQuickItem* field, const QString& text)
     if (window == nullptr) {
         return false;
     }
-    // A click into a window makes it the active one, as a window manager
-    // does; the offscreen platform leaves the focus where it was.
-    if (QGuiApplication::focusWindow() != window) {
-        window->requestActivate();
-        if (!wait_for([window] { return QGuiApplication::focusWindow() == window; })) {
-            return false;
-        }
-    }
-    if (!click(field) || !field->hasActiveFocus()) {
+    if (!activate(window) || !click(field) || !field->hasActiveFocus()) {
         return false;
     }
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
@@ -198,6 +190,17 @@ bool RoadWindow::retype(QQuickItem* field, const QString& text)
         QTest::keyClick(window, c.toLatin1());
     }
     return true;
+}
+
+bool RoadWindow::activate(QQuickWindow* window)
+{
+    if (window == nullptr) {
+        return false;
+    }
+    if (QGuiApplication::focusWindow() != window) {
+        window->requestActivate();
+    }
+    return wait_for([window] { return QGuiApplication::focusWindow() == window; });
 }
 
 QString RoadWindow::shown_tool_tip() const

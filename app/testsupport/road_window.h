@@ -65,6 +65,10 @@ public:
     // it selected and deleted, then the text typed key by key (what the
     // field's validator refuses does not show).
     static bool retype(QQuickItem* field, const QString& text);
+    // Makes window the one with the keyboard, as a window manager does when
+    // it is clicked or a dialog over it closes; the offscreen platform
+    // leaves the focus where it was.
+    static bool activate(QQuickWindow* window);
 
     // Keys to the window that has the focus item (this window by default).
     void key_click(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

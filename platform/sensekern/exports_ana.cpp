@@ -81,6 +81,20 @@ bool ana_extreme(void* handle, const char* ana, bool hottest, tagPAD* position, 
     });
 }
 
+// Moves one end of an object's own range, under one hold of the frame's
+// lock, while it stays on its side of the other end.
+bool set_own_range_end(void* handle, const char* ana, const char* function, bool low_end, uint16_t value)
+{
+    return with_ana(handle, ana, function, [&](Frame& f) {
+        uint16_t low = 0;
+        uint16_t high = 0;
+        return vy_ana_get_imaging_range(f.ad(), ana, &low, &high) &&
+               keeps_range_order(function, low_end, value, low, high) &&
+               (low_end ? vy_ana_set_low_of_imaging_range(f.ad(), ana, value)
+                        : vy_ana_set_high_of_imaging_range(f.ad(), ana, value));
+    });
+}
+
 }  // namespace
 
 // --- the set of objects ---------------------------------------------------------------------
@@ -451,21 +465,12 @@ bool sensekern_ana_set_imaging_range(void* handle, const char* ana, uint16_t low
 
 bool sensekern_ana_set_low_of_imaging_range(void* handle, const char* ana, uint16_t low)
 {
-    uint16_t in_use_low = 0;
-    uint16_t in_use_high = 0;
-    return sensekern_ana_get_imaging_range(handle, ana, &in_use_low, &in_use_high) &&
-           keeps_range_order(__func__, true, low, in_use_low, in_use_high) &&
-           with_ana(handle, ana, __func__, [&](Frame& f) { return vy_ana_set_low_of_imaging_range(f.ad(), ana, low); });
+    return set_own_range_end(handle, ana, __func__, true, low);
 }
 
 bool sensekern_ana_set_high_of_imaging_range(void* handle, const char* ana, uint16_t high)
 {
-    uint16_t in_use_low = 0;
-    uint16_t in_use_high = 0;
-    return sensekern_ana_get_imaging_range(handle, ana, &in_use_low, &in_use_high) &&
-           keeps_range_order(__func__, false, high, in_use_low, in_use_high) &&
-           with_ana(handle, ana, __func__,
-                    [&](Frame& f) { return vy_ana_set_high_of_imaging_range(f.ad(), ana, high); });
+    return set_own_range_end(handle, ana, __func__, false, high);
 }
 
 bool sensekern_ana_auto_imaging(void* handle, const char* ana)

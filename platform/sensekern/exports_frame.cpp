@@ -15,6 +15,30 @@ using namespace sensekern::detail;
 
 namespace {
 
+// The imaging range in use: in automatic imaging the automatic one.
+bool range_in_use(Frame& f, uint16_t* low, uint16_t* high)
+{
+    int32_t type = 0;
+    if (!palettor_get_imaging_type(f.imaging(), &type)) {
+        return false;
+    }
+    return type == PALETTOR_IMAGING_AUTO ? palettor_get_auto_range(f.imaging(), low, high)
+                                         : palettor_get_range(f.imaging(), low, high);
+}
+
+// Moves one end of the range in use, under one hold of the frame's lock,
+// while it stays on its side of the other end.
+bool set_range_end(void* handle, const char* function, bool low_end, uint16_t value)
+{
+    return with_frame(handle, function, [&](Frame& f) {
+        uint16_t low = 0;
+        uint16_t high = 0;
+        return range_in_use(f, &low, &high) && keeps_range_order(function, low_end, value, low, high) &&
+               (low_end ? palettor_set_low_of_range(f.imaging(), value)
+                        : palettor_set_high_of_range(f.imaging(), value));
+    });
+}
+
 // The extreme or average AD of the whole frame and its temperature.
 bool frame_extreme(void* handle, bool hottest, tagPAD* position, float* temperature, const char* function)
 {
@@ -520,15 +544,8 @@ bool sensekern_set_palette(void* handle, PALETTE palette)
 
 bool sensekern_get_imaging_range(void* handle, uint16_t* low, uint16_t* high)
 {
-    return low != nullptr && high != nullptr && with_frame(handle, "sensekern_get_imaging_range", [&](Frame& f) {
-               int32_t type = 0;
-               if (!palettor_get_imaging_type(f.imaging(), &type)) {
-                   return false;
-               }
-               // In automatic imaging the range in use is the automatic one.
-               return type == PALETTOR_IMAGING_AUTO ? palettor_get_auto_range(f.imaging(), low, high)
-                                                    : palettor_get_range(f.imaging(), low, high);
-           });
+    return low != nullptr && high != nullptr &&
+           with_frame(handle, "sensekern_get_imaging_range", [&](Frame& f) { return range_in_use(f, low, high); });
 }
 
 bool sensekern_set_imaging_range(void* handle, uint16_t low, uint16_t high)
@@ -539,20 +556,12 @@ bool sensekern_set_imaging_range(void* handle, uint16_t low, uint16_t high)
 
 bool sensekern_set_low_of_imaging_range(void* handle, uint16_t low)
 {
-    uint16_t in_use_low = 0;
-    uint16_t in_use_high = 0;
-    return sensekern_get_imaging_range(handle, &in_use_low, &in_use_high) &&
-           keeps_range_order(__func__, true, low, in_use_low, in_use_high) &&
-           with_frame(handle, __func__, [&](Frame& f) { return palettor_set_low_of_range(f.imaging(), low); });
+    return set_range_end(handle, __func__, true, low);
 }
 
 bool sensekern_set_high_of_imaging_range(void* handle, uint16_t high)
 {
-    uint16_t in_use_low = 0;
-    uint16_t in_use_high = 0;
-    return sensekern_get_imaging_range(handle, &in_use_low, &in_use_high) &&
-           keeps_range_order(__func__, false, high, in_use_low, in_use_high) &&
-           with_frame(handle, __func__, [&](Frame& f) { return palettor_set_high_of_range(f.imaging(), high); });
+    return set_range_end(handle, __func__, false, high);
 }
 
 bool sensekern_auto_imaging(void* handle)

@@ -26,6 +26,26 @@ namespace {
 
 QString sample(const QString& name) { return QDir::current().absoluteFilePath("samples/" + name); }
 
+// The national-grid sample saved at path with view as its user data, as a
+// picture written elsewhere (or edited by hand) arrives.
+bool write_national_grid_view(const QString& path, const QJsonObject& view)
+{
+    void* handle = nullptr;
+    if (!picfold_init(handle)) return false;
+    void* doc = nullptr;
+    void* paint = nullptr;
+    std::string time;
+    QByteArray bytes = QJsonDocument(view).toJson(QJsonDocument::Compact);
+    const bool ok = picfold_load_file_w(handle, sample("sample_sgcc.jpg").toStdWString(), true) &&
+                    picfold_get_ir_data(handle, doc) && doc != nullptr &&
+                    thermframe_set_user_data(doc, reinterpret_cast<unsigned char*>(bytes.data()),
+                                             uint32_t(bytes.size())) &&
+                    picfold_get_storage_time(handle, time) && picfold_get_ir_paint(handle, paint) &&
+                    markpen_save_sgcc_file_w(paint, path.toStdWString(), time, std::string());
+    picfold_uninit(handle);
+    return ok;
+}
+
 int32_t count_all(void* doc)
 {
     int32_t count = -1;
@@ -600,10 +620,11 @@ void IRImageTest::national_grid_view_keeps_its_imaging()
 
     // Pictures written with 3 by earlier versions open with continuous
     // automatic imaging.
-    void* again = reopened.get_ir_data();
-    IRImage::apply_view_settings_to(again, QJsonObject{{"VYAutoImaging", IRImage::kAutoImagingContinuous}});
+    const QString earlier = m_dir.filePath("earlier continuous.jpg");
+    QVERIFY(write_national_grid_view(earlier, QJsonObject{{"VYAutoImaging", IRImage::kAutoImagingContinuous}}));
+    QVERIFY(reopened.open_file(earlier));
     PaletteType type_again = PALETTE_TYPE_MANUAL;
-    QVERIFY(thermframe_get_palette_type(again, type_again));
+    QVERIFY(thermframe_get_palette_type(reopened.get_ir_data(), type_again));
     QCOMPARE(int(type_again), int(PALETTE_TYPE_AUTO_EVERY_FRAME));
 }
 
@@ -625,11 +646,12 @@ void IRImageTest::national_grid_view_refuses_a_broken_range()
          QJsonObject{{"VYAutoImaging", 0}, {"VYImagingLow", 16000}, {"VYImagingHigh", 70000}}, false},
     };
     for (const Case& c : cases) {
+        const QString edited = m_dir.filePath(QString("edited %1.jpg").arg(c.name));
+        QVERIFY2(write_national_grid_view(edited, c.view), c.name);
         IRImage source(nullptr);
-        QVERIFY(source.open_file(sample("sample_sgcc.jpg")));
-        void* frame = source.get_ir_data();
         if (c.logged) m_guard.expect(QRegularExpression("stored imaging range .* refused"));
-        IRImage::apply_view_settings_to(frame, c.view);
+        QVERIFY2(source.open_file(edited), c.name);
+        void* frame = source.get_ir_data();
         uint16_t low = 0, high = 0;
         QVERIFY2(thermframe_get_imaging_range(frame, low, high) && low < high, c.name);
         const QString target = m_dir.filePath(QString("broken %1.jpg").arg(c.name));

@@ -1048,8 +1048,7 @@ void PictureWindowRoadTest::picture_window_steps_on_after_its_file_left()
         answer_dialog(dialogs, road.find_object("wnd_ir_image"), kSaveImage, folder.filePath(copy));
         QVERIFY(QFile::exists(folder.filePath(copy)));
         // The window manager gives the window back its keys.
-        road.window()->requestActivate();
-        QTRY_VERIFY(QGuiApplication::focusWindow() == road.window());
+        QVERIFY(RoadWindow::activate(road.window()));
     };
 
     // [1 a, 2 b, 3 c, 4 d] at 2 b; b goes, e comes: [1 a, 3 c, 4 d, 5 e].
