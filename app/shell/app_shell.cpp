@@ -11,15 +11,31 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
 
 namespace {
 
-// Machines without a GPU or a software OpenGL driver still get a window: the
-// scene graph then draws with the CPU.
+// True when the OpenGL driver draws with the processor (a software
+// rasteriser): the scene graph's own software renderer then costs a
+// fraction of it, as it repaints only what changed.
+bool renderer_is_software(const QByteArray& renderer)
+{
+    const QByteArray name = renderer.toLower();
+    for (const char* word : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "software renderer"}) {
+        if (name.contains(word)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Machines without a GPU, or with a driver that rasterises on the
+// processor, draw the windows with the scene graph's software renderer.
 void choose_scene_graph_backend()
 {
     if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) {
@@ -28,6 +44,21 @@ void choose_scene_graph_backend()
     QOpenGLContext probe;
     if (!probe.create()) {
         qCInfo(lcShell, "no OpenGL context: the windows are drawn by the software renderer");
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+        return;
+    }
+    QOffscreenSurface surface;
+    surface.setFormat(probe.format());
+    surface.create();
+    QByteArray renderer;
+    if (surface.isValid() && probe.makeCurrent(&surface)) {
+        renderer = reinterpret_cast<const char*>(probe.functions()->glGetString(GL_RENDERER));
+        probe.doneCurrent();
+    }
+    if (renderer.isEmpty() || renderer_is_software(renderer)) {
+        qCInfo(lcShell, "OpenGL renderer \"%s\" draws on the processor: the windows are drawn by the software "
+                        "renderer",
+               renderer.constData());
         QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
     }
 }

@@ -9,6 +9,7 @@
 
 #include <stdint.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -65,11 +66,19 @@ void shake_rows(const uint8_t* in, int width, int row_begin, int row_end, bool f
                 const ShakeTables& shake, uint8_t* out);
 
 // One engine's share of the OpenCL device: its queue, kernels and buffers.
+// Compute units of the first CPU device OpenCL reports, 4 when unknown.
+int opencl_cpu_compute_units();
+
+// The opt-in variable PYRAVUE_OPENCL_DEVICE=any lets a CPU device (e.g.
+// PoCL) serve when no GPU exists.
+bool opencl_any_device_allowed();
+
 // The context, program and constant tables are shared by all engines.
 class OpenClEngine {
 public:
-    // Null when no usable device (or the set-up failed; logged).
-    static std::unique_ptr<OpenClEngine> create();
+    // Null when no usable device (or the set-up failed; logged). any_device
+    // lets a CPU device serve when no GPU exists.
+    static std::unique_ptr<OpenClEngine> create(bool any_device = opencl_any_device_allowed());
     ~OpenClEngine();
     OpenClEngine(const OpenClEngine&) = delete;
     OpenClEngine& operator=(const OpenClEngine&) = delete;
@@ -105,8 +114,14 @@ public:
     bool stabilize(uint8_t* plane, int width, int height, bool first_frame);
     void set_stabilization(bool on);
 
-    bool on_opencl() const { return opencl_ != nullptr; }
-    int worker_count() const { return workers_; }
+    // The device is looked for at the first filter call (or the first of
+    // these questions): a picture that is never filtered does not load the
+    // OpenCL runtime.
+    bool on_opencl();
+    int worker_count();
+    // The workers a frame's other passes may share the filter's processors
+    // with: 1 on OpenCL, else the filter's workers (known or expected).
+    int cpu_share() const;
 
 private:
     // Chooses the workers of a call (see SharingPacer) and times it.
@@ -114,6 +129,7 @@ private:
     bool run_cpu_on(int workers, uint8_t* plane, int width, int height, int strength, bool first_frame, bool blur);
     bool run_opencl(uint8_t* plane, int width, int height, int strength, bool first_frame, bool blur);
     bool ensure_workers();
+    void prepare();  // under lock_
     void resize(int width, int height);
 
     std::mutex lock_;
@@ -121,6 +137,10 @@ private:
     int workers_ = 0;  // 0 until the CPU path is chosen; pools are borrowed per call
     vybase::SharingPacer pacers_[2];  // the stabilization alone, the whole filter
     int requested_workers_ = 0;
+    bool try_opencl_ = true;
+    bool any_device_ = false;  // the opt-in as it stood at init()
+    bool prepared_ = false;
+    std::atomic<int> share_{0};  // cpu_share() once prepared
     int opencl_failures_ = 0;
     bool stabilization_ = false;
     int width_ = 0;
@@ -131,7 +151,6 @@ private:
     bool last_valid_ = false;
 };
 
-// Compute units of the first CPU device OpenCL reports, 4 when unknown.
-int opencl_cpu_compute_units();
+
 
 }  // namespace palettor::detail

@@ -456,13 +456,54 @@ bool ImageSharpenBlur::init(bool try_opencl, int workers)
     filter_tables();
     stabilization_tables();
     requested_workers_ = workers;
-    if (try_opencl) {
-        opencl_ = OpenClEngine::create();
-        if (opencl_) {
-            return true;
-        }
+    try_opencl_ = try_opencl;
+    any_device_ = try_opencl && opencl_any_device_allowed();
+    prepared_ = false;
+    opencl_.reset();
+    workers_ = 0;
+    share_.store(0, std::memory_order_relaxed);
+    return true;
+}
+
+void ImageSharpenBlur::prepare()
+{
+    if (prepared_) {
+        return;
     }
-    return ensure_workers();
+    prepared_ = true;
+    if (try_opencl_) {
+        opencl_ = OpenClEngine::create(any_device_);
+    }
+    if (!opencl_) {
+        ensure_workers();
+    }
+    share_.store(opencl_ ? 1 : std::max(workers_, 1), std::memory_order_relaxed);
+}
+
+bool ImageSharpenBlur::on_opencl()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    prepare();
+    return opencl_ != nullptr;
+}
+
+int ImageSharpenBlur::worker_count()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    prepare();
+    return workers_;
+}
+
+int ImageSharpenBlur::cpu_share() const
+{
+    const int known = share_.load(std::memory_order_relaxed);
+    if (known > 0) {
+        return known;
+    }
+    // Before the first filter call the OpenCL runtime is not asked: the
+    // processors the process may use stand for its CPU device.
+    const int count = requested_workers_ > 0 ? requested_workers_ : std::min(kMostWorkers, vybase::usable_processors());
+    return std::clamp(count, 1, 64);
 }
 
 bool ImageSharpenBlur::ensure_workers()
@@ -514,6 +555,7 @@ bool ImageSharpenBlur::sharpen_and_blur(uint8_t* plane, int width, int height, i
         return false;
     }
     std::lock_guard<std::mutex> guard(lock_);
+    prepare();
     if (opencl_ && run_opencl(plane, width, height, strength, first_frame, true)) {
         return true;
     }
@@ -526,6 +568,7 @@ bool ImageSharpenBlur::stabilize(uint8_t* plane, int width, int height, bool fir
         return false;
     }
     std::lock_guard<std::mutex> guard(lock_);
+    prepare();
     if (opencl_ && run_opencl(plane, width, height, 0, first_frame, false)) {
         return true;
     }

@@ -17,6 +17,12 @@ namespace palettor::detail {
 
 extern const char* const kFilterKernelSource;
 
+bool opencl_any_device_allowed()
+{
+    const char* value = std::getenv("PYRAVUE_OPENCL_DEVICE");
+    return value != nullptr && std::strcmp(value, "any") == 0;
+}
+
 namespace {
 
 const char kModule[] = "image_process";
@@ -26,13 +32,6 @@ const char kShakeFrame[] = "ImageSharpenBlur::image_stabilizatioin_opencl";
 constexpr cl_uint kMaxPlatforms = 5;
 
 #define CL_LOG(function, ...) logline_print(4, kModule, __FILE__, __LINE__, function, __VA_ARGS__)
-
-// The opt-in variable lets a CPU device (e.g. PoCL) serve when no GPU exists.
-bool any_device_allowed()
-{
-    const char* value = std::getenv("PYRAVUE_OPENCL_DEVICE");
-    return value != nullptr && std::strcmp(value, "any") == 0;
-}
 
 struct Shared {
     int users = 0;
@@ -57,7 +56,7 @@ void release_shared()
     g_shared = Shared();
 }
 
-bool probe_device(cl_device_id* out)
+bool probe_device(bool any_device, cl_device_id* out)
 {
     cl_uint count = 0;
     cl_int err = clGetPlatformIDs(0, nullptr, &count);
@@ -79,7 +78,7 @@ bool probe_device(cl_device_id* out)
             return true;
         }
     }
-    if (any_device_allowed()) {
+    if (any_device) {
         for (cl_uint i = 0; i < count; ++i) {
             if (clGetDeviceIDs(platforms[i], CL_DEVICE_TYPE_ALL, 1, out, nullptr) == CL_SUCCESS) {
                 return true;
@@ -92,7 +91,7 @@ bool probe_device(cl_device_id* out)
 // The platforms and their devices do not change while the process runs, and
 // asking the runtime loads its drivers again every time: each answer (GPU
 // only, or any device) is looked up once. Called under g_shared_mutex.
-bool find_device(cl_device_id* out)
+bool find_device(bool any_device, cl_device_id* out)
 {
     struct Answer {
         bool known = false;
@@ -100,9 +99,9 @@ bool find_device(cl_device_id* out)
         cl_device_id device = nullptr;
     };
     static Answer answers[2];
-    Answer& answer = answers[any_device_allowed() ? 1 : 0];
+    Answer& answer = answers[any_device ? 1 : 0];
     if (!answer.known) {
-        answer.found = probe_device(&answer.device);
+        answer.found = probe_device(any_device, &answer.device);
         answer.known = true;
     }
     *out = answer.device;
@@ -114,10 +113,10 @@ cl_mem make_table(const void* data, size_t bytes, cl_int* err)
     return clCreateBuffer(g_shared.context, CL_MEM_READ_ONLY | CL_MEM_COPY_HOST_PTR, bytes, const_cast<void*>(data), err);
 }
 
-bool init_shared()
+bool init_shared(bool any_device)
 {
     cl_device_id device = nullptr;
-    if (!find_device(&device)) {
+    if (!find_device(any_device, &device)) {
         return false;
     }
     cl_int err = CL_SUCCESS;
@@ -156,10 +155,10 @@ bool init_shared()
     return true;
 }
 
-bool acquire_shared()
+bool acquire_shared(bool any_device)
 {
     std::lock_guard<std::mutex> guard(g_shared_mutex);
-    if (g_shared.users == 0 && !init_shared()) {
+    if (g_shared.users == 0 && !init_shared(any_device)) {
         release_shared();
         return false;
     }
@@ -338,9 +337,9 @@ struct OpenClEngine::State {
     }
 };
 
-std::unique_ptr<OpenClEngine> OpenClEngine::create()
+std::unique_ptr<OpenClEngine> OpenClEngine::create(bool any_device)
 {
-    if (!acquire_shared()) {
+    if (!acquire_shared(any_device)) {
         return nullptr;
     }
     auto state = std::make_unique<State>();

@@ -275,7 +275,7 @@ bool Imaging::calc_statistics_ex(const uint16_t* ad, int width, int height, cons
 
 int Imaging::cpu_workers() const
 {
-    return engine_ && !engine_->on_opencl() ? std::max(engine_->worker_count(), 1) : 1;
+    return engine_ ? engine_->cpu_share() : 1;
 }
 
 bool Imaging::pixel_count(uint16_t low, uint16_t high, int32_t* out)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace sensekern {
@@ -49,10 +50,17 @@ std::vector<std::pair<uint16_t, float>> check_points(const LoadedFrame& data)
     std::size_t low = 0;
     std::size_t high = last;
     if (!data.plane.empty()) {
-        auto range = std::minmax_element(data.plane.begin(), data.plane.end());
+        // Only the values are needed: a loop the compiler vectorizes, where
+        // finding their positions would not be.
+        uint16_t lowest = UINT16_MAX;
+        uint16_t highest = 0;
+        for (const uint16_t ad : data.plane) {
+            lowest = std::min(lowest, ad);
+            highest = std::max(highest, ad);
+        }
         auto index = [&](uint16_t ad) { return ad < table.first ? 0 : std::min<std::size_t>(ad - table.first, last); };
-        low = index(*range.first);
-        high = index(*range.second);
+        low = index(lowest);
+        high = index(highest);
     }
     for (std::size_t i : {low, low + (high - low) / 2, high}) {
         points.emplace_back(static_cast<uint16_t>(table.first + i), table.values[i]);

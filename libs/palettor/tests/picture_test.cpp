@@ -2,7 +2,9 @@
 // filters leave, and filtered pictures on CPU and OpenCL.
 #include "palettor_test_util.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <set>
@@ -396,4 +398,45 @@ TEST(picture, handles_live_and_die_on_short_lived_threads)
         worker.join();
     }
     EXPECT_EQ(failures.load(), 0);
+}
+
+namespace {
+
+// Whether an OpenCL driver (an ICD such as PoCL) is mapped into the process.
+bool opencl_driver_loaded()
+{
+    FILE* maps = std::fopen("/proc/self/maps", "r");
+    if (maps == nullptr) {
+        return false;
+    }
+    char line[1024];
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, maps) != nullptr) {
+        found = std::strstr(line, "pocl") != nullptr;
+    }
+    std::fclose(maps);
+    return found;
+}
+
+}  // namespace
+
+// The OpenCL runtime costs tens of megabytes: a picture shown without the
+// filter never loads it; the first filtered picture does. Run in a fresh
+// process, since other tests of this program load it.
+TEST(picture_death, the_opencl_runtime_loads_with_the_first_filtered_picture)
+{
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    EXPECT_EXIT(
+        {
+            Handle h;
+            const std::vector<uint16_t> ad = prepared(h);
+            bool ok = palettor_init_image_process(h);
+            std::vector<uint32_t> bits(16 * 8);
+            ok = ok && palettor_ad_to_pixel(h, ad.data(), 16, 8, 0, 0, 15, 7, bits.data(), false);
+            const bool loaded_plain = opencl_driver_loaded();
+            ok = ok && palettor_enable_image_process(h, true) &&
+                 palettor_ad_to_pixel(h, ad.data(), 16, 8, 0, 0, 15, 7, bits.data(), false);
+            std::exit(ok && !loaded_plain && opencl_driver_loaded() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
