@@ -69,7 +69,7 @@ bool write_all(int fd, const std::vector<uint8_t>& bytes)
 bool replace_file(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     vy_remove_stale_temp_files(path.c_str(), 1, nullptr);
-    std::vector<char> name(path.size() + 16);
+    std::vector<char> name(path.size() + VY_TEMP_PATTERN_EXTRA);
     if (vy_temp_file_pattern(path.c_str(), name.data(), name.size()) != VY_OK) {
         return false;
     }

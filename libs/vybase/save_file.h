@@ -39,7 +39,7 @@ inline QString temp_file_template(const QString& target)
 {
     const QByteArray name = QFile::encodeName(target);
     vy_remove_stale_temp_files(name.constData(), 1, nullptr);
-    QByteArray pattern(name.size() + 16, '\0');
+    QByteArray pattern(name.size() + VY_TEMP_PATTERN_EXTRA, '\0');
     if (vy_temp_file_pattern(name.constData(), pattern.data(), static_cast<size_t>(pattern.size())) != VY_OK) {
         return QString();
     }

@@ -5,13 +5,19 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr size_t kSuffixLength = 7;  // ".XXXXXX"
+// The tag sets the program's temporary names apart from any a person gives
+// a copy (".backup", ".orig01"): the clean-up takes nothing else.
+constexpr char kTag[] = VY_TEMP_TAG;
+constexpr size_t kTagLength = sizeof(kTag) - 1;
+constexpr size_t kRandomLength = 6;
+constexpr size_t kSuffixLength = kTagLength + kRandomLength;  // tag and "XXXXXX"
 
 bool is_suffix_char(char c)
 {
@@ -20,10 +26,10 @@ bool is_suffix_char(char c)
 
 bool is_suffix(const std::string& text, size_t at)
 {
-    if (text[at] != '.') {
+    if (text.compare(at, kTagLength, kTag) != 0) {
         return false;
     }
-    for (size_t i = at + 1; i < at + kSuffixLength; ++i) {
+    for (size_t i = at + kTagLength; i < at + kSuffixLength; ++i) {
         if (!is_suffix_char(text[i])) {
             return false;
         }
@@ -45,7 +51,7 @@ std::string short_name(const std::string& name)
     return name.substr(0, length);
 }
 
-// "<stem>" followed by `groups` suffixes ".XXXXXX".
+// "<stem>" followed by `groups` suffixes, each the tag and "XXXXXX".
 bool is_temp_name(const std::string& entry, const std::string& stem, size_t groups)
 {
     if (entry.size() != stem.size() + groups * kSuffixLength || entry.compare(0, stem.size(), stem) != 0) {
@@ -70,9 +76,10 @@ bool is_temp_of(const std::string& entry, const std::string& name, bool hidden)
     if (is_temp_name(entry, first_stem, 1)) {
         return true;
     }
-    // The second level is ".<first-level name>.YYYYYY", whose first-level
-    // name is itself cut when long; the cut falls before its random part.
-    const std::string first_name = first_stem + std::string(kSuffixLength, 'X');
+    // The second level is ".<first-level name><tag>YYYYYY", whose
+    // first-level name is itself cut when long; the cut falls before its
+    // random part.
+    const std::string first_name = first_stem + kTag + std::string(kRandomLength, 'X');
     const std::string second_short = short_name(first_name);
     if (second_short.size() == first_name.size()) {
         return is_temp_name(entry, "." + first_stem, 2);
@@ -95,6 +102,15 @@ bool split_target(const char* target, std::string& folder, std::string& name)
 
 }  // namespace
 
+int vy_is_temp_file_name(const char* name)
+{
+    if (name == nullptr) {
+        return 0;
+    }
+    const std::string entry(name);
+    return entry.size() > kSuffixLength + 1 && entry[0] == '.' && is_suffix(entry, entry.size() - kSuffixLength);
+}
+
 int vy_temp_file_pattern(const char* target, char* pattern, size_t size)
 {
     std::string folder;
@@ -102,7 +118,8 @@ int vy_temp_file_pattern(const char* target, char* pattern, size_t size)
     if (pattern == nullptr || !split_target(target, folder, name)) {
         return VY_ERR_ARGUMENT;
     }
-    const std::string made = (folder == "/" ? std::string() : folder) + "/." + short_name(name) + ".XXXXXX";
+    const std::string made =
+        (folder == "/" ? std::string() : folder) + "/." + short_name(name) + kTag + std::string(kRandomLength, 'X');
     if (made.size() + 1 > size) {
         return VY_ERR_ARGUMENT;
     }
@@ -127,10 +144,10 @@ int vy_remove_stale_temp_files(const char* target, int hidden, int* removed)
         if (!is_temp_of(entry->d_name, name, hidden != 0)) {
             continue;
         }
-        const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + entry->d_name;
         struct stat st;
         // Links and anything else but a plain file are no temporary file of ours.
-        if (::lstat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < before &&
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_mtime < before &&
             ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) {
             ++count;
         }

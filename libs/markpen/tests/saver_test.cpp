@@ -1,3 +1,4 @@
+#include "basekit.h"
 #include "renderer_fixture.h"
 
 #include <QDateTime>
@@ -62,23 +63,25 @@ TEST(saver, jpeg_is_written_beside_and_appended_before_it_replaces)
 }
 
 // The partial file of a save killed long ago goes at the next save of the
-// same picture; a recent one may belong to a save still running.
+// same picture; a recent one may belong to a save still running, and the
+// copies a person keeps beside the picture are theirs, however old.
 TEST(saver, stale_partial_files_of_the_same_picture_go)
 {
     Saving s;
     const QString path = s.dir.filePath("picture.jpg");
-    QFile stale(s.dir.filePath(".picture.jpg.Ab12Cd"));
-    QFile recent(s.dir.filePath(".picture.jpg.Ef34Gh"));
-    QFile other(s.dir.filePath(".other.jpg.Ab12Cd"));
-    for (QFile* file : {&stale, &recent, &other}) {
-        ASSERT_TRUE(file->open(QIODevice::WriteOnly));
-        if (file != &recent) {
-            ASSERT_TRUE(file->setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    const QStringList old = {".picture.jpg" VY_TEMP_TAG "Ab12Cd", ".other.jpg" VY_TEMP_TAG "Ab12Cd",
+                             ".picture.jpg.backup", "picture.jpg.before", "picture.jpg.orig01", ".picture.jpg.Ab12Cd"};
+    for (const QString& name : old + QStringList{".picture.jpg" VY_TEMP_TAG "Ef34Gh"}) {
+        QFile file(s.dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        if (old.contains(name)) {
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
         }
-        file->close();
     }
     ASSERT_TRUE(s.renderer->save_picture(narrow(path), "", false, false, PictureFormat::jpeg));
-    EXPECT_EQ(entries(s.dir), (QStringList{".other.jpg.Ab12Cd", ".picture.jpg.Ef34Gh", "picture.jpg"}));
+    EXPECT_EQ(entries(s.dir),
+              (QStringList{".other.jpg" VY_TEMP_TAG "Ab12Cd", ".picture.jpg.Ab12Cd", ".picture.jpg.backup",
+                           ".picture.jpg" VY_TEMP_TAG "Ef34Gh", "picture.jpg", "picture.jpg.before", "picture.jpg.orig01"}));
 }
 
 // A name of 240 bytes (80 CJK signs) saves: the temporary file beside it

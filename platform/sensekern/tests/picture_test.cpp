@@ -403,6 +403,61 @@ TEST(radiometric_picture, a_version_one_picture_keeps_its_parameters)
     EXPECT_TRUE(sensekern_set_emiss(back.h(), e / 2));
 }
 
+// The picture with the calibration data of its model replaced by `data`,
+// resealed.
+Bytes with_model_calibration(const Bytes& file, const Bytes& data)
+{
+    uint64_t length = 0;
+    std::memcpy(&length, file.data() + file.size() - 24, 8);
+    const std::size_t start = file.size() - 24 - static_cast<std::size_t>(length);
+    Bytes out(file.begin(), file.end() - 24);
+    for (std::size_t at = start + 8; at + 6 <= out.size();) {
+        uint16_t id = 0;
+        uint32_t size = 0;
+        std::memcpy(&id, &out[at], 2);
+        std::memcpy(&size, &out[at + 2], 4);
+        if (id == 12) {
+            const long grown = sktest::replace_model_calibration(&out, at + 6 + size, data);
+            size = static_cast<uint32_t>(size + grown);
+            std::memcpy(&out[at + 2], &size, 4);
+            length = static_cast<uint64_t>(static_cast<long>(length) + grown);
+            break;
+        }
+        at += 6 + size;
+    }
+    Bytes footer(file.end() - 24, file.end());
+    std::memcpy(&footer[0], &length, 8);
+    out.insert(out.end(), footer.begin(), footer.end());
+    skfuzz::reseal_picture(&out);
+    return out;
+}
+
+// A picture whose model carries a hostile script opens at once, converting
+// with its stored table: the script is refused within its limits.
+TEST(radiometric_picture, a_hostile_model_script_is_refused_within_its_limits)
+{
+    samples::Scene s = samples::make_scene(32, 24);
+    sktest::Frame f(s);
+    sktest::TempDir dir;
+    const std::string path = radiometric_file(dir, f.h(), "p.png", "PNG");
+    const Bytes file = sktest::read_bytes(path);
+    float e = 0;
+    ASSERT_TRUE(sensekern_get_temperature_para(f.h(), &e, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+    for (const std::string& script : vytest::hostile_scripts()) {
+        SCOPED_TRACE(script);
+        sktest::write_bytes(path, with_model_calibration(file, sktest::calibration_with_script(f.h(), script)));
+        sktest::Frame back;
+        EXPECT_TRUE(vytest::ends_before_hang([&] { EXPECT_TRUE(sensekern_load_picture_file(back.h(), path.c_str())); }));
+        EXPECT_EQ(sktest::temperatures_of(back.h()), sktest::temperatures_of(f.h()));
+        EXPECT_FALSE(sensekern_set_emiss(back.h(), e / 2));
+    }
+    // The same picture as saved keeps its model.
+    sktest::write_bytes(path, file);
+    sktest::Frame back;
+    ASSERT_TRUE(sensekern_load_picture_file(back.h(), path.c_str()));
+    EXPECT_TRUE(sensekern_set_emiss(back.h(), e / 2));
+}
+
 TEST(radiometric_picture, a_model_that_disagrees_with_the_table_is_not_used)
 {
     samples::Scene s = samples::make_scene(32, 24);
