@@ -144,6 +144,14 @@ void RecordDownload::on_chunk(const PacketView& packet)
 bool RecordDownload::run(const std::string& device_ip, const char* remote_name, const char* local_path)
 {
     std::lock_guard<std::mutex> one_at_a_time(mutex_);
+    // A link is kept (the download replaces the file it points to); a
+    // read-only file is refused.
+    std::vector<char> target(local_path != nullptr ? std::strlen(local_path) + 4096 : 0);
+    if (local_path == nullptr || vy_save_target(local_path, target.data(), target.size()) != VY_OK) {
+        SN_ERROR("%s cannot be replaced: %s", local_path != nullptr ? local_path : "(null)", std::strerror(errno));
+        return false;
+    }
+    local_path = target.data();
     {
         std::lock_guard<std::mutex> lock(state_mutex_);
         link_up_ = false;

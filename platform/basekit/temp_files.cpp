@@ -2,6 +2,7 @@
 // interrupted saves left there.
 #include "basekit.h"
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -101,6 +103,43 @@ bool split_target(const char* target, std::string& folder, std::string& name)
 }
 
 }  // namespace
+
+int vy_save_target(const char* path, char* target, size_t size)
+{
+    std::string folder;
+    std::string name;
+    if (target == nullptr || !split_target(path, folder, name)) {
+        return VY_ERR_ARGUMENT;
+    }
+    std::string resolved(path);
+    struct stat st;
+    for (int depth = 0; ::lstat(resolved.c_str(), &st) == 0 && S_ISLNK(st.st_mode); ++depth) {
+        std::vector<char> link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
+        const ssize_t length = ::readlink(resolved.c_str(), link.data(), link.size() - 1);
+        if (depth == 32 || length <= 0 || static_cast<size_t>(length) >= link.size() - 1) {
+            errno = ELOOP;
+            return VY_ERR_DATA;
+        }
+        std::string next(link.data(), static_cast<size_t>(length));
+        if (next[0] != '/') {
+            const size_t slash = resolved.rfind('/');
+            next = (slash == std::string::npos ? std::string() : resolved.substr(0, slash + 1)) + next;
+        }
+        resolved = next;
+    }
+    if (::stat(resolved.c_str(), &st) == 0 &&
+        (!S_ISREG(st.st_mode) || ::faccessat(AT_FDCWD, resolved.c_str(), W_OK, AT_EACCESS) != 0)) {
+        if (!S_ISREG(st.st_mode)) {
+            errno = EISDIR;
+        }
+        return VY_ERR_DATA;
+    }
+    if (resolved.size() + 1 > size) {
+        return VY_ERR_ARGUMENT;
+    }
+    std::memcpy(target, resolved.c_str(), resolved.size() + 1);
+    return VY_OK;
+}
 
 int vy_is_temp_file_name(const char* name)
 {

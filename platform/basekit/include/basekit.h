@@ -109,6 +109,13 @@ VY_API int vy_open_input_file(const char* path, int* fd, uint64_t* size);
 VY_API int vy_temp_file_pattern(const char* target, char* pattern, size_t size);
 // Whether a file name (no folder) is a hidden temporary name of a save.
 VY_API int vy_is_temp_file_name(const char* name);
+// The file a save of `path` replaces, written into `target` (capacity
+// `size`): `path` itself, or for a symbolic link the file it points to, so
+// that the save keeps the link. VY_ERR_DATA (errno tells why) when that file
+// exists and a save may not replace it: not a regular file, or one the
+// process may not write (a read-only file is the user's to keep);
+// VY_ERR_ARGUMENT when the name does not fit or there is none.
+VY_API int vy_save_target(const char* path, char* target, size_t size);
 // Removes the regular files of either level that an interrupted save of
 // `target` left in the target's folder, those unchanged for
 // VY_STALE_TEMP_SECONDS; *removed (may be null) counts them. `hidden` 0

@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "model_pictures.h"
 #include "reseal.h"
+#include "unprivileged.h"
 #include "tempcore.h"
 
 #include <QImage>
@@ -676,6 +677,55 @@ TEST(radiometric_picture, saving_through_a_link_writes_the_linked_picture)
     // Nothing is left beside the link or the picture.
     EXPECT_EQ(entries_of(dir.file("")), (std::set<std::string>{"link.jpg", "pictures"}));
     EXPECT_EQ(entries_of(dir.file("pictures")), (std::set<std::string>{"p.jpg"}));
+}
+
+// A read-only file is the user's to keep: every sensekern writer refuses
+// it, named or through a link, and leaves it as it was. Run as a user who
+// is not root (root writes anything) in a folder that user may write.
+TEST(radiometric_picture, read_only_files_are_refused_by_every_writer)
+{
+    samples::Scene s = samples::make_scene(32, 24);
+    sktest::Frame f(s);
+    sktest::TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    const std::string kept = dir.file("kept.jpg");
+    ASSERT_TRUE(sktest::save_picture(f.h(), kept, "JPG"));
+    const Bytes bytes = sktest::read_bytes(kept);
+    const std::string link = dir.file("link.jpg");
+    ASSERT_EQ(symlink(kept.c_str(), link.c_str()), 0);
+    ASSERT_EQ(chmod(kept.c_str(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(kept.c_str(), &before), 0);
+    const std::function<bool(const std::string&)> writers[] = {
+        [&](const std::string& path) { return append(f.h(), path); },
+        [&](const std::string& path) {
+            return sensekern_append_temperature_to_national_grid_file(f.h(), path.c_str(), nullptr, 0);
+        },
+        [&](const std::string& path) {
+            void* rec = nullptr;
+            bool started = sensekern_start_record(f.h(), path.c_str(), &rec);
+            started = started && sensekern_record_one_frame(f.h(), rec, 0, nullptr);
+            return sensekern_stop_record(f.h(), &rec, 0, nullptr) && started;
+        },
+    };
+    for (const auto& write : writers) {
+        for (const std::string& target : {kept, link}) {
+            EXPECT_EQ(vytest::as_unprivileged([&] { return write(target); }), 0) << target;
+        }
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(kept.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(sktest::read_bytes(kept), bytes);
+    EXPECT_EQ(entries_of(dir.file("")), (std::set<std::string>{"kept.jpg", "link.jpg"}));
+    // The same user writes a file of its own there.
+    const std::string own = dir.file("own.jpg");
+    ASSERT_TRUE(sktest::save_picture(f.h(), own, "JPG"));
+    ASSERT_EQ(chmod(own.c_str(), 0666), 0);
+    for (const auto& write : writers) {
+        EXPECT_EQ(vytest::as_unprivileged([&] { return write(own); }), 1);
+    }
 }
 
 // --- damaged files ----------------------------------------------------------------------
