@@ -86,6 +86,23 @@ TEST(detector_file, every_version_loads_and_saves_as_version_4)
     }
 }
 
+// Every stored lens coefficient is written back as it was read.
+TEST(detector_file, lens_coefficients_survive_saving)
+{
+    DetectorConfig config;
+    ASSERT_TRUE(decode(sample(), &config));
+    for (uint32_t stored = 0; stored <= 65535; stored += 97) {
+        for (uint32_t value : {stored, 65535 - stored}) {
+            config.lenses.at(1).coefficient = static_cast<float>(value) / 10000.0f;
+            std::vector<uint8_t> saved;
+            ASSERT_TRUE(encode_detector_file(config, kNewestFileVersion, &saved));
+            DetectorConfig again;
+            ASSERT_TRUE(decode(saved, &again));
+            ASSERT_EQ(again.lenses.at(1).coefficient, config.lenses.at(1).coefficient) << value;
+        }
+    }
+}
+
 TEST(detector_file, version_2_dac_defaults_follow_the_width)
 {
     DetectorConfig loaded;
