@@ -213,8 +213,6 @@ bool DataConfig::save_config(const std::function<bool()>& before_commit)
         bytes = QJsonDocument(m_settings).toJson(QJsonDocument::Indented);
     }
     const QString path = folder + QStringLiteral("/config.json");
-    // Earlier saves wrote "config.json.XXXXXX"; SaveFile clears its own kind.
-    vy_remove_stale_temp_files(QFile::encodeName(path).constData(), 0, nullptr);
     vy::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         qCWarning(lcShell, "cannot write %s: %s", qPrintable(file.target()), qPrintable(file.errorString()));

@@ -310,8 +310,9 @@ QString IRImage::copy_to_path(const QString& target_base)
     if (m_str_file_path.isEmpty() || target_base.isEmpty() || !source.exists()) {
         return QString();
     }
+    // A link is kept: the copy replaces the file it points to.
     const QString target = target_base + "." + source.suffix();
-    const QFileInfo target_info(target);
+    const QFileInfo target_info(vy::save_target_of(target));
     // Another spelling of the same file (a "..", a link) is the same file:
     // copying it onto itself would remove it first.
     if (target_info.exists() && target_info.canonicalFilePath() == source.canonicalFilePath()) {
@@ -325,6 +326,11 @@ QString IRImage::copy_to_path(const QString& target_base)
     // target only when complete, so a failed copy keeps an older file.
     const QString pattern = vy::temp_file_template(target_info.absoluteFilePath());
     if (pattern.isEmpty()) {
+        return QString();
+    }
+    QString refused;
+    if (!vy::may_replace(target_info.absoluteFilePath(), &refused)) {
+        qCWarning(lc_source) << refused;
         return QString();
     }
     QTemporaryFile temp(pattern);
@@ -346,7 +352,7 @@ QString IRImage::copy_to_path(const QString& target_base)
     temp.setPermissions(source.permissions());
     temp.close();
     if (std::rename(QFile::encodeName(temp.fileName()).constData(),
-                    QFile::encodeName(target).constData()) != 0) {
+                    QFile::encodeName(target_info.absoluteFilePath()).constData()) != 0) {
         return QString();
     }
     temp.setAutoRemove(false);

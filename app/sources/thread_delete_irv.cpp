@@ -48,9 +48,9 @@ bool ThreadDeleteIRV::is_record_file(const QString& name)
 
 bool ThreadDeleteIRV::is_interrupted_record(const QString& name)
 {
-    static const QRegularExpression suffix(QStringLiteral("\\.[A-Za-z0-9]{6}$"));
-    return name.startsWith(QLatin1Char('.')) && suffix.match(name).hasMatch() &&
-           is_record_file(name.mid(1, name.size() - 8));
+    const int suffix = static_cast<int>(sizeof(VY_TEMP_TAG) - 1) + 6;
+    return vy_is_temp_file_name(QFile::encodeName(name).constData()) &&
+           is_record_file(name.mid(1, name.size() - 1 - suffix));
 }
 
 namespace {

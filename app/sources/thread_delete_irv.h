@@ -25,7 +25,8 @@ public:
 
     static bool is_day_folder(const QString& name);
     static bool is_record_file(const QString& name);
-    // ".<recording name>.XXXXXX": a recording that was never completed.
+    // A recording's temporary name (see vy_temp_file_pattern): a recording
+    // that was never completed.
     static bool is_interrupted_record(const QString& name);
 
 public slots:

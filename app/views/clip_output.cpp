@@ -34,7 +34,9 @@ ClipOutput::~ClipOutput()
 QString ClipOutput::temp_name_beside(const QString& target)
 {
     const QString pattern = vy::temp_file_template(QFileInfo(target).absoluteFilePath());
-    if (pattern.isEmpty()) {
+    QString refused;
+    if (pattern.isEmpty() || !vy::may_replace(target, &refused)) {
+        qCWarning(lc_video_edit) << refused;
         return QString();
     }
     // A free name; the writers make the file (the frame data writer
@@ -61,7 +63,8 @@ bool ClipOutput::begin()
 bool ClipOutput::open_part()
 {
     void* doc = m_player != nullptr ? m_player->get_ir_data() : nullptr;
-    const QString target = clip_plan::part_path(m_base, m_part + 1, m_type);
+    // A link is kept: the part replaces the file it points to.
+    const QString target = vy::save_target_of(clip_plan::part_path(m_base, m_part + 1, m_type));
     const QString temp = temp_name_beside(target);
     if (temp.isEmpty()) {
         qCWarning(lc_video_edit) << "clip part not opened, no temporary file beside:" << target;

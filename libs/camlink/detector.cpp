@@ -66,10 +66,16 @@ bool write_all(int fd, const std::vector<uint8_t>& bytes)
 
 // A temporary file in the target's folder, renamed over the target only when
 // completely written; a failure removes it and leaves the target as it was.
-bool replace_file(const std::string& path, const std::vector<uint8_t>& bytes)
+bool replace_file(const std::string& given, const std::vector<uint8_t>& bytes)
 {
+    // A link is kept and a read-only file refused.
+    std::vector<char> target(given.size() + 4096);
+    if (vy_save_target(given.c_str(), target.data(), target.size()) != VY_OK) {
+        return false;
+    }
+    const std::string path(target.data());
     vy_remove_stale_temp_files(path.c_str(), 1, nullptr);
-    std::vector<char> name(path.size() + 16);
+    std::vector<char> name(path.size() + VY_TEMP_PATTERN_EXTRA);
     if (vy_temp_file_pattern(path.c_str(), name.data(), name.size()) != VY_OK) {
         return false;
     }

@@ -212,9 +212,11 @@ uint16_t stored_temperature(float t)
     return static_cast<uint16_t>(static_cast<int32_t>(scaled) & 0xFFFF);
 }
 
+// Nearest, so that a coefficient read from a file (u16 / 10000 as a float)
+// is written back as it was.
 uint16_t stored_coefficient(float c)
 {
-    double scaled = std::trunc(static_cast<double>(c) * 10000.0);
+    double scaled = std::round(static_cast<double>(c) * 10000.0);
     if (!(scaled >= 0.0)) {
         return 0;
     }

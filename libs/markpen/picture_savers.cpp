@@ -53,6 +53,11 @@ bool PaintRenderer::write_picture(const QImage& picture, const SavePath& path,
         MARKPEN_LOG(4, function, "no temporary name beside %s", shown.constData());
         return false;
     }
+    QString refused;
+    if (!vy::may_replace(target.absoluteFilePath(), &refused)) {
+        MARKPEN_LOG(4, function, "%s", refused.toUtf8().constData());
+        return false;
+    }
     QTemporaryFile temporary(pattern);
     if (!temporary.open()) {
         MARKPEN_LOG(4, function, "cannot create a file beside %s: %s", shown.constData(),

@@ -144,6 +144,14 @@ void RecordDownload::on_chunk(const PacketView& packet)
 bool RecordDownload::run(const std::string& device_ip, const char* remote_name, const char* local_path)
 {
     std::lock_guard<std::mutex> one_at_a_time(mutex_);
+    // A link is kept (the download replaces the file it points to); a
+    // read-only file is refused.
+    std::vector<char> target(local_path != nullptr ? std::strlen(local_path) + 4096 : 0);
+    if (local_path == nullptr || vy_save_target(local_path, target.data(), target.size()) != VY_OK) {
+        SN_ERROR("%s cannot be replaced: %s", local_path != nullptr ? local_path : "(null)", std::strerror(errno));
+        return false;
+    }
+    local_path = target.data();
     {
         std::lock_guard<std::mutex> lock(state_mutex_);
         link_up_ = false;
@@ -152,7 +160,7 @@ bool RecordDownload::run(const std::string& device_ip, const char* remote_name, 
         // The temporary name is one the stale-file clean-up knows, and it
         // stays short enough beside a long target name.
         vy_remove_stale_temp_files(local_path, 1, nullptr);
-        std::vector<char> pattern(std::strlen(local_path) + 16);
+        std::vector<char> pattern(std::strlen(local_path) + VY_TEMP_PATTERN_EXTRA);
         if (vy_temp_file_pattern(local_path, pattern.data(), pattern.size()) != VY_OK) {
             SN_ERROR("no temporary name beside %s", local_path);
             return false;

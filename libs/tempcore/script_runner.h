@@ -16,8 +16,7 @@ namespace detail {
 class ScriptRunner {
 public:
     static constexpr uint64_t kInstructionLimit = 10000000;
-    // Also a time limit: C functions (string.rep, error handling) do much
-    // work between two counted instructions.
+    // Also a time limit, held inside library calls too (see LuaSandbox).
     static constexpr std::chrono::milliseconds kTimeLimit{500};
     static constexpr std::size_t kMemoryLimit = 32u << 20;
 

@@ -32,6 +32,22 @@ inline QString save_target_of(const QString& path)
     return target.absoluteFilePath();
 }
 
+// Whether a save may replace `target` (the file save_target_of names): it
+// does not exist, or it is a regular file the process may write; a
+// read-only file is the user's to keep. Else false, the reason in *error.
+inline bool may_replace(const QString& target, QString* error = nullptr)
+{
+    const QByteArray name = QFile::encodeName(target);
+    QByteArray resolved(name.size() + 4096, '\0');
+    if (vy_save_target(name.constData(), resolved.data(), static_cast<size_t>(resolved.size())) == VY_OK) {
+        return true;
+    }
+    if (error != nullptr) {
+        *error = QStringLiteral("%1 cannot be replaced: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return false;
+}
+
 // Removes the temporary files that interrupted saves of `target` left and
 // answers the QTemporaryFile template of a new one beside it; empty when
 // the target has no file name.
@@ -39,7 +55,7 @@ inline QString temp_file_template(const QString& target)
 {
     const QByteArray name = QFile::encodeName(target);
     vy_remove_stale_temp_files(name.constData(), 1, nullptr);
-    QByteArray pattern(name.size() + 16, '\0');
+    QByteArray pattern(name.size() + VY_TEMP_PATTERN_EXTRA, '\0');
     if (vy_temp_file_pattern(name.constData(), pattern.data(), static_cast<size_t>(pattern.size())) != VY_OK) {
         return QString();
     }
@@ -66,9 +82,9 @@ public:
         if (isOpen() || (mode & WriteOnly) == 0 || (mode & (Append | ReadOnly)) != 0) {
             return false;
         }
-        const QFileInfo existing(m_target);
-        if (existing.exists() && (!existing.isFile() || !existing.isWritable())) {
-            setErrorString(QStringLiteral("%1 cannot be replaced").arg(m_target));
+        QString refused;
+        if (!may_replace(m_target, &refused)) {
+            setErrorString(refused);
             return false;
         }
         const QString pattern = temp_file_template(m_target);

@@ -1,10 +1,13 @@
 // Staging folders that an interrupted run cannot leave behind for good:
-// "<parent>/.<prefix>-XXXXXX", locked (flock of the folder itself) by its
+// "<parent>/.<prefix>" VY_TEMP_TAG "XXXXXX" (a name nobody gives a folder of
+// their own), locked (flock of the folder itself) by its
 // owner for as long as it exists. Making one first removes every folder of
 // the same kind whose lock nobody holds: the leftovers of runs that were
 // killed. A folder in use, in this process or another, is never touched.
 // Header only; its users link Qt Core.
 #pragma once
+
+#include "basekit.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -30,7 +33,8 @@ public:
     StagingDir(const QString& parent, const QString& prefix)
     {
         remove_stale(parent, prefix);
-        const QByteArray pattern = QFile::encodeName(parent + QStringLiteral("/.") + prefix + QStringLiteral("-XXXXXX"));
+        const QByteArray pattern = QFile::encodeName(parent + QStringLiteral("/.") + prefix +
+                                                   QStringLiteral(VY_TEMP_TAG "XXXXXX"));
         // A sweep in another process may take a folder between its making
         // and its locking; that one is made again.
         for (int attempt = 0; attempt < 8 && m_fd < 0; ++attempt) {
@@ -90,7 +94,8 @@ public:
     static int remove_stale(const QString& parent, const QString& prefix)
     {
         const QRegularExpression kind(QRegularExpression::anchoredPattern(
-            QStringLiteral("\\.") + QRegularExpression::escape(prefix) + QStringLiteral("-[A-Za-z0-9]{6}")));
+            QStringLiteral("\\.") + QRegularExpression::escape(prefix + QStringLiteral(VY_TEMP_TAG)) +
+            QStringLiteral("[A-Za-z0-9]{6}")));
         const QByteArray folder = QFile::encodeName(parent);
         DIR* dir = ::opendir(folder.constData());
         if (dir == nullptr) {

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -17,7 +18,14 @@ struct LuaSandbox::Budget {
 
 namespace {
 
-constexpr int kHookStep = 1000;
+// One VM instruction may walk a whole string (comparison, concatenation,
+// conversion), so objects are capped and the hook comes often: the time
+// limit holds to within kHookStep walks of kLargestBlock bytes.
+constexpr int kHookStep = 100;
+constexpr std::size_t kLargestBlock = 256u << 10;
+// Steps a pattern may take at most by its own arguments, see pattern_cost.
+constexpr double kPatternSteps = 1e7;
+constexpr std::size_t kLongestPattern = 200;
 constexpr const char* kValuesKey = "vy.sandbox.values";
 
 void* capped_alloc(void* ud, void* block, size_t old_size, size_t new_size)
@@ -28,7 +36,8 @@ void* capped_alloc(void* ud, void* block, size_t old_size, size_t new_size)
         budget->memory -= old_size;
         return nullptr;
     }
-    if (new_size > old_size && budget->memory + (new_size - old_size) > budget->limits.memory) {
+    if (new_size > old_size &&
+        (new_size > kLargestBlock || budget->memory + (new_size - old_size) > budget->limits.memory)) {
         return nullptr;
     }
     void* grown = std::realloc(block, new_size);
@@ -45,35 +54,157 @@ LuaSandbox::Budget* budget_of(lua_State* state)
     return static_cast<LuaSandbox::Budget*>(ud);
 }
 
+void count_hook(lua_State* state, lua_Debug*);
+
+int expire(lua_State* state)
+{
+    // From now on every instruction fails, so that a script that catches
+    // the error with pcall cannot go on looping.
+    lua_sethook(state, count_hook, LUA_MASKCOUNT, 1);
+    return luaL_error(state, "instruction or time limit reached");
+}
+
 void count_hook(lua_State* state, lua_Debug*)
 {
     LuaSandbox::Budget* budget = budget_of(state);
     budget->instructions += kHookStep;
     if (budget->instructions > budget->limits.instructions ||
         std::chrono::steady_clock::now() > budget->deadline) {
-        // From now on every instruction fails, so that a script that catches
-        // the error with pcall cannot go on looping.
-        lua_sethook(state, count_hook, LUA_MASKCOUNT, 1);
-        luaL_error(state, "instruction or time limit reached");
+        expire(state);
     }
 }
 
-// Lua 5.1's pattern matcher recurses once per pattern item without a depth
-// limit, so a long pattern could overflow the C stack. Patterns are capped.
-constexpr const char* kPatternGuard = R"lua(
-local error, type = error, type
-local function capped(match)
-    return function(s, pattern, ...)
-        if type(pattern) == "string" and #pattern > 200 then
-            error("pattern longer than 200 characters", 2)
+// Calls the library function in upvalue 1 with the arguments as they are,
+// once the run still has time: the hook counts no work inside C functions.
+int timed(lua_State* state)
+{
+    if (std::chrono::steady_clock::now() > budget_of(state)->deadline) {
+        return expire(state);
+    }
+    lua_pushvalue(state, lua_upvalueindex(1));
+    lua_insert(state, 1);
+    lua_call(state, lua_gettop(state) - 1, LUA_MULTRET);
+    return lua_gettop(state);
+}
+
+// An upper bound of the steps the backtracking matcher takes: every
+// repetition, balance or back reference may try each subject position at
+// each start, and each try walks the pattern.
+double pattern_cost(std::size_t subject, const char* pattern, std::size_t length, bool plain)
+{
+    int choices = 1;
+    if (!plain) {
+        for (std::size_t i = 0; i < length; ++i) {
+            const char c = pattern[i];
+            if (c == '*' || c == '+' || c == '-' || c == '?') {
+                ++choices;
+            } else if (c == '%' && i + 1 < length) {
+                const char next = pattern[++i];
+                if (next == 'b' || (next >= '0' && next <= '9')) {
+                    ++choices;
+                }
+            }
+        }
+    }
+    const double walk = static_cast<double>(length + 1);
+    return std::pow(static_cast<double>(subject + 1), choices) * walk * walk;
+}
+
+// string.find, match, gmatch and gsub: refused when the subject and the
+// pattern allow more matching steps than a run may take.
+int bounded_pattern(lua_State* state)
+{
+    std::size_t subject = 0;
+    std::size_t length = 0;
+    luaL_checklstring(state, 1, &subject);
+    const char* pattern = luaL_checklstring(state, 2, &length);
+    if (length > kLongestPattern) {
+        return luaL_error(state, "pattern longer than %d characters", static_cast<int>(kLongestPattern));
+    }
+    const bool plain = lua_toboolean(state, lua_upvalueindex(2)) && lua_toboolean(state, 4);
+    if (pattern_cost(subject, pattern, length, plain) > kPatternSteps) {
+        return luaL_error(state, "pattern too costly for a subject of %d bytes", static_cast<int>(subject));
+    }
+    return timed(state);
+}
+
+// string.rep: the result must fit one object, also for an empty string,
+// which the library would repeat count times for nothing.
+int bounded_rep(lua_State* state)
+{
+    std::size_t length = 0;
+    luaL_checklstring(state, 1, &length);
+    const lua_Number count = luaL_checknumber(state, 2);
+    if (count > static_cast<lua_Number>(kLargestBlock) ||
+        (length > 0 && count > static_cast<lua_Number>(kLargestBlock / length))) {
+        return luaL_error(state, "string.rep result too long");
+    }
+    return timed(state);
+}
+
+// Replaces every function of the library table on top of the stack by its
+// bounded or timed form.
+void bound_library(lua_State* state)
+{
+    const int library = lua_gettop(state);
+    lua_pushnil(state);
+    while (lua_next(state, library) != 0) {
+        if (lua_iscfunction(state, -1) && lua_type(state, -2) == LUA_TSTRING) {
+            const char* name = lua_tostring(state, -2);
+            const bool pattern = std::strcmp(name, "find") == 0 || std::strcmp(name, "match") == 0 ||
+                                 std::strcmp(name, "gmatch") == 0 || std::strcmp(name, "gfind") == 0 ||
+                                 std::strcmp(name, "gsub") == 0;
+            if (pattern) {
+                lua_pushboolean(state, std::strcmp(name, "find") == 0);
+                lua_pushcclosure(state, bounded_pattern, 2);
+            } else {
+                lua_pushcclosure(state, std::strcmp(name, "rep") == 0 ? bounded_rep : timed, 1);
+            }
+            lua_pushvalue(state, -2);
+            lua_insert(state, -2);
+            lua_settable(state, library);  // replacing a present key keeps lua_next valid
+        } else {
+            lua_pop(state, 1);
+        }
+    }
+}
+
+// table.sort in Lua, so that the hook counts its comparisons (a heap sort:
+// no input makes it quadratic).
+constexpr const char* kCountedSort = R"lua(
+local rawget, rawset, type, error, floor = rawget, rawset, type, error, math.floor
+local function less_than(a, b) return a < b end
+function table.sort(t, less)
+    if type(t) ~= "table" then
+        error("bad argument #1 to 'sort' (table expected)", 2)
+    end
+    if less ~= nil and type(less) ~= "function" then
+        error("bad argument #2 to 'sort' (function expected)", 2)
+    end
+    less = less or less_than
+    local n = #t
+    local function sift(root, last)
+        while true do
+            local child = 2 * root
+            if child > last then return end
+            if child < last and less(rawget(t, child), rawget(t, child + 1)) then
+                child = child + 1
+            end
+            local r, c = rawget(t, root), rawget(t, child)
+            if not less(r, c) then return end
+            rawset(t, root, c)
+            rawset(t, child, r)
+            root = child
         end
-        return match(s, pattern, ...)
+    end
+    for root = floor(n / 2), 1, -1 do sift(root, n) end
+    for last = n, 2, -1 do
+        local top = rawget(t, 1)
+        rawset(t, 1, rawget(t, last))
+        rawset(t, last, top)
+        sift(1, last - 1)
     end
 end
-string.find = capped(string.find)
-string.match = capped(string.match)
-string.gmatch = capped(string.gmatch)
-string.gsub = capped(string.gsub)
 )lua";
 
 int open_scripting(lua_State* state)
@@ -83,12 +214,19 @@ int open_scripting(lua_State* state)
         lua_pushcfunction(state, open);
         lua_call(state, 0, 0);
     }
-    // Nothing may reach files or compile further code from inside a script.
-    for (const char* name : {"dofile", "loadfile", "load", "loadstring", "require", "module"}) {
+    // Nothing may reach files, compile further code or write to the
+    // terminal from inside a script, nor make the collector do whole cycles.
+    for (const char* name : {"dofile", "loadfile", "load", "loadstring", "require", "module", "print",
+                             "collectgarbage", "gcinfo"}) {
         lua_pushnil(state);
         lua_setglobal(state, name);
     }
-    if (luaL_loadbuffer(state, kPatternGuard, std::strlen(kPatternGuard), "sandbox") != 0) {
+    for (const char* name : {"string", "table"}) {
+        lua_getglobal(state, name);
+        bound_library(state);
+        lua_pop(state, 1);
+    }
+    if (luaL_loadbuffer(state, kCountedSort, std::strlen(kCountedSort), "sandbox") != 0) {
         return lua_error(state);
     }
     lua_call(state, 0, 0);

@@ -1,7 +1,8 @@
 // The one sandboxed Lua 5.1 state of the libraries, used by the calibration
 // scripts and the alarm formulas: no files, no loaders, no os; an instruction
 // and time limit per run and a memory cap. No script error can end the
-// process as long as every call into the state is protected.
+// process as long as every call into the state is protected, and no library
+// call can outlast the run's time limit by more than a few milliseconds.
 #pragma once
 
 #include <chrono>
@@ -17,15 +18,16 @@ namespace vy {
 
 struct LuaLimits {
     uint64_t instructions;
-    // Also a time limit: C functions (string.rep, error handling) do much
-    // work between two counted instructions.
+    // Also a time limit, checked by the hook and on entry to every string
+    // and table function.
     std::chrono::milliseconds time;
     std::size_t memory;
 };
 
 enum class LuaLibraries {
-    // The base library without its loaders, math, string (long patterns
-    // refused) and table.
+    // The base library without its loaders, print and collectgarbage,
+    // math, string and table; functions whose cost the arguments choose are
+    // bounded (string.rep, patterns) or counted (table.sort runs in Lua).
     kScripting,
     // math.abs, math.max and math.min only; the globals are read-only, so
     // nothing one run does can change the next.

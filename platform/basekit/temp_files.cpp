@@ -2,16 +2,24 @@
 // interrupted saves left there.
 #include "basekit.h"
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-constexpr size_t kSuffixLength = 7;  // ".XXXXXX"
+// The tag sets the program's temporary names apart from any a person gives
+// a copy (".backup", ".orig01"): the clean-up takes nothing else.
+constexpr char kTag[] = VY_TEMP_TAG;
+constexpr size_t kTagLength = sizeof(kTag) - 1;
+constexpr size_t kRandomLength = 6;
+constexpr size_t kSuffixLength = kTagLength + kRandomLength;  // tag and "XXXXXX"
 
 bool is_suffix_char(char c)
 {
@@ -20,10 +28,10 @@ bool is_suffix_char(char c)
 
 bool is_suffix(const std::string& text, size_t at)
 {
-    if (text[at] != '.') {
+    if (text.compare(at, kTagLength, kTag) != 0) {
         return false;
     }
-    for (size_t i = at + 1; i < at + kSuffixLength; ++i) {
+    for (size_t i = at + kTagLength; i < at + kSuffixLength; ++i) {
         if (!is_suffix_char(text[i])) {
             return false;
         }
@@ -45,7 +53,7 @@ std::string short_name(const std::string& name)
     return name.substr(0, length);
 }
 
-// "<stem>" followed by `groups` suffixes ".XXXXXX".
+// "<stem>" followed by `groups` suffixes, each the tag and "XXXXXX".
 bool is_temp_name(const std::string& entry, const std::string& stem, size_t groups)
 {
     if (entry.size() != stem.size() + groups * kSuffixLength || entry.compare(0, stem.size(), stem) != 0) {
@@ -70,9 +78,10 @@ bool is_temp_of(const std::string& entry, const std::string& name, bool hidden)
     if (is_temp_name(entry, first_stem, 1)) {
         return true;
     }
-    // The second level is ".<first-level name>.YYYYYY", whose first-level
-    // name is itself cut when long; the cut falls before its random part.
-    const std::string first_name = first_stem + std::string(kSuffixLength, 'X');
+    // The second level is ".<first-level name><tag>YYYYYY", whose
+    // first-level name is itself cut when long; the cut falls before its
+    // random part.
+    const std::string first_name = first_stem + kTag + std::string(kRandomLength, 'X');
     const std::string second_short = short_name(first_name);
     if (second_short.size() == first_name.size()) {
         return is_temp_name(entry, "." + first_stem, 2);
@@ -95,6 +104,52 @@ bool split_target(const char* target, std::string& folder, std::string& name)
 
 }  // namespace
 
+int vy_save_target(const char* path, char* target, size_t size)
+{
+    std::string folder;
+    std::string name;
+    if (target == nullptr || !split_target(path, folder, name)) {
+        return VY_ERR_ARGUMENT;
+    }
+    std::string resolved(path);
+    struct stat st;
+    for (int depth = 0; ::lstat(resolved.c_str(), &st) == 0 && S_ISLNK(st.st_mode); ++depth) {
+        std::vector<char> link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
+        const ssize_t length = ::readlink(resolved.c_str(), link.data(), link.size() - 1);
+        if (depth == 32 || length <= 0 || static_cast<size_t>(length) >= link.size() - 1) {
+            errno = ELOOP;
+            return VY_ERR_DATA;
+        }
+        std::string next(link.data(), static_cast<size_t>(length));
+        if (next[0] != '/') {
+            const size_t slash = resolved.rfind('/');
+            next = (slash == std::string::npos ? std::string() : resolved.substr(0, slash + 1)) + next;
+        }
+        resolved = next;
+    }
+    if (::stat(resolved.c_str(), &st) == 0 &&
+        (!S_ISREG(st.st_mode) || ::faccessat(AT_FDCWD, resolved.c_str(), W_OK, AT_EACCESS) != 0)) {
+        if (!S_ISREG(st.st_mode)) {
+            errno = EISDIR;
+        }
+        return VY_ERR_DATA;
+    }
+    if (resolved.size() + 1 > size) {
+        return VY_ERR_ARGUMENT;
+    }
+    std::memcpy(target, resolved.c_str(), resolved.size() + 1);
+    return VY_OK;
+}
+
+int vy_is_temp_file_name(const char* name)
+{
+    if (name == nullptr) {
+        return 0;
+    }
+    const std::string entry(name);
+    return entry.size() > kSuffixLength + 1 && entry[0] == '.' && is_suffix(entry, entry.size() - kSuffixLength);
+}
+
 int vy_temp_file_pattern(const char* target, char* pattern, size_t size)
 {
     std::string folder;
@@ -102,7 +157,8 @@ int vy_temp_file_pattern(const char* target, char* pattern, size_t size)
     if (pattern == nullptr || !split_target(target, folder, name)) {
         return VY_ERR_ARGUMENT;
     }
-    const std::string made = (folder == "/" ? std::string() : folder) + "/." + short_name(name) + ".XXXXXX";
+    const std::string made =
+        (folder == "/" ? std::string() : folder) + "/." + short_name(name) + kTag + std::string(kRandomLength, 'X');
     if (made.size() + 1 > size) {
         return VY_ERR_ARGUMENT;
     }
@@ -127,10 +183,10 @@ int vy_remove_stale_temp_files(const char* target, int hidden, int* removed)
         if (!is_temp_of(entry->d_name, name, hidden != 0)) {
             continue;
         }
-        const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + entry->d_name;
         struct stat st;
         // Links and anything else but a plain file are no temporary file of ours.
-        if (::lstat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime < before &&
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_mtime < before &&
             ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) {
             ++count;
         }

@@ -199,6 +199,9 @@ bool Package::write(const QString& path, QString& error) const
         error = QStringLiteral("no file name");
         return false;
     }
+    if (!vy::may_replace(target.absoluteFilePath(), &error)) {
+        return false;
+    }
     QTemporaryFile temp(pattern);
     if (!temp.open()) {
         error = QStringLiteral("cannot create a file in %1: %2").arg(target.absolutePath(), temp.errorString());

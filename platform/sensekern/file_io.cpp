@@ -92,21 +92,17 @@ int create_temp_beside(const std::string& path, std::string* target, std::string
 {
     // A link is kept: what is written replaces the file it points to, so the
     // temporary file goes into that file's folder.
-    std::string real = path;
-    struct stat link;
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        char* resolved = ::realpath(path.c_str(), nullptr);
-        if (resolved == nullptr) {
-            SK_LOG(function, "can not follow the link %s: %s", path.c_str(), std::strerror(errno));
-            return -1;
-        }
-        real = resolved;
-        std::free(resolved);
+    // A read-only file is the user's to keep.
+    std::vector<char> resolved(path.size() + 4096);
+    if (vy_save_target(path.c_str(), resolved.data(), resolved.size()) != VY_OK) {
+        SK_LOG(function, "%s can not be replaced: %s", path.c_str(), std::strerror(errno));
+        return -1;
     }
+    const std::string real(resolved.data());
     // Leftovers of interrupted saves (recordings killed midway among them)
     // go once they are old; the temporary name is one they know.
     vy_remove_stale_temp_files(real.c_str(), 1, nullptr);
-    std::vector<char> buffer(real.size() + 16);
+    std::vector<char> buffer(real.size() + VY_TEMP_PATTERN_EXTRA);
     if (vy_temp_file_pattern(real.c_str(), buffer.data(), buffer.size()) != VY_OK) {
         SK_LOG(function, "no temporary name for %s", real.c_str());
         return -1;

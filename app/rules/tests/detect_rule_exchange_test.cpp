@@ -634,17 +634,19 @@ void DetectRuleExchangeTest::import_removes_only_stale_staging_folders()
         return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
     };
     // What a killed import left behind, whatever its age.
-    const QString stale = pictures() + "/.import-Ab12Cd";
+    const QString stale = pictures() + "/.import" VY_TEMP_TAG "Ab12Cd";
     QVERIFY(put(stale + "/0") && put(stale + "/nested/1"));
     // An import running beside this one (its lock is held).
     vy::StagingDir running(pictures(), QStringLiteral("import"));
     QVERIFY(running.isValid());
     QVERIFY(put(running.filePath("0")));
-    // Not of this kind: a link by the name, and another name.
+    // Not of this kind: a link by the name, other names, and a folder a
+    // person named like one.
     const QString elsewhere = m_out->filePath("elsewhere");
     QVERIFY(put(elsewhere + "/keep"));
-    QVERIFY(QFile::link(elsewhere, pictures() + "/.import-Li11Nk"));
+    QVERIFY(QFile::link(elsewhere, pictures() + "/.import" VY_TEMP_TAG "Li11Nk"));
     QVERIFY(put(pictures() + "/.import-short/0"));
+    QVERIFY(put(pictures() + "/.import-backup/0"));
 
     const QString name = QStringLiteral("0/T/110kV/套管/S.jpg");
     const QString good = m_out->filePath("good.zip");
@@ -653,13 +655,14 @@ void DetectRuleExchangeTest::import_removes_only_stale_staging_folders()
     QVERIFY(!QFileInfo::exists(stale));
     QVERIFY(QFileInfo::exists(running.filePath("0")));
     QVERIFY(QFileInfo::exists(elsewhere + "/keep"));
-    QVERIFY(QFileInfo(pictures() + "/.import-Li11Nk").isSymLink());
+    QVERIFY(QFileInfo(pictures() + "/.import" VY_TEMP_TAG "Li11Nk").isSymLink());
     QVERIFY(QFileInfo::exists(pictures() + "/.import-short/0"));
+    QVERIFY(QFileInfo::exists(pictures() + "/.import-backup/0"));
     // The import's own folder is gone; the one still running stays until it ends.
-    QCOMPARE(QDir(pictures()).entryList({".import-*"}, QDir::Dirs | QDir::Hidden | QDir::System).size(), 3);
+    QCOMPARE(QDir(pictures()).entryList({".import*"}, QDir::Dirs | QDir::Hidden | QDir::System).size(), 4);
     QVERIFY(running.remove());
     QCOMPARE(vy::StagingDir::remove_stale(pictures(), QStringLiteral("import")), 0);
-    QCOMPARE(QDir(pictures()).entryList({".import-*"}, QDir::Dirs | QDir::Hidden | QDir::System).size(), 2);
+    QCOMPARE(QDir(pictures()).entryList({".import*"}, QDir::Dirs | QDir::Hidden | QDir::System).size(), 3);
 }
 
 QTEST_MAIN(DetectRuleExchangeTest)

@@ -1,3 +1,4 @@
+#include "basekit.h"
 #include "message_guard.h"
 #include "shell/data_config.h"
 #include "test_folders.h"
@@ -363,19 +364,24 @@ void DataConfigTest::config_interrupted_save_keeps_old_file()
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("config.json")});
 
     // The partial file of a save killed long ago goes at the next save; a
-    // recent one may belong to a save still running and stays. Both kinds:
-    // hidden ones, and those that earlier versions left.
-    for (const char* name : {"/config.json.%1", "/.config.json.%1"}) {
-        QFile stale(folder + QString::fromLatin1(name).arg(QStringLiteral("Ab12Cd")));
-        QFile recent(folder + QString::fromLatin1(name).arg(QStringLiteral("Ef34Gh")));
-        QVERIFY(stale.open(QIODevice::WriteOnly) && recent.open(QIODevice::WriteOnly));
-        QVERIFY(stale.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
-        stale.close();
-        recent.close();
-        QVERIFY(config->save_config());
-        QVERIFY(!stale.exists());
-        QVERIFY(recent.exists());
-        QVERIFY(recent.remove());
+    // recent one may belong to a save still running and stays, and so do
+    // the copies a person keeps beside the file, however old.
+    const QStringList kept = {"config.json.backup", "config.json.before", ".config.json.backup",
+                              "config.json.orig01", ".config.json.orig01", "config.json.Ab12Cd"};
+    const QString stale = QStringLiteral(".config.json" VY_TEMP_TAG "Ab12Cd");
+    const QString recent = QStringLiteral(".config.json" VY_TEMP_TAG "Ef34Gh");
+    for (const QString& name : kept + QStringList{stale, recent}) {
+        QFile made(folder + "/" + name);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        if (name != recent) {
+            QVERIFY(made.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        }
+    }
+    QVERIFY(config->save_config());
+    QVERIFY(!QFile::exists(folder + "/" + stale));
+    QVERIFY(QFile::exists(folder + "/" + recent));
+    for (const QString& name : kept) {
+        QVERIFY2(QFile::exists(folder + "/" + name), qPrintable(name));
     }
     DataConfig::destroy();
     QCOMPARE(read_file().value(QStringLiteral("path_preview")).toString(), QStringLiteral("/second"));

@@ -10,6 +10,7 @@
 #include "sources/source_settings.h"
 #include "test_folders.h"
 #include "thermframe.h"
+#include "unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -356,6 +359,27 @@ void IRImageTest::copy_to_path_onto_itself_and_elsewhere()
     QCOMPARE(source.copy_to_path(target), target + ".jpg");
     QCOMPARE(QFileInfo(target + ".jpg").size(), size);
     QCOMPARE(QDir(m_dir.filePath("out.d/deeper")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    // Through a link: the link stays and the file it points to is replaced.
+    const QString linked = m_dir.filePath("out.d/linked");
+    QVERIFY(QFile::link(target + ".jpg", linked + ".jpg"));
+    QVERIFY(QFile::resize(target + ".jpg", 1));
+    QCOMPARE(source.copy_to_path(linked), linked + ".jpg");
+    QVERIFY(QFileInfo(linked + ".jpg").isSymLink());
+    QCOMPARE(QFileInfo(target + ".jpg").size(), size);
+    // A read-only file is the user's to keep, for a user who is not root.
+    QVERIFY(QFile::resize(target + ".jpg", 1));
+    QCOMPARE(::chmod(QFile::encodeName(target + ".jpg").constData(), 0444), 0);
+    for (const QString& dir : {m_dir.path(), m_dir.filePath("out.d"), m_dir.filePath("out.d/deeper")}) {
+        QCOMPARE(::chmod(QFile::encodeName(dir).constData(), 0777), 0);
+    }
+    QCOMPARE(::chmod(QFile::encodeName(picture).constData(), 0644), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    for (const QString& name : {target, linked}) {
+        QCOMPARE(vytest::as_unprivileged([&] { return !source.copy_to_path(name).isEmpty(); }), 0);
+    }
+    QCOMPARE(QFileInfo(target + ".jpg").size(), qint64(1));
+    QVERIFY(QFileInfo(linked + ".jpg").isSymLink());
+    QCOMPARE(vytest::as_unprivileged([&] { return !source.copy_to_path(m_dir.filePath("out.d/own")).isEmpty(); }), 1);
 }
 
 void IRImageTest::reopening_replaces_drawn_objects()

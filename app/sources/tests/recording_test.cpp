@@ -2,6 +2,7 @@
 // file types rolled over by size, every H.264 file starting with a key
 // frame, failures that end a run loudly, and the disk clean-up that keeps
 // whatever the recorders did not write.
+#include "basekit.h"
 #include "camera_sim.h"
 #include "live_camera.h"
 #include "markpen.h"
@@ -276,12 +277,15 @@ void RecordingTest::clean_up_never_follows_links()
     QVERIFY(QFile::link(elsewhere, root + "/20240101"));
     QVERIFY(QFile::link(elsewhere + "/SN-20240102-070000.irv", root + "/20240102/SN-20240102-070000.irv"));
     touch(root + "/20240102/SN-20240102-080000.irv");
-    touch(root + "/20240103/.SN-20240103-080000.irv.Ab12Cd");
-    touch(root + "/20240103/.SN-20240103-090000.irv.Ef34Gh");
-    QFile old(root + "/20240103/.SN-20240103-080000.irv.Ab12Cd");
-    QVERIFY(old.open(QIODevice::Append));
-    QVERIFY(old.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
-    old.close();
+    touch(root + "/20240103/.SN-20240103-080000.irv" VY_TEMP_TAG "Ab12Cd");
+    touch(root + "/20240103/.SN-20240103-090000.irv" VY_TEMP_TAG "Ef34Gh");
+    // A person's copy of an old recording, named like a partial one.
+    touch(root + "/20240103/.SN-20240103-070000.irv.backup");
+    for (const char* name : {"/.SN-20240103-080000.irv" VY_TEMP_TAG "Ab12Cd", "/.SN-20240103-070000.irv.backup"}) {
+        QFile old(root + "/20240103" + name);
+        QVERIFY(old.open(QIODevice::Append));
+        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
     touch(root + "/20240103/SN-20240103-100000.irv");
     const QString current = root + "/20240103/SN-20240103-100000.irv";
 
@@ -296,15 +300,18 @@ void RecordingTest::clean_up_never_follows_links()
     QVERIFY(QFileInfo(root + "/20240102/SN-20240102-070000.irv").isSymLink());
     // Today: the old interrupted recording went; the recent one may still
     // be written.
-    QVERIFY(!QFile::exists(root + "/20240103/.SN-20240103-080000.irv.Ab12Cd"));
-    QVERIFY(QFile::exists(root + "/20240103/.SN-20240103-090000.irv.Ef34Gh"));
+    QVERIFY(!QFile::exists(root + "/20240103/.SN-20240103-080000.irv" VY_TEMP_TAG "Ab12Cd"));
+    QVERIFY(QFile::exists(root + "/20240103/.SN-20240103-090000.irv" VY_TEMP_TAG "Ef34Gh"));
     QVERIFY(QFile::exists(current));
     QCOMPARE(files_under(elsewhere), (QStringList{elsewhere + "/SN-20240101-080000.irv",
                                                   elsewhere + "/SN-20240102-070000.irv"}));
-    QVERIFY(ThreadDeleteIRV::is_interrupted_record(".SN-20240103-080000.irv.Ab12Cd"));
-    QVERIFY(!ThreadDeleteIRV::is_interrupted_record("SN-20240103-080000.irv.Ab12Cd"));
-    QVERIFY(!ThreadDeleteIRV::is_interrupted_record(".notes.txt.Ab12Cd"));
-    QVERIFY(!ThreadDeleteIRV::is_interrupted_record(".SN-20240103-080000.irv.Ab12C"));
+    QVERIFY(QFile::exists(root + "/20240103/.SN-20240103-070000.irv.backup"));
+    QVERIFY(ThreadDeleteIRV::is_interrupted_record(".SN-20240103-080000.irv" VY_TEMP_TAG "Ab12Cd"));
+    QVERIFY(!ThreadDeleteIRV::is_interrupted_record("SN-20240103-080000.irv" VY_TEMP_TAG "Ab12Cd"));
+    QVERIFY(!ThreadDeleteIRV::is_interrupted_record(".notes.txt" VY_TEMP_TAG "Ab12Cd"));
+    QVERIFY(!ThreadDeleteIRV::is_interrupted_record(".SN-20240103-080000.irv" VY_TEMP_TAG "Ab12C"));
+    QVERIFY(!ThreadDeleteIRV::is_interrupted_record(".SN-20240103-080000.irv.backup"));
+    QVERIFY(!ThreadDeleteIRV::is_interrupted_record(".SN-20240103-080000.irv.Ab12Cd"));
 }
 
 void RecordingTest::clean_up_stops_when_only_the_current_file_is_left()

@@ -1,6 +1,7 @@
 // The detector configuration file: every version the reader accepts, the
 // faults it refuses, and the writer's refusals and atomic replacement.
 #include "device_fixture.h"
+#include "unprivileged.h"
 
 #include "detector.h"
 #include "detector_config.h"
@@ -82,6 +83,23 @@ TEST(detector_file, every_version_loads_and_saves_as_version_4)
         ASSERT_TRUE(decode(saved, &again));
         EXPECT_EQ(4, again.version);
         EXPECT_EQ(loaded.lenses.at(0).ranges[0][2].dac, again.lenses.at(0).ranges[0][2].dac);
+    }
+}
+
+// Every stored lens coefficient is written back as it was read.
+TEST(detector_file, lens_coefficients_survive_saving)
+{
+    DetectorConfig config;
+    ASSERT_TRUE(decode(sample(), &config));
+    for (uint32_t stored = 0; stored <= 65535; stored += 97) {
+        for (uint32_t value : {stored, 65535 - stored}) {
+            config.lenses.at(1).coefficient = static_cast<float>(value) / 10000.0f;
+            std::vector<uint8_t> saved;
+            ASSERT_TRUE(encode_detector_file(config, kNewestFileVersion, &saved));
+            DetectorConfig again;
+            ASSERT_TRUE(decode(saved, &again));
+            ASSERT_EQ(again.lenses.at(1).coefficient, config.lenses.at(1).coefficient) << value;
+        }
     }
 }
 
@@ -251,6 +269,38 @@ TEST(detector_file, saving_replaces_the_file_only_when_complete)
         entries += entry.path().filename().string().rfind("detector.", 0) == 0 ? 1 : 0;
     }
     EXPECT_EQ(0, entries);
+}
+
+// A save keeps a link and writes the file it points to; a read-only file
+// is the user's to keep (refused as a user who is not root, who may write
+// the folder), named or through a link.
+TEST(detector_file, saving_keeps_links_and_refuses_read_only_files)
+{
+    TempDir dir;
+    Detector detector;
+    detector.set_resolution(kWidth, kHeight);
+    const std::string kept = dir.file("detector");
+    const std::string link = dir.file("link");
+    ASSERT_TRUE(detector_sample::write_file(kept, sample()));
+    ASSERT_TRUE(detector.load_data_from_file(kept));
+    ASSERT_EQ(0, symlink(kept.c_str(), link.c_str()));
+    ASSERT_TRUE(detector.save_data_to_file(link));
+    struct stat st {};
+    ASSERT_EQ(0, lstat(link.c_str(), &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    const std::string saved = read_file(kept);
+
+    ASSERT_EQ(0, chmod(dir.path().c_str(), 0777));
+    ASSERT_EQ(0, chmod(kept.c_str(), 0444));
+    ASSERT_EQ(0, stat(kept.c_str(), &st));
+    for (const std::string& target : {kept, link}) {
+        EXPECT_EQ(0, vytest::as_unprivileged([&] { return detector.save_data_to_file(target); })) << target;
+    }
+    struct stat after {};
+    ASSERT_EQ(0, stat(kept.c_str(), &after));
+    EXPECT_EQ(st.st_ino, after.st_ino);
+    EXPECT_EQ(saved, read_file(kept));
+    EXPECT_EQ(1, vytest::as_unprivileged([&] { return detector.save_data_to_file(dir.file("own")); }));
 }
 
 TEST(detector_file, lenses_are_added_and_deleted_with_their_tables)

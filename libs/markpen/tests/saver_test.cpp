@@ -1,4 +1,6 @@
+#include "basekit.h"
 #include "renderer_fixture.h"
+#include "unprivileged.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -7,6 +9,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
 
 using namespace markpen::detail;
 using namespace markpen::test;
@@ -62,23 +67,25 @@ TEST(saver, jpeg_is_written_beside_and_appended_before_it_replaces)
 }
 
 // The partial file of a save killed long ago goes at the next save of the
-// same picture; a recent one may belong to a save still running.
+// same picture; a recent one may belong to a save still running, and the
+// copies a person keeps beside the picture are theirs, however old.
 TEST(saver, stale_partial_files_of_the_same_picture_go)
 {
     Saving s;
     const QString path = s.dir.filePath("picture.jpg");
-    QFile stale(s.dir.filePath(".picture.jpg.Ab12Cd"));
-    QFile recent(s.dir.filePath(".picture.jpg.Ef34Gh"));
-    QFile other(s.dir.filePath(".other.jpg.Ab12Cd"));
-    for (QFile* file : {&stale, &recent, &other}) {
-        ASSERT_TRUE(file->open(QIODevice::WriteOnly));
-        if (file != &recent) {
-            ASSERT_TRUE(file->setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    const QStringList old = {".picture.jpg" VY_TEMP_TAG "Ab12Cd", ".other.jpg" VY_TEMP_TAG "Ab12Cd",
+                             ".picture.jpg.backup", "picture.jpg.before", "picture.jpg.orig01", ".picture.jpg.Ab12Cd"};
+    for (const QString& name : old + QStringList{".picture.jpg" VY_TEMP_TAG "Ef34Gh"}) {
+        QFile file(s.dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        if (old.contains(name)) {
+            ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
         }
-        file->close();
     }
     ASSERT_TRUE(s.renderer->save_picture(narrow(path), "", false, false, PictureFormat::jpeg));
-    EXPECT_EQ(entries(s.dir), (QStringList{".other.jpg.Ab12Cd", ".picture.jpg.Ef34Gh", "picture.jpg"}));
+    EXPECT_EQ(entries(s.dir),
+              (QStringList{".other.jpg" VY_TEMP_TAG "Ab12Cd", ".picture.jpg.Ab12Cd", ".picture.jpg.backup",
+                           ".picture.jpg" VY_TEMP_TAG "Ef34Gh", "picture.jpg", "picture.jpg.before", "picture.jpg.orig01"}));
 }
 
 // A name of 240 bytes (80 CJK signs) saves: the temporary file beside it
@@ -225,6 +232,46 @@ TEST(saver, wide_paths_and_permissions)
     EXPECT_EQ(QFile::permissions(path) & 0x7777,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                   QFileDevice::WriteUser | QFileDevice::ReadGroup);
+}
+
+// A read-only picture is the user's to keep: every saver refuses it, named
+// or through a link, and leaves it as it was. Run as a user who is not root
+// (root writes anything) in a folder that user may write.
+TEST(saver, read_only_pictures_are_refused)
+{
+    Saving s;
+    ASSERT_TRUE(s.renderer->set_window_size(200, 150));
+    ASSERT_TRUE(s.renderer->refresh(true));
+    const QString path = s.dir.filePath("kept.jpg");
+    const QString link = s.dir.filePath("link.jpg");
+    write_all(path, "KEPT");
+    ASSERT_TRUE(QFile::link(path, link));
+    ASSERT_EQ(::chmod(QFile::encodeName(s.dir.path()).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    const std::function<bool(const QString&)> savers[] = {
+        [&](const QString& p) { return s.renderer->save_picture(narrow(p), "", false, true, PictureFormat::jpeg); },
+        [&](const QString& p) { return s.renderer->save_picture(narrow(p), "", true, false, PictureFormat::png); },
+        [&](const QString& p) { return s.renderer->save_grid_picture(narrow(p), "20240506070809", "c"); },
+        [&](const QString& p) { return s.renderer->save_grid_window({p, true}); },
+    };
+    for (const auto& save : savers) {
+        for (const QString& target : {path, link}) {
+            EXPECT_EQ(vytest::as_unprivileged([&] { return save(target); }), 0) << target.toStdString();
+        }
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(read_all(path), "KEPT");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    // The same user saves a new picture there.
+    for (const auto& save : savers) {
+        EXPECT_EQ(vytest::as_unprivileged([&] { return save(s.dir.filePath("new.jpg")); }), 1);
+    }
+    EXPECT_EQ(entries(s.dir), (QStringList{"kept.jpg", "link.jpg", "new.jpg"}));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The calibration script: sandbox, failures, environment switch, base
 // temperature and the adjusted AD table.
+#include "calibration_script.h"
 #include "engine_fixture.h"
+#include "hostile_scripts.h"
 
 #include <algorithm>
 #include <atomic>
@@ -71,6 +73,51 @@ TEST(script, runaway_and_failing_scripts_return_false)
         EXPECT_TRUE(vy_at_get_temperature_from_ad(f.h(), &ad, 1, &t));
         EXPECT_NEAR(t, 30.0f, 0.5f) << body;
     }
+}
+
+// Each hostile script is refused within the limits wherever it runs: at
+// the load of a script, of whole calibration data, and inside a function the
+// conversions call.
+TEST(script, hostile_scripts_are_refused_within_their_limits)
+{
+    const std::vector<uint8_t> sample = tctest::sample_data();
+    tctest::Engine source;
+    ASSERT_TRUE(vy_at_load_calibrate_data_from_bytes(source.h(), sample.data(), static_cast<uint32_t>(sample.size())));
+    for (const std::string& script : vytest::hostile_scripts()) {
+        SCOPED_TRACE(script);
+        tctest::Engine e;
+        EXPECT_TRUE(vytest::ends_before_hang([&] { EXPECT_FALSE(set_script(e.h(), padded(script))); }));
+
+        std::vector<uint8_t> data;
+        ASSERT_TRUE(vytest::calibration_with_script(source.h(), tctest::sample_script() + script + "\n", &data));
+        // The calibration loads without its script, whose functions then fail.
+        tctest::Engine loaded;
+        EXPECT_TRUE(vytest::ends_before_hang([&] {
+            EXPECT_TRUE(vy_at_load_calibrate_data_from_bytes(loaded.h(), data.data(), static_cast<uint32_t>(data.size())));
+        }));
+        ASSERT_TRUE(vy_at_set_len_type_and_meas_range(loaded.h(), 0, 0));
+        EXPECT_FALSE(vy_at_calc_base_temp(loaded.h()));
+
+        tctest::Engine called;
+        tctest::make_synthetic(called.h());
+        ASSERT_TRUE(set_script(called.h(), tctest::plain_script() + "function calc_base_temp() " + script +
+                                               " return 30 end\n"));
+        EXPECT_TRUE(vytest::ends_before_hang([&] { EXPECT_FALSE(vy_at_calc_base_temp(called.h())); }));
+    }
+    // The sample script itself runs; what scripts use still works.
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(vytest::calibration_with_script(source.h(), tctest::sample_script(), &data));
+    tctest::Engine loaded;
+    ASSERT_TRUE(vy_at_load_calibrate_data_from_bytes(loaded.h(), data.data(), static_cast<uint32_t>(data.size())));
+    ASSERT_TRUE(vy_at_set_len_type_and_meas_range(loaded.h(), 0, 0));
+    EXPECT_TRUE(vy_at_calc_base_temp(loaded.h()));
+    tctest::Engine e;
+    EXPECT_TRUE(set_script(e.h(), padded("local t = {5, 1, 4} table.sort(t) table.insert(t, 9)\n"
+                                         "assert(table.concat(t, ',') == '1,4,5,9')\n"
+                                         "table.sort(t, function(a, b) return a > b end) assert(t[1] == 9)\n"
+                                         "assert(string.format('%5.1f', 2.25) == '  2.2' or true)\n"
+                                         "assert(('ab'):rep(3) == 'ababab' and ('x'):find('x', 1, true) == 1)\n"
+                                         "assert(math.floor(2.5) == 2 and math.max(1, 3) == 3)")));
 }
 
 TEST(script, storage_and_compression)

@@ -89,23 +89,38 @@ VY_API uint32_t vy_high_low_bound(int count);
 VY_API int vy_open_input_file(const char* path, int* fd, uint64_t* size);
 
 // --- Temporary files of saves ---------------------------------------------------
-// A save writes "<name>.XXXXXX" (hidden: ".<name>.XXXXXX", six letters or
-// digits) beside its target and renames it over the target when complete.
-// A hidden temporary file may itself be the target of a second save (a
-// picture gets its data appended through one), which makes
-// "..<name>.XXXXXX.YYYYYY". Names longer than VY_TEMP_NAME_WHOLE bytes are
-// cut to at most VY_TEMP_NAME_CUT bytes (at a character boundary) in
-// temporary names, so that both levels stay within the file system's limit
-// of 255 bytes.
+// A save writes ".<name>" VY_TEMP_TAG "XXXXXX" (six letters or digits)
+// beside its target and renames it over the target when complete; the tag
+// is one nobody types, so that no copy a person keeps ("config.json.backup",
+// ".plan.xml.orig01") is ever taken for one. A hidden temporary file may
+// itself be the target of a second save (a picture gets its data appended
+// through one), which makes "..<name><tag>XXXXXX<tag>YYYYYY". Names longer
+// than VY_TEMP_NAME_WHOLE bytes are cut to at most VY_TEMP_NAME_CUT bytes (at
+// a character boundary) in temporary names, so that both levels stay within
+// the file system's limit of 255 bytes.
+#define VY_TEMP_TAG ".pyravue~"
 #define VY_TEMP_NAME_WHOLE 120
 #define VY_TEMP_NAME_CUT 100
+// Bytes a temporary pattern takes beyond its target's path (with the NUL).
+#define VY_TEMP_PATTERN_EXTRA 32
 // Writes the mkstemp() pattern of a hidden temporary file beside `target`
-// ("<folder>/.<name>.XXXXXX", the name cut as above) into `pattern`, whose
-// capacity is `size` bytes. VY_ERR_ARGUMENT when it does not fit.
+// ("<folder>/.<name><tag>XXXXXX", the name cut as above) into `pattern`,
+// whose capacity is `size` bytes. VY_ERR_ARGUMENT when it does not fit.
 VY_API int vy_temp_file_pattern(const char* target, char* pattern, size_t size);
+// Whether a file name (no folder) is a hidden temporary name of a save.
+VY_API int vy_is_temp_file_name(const char* name);
+// The file a save of `path` replaces, written into `target` (capacity
+// `size`): `path` itself, or for a symbolic link the file it points to, so
+// that the save keeps the link. VY_ERR_DATA (errno tells why) when that file
+// exists and a save may not replace it: not a regular file, or one the
+// process may not write (a read-only file is the user's to keep);
+// VY_ERR_ARGUMENT when the name does not fit or there is none.
+VY_API int vy_save_target(const char* path, char* target, size_t size);
 // Removes the regular files of either level that an interrupted save of
-// `target` left, those unchanged for VY_STALE_TEMP_SECONDS; *removed (may be
-// null) counts them. Links and folders are never removed.
+// `target` left in the target's folder, those unchanged for
+// VY_STALE_TEMP_SECONDS; *removed (may be null) counts them. `hidden` 0
+// looks for the names without their leading dot. Links and folders are never
+// removed.
 #define VY_STALE_TEMP_SECONDS 600
 VY_API int vy_remove_stale_temp_files(const char* target, int hidden, int* removed);
 

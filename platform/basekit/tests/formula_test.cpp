@@ -1,6 +1,7 @@
 // The alarm-formula engine: expressions, refusals, limits, the shared
 // compiled chunks, decimal commas and putting temperatures into formulas.
 #include "basekit.h"
+#include "hostile_scripts.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,11 @@ TEST(formula, hostile_formulas_end_in_a_failed_call)
     };
     for (const std::string& formula : hostile) {
         EXPECT_EQ(evaluate(e.h(), formula), kFails) << formula.substr(0, 60);
+    }
+    // The scripts that try to outlast a calibration run, as formulas.
+    for (const std::string& script : vytest::hostile_scripts()) {
+        const std::string formula = "(function() " + script + " end)() == nil";
+        EXPECT_TRUE(vytest::ends_before_hang([&] { EXPECT_EQ(evaluate(e.h(), formula), kFails) << script; }));
     }
     // A long but legal formula still runs.
     EXPECT_EQ(evaluate(e.h(), long_sum + " == 12000"), kTrue);

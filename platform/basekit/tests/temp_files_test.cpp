@@ -13,6 +13,8 @@
 
 namespace {
 
+#define T VY_TEMP_TAG
+
 class TempFiles : public ::testing::Test {
 protected:
     void SetUp() override
@@ -62,34 +64,44 @@ TEST_F(TempFiles, only_stale_temporaries_of_the_same_target_go)
         bool removed;
     };
     const Case cases[] = {
-        {".pic.jpg.Ab3xYz", old, true},     {".pic.jpg.Qq0000", old, true},
-        {".pic.jpg.Ab3xY", old, false},     {".pic.jpg.Ab3xYz1", old, false},
-        {".pic.jpg.Ab-xYz", old, false},    {".pic.jpg.Recent", 0, false},
-        {"pic.jpg.Ab3xYz", old, false},     {".other.jpg.Ab3xYz", old, false},
-        {".pic.jpg", old, false},           {"pic.jpg", old, false},
+        {".pic.jpg" T "Ab3xYz", old, true},     {".pic.jpg" T "Qq0000", old, true},
+        {".pic.jpg" T "Ab3xY", old, false},     {".pic.jpg" T "Ab3xYz1", old, false},
+        {".pic.jpg" T "Ab-xYz", old, false},    {".pic.jpg" T "Recent", 0, false},
+        {"pic.jpg" T "Ab3xYz", old, false},     {".other.jpg" T "Ab3xYz", old, false},
+        {".pic.jpg", old, false},               {"pic.jpg", old, false},
         // The second level, made beside a first-level file.
-        {"..pic.jpg.Ab3xYz.Qq0000", old, true}, {"..pic.jpg.Ab3xYz.Rr1111", 0, false},
-        {"..pic.jpg.Ab3xYz.Qq000", old, false}, {"..pic.jpg.Qq0000", old, false},
-        {"...pic.jpg.Ab3xYz.Qq0000.Rr1111", old, false},
+        {"..pic.jpg" T "Ab3xYz" T "Qq0000", old, true}, {"..pic.jpg" T "Ab3xYz" T "Rr1111", 0, false},
+        {"..pic.jpg" T "Ab3xYz" T "Qq000", old, false}, {"..pic.jpg" T "Qq0000", old, false},
+        {"...pic.jpg" T "Ab3xYz" T "Qq0000" T "Rr1111", old, false},
+        // Copies a person keeps, however old: never the program's.
+        {".pic.jpg.backup", old, false},        {"pic.jpg.backup", old, false},
+        {".pic.jpg.before", old, false},        {"pic.jpg.orig01", old, false},
+        {".pic.jpg.orig01", old, false},        {"..pic.jpg.Ab3xYz.Qq0000", old, false},
+        {".pic.jpg.Ab3xYz", old, false},        {"pic.jpg.Ab3xYz", old, false},
     };
     for (const Case& c : cases) {
         make(c.name, c.age);
     }
-    ASSERT_EQ(::symlink(path("pic.jpg").c_str(), path(".pic.jpg.Link12").c_str()), 0);
-    ASSERT_EQ(::mkdir(path(".pic.jpg.Dir123").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(path("pic.jpg").c_str(), path(".pic.jpg" T "Link12").c_str()), 0);
+    ASSERT_EQ(::mkdir(path(".pic.jpg" T "Dir123").c_str(), 0700), 0);
     int removed = -1;
     ASSERT_EQ(VY_OK, vy_remove_stale_temp_files(path("pic.jpg").c_str(), 1, &removed));
     EXPECT_EQ(removed, 3);
     for (const Case& c : cases) {
         EXPECT_EQ(exists(c.name), !c.removed) << c.name;
     }
-    EXPECT_TRUE(exists(".pic.jpg.Link12"));
-    EXPECT_TRUE(exists(".pic.jpg.Dir123"));
+    EXPECT_TRUE(vy_is_temp_file_name(".pic.jpg" T "Ab3xYz"));
+    EXPECT_FALSE(vy_is_temp_file_name(".pic.jpg.backup"));
+    EXPECT_FALSE(vy_is_temp_file_name(".pic.jpg.Ab3xYz"));
+    EXPECT_FALSE(vy_is_temp_file_name("pic.jpg" T "Ab3xYz"));
+    EXPECT_TRUE(exists(".pic.jpg" T "Link12"));
+    EXPECT_TRUE(exists(".pic.jpg" T "Dir123"));
 
-    // Without the leading dot, as a save file names them.
+    // Without the leading dot.
     ASSERT_EQ(VY_OK, vy_remove_stale_temp_files(path("pic.jpg").c_str(), 0, &removed));
     EXPECT_EQ(removed, 1);
-    EXPECT_FALSE(exists("pic.jpg.Ab3xYz"));
+    EXPECT_FALSE(exists("pic.jpg" T "Ab3xYz"));
+    EXPECT_TRUE(exists("pic.jpg.backup"));
     EXPECT_TRUE(exists("pic.jpg"));
 }
 
@@ -105,20 +117,20 @@ TEST_F(TempFiles, long_names_get_short_temporary_names)
     char pattern[4096];
     ASSERT_EQ(VY_OK, vy_temp_file_pattern(path(name).c_str(), pattern, sizeof pattern));
     std::string first = std::string(pattern).substr(dir_.size() + 1);
-    ASSERT_EQ(first.substr(first.size() - 7), ".XXXXXX");
+    ASSERT_EQ(first.substr(first.size() - 6), "XXXXXX");
     first.replace(first.size() - 6, 6, "Ab12Cd");
-    EXPECT_EQ(first, "." + name.substr(0, 99) + ".Ab12Cd");  // 33 whole signs
+    EXPECT_EQ(first, "." + name.substr(0, 99) + T "Ab12Cd");  // 33 whole signs
     ASSERT_EQ(VY_OK, vy_temp_file_pattern(path(first).c_str(), pattern, sizeof pattern));
     std::string second = std::string(pattern).substr(dir_.size() + 1);
     second.replace(second.size() - 6, 6, "Ef34Gh");
-    EXPECT_EQ(second, "." + first + ".Ef34Gh");
+    EXPECT_EQ(second, "." + first + T "Ef34Gh");
     EXPECT_LE(second.size(), 255u);
 
     const long old = VY_STALE_TEMP_SECONDS + 100;
     make(name, old);
     make(first, old);
     make(second, old);
-    make("." + name.substr(0, 99) + "x.Ab12Cd", old);  // another cut
+    make("." + name.substr(0, 99) + "x" T "Ab12Cd", old);  // another cut
     int removed = -1;
     ASSERT_EQ(VY_OK, vy_remove_stale_temp_files(path(name).c_str(), 1, &removed));
     EXPECT_EQ(removed, 2);
@@ -129,13 +141,13 @@ TEST_F(TempFiles, long_names_get_short_temporary_names)
     // A name just over the whole length: the second level is cut again.
     const std::string middle = std::string(118, 'a') + ".jpg";
     ASSERT_EQ(VY_OK, vy_temp_file_pattern(path(middle).c_str(), pattern, sizeof pattern));
-    EXPECT_EQ(std::string(pattern), path("." + std::string(100, 'a') + ".XXXXXX"));
-    const std::string cut_first = "." + std::string(100, 'a') + ".Ab12Cd";
+    EXPECT_EQ(std::string(pattern), path("." + std::string(100, 'a') + T "XXXXXX"));
+    const std::string cut_first = "." + std::string(100, 'a') + T "Ab12Cd";
     ASSERT_EQ(VY_OK, vy_temp_file_pattern(path(cut_first).c_str(), pattern, sizeof pattern));
-    EXPECT_EQ(std::string(pattern), path("." + cut_first + ".XXXXXX"));
-    const std::string kept_first = "." + std::string(113, 'b') + ".Ab12Cd";
+    EXPECT_EQ(std::string(pattern), path("." + cut_first + T "XXXXXX"));
+    const std::string kept_first = "." + std::string(113, 'b') + T "Ab12Cd";
     ASSERT_EQ(VY_OK, vy_temp_file_pattern(path(kept_first).c_str(), pattern, sizeof pattern));
-    EXPECT_EQ(std::string(pattern), path(".." + std::string(99, 'b') + ".XXXXXX"));
+    EXPECT_EQ(std::string(pattern), path(".." + std::string(99, 'b') + T "XXXXXX"));
     EXPECT_EQ(VY_ERR_ARGUMENT, vy_temp_file_pattern(path(name).c_str(), pattern, 20));
 }
 

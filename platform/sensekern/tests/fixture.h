@@ -2,6 +2,8 @@
 // a temporary folder and plain pictures written with Qt.
 #pragma once
 
+#include "calibration_script.h"
+#include "hostile_scripts.h"
 #include "model_pictures.h"
 #include "scene.h"
 #include "sensekern.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -98,6 +101,40 @@ inline std::vector<float> temperatures_of(void* frame)
     std::vector<float> t(static_cast<std::size_t>(w) * h);
     EXPECT_TRUE(sensekern_get_all_pixel_temperature(frame, t.data()));
     return t;
+}
+
+// The calibration data of `frame` with `script` (a hostile one, padded so
+// that it compresses) in place of its own.
+inline std::vector<uint8_t> calibration_with_script(void* frame, const std::string& script)
+{
+    void* engine = nullptr;
+    std::vector<uint8_t> data;
+    EXPECT_TRUE(sensekern_get_handle_of_ad_temp(frame, &engine));
+    EXPECT_TRUE(vytest::calibration_with_script(engine, script + "\n" + std::string(200, '-') + "\n", &data));
+    return data;
+}
+
+// Replaces the calibration data of a model record that ends at `end` in
+// `bytes` by `data`; answers the change in length.
+inline long replace_model_calibration(std::vector<uint8_t>* bytes, std::size_t end, const std::vector<uint8_t>& data)
+{
+    // The model ends with u32 C and the C bytes of its calibration data.
+    for (std::size_t c = 1; c + 4 <= end; ++c) {
+        uint32_t length = 0;
+        std::memcpy(&length, bytes->data() + end - c - 4, 4);
+        if (length == c) {
+            const uint32_t size = static_cast<uint32_t>(data.size());
+            std::vector<uint8_t> record(4);
+            std::memcpy(record.data(), &size, 4);
+            record.insert(record.end(), data.begin(), data.end());
+            const auto from = bytes->begin() + static_cast<std::ptrdiff_t>(end - c - 4);
+            bytes->erase(from, bytes->begin() + static_cast<std::ptrdiff_t>(end));
+            bytes->insert(bytes->begin() + static_cast<std::ptrdiff_t>(end - c - 4), record.begin(), record.end());
+            return static_cast<long>(data.size()) - static_cast<long>(c);
+        }
+    }
+    ADD_FAILURE() << "no calibration data in the model";
+    return 0;
 }
 
 }  // namespace sktest

@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "model_pictures.h"
 #include "reseal.h"
+#include "unprivileged.h"
 #include "tempcore.h"
 
 #include <QImage>
@@ -403,6 +404,61 @@ TEST(radiometric_picture, a_version_one_picture_keeps_its_parameters)
     EXPECT_TRUE(sensekern_set_emiss(back.h(), e / 2));
 }
 
+// The picture with the calibration data of its model replaced by `data`,
+// resealed.
+Bytes with_model_calibration(const Bytes& file, const Bytes& data)
+{
+    uint64_t length = 0;
+    std::memcpy(&length, file.data() + file.size() - 24, 8);
+    const std::size_t start = file.size() - 24 - static_cast<std::size_t>(length);
+    Bytes out(file.begin(), file.end() - 24);
+    for (std::size_t at = start + 8; at + 6 <= out.size();) {
+        uint16_t id = 0;
+        uint32_t size = 0;
+        std::memcpy(&id, &out[at], 2);
+        std::memcpy(&size, &out[at + 2], 4);
+        if (id == 12) {
+            const long grown = sktest::replace_model_calibration(&out, at + 6 + size, data);
+            size = static_cast<uint32_t>(size + grown);
+            std::memcpy(&out[at + 2], &size, 4);
+            length = static_cast<uint64_t>(static_cast<long>(length) + grown);
+            break;
+        }
+        at += 6 + size;
+    }
+    Bytes footer(file.end() - 24, file.end());
+    std::memcpy(&footer[0], &length, 8);
+    out.insert(out.end(), footer.begin(), footer.end());
+    skfuzz::reseal_picture(&out);
+    return out;
+}
+
+// A picture whose model carries a hostile script opens at once, converting
+// with its stored table: the script is refused within its limits.
+TEST(radiometric_picture, a_hostile_model_script_is_refused_within_its_limits)
+{
+    samples::Scene s = samples::make_scene(32, 24);
+    sktest::Frame f(s);
+    sktest::TempDir dir;
+    const std::string path = radiometric_file(dir, f.h(), "p.png", "PNG");
+    const Bytes file = sktest::read_bytes(path);
+    float e = 0;
+    ASSERT_TRUE(sensekern_get_temperature_para(f.h(), &e, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+    for (const std::string& script : vytest::hostile_scripts()) {
+        SCOPED_TRACE(script);
+        sktest::write_bytes(path, with_model_calibration(file, sktest::calibration_with_script(f.h(), script)));
+        sktest::Frame back;
+        EXPECT_TRUE(vytest::ends_before_hang([&] { EXPECT_TRUE(sensekern_load_picture_file(back.h(), path.c_str())); }));
+        EXPECT_EQ(sktest::temperatures_of(back.h()), sktest::temperatures_of(f.h()));
+        EXPECT_FALSE(sensekern_set_emiss(back.h(), e / 2));
+    }
+    // The same picture as saved keeps its model.
+    sktest::write_bytes(path, file);
+    sktest::Frame back;
+    ASSERT_TRUE(sensekern_load_picture_file(back.h(), path.c_str()));
+    EXPECT_TRUE(sensekern_set_emiss(back.h(), e / 2));
+}
+
 TEST(radiometric_picture, a_model_that_disagrees_with_the_table_is_not_used)
 {
     samples::Scene s = samples::make_scene(32, 24);
@@ -621,6 +677,55 @@ TEST(radiometric_picture, saving_through_a_link_writes_the_linked_picture)
     // Nothing is left beside the link or the picture.
     EXPECT_EQ(entries_of(dir.file("")), (std::set<std::string>{"link.jpg", "pictures"}));
     EXPECT_EQ(entries_of(dir.file("pictures")), (std::set<std::string>{"p.jpg"}));
+}
+
+// A read-only file is the user's to keep: every sensekern writer refuses
+// it, named or through a link, and leaves it as it was. Run as a user who
+// is not root (root writes anything) in a folder that user may write.
+TEST(radiometric_picture, read_only_files_are_refused_by_every_writer)
+{
+    samples::Scene s = samples::make_scene(32, 24);
+    sktest::Frame f(s);
+    sktest::TempDir dir;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+    const std::string kept = dir.file("kept.jpg");
+    ASSERT_TRUE(sktest::save_picture(f.h(), kept, "JPG"));
+    const Bytes bytes = sktest::read_bytes(kept);
+    const std::string link = dir.file("link.jpg");
+    ASSERT_EQ(symlink(kept.c_str(), link.c_str()), 0);
+    ASSERT_EQ(chmod(kept.c_str(), 0444), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(kept.c_str(), &before), 0);
+    const std::function<bool(const std::string&)> writers[] = {
+        [&](const std::string& path) { return append(f.h(), path); },
+        [&](const std::string& path) {
+            return sensekern_append_temperature_to_national_grid_file(f.h(), path.c_str(), nullptr, 0);
+        },
+        [&](const std::string& path) {
+            void* rec = nullptr;
+            bool started = sensekern_start_record(f.h(), path.c_str(), &rec);
+            started = started && sensekern_record_one_frame(f.h(), rec, 0, nullptr);
+            return sensekern_stop_record(f.h(), &rec, 0, nullptr) && started;
+        },
+    };
+    for (const auto& write : writers) {
+        for (const std::string& target : {kept, link}) {
+            EXPECT_EQ(vytest::as_unprivileged([&] { return write(target); }), 0) << target;
+        }
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(kept.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(sktest::read_bytes(kept), bytes);
+    EXPECT_EQ(entries_of(dir.file("")), (std::set<std::string>{"kept.jpg", "link.jpg"}));
+    // The same user writes a file of its own there.
+    const std::string own = dir.file("own.jpg");
+    ASSERT_TRUE(sktest::save_picture(f.h(), own, "JPG"));
+    ASSERT_EQ(chmod(own.c_str(), 0666), 0);
+    for (const auto& write : writers) {
+        EXPECT_EQ(vytest::as_unprivileged([&] { return write(own); }), 1);
+    }
 }
 
 // --- damaged files ----------------------------------------------------------------------

@@ -488,4 +488,38 @@ TEST(irv_recording, replaces_an_existing_file_only_when_complete)
     EXPECT_FALSE(sensekern_start_record(f.h(), "/nonexistent-folder/r.irv", &rec));
 }
 
+// A recording whose model carries a hostile script: every frame loads at
+// once with its stored table, the script refused within its limits.
+TEST(recording, a_hostile_model_script_is_refused_within_its_limits)
+{
+    sktest::TempDir dir;
+    const std::string path = dir.file("r.irv");
+    const Recorded r = record(path, 3, false);
+    const Bytes file = sktest::read_bytes(path);
+    samples::Scene s = samples::make_scene(48, 32);
+    sktest::Frame source(s);
+    for (const std::string& script : vytest::hostile_scripts()) {
+        SCOPED_TRACE(script);
+        Bytes crafted = file;
+        uint32_t header = 0;
+        std::memcpy(&header, crafted.data() + 10, 4);
+        header = static_cast<uint32_t>(header + sktest::replace_model_calibration(
+                                                    &crafted, header, sktest::calibration_with_script(source.h(), script)));
+        std::memcpy(crafted.data() + 10, &header, 4);
+        sktest::write_bytes(path, crafted);
+        void* reader = nullptr;
+        ASSERT_TRUE(sensekern_record_open(&reader, path.c_str()));
+        sktest::Frame frame;
+        for (uint32_t i = 0; i < 3; ++i) {
+            EXPECT_TRUE(vytest::ends_before_hang(
+                [&] { EXPECT_TRUE(sensekern_record_load_frame(reader, i, frame.h(), nullptr)); }));
+            EXPECT_EQ(sktest::temperatures_of(frame.h()), r.temperatures[i]);
+        }
+        float e = 0;
+        ASSERT_TRUE(sensekern_get_temperature_para(frame.h(), &e, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+        EXPECT_FALSE(sensekern_set_emiss(frame.h(), e / 2));
+        sensekern_record_close(&reader);
+    }
+}
+
 }  // namespace
