@@ -166,6 +166,9 @@ void MainWindowRoadTest::main_window_tells_of_unreadable_settings_once()
     QVERIFY(box != nullptr);
     QVERIFY(RoadWindow::wait_for([&] { return box->isVisible(); }));
     QVERIFY(box->property("strText").toString().contains(aside.first()));
+    // Centred over the main window.
+    QVERIFY(qAbs(box->geometry().center().x() - road.window()->geometry().center().x()) <= 1);
+    QVERIFY(qAbs(box->geometry().center().y() - road.window()->geometry().center().y()) <= 1);
     QVERIFY(QTest::qWaitForWindowExposed(box));
     QVERIFY(!RoadWindow(box).save_screen(QStringLiteral("main_window"), QStringLiteral("unreadable-settings")).isEmpty());
     QVERIFY(RoadWindow::click(RoadWindow(box).find_item(QStringLiteral("message_box_ok"))));

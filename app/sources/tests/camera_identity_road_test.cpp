@@ -14,6 +14,7 @@
 #include "views/wnd_ir_show.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -222,16 +223,45 @@ void CameraIdentityRoadTest::cameras_told_apart_by_address_and_serial()
 
     // The camera without a serial number records into the folder its
     // settings panel shows.
+    // Its window starts with the snapshot folder last chosen.
+    const QString snapshots = m_folders.home() + "/snapshots";
+    DataConfig::instance()->set_warn_save_path(snapshots);
     QQuickItem* window = nullptr;
     IRNetDevice* unnamed = open_from_cell(road, addresses[2], window);
     QVERIFY(unnamed != nullptr);
+    QCOMPARE(in_window<QQuickItem>(window, "text_snap_path")->property("text").toString(), snapshots);
     QTemporaryDir records;
     QVERIFY(records.isValid());
+    // Without a folder it says so, in a box centred over the main window.
+    QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "btn_record")));
+    QVERIFY(!unnamed->is_recording());
+    QList<QQuickWindow*> boxes;
+    for (QWindow* w : QGuiApplication::topLevelWindows()) {
+        auto* quick = qobject_cast<QQuickWindow*>(w);
+        if (quick != nullptr && quick->objectName() == "message_box_net_device" && quick->isVisible()) {
+            boxes << quick;
+        }
+    }
+    QCOMPARE(boxes.size(), 1);
+    QQuickWindow* box = boxes.first();
+    QVERIFY(qAbs(box->geometry().center().x() - road.window()->geometry().center().x()) <= 1);
+    QVERIFY(qAbs(box->geometry().center().y() - road.window()->geometry().center().y()) <= 1);
+    QVERIFY(QMetaObject::invokeMethod(box, "finish", Q_ARG(QVariant, 1)));
     QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "btn_record_setting")));
     auto* panel = in_window<QQuickItem>(window, "panel_record_setting");
     QVERIFY(panel != nullptr && panel->isVisible());
     QVERIFY(QMetaObject::invokeMethod(panel, "set_folder",
                                       Q_ARG(QVariant, QUrl::fromLocalFile(records.path()).toString())));
+    // The nine frame rates: six shown, the rest behind a scroll bar.
+    QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "combo_record_rate")));
+    QQuickItem* rate_bar = nullptr;
+    QVERIFY(RoadWindow::wait_for([&] {
+        rate_bar = in_window<QQuickItem>(window, "combo_record_rate_bar");
+        return rate_bar != nullptr && rate_bar->isVisible();
+    }));
+    QVERIFY(!road.save_screen("camera-same-serial", "3a-frame-rates").isEmpty());
+    QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "combo_record_rate")));
+    QVERIFY(!rate_bar->isVisible());
     QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "combo_record_type")));
     QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "combo_record_type_item_2")));
     QCOMPARE(in_window<QQuickItem>(window, "text_record_folder")->property("text").toString(), records.path());
