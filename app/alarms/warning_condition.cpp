@@ -2,6 +2,7 @@
 
 #include "alarms/warning_formula.h"
 #include "basekit.h"
+#include "shell/data_config.h"
 #include "sources/handle_ids.h"
 #include "thermframe.h"
 
@@ -40,6 +41,10 @@ QJsonObject list_entry(int degree, const QString& formula)
 WarningCondition::WarningCondition(void* frame, QObject* parent)
     : QObject(parent), m_frame(frame), m_clock(thread_cpu_ns)
 {
+    // A new window's snapshots go where the user last chose.
+    if (DataConfig::has_instance()) {
+        m_str_snap_path = DataConfig::instance()->get_warn_save_path();
+    }
     if (!vy_calc_formula_init(&m_engine)) {
         // Without an engine no condition is ever met; editing still works.
         qCWarning(lc_alarm) << "the formula engine could not start";

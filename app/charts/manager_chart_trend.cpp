@@ -6,6 +6,7 @@
 #include "sources/handle_ids.h"
 #include "thermframe.h"
 #include "sources/ir_base.h"
+#include "shell/shown_text.h"
 
 #include <QJsonObject>
 #include <QMutexLocker>
@@ -85,7 +86,8 @@ bool ManagerChartTrend::update_ctrl_with_trend(int n_id_ir)
 QString ManagerChartTrend::get_ir_name(int n_id_ir)
 {
     IRBase* source = find_ir_source(n_id_ir);
-    return source != nullptr ? source->get_ir_name() : QString();
+    // A camera's name is its serial number, shown as sent.
+    return source != nullptr ? shown_text::from_outside(source->get_ir_name()) : QString();
 }
 
 int ManagerChartTrend::get_ir_unit(int n_id_ir)

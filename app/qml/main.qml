@@ -48,6 +48,9 @@ Window {
         sig_close_exe.connect(close_wnd)
         sig_close_exe.connect(id_trend_charts.list.destroy_all_trend_wnd)
         load_language_config()
+        var aside = DataConfig.take_config_kept_aside()
+        if (aside !== "")
+            id_messge_box.show_message_box_width(qsTr("设置文件无法读取，所有设置已恢复为默认值。原文件已另存为：%1").arg(aside), 420, 200)
     }
 
     function language_file(n) {

@@ -5,10 +5,12 @@
 #include "shell/global_function.h"
 #include "shell/h_translator.h"
 #include "shell/qml_registration.h"
+#include "shell/quit_on_signal.h"
 #include "shell/shell_log.h"
 #include "rules/rule_database_file.h"
 #include "rules/sql_connection_pool.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
@@ -118,4 +120,28 @@ QQuickWindow* AppShell::main_window() const
 {
     const auto roots = m_engine->rootObjects();
     return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+}
+
+void AppShell::quit()
+{
+    if (QQuickWindow* window = main_window()) {
+        QMetaObject::invokeMethod(window, "close_exe");
+    }
+    QCoreApplication::quit();
+}
+
+int run_program(const std::function<void(AppShell&)>& on_loaded)
+{
+    // Made first and released last: a signal during the shutdown is only
+    // noted, and the shutdown goes on.
+    QuitOnSignal quit_on_signal;
+    AppShell shell;
+    // The engine as the connection's context: no quit reaches a shell that
+    // is being released.
+    QObject::connect(&quit_on_signal, &QuitOnSignal::sig_quit, shell.engine(), [&shell] { shell.quit(); });
+    shell.load_main_window();
+    if (on_loaded) {
+        on_loaded(shell);
+    }
+    return QCoreApplication::exec();
 }

@@ -112,11 +112,20 @@ DataConfig::DataConfig() : m_folder_name(QStringLiteral("KorvaneIrReportEU"))
 {
     load_config();
     m_app_path = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    m_save_timer.setSingleShot(true);
+    m_save_timer.setInterval(kSaveDelayMs);
+    connect(&m_save_timer, &QTimer::timeout, this, [this] { save_config(); });
 }
 
 DataConfig::~DataConfig()
 {
+    m_save_timer.stop();
     save_config();
+}
+
+void DataConfig::schedule_save()
+{
+    QMetaObject::invokeMethod(&m_save_timer, qOverload<>(&QTimer::start));
 }
 
 QString DataConfig::get_app_path() const
@@ -160,6 +169,9 @@ void DataConfig::load_config()
             qCWarning(lcShell, "the settings in %s cannot be read (%s); %s, the defaults apply", qPrintable(path),
                       qPrintable(why), kept ? qPrintable("kept as " + aside) : "it cannot be renamed");
             settings = QJsonObject();
+            if (kept) {
+                m_kept_aside = aside;
+            }
         }
     }
     QMutexLocker lock(&m_mutex);
@@ -267,11 +279,13 @@ void DataConfig::write_path(const QString& key, const QString& path_or_url)
         }
         m_settings.insert(key, path);
     }
+    schedule_save();
     emit sig_paths_changed();
 }
 
 bool DataConfig::add_browsing_history(const QString& path)
 {
+    schedule_save();
     QMutexLocker lock(&m_mutex);
     for (int i = 0; i < m_history.size(); ++i) {
         if (m_history.at(i).toString() == path) {
@@ -315,6 +329,7 @@ QJsonValue DataConfig::read_camera_key(const QString& sn, const QString& key) co
 
 void DataConfig::write_camera_key(const QString& sn, const QString& key, const QJsonValue& value)
 {
+    schedule_save();
     QMutexLocker lock(&m_mutex);
     const QString at = camera_key(sn);
     QJsonObject camera = m_settings.value(at).toObject();
@@ -409,6 +424,7 @@ QString DataConfig::get_warning_color(int degree) const
 
 void DataConfig::set_warning_color(int degree, const QString& colour)
 {
+    schedule_save();
     QMutexLocker lock(&m_mutex);
     m_settings.insert(kWarningColorPrefix + QString::number(degree), colour);
 }
@@ -425,6 +441,7 @@ void DataConfig::set_enable_image_logo(bool enable)
         QMutexLocker lock(&m_mutex);
         m_settings.insert(kLogoKey, enable);
     }
+    schedule_save();
     if (enable) {
         markpen_set_logo(kLogoResource);
     } else {
@@ -439,6 +456,7 @@ QString DataConfig::get_detect_rule_path() const
 
 void DataConfig::set_detect_rule_path(const QString& path)
 {
+    schedule_save();
     QMutexLocker lock(&m_mutex);
     m_settings.insert(kDetectRuleKey, path);
 }
@@ -475,6 +493,7 @@ QString DataConfig::set_report_template(int n, const QString& path)
         QMutexLocker lock(&m_mutex);
         m_settings.insert(template_key(n), local);
     }
+    schedule_save();
     return name_after_separator(local);
 }
 
@@ -496,9 +515,17 @@ int DataConfig::get_report_template_selected() const
 
 bool DataConfig::set_report_template_selected(int selected)
 {
+    schedule_save();
     QMutexLocker lock(&m_mutex);
     m_settings.insert(kTemplateSelectedKey, selected);
     return true;
+}
+
+QString DataConfig::take_config_kept_aside()
+{
+    QString aside;
+    aside.swap(m_kept_aside);
+    return aside;
 }
 
 QString DataConfig::get_selected_report_template(bool visible_light) const
@@ -560,6 +587,7 @@ void DataConfig::set_language_type(int language)
         QMutexLocker lock(&m_mutex);
         m_settings.insert(kLanguageKey, language);
     }
+    schedule_save();
     emit sig_change_language();
 }
 

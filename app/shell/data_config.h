@@ -1,6 +1,7 @@
 // The user's settings: one JSON object read whole from config.json at
-// start-up and written whole at exit (and at once when the analysis add mode
-// changes). Published to the QML as "DataConfig"; the recording threads of the
+// start-up and written whole shortly after each change (changes close
+// together make one write), at exit, and at once when the analysis add mode
+// changes. Published to the QML as "DataConfig"; the recording threads of the
 // camera views read their camera's settings from other threads, so every
 // access takes the object's lock.
 #pragma once
@@ -10,6 +11,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -79,6 +81,10 @@ public:
     Q_INVOKABLE int get_report_template_selected() const;
     Q_INVOKABLE bool set_report_template_selected(int selected);
 
+    // The name a config.json that could not be read was kept under at
+    // start-up, once: later calls answer empty. Empty when the file was read.
+    Q_INVOKABLE QString take_config_kept_aside();
+
     // The Word template for a report: the selected custom template, else the
     // built-in one of the interface language (its visible-light variant when
     // the picture has a visible-light companion).
@@ -119,6 +125,8 @@ public:
     void load_config();
     // The settings object of a config.json text; false and why otherwise.
     static bool parse_settings(const QByteArray& bytes, QJsonObject& settings, QString& why);
+    // How long after a change the settings are written.
+    static constexpr int kSaveDelayMs = 500;
     // Writes config.json through a temporary file that replaces it only when
     // complete; false (and a log line) when it could not be written.
     // before_commit, when given, runs once the bytes are written and may
@@ -140,10 +148,15 @@ private:
     void write_path(const QString& key, const QString& path);
     QJsonValue read_camera_key(const QString& sn, const QString& key) const;
     void write_camera_key(const QString& sn, const QString& key, const QJsonValue& value);
+    // Starts (or restarts) the wait after which the settings are written;
+    // safe from any thread.
+    void schedule_save();
 
     const QString m_folder_name;
     QString m_app_path;
     mutable QMutex m_mutex;
     mutable QJsonObject m_settings;
     QJsonArray m_history;
+    QString m_kept_aside;
+    QTimer m_save_timer;
 };

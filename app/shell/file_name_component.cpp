@@ -1,5 +1,7 @@
 #include "shell/file_name_component.h"
 
+#include "shell/shown_text.h"
+
 #include <QVector>
 
 namespace file_name_component {
@@ -10,17 +12,8 @@ constexpr QChar kReplacement = QLatin1Char('_');
 
 bool is_refused(uint code)
 {
-    switch (QChar::category(code)) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return true;
-    default:
-        break;
-    }
-    return code < 0x80 && QByteArrayLiteral("/\\<>:\"|?*").contains(static_cast<char>(code));
+    return shown_text::is_hidden(code) ||
+           (code < 0x80 && QByteArrayLiteral("/\\<>:\"|?*").contains(static_cast<char>(code)));
 }
 
 int utf8_bytes(uint code) { return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4; }

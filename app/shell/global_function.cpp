@@ -2,6 +2,7 @@
 
 #include "shell/shell_log.h"
 #include "shell/shown_file_dialog.h"
+#include "shell/shown_text.h"
 #include "rules/sql_connection_pool.h"
 
 #include <QFileInfo>
@@ -93,6 +94,11 @@ QString GlobalFunction::get_dist_free_space(const QString& str_disk) const
         return tr("未知");
     }
     return QString::asprintf("%.2f", double(free_gb)) + QStringLiteral("GB(") + str_disk + QLatin1Char(')');
+}
+
+QString GlobalFunction::shown_text(const QString& text) const
+{
+    return shown_text::from_outside(text);
 }
 
 QString GlobalFunction::local_path_of_url(const QUrl& url) const

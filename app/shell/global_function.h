@@ -48,6 +48,9 @@ public:
     // Gives the file dialog shown now its file name and, for a save, the
     // default suffix of the chosen filter (shown_file_dialog::prepare).
     Q_INVOKABLE bool prepare_file_dialog(const QString& file_name) const;
+    // What a camera sent, fit to be shown: control and format characters
+    // written visibly (shown_text::from_outside).
+    Q_INVOKABLE QString shown_text(const QString& text) const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QPainter>
@@ -305,9 +306,14 @@ void IRBase::check_warning_and_snap()
     }
     // The name may come from the camera.
     const QString name = file_name_component::from_outside(get_file_name());
-    const QString path = folder + "/" + name + "-" +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")) +
-                         ".png";
+    const QString stem = folder + "/" + name + "-" +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    // Two cameras may share a name (one serial number): neither replaces
+    // the other's picture of the same second.
+    QString path = stem + ".png";
+    for (int n = 2; QFileInfo::exists(path) && n < 100; ++n) {
+        path = stem + "-" + QString::number(n) + ".png";
+    }
     // The warning text joins the picture's user data instead of replacing it.
     set_user_data_value(QStringLiteral("VYWarningText"), m_p_warning_condition->get_warning_text());
     save_as_image_to_file(path);

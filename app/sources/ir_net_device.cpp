@@ -538,7 +538,7 @@ void IRNetDevice::on_cb_disconnected()
 
 bool IRNetDevice::start_capture()
 {
-    const QString path = DataConfig::instance()->get_record_path(m_sn);
+    const QString path = DataConfig::instance()->get_record_path(get_ir_name());
     if (path.isEmpty()) {
         emit sig_capture_status(tr("Please select a video storage path!"), -1);
         return false;
@@ -551,7 +551,7 @@ bool IRNetDevice::start_capture()
         return false;
     }
     if (m_stream != nullptr) {
-        create_record_thread(DataConfig::instance()->get_record_frequency(m_sn) == 0);
+        create_record_thread(DataConfig::instance()->get_record_frequency(get_ir_name()) == 0);
     }
     return true;
 }

@@ -46,8 +46,10 @@ public:
     bool save_as_image_to_file(const QString& path) override;
     bool save_as_sgcc_image_to_file(const QString& path) override;
     bool add_source_property(QJsonObject& json) override;
-    QString get_file_name() const override { return m_sn; }
-    QString get_ir_name() const override { return m_sn; }
+    // The camera's name: its serial number, or its address when it sends
+    // none. Its recording settings and file names go by it.
+    QString get_file_name() const override { return m_sn.isEmpty() ? m_ip : m_sn; }
+    QString get_ir_name() const override { return get_file_name(); }
     bool is_connected() const override { return m_connected.load(); }
     bool temperature_correct() override;
     int get_len_pos() override;

@@ -58,7 +58,8 @@ NetDevDiscover::DeviceRecord NetDevDiscover::parse_reply(const QString& ip, int 
     DeviceRecord record;
     record.ip = ip;
     record.connect_type = type;
-    const QString message = QString::fromUtf8(text);
+    // Every byte as sent: a NUL does not end the reply.
+    const QString message = QString::fromUtf8(text.constData(), text.size());
     qCDebug(lc_source) << "str_msg:" << message;
     const QStringList parts = message.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (parts.isEmpty()) {

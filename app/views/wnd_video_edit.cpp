@@ -2,6 +2,7 @@
 
 #include "charts/manager_chart_trend.h"
 
+#include "shell/shown_text.h"
 #include "sources/ir_player.h"
 #include "views/wnd_ir_show.h"
 
@@ -86,7 +87,7 @@ QJsonArray WndVideoEdit::get_device_list() const
     QJsonArray devices;
     for (auto it = m_devices.cbegin(); it != m_devices.cend(); ++it) {
         QJsonObject device;
-        device.insert(QStringLiteral("strDeviceName"), it.key().section(';', 0, 0));
+        device.insert(QStringLiteral("strDeviceName"), shown_text::from_outside(it.key().section(';', 0, 0)));
         device.insert(QStringLiteral("bDeviceChoice"), it.key() == m_str_device);
         devices.append(device);
     }

@@ -148,17 +148,18 @@ void MulcastUdpClient::receive_loop()
             SM_ERROR("recvfrom error.");
             continue;
         }
-        if (static_cast<std::size_t>(received) > sizeof(buffer)) {
-            SM_ERROR("size error, datagram of %zd bytes exceeds %zu!\n", received, sizeof(buffer));
-            continue;
-        }
         char source[INET_ADDRSTRLEN] = {0};
         inet_ntop(AF_INET, &from.sin_addr, source, sizeof(source));
+        if (static_cast<std::size_t>(received) > sizeof(buffer)) {
+            SM_ERROR("multicast answer from %s:%d of %zd bytes exceeds %zu: dropped", source, ntohs(from.sin_port),
+                     received, sizeof(buffer));
+            continue;
+        }
         SM_TRACE("recv server addr : %s \n", source);
         MulticastResponse response;
         const char* reason = nullptr;
         if (!parse_multicast_response(buffer, static_cast<std::size_t>(received), &response, &reason)) {
-            SM_ERROR("multicast answer dropped: %s", reason);
+            SM_ERROR("multicast answer from %s dropped: %s", source, reason);
             continue;
         }
         MulticastReplyCallback callback;

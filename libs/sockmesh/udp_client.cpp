@@ -357,7 +357,8 @@ void UdpClient::on_receive(uv_udp_t* handle, ssize_t nread, const uv_buf_t* buf,
         return;
     }
     if ((flags & UV_UDP_PARTIAL) != 0) {
-        SM_ERROR("UdpClient AfterRecv datagram larger than %zu bytes dropped.\n", sizeof(socket->buffer));
+        SM_ERROR("discovery answer from %s larger than %zu bytes dropped", sender_text(from).c_str(),
+                 sizeof(socket->buffer));
         return;
     }
     self->handle_datagram(socket, reinterpret_cast<const unsigned char*>(buf->base), static_cast<std::size_t>(nread),
@@ -374,7 +375,7 @@ void UdpClient::handle_datagram(CardSocket* socket, const unsigned char* data, s
     DiscoveryResponse response;
     const char* reason = nullptr;
     if (!parse_discovery_response(data, size, &response, &reason)) {
-        SM_ERROR("%s", reason);
+        SM_ERROR("discovery answer from %s dropped: %s", sender_text(from).c_str(), reason);
         return;
     }
     SM_TRACE("get discovery response type = %d.\n", response.type);

@@ -37,5 +37,16 @@ bool send_datagram(uv_udp_t* handle, const std::vector<char>& bytes, const socka
     return true;
 }
 
+std::string sender_text(const sockaddr* from)
+{
+    if (from == nullptr || from->sa_family != AF_INET) {
+        return "?";
+    }
+    const auto* in = reinterpret_cast<const sockaddr_in*>(from);
+    char text[16] = {0};
+    uv_ip4_name(in, text, sizeof(text));
+    return std::string(text) + ":" + std::to_string(ntohs(in->sin_port));
+}
+
 }  // namespace detail
 }  // namespace sockmesh

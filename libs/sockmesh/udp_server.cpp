@@ -144,7 +144,8 @@ void UdpServer::on_receive(uv_udp_t* handle, ssize_t nread, const uv_buf_t* buf,
         return;
     }
     if ((flags & UV_UDP_PARTIAL) != 0) {
-        SM_ERROR("UdpServer datagram larger than %zu bytes dropped.\n", sizeof(self->buffer_));
+        SM_ERROR("discovery request from %s larger than %zu bytes dropped", sender_text(from).c_str(),
+                 sizeof(self->buffer_));
         return;
     }
     self->handle_datagram(reinterpret_cast<const unsigned char*>(buf->base), static_cast<std::size_t>(nread),

@@ -79,7 +79,7 @@ std::vector<uint8_t> device_description(const DeviceModel& model)
 {
     // Offsets in the comments are from the packet start (payload + 23).
     std::vector<uint8_t> out(17, 0);
-    put_fixed_text(out, "camsim", 16);          // 40
+    put_fixed_text(out, model.serial, 16);      // 40
     put_fixed_text(out, model.hardware, 16);    // 56
     put_fixed_text(out, model.firmware, 16);    // 72
     put_fixed_text(out, "simulated camera", 32);  // 88

@@ -22,6 +22,7 @@ struct LensRanges {
 };
 
 struct DeviceModel {
+    std::string serial;
     std::string firmware = "1.1.39";
     std::string hardware = "2.0.1";
     uint16_t width = 640;

@@ -126,9 +126,14 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> CameraSim::recordings(
     return files;
 }
 
+std::string CameraSim::serial() const
+{
+    return options_.serial_set ? options_.serial : serial_for_address(options_.address);
+}
+
 std::string CameraSim::discovery_text() const
 {
-    return "camsim;software ver:" + options_.firmware + ";sys ver:1";
+    return serial() + ";software ver:" + options_.firmware + ";sys ver:1";
 }
 
 bool CameraSim::start(const CamsimOptions& options, std::string* error)
@@ -188,6 +193,10 @@ bool CameraSim::start(const CamsimOptions& options, std::string* error)
     if (!started) {
         source_.reset();
         return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(state_mutex_);
+        model_.serial = serial();
     }
     if (options.discovery) {
         // On the camera's own loopback address: several simulators answer side

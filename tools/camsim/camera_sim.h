@@ -64,6 +64,8 @@ public:
     void stop();
 
     std::string address() const { return options_.address; }
+    // The serial number the camera reports (set or derived from the address).
+    std::string serial() const;
     // The device text the camera answers discovery with.
     std::string discovery_text() const;
     DeviceModel model();

@@ -44,6 +44,15 @@ bool is_version(const std::string& text)
 
 }  // namespace
 
+std::string serial_for_address(const std::string& address)
+{
+    in_addr parsed{};
+    const uint32_t number = inet_pton(AF_INET, address.c_str(), &parsed) == 1 ? ntohl(parsed.s_addr) : 0;
+    char text[16];
+    std::snprintf(text, sizeof(text), "CS%08X", static_cast<unsigned>(number));
+    return text;
+}
+
 bool is_cooled_hardware(const std::string& hardware)
 {
     int major = 0;
@@ -87,6 +96,8 @@ const char* usage_text()
            "                       and measuring ranges offered (default ad_temp beside\n"
            "                       the program)\n"
            "  --frames N           stop streaming after N frames\n"
+           "  --serial TEXT        serial number reported, empty too (default \"CS\" and the\n"
+           "                       address in hexadecimal)\n"
            "  --no-cut-file        the visible link has no calibration file\n"
            "  --discovery          answer discovery on the camera's own address (UDP 63203);\n"
            "                       Pyravue asks it there when PYRAVUE_DISCOVERY_ADDRESSES\n"
@@ -132,6 +143,12 @@ bool parse_options(int argc, const char* const* argv, CamsimOptions* options, bo
         {"--calibration", [&](const std::string& v) { o.calibration = v; return !v.empty(); }},
         {"--frames", [&](const std::string& v) { return to_int(v, 1, 1 << 30, &o.frame_limit); }},
         {"--drop-after-frames", [&](const std::string& v) { return to_int(v, 1, 1 << 30, &o.drop_after_frames); }},
+        {"--serial",
+         [&](const std::string& v) {
+             o.serial = v;
+             o.serial_set = true;
+             return true;
+         }},
         {"--answer-delay", [&](const std::string& v) { return to_int(v, 0, 600000, &o.answer_delay_ms); }},
         {"--truncate",
          [&](const std::string& v) {

@@ -27,6 +27,10 @@ struct CamsimOptions {
     bool discovery = false;
     bool cut_file = true;     // the visible link has a calibration file
     int frame_limit = 0;      // stop streaming after this many frames; 0 = never
+    // The serial number reported, any bytes (empty too); unset: one derived
+    // from the address, so that simulators side by side differ.
+    bool serial_set = false;
+    std::string serial;
 
     // Misbehaviour on purpose.
     int drop_after_frames = 0;   // close every link after this many frames
@@ -39,6 +43,10 @@ struct CamsimOptions {
 // Parses the command line (without argv[0]). False with a message on an
 // unknown option or a bad value; *help is set for --help.
 bool parse_options(int argc, const char* const* argv, CamsimOptions* options, bool* help, std::string* error);
+
+// The serial number a simulator on that address reports unless one is set:
+// "CS" and the IPv4 address in eight hexadecimal digits.
+std::string serial_for_address(const std::string& address);
 
 // Whether a hardware version text names a camera with a cooled detector.
 bool is_cooled_hardware(const std::string& hardware);

@@ -15,6 +15,13 @@ Rectangle {
     property color clrWarning2: DataConfig.get_warning_color(2)
     color: ItemCommonClr.clrBackground
 
+    // The source's snapshot folder, which starts as the one last chosen.
+    function show_snap_path() {
+        if (wndIRShow !== null)
+            id_snap_path.text = wndIRShow.get_warning_snap_path()
+    }
+    onVisibleChanged: if (visible) show_snap_path()
+
     function rebuild_list() {
         id_model.clear()
         if (wndIRShow === null) return

@@ -43,17 +43,21 @@ Rectangle {
         onClicked: id_combo.bOpen = !id_combo.bOpen
     }
 
-    // At most six entries show at once; the list scrolls with the wheel.
+    // At most six entries show at once; the list scrolls with the wheel or
+    // its bar, shown when there are more.
     Rectangle {
+        readonly property bool bScrolls: id_list.implicitHeight > 6 * 22
         visible: id_combo.bOpen
         y: id_combo.height
-        width: Math.max(id_combo.width, id_list.implicitWidth + 8)
+        width: Math.max(id_combo.width, id_list.implicitWidth + 8) + (bScrolls ? 10 : 0)
         height: Math.min(id_list.implicitHeight, 6 * 22) + 2
         color: ItemCommonClr.clrTitleBackground
         border.color: ItemCommonClr.clrPress
         Flickable {
+            id: id_flick
             anchors.fill: parent
             anchors.margins: 1
+            anchors.rightMargin: parent.bScrolls ? 11 : 1
             clip: true
             contentHeight: id_list.implicitHeight
             Column {
@@ -87,6 +91,11 @@ Rectangle {
                     }
                 }
             }
+        }
+        ItemFlickBar {
+            objectName: id_combo.objectName + "_bar"
+            anchors { right: parent.right; top: parent.top; bottom: parent.bottom; margins: 1 }
+            flick: id_flick
         }
     }
 }

@@ -16,7 +16,9 @@ Rectangle {
 
     function field(label, key) {
         var value = curRecord[key]
-        return label + ItemCommonText.strColon + (value === undefined ? ItemCommonText.strTextUnknown : value)
+        // Device and lens names come from the camera: shown as sent.
+        return label + ItemCommonText.strColon + (value === undefined ? ItemCommonText.strTextUnknown
+                                                                      : GlobalFunction.shown_text(String(value)))
     }
     function rebuild() {
         var r = curRecord

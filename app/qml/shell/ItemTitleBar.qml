@@ -70,9 +70,12 @@ Rectangle {
         set_cur_tab_sheet(at)
         sig_open_wnd(id_tabs.get(at).IndexWnd, folder, file_path)
     }
+    // One window per camera: its address and serial number together, as
+    // two cameras may send one serial number, or none.
+    function camera_key(address, sn) { return address + "\n" + sn }
     function open_net_device_wnd(address, sn, mac) {
         for (var i = 0; i < id_tabs.count; ++i) {
-            if (id_tabs.get(i).WndType === ItemCommonDef.wndFunctionNetDevice && id_tabs.get(i).WndPath === sn) {
+            if (id_tabs.get(i).WndType === ItemCommonDef.wndFunctionNetDevice && id_tabs.get(i).WndPath === camera_key(address, sn)) {
                 set_cur_tab_sheet(i)
                 return
             }
@@ -82,7 +85,7 @@ Rectangle {
             mainWindow.show_message(ItemCommonText.strTextConnectFailed.arg(address))
             return
         }
-        var at = insert_tab_sheet(ItemCommonDef.wndFunctionNetDevice, 0, sn, address, address)
+        var at = insert_tab_sheet(ItemCommonDef.wndFunctionNetDevice, 0, camera_key(address, sn), address, address)
         set_cur_tab_sheet(at)
         sig_open_nd_wnd(id_tabs.get(at).IndexWnd, sn, address, mac, camera_id)
         // A stream that no window took is let go.

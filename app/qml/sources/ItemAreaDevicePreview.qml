@@ -3,8 +3,10 @@ import VY.NetDevDiscover 1.0
 import "../common"
 
 // The cameras page: every camera that answered the last search, one cell
-// each; hovering a cell shows the camera's address as a tool tip, a double
-// click opens the camera.
+// each, in the order of their addresses (and serial numbers), so that a new
+// search shows them where they were; what a camera sent is shown as sent.
+// Hovering a cell shows the camera's address as a tool tip, a double click
+// opens the camera.
 Rectangle {
     id: id_area
     objectName: "area_device_preview"
@@ -17,12 +19,30 @@ Rectangle {
         id_discover.search_net_dev()
     }
 
+    // Negative when camera a comes before camera b: addresses by their
+    // numbers, then serial numbers.
+    function compare_devices(a_ip, a_sn, b_ip, b_sn) {
+        var a = a_ip.split(".")
+        var b = b_ip.split(".")
+        for (var i = 0; i < Math.max(a.length, b.length); ++i) {
+            var d = (Number(a[i]) || 0) - (Number(b[i]) || 0)
+            if (d !== 0)
+                return d
+        }
+        return a_sn < b_sn ? -1 : a_sn > b_sn ? 1 : 0
+    }
+    function add_device(dev) {
+        var at = 0
+        while (at < id_devices.count &&
+               compare_devices(id_devices.get(at).DevIP, id_devices.get(at).DevSN, dev.DevIP, dev.DevSN) <= 0)
+            ++at
+        id_devices.insert(at, { DevIP: dev.DevIP, DevSN: dev.DevSN, SoftwareVer: dev.SoftwareVer,
+                                SysVer: dev.SysVer, DiscoverMac: dev.DiscoverMac })
+    }
+
     NetDevDiscover {
         id: id_discover
-        onSig_discover_net_dev_info: id_devices.append({ DevIP: net_dev_obj.DevIP, DevSN: net_dev_obj.DevSN,
-                                                         SoftwareVer: net_dev_obj.SoftwareVer,
-                                                         SysVer: net_dev_obj.SysVer,
-                                                         DiscoverMac: net_dev_obj.DiscoverMac })
+        onSig_discover_net_dev_info: id_area.add_device(net_dev_obj)
     }
     ListModel { id: id_devices }
     ItemToolTip { id: id_tip; objectName: "tip_device_address" }
@@ -62,7 +82,7 @@ Rectangle {
                         elide: Text.ElideRight
                         textFormat: Text.PlainText
                         color: ItemCommonClr.clrTextLabel
-                        text: modelData[0] + ": " + modelData[1]
+                        text: modelData[0] + ": " + GlobalFunction.shown_text(modelData[1])
                     }
                 }
             }

@@ -58,6 +58,7 @@ FocusScope {
         id_toolbar.bSupportLenPos = wndIRShow.get_ir_support_len_pos()
         id_toolbar.set_len_pos(wndIRShow.get_len_pos())
         id_property.update_ir_property()
+        id_area_warning.show_snap_path()
         id_ptz.connect_ptz(str_ip)
         report_status()
         id_wnd.forceActiveFocus()
@@ -138,6 +139,7 @@ FocusScope {
     // The alarm panel takes the property column below its fields, down to
     // the pan-tilt panel when a head answered.
     ItemAreaWarning {
+        id: id_area_warning
         anchors { left: id_property.left; right: id_property.right; top: id_property.bottom; topMargin: 10
                   bottom: id_ptz.visible ? id_ptz.top : id_wnd.bottom }
         wndIRShow: id_wnd.wndIRShow

@@ -3151,4 +3151,11 @@
         <translation> temperature</translation>
     </message>
 </context>
+<context>
+    <name>main</name>
+    <message>
+        <source>设置文件无法读取，所有设置已恢复为默认值。原文件已另存为：%1</source>
+        <translation>The settings file could not be read; every setting is back at its default. The file was kept as: %1</translation>
+    </message>
+</context>
 </TS>

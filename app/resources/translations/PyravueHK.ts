@@ -3151,4 +3151,11 @@
         <translation> 溫度</translation>
     </message>
 </context>
+<context>
+    <name>main</name>
+    <message>
+        <source>设置文件无法读取，所有设置已恢复为默认值。原文件已另存为：%1</source>
+        <translation>設定檔無法讀取，所有設定已恢復為預設值。原檔案已另存為：%1</translation>
+    </message>
+</context>
 </TS>

@@ -3151,4 +3151,11 @@
         <translation> — температура</translation>
     </message>
 </context>
+<context>
+    <name>main</name>
+    <message>
+        <source>设置文件无法读取，所有设置已恢复为默认值。原文件已另存为：%1</source>
+        <translation>Не удалось прочитать файл настроек; все настройки сброшены. Файл сохранён как: %1</translation>
+    </message>
+</context>
 </TS>

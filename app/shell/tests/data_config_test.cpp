@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 class DataConfigTest : public QObject {
@@ -38,6 +39,7 @@ private slots:
     void config_interrupted_save_keeps_old_file();
     void config_unwritable_folder_fails_save();
     void config_language_change_signal();
+    void config_every_change_written_soon();
     void config_recording_read_while_written();
 
 private:
@@ -415,6 +417,36 @@ void DataConfigTest::config_language_change_signal()
     config->set_language_type(3);
     QVERIFY(!config->is_chinese_language());
     QCOMPARE(config->property("n_language_type").toInt(), 3);
+}
+
+// A run that ends without the exit save (a crash, a kill) keeps every change
+// but the last half second.
+void DataConfigTest::config_every_change_written_soon()
+{
+    struct Change {
+        const char* key;
+        std::function<void(DataConfig*)> make;
+        QJsonValue stored;
+    };
+    const QString folder = m_folders.home() + QStringLiteral("/shots");
+    const QList<Change> changes{
+        {"language_type", [](DataConfig* c) { c->set_language_type(4); }, 4},
+        {"path_save_image", [&](DataConfig* c) { c->set_image_save_path(folder); }, folder},
+        {"b_enable_image_logo", [](DataConfig* c) { c->set_enable_image_logo(false); }, false},
+        {"warning_color_2", [](DataConfig* c) { c->set_warning_color(2, "#00ff00"); }, "#00ff00"},
+        {"path_detect_rule", [&](DataConfig* c) { c->set_detect_rule_path(folder); }, folder},
+        {"report_template_1", [&](DataConfig* c) { c->set_report_template(1, folder + "/a.dot"); }, folder + "/a.dot"},
+        {"report_template_selected", [](DataConfig* c) { c->set_report_template_selected(2); }, 2},
+        {"path_browsing_history", [&](DataConfig* c) { c->add_browsing_history(folder); }, QJsonArray{folder}},
+        {"SN-7", [&](DataConfig* c) { c->set_record_path("SN-7", folder); },
+         QJsonObject{{"path_save_irv", folder}}},
+    };
+    for (const Change& change : changes) {
+        DataConfig::destroy();
+        QFile::remove(m_folders.config_home() + QStringLiteral("/KorvaneIrReportEU/config/config.json"));
+        change.make(DataConfig::instance());
+        QTRY_COMPARE_WITH_TIMEOUT(read_file().value(change.key), change.stored, 60000);
+    }
 }
 
 void DataConfigTest::config_recording_read_while_written()

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -59,6 +60,7 @@ private slots:
     void cleanup() { m_guard.verify(); }
     void main_window_languages_settings_about_and_exit();
     void main_window_tabs_open_reuse_and_close();
+    void main_window_tells_of_unreadable_settings_once();
     void main_window_status_bar_resize_and_widths();
     void main_window_heartbeat_stamps_database();
     void title_bar_tabs_drag_and_narrow_window();
@@ -142,6 +144,40 @@ void MainWindowRoadTest::main_window_languages_settings_about_and_exit()
     QCOMPARE(saved.value(QStringLiteral("language_type")).toInt(-1), 0);
     QCOMPARE(saved.value(QStringLiteral("add_ana_mode")).toInt(-1), 0);
     QVERIFY(saved.contains(QStringLiteral("path_browsing_history")));
+}
+
+void MainWindowRoadTest::main_window_tells_of_unreadable_settings_once()
+{
+    DataConfig::destroy();
+    QVERIFY(QDir().mkpath(QFileInfo(config_file()).path()));
+    {
+        QFile file(config_file());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("{\n    \"language_type\": 0\n");
+    }
+    m_guard.expect(QRegularExpression(QStringLiteral("cannot be read")));
+    auto shell = std::make_unique<AppShell>();
+    QVERIFY(shell->load_main_window());
+    RoadWindow road(shell->main_window());
+    QVERIFY(road.show());
+    const QStringList aside = QFileInfo(config_file()).dir().entryList({QStringLiteral("config.json.unreadable-*")});
+    QCOMPARE(aside.size(), 1);
+    QQuickWindow* box = road.find_window(QStringLiteral("message_box"));
+    QVERIFY(box != nullptr);
+    QVERIFY(RoadWindow::wait_for([&] { return box->isVisible(); }));
+    QVERIFY(box->property("strText").toString().contains(aside.first()));
+    // Centred over the main window.
+    QVERIFY(qAbs(box->geometry().center().x() - road.window()->geometry().center().x()) <= 1);
+    QVERIFY(qAbs(box->geometry().center().y() - road.window()->geometry().center().y()) <= 1);
+    QVERIFY(QTest::qWaitForWindowExposed(box));
+    QVERIFY(!RoadWindow(box).save_screen(QStringLiteral("main_window"), QStringLiteral("unreadable-settings")).isEmpty());
+    QVERIFY(RoadWindow::click(RoadWindow(box).find_item(QStringLiteral("message_box_ok"))));
+    QVERIFY(RoadWindow::wait_for([&] { return !box->isVisible(); }));
+
+    // Told once: the window took the name.
+    QCOMPARE(DataConfig::instance()->take_config_kept_aside(), QString());
+    shell.reset();
+    QFile::remove(QFileInfo(config_file()).dir().filePath(aside.first()));
 }
 
 void MainWindowRoadTest::main_window_tabs_open_reuse_and_close()

@@ -131,6 +131,8 @@ void CameraSourceTest::discovery_replies_data()
                                                        << "" << "";
     QTest::newRow("first part with a colon") << QByteArray("sys ver:9;x") << "sys ver:9" << "" << "9" << "";
     QTest::newRow("empty serial number") << QByteArray(";sys ver:9") << "" << "" << "9" << "";
+    QTest::newRow("a NUL ends nothing") << QByteArray("A\0B;software ver:1.2;sys ver:3", 30)
+                                        << QString::fromUtf8("A\0B", 3) << "1.2" << "3" << "";
 }
 
 void CameraSourceTest::discovery_replies()

@@ -4,6 +4,7 @@
 
 #include "event_log.h"
 #include "fake_cards.h"
+#include "log_watch.h"
 #include "loopback_port.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +297,7 @@ TEST(discovery, malformed_replies_never_reach_callback)
     std::vector<char> long_text = good;
     long_text[23] = 120;
     std::vector<char> oversized(600, 'V');
+    vytest::LogWatch log;
     for (const auto& bad : {bytes_of("abc"), announces_more, long_text, bytes_of("0000VY_OTHERTHING"), oversized}) {
         device.send_to(client_port, bad);
     }
@@ -305,6 +307,10 @@ TEST(discovery, malformed_replies_never_reach_callback)
     // The bad datagrams came first; nothing else arrives after the good one.
     client.finish();
     EXPECT_EQ(replies.count(), 1u);
+    // What was dropped is logged with where it came from.
+    const std::string sender = "from 127.0.0.1:" + std::to_string(device.port);
+    EXPECT_TRUE(log.saw("discovery answer " + sender + " larger than 256 bytes dropped"));
+    EXPECT_TRUE(log.saw("discovery answer " + sender + " dropped: "));
 }
 
 TEST(discovery, card_gains_address_then_gets_socket)

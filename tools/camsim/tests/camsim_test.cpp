@@ -1,5 +1,6 @@
 // The simulator's options, and the program started as a process that a
 // stream then talks to.
+#include "camera_sim.h"
 #include "camsim_options.h"
 
 #include "streamnet.h"
@@ -59,6 +60,29 @@ TEST(camsim_options, values_and_flags)
     EXPECT_FALSE(camsim::is_cooled_hardware("2.3.0"));
 }
 
+// Distinct, equal and empty serial numbers, as tests of the program need
+// them, in the discovery answer and the device description alike.
+TEST(camsim_sim, reports_the_serial_set_or_one_derived_from_its_address)
+{
+    EXPECT_EQ(camsim::serial_for_address("127.1.2.3"), "CS7F010203");
+    const std::vector<const char*> cases[] = {{}, {"--serial", "SN-1"}, {"--serial="}};
+    for (const auto& args : cases) {
+        CamsimOptions o;
+        std::string error;
+        ASSERT_TRUE(parse(args, &o, &error)) << error;
+        o.address = "auto";
+        o.source = "pattern";
+        o.width = 32;
+        o.height = 32;
+        camsim::CameraSim sim;
+        ASSERT_TRUE(sim.start(o, &error)) << error;
+        const std::string expected = args.empty() ? camsim::serial_for_address(sim.address()) : o.serial;
+        EXPECT_EQ(sim.serial(), expected);
+        EXPECT_EQ(sim.model().serial, expected);
+        EXPECT_EQ(sim.discovery_text().substr(0, expected.size() + 1), expected + ";");
+    }
+}
+
 // The simulator listens on loopback only, never on a card's address.
 TEST(camsim_options, an_address_of_this_machines_card_is_refused)
 {
@@ -113,7 +137,7 @@ TEST(camsim_options, help_describes_every_option)
     for (const char* option : {"--address", "--command-port", "--data-port", "--visible-port", "--download-port",
                                "--fps", "--width", "--height", "--firmware", "--calibration", "--frames",
                                "--no-cut-file", "--discovery", "--drop-after-frames", "--answer-delay", "--truncate",
-                               "--stall-download", "--hardware", "--cooldown", "--help"}) {
+                               "--stall-download", "--hardware", "--cooldown", "--serial", "--help"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     EXPECT_NE(help.find("sensor data"), std::string::npos);

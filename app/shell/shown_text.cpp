@@ -1,0 +1,42 @@
+#include "shell/shown_text.h"
+
+namespace shown_text {
+
+bool is_hidden(uint code)
+{
+    switch (QChar::category(code)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString from_outside(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        uint code = text.at(i).unicode();
+        int units = 1;
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            units = 2;
+        }
+        if (!is_hidden(code)) {
+            shown.append(text.midRef(i, units));
+        } else {
+            const bool wide = code > 0xffff;
+            shown.append(wide ? QStringLiteral("\\U") : QStringLiteral("\\u"));
+            shown.append(QString::number(code, 16).toUpper().rightJustified(wide ? 8 : 4, QLatin1Char('0')));
+        }
+        i += units - 1;
+    }
+    return shown;
+}
+
+}  // namespace shown_text

@@ -1,0 +1,40 @@
+// A program started by the quit-signal test: the real run of pyravue
+// (start-up, main window, event loop, shutdown) with a change made as the
+// settings window makes it, or with the settings read at start printed.
+//   settings_probe change <language> <folder>: changes, prints "ready", runs
+//   settings_probe show: prints "language=<n> folder=<path>" and quits
+#include "shell/app_shell.h"
+#include "shell/data_config.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL, true);
+    QGuiApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("change")) {
+        return run_program([&args](AppShell& shell) {
+            QMetaObject::invokeMethod(shell.main_window(), "set_language", Q_ARG(QVariant, args[2].toInt()));
+            DataConfig::instance()->set_image_save_path(args[3]);
+            std::printf("ready\n");
+            std::fflush(stdout);
+        });
+    }
+    if (args.size() == 2 && args[1] == QLatin1String("show")) {
+        return run_program([](AppShell& shell) {
+            const DataConfig* config = DataConfig::instance();
+            std::printf("language=%d folder=%s\n", config->get_language_type(),
+                        qPrintable(config->get_image_save_path()));
+            std::fflush(stdout);
+            QTimer::singleShot(0, [&shell] { shell.quit(); });
+        });
+    }
+    std::fprintf(stderr, "usage: settings_probe change <language> <folder> | show\n");
+    return 2;
+}

@@ -1,0 +1,299 @@
+// Cameras told apart by address and serial number together, in the real main
+// window, with simulated cameras that answer discovery on their loopback
+// addresses: two cameras sending one serial number open in tabs of their
+// own, a camera sending none records into the folder its settings panel
+// shows, the cameras page keeps its order across a search and shows what a
+// camera sent as it was sent.
+#include "message_guard.h"
+#include "road_window.h"
+#include "shell/app_shell.h"
+#include "shell/data_config.h"
+#include "sources/ir_net_device.h"
+#include "test_camera.h"
+#include "test_folders.h"
+#include "views/wnd_ir_show.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+using roadtest::RoadWindow;
+
+namespace {
+
+// The texts of a cell of the cameras page, one line each.
+QStringList cell_texts(QQuickItem* cell)
+{
+    QStringList texts;
+    for (QQuickItem* child : cell->childItems()) {
+        const QString text = child->property("text").toString();
+        if (!text.isEmpty()) {
+            texts << text;
+        }
+        texts << cell_texts(child);
+    }
+    return texts;
+}
+
+// The addresses the cells of the cameras page show, in their order.
+QStringList shown_addresses(const RoadWindow& road, const QStringList& addresses)
+{
+    QStringList shown;
+    for (int i = 0;; ++i) {
+        QQuickItem* cell = road.find_item(QString("device_cell_%1").arg(i));
+        if (cell == nullptr) {
+            return shown;
+        }
+        for (const QString& text : cell_texts(cell)) {
+            for (const QString& address : addresses) {
+                if (text.endsWith(": " + address)) {
+                    shown << address;
+                }
+            }
+        }
+    }
+}
+
+QQuickItem* cell_of(const RoadWindow& road, const QString& address)
+{
+    for (int i = 0;; ++i) {
+        QQuickItem* cell = road.find_item(QString("device_cell_%1").arg(i));
+        if (cell == nullptr) {
+            return nullptr;
+        }
+        for (const QString& text : cell_texts(cell)) {
+            if (text.endsWith(": " + address)) {
+                return cell;
+            }
+        }
+    }
+}
+
+// The items of that name at or below root, in the item tree (windows made
+// from a component have no object parent).
+QList<QQuickItem*> items_named(QQuickItem* root, const QString& name)
+{
+    QList<QQuickItem*> found;
+    QList<QQuickItem*> pending{root};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (item->objectName() == name) {
+            found << item;
+        }
+        pending.append(item->childItems());
+    }
+    return found;
+}
+
+// The camera window shown now.
+QQuickItem* shown_camera_window(const RoadWindow& road)
+{
+    for (QQuickItem* item : items_named(road.window()->contentItem(), "wnd_ir_net_device")) {
+        if (item->isVisible()) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+T* in_window(QQuickItem* window, const char* name)
+{
+    if (window == nullptr) {
+        return nullptr;
+    }
+    const QList<QQuickItem*> found = items_named(window, QString::fromLatin1(name));
+    return found.isEmpty() ? window->findChild<T*>(QString::fromLatin1(name)) : qobject_cast<T*>(found.first());
+}
+
+// Opens a camera from its cell, as a user does, and answers its window's
+// connected source.
+IRNetDevice* open_from_cell(const RoadWindow& road, const QString& address, QQuickItem*& window)
+{
+    window = nullptr;
+    QQuickItem* page = road.find_item("page_camera");
+    if (page == nullptr || !RoadWindow::click(page)) {
+        return nullptr;
+    }
+    QQuickItem* cell = nullptr;
+    if (!RoadWindow::wait_for([&] { return (cell = cell_of(road, address)) != nullptr; }) ||
+        !RoadWindow::double_click(cell)) {
+        return nullptr;
+    }
+    IRNetDevice* source = nullptr;
+    RoadWindow::wait_for([&] {
+        window = shown_camera_window(road);
+        auto* view = in_window<WndIRShow>(window, "wnd_ir_show");
+        source = view != nullptr ? qobject_cast<IRNetDevice*>(view->source()) : nullptr;
+        return source != nullptr && source->is_connected() && window->property("ms_name").toString() == address;
+    });
+    return window != nullptr && window->property("ms_name").toString() == address ? source : nullptr;
+}
+
+}  // namespace
+
+class CameraIdentityRoadTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_guard.install();
+        qputenv("PYRAVUE_EDITION", "0");
+    }
+    void cleanup() { m_guard.verify(); }
+    void cameras_told_apart_by_address_and_serial();
+
+private:
+    roadtest::TestFolders m_folders;
+    roadtest::MessageGuard m_guard;
+};
+
+void CameraIdentityRoadTest::cameras_told_apart_by_address_and_serial()
+{
+    // Two cameras with one serial number, one with none, one whose serial
+    // number turns text around and breaks its line.
+    const std::vector<std::string> serials = {"SN-SAME", "SN-SAME", "", "rec\xE2\x80\xAEvri.exe\nX"};
+    std::vector<std::unique_ptr<camsim::CameraSim>> cameras;
+    QStringList addresses;
+    for (const std::string& serial : serials) {
+        camsim::CamsimOptions options = test_camera_options(true);
+        options.serial_set = true;
+        options.serial = serial;
+        cameras.push_back(std::make_unique<camsim::CameraSim>());
+        std::string error;
+        QVERIFY2(cameras.back()->start(options, &error), error.c_str());
+        addresses << QString::fromStdString(cameras.back()->address());
+    }
+    qputenv("PYRAVUE_DISCOVERY_ADDRESSES", addresses.join(",").toLatin1());
+
+    AppShell shell;
+    QVERIFY(shell.load_main_window());
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 860)));
+    QObject* title = road.find_object("title_bar");
+    QVERIFY(RoadWindow::click(road.find_item("page_camera")));
+    QVERIFY(RoadWindow::wait_for([&] { return shown_addresses(road, addresses).size() == addresses.size(); }));
+
+    // The cards in the order of their addresses, search after search.
+    QStringList sorted = addresses;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        const QStringList pa = a.split('.'), pb = b.split('.');
+        for (int i = 0; i < 4; ++i) {
+            if (pa[i].toInt() != pb[i].toInt()) {
+                return pa[i].toInt() < pb[i].toInt();
+            }
+        }
+        return false;
+    });
+    QCOMPARE(shown_addresses(road, addresses), sorted);
+    for (int search = 0; search < 3; ++search) {
+        QVERIFY(RoadWindow::click(road.find_item("btn_search")));
+        QVERIFY(RoadWindow::wait_for([&] { return shown_addresses(road, addresses).size() == addresses.size(); }));
+        QCOMPARE(shown_addresses(road, addresses), sorted);
+    }
+    // What the fourth camera sent, as it sent it, on one line.
+    const QStringList fourth = cell_texts(cell_of(road, addresses[3]));
+    QVERIFY2(!fourth.filter("rec\\u202Evri.exe\\u000AX").isEmpty(), qPrintable(fourth.join(" | ")));
+    QVERIFY(!road.save_screen("camera-same-serial", "1-cards").isEmpty());
+
+    // The two cameras with one serial number open in tabs of their own.
+    QQuickItem* first_window = nullptr;
+    QQuickItem* second_window = nullptr;
+    IRNetDevice* first = open_from_cell(road, addresses[0], first_window);
+    QVERIFY(first != nullptr);
+    IRNetDevice* second = open_from_cell(road, addresses[1], second_window);
+    QVERIFY(second != nullptr);
+    QVERIFY(second != first);
+    QVariant tabs;
+    QVERIFY(QMetaObject::invokeMethod(title, "tab_count", Q_RETURN_ARG(QVariant, tabs)));
+    QCOMPARE(tabs.toInt(), 2);
+    QVERIFY(cameras[0]->stats().connections > 0 && cameras[1]->stats().connections > 0);
+    QVERIFY(!road.save_screen("camera-same-serial", "2-two-tabs").isEmpty());
+    // Opening the first again shows its tab.
+    QQuickItem* again = nullptr;
+    QCOMPARE(open_from_cell(road, addresses[0], again), first);
+    QVERIFY(QMetaObject::invokeMethod(title, "tab_count", Q_RETURN_ARG(QVariant, tabs)));
+    QCOMPARE(tabs.toInt(), 2);
+
+    // The camera without a serial number records into the folder its
+    // settings panel shows.
+    // Its window starts with the snapshot folder last chosen.
+    const QString snapshots = m_folders.home() + "/snapshots";
+    DataConfig::instance()->set_warn_save_path(snapshots);
+    QQuickItem* window = nullptr;
+    IRNetDevice* unnamed = open_from_cell(road, addresses[2], window);
+    QVERIFY(unnamed != nullptr);
+    QCOMPARE(in_window<QQuickItem>(window, "text_snap_path")->property("text").toString(), snapshots);
+    QTemporaryDir records;
+    QVERIFY(records.isValid());
+    // Without a folder it says so, in a box centred over the main window.
+    QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "btn_record")));
+    QVERIFY(!unnamed->is_recording());
+    QList<QQuickWindow*> boxes;
+    for (QWindow* w : QGuiApplication::topLevelWindows()) {
+        auto* quick = qobject_cast<QQuickWindow*>(w);
+        if (quick != nullptr && quick->objectName() == "message_box_net_device" && quick->isVisible()) {
+            boxes << quick;
+        }
+    }
+    QCOMPARE(boxes.size(), 1);
+    QQuickWindow* box = boxes.first();
+    QVERIFY(qAbs(box->geometry().center().x() - road.window()->geometry().center().x()) <= 1);
+    QVERIFY(qAbs(box->geometry().center().y() - road.window()->geometry().center().y()) <= 1);
+    QVERIFY(QMetaObject::invokeMethod(box, "finish", Q_ARG(QVariant, 1)));
+    QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "btn_record_setting")));
+    auto* panel = in_window<QQuickItem>(window, "panel_record_setting");
+    QVERIFY(panel != nullptr && panel->isVisible());
+    QVERIFY(QMetaObject::invokeMethod(panel, "set_folder",
+                                      Q_ARG(QVariant, QUrl::fromLocalFile(records.path()).toString())));
+    // The nine frame rates: six shown, the rest behind a scroll bar.
+    QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "combo_record_rate")));
+    QQuickItem* rate_bar = nullptr;
+    QVERIFY(RoadWindow::wait_for([&] {
+        rate_bar = in_window<QQuickItem>(window, "combo_record_rate_bar");
+        return rate_bar != nullptr && rate_bar->isVisible();
+    }));
+    QVERIFY(!road.save_screen("camera-same-serial", "3a-frame-rates").isEmpty());
+    QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "combo_record_rate")));
+    QVERIFY(!rate_bar->isVisible());
+    QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "combo_record_type")));
+    QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "combo_record_type_item_2")));
+    QCOMPARE(in_window<QQuickItem>(window, "text_record_folder")->property("text").toString(), records.path());
+    QVERIFY(!road.save_screen("camera-same-serial", "3-no-serial-settings").isEmpty());
+    QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "btn_record_setting_close")));
+    QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "btn_record")));
+    QVERIFY(unnamed->is_recording());
+    QString avi;
+    QVERIFY(RoadWindow::wait_for([&] {
+        const QFileInfoList days = QDir(records.path()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const QFileInfoList files =
+            days.isEmpty() ? QFileInfoList() : QDir(days[0].filePath()).entryInfoList({"*.avi"}, QDir::Files);
+        avi = files.isEmpty() ? QString() : files[0].filePath();
+        return !avi.isEmpty() && QFileInfo(avi).size() > 4096;
+    }, 30000));
+    // Named after the camera's address, as it has no serial number.
+    QVERIFY2(QFileInfo(avi).fileName().startsWith(addresses[2] + "-"), qPrintable(avi));
+    QVERIFY(!road.save_screen("camera-same-serial", "4-no-serial-recording").isEmpty());
+    QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "btn_record")));
+    QVERIFY(!unnamed->is_recording());
+    // The settings are kept for this camera alone, and written.
+    QCOMPARE(DataConfig::instance()->get_record_path(unnamed->get_ir_name()), records.path());
+    QCOMPARE(DataConfig::instance()->get_record_path(QString()), QString());
+    for (int left = 2; left >= 0; --left) {
+        QQuickItem* tab = road.find_item("doc_tab_0");
+        QVERIFY(tab != nullptr && RoadWindow::click(tab->findChild<QQuickItem*>("tab_close")));
+        QVERIFY(RoadWindow::wait_for([&] {
+            return QMetaObject::invokeMethod(title, "tab_count", Q_RETURN_ARG(QVariant, tabs)) && tabs.toInt() == left;
+        }));
+    }
+    qunsetenv("PYRAVUE_DISCOVERY_ADDRESSES");
+}
+
+QTEST_MAIN(CameraIdentityRoadTest)
+#include "camera_identity_road_test.moc"
