@@ -75,6 +75,9 @@ int ThreadPrintReport::slot_batch_anas(const QJsonArray& arr_file, const QJsonAr
     for (int i = 0; i < arr_file.size(); ++i) {
         if (stopping()) {
             status = kStopped;
+            qCInfo(lc_report) << "batch analysis stopped after" << i << "of" << arr_file.size() << "pictures";
+            emit sig_batch_anas_info(
+                tr("已停止：已处理 %1 / %2 张图片，其余图片未改动。").arg(i).arg(arr_file.size()));
             break;
         }
         emit sig_batch_anas_info(apply_anas(handle, arr_file.at(i).toString(), arr_anas));

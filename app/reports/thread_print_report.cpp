@@ -89,7 +89,12 @@ int ThreadPrintReport::run_pictures(void* handle, const QJsonArray& arr_info, bo
     BatchReportPicture picture(handle);
     const int count = arr_info.size();
     for (int i = 0; i < count; ++i) {
-        if (stopping()) return kStopped;
+        if (stopping()) {
+            // Nothing is saved: a stopped report leaves no file behind.
+            qCInfo(lc_report) << "print report stopped after" << i << "of" << count << "pictures";
+            emit sig_report_info(tr("已停止：已处理 %1 / %2 张图片，报告未保存。").arg(i).arg(count));
+            return kStopped;
+        }
         const QJsonObject record = arr_info.at(i).toObject();
         const QString name = record.value("strPicName").toString();
         const QString path = record.value("strPicPath").toString();

@@ -21,7 +21,8 @@ float get_disk_free_space_gb(const QString& path)
         return -1.0f;
     }
     const double k = 1.0 / 1024.0;
-    return float(double(storage.bytesFree()) * k * k * k);
+    // What the user can write: the blocks kept for the system do not count.
+    return float(double(storage.bytesAvailable()) * k * k * k);
 }
 
 int choose_screen(const QVector<QRect>& screens, const QRect& window)

@@ -12,9 +12,9 @@
 
 class QEvent;
 
-// Free space of the volume that holds path, in gigabytes (all free bytes of
-// the volume, not only those available to this user); -1 when the path names
-// no mounted volume. Safe on any thread.
+// Free space of the volume that holds path, in gigabytes: what this user can
+// write (blocks kept for the system do not count); -1 when the path names no
+// mounted volume. Safe on any thread.
 float get_disk_free_space_gb(const QString& path);
 
 // Index of the screen that holds the largest part of window; on a tie the

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMutex>
+#include <QSet>
 #include <QThread>
 
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
@@ -21,7 +23,39 @@ constexpr int kEncodeRetries = 100;
 constexpr int kEncodeRetryMs = 2;
 constexpr int kMaxFilesPerSecond = 1000;
 
+// The files every recorder of the program has open, as clean paths.
+QMutex g_open_mutex;
+QSet<QString> g_open_files;
+
+QString clean_path(const QString& file)
+{
+    return file.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+}
+
 }  // namespace
+
+bool RecordFile::is_open(const QString& file)
+{
+    const QString path = clean_path(file);
+    QMutexLocker lock(&g_open_mutex);
+    return g_open_files.contains(path);
+}
+
+QStringList RecordFile::open_files()
+{
+    QMutexLocker lock(&g_open_mutex);
+    return g_open_files.values();
+}
+
+void RecordFile::set_open(const QString& file)
+{
+    QMutexLocker lock(&g_open_mutex);
+    g_open_files.remove(m_open_file);
+    m_open_file = clean_path(file);
+    if (!m_open_file.isEmpty()) {
+        g_open_files.insert(m_open_file);
+    }
+}
 
 RecordFile::~RecordFile()
 {
@@ -90,6 +124,8 @@ bool RecordFile::start_record(const QString& file, int fps)
     if (file.isEmpty()) {
         return false;
     }
+    // Marked before the file is made, so that no clean-up sees it unmarked.
+    set_open(file);
     if (m_type == RecordSettings::H264) {
         m_h264_open = m_h264.open_file(file);
         return m_h264_open;
@@ -185,6 +221,7 @@ void RecordFile::stop_record()
         thermframe_stop_record(m_frame, m_record, 0, nullptr);
         m_record = nullptr;
     }
+    set_open(QString());
 }
 
 void RecordFile::end()

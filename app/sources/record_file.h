@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -28,6 +29,10 @@ public:
     // cannot be made.
     static QString make_file_name(const QString& folder, const QString& sn, int type, const QDateTime& at);
     static QString extension(int type);
+    // True while a recorder of this program has the file open; the
+    // clean-up never deletes such a file. Safe on any thread.
+    static bool is_open(const QString& file);
+    static QStringList open_files();
 
     // Binds the frame document and the drawing handle of the camera and
     // the file type of this run; for H.264 the encoder starts at fps.
@@ -48,6 +53,7 @@ public:
 
 private:
     bool encode_h264(unsigned int length);
+    void set_open(const QString& file);
 
     void* m_frame = nullptr;
     void* m_paint = nullptr;
@@ -59,4 +65,5 @@ private:
     AviOutput* m_avi = nullptr;
     bool m_h264_open = false;
     H264FileWriter m_h264;
+    QString m_open_file;
 };

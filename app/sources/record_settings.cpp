@@ -7,7 +7,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <atomic>
+
 namespace {
+
+std::atomic<RecordFreeSpaceProbe> g_free_space_probe{nullptr};
 
 constexpr int64_t kMiB = 1048576;
 constexpr int kDefaultSizeMb = 100;
@@ -47,8 +51,16 @@ RecordSettings RecordSettings::read(const QString& sn)
     return s;
 }
 
+void set_record_free_space_probe(RecordFreeSpaceProbe probe)
+{
+    g_free_space_probe.store(probe);
+}
+
 float record_free_space_gb(const QString& path)
 {
+    if (const RecordFreeSpaceProbe probe = g_free_space_probe.load()) {
+        return probe(path);
+    }
     if (path.isEmpty()) {
         return -1.0f;
     }

@@ -26,8 +26,14 @@ struct RecordSettings {
 };
 
 // Free gigabytes of the file system that holds path (its nearest existing
-// parent when the folder is not made yet); negative when unknown.
+// parent when the folder is not made yet), as the user can write them;
+// negative when unknown.
 float record_free_space_gb(const QString& path);
+
+// What the recorders and their clean-up ask instead of the file system (a
+// stand-in of the tests); nullptr asks the file system again.
+using RecordFreeSpaceProbe = float (*)(const QString& path);
+void set_record_free_space_probe(RecordFreeSpaceProbe probe);
 
 // Below this many free gigabytes recording neither starts nor goes on.
 constexpr float kRecordMinFreeGb = 2.0f;

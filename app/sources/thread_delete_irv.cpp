@@ -1,5 +1,7 @@
 #include "sources/thread_delete_irv.h"
 
+#include "sources/record_file.h"
+#include "sources/record_settings.h"
 #include "sources/thread_recorder.h"
 
 #include "basekit.h"
@@ -9,8 +11,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QThread>
+
+#include <optional>
 
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
 
@@ -55,8 +60,8 @@ bool ThreadDeleteIRV::is_interrupted_record(const QString& name)
 
 namespace {
 
-// The recorders' files of a day folder, oldest name first; an interrupted
-// recording only once no save can still be writing it.
+// The recorders' files of a day folder; an interrupted recording only once
+// no save can still be writing it.
 QStringList record_files(const QDir& dir)
 {
     const QDateTime stale = QDateTime::currentDateTime().addSecs(-VY_STALE_TEMP_SECONDS);
@@ -78,10 +83,73 @@ bool contains_path(const QString& file, const QString& path)
     return f == p || f.startsWith(p + QLatin1Char('/'));
 }
 
+// A recording as the clean-up orders it: by the time it began (its name
+// holds it to the second), then by its last write.
+struct Recording {
+    QString path;
+    QDateTime begun;
+    QDateTime modified;
+
+    explicit Recording(const QString& file) : path(file), begun(ThreadDeleteIRV::begin_time(file))
+    {
+        modified = QFileInfo(file).lastModified();
+    }
+    bool operator<(const Recording& other) const
+    {
+        if (begun != other.begun) {
+            // A name without a time sorts last: it is never taken for old.
+            return begun.isValid() && (!other.begun.isValid() || begun < other.begun);
+        }
+        return modified != other.modified ? modified < other.modified : path < other.path;
+    }
+};
+
+// The recording that file is the temporary of, or file itself.
+QString recording_of(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString name = info.fileName();
+    return ThreadDeleteIRV::is_interrupted_record(name) ? info.dir().filePath(name.mid(1, name.size() - 8)) : file;
+}
+
+// Any recorder of the program is writing the file.
+bool is_being_written(const QString& file)
+{
+    return RecordFile::is_open(file) || RecordFile::is_open(recording_of(file));
+}
+
+// A recorder is writing into the folder (its file may not be made yet).
+bool holds_open_recording(const QString& folder)
+{
+    for (const QString& file : RecordFile::open_files()) {
+        if (contains_path(file, folder)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Cameras recording into one folder clean it up one at a time.
+QMutex g_clean_up_mutex;
+
 }  // namespace
+
+QDateTime ThreadDeleteIRV::begin_time(const QString& file)
+{
+    static const QRegularExpression stamp(QStringLiteral("-(\\d{8}-\\d{6})(?:-\\d+)?\\.\\w+$"));
+    const QRegularExpressionMatch m = stamp.match(recording_of(file));
+    return m.hasMatch() ? QDateTime::fromString(m.captured(1), QStringLiteral("yyyyMMdd-hhmmss")) : QDateTime();
+}
 
 void ThreadDeleteIRV::slot_delete_old_video(const QString& path, const QString& current_file)
 {
+    QMutexLocker lock(&g_clean_up_mutex);
+    // Requests queue up while the disk is short: once one of them freed
+    // enough, the rest delete nothing more.
+    const float free_gb = record_free_space_gb(path);
+    if (free_gb >= kRecordMinFreeGb) {
+        return;
+    }
     QStringList days;
     // A linked day folder leads outside the recording folder: never followed.
     for (const QFileInfo& info :
@@ -93,34 +161,52 @@ void ThreadDeleteIRV::slot_delete_old_video(const QString& path, const QString& 
     if (days.isEmpty()) {
         return;
     }
+    // A whole day older than the current recording goes at once, unless
+    // another camera is still writing into it.
     const QString folder = days.first();
-    if (!contains_path(current_file, folder)) {
+    if (!contains_path(current_file, folder) &&
+        QFileInfo(folder).fileName() < QFileInfo(current_file).dir().dirName() && !holds_open_recording(folder)) {
         if (!delete_dir(folder)) {
             m_failed.insert(folder);
         }
         qCInfo(lc_source) << "mp_ir_net_device->slot_delete_old_video Delete dir" << folder;
         return;
     }
-    QString oldest;
-    for (const QString& file : record_files(QDir(folder))) {
-        if (!m_failed.contains(file)) {
-            oldest = file;
-            break;
+    // Otherwise the oldest recording of any camera that no recorder is
+    // writing; none older than the current one: this camera stops.
+    std::optional<Recording> oldest;
+    for (const QString& day : days) {
+        for (const QString& file : record_files(QDir(day))) {
+            if (m_failed.contains(file) || is_being_written(file)) {
+                continue;
+            }
+            Recording recording(file);
+            if (!oldest || recording < *oldest) {
+                oldest = recording;
+            }
         }
     }
-    if (oldest.isEmpty()) {
+    // Still being written, the current file ends last of all that began
+    // in its second.
+    const QDateTime current_begun = begin_time(current_file);
+    const bool older =
+        oldest && oldest->begun.isValid() && (!current_begun.isValid() || oldest->begun <= current_begun);
+    if (!older && !RecordFile::is_open(current_file)) {
+        // The camera has moved on to a newer file since it asked.
+        qCInfo(lc_source) << "clean-up request of a closed recording left:" << current_file;
         return;
     }
-    if (contains_path(current_file, oldest)) {
+    if (!older) {
         emit sig_capture_status(ThreadRecorder::low_space_text(), -1);
         emit sig_stop_capture();
-        qCWarning(lc_source) << "mp_ir_net_device->slot_delete_old_video Delete Err";
+        qCWarning(lc_source) << "mp_ir_net_device->slot_delete_old_video Delete Err: no recording older than"
+                             << current_file;
         return;
     }
-    if (!QFile::remove(oldest)) {
-        m_failed.insert(oldest);
+    if (!QFile::remove(oldest->path) && QFileInfo::exists(oldest->path)) {
+        m_failed.insert(oldest->path);
     }
-    qCInfo(lc_source) << "mp_ir_net_device->slot_delete_old_video Delete file" << oldest;
+    qCInfo(lc_source) << "mp_ir_net_device->slot_delete_old_video Delete file" << oldest->path;
 }
 
 bool ThreadDeleteIRV::delete_dir(const QString& path)
@@ -137,6 +223,9 @@ bool ThreadDeleteIRV::delete_dir(const QString& path)
         return true;
     }
     for (const QString& file : record_files(dir)) {
+        if (is_being_written(file)) {
+            continue;
+        }
         if (!QFile::remove(file)) {
             qCWarning(lc_source) << "recording not deleted:" << file;
         }

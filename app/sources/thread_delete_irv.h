@@ -1,6 +1,9 @@
 // The clean-up worker of a camera: when a recorder finds the disk short of
 // space it deletes the oldest recordings, one folder's or one file's worth
-// per request, on its own thread. It touches only day folders (yyyyMMdd)
+// per request, on its own thread. Oldest is by the time a recording began,
+// across every camera recording into the folder; a file any recorder is
+// writing is never deleted, and a camera stops only when no recording
+// older than its own current one is left. It touches only day folders (yyyyMMdd)
 // directly under the recording folder and only the recorders' own files in
 // them; whatever else lives there stays. Links, to folders or to files, are
 // never followed nor counted as recordings. Interrupted recordings (the
@@ -8,6 +11,7 @@
 // once they are old.
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -28,6 +32,9 @@ public:
     // A recording's temporary name (see vy_temp_file_pattern): a recording
     // that was never completed.
     static bool is_interrupted_record(const QString& name);
+    // When the recording began, from its name (to the second); invalid
+    // when the name holds no time.
+    static QDateTime begin_time(const QString& file);
 
 public slots:
     void slot_delete_old_video(const QString& path, const QString& current_file);

@@ -92,6 +92,7 @@ bool ThreadRecorder::check_free_space()
     }
     if (m_settings.stop_when_full) {
         qCInfo(lc_source) << "recording stops: the disk is full";
+        emit m_device->sig_capture_status(low_space_text(), -1);
         return false;
     }
     emit m_device->sig_delete_old_video(m_settings.path, m_file_name);

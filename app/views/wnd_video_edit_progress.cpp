@@ -24,19 +24,27 @@ WndVideoEditProgress::~WndVideoEditProgress()
     stop_thread();
 }
 
-void WndVideoEditProgress::stop_thread()
+int64_t WndVideoEditProgress::stop_thread()
 {
+    int64_t done = 0;
     if (m_p_thread != nullptr) {
         m_p_thread->stop_and_join();
+        done = m_p_thread->frames_done();
         delete m_p_thread;
         m_p_thread = nullptr;
     }
+    return done;
 }
 
 void WndVideoEditProgress::cancel_clip()
 {
     m_timer.stop();
-    stop_thread();
+    const bool running = is_running();
+    const int64_t done = stop_thread();
+    if (running) {
+        qCInfo(lc_video_edit) << "clip stopped after" << done << "of" << m_job.total << "frames";
+        emit sig_record_stopped(done, m_job.total);
+    }
 }
 
 int64_t WndVideoEditProgress::frames_done() const { return m_p_thread != nullptr ? m_p_thread->frames_done() : 0; }

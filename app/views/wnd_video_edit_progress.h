@@ -32,7 +32,8 @@ public:
     // Why the last job was refused, for the user; empty when it was not
     // refused or there is nothing to tell.
     Q_INVOKABLE QString get_refusal() const { return m_str_refusal; }
-    // Stops the running job; its parts are removed.
+    // Stops the running job; its parts are removed. sig_record_stopped
+    // tells how far it got.
     Q_INVOKABLE void cancel_clip();
 
     const ClipJob& job() const { return m_job; }
@@ -44,6 +45,8 @@ public:
 signals:
     void sig_record_err();
     void sig_record_ok();
+    // A job stopped by the user after `done` of its `total` frames.
+    void sig_record_stopped(qint64 done, qint64 total);
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -51,7 +54,8 @@ protected:
     virtual std::unique_ptr<ClipOutput> make_output(IRPlayer* player, const ClipJob& job);
 
 private:
-    void stop_thread();
+    // Frames the stopped job had handled.
+    int64_t stop_thread();
     void on_finished(bool ok);
 
     QBasicTimer m_timer;

@@ -24,6 +24,7 @@ QtObject {
     property string strPictureFilter
     property string strBatchAnaEnd
     property string strNoAnalysis
+    property string strStop
 
     function update_text() {
         strReportPrint = qsTr("打印报告")
@@ -46,6 +47,7 @@ QtObject {
         strPictureFilter = qsTr("图片")
         strBatchAnaEnd = qsTr("批量修改分析结束")
         strNoAnalysis = qsTr("当前图片没有分析")
+        strStop = qsTr("停止")
     }
     Component.onCompleted: update_text()
     property Connections connLanguage: Connections {

@@ -70,7 +70,9 @@ ItemRuleDialogBox {
         function onSig_batch_anas_info(str_info) { id_log.insert_logo(str_info) }
         function onSig_batch_anas_end(n_status) {
             id_log.insert_logo(id_text.strBatchAnaEnd)
-            id_log.mn_value = id_log.mn_maximum
+            // A stopped run keeps the progress it reached.
+            if (n_status !== 1)
+                id_log.mn_value = id_log.mn_maximum
             id_wnd.mb_start_processing = false
         }
     }
@@ -126,11 +128,14 @@ ItemRuleDialogBox {
         mn_btn_height: id_wnd.mn_btn_height
         mButtons: [
             { name: "batch_ana_start", text: id_text.strBatchModify, enabled: !id_wnd.mb_start_processing },
+            { name: "batch_ana_stop", text: id_text.strStop, enabled: id_wnd.mb_start_processing },
             { name: "batch_ana_exit", text: id_text.strExit, enabled: !id_wnd.mb_start_processing }
         ]
         onSig_clicked: {
             if (name === "batch_ana_start")
                 id_wnd.choose_pictures()
+            else if (name === "batch_ana_stop")
+                id_wnd.m_batching.stop_batch_ana()
             else
                 id_wnd.visible = false
         }

@@ -66,7 +66,9 @@ ItemRuleDialogBox {
         function onSig_report_end(n_status) {
             id_log.insert_logo(id_wnd.end_text(n_status))
             id_wnd.mb_enable_open = n_status === 0 || n_status > 6
-            id_log.mn_value = id_log.mn_maximum
+            // A stopped run keeps the progress it reached.
+            if (n_status !== 1)
+                id_log.mn_value = id_log.mn_maximum
             id_wnd.mb_start_processing = false
         }
     }
@@ -90,11 +92,14 @@ ItemRuleDialogBox {
         mButtons: [
             { name: "report_open", text: id_text.strOpenReport, enabled: !id_wnd.mb_start_processing && id_wnd.mb_enable_open },
             { name: "report_print", text: id_text.strReportPrintButton, enabled: !id_wnd.mb_start_processing },
+            { name: "report_stop", text: id_text.strStop, enabled: id_wnd.mb_start_processing },
             { name: "report_exit", text: id_text.strExit, enabled: !id_wnd.mb_start_processing }
         ]
         onSig_clicked: {
             if (name === "report_open")
                 id_wnd.m_batching.open_report()
+            else if (name === "report_stop")
+                id_wnd.m_batching.stop_report()
             else if (name === "report_print")
                 id_wnd.choose_report_file()
             else

@@ -314,6 +314,8 @@ FocusScope {
             id_message.show_message_box(b_ok ? qsTr("视频剪辑完成！") : qsTr("视频剪辑失败！"))
             id_marks.update_marks()
         }
+        onSig_stopped: id_message.show_message_box(qsTr("视频剪辑已停止：已处理 %1 / %2 帧，未保存文件。")
+                                                   .arg(n_done).arg(n_total))
     }
     ItemMessageBox { id: id_message; objectName: "message_box_player" }
 

@@ -12,6 +12,7 @@
 
 #include "office_test_support.h"
 
+#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
 #include <QQmlProperty>
@@ -87,6 +88,7 @@ private slots:
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler("file"); }
     void cleanup() { m_guard.verify(); }
     void report_and_batch_analysis();
+    void long_batches_stop_midway();
 
 private:
     roadtest::TestFolders m_folders;
@@ -141,7 +143,7 @@ void BatchRoadTest::report_and_batch_analysis()
     // Three pictures printed, "saving", and the end line.
     QCOMPARE(QQmlProperty::read(log, "count").toInt(), 5);
     QVERIFY(road.find_item("report_open")->isEnabled());
-    check_whole_button_texts(road, {"report_open", "report_print", "report_exit"}, "report_done");
+    check_whole_button_texts(road, {"report_open", "report_print", "report_stop", "report_exit"}, "report_done");
     const QDomDocument body = office_test::dom_of(office_test::read_parts(out).value("word/document.xml"));
     const QString text = office_test::text_of(body);
     for (const Expected& picture : m_pictures) QVERIFY2(text.contains(picture.title), qPrintable(text));
@@ -167,7 +169,7 @@ void BatchRoadTest::report_and_batch_analysis()
     // The picture dialog starts in the picture's folder.
     QCOMPARE(QUrl(batch->property("m_str_path").toString()).toLocalFile(),
              QFileInfo(m_pictures[0].path).absolutePath());
-    check_whole_button_texts(road, {"batch_ana_start", "batch_ana_exit"}, "batch_window");
+    check_whole_button_texts(road, {"batch_ana_start", "batch_ana_stop", "batch_ana_exit"}, "batch_window");
     call(batch, "start_batch", QVariantList{QUrl::fromLocalFile(m_pictures[1].path).toString(),
                                             QUrl::fromLocalFile(m_pictures[2].path).toString()});
     QTRY_VERIFY_WITH_TIMEOUT(!batch->property("mb_start_processing").toBool(), 60000);
@@ -179,6 +181,85 @@ void BatchRoadTest::report_and_batch_analysis()
     }
     QVERIFY(RoadWindow::click(road.find_item("batch_ana_exit")));
     QTRY_VERIFY(!batch->property("visible").toBool());
+}
+
+QByteArray digest_of(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1)
+                                          : QByteArray();
+}
+
+// Two hundred pictures: a batch analysis and a report, each stopped by its
+// Stop button once a few pictures are done. The pictures done are whole
+// and saved, the rest untouched, the stopped report leaves no file, and
+// each window says how far it got.
+void BatchRoadTest::long_batches_stop_midway()
+{
+    constexpr int kCount = 200;
+    const QString folder = m_root + "/many";
+    QVERIFY(QDir().mkpath(folder));
+    QStringList files;
+    QVariantList urls;
+    QVariantList records;
+    for (int i = 0; i < kCount; ++i) {
+        const QString path = folder + QString("/S%1-A-T-D-P-A.jpg").arg(i, 3, 10, QLatin1Char('0'));
+        QVERIFY(QFile::copy(m_pictures[1].path, path));
+        files << path;
+        urls << QUrl::fromLocalFile(path).toString();
+        records << QVariantMap{{"strPicPath", path}, {"strPicName", QFileInfo(path).fileName()}};
+    }
+    const QByteArray original = digest_of(files[0]);
+    AppShell shell;
+    QVERIFY(shell.load_main_window());
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 800)));
+    QObject* batching = road.find_object("batching_file");
+    QObject* batch = road.find_object("wnd_batch_ana");
+    QObject* report = road.find_object("wnd_report");
+    QVERIFY(batching && batch && report);
+
+    QVariantList anas{QVariantMap{{"ana_alias", "Stopper"}, {"ana_str", "P:30,30;-"}}};
+    QVERIFY(call(batch, "show_wnd", anas, folder).toBool());
+    QVERIFY(!road.find_item("batch_ana_stop")->isEnabled());
+    QSignalSpy progress(batching, SIGNAL(sig_batch_anas_progress(int)));
+    QSignalSpy info(batching, SIGNAL(sig_batch_anas_info(QString)));
+    call(batch, "start_batch", urls);
+    QVERIFY(progress.wait(60000));
+    QVERIFY(road.find_item("batch_ana_stop")->isEnabled());
+    QVERIFY(RoadWindow::click(road.find_item("batch_ana_stop")));
+    QTRY_VERIFY_WITH_TIMEOUT(!batch->property("mb_start_processing").toBool(), 60000);
+    const int done = progress.last().at(0).toInt();
+    QVERIFY2(done >= 1 && done < kCount, qPrintable(QString::number(done)));
+    const QString said = info.last().at(0).toString();
+    QVERIFY2(said.contains(QString::number(done)) && said.contains(QString::number(kCount)), qPrintable(said));
+    for (int i = 0; i < kCount; ++i) {
+        if (i < done) {
+            QVERIFY2(aliases_in(files[i]).contains("Stopper"), qPrintable(files[i]));
+        } else {
+            QVERIFY2(digest_of(files[i]) == original, qPrintable(files[i]));
+        }
+    }
+    QVERIFY(!road.save_screen(kTest, "batch_stopped").isEmpty());
+    QVERIFY(RoadWindow::click(road.find_item("batch_ana_exit")));
+
+    // The report: stopped before it saves, so no document is left.
+    QVERIFY(QMetaObject::invokeMethod(report, "show_wnd", Q_ARG(QVariant, records)));
+    QSignalSpy printed(batching, SIGNAL(sig_report_progress(int)));
+    QSignalSpy report_info(batching, SIGNAL(sig_report_info(QString)));
+    const QString out = m_root + "/stopped.doc";
+    call(report, "start_report", QUrl::fromLocalFile(out).toString(), QUrl::fromLocalFile(m_root).toString());
+    QVERIFY(road.find_item("report_stop")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(printed.size() >= 3, 60000);
+    QVERIFY(RoadWindow::click(road.find_item("report_stop")));
+    QTRY_VERIFY_WITH_TIMEOUT(!report->property("mb_start_processing").toBool(), 60000);
+    QVERIFY(!QFileInfo::exists(out));
+    QVERIFY(!road.find_item("report_open")->isEnabled());
+    const QString report_said = report_info.last().at(0).toString();
+    QVERIFY2(report_said.contains(QString::number(kCount)), qPrintable(report_said));
+    QVERIFY(!road.save_screen(kTest, "report_stopped").isEmpty());
+    // Nor a temporary of it.
+    QCOMPARE(QDir(m_root).entryList({"*stopped*"}, QDir::Files | QDir::Hidden | QDir::System), QStringList());
 }
 
 QTEST_MAIN(BatchRoadTest)

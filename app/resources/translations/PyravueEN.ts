@@ -342,6 +342,10 @@
         <comment>button</comment>
         <translation>Print</translation>
     </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
 </context>
 <context>
     <name>ItemChartTempSetting</name>
@@ -2581,6 +2585,10 @@
         <source>视频分析 </source>
         <translation>Video analysis </translation>
     </message>
+    <message>
+        <source>视频剪辑已停止：已处理 %1 / %2 帧，未保存文件。</source>
+        <translation>Clip cutting stopped after %1 of %2 frames; no file was saved.</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRTempFull</name>
@@ -2800,6 +2808,10 @@
         <source>视频剪辑中</source>
         <translation>Cutting the clip</translation>
     </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndWarningCondition</name>
@@ -2925,6 +2937,14 @@
     <message>
         <source>File %1 is printed.</source>
         <translation>File %1 is printed.</translation>
+    </message>
+    <message>
+        <source>已停止：已处理 %1 / %2 张图片，其余图片未改动。</source>
+        <translation>Stopped after %1 of %2 pictures; the other pictures are unchanged.</translation>
+    </message>
+    <message>
+        <source>已停止：已处理 %1 / %2 张图片，报告未保存。</source>
+        <translation>Stopped after %1 of %2 pictures; the report was not saved.</translation>
     </message>
 </context>
 <context>

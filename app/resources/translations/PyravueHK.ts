@@ -342,6 +342,10 @@
         <comment>button</comment>
         <translation>打印報告</translation>
     </message>
+    <message>
+        <source>停止</source>
+        <translation>停止</translation>
+    </message>
 </context>
 <context>
     <name>ItemChartTempSetting</name>
@@ -2581,6 +2585,10 @@
         <source>视频分析 </source>
         <translation>影片分析 </translation>
     </message>
+    <message>
+        <source>视频剪辑已停止：已处理 %1 / %2 帧，未保存文件。</source>
+        <translation>視頻剪輯已停止：已處理 %1 / %2 幀，未保存文件。</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRTempFull</name>
@@ -2800,6 +2808,10 @@
         <source>视频剪辑中</source>
         <translation>視頻剪輯中</translation>
     </message>
+    <message>
+        <source>停止</source>
+        <translation>停止</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndWarningCondition</name>
@@ -2925,6 +2937,14 @@
     <message>
         <source>File %1 is printed.</source>
         <translation>文件 %1 已打印。</translation>
+    </message>
+    <message>
+        <source>已停止：已处理 %1 / %2 张图片，其余图片未改动。</source>
+        <translation>已停止：已處理 %1 / %2 張圖片，其餘圖片未改動。</translation>
+    </message>
+    <message>
+        <source>已停止：已处理 %1 / %2 张图片，报告未保存。</source>
+        <translation>已停止：已處理 %1 / %2 張圖片，報告未保存。</translation>
     </message>
 </context>
 <context>

@@ -342,6 +342,10 @@
         <comment>button</comment>
         <translation>Nyomtatás</translation>
     </message>
+    <message>
+        <source>停止</source>
+        <translation>Leállítás</translation>
+    </message>
 </context>
 <context>
     <name>ItemChartTempSetting</name>
@@ -2581,6 +2585,10 @@
         <source>视频分析 </source>
         <translation>Videóelemzés </translation>
     </message>
+    <message>
+        <source>视频剪辑已停止：已处理 %1 / %2 帧，未保存文件。</source>
+        <translation>A klip vágása leállt %1 / %2 képkocka után; nem készült fájl.</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRTempFull</name>
@@ -2800,6 +2808,10 @@
         <source>视频剪辑中</source>
         <translation>A klip vágása folyamatban</translation>
     </message>
+    <message>
+        <source>停止</source>
+        <translation>Leállítás</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndWarningCondition</name>
@@ -2925,6 +2937,14 @@
     <message>
         <source>File %1 is printed.</source>
         <translation>A(z) %1 fájl kinyomtatva.</translation>
+    </message>
+    <message>
+        <source>已停止：已处理 %1 / %2 张图片，其余图片未改动。</source>
+        <translation>Leállítva %1 / %2 kép után; a többi kép változatlan.</translation>
+    </message>
+    <message>
+        <source>已停止：已处理 %1 / %2 张图片，报告未保存。</source>
+        <translation>Leállítva %1 / %2 kép után; a jelentés nem lett mentve.</translation>
     </message>
 </context>
 <context>

@@ -342,6 +342,10 @@
         <comment>button</comment>
         <translation>Печать</translation>
     </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
 </context>
 <context>
     <name>ItemChartTempSetting</name>
@@ -2581,6 +2585,10 @@
         <source>视频分析 </source>
         <translation>Анализ видео </translation>
     </message>
+    <message>
+        <source>视频剪辑已停止：已处理 %1 / %2 帧，未保存文件。</source>
+        <translation>Нарезка клипа остановлена после %1 из %2 кадров; файл не сохранён.</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRTempFull</name>
@@ -2800,6 +2808,10 @@
         <source>视频剪辑中</source>
         <translation>Клип вырезается</translation>
     </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndWarningCondition</name>
@@ -2925,6 +2937,14 @@
     <message>
         <source>File %1 is printed.</source>
         <translation>Файл %1 напечатан.</translation>
+    </message>
+    <message>
+        <source>已停止：已处理 %1 / %2 张图片，其余图片未改动。</source>
+        <translation>Остановлено после %1 из %2 снимков; остальные снимки не изменены.</translation>
+    </message>
+    <message>
+        <source>已停止：已处理 %1 / %2 张图片，报告未保存。</source>
+        <translation>Остановлено после %1 из %2 снимков; отчёт не сохранён.</translation>
     </message>
 </context>
 <context>

@@ -24,6 +24,7 @@
 
 #include <QDirIterator>
 #include <QSignalSpy>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -89,6 +90,100 @@ struct StatusLog : QObject {
     }
 };
 
+// The recorders and their clean-up see a disk short of space while it
+// lives: a stand-in for a full drive.
+struct ShortDisk {
+    ShortDisk()
+    {
+        set_record_free_space_probe([](const QString&) { return kRecordMinFreeGb / 2; });
+    }
+    ~ShortDisk() { set_record_free_space_probe(nullptr); }
+};
+
+// A recording file held open as a recorder holds it.
+struct OpenRecording {
+    RecordFile file;
+    explicit OpenRecording(const QString& path)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QVERIFY(file.begin(nullptr, nullptr, RecordSettings::Avi, 25));
+        QVERIFY(file.start_record(path, 25));
+    }
+};
+
+void touch_at(const QString& path, const QDateTime& modified)
+{
+    touch(path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    QVERIFY(file.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+// A drive of `budget` bytes for recordings under one folder: below the
+// recorders' minimum once the folder holds more.
+struct SmallDisk {
+    static inline QString folder;
+    static inline int64_t budget = 0;
+
+    static float free_gb(const QString&)
+    {
+        int64_t used = 0;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            used += it.fileInfo().size();
+        }
+        return kRecordMinFreeGb + float(double(budget - used) / (1024.0 * 1024.0 * 1024.0));
+    }
+    SmallDisk(const QString& path, int64_t bytes)
+    {
+        folder = path;
+        budget = bytes;
+        set_record_free_space_probe(&SmallDisk::free_gb);
+    }
+    ~SmallDisk() { set_record_free_space_probe(nullptr); }
+};
+
+// Recorders that take turns frame by frame, so that each rolls over as
+// often as the other; each checks that the file it writes is still there.
+class TurnTakingCapture : public ThreadCapture {
+public:
+    TurnTakingCapture(IRNetDevice* device, int turn, int players, std::atomic<int>* next)
+        : ThreadCapture(device), m_turn(turn), m_players(players), m_next(next)
+    {
+    }
+    std::atomic<int> files{0};
+    std::atomic<bool> lost_open_file{false};
+
+protected:
+    bool wait_ms(int ms) override
+    {
+        m_now += ms;
+        if (m_file_name != m_last_file) {
+            m_last_file = m_file_name;
+            ++files;
+        }
+        if (!QFileInfo::exists(m_file_name)) {
+            lost_open_file = true;
+        }
+        m_next->store((m_turn + 1) % m_players);
+        while (m_next->load() != m_turn) {
+            if (!ThreadRecorder::wait_ms(5)) {
+                return false;
+            }
+        }
+        return !stopped();
+    }
+    int64_t elapsed_ms() override { return m_now; }
+
+private:
+    int m_turn;
+    int m_players;
+    std::atomic<int>* m_next;
+    QString m_last_file;
+    int64_t m_now = 0;
+};
+
 // A timed recorder whose waits pass at once on a clock of its own.
 class InstantCapture : public ThreadCapture {
 public:
@@ -151,6 +246,9 @@ private slots:
     void clean_up_keeps_foreign_folders_and_files();
     void clean_up_stops_when_only_the_current_file_is_left();
     void clean_up_never_follows_links();
+    void clean_up_takes_the_oldest_across_cameras();
+    void two_recorders_share_a_small_disk();
+    void stop_mode_says_why_it_stopped();
     void every_h264_file_starts_with_a_key_frame();
     void records_and_rolls_over_by_size_data();
     void records_and_rolls_over_by_size();
@@ -224,6 +322,10 @@ void RecordingTest::settings_and_names()
     // before the folder is made.
     QVERIFY(record_free_space_gb(dir.path() + "/not/yet/made") > 0.0f);
     QVERIFY(record_free_space_gb(QString()) < 0.0f);
+    // Only what the user can write counts, not the blocks kept for the
+    // system (allowing for other writers meanwhile).
+    const double available_gb = double(QStorageInfo(dir.path()).bytesAvailable()) / (1024.0 * 1024.0 * 1024.0);
+    QVERIFY(double(record_free_space_gb(dir.path())) < available_gb + 0.25);
 }
 
 void RecordingTest::clean_up_keeps_foreign_folders_and_files()
@@ -242,6 +344,7 @@ void RecordingTest::clean_up_keeps_foreign_folders_and_files()
     touch(root + "/SN-20230101-080000.irv");
     const QString current = root + "/20240103/SN-20240103-090000.h264";
 
+    ShortDisk short_disk;
     ThreadDeleteIRV cleaner(false);
     QSignalSpy stop(&cleaner, &ThreadDeleteIRV::sig_stop_capture);
     // The oldest day keeps what the recorders did not write, and with it
@@ -289,6 +392,7 @@ void RecordingTest::clean_up_never_follows_links()
     touch(root + "/20240103/SN-20240103-100000.irv");
     const QString current = root + "/20240103/SN-20240103-100000.irv";
 
+    ShortDisk short_disk;
     ThreadDeleteIRV cleaner(false);
     m_guard.expect(QRegularExpression("a link is no day folder"));
     QVERIFY(!cleaner.delete_dir(root + "/20240101"));
@@ -318,7 +422,8 @@ void RecordingTest::clean_up_stops_when_only_the_current_file_is_left()
 {
     QTemporaryDir dir;
     const QString current = dir.path() + "/20240103/SN-20240103-090000.avi";
-    touch(current);
+    ShortDisk short_disk;
+    OpenRecording recording(current);
     ThreadDeleteIRV cleaner(false);
     QSignalSpy stop(&cleaner, &ThreadDeleteIRV::sig_stop_capture);
     QSignalSpy status(&cleaner, &ThreadDeleteIRV::sig_capture_status);
@@ -328,6 +433,119 @@ void RecordingTest::clean_up_stops_when_only_the_current_file_is_left()
     QCOMPARE(status.count(), 1);
     QCOMPARE(status[0][1].toInt(), -1);
     QVERIFY(QFile::exists(current));
+}
+
+// Cameras recording into one folder: the oldest recording by the time it
+// began goes first, whichever camera made it; a file a recorder writes is
+// never deleted; the asking camera stops only once nothing older than its
+// own file is left.
+void RecordingTest::clean_up_takes_the_oldest_across_cameras()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString newer = root + "/20240102/cam135-20240102-100000.avi";
+    // In one second: the one closed first is older.
+    const QStringList oldest_first = {root + "/20240101/cam131-20240101-220000.avi",
+                                      root + "/20240102/cam133-20240102-070000.avi",
+                                      root + "/20240102/cam131-20240102-080000.avi",
+                                      root + "/20240102/cam133-20240102-080000.avi"};
+    for (int i = oldest_first.size() - 1; i >= 0; --i) {
+        touch_at(oldest_first[i], now.addSecs(-100 + i));
+    }
+    touch_at(newer, now.addSecs(-50));
+    ShortDisk short_disk;
+    // The asker's current file, and a long recording of the other camera
+    // begun the day before.
+    const QString current = root + "/20240102/cam131-20240102-090000.avi";
+    const QString other = root + "/20240101/cam133-20240101-230000.avi";
+    OpenRecording asker(current);
+    OpenRecording writing(other);
+
+    ThreadDeleteIRV cleaner(false);
+    QSignalSpy stop(&cleaner, &ThreadDeleteIRV::sig_stop_capture);
+    QSignalSpy status(&cleaner, &ThreadDeleteIRV::sig_capture_status);
+    QStringList left = files_under(root);
+    for (const QString& oldest : oldest_first) {
+        cleaner.slot_delete_old_video(root, current);
+        left.removeOne(oldest);
+        QCOMPARE(files_under(root), left);
+        QCOMPARE(stop.count(), 0);
+    }
+    m_guard.expect(QRegularExpression("Delete Err"));
+    cleaner.slot_delete_old_video(root, current);
+    QCOMPARE(stop.count(), 1);
+    QCOMPARE(status.count(), 1);
+    const QStringList kept = {other, current, newer};
+    QCOMPARE(files_under(root), kept);
+    // A folder emptied by hand keeps the file being written.
+    QVERIFY(!cleaner.delete_dir(root + "/20240101"));
+    QVERIFY(QFile::exists(other));
+    // With enough space the clean-up deletes nothing.
+    set_record_free_space_probe(nullptr);
+    cleaner.slot_delete_old_video(root, current);
+    QCOMPARE(files_under(root), kept);
+}
+
+// Two cameras roll over into one folder on a disk that holds a few files:
+// the clean-up keeps the folder within it, deletes no file being written,
+// and neither camera stops.
+void RecordingTest::two_recorders_share_a_small_disk()
+{
+    roadtest::LiveCamera first;
+    roadtest::LiveCamera second;
+    QVERIFY(first.open("cam131", 320, 240, 25));
+    QVERIFY(second.open("cam133", 320, 240, 25));
+    QTemporaryDir dir;
+    set_settings("cam131", dir.path(), RecordSettings::Avi, 25);
+    set_settings("cam133", dir.path(), RecordSettings::Avi, 25);
+    SmallDisk disk(dir.path(), 5 * kMiB);
+    StatusLog first_log(first.device.get());
+    StatusLog second_log(second.device.get());
+    std::atomic<int> next{0};
+    TurnTakingCapture a(first.device.get(), 0, 2, &next);
+    TurnTakingCapture b(second.device.get(), 1, 2, &next);
+    a.start();
+    b.start();
+    constexpr int kFiles = 15;
+    QVERIFY(QTest::qWaitFor(
+        [&] { return (a.files >= kFiles && b.files >= kFiles) || a.isFinished() || b.isFinished(); }, 120000));
+    QVERIFY(!a.isFinished() && !b.isFinished());
+    a.stop();
+    b.stop();
+    QCoreApplication::processEvents();
+    // The cameras go with their clean-up workers: nothing is deleted after.
+    first.device.reset();
+    second.device.reset();
+    QVERIFY(!a.lost_open_file && !b.lost_open_file);
+    for (const StatusLog* log : {&first_log, &second_log}) {
+        QVERIFY(!log->status.contains(-1));
+    }
+    // Cleaned up as it went: far fewer files than were made, each whole.
+    const QStringList left = files_under(dir.path());
+    QVERIFY2(left.size() < kFiles, qPrintable(left.join(' ')));
+    for (const QString& file : left) {
+        QVERIFY2(read_all(file).startsWith("RIFF"), qPrintable(file + " " + read_all(file).left(8).toHex()));
+    }
+}
+
+void RecordingTest::stop_mode_says_why_it_stopped()
+{
+    roadtest::LiveCamera camera;
+    QVERIFY(camera.open("SNS", 160, 120, 25));
+    QTemporaryDir dir;
+    set_settings("SNS", dir.path(), RecordSettings::Avi, 5);
+    DataConfig::instance()->set_record_stop_mode("SNS", true);
+    StatusLog log(camera.device.get());
+    InstantCapture recorder(camera.device.get());
+    ShortDisk short_disk;
+    recorder.start();
+    QVERIFY(QTest::qWaitFor([&] { return log.stopped == 1; }, 30000));
+    QVERIFY(recorder.wait(10000));
+    QVERIFY(log.status.contains(-1));
+    QCOMPARE(log.texts.at(log.status.indexOf(-1)), ThreadRecorder::low_space_text());
+    // Nothing was deleted to make room.
+    QCOMPARE(files_under(dir.path()).size(), 1);
 }
 
 void RecordingTest::every_h264_file_starts_with_a_key_frame()

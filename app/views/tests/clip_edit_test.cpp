@@ -584,6 +584,7 @@ void ClipEditTest::clip_cancelled_midway_leaves_no_file()
     progress.set_frame_pause_ms(0);
     QSignalSpy ok(&progress, &WndVideoEditProgress::sig_record_ok);
     QSignalSpy err(&progress, &WndVideoEditProgress::sig_record_err);
+    QSignalSpy stopped(&progress, &WndVideoEditProgress::sig_record_stopped);
     QVERIFY(progress.set_video_clip_info(&edit, out.filePath("cancel.avi")));
     QTRY_VERIFY(progress.frames_done() >= 20);
     QVERIFY(!files_in(out.path()).isEmpty());
@@ -591,9 +592,15 @@ void ClipEditTest::clip_cancelled_midway_leaves_no_file()
     QVERIFY(!progress.is_running());
     QVERIFY(progress.frames_done() < 240);
     QCOMPARE(files_in(out.path()), QStringList());
-    // Nothing is reported for a cancelled job.
+    // The stop says how far the job got; neither success nor failure is
+    // reported for it.
+    QCOMPARE(stopped.count(), 1);
+    QVERIFY(stopped[0][0].toLongLong() >= 20 && stopped[0][0].toLongLong() < 240);
+    QCOMPARE(stopped[0][1].toLongLong(), 240LL);
+    progress.cancel_clip();
     QCoreApplication::processEvents();
     QCOMPARE(ok.count() + err.count(), 0);
+    QCOMPARE(stopped.count(), 1);
 }
 
 void ClipEditTest::clip_write_failure_ends_with_record_err()
