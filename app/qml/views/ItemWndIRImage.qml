@@ -69,7 +69,11 @@ FocusScope {
         if (visible && main && main.statusBar && m_cur_image_info.nFileType !== undefined)
             main.statusBar.update_ir_wnd_image_info(m_cur_image_info)
     }
-    onVisibleChanged: report_image_info()
+    // The page shown takes the keys; a hidden one never acts on them.
+    onVisibleChanged: {
+        report_image_info()
+        if (visible) id_keys.forceActiveFocus()
+    }
     ModelIRInfo { id: id_ir_info }
     // The status bar follows the picture as it is now (after a rotation or
     // a save too).
@@ -99,7 +103,8 @@ FocusScope {
         var path = wndIRShow.get_file_path()
         id_property.update_ir_property()
         refresh_image_info()
-        id_keys.forceActiveFocus()
+        // Opened in a hidden tab, the keys stay with the page shown.
+        if (visible) id_keys.forceActiveFocus(); else id_keys.focus = true
         sig_picture_opened(path)
         return true
     }
@@ -196,6 +201,8 @@ FocusScope {
     }
 
     Keys.onPressed: {
+        if (!visible)
+            return
         if ((event.modifiers & Qt.ControlModifier) && event.key === Qt.Key_C) {
             wndIRShow.copy_image_to_clipboard()
             event.accepted = true

@@ -60,7 +60,8 @@ FocusScope {
         id_property.update_ir_property()
         id_ptz.connect_ptz(str_ip)
         report_status()
-        id_wnd.forceActiveFocus()
+        // Connected in a hidden tab, the keys stay with the page shown.
+        if (visible) id_wnd.forceActiveFocus()
         return true
     }
 
@@ -72,6 +73,8 @@ FocusScope {
     }
 
     Keys.onPressed: {
+        if (!visible)
+            return
         if ((event.modifiers & Qt.ControlModifier) && event.key === Qt.Key_C) {
             wndIRShow.copy_image_to_clipboard()
             event.accepted = true

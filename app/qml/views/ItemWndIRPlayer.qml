@@ -39,7 +39,8 @@ FocusScope {
         }
         strTip = ""
         show_file()
-        id_wnd.forceActiveFocus()
+        // Opened in a hidden tab, the keys stay with the page shown.
+        if (visible) id_wnd.forceActiveFocus()
         return true
     }
     // After the recording shown changed.
@@ -58,7 +59,11 @@ FocusScope {
         record["nFileType"] = 2
         main.statusBar.update_ir_wnd_video_info(record)
     }
-    onVisibleChanged: report_status()
+    // The page shown takes the keys; a hidden one never acts on them.
+    onVisibleChanged: {
+        report_status()
+        if (visible) forceActiveFocus()
+    }
 
     // The open dialog adds recordings to the play list.
     function add_files() {
@@ -131,6 +136,8 @@ FocusScope {
     }
 
     Keys.onPressed: {
+        if (!visible)
+            return
         if (event.key === Qt.Key_Space) {
             press_btn(wndIRShow.is_playing() ? ItemCommonDef.idBtnPlayerPause : ItemCommonDef.idBtnPlayerPlay)
             event.accepted = true
