@@ -3128,6 +3128,10 @@
         <source>Auto</source>
         <translation>自动</translation>
     </message>
+    <message>
+        <source>手动</source>
+        <translation>手动</translation>
+    </message>
 </context>
 <context>
     <name>WndIRReconnect</name>

@@ -3128,6 +3128,10 @@
         <source>Auto</source>
         <translation>Auto</translation>
     </message>
+    <message>
+        <source>手动</source>
+        <translation>Man.</translation>
+    </message>
 </context>
 <context>
     <name>WndIRReconnect</name>

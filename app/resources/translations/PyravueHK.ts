@@ -3128,6 +3128,10 @@
         <source>Auto</source>
         <translation>自動</translation>
     </message>
+    <message>
+        <source>手动</source>
+        <translation>手動</translation>
+    </message>
 </context>
 <context>
     <name>WndIRReconnect</name>
