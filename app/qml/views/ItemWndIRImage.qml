@@ -19,6 +19,10 @@ FocusScope {
     // Tip and note hold untranslated texts (QT_TR_NOOP); they are translated
     // where they are shown, so they follow a language switch.
     property string strTip: ""
+    // The file a failure to open concerns; other tips name none.
+    property string strTipFile: ""
+    readonly property string strOpenFailed: QT_TR_NOOP("打开图片失败！")
+    onStrTipChanged: if (strTip !== strOpenFailed) strTipFile = ""
     // The main window's shared file dialog (ItemFileDialog).
     property var m_file_dialog: null
     readonly property int nReportDialog: 100
@@ -91,7 +95,8 @@ FocusScope {
 
     function open_file(str_path) {
         if (!id_area_ir.open_file(str_path)) {
-            strTip = QT_TR_NOOP("打开图片失败！")
+            strTipFile = str_path.substring(str_path.lastIndexOf("/") + 1)
+            strTip = strOpenFailed
             return false
         }
         strTip = ""
@@ -328,14 +333,11 @@ FocusScope {
         visible: id_ctrl.bNormalImage
     }
 
-    Text {
-        objectName: "text_tip"
+    ItemFailureTip {
         anchors.centerIn: id_area_ir
-        visible: id_wnd.strTip !== ""
-        textFormat: Text.PlainText
-        color: "#FF4040"
-        font.pixelSize: 16
-        text: qsTr(id_wnd.strTip)
+        nMaxWidth: id_area_ir.width - 40
+        strTip: qsTr(id_wnd.strTip)
+        strFile: id_wnd.strTipFile
     }
     Text {
         objectName: "text_note"

@@ -20,6 +20,10 @@ FocusScope {
     // Untranslated (QT_TR_NOOP), translated where shown: it follows a
     // language switch.
     property string strTip: ""
+    // The file a failure to open concerns; other tips name none.
+    property string strTipFile: ""
+    readonly property string strOpenFailed: QT_TR_NOOP("打开视频失败！")
+    onStrTipChanged: if (strTip !== strOpenFailed) strTipFile = ""
     property int nFrames: 0
     property int nFrameCur: 0
     property string strCurPath: ""
@@ -34,7 +38,8 @@ FocusScope {
 
     function open_file(str_path) {
         if (!id_area_ir.open_file(str_path)) {
-            strTip = QT_TR_NOOP("打开视频失败！")
+            strTipFile = str_path.substring(str_path.lastIndexOf("/") + 1)
+            strTip = strOpenFailed
             return false
         }
         strTip = ""
@@ -324,13 +329,10 @@ FocusScope {
     }
     ItemMessageBox { id: id_message; objectName: "message_box_player" }
 
-    Text {
-        objectName: "text_tip"
+    ItemFailureTip {
         anchors.centerIn: id_area_ir
-        visible: id_wnd.strTip !== ""
-        textFormat: Text.PlainText
-        color: "#FF4040"
-        font.pixelSize: 16
-        text: qsTr(id_wnd.strTip)
+        nMaxWidth: id_area_ir.width - 40
+        strTip: qsTr(id_wnd.strTip)
+        strFile: id_wnd.strTipFile
     }
 }

@@ -863,6 +863,8 @@ void PictureWindowRoadTest::picture_window_sgcc_plain_voice_note_status_and_lang
         QCOMPARE(road.find_item("text_sound_time")->property("text").toString(), QString("00:01"));
     }
     road.save_screen(kTest, "25-voice-note-no-input");
+    // The failure is told for a moment only.
+    QVERIFY(RoadWindow::wait_for([&] { return !road.find_item("text_audio_error")->isVisible(); }, 30000));
     QVERIFY(RoadWindow::click(road.find_item("btn_save")));
     QVERIFY(RoadWindow::click(road.find_item("pic_thumb_2")));
     QVERIFY(RoadWindow::click(road.find_item("pic_thumb_0")));
@@ -991,6 +993,8 @@ void PictureWindowRoadTest::picture_window_steps_past_a_damaged_picture()
         steps[way].second();
         QCOMPARE(shown(), onto_damaged ? before : expected);
         QCOMPARE(tip->isVisible(), onto_damaged);
+        // The tip names the picture that failed.
+        if (onto_damaged) QVERIFY(tip->property("text").toString().endsWith("\n" + names[2]));
     };
     enum { kNext, kPrevious, kRight, kLeft };
     step(kNext, QString());
@@ -1012,7 +1016,7 @@ void PictureWindowRoadTest::picture_window_steps_past_a_damaged_picture()
         QVERIFY(QMetaObject::invokeMethod(road.window(), "set_language", Q_ARG(QVariant, language)));
         const QString expected = QCoreApplication::translate("ItemWndIRImage", "打开图片失败！");
         QCOMPARE(expected == QString::fromUtf8("打开图片失败！"), language == 0);
-        QVERIFY(RoadWindow::wait_for([&] { return tip->property("text").toString() == expected; }));
+        QVERIFY(RoadWindow::wait_for([&] { return tip->property("text").toString() == expected + "\n" + names[2]; }));
         road.save_screen(kTest, QString("31-damaged-tip-language-%1").arg(language));
     }
     step(kLeft, names[1]);
