@@ -220,6 +220,7 @@ void IRImage::load_stored_anas()
 void IRImage::put_user_data_into_frame(bool with_sound)
 {
     void* frame = get_ir_data();
+    store_rotation();
     save_anas_to_user_data(m_user_data);
     QByteArray json = QJsonDocument(m_user_data).toJson(QJsonDocument::Compact);
     thermframe_set_user_data(frame, reinterpret_cast<unsigned char*>(json.data()),

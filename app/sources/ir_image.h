@@ -78,6 +78,8 @@ public:
     // Palette, imaging range and rotation stored with a national-grid
     // picture, applied to its frame; true when the rotation was set.
     static bool apply_view_settings_to(void* frame, const QJsonObject& user_data);
+    // The stored rotation alone (none without the key); true when set.
+    static bool apply_rotation_to(void* frame, const QJsonObject& user_data);
     // User-data texts as the picture shows them.
     static QString altitude_text_of(const QJsonObject& user_data);
     static QString longitude_text_of(const QJsonObject& user_data);
@@ -96,6 +98,9 @@ private:
     // Puts the user data (and, for ordinary pictures, the voice note) into
     // the frame document before a save.
     void put_user_data_into_frame(bool with_sound);
+    // The rotation shown goes into the user data, so that the picture
+    // reopens turned as its saved pixels are.
+    void store_rotation();
     bool save_picture(const QString& path, bool png, bool append);
     bool load_plain_image(const QString& path);
     // The two roads of print_report once the picture is written.

@@ -86,10 +86,12 @@ bool IRImage::load_user_data()
 bool IRImage::apply_view_settings()
 {
     void* frame = get_ir_data();
-    if (!m_b_sgcc_image || frame == nullptr) {
+    if (frame == nullptr) {
         return false;
     }
-    if (apply_view_settings_to(frame, m_user_data)) {
+    // Other pictures keep only their rotation with them; one without it is
+    // turned back, whatever the picture shown before was turned to.
+    if (m_b_sgcc_image ? apply_view_settings_to(frame, m_user_data) : apply_rotation_to(frame, m_user_data)) {
         read_ir_size();
         update_image_size();
         if (m_p_wnd_ir_show != nullptr) {
@@ -130,6 +132,11 @@ bool IRImage::apply_view_settings_to(void* frame, const QJsonObject& user_data)
             }
         }
     }
+    return apply_rotation_to(frame, user_data);
+}
+
+bool IRImage::apply_rotation_to(void* frame, const QJsonObject& user_data)
+{
     int rotation = 0;
     if (user_data.contains("VYRotationAngle")) {
         rotation = int_value(user_data, "VYRotationAngle", 0);
@@ -145,8 +152,9 @@ bool IRImage::apply_view_settings_to(void* frame, const QJsonObject& user_data)
 
 bool IRImage::store_view_settings()
 {
+    // Any picture saved as a national-grid one takes its view along.
     void* frame = get_ir_data();
-    if (!m_b_sgcc_image || frame == nullptr) {
+    if (frame == nullptr) {
         return false;
     }
     PALETTE palette = PAL_IRON;
@@ -163,9 +171,20 @@ bool IRImage::store_view_settings()
         m_user_data.insert("VYImagingLow", int(low));
         m_user_data.insert("VYImagingHigh", int(high));
     }
-    RotationAngle rotation = ROTATION_NONE;
-    if (thermframe_get_rotation_angle(frame, rotation)) m_user_data.insert("VYRotationAngle", int(rotation));
+    store_rotation();
     return true;
+}
+
+void IRImage::store_rotation()
+{
+    RotationAngle rotation = ROTATION_NONE;
+    if (!thermframe_get_rotation_angle(get_ir_data(), rotation)) {
+        return;
+    }
+    // A picture never turned gets no key.
+    if (rotation > ROTATION_NONE || m_user_data.contains("VYRotationAngle")) {
+        m_user_data.insert("VYRotationAngle", rotation > ROTATION_NONE ? int(rotation) : 0);
+    }
 }
 
 bool IRImage::save_anas_to_user_data(QJsonObject& user_data)

@@ -16,6 +16,24 @@
 
 namespace roadtest {
 
+// Starts the simulator on a free loopback address with its test pattern;
+// false (with the simulator's reason as a warning) when it does not start.
+inline bool start_pattern_camera(camsim::CameraSim& sim, int width = 160, int height = 120, double fps = 25)
+{
+    camsim::CamsimOptions options;
+    options.address = "auto";
+    options.source = "pattern";
+    options.width = width;
+    options.height = height;
+    options.fps = fps;
+    std::string error;
+    if (!sim.start(options, &error)) {
+        qWarning("camsim: %s", error.c_str());
+        return false;
+    }
+    return true;
+}
+
 struct LiveCamera {
     camsim::CameraSim sim;
     std::unique_ptr<IRNetDevice> device;
@@ -25,15 +43,7 @@ struct LiveCamera {
     template <class Device = IRNetDevice>
     bool open(const QString& sn = QStringLiteral("camsim"), int width = 160, int height = 120, double fps = 25)
     {
-        camsim::CamsimOptions options;
-        options.address = "auto";
-        options.source = "pattern";
-        options.width = width;
-        options.height = height;
-        options.fps = fps;
-        std::string error;
-        if (!sim.start(options, &error)) {
-            qWarning("camsim: %s", error.c_str());
+        if (!start_pattern_camera(sim, width, height, fps)) {
             return false;
         }
         void* stream = nullptr;

@@ -250,7 +250,7 @@ bool WndIRPalette::write_low(int ad)
     const auto value = static_cast<uint16_t>(ad);
     const bool ok = m_ana != nullptr ? thermframe_ana_set_palette_param_min(m_ana, value)
                                      : thermframe_set_low_of_imaging_range(frame(), value);
-    if (ok) repaint_picture();
+    if (ok) set_manual();
     return ok;
 }
 
@@ -259,7 +259,7 @@ bool WndIRPalette::write_high(int ad)
     const auto value = static_cast<uint16_t>(ad);
     const bool ok = m_ana != nullptr ? thermframe_ana_set_palette_param_max(m_ana, value)
                                      : thermframe_set_high_of_imaging_range(frame(), value);
-    if (ok) repaint_picture();
+    if (ok) set_manual();
     return ok;
 }
 
@@ -269,8 +269,15 @@ bool WndIRPalette::write_both(int low, int high)
     const auto h = static_cast<uint16_t>(high);
     const bool ok = m_ana != nullptr ? thermframe_ana_set_palette_param(m_ana, l, h)
                                      : thermframe_set_imaging_range(frame(), l, h);
-    if (ok) repaint_picture();
+    if (ok) set_manual();
     return ok;
+}
+
+// A range set by hand: the bar says so and the picture follows it.
+void WndIRPalette::set_manual()
+{
+    m_auto_range = false;
+    repaint_picture();
 }
 
 void WndIRPalette::set_auto()
@@ -443,7 +450,11 @@ void WndIRPalette::paint(QPainter* painter)
     }
     const int low_top = kStripTop + std::max(0, length) + 2;
     box(QRect(0, low_top, w, kBox), palette_bar::temp_text(m_level_temp));
-    const QString auto_text = m_ana != nullptr && !m_ana_alias.isEmpty() ? m_ana_alias : tr("Auto");
+    // The bottom box names the imaging the picture has; pressed, it ranges
+    // the picture automatically.
+    const QString auto_text = m_ana != nullptr && !m_ana_alias.isEmpty() ? m_ana_alias
+                              : m_auto_range                             ? tr("Auto")
+                                                                         : tr("手动");
     box(QRect(0, h - kBox, w, kBox), auto_text);
     p.setPen(kDark);
     p.drawLine(w - 1, 0, w - 1, h);

@@ -95,6 +95,7 @@ private:
     bool write_high(int ad);
     bool write_both(int low, int high);
     void set_auto();
+    void set_manual();
     void repaint_picture() const;
 
     QPointer<WndIRShow> m_ir_wnd;

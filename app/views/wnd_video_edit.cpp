@@ -80,14 +80,40 @@ void WndVideoEdit::add_recording(const QString& device_key, const ClipRecording&
         recompute();
     }
     clip_plan::insert_sorted(m_devices[device_key], entry);
+    // The open editor follows the recording the player now shows: its
+    // camera, time bar, marks and frame counter come from one recording.
+    if (m_b_using && m_player != nullptr && m_player->get_file_path() == entry.path) {
+        if (device_key != m_str_device) {
+            update_edit_area();
+        }
+        emit sig_cur_frame_changed();
+    }
 }
+
+namespace {
+
+// "160x120" of a device key as "160 x 120".
+QString size_text_of(const QString& device_key)
+{
+    return device_key.section(';', 1).replace('x', QStringLiteral(" x "));
+}
+
+}  // namespace
 
 QJsonArray WndVideoEdit::get_device_list() const
 {
     QJsonArray devices;
     for (auto it = m_devices.cbegin(); it != m_devices.cend(); ++it) {
+        // Two cameras of one name read apart by their picture size.
+        const QString name = it.key().section(';', 0, 0);
+        bool shared = false;
+        for (auto other = m_devices.cbegin(); other != m_devices.cend() && !shared; ++other) {
+            shared = other != it && other.key().section(';', 0, 0) == name;
+        }
         QJsonObject device;
-        device.insert(QStringLiteral("strDeviceName"), shown_text::from_outside(it.key().section(';', 0, 0)));
+        const QString shown = shown_text::from_outside(name);
+        device.insert(QStringLiteral("strDeviceName"),
+                      shared ? QStringLiteral("%1 (%2)").arg(shown, size_text_of(it.key())) : shown);
         device.insert(QStringLiteral("bDeviceChoice"), it.key() == m_str_device);
         devices.append(device);
     }
@@ -96,6 +122,10 @@ QJsonArray WndVideoEdit::get_device_list() const
 
 QString WndVideoEdit::get_video_resolution() const
 {
+    // The size of the camera chosen, whatever the player shows.
+    if (!m_str_device.isEmpty()) {
+        return size_text_of(m_str_device);
+    }
     if (m_player == nullptr) {
         return QString();
     }

@@ -85,6 +85,10 @@ Rectangle {
             mainWindow.show_message(qsTr("连接[%1]失败").arg(address))
     }
     function show_wnd(index) {
+        // A fixed page takes the keys from the document shown before; a
+        // page that handles keys takes them on when it shows.
+        if (index < 0 && index !== nCurId)
+            id_client.forceActiveFocus()
         nCurId = index
         for (var key in wnds)
             wnds[key].visible = (Number(key) === index)

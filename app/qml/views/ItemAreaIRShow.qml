@@ -44,8 +44,12 @@ Rectangle {
             return false
         }
         nPaletteWidth = id_ir_show.is_show_normal_image() ? 0 : 36
-        // Each picture opens without enhancement.
+        // Each picture opens without enhancement, at its own size (or
+        // fitted): the zoom of the file shown before stays with it.
         id_imaging_menu.bBlur = false
+        fZoom = 1.0
+        bZoomedByHand = false
+        sizeFitted = Qt.size(0, 0)
         show_source()
         return true
     }

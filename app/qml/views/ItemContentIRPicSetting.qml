@@ -85,6 +85,7 @@ Column {
         // picture keeps its note.
         if (wndIRShow === null || !wndIRShow.is_recording_sound()) {
             strAudioError = QT_TR_NOOP("无法开始录音！")
+            id_error_timer.restart()
             return
         }
         strAudioError = ""
@@ -181,6 +182,12 @@ Column {
         color: "#FF4040"
         font.pixelSize: 12
         text: qsTr(id_setting.strAudioError)
+    }
+    // The failure is told for a moment, not left standing.
+    Timer {
+        id: id_error_timer
+        interval: 5000
+        onTriggered: id_setting.strAudioError = ""
     }
     Timer {
         id: id_record_timer

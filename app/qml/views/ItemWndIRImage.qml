@@ -19,6 +19,10 @@ FocusScope {
     // Tip and note hold untranslated texts (QT_TR_NOOP); they are translated
     // where they are shown, so they follow a language switch.
     property string strTip: ""
+    // The file a failure to open concerns; other tips name none.
+    property string strTipFile: ""
+    readonly property string strOpenFailed: QT_TR_NOOP("打开图片失败！")
+    onStrTipChanged: if (strTip !== strOpenFailed) strTipFile = ""
     // The main window's shared file dialog (ItemFileDialog).
     property var m_file_dialog: null
     readonly property int nReportDialog: 100
@@ -69,7 +73,11 @@ FocusScope {
         if (visible && main && main.statusBar && m_cur_image_info.nFileType !== undefined)
             main.statusBar.update_ir_wnd_image_info(m_cur_image_info)
     }
-    onVisibleChanged: report_image_info()
+    // The page shown takes the keys; a hidden one never acts on them.
+    onVisibleChanged: {
+        report_image_info()
+        if (visible) id_keys.forceActiveFocus()
+    }
     ModelIRInfo { id: id_ir_info }
     // The status bar follows the picture as it is now (after a rotation or
     // a save too).
@@ -87,7 +95,8 @@ FocusScope {
 
     function open_file(str_path) {
         if (!id_area_ir.open_file(str_path)) {
-            strTip = QT_TR_NOOP("打开图片失败！")
+            strTipFile = str_path.substring(str_path.lastIndexOf("/") + 1)
+            strTip = strOpenFailed
             return false
         }
         strTip = ""
@@ -99,7 +108,8 @@ FocusScope {
         var path = wndIRShow.get_file_path()
         id_property.update_ir_property()
         refresh_image_info()
-        id_keys.forceActiveFocus()
+        // Opened in a hidden tab, the keys stay with the page shown.
+        if (visible) id_keys.forceActiveFocus(); else id_keys.focus = true
         sig_picture_opened(path)
         return true
     }
@@ -196,6 +206,8 @@ FocusScope {
     }
 
     Keys.onPressed: {
+        if (!visible)
+            return
         if ((event.modifiers & Qt.ControlModifier) && event.key === Qt.Key_C) {
             wndIRShow.copy_image_to_clipboard()
             event.accepted = true
@@ -321,14 +333,11 @@ FocusScope {
         visible: id_ctrl.bNormalImage
     }
 
-    Text {
-        objectName: "text_tip"
+    ItemFailureTip {
         anchors.centerIn: id_area_ir
-        visible: id_wnd.strTip !== ""
-        textFormat: Text.PlainText
-        color: "#FF4040"
-        font.pixelSize: 16
-        text: qsTr(id_wnd.strTip)
+        nMaxWidth: id_area_ir.width - 40
+        strTip: qsTr(id_wnd.strTip)
+        strFile: id_wnd.strTipFile
     }
     Text {
         objectName: "text_note"

@@ -61,7 +61,8 @@ FocusScope {
         id_area_warning.show_snap_path()
         id_ptz.connect_ptz(str_ip)
         report_status()
-        id_wnd.forceActiveFocus()
+        // Connected in a hidden tab, the keys stay with the page shown.
+        if (visible) id_wnd.forceActiveFocus()
         return true
     }
 
@@ -73,6 +74,8 @@ FocusScope {
     }
 
     Keys.onPressed: {
+        if (!visible)
+            return
         if ((event.modifiers & Qt.ControlModifier) && event.key === Qt.Key_C) {
             wndIRShow.copy_image_to_clipboard()
             event.accepted = true

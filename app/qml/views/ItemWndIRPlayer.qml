@@ -20,6 +20,10 @@ FocusScope {
     // Untranslated (QT_TR_NOOP), translated where shown: it follows a
     // language switch.
     property string strTip: ""
+    // The file a failure to open concerns; other tips name none.
+    property string strTipFile: ""
+    readonly property string strOpenFailed: QT_TR_NOOP("打开视频失败！")
+    onStrTipChanged: if (strTip !== strOpenFailed) strTipFile = ""
     property int nFrames: 0
     property int nFrameCur: 0
     property string strCurPath: ""
@@ -34,12 +38,14 @@ FocusScope {
 
     function open_file(str_path) {
         if (!id_area_ir.open_file(str_path)) {
-            strTip = QT_TR_NOOP("打开视频失败！")
+            strTipFile = str_path.substring(str_path.lastIndexOf("/") + 1)
+            strTip = strOpenFailed
             return false
         }
         strTip = ""
         show_file()
-        id_wnd.forceActiveFocus()
+        // Opened in a hidden tab, the keys stay with the page shown.
+        if (visible) id_wnd.forceActiveFocus()
         return true
     }
     // After the recording shown changed.
@@ -58,7 +64,11 @@ FocusScope {
         record["nFileType"] = 2
         main.statusBar.update_ir_wnd_video_info(record)
     }
-    onVisibleChanged: report_status()
+    // The page shown takes the keys; a hidden one never acts on them.
+    onVisibleChanged: {
+        report_status()
+        if (visible) forceActiveFocus()
+    }
 
     // The open dialog adds recordings to the play list.
     function add_files() {
@@ -131,6 +141,8 @@ FocusScope {
     }
 
     Keys.onPressed: {
+        if (!visible)
+            return
         if (event.key === Qt.Key_Space) {
             press_btn(wndIRShow.is_playing() ? ItemCommonDef.idBtnPlayerPause : ItemCommonDef.idBtnPlayerPlay)
             event.accepted = true
@@ -319,13 +331,10 @@ FocusScope {
     }
     ItemMessageBox { id: id_message; objectName: "message_box_player" }
 
-    Text {
-        objectName: "text_tip"
+    ItemFailureTip {
         anchors.centerIn: id_area_ir
-        visible: id_wnd.strTip !== ""
-        textFormat: Text.PlainText
-        color: "#FF4040"
-        font.pixelSize: 16
-        text: qsTr(id_wnd.strTip)
+        nMaxWidth: id_area_ir.width - 40
+        strTip: qsTr(id_wnd.strTip)
+        strFile: id_wnd.strTipFile
     }
 }

@@ -3148,6 +3148,10 @@
         <source>Auto</source>
         <translation>自动</translation>
     </message>
+    <message>
+        <source>手动</source>
+        <translation>手动</translation>
+    </message>
 </context>
 <context>
     <name>WndIRReconnect</name>

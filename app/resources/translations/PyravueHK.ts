@@ -3148,6 +3148,10 @@
         <source>Auto</source>
         <translation>自動</translation>
     </message>
+    <message>
+        <source>手动</source>
+        <translation>手動</translation>
+    </message>
 </context>
 <context>
     <name>WndIRReconnect</name>

@@ -3148,6 +3148,10 @@
         <source>Auto</source>
         <translation>Auto</translation>
     </message>
+    <message>
+        <source>手动</source>
+        <translation>Kézi</translation>
+    </message>
 </context>
 <context>
     <name>WndIRReconnect</name>

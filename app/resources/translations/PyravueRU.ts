@@ -3148,6 +3148,10 @@
         <source>Auto</source>
         <translation>Авто</translation>
     </message>
+    <message>
+        <source>手动</source>
+        <translation>Ручн.</translation>
+    </message>
 </context>
 <context>
     <name>WndIRReconnect</name>

@@ -423,6 +423,14 @@ void ClipEditTest::clip_editor_keeps_recordings_per_camera()
     QCOMPARE(devices.size(), 2);
     QCOMPARE(devices.at(1).toObject().value("strDeviceName").toString(), QString("camera-b-1"));
     QCOMPARE(devices.at(0).toObject().value("bDeviceChoice").toBool(), false);
+    // A second camera of the same name reads apart from the first.
+    ClipRecording wide{"/x/wide.irv", "wide.irv", 7, 8, 10};
+    edit.add_recording("camera-b-1;320x256", wide);
+    QStringList names;
+    for (const QJsonValue& device : edit.get_device_list()) names << device.toObject().value("strDeviceName").toString();
+    QCOMPARE(names.size(), 3);
+    QCOMPARE(names.removeDuplicates(), 0);
+    QVERIFY(names.contains("camera-b-1 (320 x 256)"));
 
     // The player stands on the sample: its camera becomes the one shown.
     QVERIFY(player->seek_frame(42));
@@ -440,16 +448,18 @@ void ClipEditTest::clip_editor_keeps_recordings_per_camera()
     QCOMPARE(edit.recordings().size(), 2);
     // Out-of-range getters.
     QCOMPARE(edit.get_cur_video_total_frame(), edit.recordings().at(sample_index).frames);
-    QVERIFY(!edit.check_device_index(2));
+    QVERIFY(!edit.check_device_index(3));
     // The other camera's recording is gone from disk: the editor still
     // shows its entry, the player keeps its recording.
     m_guard.expect(QRegularExpression("recording refused"));
     m_guard.expect(QRegularExpression("recording not opened for the clip editor"));
-    QVERIFY(edit.check_device_index(1));
+    QVERIFY(edit.check_device_index(2));
     QCOMPARE(player->get_file_path(), sample());
     QCOMPARE(edit.recordings().size(), 1);
     QCOMPARE(edit.recordings().at(0).path, QString("/x/other.irv"));
     QCOMPARE(edit.get_start_video_file_name(), QString("other.irv"));
+    // The size told is the chosen camera's, not the one the player shows.
+    QCOMPARE(edit.get_video_resolution(), QString("640 x 480"));
     QCOMPARE(edit.get_end_video_total_frame(), 10);
     QVERIFY(edit.get_clip_video_total_frame() > 0);
     // The clip editor goes before the player: the player lets it go.

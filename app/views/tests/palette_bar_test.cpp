@@ -110,6 +110,8 @@ private slots:
         QVERIFY(thermframe_get_imaging_range(doc, low, high));
         QCOMPARE(int(high), bar.level_span());
         QCOMPARE(bar.level_span(), palette_bar::level_at(bar.min_range(), bar.max_range(), high_y - 20 - 25, length));
+        // The bar no longer calls the range automatic.
+        QVERIFY(!bar.is_auto());
 
         // Onto the low marker, or to the strip's top row, is refused.
         const int before = bar.level_span();

@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <string>
@@ -201,6 +202,7 @@ private slots:
     void picture_window_sgcc_plain_voice_note_status_and_language();
     void picture_window_steps_past_a_damaged_picture();
     void picture_window_steps_on_after_its_file_left();
+    void picture_window_view_state_stays_with_its_picture();
 
 private:
     roadtest::TestFolders m_folders;
@@ -861,6 +863,8 @@ void PictureWindowRoadTest::picture_window_sgcc_plain_voice_note_status_and_lang
         QCOMPARE(road.find_item("text_sound_time")->property("text").toString(), QString("00:01"));
     }
     road.save_screen(kTest, "25-voice-note-no-input");
+    // The failure is told for a moment only.
+    QVERIFY(RoadWindow::wait_for([&] { return !road.find_item("text_audio_error")->isVisible(); }, 30000));
     QVERIFY(RoadWindow::click(road.find_item("btn_save")));
     QVERIFY(RoadWindow::click(road.find_item("pic_thumb_2")));
     QVERIFY(RoadWindow::click(road.find_item("pic_thumb_0")));
@@ -989,6 +993,8 @@ void PictureWindowRoadTest::picture_window_steps_past_a_damaged_picture()
         steps[way].second();
         QCOMPARE(shown(), onto_damaged ? before : expected);
         QCOMPARE(tip->isVisible(), onto_damaged);
+        // The tip names the picture that failed.
+        if (onto_damaged) QVERIFY(tip->property("text").toString().endsWith("\n" + names[2]));
     };
     enum { kNext, kPrevious, kRight, kLeft };
     step(kNext, QString());
@@ -1010,7 +1016,7 @@ void PictureWindowRoadTest::picture_window_steps_past_a_damaged_picture()
         QVERIFY(QMetaObject::invokeMethod(road.window(), "set_language", Q_ARG(QVariant, language)));
         const QString expected = QCoreApplication::translate("ItemWndIRImage", "打开图片失败！");
         QCOMPARE(expected == QString::fromUtf8("打开图片失败！"), language == 0);
-        QVERIFY(RoadWindow::wait_for([&] { return tip->property("text").toString() == expected; }));
+        QVERIFY(RoadWindow::wait_for([&] { return tip->property("text").toString() == expected + "\n" + names[2]; }));
         road.save_screen(kTest, QString("31-damaged-tip-language-%1").arg(language));
     }
     step(kLeft, names[1]);
@@ -1085,6 +1091,69 @@ void PictureWindowRoadTest::picture_window_steps_on_after_its_file_left()
     delete_and_save_as("6 f.jpg", "7 g.jpg");
     road.key_click(Qt::Key_Right);
     QCOMPARE(shown(), QString("7 g.jpg"));
+}
+
+void PictureWindowRoadTest::picture_window_view_state_stays_with_its_picture()
+{
+    const QDir samples(QDir::current().absoluteFilePath("samples"));
+    if (!samples.exists("sample.jpg")) QSKIP("samples were not generated");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QFile::copy(samples.filePath("sample.jpg"), folder.filePath("a.jpg")));
+    QVERIFY(QFile::copy(samples.filePath("sample.jpg"), folder.filePath("b.jpg")));
+
+    AppShell shell;
+    QVERIFY(shell.load_main_window());
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 860)));
+    QVERIFY(open_picture(road.find_object("wnd_client"), folder.filePath("a.jpg")));
+    auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+    QVERIFY(view != nullptr && view->source() != nullptr);
+    auto rotation = [&] {
+        RotationAngle angle = ROTATION_UNSET;
+        thermframe_get_rotation_angle(view->source()->get_ir_data(), angle);
+        return int(angle);
+    };
+
+    // Zoomed, turned right and saved with Ctrl+S.
+    QVERIFY(RoadWindow::click(road.find_item("btn_zoom_in")));
+    QVERIFY(RoadWindow::click(road.find_item("btn_rotate_right")));
+    QCOMPARE(rotation(), int(ROTATION_90));
+    QCOMPARE(view->width(), std::floor(512 * 1.2));
+    road.key_click(Qt::Key_S, Qt::ControlModifier);
+    road.save_screen(kTest, "view-1-turned-saved");
+
+    // The next picture shows as it was taken, at its own size.
+    road.key_click(Qt::Key_Right);
+    QCOMPARE(QFileInfo(view->get_file_path()).fileName(), QString("b.jpg"));
+    QCOMPARE(rotation(), int(ROTATION_NONE));
+    QCOMPARE(view->n_pixel_width(), 640);
+    QCOMPARE(view->width(), 640.0);
+    road.save_screen(kTest, "view-2-next");
+
+    // The saved one reopens turned, in the window and in a source of its
+    // own, as its JPEG was written.
+    road.key_click(Qt::Key_Left);
+    QCOMPARE(QFileInfo(view->get_file_path()).fileName(), QString("a.jpg"));
+    QCOMPARE(rotation(), int(ROTATION_90));
+    QCOMPARE(view->n_pixel_width(), 512);
+    road.save_screen(kTest, "view-3-reopened");
+    IRImage elsewhere(nullptr);
+    QVERIFY(elsewhere.open_file(folder.filePath("a.jpg")));
+    RotationAngle angle = ROTATION_UNSET;
+    QVERIFY(thermframe_get_rotation_angle(elsewhere.get_ir_data(), angle));
+    QCOMPARE(int(angle), int(ROTATION_90));
+    const QImage written(folder.filePath("a.jpg"));
+    QCOMPARE(written.size(), QSize(512, 640));
+
+    // Turned back and saved, it reopens as taken.
+    QVERIFY(RoadWindow::click(road.find_item("btn_rotate_left")));
+    road.key_click(Qt::Key_S, Qt::ControlModifier);
+    IRImage again(nullptr);
+    QVERIFY(again.open_file(folder.filePath("a.jpg")));
+    QVERIFY(thermframe_get_rotation_angle(again.get_ir_data(), angle));
+    QCOMPARE(int(angle), int(ROTATION_NONE));
+    QCOMPARE(QImage(folder.filePath("a.jpg")).size(), QSize(640, 512));
 }
 
 QTEST_MAIN(PictureWindowRoadTest)
