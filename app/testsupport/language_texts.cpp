@@ -77,23 +77,35 @@ bool LanguageTexts::load(const QString& folder)
             } else if (xml.name() == QLatin1String("translation")) {
                 const bool vanished = xml.attributes().value(QLatin1String("type")) == QLatin1String("vanished") ||
                                       xml.attributes().value(QLatin1String("type")) == QLatin1String("obsolete");
-                QString shown = xml.readElementText();
+                // A text with a count has one form per plural of the language.
+                QString shown;
+                QStringList forms;
+                while (!xml.atEnd() && !(xml.isEndElement() && xml.name() == QLatin1String("translation"))) {
+                    xml.readNext();
+                    if (xml.isCharacters()) {
+                        shown += xml.text();
+                    } else if (xml.isStartElement() && xml.name() == QLatin1String("numerusform")) {
+                        forms << xml.readElementText();
+                    }
+                }
                 if (vanished) {
                     continue;
                 }
-                // An empty translation shows the source.
-                if (shown.isEmpty()) {
-                    shown = source;
+                if (forms.isEmpty()) {
+                    // An empty translation shows the source.
+                    forms << (shown.isEmpty() ? source : shown);
                 }
                 Language_& lang = m_languages[l];
-                // Texts made of pieces (%1, line breaks) are known by their pieces.
-                const QStringList pieces = shown.split(QRegularExpression(QStringLiteral("%\\d|\\n")));
-                for (const QString& piece : pieces) {
-                    if (!piece.trimmed().isEmpty()) {
-                        lang.texts.insert(piece.trimmed());
+                for (const QString& form : qAsConst(forms)) {
+                    // Texts made of pieces (%1, %n, line breaks) are known by their pieces.
+                    const QStringList pieces = form.split(QRegularExpression(QStringLiteral("%\\d|%n|\\n")));
+                    for (const QString& piece : pieces) {
+                        if (!piece.trimmed().isEmpty()) {
+                            lang.texts.insert(piece.trimmed());
+                        }
                     }
+                    note(form, lang.words, lang.ideographs);
                 }
-                note(shown, lang.words, lang.ideographs);
             }
         }
         if (xml.hasError()) {

@@ -117,7 +117,7 @@ Column {
             font.pixelSize: 12
             text: id_font.texts ? id_font.texts.strFontFamily : ""
         }
-        ComboBox {
+        ItemKeptComboBox {
             id: id_family
             objectName: "font_family"
             width: 200

@@ -185,16 +185,24 @@
 <context>
     <name>ItemAreaPicPreview</name>
     <message>
-        <source>图片</source>
-        <translation>Снимки</translation>
-    </message>
-    <message>
-        <source>视频</source>
-        <translation>Видео</translation>
-    </message>
-    <message>
         <source>当前目录：</source>
         <translation>Текущая папка: </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 张图片</source>
+        <translation>
+            <numerusform>%n снимок</numerusform>
+            <numerusform>%n снимка</numerusform>
+            <numerusform>%n снимков</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个视频</source>
+        <translation>
+            <numerusform>%n видео</numerusform>
+            <numerusform>%n видео</numerusform>
+            <numerusform>%n видео</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -271,7 +279,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Выход</translation>
+        <translation>Закрыть</translation>
     </message>
     <message>
         <source>选择打印报告文件</source>
@@ -816,7 +824,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Выход</translation>
+        <translation>Закрыть</translation>
     </message>
     <message>
         <source>：</source>
@@ -881,10 +889,6 @@
     <message>
         <source>测温范围</source>
         <translation>Диапазон</translation>
-    </message>
-    <message>
-        <source>已选择%1个文件</source>
-        <translation>Выбрано файлов: %1</translation>
     </message>
     <message>
         <source>连接设备%1失败</source>
@@ -1008,7 +1012,7 @@
     </message>
     <message>
         <source>图片</source>
-        <translation>Изображения</translation>
+        <translation>Снимки</translation>
     </message>
     <message>
         <source>报告布局</source>
@@ -1072,7 +1076,7 @@
     </message>
     <message>
         <source>标记无效</source>
-        <translation>Метка не используется</translation>
+        <translation>Неверная метка</translation>
     </message>
     <message>
         <source>分析</source>
@@ -1228,7 +1232,7 @@
     </message>
     <message>
         <source>修正温度</source>
-        <translation>Поправка</translation>
+        <translation>Поправка температуры</translation>
     </message>
     <message>
         <source>恢复默认参数</source>
@@ -1403,6 +1407,10 @@
     <message>
         <source>录像保存路径</source>
         <translation>Папка записи</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 МБ</translation>
     </message>
 </context>
 <context>
@@ -2262,6 +2270,17 @@
     </message>
 </context>
 <context>
+    <name>ItemStatusBar</name>
+    <message numerus="yes">
+        <source>已选择%n个文件</source>
+        <translation>
+            <numerusform>Выбран %n файл</numerusform>
+            <numerusform>Выбрано %n файла</numerusform>
+            <numerusform>Выбрано %n файлов</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ItemTempRefreshChoice</name>
     <message>
         <source>更新频率：</source>
@@ -2292,7 +2311,7 @@
     </message>
     <message>
         <source>校正</source>
-        <translation>Коррекция</translation>
+        <translation>Калибровка</translation>
     </message>
     <message>
         <source>设置</source>
@@ -2624,11 +2643,11 @@
     </message>
     <message>
         <source>关注最小温度</source>
-        <translation>Мин. фокуса</translation>
+        <translation>Мин. зоны интереса</translation>
     </message>
     <message>
         <source>关注最大温度</source>
-        <translation>Макс. фокуса</translation>
+        <translation>Макс. зоны интереса</translation>
     </message>
     <message>
         <source>整体最小温度</source>
@@ -2644,7 +2663,7 @@
     </message>
     <message>
         <source>整体最小温度 ≤ 关注最小温度 ≤ 关注最大温度 ≤ 整体最大温度</source>
-        <translation>общий мин. ≤ мин. фокуса ≤ макс. фокуса ≤ общий макс.</translation>
+        <translation>общий мин. ≤ мин. зоны интереса ≤ макс. зоны интереса ≤ общий макс.</translation>
     </message>
     <message>
         <source>确定</source>
@@ -2714,6 +2733,10 @@
     <message>
         <source>失败</source>
         <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>Все</translation>
     </message>
 </context>
 <context>
@@ -2984,10 +3007,6 @@
 <context>
     <name>WndChartTrend</name>
     <message>
-        <source> Y: Percentage; X: first line, relative time(s); second line, absolute time</source>
-        <translation> Y: доля, %; X: 1-я строка — отн. время (с), 2-я — абс. время</translation>
-    </message>
-    <message>
         <source>-Max:</source>
         <translation>-Макс.:</translation>
     </message>
@@ -3034,6 +3053,10 @@
     <message>
         <source>Current frame time:</source>
         <translation>Время кадра:</translation>
+    </message>
+    <message>
+        <source> Y: Temperature; X: first line, relative time(s); second line, absolute time</source>
+        <translation> Y: температура; X: 1-я строка — отн. время (с), 2-я — абс. время</translation>
     </message>
 </context>
 <context>
