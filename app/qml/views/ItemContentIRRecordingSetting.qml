@@ -214,7 +214,7 @@ Rectangle {
             title: qsTr("录像保存路径")
             selectFolder: true
             folder: GlobalFunction.url_of_local_path(id_setting.strFolder)
-            Component.onCompleted: open()
+            Component.onCompleted: { open(); GlobalFunction.prepare_file_dialog("") }
             onAccepted: { id_setting.set_folder(fileUrl); id_folder_dialog.active = false }
             onRejected: id_folder_dialog.active = false
         }
