@@ -48,6 +48,21 @@ void note(const QString& text, QSet<QString>& words, QSet<QChar>& ideographs)
     }
 }
 
+// What stands alike in every language, by its kind: paths and file names
+// (the user's), network addresses, and units after a number ("110kV",
+// "25 mm", "2 Hz").
+QString without_symbols(QString text)
+{
+    static const QRegularExpression path(QStringLiteral("\\S*/\\S*"));
+    static const QRegularExpression file(QStringLiteral("[\\w-]+\\.[A-Za-z0-9]{2,5}\\b"),
+                                         QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression address(QStringLiteral("\\b\\d{1,3}(\\.\\d{1,3}){3}(:\\d+)?\\b"));
+    static const QRegularExpression unit(
+        QStringLiteral("(?<=\\d)\\s?(kV|V|A|mm|cm|m|km|Hz|fps|ms|s|min|h|KB|MB|GB|TB|B|px|K)\\b"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return text.remove(path).remove(address).remove(file).remove(unit);
+}
+
 }  // namespace
 
 QString LanguageTexts::name(int language)
@@ -143,9 +158,7 @@ QString LanguageTexts::foreign(const QString& text, int language) const
             return QStringLiteral("Cyrillic letters");
         }
     }
-    // Paths are the user's.
-    static const QRegularExpression path(QStringLiteral("\\S*/\\S*"));
-    const QStringList words = latin_words(QString(t).remove(path));
+    const QStringList words = latin_words(without_symbols(t));
     for (const QString& w : words) {
         if (!own.words.contains(w) && !m_allowed_words.contains(w)) {
             return QStringLiteral("the word \"%1\", which %2 texts never use").arg(w, name(language));

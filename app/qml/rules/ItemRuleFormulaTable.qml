@@ -13,6 +13,8 @@ Item {
                                      ItemRuleText.strDes, ItemRuleText.strFaultDes, ItemRuleText.strThermalDes,
                                      ItemRuleText.strHandingDes]
     property var widths: base_widths
+    // The width the columns take together.
+    readonly property real nNeededWidth: widths.reduce(function (sum, w) { return sum + w }, 0)
 
     function update_widths() {
         const next = []
