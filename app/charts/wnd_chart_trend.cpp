@@ -63,7 +63,8 @@ void WndChartTrend::detach_from_registry()
 
 void WndChartTrend::update_language()
 {
-    m_str_title = tr(" Y: Percentage; X: first line, relative time(s); second line, absolute time");
+    // The curves are temperatures of the objects (the pixel trend plots shares).
+    m_str_title = tr(" Y: Temperature; X: first line, relative time(s); second line, absolute time");
 }
 
 void WndChartTrend::set_clock(std::function<int64_t()> clock)

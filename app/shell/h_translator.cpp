@@ -84,9 +84,31 @@ bool HTranslator::load(const QString& name)
         return false;
     }
     load_qt_catalogues(name);
+    // Qt's dialogs and number formats (dates, file sizes) follow the language.
+    QLocale::setDefault(locale_of(name));
     qCDebug(lcShell, "HTranslator load");
+    m_switching = true;
     emit sig_language_changed();
+    m_switching = false;
     return true;
+}
+
+QLocale HTranslator::locale_of(const QString& name)
+{
+    const QString base = QFileInfo(name).completeBaseName();
+    if (base == QLatin1String("PyravueCN")) {
+        return QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+    }
+    if (base == QLatin1String("PyravueHK")) {
+        return QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::HongKong);
+    }
+    if (base == QLatin1String("PyravueRU")) {
+        return QLocale(QLocale::Russian, QLocale::Russia);
+    }
+    if (base == QLatin1String("PyravueHU")) {
+        return QLocale(QLocale::Hungarian, QLocale::Hungary);
+    }
+    return QLocale(QLocale::English, QLocale::UnitedStates);
 }
 
 QString HTranslator::translate(const char* context, const char* source_text, const char* disambiguation, int n) const

@@ -4,6 +4,7 @@
 // the same language.
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QTranslator>
 
@@ -12,6 +13,9 @@
 
 class HTranslator : public QTranslator {
     Q_OBJECT
+    // True while a change of language is announced: every binding is
+    // evaluated again then, list boxes' models among them.
+    Q_PROPERTY(bool switching READ is_switching CONSTANT)
 
 public:
     // The singleton, created on the first call. GUI thread only.
@@ -35,6 +39,12 @@ public:
                       int n = -1) const override;
     bool isEmpty() const override;
 
+    bool is_switching() const { return m_switching; }
+
+    // The locale of a translation file's language ("ru_RU"); English's
+    // for an unknown file.
+    static QLocale locale_of(const QString& name);
+
 signals:
     void sig_language_changed();
 
@@ -44,4 +54,5 @@ private:
     void load_qt_catalogues(const QString& name);
 
     std::vector<std::unique_ptr<QTranslator>> m_qt;
+    bool m_switching = false;
 };

@@ -1,8 +1,13 @@
 #include "shell/shown_file_dialog.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTreeView>
 
 namespace shown_file_dialog {
 
@@ -46,12 +51,34 @@ QFileDialog* shown()
     return nullptr;
 }
 
+namespace {
+
+// Qt's dialog opens at a size that cuts its columns' headings in the longer
+// languages: it gets room on the screen, and each column its heading's width.
+void give_room(QFileDialog* dialog)
+{
+    QSize size = dialog->size().expandedTo(QSize(860, 540));
+    if (const QScreen* screen = dialog->screen()) {
+        size = size.boundedTo(screen->availableGeometry().size());
+    }
+    dialog->resize(size);
+    if (auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = tree->header();
+        for (int i = 0; i < header->count(); ++i) {
+            header->resizeSection(i, std::max(header->sectionSize(i), header->sectionSizeHint(i)));
+        }
+    }
+}
+
+}  // namespace
+
 bool prepare(const QString& file_name)
 {
     QFileDialog* dialog = shown();
     if (dialog == nullptr) {
         return false;
     }
+    give_room(dialog);
     dialog->selectFile(file_name);
     if (dialog->acceptMode() == QFileDialog::AcceptSave) {
         dialog->setDefaultSuffix(suffix_of_filter(dialog->selectedNameFilter()));

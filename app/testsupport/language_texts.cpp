@@ -48,6 +48,21 @@ void note(const QString& text, QSet<QString>& words, QSet<QChar>& ideographs)
     }
 }
 
+// What stands alike in every language, by its kind: paths and file names
+// (the user's), network addresses, and units after a number ("110kV",
+// "25 mm", "2 Hz").
+QString without_symbols(QString text)
+{
+    static const QRegularExpression path(QStringLiteral("\\S*/\\S*"));
+    static const QRegularExpression file(QStringLiteral("[\\w-]+\\.[A-Za-z0-9]{2,5}\\b"),
+                                         QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression address(QStringLiteral("\\b\\d{1,3}(\\.\\d{1,3}){3}(:\\d+)?\\b"));
+    static const QRegularExpression unit(
+        QStringLiteral("(?<=\\d)\\s?(kV|V|A|mm|cm|m|km|Hz|fps|ms|s|min|h|KB|MB|GB|TB|B|px|K)\\b"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return text.remove(path).remove(address).remove(file).remove(unit);
+}
+
 }  // namespace
 
 QString LanguageTexts::name(int language)
@@ -77,23 +92,35 @@ bool LanguageTexts::load(const QString& folder)
             } else if (xml.name() == QLatin1String("translation")) {
                 const bool vanished = xml.attributes().value(QLatin1String("type")) == QLatin1String("vanished") ||
                                       xml.attributes().value(QLatin1String("type")) == QLatin1String("obsolete");
-                QString shown = xml.readElementText();
+                // A text with a count has one form per plural of the language.
+                QString shown;
+                QStringList forms;
+                while (!xml.atEnd() && !(xml.isEndElement() && xml.name() == QLatin1String("translation"))) {
+                    xml.readNext();
+                    if (xml.isCharacters()) {
+                        shown += xml.text();
+                    } else if (xml.isStartElement() && xml.name() == QLatin1String("numerusform")) {
+                        forms << xml.readElementText();
+                    }
+                }
                 if (vanished) {
                     continue;
                 }
-                // An empty translation shows the source.
-                if (shown.isEmpty()) {
-                    shown = source;
+                if (forms.isEmpty()) {
+                    // An empty translation shows the source.
+                    forms << (shown.isEmpty() ? source : shown);
                 }
                 Language_& lang = m_languages[l];
-                // Texts made of pieces (%1, line breaks) are known by their pieces.
-                const QStringList pieces = shown.split(QRegularExpression(QStringLiteral("%\\d|\\n")));
-                for (const QString& piece : pieces) {
-                    if (!piece.trimmed().isEmpty()) {
-                        lang.texts.insert(piece.trimmed());
+                for (const QString& form : qAsConst(forms)) {
+                    // Texts made of pieces (%1, %n, line breaks) are known by their pieces.
+                    const QStringList pieces = form.split(QRegularExpression(QStringLiteral("%\\d|%n|\\n")));
+                    for (const QString& piece : pieces) {
+                        if (!piece.trimmed().isEmpty()) {
+                            lang.texts.insert(piece.trimmed());
+                        }
                     }
+                    note(form, lang.words, lang.ideographs);
                 }
-                note(shown, lang.words, lang.ideographs);
             }
         }
         if (xml.hasError()) {
@@ -131,9 +158,7 @@ QString LanguageTexts::foreign(const QString& text, int language) const
             return QStringLiteral("Cyrillic letters");
         }
     }
-    // Paths are the user's.
-    static const QRegularExpression path(QStringLiteral("\\S*/\\S*"));
-    const QStringList words = latin_words(QString(t).remove(path));
+    const QStringList words = latin_words(without_symbols(t));
     for (const QString& w : words) {
         if (!own.words.contains(w) && !m_allowed_words.contains(w)) {
             return QStringLiteral("the word \"%1\", which %2 texts never use").arg(w, name(language));

@@ -32,6 +32,33 @@ bool is_positioner(const QQuickItem* item)
 
 bool is_scroller(const QQuickItem* item) { return item->inherits("QQuickFlickable"); }
 
+// Whether the user can move a scrolled area sideways: nothing lies beyond
+// its width, or a bar or a wheel area for it (an item whose "flick" is the
+// area) is shown beside it, or it is a scroll view's with its own bars. A
+// drag alone, which nothing on screen offers, does not count.
+bool scrolls_across(const QQuickItem* flick)
+{
+    if (flick->property("contentWidth").toReal() <= flick->width() + kSlack) {
+        return true;
+    }
+    int depth = 0;
+    for (const QQuickItem* up = flick->parentItem(); up != nullptr; up = up->parentItem(), ++depth) {
+        if (QByteArray(up->metaObject()->className()).contains("ScrollView")) {
+            return true;
+        }
+        if (depth >= 2) {
+            continue;
+        }
+        const QList<QQuickItem*> near = up->childItems();
+        for (const QQuickItem* other : near) {
+            if (other->isVisible() && other->property("flick").value<QObject*>() == flick) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 QString shown_text(const QQuickItem* text) { return text->property("text").toString().trimmed(); }
 
 // The area an item may draw in, in scene coordinates: the window cut by
@@ -45,10 +72,23 @@ QRectF visible_area(const QQuickItem* item)
         const QQuickItem* above = up->parentItem();
         if (above != nullptr && is_scroller(above) && up == above->property("contentItem").value<QQuickItem*>()) {
             // The content item of a Flickable: its content size is what the
-            // user can scroll through.
+            // user can scroll through; sideways only with a control for it.
             const qreal w = std::max(up->width(), above->property("contentWidth").toReal());
             const qreal h = std::max(up->height(), above->property("contentHeight").toReal());
-            area &= up->mapRectToScene(QRectF(0, 0, w, h));
+            QRectF lent = up->mapRectToScene(QRectF(0, 0, w, h));
+            if (!scrolls_across(above)) {
+                const QRectF view = above->mapRectToScene(QRectF(0, 0, above->width(), above->height()));
+                lent.setLeft(view.left());
+                lent.setRight(view.right());
+            }
+            area &= lent;
+            // The user scrolls what it holds into its view: while that view
+            // shows at all, what lies around it does not cut its content.
+            const QRectF view = above->mapRectToScene(QRectF(0, 0, above->width(), above->height()));
+            const QRectF outer = visible_area(above) & view;
+            if (outer.width() > 0.5 && outer.height() > 0.5) {
+                return area;
+            }
             scrolled = true;
             // The Flickable's own clip is the scrolling.
             up = above;
@@ -337,22 +377,71 @@ void check_chart(const WndChartBase* chart, Walk& w)
     }
 }
 
+// A tool tip that shows the text whole: an item with a hover state and the
+// whole text, on the text, beside it or on the control it labels.
+bool has_tool_tip(const QQuickItem* text)
+{
+    const QString whole = shown_text(text);
+    const QQuickItem* up = text;
+    for (int depth = 0; up != nullptr && depth < 4; up = up->parentItem(), ++depth) {
+        const QList<QQuickItem*> near = up->childItems();
+        for (const QQuickItem* other : near) {
+            if (other->metaObject()->indexOfProperty("hovered") >= 0 &&
+                other->property("text").toString().trimmed() == whole) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A control (a mouse area taking clicks) lies where the user reaches it:
+// its middle inside the window and every clipping item, scrolled areas
+// lending what the user can scroll to.
+void check_reach(const QQuickItem* area, QStringList& faults)
+{
+    if (!area->isEnabled() || area->property("acceptedButtons").toInt() == 0 || area->width() < 2 ||
+        area->height() < 2) {
+        return;
+    }
+    const QRectF box = area->mapRectToScene(QRectF(0, 0, area->width(), area->height()));
+    const QRectF seen = visible_area(area);
+    if (!seen.contains(box.center())) {
+        const QQuickItem* control = area->parentItem() != nullptr ? area->parentItem() : area;
+        faults << QStringLiteral("out of reach: %1 at %2,%3, its area %4,%5..%6,%7")
+                      .arg(describe(control))
+                      .arg(box.center().x())
+                      .arg(box.center().y())
+                      .arg(seen.left())
+                      .arg(seen.top())
+                      .arg(seen.right())
+                      .arg(seen.bottom());
+    }
+}
+
 void walk(const QQuickItem* item, Walk& w)
 {
     if (!item->isVisible() || item->opacity() < 0.01) {
         return;
+    }
+    // Wholly clipped away too: what the user cannot reach.
+    if (item->inherits("QQuickMouseArea") && item->width() > 0 && item->height() > 0) {
+        check_reach(item, w.faults);
     }
     if (is_shown(item)) {
         if (is_text(item)) {
             check_text(item, w.faults);
             if (!shown_text(item).isEmpty()) {
                 w.texts << item;
-                // An elision of the program's own text leaves it unread.
-                if (item->property("truncated").toBool() && w.rules->ours && w.rules->ours(shown_text(item))) {
-                    w.faults << QStringLiteral("elided: %1 needs %2 px, has %3")
+                // An elision of the program's own text leaves it unread; any
+                // other shows whole in a tool tip.
+                if (item->property("truncated").toBool() &&
+                    ((w.rules->ours && w.rules->ours(shown_text(item))) || !has_tool_tip(item))) {
+                    w.faults << QStringLiteral("elided: %1 needs %2 px, has %3%4")
                                     .arg(describe(item))
                                     .arg(std::ceil(item->implicitWidth()))
-                                    .arg(item->width());
+                                    .arg(item->width())
+                                    .arg(has_tool_tip(item) ? QString() : QStringLiteral(", without a tool tip"));
                 }
                 check_language(item, describe(item), shown_text(item), w);
             }
@@ -360,6 +449,7 @@ void walk(const QQuickItem* item, Walk& w)
         if (is_positioner(item)) {
             check_positioner(item, w.faults);
         }
+
         if (auto* chart = qobject_cast<const WndChartBase*>(item)) {
             w.charts << chart;
         }

@@ -276,6 +276,7 @@ void PaintRenderer::draw_labels(QPainter& painter, const QImage& target, bool sc
     const QString font_key = font.key();
     // Clamped to the picture drawn into, which for exports is not the window.
     const int width = target.width();
+    const int height = target.height();
     for_each_shown([&](AnaType type, int32_t i, const std::string& text, uint32_t colour) {
         std::string alias;
         if (!frame_->ana_get_alias(text, alias) || alias.empty()) {
@@ -306,10 +307,13 @@ void PaintRenderer::draw_labels(QPainter& painter, const QImage& target, bool sc
         const int tw = vy::TextWidths::shared().width(font_key, metrics, label);
         int left = ax + dx - (side == 1 ? tw : 0);
         left = left < 0 ? 0 : std::min(left, width - tw);
+        // A label above an object at the picture's top edge, or below one
+        // at its bottom, moves inside the picture.
+        const int top = std::max(0, std::min(ay + dy, height - metrics.height()));
         painter.setPen(pen_colour(colour));
-        const QRect box(left, ay + dy, 400, 400);
+        const QRect box(left, top, 400, 400);
         painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, label);
-        note("label", label, QRect(left, ay + dy, tw, metrics.height()));
+        note("label", label, QRect(left, top, tw, metrics.height()));
         draw_cursor_label(painter, target, text, scale);
     });
     painter.setFont(kept);

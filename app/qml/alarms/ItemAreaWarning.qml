@@ -160,7 +160,7 @@ Rectangle {
             title: ItemCommonText.strDlgWarnPath
             selectFolder: true
             // Qt's dialog restores the folder it last showed when it opens.
-            Component.onCompleted: { open(); if (DataConfig.str_warn_save_path !== "") folder = GlobalFunction.url_of_local_path(DataConfig.str_warn_save_path) }
+            Component.onCompleted: { open(); if (DataConfig.str_warn_save_path !== "") folder = GlobalFunction.url_of_local_path(DataConfig.str_warn_save_path); GlobalFunction.prepare_file_dialog("") }
             onAccepted: { id_area.set_snap_folder(fileUrl.toString()); id_folder_dialog.active = false }
             onRejected: id_folder_dialog.active = false
         }

@@ -11,6 +11,10 @@ Rectangle {
     readonly property string strCurText: nCurIndex >= 0 && nCurIndex < listText.length ? listText[nCurIndex] : ""
     property bool bOpen: false
 
+    // As wide as the longest entry and the arrow need.
+    readonly property real nFitWidth: Math.ceil(Array.prototype.reduce.call(listText, function (w, t) {
+        return Math.max(w, id_metrics.advanceWidth(t)) }, 0)) + 26
+
     signal sig_activated(int n_index)
 
     width: 75
@@ -22,7 +26,8 @@ Rectangle {
     z: bOpen ? 100 : 0
     onEnabledChanged: if (!enabled) bOpen = false
 
-    Text {
+    FontMetrics { id: id_metrics; font.pixelSize: 12 }
+    ItemElidedText {
         anchors { left: parent.left; right: id_arrow.left; verticalCenter: parent.verticalCenter; leftMargin: 4 }
         elide: Text.ElideRight
         textFormat: Text.PlainText

@@ -213,6 +213,7 @@ Rectangle {
                     color: DirPath === id_area.ms_select_path ? ItemCommonClr.clrCurBackgroud
                          : id_node_mouse.containsMouse ? ItemCommonClr.clrPreviewHover : ItemCommonClr.clrTransparent
                     Text {
+                        id: id_node_text
                         objectName: "tree_node_text"
                         x: 4 + DirLevel * 20
                         anchors.verticalCenter: parent.verticalCenter
@@ -233,6 +234,13 @@ Rectangle {
                                 id_area.expand(index)
                             id_area.choose(index)
                         }
+                    }
+                    // The whole name while the tree cuts it.
+                    ItemHoverTip {
+                        text: id_node_text.truncated ? id_node_text.text : ""
+                        hovered: id_node_mouse.containsMouse
+                        mouseX: id_node_mouse.mouseX
+                        mouseY: id_node_mouse.mouseY
                     }
                 }
             }

@@ -100,7 +100,7 @@ Rectangle {
         sig_select_file_info(nSelected === 1 ? id_files.get(flags.indexOf(true)) : null)
     }
 
-    Text {
+    ItemElidedText {
         id: id_header
         objectName: "preview_header"
         x: 10
@@ -111,8 +111,8 @@ Rectangle {
         verticalAlignment: Text.AlignVCenter
         textFormat: Text.PlainText
         color: ItemCommonClr.clrTextLabel
-        text: " " + id_area.nPictures + " " + qsTr("图片")
-              + (id_area.bShowVideos ? " " + id_area.nVideos + " " + qsTr("视频") : "")
+        text: " " + qsTr("%n 张图片", "", id_area.nPictures)
+              + (id_area.bShowVideos ? " " + qsTr("%n 个视频", "", id_area.nVideos) : "")
               + "   " + qsTr("当前目录：") + id_area.strCurPath + (id_area.strCurPath.slice(-1) === "/" ? "" : "/")
     }
 

@@ -84,7 +84,7 @@ Column {
                     }
                 }
             }
-            Text {
+            ItemElidedText {
                 anchors { left: id_swatch.right; leftMargin: 4; right: id_del.left; verticalCenter: parent.verticalCenter }
                 elide: Text.ElideRight
                 textFormat: Text.PlainText

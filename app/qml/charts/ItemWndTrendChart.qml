@@ -115,17 +115,23 @@ Window {
     ItemWndToolTip { id: id_tip; objectName: "tip_trend_chart" }
     ItemColorDialog { id: id_color; objectName: "dialog_trend_colour" }
     ItemWndTrendRecordSetting { id: id_record_setting; transientParent: id_wnd }
+    // The buttons are as wide as their texts in the language shown.
+    FontMetrics {
+        id: id_fit
+        font.pixelSize: 12
+        function width_of(str_text, n_least) { return Math.max(n_least, Math.ceil(advanceWidth(str_text)) + 12) }
+    }
     Row {
         id: id_buttons
         anchors { top: id_head.bottom; topMargin: 6; right: id_panel.left; rightMargin: 8 }
         spacing: 4
         z: 2
-        ItemCustomBtnNormal { objectName: "btn_trend_all"; width: 25; height: 20; strText: "ALL"; onSig_btn_release: id_wnd.chart.show_all_chart() }
+        ItemCustomBtnNormal { id: id_all; objectName: "btn_trend_all"; width: id_fit.width_of(strText, 25); height: 20; strText: qsTr("全部"); onSig_btn_release: id_wnd.chart.show_all_chart() }
         ItemCustomBtnNormal {
             id: id_copy
             objectName: "btn_trend_copy"
             visible: !id_wnd.bPixel
-            width: DataConfig.n_language_type === 3 ? 80 : 50
+            width: id_fit.width_of(strText, 50)
             height: 20
             strText: qsTr("复制")
             // The result shows as a tip under the button, so that it never

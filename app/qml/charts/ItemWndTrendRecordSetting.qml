@@ -102,7 +102,7 @@ Window {
                 text: qsTr("设备名称") + ItemCommonText.strColon
                 color: ItemCommonClr.clrTextLabel; font.pixelSize: 12
             }
-            ComboBox {
+            ItemKeptComboBox {
                 id: id_ir
                 objectName: "combo_record_ir"
                 width: id_dlg.width - 32 - id_ir_label.width - 6
@@ -113,14 +113,14 @@ Window {
         }
         Row {
             spacing: 3
-            ComboBox {
+            ItemKeptComboBox {
                 id: id_ana
                 objectName: "combo_record_ana"
                 width: 94
                 style: ItemBtnAllStyle.g_combo_style
                 model: id_dlg.arrAna.map(function (e) { return e.s_ana_name })
             }
-            ComboBox {
+            ItemKeptComboBox {
                 id: id_type
                 objectName: "combo_record_type"
                 width: 60
@@ -128,14 +128,14 @@ Window {
                 style: ItemBtnAllStyle.g_combo_style
                 model: id_dlg.arrType
             }
-            ComboBox {
+            ItemKeptComboBox {
                 id: id_attach
                 objectName: "combo_record_attach"
                 width: 64
                 style: ItemBtnAllStyle.g_combo_style
                 model: ["", id_dlg.attach_text(1), id_dlg.attach_text(2)]
             }
-            ComboBox {
+            ItemKeptComboBox {
                 id: id_operator
                 objectName: "combo_record_operator"
                 width: 36

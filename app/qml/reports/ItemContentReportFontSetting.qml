@@ -28,6 +28,9 @@ Column {
     property var arrSystemFamilies: []
     property var arrFamilies: []
 
+    // The labels' column: as wide as the longer label in the language shown.
+    readonly property real nLabelWidth: Math.max(60, id_family_label.implicitWidth, id_size_label.implicitWidth)
+
     signal sig_font_changed(var json)
 
     spacing: 6
@@ -110,14 +113,15 @@ Column {
     Row {
         spacing: 6
         Text {
-            width: 60
+            id: id_family_label
+            width: id_font.nLabelWidth
             anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.PlainText
             color: ItemCommonClr.clrTextLabel
             font.pixelSize: 12
             text: id_font.texts ? id_font.texts.strFontFamily : ""
         }
-        ComboBox {
+        ItemKeptComboBox {
             id: id_family
             objectName: "font_family"
             width: 200
@@ -129,7 +133,8 @@ Column {
     Row {
         spacing: 6
         Text {
-            width: 60
+            id: id_size_label
+            width: id_font.nLabelWidth
             anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.PlainText
             color: ItemCommonClr.clrTextLabel

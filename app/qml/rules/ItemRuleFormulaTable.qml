@@ -13,21 +13,27 @@ Item {
                                      ItemRuleText.strDes, ItemRuleText.strFaultDes, ItemRuleText.strThermalDes,
                                      ItemRuleText.strHandingDes]
     property var widths: base_widths
+    // The width the columns take together.
+    readonly property real nNeededWidth: widths.reduce(function (sum, w) { return sum + w }, 0)
 
     function update_widths() {
         const next = []
         for (let i = 0; i < base_widths.length; ++i) {
             const heading = id_headings.itemAt(i)
-            next.push(Math.max(base_widths[i], heading ? Math.ceil(heading.implicitWidth) : 0))
+            // A gap after the heading, so that headings never run together.
+            next.push(Math.max(base_widths[i], heading ? Math.ceil(heading.implicitWidth) + 12 : 0))
         }
         widths = next
     }
 
-    Row {
+    // The note takes a row of its own when the buttons leave it too little.
+    Flow {
         id: id_head
+        width: id_table.width
         spacing: 8
         Text {
-            anchors.verticalCenter: parent.verticalCenter
+            height: 30
+            verticalAlignment: Text.AlignVCenter
             color: ItemCommonClr.clrTextLabel
             font.pixelSize: 12
             text: ItemRuleText.strDetectRuleFormula
@@ -50,11 +56,12 @@ Item {
             onClicked: id_table.area.delete_selected_formula()
         }
         ItemElidedText {
-            anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(0, Math.min(implicitWidth, id_table.width - x))
+            height: 30
+            verticalAlignment: Text.AlignVCenter
+            width: Math.min(implicitWidth, id_table.width)
             color: ItemCommonClr.clrTextSecLv
             font.pixelSize: 11
-            // Two lines beside the buttons before it elides.
+            // Two lines before it elides.
             wrapMode: Text.Wrap
             maximumLineCount: 2
             text: ItemRuleText.strDetectRuleFormulaTip

@@ -42,7 +42,7 @@ Item {
         contentHeight: id_content.height
         Item {
             id: id_content
-            width: Math.max(id_flick.width, id_picture.width + 8 + 240)
+            width: Math.max(id_flick.width, id_picture.width + 8 + 240, id_formulas.nNeededWidth)
             height: Math.max(id_flick.height, id_picture.height + 8 + 160)
             Rectangle {
                 id: id_picture
@@ -159,6 +159,7 @@ Item {
             }
 
             ItemRuleFormulaTable {
+                id: id_formulas
                 anchors { left: parent.left; right: parent.right; top: id_picture.bottom; bottom: parent.bottom; topMargin: 8 }
                 area: id_panel.area
             }

@@ -30,7 +30,7 @@ Rectangle {
         var parts = []
         if (strKind === "preview") {
             if (r.nCurFileCount !== undefined && r.nCurFileCount > 1) {
-                id_text.text = t.strTextSelectedFiles.arg(r.nCurFileCount)
+                id_text.text = qsTr("已选择%n个文件", "", r.nCurFileCount)
                 return
             }
             var ir = r.nFileType === 1 || r.nFileType === 2
@@ -86,7 +86,7 @@ Rectangle {
         function onSig_language_changed() { id_status.rebuild() }
     }
 
-    Text {
+    ItemElidedText {
         id: id_text
         objectName: "status_text"
         anchors.left: parent.left

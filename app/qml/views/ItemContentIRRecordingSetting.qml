@@ -112,8 +112,8 @@ Rectangle {
         ItemWarningCombo {
             id: id_size
             objectName: "combo_record_size"
-            width: 100
-            listText: id_setting.sizeTexts
+            width: Math.max(100, nFitWidth)
+            listText: id_setting.sizeTexts.map(function(t) { return qsTr("%1 MB").arg(parseInt(t, 10)) })
             onSig_activated: DataConfig.set_record_file_size(id_setting.ms_name, id_setting.sizeTexts[n_index])
         }
 
@@ -121,7 +121,7 @@ Rectangle {
         ItemWarningCombo {
             id: id_rate
             objectName: "combo_record_rate"
-            width: 100
+            width: Math.max(100, nFitWidth)
             listText: id_setting.rateValues.map(function(n) { return n === 0 ? qsTr("实时") : String(n) })
             onSig_activated: DataConfig.set_record_frequency(id_setting.ms_name, id_setting.rateValues[n_index])
         }
@@ -130,7 +130,7 @@ Rectangle {
         ItemWarningCombo {
             id: id_type
             objectName: "combo_record_type"
-            width: 100
+            width: Math.max(100, nFitWidth)
             listText: id_setting.typeTexts
             onSig_activated: DataConfig.set_record_file_type(id_setting.ms_name, n_index)
         }
@@ -214,7 +214,7 @@ Rectangle {
             title: qsTr("录像保存路径")
             selectFolder: true
             folder: GlobalFunction.url_of_local_path(id_setting.strFolder)
-            Component.onCompleted: open()
+            Component.onCompleted: { open(); GlobalFunction.prepare_file_dialog("") }
             onAccepted: { id_setting.set_folder(fileUrl); id_folder_dialog.active = false }
             onRejected: id_folder_dialog.active = false
         }

@@ -12,9 +12,12 @@ Rectangle {
 
     signal sig_press_btn(int n_id, bool b_checked)
 
-    Row {
-        anchors.verticalCenter: parent.verticalCenter
-        x: 6
+    // The buttons and the name wrap onto further rows on a narrow window;
+    // the bar grows with them.
+    implicitHeight: Math.max(40, id_row.height + 10)
+    Flow {
+        id: id_row
+        anchors { left: parent.left; leftMargin: 6; right: parent.right; rightMargin: 6; verticalCenter: parent.verticalCenter }
         spacing: 2
         ItemIRToolButton { objectName: "btn_pic_previous"; nBtnId: ItemCommonDef.idBtnPicPrevious; strText: qsTr("上一张"); onSig_press_btn: id_ctrl.sig_press_btn(n_id, b_checked) }
         ItemIRToolButton { objectName: "btn_pic_next"; nBtnId: ItemCommonDef.idBtnPicNext; strText: qsTr("下一张"); onSig_press_btn: id_ctrl.sig_press_btn(n_id, b_checked) }
@@ -29,11 +32,13 @@ Rectangle {
         ItemIRToolButton { objectName: "btn_save_to"; visible: !id_ctrl.bNormalImage; nBtnId: ItemCommonDef.idBtnSaveTo; strText: qsTr("另存为"); onSig_press_btn: id_ctrl.sig_press_btn(n_id, b_checked) }
         ItemIRToolButton { objectName: "btn_report"; visible: !id_ctrl.bNormalImage; nBtnId: ItemCommonDef.idBtnReport; strText: qsTr("报告"); onSig_press_btn: id_ctrl.sig_press_btn(n_id, b_checked) }
         Item { width: 12; height: 1 }
-        // The picture's name gives way to the buttons on a narrow window.
+        // The picture's name takes a row of its own when the buttons leave
+        // it too little room, and elides only beyond the bar's width.
         ItemElidedText {
             objectName: "text_pic"
-            anchors.verticalCenter: parent.verticalCenter
-            width: Math.max(0, Math.min(implicitWidth, id_ctrl.width - 12 - x))
+            height: 30
+            verticalAlignment: Text.AlignVCenter
+            width: Math.min(implicitWidth, id_row.width)
             elide: Text.ElideMiddle
             color: ItemCommonClr.clrTextLabel
             font.pixelSize: 12

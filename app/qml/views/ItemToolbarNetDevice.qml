@@ -77,79 +77,75 @@ Rectangle {
             wndIRShow.rorate_90_degrees(b_clockwise)
     }
 
-    // The buttons scroll sideways on a window too narrow for them.
-    Flickable {
-        id: id_scroll
-        objectName: "scroll_net_device_tools"
-        anchors { left: parent.left; right: id_time.left; rightMargin: 8; top: parent.top; bottom: parent.bottom }
-        contentWidth: id_tools.width + 6
-        contentHeight: height
-        clip: true
-        interactive: contentWidth > width
-        flickableDirection: Flickable.HorizontalFlick
-        boundsBehavior: Flickable.StopAtBounds
-        Row {
-            id: id_tools
-            y: (id_scroll.height - height) / 2
-            x: 6
-            spacing: 2
-            ItemBtnHold {
-                objectName: "btn_focus_in"; strText: qsTr("近焦"); enabled: id_bar.bFocusEnabled
-                onSig_pressed: id_bar.wndIRShow.motor_reverse()
-                onSig_released: { id_bar.wndIRShow.motor_stop(); id_bar.set_len_pos(id_bar.wndIRShow.get_len_pos()) }
-            }
-            ItemBtnHold {
-                objectName: "btn_focus_out"; strText: qsTr("远焦"); enabled: id_bar.bFocusEnabled
-                onSig_pressed: id_bar.wndIRShow.motor_forward()
-                onSig_released: { id_bar.wndIRShow.motor_stop(); id_bar.set_len_pos(id_bar.wndIRShow.get_len_pos()) }
-            }
-            ItemBtnHold {
-                objectName: "btn_zoom_lens_in"; strText: qsTr("变倍放大"); enabled: id_bar.bZoomEnabled
-                onSig_pressed: id_bar.wndIRShow.zoom_motor_reverse()
-                onSig_released: id_bar.wndIRShow.zoom_motor_stop()
-            }
-            ItemBtnHold {
-                objectName: "btn_zoom_lens_out"; strText: qsTr("变倍缩小"); enabled: id_bar.bZoomEnabled
-                onSig_pressed: id_bar.wndIRShow.zoom_motor_forward()
-                onSig_released: id_bar.wndIRShow.zoom_motor_stop()
-            }
-            ItemIRToolButton {
-                objectName: "btn_correct"; strText: qsTr("校正")
-                onSig_press_btn: id_bar.wndIRShow.temperature_correct()
-            }
-            ItemIRToolButton {
-                objectName: "btn_record"; strText: id_bar.bRecording ? qsTr("停止录像") : qsTr("录像")
-                bChecked: id_bar.bRecording
-                onSig_press_btn: id_bar.toggle_record()
-            }
-            ItemIRToolButton {
-                objectName: "btn_record_setting"; strText: qsTr("录像设置")
-                bChecked: id_bar.bRecordSetting
-                enabled: !id_bar.bRecording
-                onSig_press_btn: id_bar.bRecordSetting = !id_bar.bRecordSetting
-            }
-            ItemIRToolButton {
-                objectName: "btn_rotate_left"; strText: qsTr("左转90°")
-                onSig_press_btn: id_bar.rotate(false)
-            }
-            ItemIRToolButton {
-                objectName: "btn_rotate_right"; strText: qsTr("右转90°")
-                onSig_press_btn: id_bar.rotate(true)
-            }
-            Text {
-                objectName: "text_record_time"
-                visible: id_bar.bRecording
-                anchors.verticalCenter: parent.verticalCenter
-                textFormat: Text.PlainText
-                color: "#ff5050"
-                text: id_bar.strRecordTime
-            }
-            Item { width: 12; height: 1 }
+    // The buttons wrap onto further rows on a window too narrow for them;
+    // the bar grows with them.
+    implicitHeight: Math.max(40, id_tools.height + 10)
+    Flow {
+        id: id_tools
+        objectName: "flow_net_device_tools"
+        anchors { left: parent.left; leftMargin: 6; right: id_time.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
+        spacing: 2
+        ItemBtnHold {
+            objectName: "btn_focus_in"; strText: qsTr("近焦"); enabled: id_bar.bFocusEnabled
+            onSig_pressed: id_bar.wndIRShow.motor_reverse()
+            onSig_released: { id_bar.wndIRShow.motor_stop(); id_bar.set_len_pos(id_bar.wndIRShow.get_len_pos()) }
+        }
+        ItemBtnHold {
+            objectName: "btn_focus_out"; strText: qsTr("远焦"); enabled: id_bar.bFocusEnabled
+            onSig_pressed: id_bar.wndIRShow.motor_forward()
+            onSig_released: { id_bar.wndIRShow.motor_stop(); id_bar.set_len_pos(id_bar.wndIRShow.get_len_pos()) }
+        }
+        ItemBtnHold {
+            objectName: "btn_zoom_lens_in"; strText: qsTr("变倍放大"); enabled: id_bar.bZoomEnabled
+            onSig_pressed: id_bar.wndIRShow.zoom_motor_reverse()
+            onSig_released: id_bar.wndIRShow.zoom_motor_stop()
+        }
+        ItemBtnHold {
+            objectName: "btn_zoom_lens_out"; strText: qsTr("变倍缩小"); enabled: id_bar.bZoomEnabled
+            onSig_pressed: id_bar.wndIRShow.zoom_motor_forward()
+            onSig_released: id_bar.wndIRShow.zoom_motor_stop()
+        }
+        ItemIRToolButton {
+            objectName: "btn_correct"; strText: qsTr("校正")
+            onSig_press_btn: id_bar.wndIRShow.temperature_correct()
+        }
+        ItemIRToolButton {
+            objectName: "btn_record"; strText: id_bar.bRecording ? qsTr("停止录像") : qsTr("录像")
+            bChecked: id_bar.bRecording
+            onSig_press_btn: id_bar.toggle_record()
+        }
+        ItemIRToolButton {
+            objectName: "btn_record_setting"; strText: qsTr("录像设置")
+            bChecked: id_bar.bRecordSetting
+            enabled: !id_bar.bRecording
+            onSig_press_btn: id_bar.bRecordSetting = !id_bar.bRecordSetting
+        }
+        ItemIRToolButton {
+            objectName: "btn_rotate_left"; strText: qsTr("左转90°")
+            onSig_press_btn: id_bar.rotate(false)
+        }
+        ItemIRToolButton {
+            objectName: "btn_rotate_right"; strText: qsTr("右转90°")
+            onSig_press_btn: id_bar.rotate(true)
+        }
+        Text {
+            objectName: "text_record_time"
+            visible: id_bar.bRecording
+            height: 30
+            verticalAlignment: Text.AlignVCenter
+            textFormat: Text.PlainText
+            color: "#ff5050"
+            text: id_bar.strRecordTime
+        }
+        Item { width: 12; height: 1 }
+        Item {
+            visible: id_bar.bSupportLenPos
+            width: 60
+            height: 30
             Rectangle {
-                visible: id_bar.bSupportLenPos
-                width: 60
-                height: 24
                 anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                height: 24
                 color: ItemCommonClr.clrClientBackground
                 TextInput {
                     id: id_len_pos
@@ -160,13 +156,13 @@ Rectangle {
                     selectByMouse: true
                 }
             }
-            ItemIRToolButton {
-                objectName: "btn_set_len_pos"; visible: id_bar.bSupportLenPos; strText: qsTr("设置")
-                onSig_press_btn: {
-                    var n = parseInt(id_len_pos.text, 10)
-                    if (!isNaN(n))
-                        id_bar.wndIRShow.set_len_pos(n)
-                }
+        }
+        ItemIRToolButton {
+            objectName: "btn_set_len_pos"; visible: id_bar.bSupportLenPos; strText: qsTr("设置")
+            onSig_press_btn: {
+                var n = parseInt(id_len_pos.text, 10)
+                if (!isNaN(n))
+                    id_bar.wndIRShow.set_len_pos(n)
             }
         }
     }

@@ -28,11 +28,15 @@ Rectangle {
         { text: qsTr("单个循环"), value: ItemCommonDef.idBtnPlaySingleLoop }
     ]
 
+    // Each row wraps on a window too narrow for it; the bar grows with them.
+    implicitHeight: Math.max(68, id_rows.height + 8)
     Column {
+        id: id_rows
         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter }
         anchors.leftMargin: 6
         spacing: 2
-        Row {
+        Flow {
+            width: parent.width
             spacing: 2
             ItemIRToolButton { objectName: "btn_player_first"; nBtnId: ItemCommonDef.idBtnPlayerFirst; strText: qsTr("首帧"); onSig_press_btn: id_bar.sig_press_btn(n_id) }
             ItemIRToolButton { objectName: "btn_player_pre"; nBtnId: ItemCommonDef.idBtnPlayerPre; strText: qsTr("上一帧"); onSig_press_btn: id_bar.sig_press_btn(n_id) }
@@ -49,14 +53,16 @@ Rectangle {
             Item { width: 12; height: 1 }
             Text {
                 objectName: "text_player_frame"
-                anchors.verticalCenter: parent.verticalCenter
+                height: 30
+                verticalAlignment: Text.AlignVCenter
                 textFormat: Text.PlainText
                 color: ItemCommonClr.clrTextLabel
                 font.pixelSize: 12
                 text: id_bar.strFrameText
             }
         }
-        Row {
+        Flow {
+            width: parent.width
             spacing: 2
             Repeater {
                 model: id_bar.speeds

@@ -231,7 +231,6 @@ FocusScope {
     ItemListIRPicCtrl {
         id: id_ctrl
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: 40
         onSig_press_btn: {
             switch (n_id) {
             case ItemCommonDef.idBtnWndZoomRestore: id_area_ir.zoom_restore(); break

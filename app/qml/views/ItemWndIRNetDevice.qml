@@ -103,7 +103,6 @@ FocusScope {
     ItemToolbarNetDevice {
         id: id_toolbar
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: 40
         wndIRShow: id_wnd.wndIRShow
         onSig_message: id_message.show_message_box(text)
     }

@@ -160,7 +160,6 @@ FocusScope {
     ItemToolbarPlayerCtrl {
         id: id_toolbar
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: 68
         strFrameText: id_wnd.nFrames > 0 ? (id_wnd.nFrameCur + " / " + id_wnd.nFrames) : ""
         onSig_press_btn: id_wnd.press_btn(n_id)
         onSig_speed: { if (id_wnd.wndIRShow.set_player_speed(f_speed)) fSpeed = f_speed; id_wnd.forceActiveFocus() }
@@ -306,8 +305,10 @@ FocusScope {
 
     ItemWndVideoEdit {
         id: id_video_edit
-        anchors { horizontalCenter: id_area_ir.horizontalCenter; bottom: id_progress.top; bottomMargin: 4 }
-        width: Math.min(760, id_area_ir.width - 8)
+        // Over the side columns too when the picture leaves it too little room.
+        anchors { horizontalCenter: id_area_ir.width >= 768 ? id_area_ir.horizontalCenter : id_wnd.horizontalCenter
+                  bottom: id_progress.top; bottomMargin: 4 }
+        width: Math.min(760, id_wnd.width - 8)
         wndIRShow: id_wnd.wndIRShow
         m_file_dialog: id_wnd.m_file_dialog
         onSig_message: id_message.show_message_box(text)

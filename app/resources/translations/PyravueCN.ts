@@ -185,16 +185,20 @@
 <context>
     <name>ItemAreaPicPreview</name>
     <message>
-        <source>图片</source>
-        <translation>图片</translation>
-    </message>
-    <message>
-        <source>视频</source>
-        <translation>视频</translation>
-    </message>
-    <message>
         <source>当前目录：</source>
         <translation>当前目录：</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 张图片</source>
+        <translation>
+            <numerusform>%n 张图片</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个视频</source>
+        <translation>
+            <numerusform>%n 个视频</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -887,10 +891,6 @@
         <translation>测温范围</translation>
     </message>
     <message>
-        <source>已选择%1个文件</source>
-        <translation>已选择%1个文件</translation>
-    </message>
-    <message>
         <source>连接设备%1失败</source>
         <translation>连接设备%1失败</translation>
     </message>
@@ -1407,6 +1407,10 @@
     <message>
         <source>录像保存路径</source>
         <translation>录像保存路径</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
     </message>
 </context>
 <context>
@@ -2266,6 +2270,15 @@
     </message>
 </context>
 <context>
+    <name>ItemStatusBar</name>
+    <message numerus="yes">
+        <source>已选择%n个文件</source>
+        <translation>
+            <numerusform>已选择%n个文件</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ItemTempRefreshChoice</name>
     <message>
         <source>更新频率：</source>
@@ -2723,6 +2736,10 @@
         <source>失败</source>
         <translation>失败</translation>
     </message>
+    <message>
+        <source>全部</source>
+        <translation>全部</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndTrendRecordSetting</name>
@@ -3004,10 +3021,6 @@
 <context>
     <name>WndChartTrend</name>
     <message>
-        <source> Y: Percentage; X: first line, relative time(s); second line, absolute time</source>
-        <translation> Y：百分比；X：第一行相对时间（秒），第二行绝对时间</translation>
-    </message>
-    <message>
         <source>-Max:</source>
         <translation>-最高：</translation>
     </message>
@@ -3054,6 +3067,10 @@
     <message>
         <source>Current frame time:</source>
         <translation>当前帧时间：</translation>
+    </message>
+    <message>
+        <source> Y: Temperature; X: first line, relative time(s); second line, absolute time</source>
+        <translation> Y：温度；X：第一行相对时间（秒），第二行绝对时间</translation>
     </message>
 </context>
 <context>

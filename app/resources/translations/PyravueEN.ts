@@ -185,16 +185,22 @@
 <context>
     <name>ItemAreaPicPreview</name>
     <message>
-        <source>图片</source>
-        <translation>Pictures</translation>
-    </message>
-    <message>
-        <source>视频</source>
-        <translation>Videos</translation>
-    </message>
-    <message>
         <source>当前目录：</source>
         <translation>Current folder: </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 张图片</source>
+        <translation>
+            <numerusform>%n picture</numerusform>
+            <numerusform>%n pictures</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个视频</source>
+        <translation>
+            <numerusform>%n video</numerusform>
+            <numerusform>%n videos</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -271,7 +277,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Exit</translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>选择打印报告文件</source>
@@ -820,7 +826,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Exit</translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>：</source>
@@ -885,10 +891,6 @@
     <message>
         <source>测温范围</source>
         <translation>Measuring range</translation>
-    </message>
-    <message>
-        <source>已选择%1个文件</source>
-        <translation>%1 files selected</translation>
     </message>
     <message>
         <source>连接设备%1失败</source>
@@ -1076,7 +1078,7 @@
     </message>
     <message>
         <source>标记无效</source>
-        <translation>Mark unused</translation>
+        <translation>Invalid mark</translation>
     </message>
     <message>
         <source>分析</source>
@@ -1232,7 +1234,7 @@
     </message>
     <message>
         <source>修正温度</source>
-        <translation>Correction</translation>
+        <translation>Temperature offset</translation>
     </message>
     <message>
         <source>恢复默认参数</source>
@@ -1407,6 +1409,10 @@
     <message>
         <source>录像保存路径</source>
         <translation>Recording folder</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
     </message>
 </context>
 <context>
@@ -2266,6 +2272,16 @@
     </message>
 </context>
 <context>
+    <name>ItemStatusBar</name>
+    <message numerus="yes">
+        <source>已选择%n个文件</source>
+        <translation>
+            <numerusform>%n file selected</numerusform>
+            <numerusform>%n files selected</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ItemTempRefreshChoice</name>
     <message>
         <source>更新频率：</source>
@@ -2296,7 +2312,7 @@
     </message>
     <message>
         <source>校正</source>
-        <translation>Correct</translation>
+        <translation>Correction</translation>
     </message>
     <message>
         <source>设置</source>
@@ -2632,11 +2648,11 @@
     </message>
     <message>
         <source>关注最小温度</source>
-        <translation>Focus minimum</translation>
+        <translation>Minimum of interest</translation>
     </message>
     <message>
         <source>关注最大温度</source>
-        <translation>Focus maximum</translation>
+        <translation>Maximum of interest</translation>
     </message>
     <message>
         <source>整体最小温度</source>
@@ -2652,7 +2668,7 @@
     </message>
     <message>
         <source>整体最小温度 ≤ 关注最小温度 ≤ 关注最大温度 ≤ 整体最大温度</source>
-        <translation>overall minimum ≤ focus minimum ≤ focus maximum ≤ overall maximum</translation>
+        <translation>overall minimum ≤ minimum of interest ≤ maximum of interest ≤ overall maximum</translation>
     </message>
     <message>
         <source>确定</source>
@@ -2722,6 +2738,10 @@
     <message>
         <source>失败</source>
         <translation>Failed</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
     </message>
 </context>
 <context>
@@ -3004,10 +3024,6 @@
 <context>
     <name>WndChartTrend</name>
     <message>
-        <source> Y: Percentage; X: first line, relative time(s); second line, absolute time</source>
-        <translation> Y: Percentage; X: line 1 relative time (s), line 2 absolute time</translation>
-    </message>
-    <message>
         <source>-Max:</source>
         <translation>-Max:</translation>
     </message>
@@ -3054,6 +3070,10 @@
     <message>
         <source>Current frame time:</source>
         <translation>Current frame time:</translation>
+    </message>
+    <message>
+        <source> Y: Temperature; X: first line, relative time(s); second line, absolute time</source>
+        <translation> Y: temperature; X: line 1 relative time (s), line 2 absolute time</translation>
     </message>
 </context>
 <context>

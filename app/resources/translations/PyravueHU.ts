@@ -185,16 +185,20 @@
 <context>
     <name>ItemAreaPicPreview</name>
     <message>
-        <source>图片</source>
-        <translation>Képek</translation>
-    </message>
-    <message>
-        <source>视频</source>
-        <translation>Videók</translation>
-    </message>
-    <message>
         <source>当前目录：</source>
         <translation>Aktuális mappa: </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 张图片</source>
+        <translation>
+            <numerusform>%n kép</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个视频</source>
+        <translation>
+            <numerusform>%n videó</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -271,7 +275,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Kilépés</translation>
+        <translation>Bezárás</translation>
     </message>
     <message>
         <source>选择打印报告文件</source>
@@ -820,7 +824,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Kilépés</translation>
+        <translation>Bezárás</translation>
     </message>
     <message>
         <source>：</source>
@@ -885,10 +889,6 @@
     <message>
         <source>测温范围</source>
         <translation>Mérési tartomány</translation>
-    </message>
-    <message>
-        <source>已选择%1个文件</source>
-        <translation>%1 fájl kiválasztva</translation>
     </message>
     <message>
         <source>连接设备%1失败</source>
@@ -1076,7 +1076,7 @@
     </message>
     <message>
         <source>标记无效</source>
-        <translation>A jelölés érvénytelen</translation>
+        <translation>Érvénytelen jelölés</translation>
     </message>
     <message>
         <source>分析</source>
@@ -1232,7 +1232,7 @@
     </message>
     <message>
         <source>修正温度</source>
-        <translation>Korrekció</translation>
+        <translation>Hőmérséklet-eltolás</translation>
     </message>
     <message>
         <source>恢复默认参数</source>
@@ -1407,6 +1407,10 @@
     <message>
         <source>录像保存路径</source>
         <translation>Felvételi mappa</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
     </message>
 </context>
 <context>
@@ -1603,11 +1607,11 @@
     </message>
     <message>
         <source>导入分析</source>
-        <translation>Import</translation>
+        <translation>Importálás</translation>
     </message>
     <message>
         <source>导出分析</source>
-        <translation>Export</translation>
+        <translation>Exportálás</translation>
     </message>
     <message>
         <source>成像</source>
@@ -2266,6 +2270,15 @@
     </message>
 </context>
 <context>
+    <name>ItemStatusBar</name>
+    <message numerus="yes">
+        <source>已选择%n个文件</source>
+        <translation>
+            <numerusform>%n fájl kiválasztva</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ItemTempRefreshChoice</name>
     <message>
         <source>更新频率：</source>
@@ -2632,11 +2645,11 @@
     </message>
     <message>
         <source>关注最小温度</source>
-        <translation>Fókusz minimum</translation>
+        <translation>Vizsgált minimum</translation>
     </message>
     <message>
         <source>关注最大温度</source>
-        <translation>Fókusz maximum</translation>
+        <translation>Vizsgált maximum</translation>
     </message>
     <message>
         <source>整体最小温度</source>
@@ -2652,7 +2665,7 @@
     </message>
     <message>
         <source>整体最小温度 ≤ 关注最小温度 ≤ 关注最大温度 ≤ 整体最大温度</source>
-        <translation>teljes minimum ≤ fókusz minimum ≤ fókusz maximum ≤ teljes maximum</translation>
+        <translation>teljes minimum ≤ vizsgált minimum ≤ vizsgált maximum ≤ teljes maximum</translation>
     </message>
     <message>
         <source>确定</source>
@@ -2722,6 +2735,10 @@
     <message>
         <source>失败</source>
         <translation>Sikertelen</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>Mind</translation>
     </message>
 </context>
 <context>
@@ -3004,10 +3021,6 @@
 <context>
     <name>WndChartTrend</name>
     <message>
-        <source> Y: Percentage; X: first line, relative time(s); second line, absolute time</source>
-        <translation> Y: százalék; X: 1. sor relatív idő (mp), 2. sor abszolút idő</translation>
-    </message>
-    <message>
         <source>-Max:</source>
         <translation>-Max:</translation>
     </message>
@@ -3054,6 +3067,10 @@
     <message>
         <source>Current frame time:</source>
         <translation>Képkocka ideje:</translation>
+    </message>
+    <message>
+        <source> Y: Temperature; X: first line, relative time(s); second line, absolute time</source>
+        <translation> Y: hőmérséklet; X: 1. sor relatív idő (mp), 2. sor abszolút idő</translation>
     </message>
 </context>
 <context>

@@ -185,16 +185,24 @@
 <context>
     <name>ItemAreaPicPreview</name>
     <message>
-        <source>图片</source>
-        <translation>Снимки</translation>
-    </message>
-    <message>
-        <source>视频</source>
-        <translation>Видео</translation>
-    </message>
-    <message>
         <source>当前目录：</source>
         <translation>Текущая папка: </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 张图片</source>
+        <translation>
+            <numerusform>%n снимок</numerusform>
+            <numerusform>%n снимка</numerusform>
+            <numerusform>%n снимков</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 个视频</source>
+        <translation>
+            <numerusform>%n видео</numerusform>
+            <numerusform>%n видео</numerusform>
+            <numerusform>%n видео</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -271,7 +279,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Выход</translation>
+        <translation>Закрыть</translation>
     </message>
     <message>
         <source>选择打印报告文件</source>
@@ -820,7 +828,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Выход</translation>
+        <translation>Закрыть</translation>
     </message>
     <message>
         <source>：</source>
@@ -885,10 +893,6 @@
     <message>
         <source>测温范围</source>
         <translation>Диапазон</translation>
-    </message>
-    <message>
-        <source>已选择%1个文件</source>
-        <translation>Выбрано файлов: %1</translation>
     </message>
     <message>
         <source>连接设备%1失败</source>
@@ -1012,7 +1016,7 @@
     </message>
     <message>
         <source>图片</source>
-        <translation>Изображения</translation>
+        <translation>Снимки</translation>
     </message>
     <message>
         <source>报告布局</source>
@@ -1076,7 +1080,7 @@
     </message>
     <message>
         <source>标记无效</source>
-        <translation>Метка не используется</translation>
+        <translation>Неверная метка</translation>
     </message>
     <message>
         <source>分析</source>
@@ -1232,7 +1236,7 @@
     </message>
     <message>
         <source>修正温度</source>
-        <translation>Поправка</translation>
+        <translation>Поправка температуры</translation>
     </message>
     <message>
         <source>恢复默认参数</source>
@@ -1407,6 +1411,10 @@
     <message>
         <source>录像保存路径</source>
         <translation>Папка записи</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 МБ</translation>
     </message>
 </context>
 <context>
@@ -2266,6 +2274,17 @@
     </message>
 </context>
 <context>
+    <name>ItemStatusBar</name>
+    <message numerus="yes">
+        <source>已选择%n个文件</source>
+        <translation>
+            <numerusform>Выбран %n файл</numerusform>
+            <numerusform>Выбрано %n файла</numerusform>
+            <numerusform>Выбрано %n файлов</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ItemTempRefreshChoice</name>
     <message>
         <source>更新频率：</source>
@@ -2296,7 +2315,7 @@
     </message>
     <message>
         <source>校正</source>
-        <translation>Коррекция</translation>
+        <translation>Калибровка</translation>
     </message>
     <message>
         <source>设置</source>
@@ -2632,11 +2651,11 @@
     </message>
     <message>
         <source>关注最小温度</source>
-        <translation>Мин. фокуса</translation>
+        <translation>Мин. зоны интереса</translation>
     </message>
     <message>
         <source>关注最大温度</source>
-        <translation>Макс. фокуса</translation>
+        <translation>Макс. зоны интереса</translation>
     </message>
     <message>
         <source>整体最小温度</source>
@@ -2652,7 +2671,7 @@
     </message>
     <message>
         <source>整体最小温度 ≤ 关注最小温度 ≤ 关注最大温度 ≤ 整体最大温度</source>
-        <translation>общий мин. ≤ мин. фокуса ≤ макс. фокуса ≤ общий макс.</translation>
+        <translation>общий мин. ≤ мин. зоны интереса ≤ макс. зоны интереса ≤ общий макс.</translation>
     </message>
     <message>
         <source>确定</source>
@@ -2722,6 +2741,10 @@
     <message>
         <source>失败</source>
         <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>全部</source>
+        <translation>Все</translation>
     </message>
 </context>
 <context>
@@ -3004,10 +3027,6 @@
 <context>
     <name>WndChartTrend</name>
     <message>
-        <source> Y: Percentage; X: first line, relative time(s); second line, absolute time</source>
-        <translation> Y: доля, %; X: 1-я строка — отн. время (с), 2-я — абс. время</translation>
-    </message>
-    <message>
         <source>-Max:</source>
         <translation>-Макс.:</translation>
     </message>
@@ -3054,6 +3073,10 @@
     <message>
         <source>Current frame time:</source>
         <translation>Время кадра:</translation>
+    </message>
+    <message>
+        <source> Y: Temperature; X: first line, relative time(s); second line, absolute time</source>
+        <translation> Y: температура; X: 1-я строка — отн. время (с), 2-я — абс. время</translation>
     </message>
 </context>
 <context>

@@ -57,6 +57,12 @@ Window {
         Button { style: ItemBtnAllStyle.g_btn_style_zoom_in }
         Button { text: "title"; checkable: true; style: ItemBtnAllStyle.g_btn_style_title }
         ComboBox { model: ["a", "b"]; style: ItemBtnAllStyle.g_combo_style }
+        // Its model is made again on every change of language.
+        ItemKeptComboBox {
+            objectName: "kept_combo"
+            model: [ItemCommonText.strTextSetting, ItemCommonText.strExit, qsTr("全部")]
+            style: ItemBtnAllStyle.g_combo_style
+        }
         RadioButton { text: "r"; style: ItemBtnAllStyle.g_component_style_radio }
         ScrollView { width: 60; height: 40; style: ItemScrollViewStyle {} Rectangle { width: 200; height: 200 } }
         TextArea { width: 80; height: 40; style: ItemStyleTextArea {} }

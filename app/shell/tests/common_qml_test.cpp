@@ -21,6 +21,7 @@ private slots:
 
     void common_tool_button_checking();
     void common_texts_follow_language();
+    void common_list_box_keeps_entry_through_language();
     void common_message_box_returns_choice();
     void common_tooltip_stays_inside();
     void common_dialogs_open_with_their_settings();
@@ -90,6 +91,24 @@ void CommonQmlTest::common_texts_follow_language()
 
     QVERIFY(HTranslator::instance()->load(QStringLiteral("language/PyravueCN.qm")));
     QCOMPARE(bound->property("text").toString(), QString::fromUtf8("设置"));
+}
+
+void CommonQmlTest::common_list_box_keeps_entry_through_language()
+{
+    QQuickItem* combo = m_road->find_item(QStringLiteral("kept_combo"));
+    QVERIFY(combo != nullptr);
+    // The user picks the last entry with the keys.
+    combo->forceActiveFocus();
+    QTest::keyClick(m_road->window(), Qt::Key_Down);
+    QTest::keyClick(m_road->window(), Qt::Key_Down);
+    QCOMPARE(combo->property("currentIndex").toInt(), 2);
+    for (const char* language : {"language/PyravueRU.qm", "language/PyravueHU.qm", "language/PyravueCN.qm"}) {
+        QVERIFY(HTranslator::instance()->load(QString::fromLatin1(language)));
+        // The model was made again; the entry put back once the switch is over.
+        QVERIFY2(RoadWindow::wait_for([&] { return combo->property("currentIndex").toInt() == 2; }), language);
+        QCOMPARE(combo->property("currentText").toString(),
+                 QCoreApplication::translate("common_controls", "全部"));
+    }
 }
 
 void CommonQmlTest::common_message_box_returns_choice()

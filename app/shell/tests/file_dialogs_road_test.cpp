@@ -24,12 +24,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 
 #include <functional>
@@ -146,6 +148,16 @@ QFileDialog* FileDialogsRoadTest::show(const char* purpose, const std::function<
     }
     const QString step = QString("%1-%2").arg(++m_step, 2, 10, QChar('0')).arg(purpose);
     dialog->grab().save(RoadWindow::screens_dir() + "/" + kTest + "-" + step + ".png");
+    // Each column of the list as wide as its heading.
+    if (auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        const QHeaderView* header = tree->header();
+        for (int i = 0; i < header->count(); ++i) {
+            if (!header->isSectionHidden(i) && header->sectionSize(i) < header->sectionSizeHint(i)) {
+                qWarning() << purpose << "cuts the heading of column" << i << header->sectionSize(i);
+                return nullptr;
+            }
+        }
+    }
     const bool ok = dialog->acceptMode() == mode && dialog->fileMode() == files &&
                     dialog->defaultSuffix() == suffix && name_box(dialog) != nullptr && name_box(dialog)->text().isEmpty();
     if (!ok) {

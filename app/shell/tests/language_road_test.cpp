@@ -121,16 +121,13 @@ void LanguageRoadTest::initTestCase()
 {
     m_guard.install();
     QVERIFY(m_texts.load(QStringLiteral(PYRAVUE_TRANSLATIONS_DIR)));
-    // Names that stand in every language: the languages' own names, the
-    // user's files and cameras, units and formats.
-    for (const char* name : {"简体中文", "English", "繁體中文", "Русский", "Magyar", "sample.jpg", "sample.irv",
-                             "camsim", "jpg", "irv", "avi", "mp4", "xlsx", "zip", "kV", "ALL"}) {
-        m_texts.allow(QString::fromUtf8(name));
-    }
-    // What the sample files hold: their
-    // camera, lens, analysis objects and the recording's marks.
+    // The user's data, not the program's texts: what the sample files hold
+    // (their camera, lens, analysis object, note and the recording's marks)
+    // and the simulated camera's name. Units, numbers, file names and
+    // addresses are told by their kind.
     for (const char* data : {"Pyravue Labs PV640 PV-640", "25mm standard", "hot spot", "recording start", "pump on",
-                             "hot water at the valve", "supply pipe warm", "end", "switch cabinet: overheated connector on the middle rail"}) {
+                             "hot water at the valve", "supply pipe warm", "end",
+                             "switch cabinet: overheated connector on the middle rail", "camsim"}) {
         m_texts.allow(QString::fromUtf8(data));
     }
 }
@@ -164,7 +161,6 @@ void LanguageRoadTest::every_window_whole_in_its_language()
     std::string error;
     QVERIFY2(camera.start(options, &error), error.c_str());
     const QString address = QString::fromStdString(camera.address());
-    m_texts.allow(address);
 
     qputenv("PYRAVUE_EDITION", "0,rules");
     AppShell shell;
@@ -185,11 +181,18 @@ void LanguageRoadTest::every_window_whole_in_its_language()
                                                      {"des_of_formula", names}}) > 0);
     }
     QVERIFY(shell.load_main_window());
+    // Each language is offered in its own name.
+    const QStringList language_names =
+        QQmlProperty::read(RoadWindow(shell.main_window()).find_object(QStringLiteral("wnd_setting")), "languageNames")
+            .toStringList();
+    QCOMPARE(language_names.size(), int(LanguageTexts::kCount));
+    for (const QString& own_name : language_names) {
+        m_texts.allow(own_name);
+    }
     RoadWindow road(shell.main_window());
     QVERIFY(road.show());
     QQuickWindow* window = road.window();
     QVERIFY(QMetaObject::invokeMethod(window, "show_normal"));
-    window->resize(1280, 860);
     QVERIFY(QMetaObject::invokeMethod(window, "load_language_config"));
     QStringList faults;
     // Qt's own dialogs (files, messages) speak the language as well.
@@ -250,7 +253,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         std::function<void()> hide;
     };
     const QList<Step> steps = {
-        {"start_page", [&] { call(title, "show_id", {-1}); }, [] {}},
+        {"start_page", [&] { click("page_file_preview"); }, [] {}},
         {"help_menu",
          [&] {
              // A menu grabs mouse and keys, which the offscreen screen cannot.
@@ -259,13 +262,12 @@ void LanguageRoadTest::every_window_whole_in_its_language()
              call(window, "popup_help_menu");
          },
          [] {}},
-        {"settings", [&] { dialog("wnd_setting")->setProperty("visible", true); },
-         [&] { hide(dialog("wnd_setting")); }},
-        {"about", [&] { dialog("wnd_about")->setProperty("visible", true); }, [&] { hide(dialog("wnd_about")); }},
+        {"settings", [&] { click("btn_setting"); }, [&] { hide(dialog("wnd_setting")); }},
+        {"about", [&] { click("btn_about"); }, [&] { hide(dialog("wnd_about")); }},
         {"message", [&] { call(window, "show_message", {QStringLiteral("…")}); },
          [&] { hide(dialog("message_box")); }},
-        {"cameras", [&] { call(title, "show_id", {-2}); }, [] {}},
-        {"report_designer", [&] { call(title, "show_id", {-4}); }, [] {}},
+        {"cameras", [&] { click("page_camera"); }, [] {}},
+        {"report_designer", [&] { click("page_report_edit"); }, [] {}},
         {"report_table_menu",
          [&] {
              QObject* menu = dialog("report_com_menu");
@@ -276,7 +278,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
          [&] { call(dialog("report_com_menu"), "hide_menu"); }},
         {"report_picture_menu", [&] { call(dialog("report_com_menu"), "show_com_menu", {1, true, false, false, 100, 100}); },
          [&] { call(dialog("report_com_menu"), "hide_menu"); }},
-        {"picture", [&] { call(title, "set_cur_tab_sheet", {0}); }, [] {}},
+        {"picture", [&] { click("doc_tab_0"); }, [] {}},
         {"palette_menu", [&] { click("btn_palette"); }, [&] { hide(shown_item(window, "menu_palette")); }},
         {"imaging_menu", [&] { click("btn_imaging"); }, [&] { hide(shown_item(window, "menu_imaging")); }},
         {"copy_temperatures", [&] { click("btn_copy_temp"); }, [&] { hide(shown_item(window, "wnd_copy_temp")); }},
@@ -308,7 +310,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
              hide(dialog("wnd_temp_range"));
              click("btn_isotherm");
          }},
-        {"recording", [&] { call(title, "set_cur_tab_sheet", {1}); }, [] {}},
+        {"recording", [&] { click("doc_tab_1"); }, [] {}},
         {"video_edit",
          [&] {
              call(dialog("wnd_video_edit"), "show_editor");
@@ -326,7 +328,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
              dialog("combo_clip_device")->setProperty("bOpen", false);
              hide(dialog("wnd_video_edit"));
          }},
-        {"camera", [&] { call(title, "set_cur_tab_sheet", {2}); }, [] {}},
+        {"camera", [&] { click("doc_tab_2"); }, [] {}},
         {"trend_menu", [&] { call(trends, "popup", {device->trend_id(), rect, false}); }, [] {}},
         {"trend",
          [&] {
@@ -376,7 +378,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
          [] {}},
         {"rule_page",
          [&] {
-             call(title, "show_id", {-3});
+             click("page_detect_rule");
              call(area, "update_fault_ctrl", {rule});
          },
          [] {}},
@@ -413,29 +415,10 @@ void LanguageRoadTest::every_window_whole_in_its_language()
          [&] { hide(dialog("wnd_report")); }},
         {"batch_analysis",
          [&] {
-             call(title, "set_cur_tab_sheet", {0});
+             click("doc_tab_0");
              click("btn_batch_ana");
          },
          [&] { hide(dialog("wnd_batch_ana")); }},
-        // The smallest main window the program allows.
-        {"rule_page_800x600",
-         [&] {
-             window->resize(800, 600);
-             call(title, "show_id", {-3});
-         },
-         [&] { window->resize(1280, 860); }},
-        {"picture_800x600",
-         [&] {
-             window->resize(800, 600);
-             call(title, "set_cur_tab_sheet", {0});
-         },
-         [&] { window->resize(1280, 860); }},
-        {"camera_800x600",
-         [&] {
-             window->resize(800, 600);
-             call(title, "set_cur_tab_sheet", {2});
-         },
-         [&] { window->resize(1280, 860); }},
     };
 
     const auto foreign = [&](const QQuickItem* item, const QString& text) {
@@ -449,33 +432,39 @@ void LanguageRoadTest::every_window_whole_in_its_language()
     };
     const auto ours = [&](const QString& text) { return m_texts.ours(text, language); };
     const roadtest::TextRules rules{foreign, ours};
-    for (const Step& step : steps) {
-        const QList<QQuickWindow*> before = shown_windows();
-        step.show();
-        QVERIFY2(!QTest::currentTestFailed(), step.name);
-        QVERIFY2(roadtest::wait_for_settled_windows(kPatience), step.name);
-        QVERIFY(window->isVisible());
-        const QString where = QStringLiteral("%1, %2: ").arg(tag, QLatin1String(step.name));
-        const QList<QQuickWindow*> windows = shown_windows();
-        for (QQuickWindow* shown : windows) {
-            const QStringList found = roadtest::find_text_faults(shown->contentItem(), rules);
-            for (const QString& fault : found) {
-                faults << where + shown->objectName() + QStringLiteral(": ") + fault;
+    // Every step on a large screen and at the smallest main window the
+    // program allows.
+    for (const QSize& size : {QSize(1600, 1000), QSize(800, 600)}) {
+        window->resize(size);
+        const QString suffix = size.width() < 1000 ? QStringLiteral("_800x600") : QString();
+        for (const Step& step : steps) {
+            const QList<QQuickWindow*> before = shown_windows();
+            step.show();
+            QVERIFY2(!QTest::currentTestFailed(), step.name);
+            QVERIFY2(roadtest::wait_for_settled_windows(kPatience), step.name);
+            QVERIFY(window->isVisible());
+            const QString where = QStringLiteral("%1, %2%3: ").arg(tag, QLatin1String(step.name), suffix);
+            const QList<QQuickWindow*> windows = shown_windows();
+            for (QQuickWindow* shown : windows) {
+                const QStringList found = roadtest::find_text_faults(shown->contentItem(), rules);
+                for (const QString& fault : found) {
+                    faults << where + shown->objectName() + QStringLiteral(": ") + fault;
+                }
+                // The main window, and each window this step opened.
+                const bool own = shown == window || !before.contains(shown);
+                if (own) {
+                    const QString name = QStringLiteral("%1-%2%3").arg(tag, QLatin1String(step.name), suffix) +
+                                         (shown == window ? QString()
+                                          : shown->objectName().isEmpty() ? QStringLiteral("-popup")
+                                                                           : QLatin1Char('-') + shown->objectName());
+                    QVERIFY(!RoadWindow::save_screen(shown, QStringLiteral("languages"), name).isEmpty());
+                }
             }
-            // The main window, and each window this step opened.
-            const bool own = shown == window || !before.contains(shown);
-            if (own) {
-                const QString name = QStringLiteral("%1-%2").arg(tag, QLatin1String(step.name)) +
-                                     (shown == window ? QString()
-                                      : shown->objectName().isEmpty() ? QStringLiteral("-popup")
-                                                                       : QLatin1Char('-') + shown->objectName());
-                QVERIFY(!RoadWindow::save_screen(shown, QStringLiteral("languages"), name).isEmpty());
-            }
-        }
-        step.hide();
-        for (QQuickWindow* shown : shown_windows()) {
-            if (shown != window && !before.contains(shown)) {
-                shown->hide();
+            step.hide();
+            for (QQuickWindow* shown : shown_windows()) {
+                if (shown != window && !before.contains(shown)) {
+                    shown->hide();
+                }
             }
         }
     }

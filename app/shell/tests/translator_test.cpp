@@ -77,25 +77,31 @@ void TranslatorTest::qt_texts_follow_the_language_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("cancel");
     QTest::addColumn<QString>("look_in");
+    QTest::addColumn<QLocale>("locale");
     QTest::newRow("russian") << "language/PyravueRU.qm" << QString::fromUtf8("Отмена")
-                             << QString::fromUtf8("Перейти к:");
-    QTest::newRow("english") << "language/PyravueEN.qm" << "Cancel" << "Look in:";
+                             << QString::fromUtf8("Перейти к:") << QLocale(QLocale::Russian, QLocale::Russia);
+    QTest::newRow("english") << "language/PyravueEN.qm" << "Cancel" << "Look in:"
+                             << QLocale(QLocale::English, QLocale::UnitedStates);
     QTest::newRow("simplified") << "language/PyravueCN.qm" << QString::fromUtf8("取消")
-                                << QString::fromUtf8("查找范围：");
+                                << QString::fromUtf8("查找范围：") << QLocale(QLocale::Chinese, QLocale::China);
     QTest::newRow("hungarian") << "language/PyravueHU.qm" << QString::fromUtf8("Mégse")
-                               << QString::fromUtf8("Keresés itt:");
+                               << QString::fromUtf8("Keresés itt:") << QLocale(QLocale::Hungarian, QLocale::Hungary);
     QTest::newRow("traditional") << "language/PyravueHK.qm" << QString::fromUtf8("取消")
-                                 << QString::fromUtf8("尋找於：");
+                                 << QString::fromUtf8("尋找於：")
+                                 << QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::HongKong);
     // Back to English after another language: no Qt text stays behind.
-    QTest::newRow("english again") << "language/PyravueEN.qm" << "Cancel" << "Look in:";
+    QTest::newRow("english again") << "language/PyravueEN.qm" << "Cancel" << "Look in:"
+                                   << QLocale(QLocale::English, QLocale::UnitedStates);
 }
 
-// Qt's own dialogs speak the chosen language, as built after the switch.
+// Qt's own dialogs speak the chosen language, as built after the switch,
+// and write dates and sizes as it does.
 void TranslatorTest::qt_texts_follow_the_language()
 {
     QFETCH(QString, file);
     QFETCH(QString, cancel);
     QFETCH(QString, look_in);
+    QFETCH(QLocale, locale);
     QVERIFY(HTranslator::instance()->load(file));
     QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), cancel);
@@ -104,6 +110,10 @@ void TranslatorTest::qt_texts_follow_the_language()
     auto* label = dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"));
     QVERIFY(label != nullptr);
     QCOMPARE(label->text(), look_in);
+    QCOMPARE(QLocale().name(), locale.name());
+    QCOMPARE(dialog.locale().name(), locale.name());
+    const QDate day(2026, 12, 12);
+    QCOMPARE(QLocale().toString(day, QLocale::ShortFormat), locale.toString(day, QLocale::ShortFormat));
 }
 
 void TranslatorTest::qt_catalogues_by_language()

@@ -157,10 +157,15 @@ TEST(overlay, labels_arrows_and_clamps)
         edge.text = "P:5,5;-";
         edge.alias = "far right";
         edge.ax = size.width() - 3;
+        // Above the picture's top edge.
+        edge.dy = -12;
         FakeAna negative = edge;
         negative.text = "P:6,6;-";
         negative.alias = "far left";
         negative.ax = -50;
+        // Below its bottom edge.
+        negative.dy = 0;
+        negative.ay = size.height() - 2;
         f.frame->anas = {left, right, edge, negative};
         f.renderer->draw_texts(const_cast<QImage&>(f.renderer->window_picture()), true);
         const auto labels = f.items_of("label");
@@ -168,7 +173,9 @@ TEST(overlay, labels_arrows_and_clamps)
         // Points come first in drawing order, then rectangles.
         EXPECT_EQ(labels[0]->text, QString("far right"));
         EXPECT_EQ(labels[0]->box.left() + labels[0]->box.width(), size.width());
+        EXPECT_EQ(labels[0]->box.top(), 0);
         EXPECT_EQ(labels[1]->box.left(), 0);
+        EXPECT_EQ(labels[1]->box.top() + labels[1]->box.height(), size.height());
         EXPECT_EQ(labels[2]->text, QString("<-left 30.0"));
         EXPECT_EQ(labels[2]->box.topLeft(), QPoint(64, 21));
         // No alias: the object's index name; side 1 ends the box at the anchor.
