@@ -114,13 +114,31 @@ DataConfig::DataConfig() : m_folder_name(QStringLiteral("KorvaneIrReportEU"))
     m_app_path = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     m_save_timer.setSingleShot(true);
     m_save_timer.setInterval(kSaveDelayMs);
-    connect(&m_save_timer, &QTimer::timeout, this, [this] { save_config(); });
+    connect(&m_save_timer, &QTimer::timeout, this, &DataConfig::save_in_background);
 }
 
 DataConfig::~DataConfig()
 {
     m_save_timer.stop();
+    wait_for_background_save();
     save_config();
+}
+
+void DataConfig::save_in_background()
+{
+    if (m_background_save.valid() &&
+        m_background_save.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        m_save_timer.start();
+        return;
+    }
+    m_background_save = std::async(std::launch::async, [this] { return save_config(); });
+}
+
+void DataConfig::wait_for_background_save()
+{
+    if (m_background_save.valid()) {
+        m_background_save.wait();
+    }
 }
 
 void DataConfig::schedule_save()
@@ -468,6 +486,7 @@ void DataConfig::set_add_ana_mode(int mode)
         m_settings.insert(kAddAnaModeKey, mode);
     }
     markpen_set_analysis_mode(mode == 0);
+    wait_for_background_save();
     save_config();
 }
 

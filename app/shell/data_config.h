@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <future>
 
 class DataConfig : public QObject {
     Q_OBJECT
@@ -151,6 +152,11 @@ private:
     // Starts (or restarts) the wait after which the settings are written;
     // safe from any thread.
     void schedule_save();
+    // The timer's save, on a worker: the file is synced to disk, which can
+    // take long on a busy disk. While one is still writing, the next waits.
+    void save_in_background();
+    // Waits for a save on the worker to end.
+    void wait_for_background_save();
 
     const QString m_folder_name;
     QString m_app_path;
@@ -159,4 +165,5 @@ private:
     QJsonArray m_history;
     QString m_kept_aside;
     QTimer m_save_timer;
+    std::future<bool> m_background_save;
 };

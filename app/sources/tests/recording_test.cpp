@@ -769,15 +769,17 @@ void RecordingTest::camera_names_stay_in_their_folders()
     const QString records = root.filePath("chosen/records");
     const QString snaps = root.filePath("chosen/snaps");
     QVERIFY(QDir().mkpath(snaps));
-    set_settings(record.sn, records, RecordSettings::Avi, 0);
+    // A camera without a serial number goes by its address, settings and
+    // files alike.
+    const QString name = record.sn.isEmpty() ? QString::fromStdString(camera.sim.address()) : record.sn;
+    QCOMPARE(device->get_ir_name(), name);
     if (record.sn.isEmpty()) {
-        // No settings are kept without a serial number: nothing records.
-        QVERIFY(!device->start_capture());
-    } else {
-        QVERIFY(device->start_capture());
-        QVERIFY(QTest::qWaitFor([&] { return files_under(records).size() >= 2; }, 30000));
-        device->stop_capture();
+        component = name;
     }
+    set_settings(name, records, RecordSettings::Avi, 0);
+    QVERIFY(device->start_capture());
+    QVERIFY(QTest::qWaitFor([&] { return files_under(records).size() >= 2; }, 30000));
+    device->stop_capture();
     device->condition->set_warning_snap_path(snaps);
     device->condition->met = true;
     QVERIFY(QTest::qWaitFor([&] { return files_under(snaps).size() == 1; }, 10000));
