@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -233,6 +234,11 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
     }
     emit m_owner->sig_export_detect_rules_init(static_cast<int>(rows.size()));
 
+    // The partial packages of exports killed midway: each had its own
+    // time-stamped name, which no later export writes again.
+    static const QRegularExpression package_name(QRegularExpression::anchoredPattern(
+        QStringLiteral("\\d{14}诊断规则-(变电|输电|配电)\\.zip")));
+    vy::remove_stale_temp_files_of_kind(folder, package_name);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     const QString sheet_entry = stamp + QStringLiteral("DetectRules.xls");
     const QString picture_dir = DataSql::instance()->rule_image_dir();

@@ -5,6 +5,7 @@
 #include "sources/thread_recorder.h"
 
 #include "basekit.h"
+#include "save_file.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -53,9 +54,8 @@ bool ThreadDeleteIRV::is_record_file(const QString& name)
 
 bool ThreadDeleteIRV::is_interrupted_record(const QString& name)
 {
-    const int suffix = static_cast<int>(sizeof(VY_TEMP_TAG) - 1) + 6;
-    return vy_is_temp_file_name(QFile::encodeName(name).constData()) &&
-           is_record_file(name.mid(1, name.size() - 1 - suffix));
+    const QString target = vy::temp_file_target(name);
+    return !target.isEmpty() && is_record_file(target);
 }
 
 namespace {

@@ -329,6 +329,17 @@ bool WndIRIsotherm::import_to(const QString& str_path)
         qCWarning(lc_isotherm) << "isotherm file refused:" << path << error;
         return false;
     }
+    // What the range fields accept: temperatures of the picture's unit, no
+    // band narrower than the editor makes one.
+    const TemperatureUnit unit = static_cast<TemperatureUnit>(temperature_unit());
+    for (IsothermFileBand& band : read) {
+        band.span = std::max(kIsothermMinSpan, band.span);
+        if (!absolute_zero::allows(band.low, unit) || !absolute_zero::allows(band.low + band.span, unit)) {
+            qCWarning(lc_isotherm) << "isotherm file refused:" << path << "band" << band.low << band.span
+                                   << "is no temperature in unit" << unit;
+            return false;
+        }
+    }
     if (!thermframe_isotherm_delete_all(doc)) return false;
     free_bands();
     for (const IsothermFileBand& band : read) {

@@ -8,8 +8,11 @@
 #include "basekit.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QString>
 
 #include <cerrno>
@@ -60,6 +63,35 @@ inline QString temp_file_template(const QString& target)
         return QString();
     }
     return QFile::decodeName(pattern.constData());
+}
+
+// The target name of a save's temporary file name (".<name><tag>XXXXXX"),
+// or an empty string for any other name.
+inline QString temp_file_target(const QString& name)
+{
+    const int suffix = static_cast<int>(sizeof(VY_TEMP_TAG) - 1) + 6;
+    return vy_is_temp_file_name(QFile::encodeName(name).constData()) ? name.mid(1, name.size() - 1 - suffix)
+                                                                     : QString();
+}
+
+// Removes from `folder` the temporary files that interrupted saves of any
+// target whose name `kind` matches whole left (the time-stamped files of
+// earlier runs, which no later save names again), those unchanged for
+// VY_STALE_TEMP_SECONDS; plain files only, never links. Answers how many.
+inline int remove_stale_temp_files_of_kind(const QString& folder, const QRegularExpression& kind)
+{
+    const QDateTime stale = QDateTime::currentDateTime().addSecs(-VY_STALE_TEMP_SECONDS);
+    int removed = 0;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        const QString target = temp_file_target(entry.fileName());
+        if (!target.isEmpty() && kind.match(target).hasMatch() && entry.lastModified() < stale &&
+            QFile::remove(entry.absoluteFilePath())) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 // Use in place of QSaveFile: open() makes the temporary file, target() is

@@ -8,6 +8,7 @@
 #include "rules/data_sql.h"
 #include "rules/detect_rule_import_export.h"
 #include "rules/xls_writer.h"
+#include "basekit.h"
 #include "staging_dir.h"
 
 #include <QDir>
@@ -129,6 +130,7 @@ private slots:
     void export_overlong_text_leaves_no_package();
     void export_into_missing_folder();
     void export_full_disk_leaves_no_package();
+    void export_removes_stale_partial_packages();
     void import_hostile_packages_data();
     void import_hostile_packages();
     void import_gb18030_names_and_version_rows();
@@ -663,6 +665,30 @@ void DetectRuleExchangeTest::import_removes_only_stale_staging_folders()
     QVERIFY(running.remove());
     QCOMPARE(vy::StagingDir::remove_stale(pictures(), QStringLiteral("import")), 0);
     QCOMPARE(QDir(pictures()).entryList({".import*"}, QDir::Dirs | QDir::Hidden | QDir::System).size(), 3);
+}
+
+// The partial packages that killed exports left go at the next export once
+// they are old; a recent one may be written right now, and the copies a
+// person keeps are never the program's.
+void DetectRuleExchangeTest::export_removes_stale_partial_packages()
+{
+    add_rule(0, "A", "S1", QByteArray("a", 1), 1);
+    const QString old_partial = ".20240101000000诊断规则-变电.zip" VY_TEMP_TAG "Ab12Cd";
+    const QString recent_partial = ".20240101000001诊断规则-配电.zip" VY_TEMP_TAG "Ef34Gh";
+    const QStringList kept = {".20240101000000诊断规则-变电.zip.backup", "20240101000000诊断规则-变电.zip.orig01",
+                              ".notes.txt" VY_TEMP_TAG "Ab12Cd", recent_partial};
+    for (const QString& name : kept + QStringList{old_partial}) {
+        QFile file(m_out->filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("partial") == 7 && file.flush());
+        if (name != recent_partial) {
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        }
+    }
+    QCOMPARE(export_rules(m_out->path(), true, false, true), int(Status::RES_SUCCESS));
+    QVERIFY(!QFile::exists(m_out->filePath(old_partial)));
+    for (const QString& name : kept) {
+        QVERIFY2(QFile::exists(m_out->filePath(name)), qPrintable(name));
+    }
 }
 
 QTEST_MAIN(DetectRuleExchangeTest)

@@ -263,9 +263,15 @@ private slots:
         QVERIFY(write_file(bad, header(1, 1000) + band(1, 1, 0, 0)));
         m_guard.expect(QRegularExpression("isotherm file refused"));
         QVERIFY(!editor.import_to(bad));
-        QVERIFY(write_file(bad, header(1, 1) + band(std::nanf(""), 1, 0, 0)));
-        m_guard.expect(QRegularExpression("isotherm file refused"));
-        QVERIFY(!editor.import_to(bad));
+        // Bands the range fields refuse: not a number, below absolute zero,
+        // ending beyond what a float holds.
+        const QByteArray refused[] = {band(std::nanf(""), 1, 0, 0), band(-1e30f, 1, 0, 0), band(-274.0f, 2.0f, 0, 0),
+                                      band(20.0f, 1e38f, 0, 0) + band(3e38f, 1e38f, 0, 0)};
+        for (const QByteArray& bands : refused) {
+            QVERIFY(write_file(bad, header(1, bands.size() / 13) + bands));
+            m_guard.expect(QRegularExpression("isotherm file refused"));
+            QVERIFY(!editor.import_to(bad));
+        }
         QCOMPARE(editor.band_count(), 2);
         QCOMPARE(frame_band_count(doc), 2);
         QVERIFY(write_file(bad, header(1, 1) + band(20.0f, 3.0f, 1, 0x123456)));
