@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -70,6 +71,25 @@ QJsonObject folder_entry(const QString& path, const QString& name)
 }
 
 }  // namespace
+
+void ModelDirInfo::watch_folders(const QStringList& paths)
+{
+    if (m_folders == nullptr) {
+        m_folders = new QFileSystemWatcher(this);
+        connect(m_folders, &QFileSystemWatcher::directoryChanged, this, &ModelDirInfo::sig_folder_changed);
+    }
+    const QStringList watched = m_folders->directories();
+    if (!watched.isEmpty()) {
+        m_folders->removePaths(watched);
+    }
+    QStringList existing;
+    for (const QString& path : paths) {
+        if (!path.isEmpty() && QFileInfo(path).isDir()) existing << path;
+    }
+    if (!existing.isEmpty()) {
+        m_folders->addPaths(existing);
+    }
+}
 
 ModelDirInfo::ModelDirInfo(QObject* parent)
     : QObject(parent)

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QFileSystemWatcher;
 class QTimer;
 
 class ModelDirInfo : public QObject {
@@ -36,6 +37,9 @@ public:
     Q_INVOKABLE QJsonArray get_path_files(const QString& path, bool b_has_images, bool b_has_videos);
     Q_INVOKABLE bool has_ir_file(const QString& path);
     Q_INVOKABLE bool has_irv_file(const QString& path);
+    // Watches these folders (in place of those watched before): a file or
+    // folder made, removed or renamed in one of them is signalled.
+    Q_INVOKABLE void watch_folders(const QStringList& paths);
 
     // Whether this model watches the drives: the first model made while no
     // other watches does, for its whole life.
@@ -49,8 +53,10 @@ signals:
     void sig_add_device(const QString& s_dir);
     void sig_remove_device(const QString& s_dir);
     void sig_change_device(const QString& s_dir);
+    void sig_folder_changed(const QString& path);
 
 private:
     QTimer* m_poll = nullptr;
     QStringList m_known_drives;
+    QFileSystemWatcher* m_folders = nullptr;
 };

@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 constexpr int kTextMargin = 12;
 constexpr int kMeasureBox = 1000;
@@ -27,7 +29,8 @@ void ReportComMark::draw_com(QPainter* painter, bool selected, bool hovered)
     ReportComBase::draw_com(painter, selected, hovered);
     const QFont font = painter->font();
     painter->setFont(m_font);
-    painter->drawText(m_rect.adjusted(kTextMargin, kTextMargin, -kTextMargin, -kTextMargin), m_flags, m_show_text);
+    painter->drawText(m_rect.adjusted(kTextMargin, kTextMargin, -kTextMargin, -kTextMargin),
+                      m_flags | Qt::TextWordWrap, m_show_text);
     painter->setFont(font);
 }
 
@@ -41,10 +44,20 @@ bool ReportComMark::init_com(int page, const QRect& rect)
 
 void ReportComMark::fit_to_text()
 {
+    // A long value wraps within its page: the mark is never wider than the
+    // page, nor does it reach past the page's right edge.
+    const int page_width = m_owner != nullptr ? m_owner->page_width() : kMeasureBox;
+    const int page_height = m_owner != nullptr ? m_owner->page_height() : kMeasureBox;
+    const int room = std::max(1, page_width - 2 * kTextMargin);
     const QFontMetrics metrics(m_font);
-    const QRect measured =
-        metrics.boundingRect(QRect(0, 0, kMeasureBox, kMeasureBox), Qt::AlignLeft | Qt::AlignTop, m_show_text);
-    m_rect.setSize(QSize(measured.width() + 2 * kTextMargin, measured.height() + 2 * kTextMargin));
+    const QRect measured = metrics.boundingRect(QRect(0, 0, room, std::max(1, page_height)),
+                                                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_show_text);
+    const int width = std::min(measured.width() + 2 * kTextMargin, std::max(1, page_width));
+    const int height = std::min(measured.height() + 2 * kTextMargin, std::max(1, page_height));
+    m_rect.setSize(QSize(width, height));
+    if (m_owner != nullptr) {
+        m_rect.moveLeft(std::clamp(m_rect.left(), 0, std::max(0, page_width - width)));
+    }
     m_work_rect = m_rect;
 }
 

@@ -15,6 +15,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lc_report, "pyravue.report")
 
 ReportData::ReportData(ReportDataOwner* owner, QObject* parent) : QObject(parent), m_owner(owner)
@@ -197,8 +199,11 @@ bool ReportData::add_com_in_rect(int type, int x1, int y1, int x2, int y2)
 ReportComBase* ReportData::add_com(int page, int type, int x, int y, int width, int height)
 {
     if (page < 0 || page >= m_pages.size() || m_coms.size() >= kMaxComs) return nullptr;
-    x = qBound(0, x, m_page_width - 1);
-    y = qBound(0, y, m_page_height - 1);
+    // No component is larger than its page or reaches past it.
+    width = qBound(1, width, std::max(1, m_page_width));
+    height = qBound(1, height, std::max(1, m_page_height));
+    x = qBound(0, x, std::max(0, m_page_width - width));
+    y = qBound(0, y, std::max(0, m_page_height - height));
     ReportComBase* com = create_com(type, page, QRect(x, y, width, height));
     if (com == nullptr) return nullptr;
     register_com(com);

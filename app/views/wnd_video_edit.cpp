@@ -83,7 +83,9 @@ void WndVideoEdit::add_recording(const QString& device_key, const ClipRecording&
     // The open editor follows the recording the player now shows: its
     // camera, time bar, marks and frame counter come from one recording.
     if (m_b_using && m_player != nullptr && m_player->get_file_path() == entry.path) {
-        if (device_key != m_str_device) {
+        const bool listed = std::any_of(m_recordings.cbegin(), m_recordings.cend(),
+                                        [&](const ClipRecording& shown) { return shown.path == entry.path; });
+        if (device_key != m_str_device && !listed) {
             update_edit_area();
         }
         emit sig_cur_frame_changed();

@@ -256,12 +256,27 @@ void StartPageRoadTest::stored_folder_in_view_and_names_as_tips()
     QTRY_VERIFY(in_view());
     QVERIFY(!road.save_screen("start_page", "stored_in_view").isEmpty());
 
+    // Folders made and removed in an open folder show at once; the nodes
+    // open below it stay open.
+    QVERIFY(QDir().mkpath(deep + "/b new"));
+    QVERIFY(QDir(deep + "/a00").removeRecursively());
+    QVERIFY(RoadWindow::wait_for([&] {
+        return road.find_item("tree_node_" + deep + "/b new") != nullptr &&
+               road.find_item("tree_node_" + deep + "/a00") == nullptr;
+    }));
+    QVERIFY(road.find_item("tree_node_" + target) != nullptr);
+
     // Resting on a picture shows its name.
     QQuickItem* cell = nullptr;
     QTRY_VERIFY((cell = road.find_item("preview_cell_0")) != nullptr);
     QVERIFY(RoadWindow::move_to(cell, QPointF(30, 30)));
     QTRY_COMPARE(road.shown_tool_tip(), QString("x.jpg"));
     QVERIFY(!road.save_screen("start_page", "name_tip").isEmpty());
+    // The print window opened over it takes the tip away.
+    const QVariantList records{QVariantMap{{"str_path", target + "/x.jpg"}}};
+    QVERIFY(QMetaObject::invokeMethod(shell.main_window(), "show_report_wnd", Q_ARG(QVariant, records)));
+    QVERIFY(road.shown_tool_tip().isEmpty());
+    QVERIFY(!road.save_screen("start_page", "print_window_no_tip").isEmpty());
 }
 
 QTEST_MAIN(StartPageRoadTest)

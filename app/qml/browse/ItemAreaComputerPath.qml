@@ -22,6 +22,52 @@ Rectangle {
         id: id_dir_info
         onSig_add_device: id_area.add_drive(s_dir)
         onSig_remove_device: id_area.remove_drive(s_dir)
+        onSig_folder_changed: id_area.refresh_node(path)
+    }
+
+    // The open nodes are watched: a folder made or removed in one shows at
+    // once, the nodes open below it stay open.
+    function watch_open_nodes() {
+        var open = []
+        for (var i = 0; i < id_tree.count; ++i)
+            if (id_tree.get(i).DirExpand) open.push(id_tree.get(i).DirPath)
+        id_dir_info.watch_folders(open)
+    }
+    function refresh_node(path) {
+        var row = node_row(path)
+        if (row < 0 || !id_tree.get(row).DirExpand)
+            return
+        var level = id_tree.get(row).DirLevel
+        var desktop = id_tree.get(row).DirDesktop
+        var subs = id_dir_info.get_sub_path(path)
+        var wanted = {}
+        for (var i = 0; i < subs.length; ++i)
+            wanted[subs[i].str_path] = true
+        // Gone folders leave with the rows below them.
+        var r = row + 1
+        while (r < id_tree.count && id_tree.get(r).DirLevel > level) {
+            if (id_tree.get(r).DirLevel === level + 1 && wanted[id_tree.get(r).DirPath] !== true) {
+                collapse(r)
+                id_tree.remove(r)
+            } else {
+                ++r
+            }
+        }
+        // New ones take their place in the listed order.
+        r = row + 1
+        for (i = 0; i < subs.length; ++i) {
+            if (r < id_tree.count && id_tree.get(r).DirLevel === level + 1 && id_tree.get(r).DirPath === subs[i].str_path) {
+                ++r
+                while (r < id_tree.count && id_tree.get(r).DirLevel > level + 1)
+                    ++r
+                continue
+            }
+            id_tree.insert(r, { DirName: subs[i].str_name, DirLevel: level + 1, DirPath: subs[i].str_path,
+                                DirExpand: false, DirHasChild: subs[i].b_has_child, DirDesktop: desktop })
+            ++r
+        }
+        id_tree.setProperty(row, "DirHasChild", subs.length > 0)
+        watch_open_nodes()
     }
 
     ListModel { id: id_tree }
@@ -60,6 +106,7 @@ Rectangle {
         while (row + 1 < id_tree.count && id_tree.get(row + 1).DirLevel > level)
             id_tree.remove(row + 1)
         id_tree.setProperty(row, "DirExpand", false)
+        watch_open_nodes()
     }
 
     // Lists the node's sub-folders again and shows them below it.
@@ -74,6 +121,7 @@ Rectangle {
         }
         id_tree.setProperty(row, "DirHasChild", subs.length > 0)
         id_tree.setProperty(row, "DirExpand", true)
+        watch_open_nodes()
     }
 
     // A folder chosen in the tree is no longer the history's current entry;

@@ -26,6 +26,12 @@ Rectangle {
         if (visible && mb_whole_window && Window.contentItem && parent !== Window.contentItem) {
             parent = Window.contentItem
         }
+        // The tips of the controls it covers go with them.
+        if (visible && Window.contentItem) {
+            var items = Window.contentItem.children
+            for (var i = 0; i < items.length; ++i)
+                if (items[i].objectName === "hover_tip") items[i].visible = false
+        }
     }
 
     MouseArea {

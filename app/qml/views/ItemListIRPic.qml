@@ -26,8 +26,21 @@ Rectangle {
     property string strHoverName: ""
 
     signal sig_open_ir_picture(string str_path, int n_total, int n_index)
+    // The folder's files changed (a picture made, removed or renamed); the
+    // strip was listed again.
+    signal sig_list_changed()
 
-    ModelDirInfo { id: id_dir_info }
+    // Files that come and go in the folder shown are listed at once; a
+    // burst of changes (a save writes and renames) is listed once.
+    ModelDirInfo {
+        id: id_dir_info
+        onSig_folder_changed: id_relist_timer.restart()
+    }
+    Timer {
+        id: id_relist_timer
+        interval: 200
+        onTriggered: id_strip.sig_list_changed()
+    }
     ListModel { id: id_model }
 
     function index_of(str_path) {
@@ -54,6 +67,7 @@ Rectangle {
     function set_preview_path(str_folder, str_file) {
         if (str_folder !== ms_preview_path) {
             ms_preview_path = str_folder
+            id_dir_info.watch_folders([str_folder])
             fill()
             nStepIndex = -1
             strStepGap = ""

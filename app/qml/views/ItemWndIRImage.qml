@@ -268,6 +268,10 @@ FocusScope {
         id: id_pic_list
         anchors { left: parent.left; right: id_property.left; bottom: parent.bottom }
         onSig_open_ir_picture: id_wnd.open_picture(str_path, n_total, n_index)
+        onSig_list_changed: {
+            update_ir_picture_list(id_wnd.wndIRShow.get_file_path())
+            id_wnd.update_pic_text(mn_preview_count, nCurIndex)
+        }
     }
 
     ItemIRViewTools {

@@ -152,6 +152,7 @@ private slots:
     void written_form();
     void elements_are_read_as_the_format_says();
     void scaled_to_another_page();
+    void no_component_wider_than_its_page();
     void damaged_files_keep_the_open_layout_data();
     void damaged_files_keep_the_open_layout();
     void logos_go_to_the_data_folder();
@@ -239,8 +240,41 @@ void ReportLayoutFileTest::elements_are_read_as_the_format_says()
     auto* picture = qobject_cast<ReportComImage*>(data.coms().at(3));
     QCOMPARE(picture->vi_number(), 2);
     QVERIFY(!picture->is_loaded());
-    // Absurd geometry is clamped into the page and cut to a sane size.
-    QCOMPARE(data.coms().at(4)->rect(), QRect(599, 0, 1 << 16, 1));
+    // Absurd geometry is clamped into the page and cut to the page's size.
+    QCOMPARE(data.coms().at(4)->rect(), QRect(0, 0, 600, 1));
+}
+
+void ReportLayoutFileTest::no_component_wider_than_its_page()
+{
+    // A mark stored as wide as its whole value on one line, and one that
+    // would reach past the page's right edge.
+    const QString value = QString("Northern ridge substation, river valley, bay twelve east side ").repeated(8);
+    const QString layout = QString("<?xml version = '1.0' encoding='UTF-8'?>\n<Report version=\"1\">\n"
+                                   "<Printer width=\"748\" height=\"1058\" scale=\"1\" dpi=\"96\" page=\"1\"/>\n"
+                                   "<ReportCom count=\"2\">\n"
+                                   "<ComMark version=\"1\" type=\"3\" page=\"0\" x=\"40\" y=\"40\" width=\"4623\" "
+                                   "height=\"40\" font=\"\"><Mark type=\"0\">%1</Mark></ComMark>\n"
+                                   "<ComText version=\"1\" type=\"4\" page=\"0\" x=\"700\" y=\"200\" width=\"300\" "
+                                   "height=\"50\" font=\"\" flags=\"4097\"><Text>near the edge</Text></ComText>\n"
+                                   "</ReportCom>\n</Report>\n")
+                               .arg(value);
+    const QString path = m_dir.filePath("wide.xml");
+    QVERIFY(write_all(path, layout.toUtf8()));
+    ReportData data(nullptr);
+    one_page(data, 748, 1058);
+    QVERIFY(data.open_layout(path));
+    QCOMPARE(data.coms().size(), 2);
+    const QRect page(0, 0, 748, 1058);
+    for (ReportComBase* com : data.coms()) {
+        QVERIFY2(page.contains(com->rect()), qPrintable(QString("%1 %2 %3 %4").arg(com->rect().x()).arg(com->rect().y())
+                                                          .arg(com->rect().width()).arg(com->rect().height())));
+    }
+    // The long value wraps: its mark is taller than one line.
+    QVERIFY(data.coms().at(0)->rect().height() > 80);
+    // Typed into a mark in the designer, the same.
+    auto* typed = add<ReportComMark>(data, ReportComBase::kTypeMark, QRect(600, 10, 10, 10));
+    typed->set_plain_text(value);
+    QVERIFY(page.contains(typed->rect()));
 }
 
 void ReportLayoutFileTest::scaled_to_another_page()

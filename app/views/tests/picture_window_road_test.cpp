@@ -1091,6 +1091,12 @@ void PictureWindowRoadTest::picture_window_steps_on_after_its_file_left()
     delete_and_save_as("6 f.jpg", "7 g.jpg");
     road.key_click(Qt::Key_Right);
     QCOMPARE(shown(), QString("7 g.jpg"));
+
+    // The picture shown deleted by another program: the strip and its
+    // count follow without a step.
+    QVERIFY(QFile::remove(folder.filePath("7 g.jpg")));
+    QVERIFY(RoadWindow::wait_for([&] { return counter->property("text").toString() == "- / 3 - 7 g.jpg"; }));
+    QCOMPARE(road.find_item("list_ir_pic")->property("mn_preview_count").toInt(), 3);
 }
 
 void PictureWindowRoadTest::picture_window_view_state_stays_with_its_picture()
