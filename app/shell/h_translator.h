@@ -15,7 +15,7 @@ class HTranslator : public QTranslator {
     Q_OBJECT
     // True while a change of language is announced: every binding is
     // evaluated again then, list boxes' models among them.
-    Q_PROPERTY(bool switching READ is_switching CONSTANT)
+    Q_PROPERTY(bool switching READ is_switching)
 
 public:
     // The singleton, created on the first call. GUI thread only.

@@ -100,6 +100,35 @@ WndIRShow* camera_view(QQuickWindow* window)
     return nullptr;
 }
 
+// What the shown fields of a window hold, by their place: the texts of its
+// input fields and the entries its list boxes show.
+QMap<QString, QString> field_values(QQuickItem* root)
+{
+    QMap<QString, QString> values;
+    QList<QQuickItem*> items{root};
+    for (int i = 0; i < items.size(); ++i) {
+        QQuickItem* item = items[i];
+        if (!item->isVisible()) {
+            continue;
+        }
+        QString value;
+        if (item->inherits("QQuickTextInput")) {
+            value = item->property("text").toString();
+        } else if (item->metaObject()->indexOfProperty("currentIndex") >= 0 &&
+                   item->metaObject()->indexOfProperty("currentText") >= 0) {
+            value = QString::number(item->property("currentIndex").toInt());
+        } else if (item->metaObject()->indexOfProperty("nCurIndex") >= 0) {
+            value = QString::number(item->property("nCurIndex").toInt());
+        }
+        if (!value.isNull()) {
+            const QPointF at = item->mapToScene(QPointF(0, 0));
+            values.insert(QStringLiteral("%1 at %2,%3").arg(item->objectName()).arg(at.x()).arg(at.y()), value);
+        }
+        items += item->childItems();
+    }
+    return values;
+}
+
 }  // namespace
 
 class LanguageRoadTest : public QObject {
@@ -422,9 +451,11 @@ void LanguageRoadTest::every_window_whole_in_its_language()
     };
 
     const auto foreign = [&](const QQuickItem* item, const QString& text) {
-        // The names of the user's folders.
+        // The names of the user's folders, and the tip that shows a cut text
+        // whole (the text is checked where it stands).
         for (; item != nullptr; item = item->parentItem()) {
-            if (item->objectName().startsWith(QLatin1String("tree_node_"))) {
+            if (item->objectName().startsWith(QLatin1String("tree_node_")) ||
+                item->objectName() == QLatin1String("hover_tip")) {
                 return QString();
             }
         }
@@ -471,6 +502,31 @@ void LanguageRoadTest::every_window_whole_in_its_language()
     for (QQuickWindow* shown : shown_windows()) {
         if (shown != window) {
             shown->hide();
+        }
+    }
+    // A switch of language, as the user makes it in the settings, and back
+    // again changes no value a field of a page holds.
+    for (const char* page : {"doc_tab_0", "doc_tab_1", "doc_tab_2"}) {
+        click(page);
+        QVERIFY(roadtest::wait_for_settled_windows(kPatience));
+        const QMap<QString, QString> before = field_values(window->contentItem());
+        for (int to : {(language + 1) % LanguageTexts::kCount, language}) {
+            click("btn_setting");
+            auto* settings = qobject_cast<QQuickWindow*>(dialog("wnd_setting"));
+            QVERIFY(settings != nullptr && settings->isVisible());
+            QQuickItem* radio = shown_item(settings, QStringLiteral("radio_language_%1").arg(to));
+            QVERIFY(radio != nullptr);
+            QVERIFY(RoadWindow::click(radio));
+            QVERIFY(RoadWindow::wait_for([&] { return DataConfig::instance()->get_language_type() == to; }, kPatience));
+            hide(dialog("wnd_setting"));
+            QVERIFY(roadtest::wait_for_settled_windows(kPatience));
+        }
+        const QMap<QString, QString> after = field_values(window->contentItem());
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            if (after.value(it.key()) != it.value()) {
+                faults << QStringLiteral("%1, %2: a language switch changed %3 from \"%4\" to \"%5\"")
+                              .arg(tag, QLatin1String(page), it.key(), it.value(), after.value(it.key()));
+            }
         }
     }
     // Each fault once, at the first step that showed it.
