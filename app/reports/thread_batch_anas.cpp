@@ -105,6 +105,11 @@ QString ThreadPrintReport::apply_anas(void* handle, const QString& path, const Q
     thermframe_isotherm_update_all(frame);
     thermframe_set_palette_type(frame, PALETTE_TYPE_AUTO_EVERY_FRAME);
     picfold_set_use_temperature_para(handle, true);
+    QJsonObject user_data = IRImage::read_user_data(frame);
+    // A national-grid picture keeps its objects in its user data only: they
+    // go into the frame first, so that the new ones join them instead of
+    // replacing them.
+    if (sgcc) IRImage::add_stored_anas_to(frame, user_data);
     for (const QJsonValue& value : arr_anas) {
         const QJsonObject record = value.toObject();
         void* ana = nullptr;
@@ -112,7 +117,6 @@ QString ThreadPrintReport::apply_anas(void* handle, const QString& path, const Q
             thermframe_ana_set_alias(ana, record.value("ana_alias").toString().toStdString());
         }
     }
-    QJsonObject user_data = IRImage::read_user_data(frame);
     if (sgcc) IRImage::apply_view_settings_to(frame, user_data);
     user_data.insert("VYAnas", anas_of(frame));
     user_data.insert("VYZoomFactor", 1);

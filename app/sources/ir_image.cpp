@@ -192,18 +192,7 @@ void IRImage::load_stored_anas()
         }
     }
     if (m_b_sgcc_image) {
-        for (const QJsonValue& value : m_user_data.value("VYAnas").toArray()) {
-            const QJsonObject record = value.toObject();
-            void* handle = nullptr;
-            if (!thermframe_add_ana(frame, record.value("ana_str").toString().toStdString(), handle) ||
-                handle == nullptr) {
-                continue;
-            }
-            thermframe_ana_set_alias(handle, record.value("ana_alias").toString().toStdString());
-            const int mask = (record.value("show_max").toBool() ? SHOW_TEXT_MAX : 0) |
-                             (record.value("show_min").toBool() ? SHOW_TEXT_MIN : 0) |
-                             (record.value("show_avg").toBool() ? SHOW_TEXT_AVG : 0);
-            thermframe_ana_set_text_type(handle, static_cast<ShowTextType>(mask));
+        for (void* handle : add_stored_anas_to(frame, m_user_data)) {
             add_ana_to_charts(handle);
         }
     }

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QVector>
 
 #include <map>
 
@@ -80,6 +81,9 @@ public:
     static bool apply_view_settings_to(void* frame, const QJsonObject& user_data);
     // The stored rotation alone (none without the key); true when set.
     static bool apply_rotation_to(void* frame, const QJsonObject& user_data);
+    // The analysis objects a national-grid picture keeps in its user data
+    // ("VYAnas"), added to its frame; the handles of those added.
+    static QVector<void*> add_stored_anas_to(void* frame, const QJsonObject& user_data);
     // User-data texts as the picture shows them.
     static QString altitude_text_of(const QJsonObject& user_data);
     static QString longitude_text_of(const QJsonObject& user_data);

@@ -101,6 +101,26 @@ bool IRImage::apply_view_settings()
     return true;
 }
 
+QVector<void*> IRImage::add_stored_anas_to(void* frame, const QJsonObject& user_data)
+{
+    QVector<void*> added;
+    for (const QJsonValue& value : user_data.value("VYAnas").toArray()) {
+        const QJsonObject record = value.toObject();
+        void* handle = nullptr;
+        if (!thermframe_add_ana(frame, record.value("ana_str").toString().toStdString(), handle) ||
+            handle == nullptr) {
+            continue;
+        }
+        thermframe_ana_set_alias(handle, record.value("ana_alias").toString().toStdString());
+        const int mask = (record.value("show_max").toBool() ? SHOW_TEXT_MAX : 0) |
+                         (record.value("show_min").toBool() ? SHOW_TEXT_MIN : 0) |
+                         (record.value("show_avg").toBool() ? SHOW_TEXT_AVG : 0);
+        thermframe_ana_set_text_type(handle, static_cast<ShowTextType>(mask));
+        added.append(handle);
+    }
+    return added;
+}
+
 bool IRImage::apply_view_settings_to(void* frame, const QJsonObject& user_data)
 {
     if (user_data.contains("VYPalette")) {

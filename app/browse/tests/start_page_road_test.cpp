@@ -22,6 +22,8 @@
 #include <QQmlProperty>
 #include <QtTest>
 
+#include <unistd.h>
+
 using roadtest::RoadWindow;
 
 class StartPageRoadTest : public QObject {
@@ -32,6 +34,7 @@ private slots:
     void cleanup() { m_guard.verify(); }
     void start_page_browse_and_open();
     void stored_folder_in_view_and_names_as_tips();
+    void a_large_folder_reaches_its_end_by_keys();
 
 private:
     roadtest::TestFolders m_folders;
@@ -277,6 +280,65 @@ void StartPageRoadTest::stored_folder_in_view_and_names_as_tips()
     QVERIFY(QMetaObject::invokeMethod(shell.main_window(), "show_report_wnd", Q_ARG(QVariant, records)));
     QVERIFY(road.shown_tool_tip().isEmpty());
     QVERIFY(!road.save_screen("start_page", "print_window_no_tip").isEmpty());
+}
+
+// Two thousand pictures (links to the generated sample, so that they take no
+// room): End reaches the last, Home the first, Page Down moves a page,
+// Ctrl+A selects them all; the grid has a scroll bar to drag.
+void StartPageRoadTest::a_large_folder_reaches_its_end_by_keys()
+{
+    constexpr int kCount = 2000;
+    const QString folder = m_folders.home() + "/large";
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray sample = QFile::encodeName(QCoreApplication::applicationDirPath() + "/samples/sample.jpg");
+    for (int i = 0; i < kCount; ++i) {
+        const QString name = folder + QStringLiteral("/p%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+        QVERIFY(::link(sample.constData(), QFile::encodeName(name).constData()) == 0);
+    }
+    AppShell shell;
+    QVERIFY(shell.load_main_window());
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show());
+    QObject* page = road.find_object("start_page");
+    QObject* grid_area = road.find_object("area_pic_preview");
+    auto* grid = qobject_cast<QQuickItem*>(road.find_object("preview_grid"));
+    QVERIFY(page && grid_area && grid);
+    QVERIFY(QQmlProperty::write(page, "strPreviewPath", folder));
+    QTRY_COMPARE(QQmlProperty::read(grid_area, "nPictures").toInt(), kCount);
+    QQuickItem* first = nullptr;
+    QTRY_VERIFY((first = road.find_item("preview_cell_0")) != nullptr);
+    QVERIFY(RoadWindow::click(first));
+    QTRY_VERIFY(grid->hasActiveFocus());
+
+    const auto shown = [&](int index) {
+        QQuickItem* cell = road.find_item(QStringLiteral("preview_cell_%1").arg(index));
+        if (cell == nullptr || !cell->isVisible()) return false;
+        const qreal y = cell->mapToItem(grid, QPointF()).y();
+        return y >= 0 && y + cell->height() <= grid->height() + 1;
+    };
+    road.key_press(Qt::Key_End);
+    QTRY_VERIFY(shown(kCount - 1));
+    QCOMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), 1);
+    QVERIFY(QQmlProperty::read(grid_area, "arrSelected").toList().last().toBool());
+    QVERIFY(grid->property("atYEnd").toBool());
+    QVERIFY(!road.save_screen("start_page", "large_end").isEmpty());
+
+    road.key_press(Qt::Key_Home);
+    QTRY_VERIFY(shown(0));
+    QCOMPARE(grid->property("contentY").toReal(), grid->property("originY").toReal());
+    // Shift extends the selection from the first file a page down.
+    road.key_press(Qt::Key_PageDown, Qt::ShiftModifier);
+    QTRY_VERIFY(grid->property("contentY").toReal() > grid->property("originY").toReal());
+    const int cursor = QQmlProperty::read(grid_area, "nCursor").toInt();
+    QVERIFY(cursor > 0 && shown(cursor));
+    QCOMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), cursor + 1);
+    road.key_press(Qt::Key_Down);
+    QTRY_VERIFY(QQmlProperty::read(grid_area, "nCursor").toInt() > cursor);
+    QCOMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), 1);
+
+    road.key_press(Qt::Key_A, Qt::ControlModifier);
+    QTRY_COMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), kCount);
+    QVERIFY(!road.save_screen("start_page", "large_all").isEmpty());
 }
 
 QTEST_MAIN(StartPageRoadTest)

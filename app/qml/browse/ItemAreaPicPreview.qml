@@ -1,10 +1,11 @@
 import QtQuick 2.15
+import QtQuick.Controls 1.4
 import VY.ModelDirInfo 1.0
 import "../common"
 
 // Thumbnail area of the start page: every picture and recording of the
-// chosen folder as a tile, with selection by mouse and opening by
-// double-click.
+// chosen folder as a tile, with selection by mouse and keys, opening by
+// double-click, and a scroll bar.
 Rectangle {
     id: id_area
     objectName: "area_pic_preview"
@@ -18,6 +19,8 @@ Rectangle {
     property var arrSelected: []
     property int nSelected: 0
     property int nLastClicked: -1
+    // The tile the keys move from.
+    property int nCursor: -1
 
     signal sig_select_file_info(var record)
     signal sig_open_file(string path, bool jpg)
@@ -51,6 +54,7 @@ Rectangle {
         arrSelected = flags
         nSelected = 0
         nLastClicked = -1
+        nCursor = -1
         sig_select_file_info(null)
     }
 
@@ -72,7 +76,46 @@ Rectangle {
         return flags
     }
 
+    function select_all() {
+        arrSelected = arrSelected.map(function() { return true })
+        nSelected = arrSelected.length
+        sig_select_file_info(nSelected === 1 ? id_files.get(0) : null)
+    }
+
+    // Home, End, Page Up/Down and the arrows move the selection (Shift
+    // extends it) and scroll it into view; Ctrl+A selects every file.
+    function key_pressed(event) {
+        var count = id_files.count
+        if (count === 0)
+            return
+        if (event.key === Qt.Key_A && (event.modifiers & Qt.ControlModifier)) {
+            select_all()
+            event.accepted = true
+            return
+        }
+        var columns = Math.max(1, Math.floor(id_grid.width / id_grid.cellWidth))
+        var page = columns * Math.max(1, Math.floor(id_grid.height / id_grid.cellHeight))
+        var from = nCursor < 0 ? 0 : nCursor
+        var to
+        switch (event.key) {
+        case Qt.Key_Home: to = 0; break
+        case Qt.Key_End: to = count - 1; break
+        case Qt.Key_PageUp: to = from - page; break
+        case Qt.Key_PageDown: to = from + page; break
+        case Qt.Key_Left: to = from - 1; break
+        case Qt.Key_Right: to = from + 1; break
+        case Qt.Key_Up: to = from - columns; break
+        case Qt.Key_Down: to = from + columns; break
+        default: return
+        }
+        to = Math.max(0, Math.min(count - 1, to))
+        press_file(to, event.modifiers & Qt.ShiftModifier, Qt.LeftButton)
+        id_grid.positionViewAtIndex(to, GridView.Contain)
+        event.accepted = true
+    }
+
     function press_file(row, modifiers, button) {
+        nCursor = row
         if (button === Qt.RightButton) {
             if (!arrSelected[row])
                 press_file(row, Qt.NoModifier, Qt.LeftButton)
@@ -116,28 +159,36 @@ Rectangle {
               + "   " + qsTr("当前目录：") + id_area.strCurPath + (id_area.strCurPath.slice(-1) === "/" ? "" : "/")
     }
 
-    GridView {
-        id: id_grid
-        objectName: "preview_grid"
+    ScrollView {
         anchors { fill: parent; topMargin: 30; leftMargin: 10 }
-        clip: true
-        cellWidth: 257
-        cellHeight: 215
-        model: id_files
-        delegate: ItemPicPreviewCell {
-            objectName: "preview_cell_" + index
-            strName: PicName
-            strPath: PicPath
-            bIsJpg: bJpg
-            bSelected: id_area.arrSelected[index] === true
-            onSig_pressed: {
-                id_area.press_file(index, modifiers, button)
-                if (button === Qt.RightButton) {
-                    var at = mapToItem(id_area, width / 2, height / 2)
-                    id_area.sig_report_menu(at.x, at.y)
+        horizontalScrollBarPolicy: Qt.ScrollBarAlwaysOff
+        style: ItemScrollViewStyle {}
+
+        GridView {
+            id: id_grid
+            objectName: "preview_grid"
+            clip: true
+            cellWidth: 257
+            cellHeight: 215
+            keyNavigationEnabled: false
+            Keys.onPressed: id_area.key_pressed(event)
+            model: id_files
+            delegate: ItemPicPreviewCell {
+                objectName: "preview_cell_" + index
+                strName: PicName
+                strPath: PicPath
+                bIsJpg: bJpg
+                bSelected: id_area.arrSelected[index] === true
+                onSig_pressed: {
+                    id_grid.forceActiveFocus()
+                    id_area.press_file(index, modifiers, button)
+                    if (button === Qt.RightButton) {
+                        var at = mapToItem(id_area, width / 2, height / 2)
+                        id_area.sig_report_menu(at.x, at.y)
+                    }
                 }
+                onSig_double_clicked: id_area.sig_open_file(PicPath, bJpg)
             }
-            onSig_double_clicked: id_area.sig_open_file(PicPath, bJpg)
         }
     }
 }

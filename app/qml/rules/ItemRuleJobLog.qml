@@ -103,5 +103,10 @@ Item {
                 text: (id_model.count - index) + ". " + strName
             }
         }
+        ItemFlickBar {
+            objectName: "job_log_bar"
+            anchors { right: parent.right; top: parent.top; bottom: parent.bottom; margins: 1 }
+            flick: id_view
+        }
     }
 }

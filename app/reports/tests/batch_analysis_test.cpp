@@ -297,6 +297,32 @@ private slots:
         }
     }
 
+    // A national-grid picture keeps its objects in its user data: a second
+    // batch adds to those of the first, each once, instead of replacing them.
+    void a_grid_picture_keeps_its_own_objects()
+    {
+        QTemporaryDir dir;
+        const QString grid = dir.filePath("grid.jpg");
+        QVERIFY(QFile::copy(batch_pictures::sample_path("sample_sgcc.jpg"), grid));
+        QVERIFY(QFile::setPermissions(grid, QFile::permissions(grid) | QFileDevice::WriteOwner));
+        ThreadPrintReport worker;
+        Collector collector(worker);
+        QCOMPARE(run(worker, collector, QJsonArray{grid}), 0);
+        const QJsonArray second = {QJsonObject{{"ana_alias", "Later"}, {"ana_str", "P:10,10;-"}}};
+        collector.status = -1;
+        QMetaObject::invokeMethod(
+            &worker, [&worker, grid, second] { worker.slot_batch_anas(QJsonArray{grid}, second); },
+            Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(collector.status >= 0, 120000);
+        QStringList stored;
+        for (const QJsonValue& value : reopen(grid).user_data.value("VYAnas").toArray()) {
+            stored << value.toObject().value("ana_alias").toString();
+        }
+        for (const char* alias : {"Hot", "Spot", "Later"}) {
+            QVERIFY2(stored.count(alias) == 1, qPrintable(stored.join(',')));
+        }
+    }
+
     // A stop request is honoured between pictures: the rest stay untouched.
     void stop_leaves_the_rest_untouched()
     {
