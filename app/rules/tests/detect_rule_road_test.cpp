@@ -183,6 +183,18 @@ void DetectRuleRoadTest::rule_page_add_export_delete_import()
     QTRY_VERIFY(!road.find_item("wnd_edit_formula")->isVisible());
     QTRY_VERIFY(visual("rule_formula_row_0") != nullptr);
     QCOMPARE(DataSql::instance()->get_detect_rule_formula(static_cast<int>(id)).size(), 1);
+    // The picture's rectangle is R01: a formula naming another object is
+    // refused with a message naming it, and nothing is saved.
+    QCOMPARE(view->get_warning_condition_anas().at(0).toObject().value("s_ana_name").toString(), QString("R01:Max"));
+    QVERIFY(RoadWindow::click(visual("rule_add_formula")));
+    QTRY_VERIFY(road.find_item("wnd_edit_formula")->isVisible());
+    type_into("formula_text", "R02:Max > 40");
+    QVERIFY(RoadWindow::click(visual("formula_ok")));
+    QVERIFY(road.find_object("formula_tip")->property("text").toString().contains("R02"));
+    QVERIFY(road.find_item("wnd_edit_formula")->isVisible());
+    QVERIFY(!road.save_screen("rule_page", "formula_refused").isEmpty());
+    QVERIFY(RoadWindow::click(visual("formula_cancel")));
+    QCOMPARE(DataSql::instance()->get_detect_rule_formula(static_cast<int>(id)).size(), 1);
     QVERIFY(!road.save_screen("rule_page", "rule").isEmpty());
 
     // Export: the window runs the job for the folder the dialog gave.
@@ -382,18 +394,28 @@ void DetectRuleRoadTest::formula_levels_survive_exchange()
     QVERIFY(area != nullptr);
     call(area, "update_fault_ctrl", id);
 
-    // Urgent and general, the first and last levels the dialog offers.
+    // Urgent and general, the first and last levels the dialog offers, added
+    // in a row: each starts from an empty form.
+    QObject* dialog = road.find_object("wnd_edit_formula");
     for (int choice : {0, 3}) {
         QVERIFY(RoadWindow::click(visual("rule_add_formula")));
         QTRY_VERIFY(road.find_item("wnd_edit_formula")->isVisible());
+        QCOMPARE(dialog->property("title").toString(), QCoreApplication::translate("ItemRuleText", "添加条件"));
+        for (const char* field : {"formula_text", "formula_des", "formula_fault", "formula_thermal", "formula_handing"}) {
+            QCOMPARE(road.find_object(field)->property("text").toString(), QString());
+        }
         QVERIFY(RoadWindow::click(visual(QStringLiteral("formula_degree_%1").arg(choice))));
-        // The dialog keeps the last formula typed.
-        road.find_object("formula_text")->setProperty("text", QString());
         type_into("formula_text", QStringLiteral("R01:Max > %1").arg(choice));
+        type_into("formula_des", QStringLiteral("d%1").arg(choice));
         QVERIFY(RoadWindow::click(visual("formula_ok")));
         QTRY_VERIFY(!road.find_item("wnd_edit_formula")->isVisible());
     }
     QTRY_VERIFY(visual("rule_formula_row_1") != nullptr);
+    QMap<QString, QString> added;
+    for (const QJsonValue& value : sql->get_detect_rule_formula(id)) {
+        added.insert(value.toObject().value("str_formula").toString(), value.toObject().value("str_des_of_formula").toString());
+    }
+    QCOMPARE(added, (QMap<QString, QString>{{"R01:Max > 0", "d0"}, {"R01:Max > 3", "d3"}}));
     QCOMPARE(visual("rule_formula_row_0")->property("degree_text").toString(), urgent);
     QCOMPARE(visual("rule_formula_row_1")->property("degree_text").toString(), general);
 
