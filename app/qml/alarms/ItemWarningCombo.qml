@@ -44,7 +44,9 @@ Rectangle {
     }
 
     // At most six entries show at once; the list scrolls with the wheel.
+    ItemPopupCloser { popup: id_drop; onSig_close: id_combo.bOpen = false }
     Rectangle {
+        id: id_drop
         visible: id_combo.bOpen
         y: id_combo.height
         width: Math.max(id_combo.width, id_list.implicitWidth + 8)
