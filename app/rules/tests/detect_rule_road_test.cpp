@@ -123,8 +123,19 @@ void DetectRuleRoadTest::rule_page_add_export_delete_import()
     // Kind 1, then the menu of the empty tree offers only "add".
     QVERIFY(RoadWindow::click(visual("rule_kind_1")));
     QQuickItem* tree = road.find_item("rule_tree");
+    // The menu closes on Escape and on a press outside it, running nothing.
+    QQuickItem* menu = road.find_item("rule_tree_menu");
     QVERIFY(RoadWindow::click_at(tree, QPointF(50, 300), Qt::RightButton));
-    QTRY_VERIFY(road.find_item("rule_tree_menu")->isVisible());
+    QTRY_VERIFY(menu->isVisible());
+    road.key_click(Qt::Key_Escape);
+    QVERIFY(!menu->isVisible());
+    QVERIFY(RoadWindow::click_at(tree, QPointF(50, 300), Qt::RightButton));
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(RoadWindow::click_at(road.window()->contentItem(), QPointF(700, 800)));
+    QVERIFY(!menu->isVisible());
+    QVERIFY(!road.find_item("wnd_add_detect_rule")->isVisible());
+    QVERIFY(RoadWindow::click_at(tree, QPointF(50, 300), Qt::RightButton));
+    QTRY_VERIFY(menu->isVisible());
     QVERIFY(visual("rule_menu_add") && !visual("rule_menu_clear") && !visual("rule_menu_delete"));
     QVERIFY(RoadWindow::click(visual("rule_menu_add")));
     QQuickItem* add = road.find_item("wnd_add_detect_rule");
