@@ -399,6 +399,11 @@ void ChartsRoadTest::charts_trend_of_a_played_recording()
     QVERIFY(range->isVisible());
     QCOMPARE(range->property("strError").toString(),
              QCoreApplication::translate("ItemCommonDef", "温度低于绝对零度（%1），请修改！").arg(QString("-273.15℃")));
+    // The reason stays, wrapped within the dialog.
+    QQuickItem* range_error = range_road.find_item("text_pixel_range_error");
+    QVERIFY(range_error != nullptr && range_error->isVisible());
+    QVERIFY(range_error->mapToScene(QPointF(range_error->width(), 0)).x() <= range->width());
+    road.save_screen(range, kTest, "6b-pixel-range-refused");
     all_min->setProperty("text", all_min_text);
     QVERIFY(RoadWindow::click(range_road.find_item("btn_pixel_ok")));
     QVERIFY(RoadWindow::wait_for([] { return ManagerChartTrend::instance()->chart_count() == 2; }));
