@@ -173,6 +173,16 @@ bool WarningCondition::load_detect_rule_formula(const QJsonArray& formulas)
             if (m_frame == nullptr || !thermframe_get_ana_handle_from_alias(m_frame, alias.toStdString(), ana)) {
                 ana = nullptr;
             }
+            // A rule alias names the object of its other form too (R01, R1),
+            // under which name the formula then reads it.
+            const QString other = warning_formula::other_rule_alias(alias);
+            if (ana == nullptr && m_frame != nullptr && !other.isEmpty()) {
+                if (thermframe_get_ana_handle_from_alias(m_frame, other.toStdString(), ana)) {
+                    condition.formula = warning_formula::rename_alias(condition.formula, alias, other);
+                } else {
+                    ana = nullptr;
+                }
+            }
             condition.anas.push_back(ana);
         }
         m_condition_list.append(list_entry(condition.degree, condition.formula));

@@ -70,12 +70,43 @@ QString rename_alias(const QString& formula, const QString& before, const QStrin
 QStringList rule_aliases(const QString& formula)
 {
     QStringList aliases;
-    const QStringList pieces = formula.split(QLatin1Char(':'));
-    for (int i = 0; i + 1 < pieces.size(); ++i) {
-        const QString piece = pieces.at(i).trimmed();
-        aliases << piece.right(3);
+    for (int colon = formula.indexOf(QLatin1Char(':')); colon >= 0;
+         colon = formula.indexOf(QLatin1Char(':'), colon + 1)) {
+        const QStringRef feature = formula.midRef(colon + 1, 3);
+        if (feature != QLatin1String("Max") && feature != QLatin1String("Min") && feature != QLatin1String("Avg")) {
+            continue;
+        }
+        if (colon + 4 < formula.size() && is_token_char(formula.at(colon + 4))) {
+            continue;
+        }
+        int start = colon;
+        while (start > 0 && is_token_char(formula.at(start - 1))) {
+            --start;
+        }
+        if (start < colon) {
+            aliases << formula.mid(start, colon - start);
+        }
     }
     return aliases;
+}
+
+QString other_rule_alias(const QString& alias)
+{
+    const auto letter = [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); };
+    const auto digit = [](QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; };
+    if (alias.size() == 2 && letter(alias.at(0)) && digit(alias.at(1))) {
+        return alias.left(1) + QLatin1Char('0') + alias.at(1);
+    }
+    if (alias.size() == 3 && letter(alias.at(0)) && alias.at(1) == QLatin1Char('0') && digit(alias.at(2)) &&
+        alias.at(2) != QLatin1Char('0')) {
+        return alias.left(1) + alias.at(2);
+    }
+    return QString();
+}
+
+QString rule_form(const QString& alias)
+{
+    return alias.size() == 2 && !other_rule_alias(alias).isEmpty() ? other_rule_alias(alias) : alias;
 }
 
 }  // namespace warning_formula

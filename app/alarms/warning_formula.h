@@ -25,9 +25,16 @@ bool is_number_only(const QByteArray& text);
 // non-ASCII character.
 QString rename_alias(const QString& formula, const QString& before, const QString& now);
 
-// The aliases a detection-rule formula names, in order: the last three
-// characters (trimmed) of each piece before a ':'. Rule aliases are a type
-// letter and two digits (R01), whatever precedes them.
+// The aliases the formula names, in order: each whole token's alias, the
+// longest run of alias characters right before ":Max", ":Min" or ":Avg"
+// (so "math.max(R01:Max, 0)" names R01).
 QStringList rule_aliases(const QString& formula);
+
+// Detection-rule aliases are a type letter and two digits; the other form
+// an older rule picture wrote: R01 <-> R1. Empty when the alias has none.
+QString other_rule_alias(const QString& alias);
+
+// The three-character rule form of an alias: "R1" -> "R01"; others as they are.
+QString rule_form(const QString& alias);
 
 }  // namespace warning_formula

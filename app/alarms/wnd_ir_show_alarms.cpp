@@ -1,11 +1,19 @@
 // The view's alarm-condition invokables: each forwards to the source's
 // WarningCondition and, after an edit, runs the source's check (with its
 // one snapshot per alarm episode) and repaints.
+#include "alarms/formula_check.h"
 #include "alarms/warning_condition.h"
+#include "alarms/warning_formula.h"
+#include "sources/handle_ids.h"
 #include "sources/ir_base.h"
+#include "thermframe.h"
 #include "views/wnd_ir_show.h"
 
+#include <QJsonObject>
+#include <QLoggingCategory>
 #include <QUrl>
+
+Q_DECLARE_LOGGING_CATEGORY(lc_alarm)
 
 namespace {
 
@@ -21,6 +29,24 @@ QString WndIRShow::add_warning_condition(int n_type, const QJsonArray& arr, cons
     WarningCondition* condition = condition_of(m_ir);
     if (condition == nullptr) {
         return QString();
+    }
+    // Each row as it will be evaluated: over the aliases of its objects.
+    for (const QJsonValue& value : arr) {
+        const QJsonObject row = value.toObject();
+        QStringList aliases;
+        for (const char* key : {"n_ana_a_handle", "n_ana_b_handle"}) {
+            void* ana = analysis_ids().handle_of(row.value(QLatin1String(key)).toInt());
+            std::string alias;
+            if (ana != nullptr && thermframe_ana_get_alias(ana, alias)) {
+                aliases << QString::fromStdString(alias);
+            }
+        }
+        const QString formula = row.value(QStringLiteral("str_formula")).toString();
+        const QString problem = FormulaCheck().problem(formula, aliases);
+        if (!problem.isEmpty()) {
+            qCWarning(lc_alarm) << "alarm condition refused:" << formula << problem;
+            return QString();
+        }
     }
     if (condition->add_warning_condition(n_type, arr, str_condition)) {
         m_ir->check_warning_and_snap();
@@ -61,6 +87,28 @@ QJsonArray WndIRShow::get_warning_condition_info()
 {
     WarningCondition* condition = condition_of(m_ir);
     return condition != nullptr ? condition->get_warning_condition_info() : QJsonArray();
+}
+
+QString WndIRShow::formula_problem(const QString& str_formula, bool b_picture)
+{
+    QStringList aliases;
+    if (b_picture) {
+        // Every object of the picture, a rule alias in both its forms.
+        for (const QJsonValue& name : get_warning_condition_anas()) {
+            QString alias = name.toObject().value(QStringLiteral("s_ana_name")).toString();
+            alias.truncate(alias.lastIndexOf(QLatin1Char(':')));
+            aliases << alias << warning_formula::other_rule_alias(alias);
+        }
+    } else {
+        for (const QString& alias : warning_formula::rule_aliases(str_formula)) {
+            if (FormulaCheck::is_rule_alias(alias)) {
+                aliases << alias;
+            }
+        }
+    }
+    aliases.removeAll(QString());
+    aliases.removeDuplicates();
+    return FormulaCheck().problem(str_formula, aliases);
 }
 
 QJsonArray WndIRShow::get_warning_condition_anas()

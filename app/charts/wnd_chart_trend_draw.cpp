@@ -72,6 +72,9 @@ void WndChartTrend::build_axis_x_ticks()
     }
     QMutexLocker lock(&m_mutex_series);
     const ChartTrendInfo* s = first_series();
+    // Each second is named once, at its first tick; ticks past the last
+    // point have no time to name.
+    QString last_label;
     for (int i = 0; i < ChartAxis::kMaxTicks; ++i) {
         const double v = value + static_cast<double>(i) * mf_axis_x_step;
         if (v > end) {
@@ -80,9 +83,13 @@ void WndChartTrend::build_axis_x_ticks()
         AxisTick tick;
         tick.n_offset = static_cast<int>(offset + static_cast<double>(i) * mf_axis_x_step_px);
         tick.f_value = static_cast<float>(v + mf_axis_x_step);
-        tick.str_label = s != nullptr
-                             ? QString::number(static_cast<int32_t>(s->relative_seconds(static_cast<int>(v))))
-                             : QStringLiteral("0");
+        if (s == nullptr) {
+            tick.str_label = i == 0 ? QStringLiteral("0") : QString();
+        } else if (static_cast<int>(v) < s->point_count()) {
+            const QString label = QString::number(static_cast<int32_t>(s->relative_seconds(static_cast<int>(v))));
+            tick.str_label = label != last_label ? label : QString();
+            last_label = label;
+        }
         m_list_axis_x.append(tick);
     }
 }

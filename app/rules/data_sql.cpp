@@ -177,9 +177,24 @@ bool is_inside(const QString& path, const QString& folder)
     return !root.isEmpty() && !file.isEmpty() && file.startsWith(root + QLatin1Char('/'));
 }
 
-// Deletes the chosen rules, then their picture files: a file goes only
-// when its row is gone and it lies inside the rule-picture folder, so a
-// stored path can never reach the user's other files.
+// Removes the folders a deleted picture leaves empty, up to the
+// rule-picture folder itself.
+void remove_empty_folders(const QString& file, const QString& image_dir)
+{
+    const QString root = QFileInfo(image_dir).canonicalFilePath();
+    QDir dir = QFileInfo(file).absoluteDir();
+    while (!root.isEmpty() && dir.canonicalPath().startsWith(root + QLatin1Char('/')) && dir.isEmpty()) {
+        const QString name = dir.dirName();
+        if (!dir.cdUp() || !dir.rmdir(name)) {
+            break;
+        }
+    }
+}
+
+// Deletes the chosen rules and their formulas in one transaction (with the
+// formulas earlier deletions left behind), then their picture files: a file
+// goes only when its row is gone and it lies inside the rule-picture folder,
+// so a stored path can never reach the user's other files.
 bool delete_rules(const char* name, const RuleCondition& condition, const QString& image_dir)
 {
     PooledConnection holder;
@@ -189,18 +204,32 @@ bool delete_rules(const char* name, const RuleCondition& condition, const QStrin
         return false;
     }
     QSqlQuery query(*db);
+    if (!db->transaction()) {
+        qCDebug(lc_db) << name << "cannot begin:" << db->lastError().text();
+        return false;
+    }
+    auto fail = [&](const char* step) {
+        qCDebug(lc_db) << name << step << query.lastError().text() << db->lastError().text();
+        db->rollback();
+        return false;
+    };
     if (!run(query, QStringLiteral("SELECT image_file_name FROM t_detect_rules WHERE") + condition.sql,
              condition.values)) {
-        qCDebug(lc_db) << name << "b" << query.lastError().text();
-        return false;
+        return fail("b");
     }
     QStringList files;
     while (query.next()) {
         files << query.value(0).toString();
     }
     if (!run(query, QStringLiteral("DELETE FROM t_detect_rules WHERE") + condition.sql, condition.values)) {
-        qCDebug(lc_db) << name << "c" << query.lastError().text();
-        return false;
+        return fail("c");
+    }
+    if (!run(query, QStringLiteral("DELETE FROM t_formula_of_detect_rules WHERE detect_rule_id NOT IN "
+                                   "(SELECT id FROM t_detect_rules)"))) {
+        return fail("d");
+    }
+    if (!db->commit()) {
+        return fail("e");
     }
     for (const QString& file : files) {
         if (file.isEmpty()) {
@@ -210,7 +239,11 @@ bool delete_rules(const char* name, const RuleCondition& condition, const QStrin
             qCWarning(lc_db) << name << "keeps a picture outside the rule-picture folder:" << file;
             continue;
         }
-        QFile::remove(file);
+        if (!QFile::remove(file)) {
+            qCWarning(lc_db) << name << "cannot remove the picture" << file;
+            continue;
+        }
+        remove_empty_folders(file, image_dir);
     }
     return true;
 }

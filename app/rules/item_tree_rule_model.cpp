@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <functional>
 
 struct ItemTreeRuleModel::Node {
@@ -15,6 +16,7 @@ struct ItemTreeRuleModel::Node {
     bool expand = false;
     Node* parent = nullptr;
     std::vector<std::unique_ptr<Node>> children;
+    QHash<QString, Node*> index;  // children by name
 };
 
 ItemTreeRuleModel::ItemTreeRuleModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -71,6 +73,17 @@ std::vector<std::unique_ptr<ItemTreeRuleModel::Node>>& ItemTreeRuleModel::childr
     return parent == nullptr ? m_top : parent->children;
 }
 
+QHash<QString, ItemTreeRuleModel::Node*>& ItemTreeRuleModel::index_of(Node* parent)
+{
+    return parent == nullptr ? m_top_index : parent->index;
+}
+
+ItemTreeRuleModel::Node* ItemTreeRuleModel::child(Node* parent, const QString& name) const
+{
+    const QHash<QString, Node*>& index = parent == nullptr ? m_top_index : parent->index;
+    return index.value(name, nullptr);
+}
+
 ItemTreeRuleModel::Node* ItemTreeRuleModel::append(Node* parent, const QString& name, qint64 id, int data_level,
                                                    bool expand)
 {
@@ -84,6 +97,7 @@ ItemTreeRuleModel::Node* ItemTreeRuleModel::append(Node* parent, const QString& 
     n->parent = parent;
     Node* raw = n.get();
     m_nodes[raw->uid] = raw;
+    index_of(parent).insert(raw->name, raw);
     children_of(parent).push_back(std::move(n));
     return raw;
 }
@@ -96,10 +110,8 @@ void ItemTreeRuleModel::forget(Node* n)
     m_nodes.erase(n->uid);
 }
 
-void ItemTreeRuleModel::rebuild_rows()
+void ItemTreeRuleModel::fill_rows()
 {
-    const int before = rowCount();
-    beginResetModel();
     m_rows.clear();
     std::function<void(const std::vector<std::unique_ptr<Node>>&)> walk =
         [&](const std::vector<std::unique_ptr<Node>>& nodes) {
@@ -111,6 +123,13 @@ void ItemTreeRuleModel::rebuild_rows()
             }
         };
     walk(m_top);
+}
+
+void ItemTreeRuleModel::rebuild_rows()
+{
+    const int before = rowCount();
+    beginResetModel();
+    fill_rows();
     endResetModel();
     if (rowCount() != before) {
         emit sig_count_changed();
@@ -119,40 +138,57 @@ void ItemTreeRuleModel::rebuild_rows()
 
 void ItemTreeRuleModel::init_rule_tree(int n_sub_type)
 {
+    reset_tree(DataSql::instance()->get_detect_rule_from_substation_type(n_sub_type));
+}
+
+void ItemTreeRuleModel::reset_tree(const QJsonArray& rules)
+{
+    const int before = rowCount();
+    // One reset for the whole tree, however many rules it holds.
+    beginResetModel();
+    m_rows.clear();
     m_top.clear();
+    m_top_index.clear();
     m_nodes.clear();
-    const QJsonArray rules = DataSql::instance()->get_detect_rule_from_substation_type(n_sub_type);
     for (const QJsonValue& value : rules) {
         const QJsonObject rule = value.toObject();
-        insert_detect_item(static_cast<qint64>(rule.value(QStringLiteral("n_id")).toDouble()),
-                           rule.value(QStringLiteral("str_dev_type")).toString(),
-                           rule.value(QStringLiteral("str_dev_voltage")).toString(),
-                           rule.value(QStringLiteral("str_dev_part")).toString(),
-                           rule.value(QStringLiteral("str_shape")).toString(), false);
+        add_rule(static_cast<qint64>(rule.value(QStringLiteral("n_id")).toDouble()),
+                 rule.value(QStringLiteral("str_dev_type")).toString(),
+                 rule.value(QStringLiteral("str_dev_voltage")).toString(),
+                 rule.value(QStringLiteral("str_dev_part")).toString(),
+                 rule.value(QStringLiteral("str_shape")).toString(), false);
     }
-    rebuild_rows();
+    fill_rows();
+    endResetModel();
+    if (rowCount() != before) {
+        emit sig_count_changed();
+    }
+}
+
+ItemTreeRuleModel::Node* ItemTreeRuleModel::add_rule(qint64 id, const QString& dev_type, const QString& voltage,
+                                                      const QString& part, const QString& shape, bool expand)
+{
+    const QString names[3] = {dev_type, voltage, part};
+    Node* parent = nullptr;
+    for (int level = 0; level < 3; ++level) {
+        Node* found = child(parent, names[level]);
+        if (found == nullptr) {
+            parent = append(parent, names[level], 0, level, expand);
+            continue;
+        }
+        if (expand) {
+            found->expand = true;
+        }
+        parent = found;
+    }
+    Node* leaf = child(parent, shape);
+    return leaf != nullptr ? leaf : append(parent, shape, id, 3, expand);
 }
 
 int ItemTreeRuleModel::insert_detect_item(qint64 n_id, const QString& str_dev_type, const QString& str_dev_voltage,
                                           const QString& str_dev_part, const QString& str_shape, bool b_expand)
 {
-    const QString names[3] = {str_dev_type, str_dev_voltage, str_dev_part};
-    Node* parent = nullptr;
-    for (int level = 0; level < 3; ++level) {
-        Node* found = node(find_object(parent == nullptr ? 0 : parent->uid, names[level]));
-        if (found == nullptr) {
-            parent = append(parent, names[level], 0, level, b_expand);
-            continue;
-        }
-        if (b_expand) {
-            found->expand = true;
-        }
-        parent = found;
-    }
-    Node* shape = node(find_object(parent->uid, str_shape));
-    if (shape == nullptr) {
-        shape = append(parent, str_shape, n_id, 3, b_expand);
-    }
+    Node* shape = add_rule(n_id, str_dev_type, str_dev_voltage, str_dev_part, str_shape, b_expand);
     rebuild_rows();
     return shape->uid;
 }
@@ -163,13 +199,8 @@ int ItemTreeRuleModel::find_object(int parent, const QString& name) const
     if (parent != 0 && p == nullptr) {
         return 0;
     }
-    const auto& nodes = p == nullptr ? m_top : p->children;
-    for (const auto& n : nodes) {
-        if (n->name == name) {
-            return n->uid;
-        }
-    }
-    return 0;
+    const Node* found = child(p, name);
+    return found != nullptr ? found->uid : 0;
 }
 
 bool ItemTreeRuleModel::remove_object(int parent, const QString& name)
@@ -178,16 +209,17 @@ bool ItemTreeRuleModel::remove_object(int parent, const QString& name)
     if (parent != 0 && p == nullptr) {
         return false;
     }
-    auto& nodes = children_of(p);
-    for (auto it = nodes.begin(); it != nodes.end(); ++it) {
-        if ((*it)->name == name) {
-            forget(it->get());
-            nodes.erase(it);
-            rebuild_rows();
-            return true;
-        }
+    Node* found = child(p, name);
+    if (found == nullptr) {
+        return false;
     }
-    return false;
+    auto& nodes = children_of(p);
+    const auto it = std::find_if(nodes.begin(), nodes.end(), [found](const auto& n) { return n.get() == found; });
+    forget(found);
+    index_of(p).remove(name);
+    nodes.erase(it);
+    rebuild_rows();
+    return true;
 }
 
 void ItemTreeRuleModel::set_object_expand(int id)
@@ -210,9 +242,7 @@ bool ItemTreeRuleModel::is_empty() const
 
 void ItemTreeRuleModel::clear_all()
 {
-    m_top.clear();
-    m_nodes.clear();
-    rebuild_rows();
+    reset_tree(QJsonArray());
 }
 
 QJsonObject ItemTreeRuleModel::get_node_info(int id) const

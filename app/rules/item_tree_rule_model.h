@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -66,11 +68,21 @@ private:
     struct Node;
     Node* node(int id) const;
     std::vector<std::unique_ptr<Node>>& children_of(Node* parent);
+    QHash<QString, Node*>& index_of(Node* parent);
+    Node* child(Node* parent, const QString& name) const;
     Node* append(Node* parent, const QString& name, qint64 id, int data_level, bool expand);
+    // Adds a rule's nodes without telling the views.
+    Node* add_rule(qint64 id, const QString& dev_type, const QString& voltage, const QString& part,
+                   const QString& shape, bool expand);
+    void fill_rows();
     void rebuild_rows();
+    // The tree of these rules (n_id, str_dev_type, str_dev_voltage,
+    // str_dev_part, str_shape), all nodes closed, in one model reset.
+    void reset_tree(const QJsonArray& rules);
     void forget(Node* n);
 
     std::vector<std::unique_ptr<Node>> m_top;
+    QHash<QString, Node*> m_top_index;  // top nodes by name
     std::vector<Node*> m_rows;  // shown nodes in tree order
     std::unordered_map<int, Node*> m_nodes;  // live nodes by id
     int m_next_id = 1;

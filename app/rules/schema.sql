@@ -1,7 +1,7 @@
 -- Detection-rule database, built into the template DBPyravue.db at build
--- time. Ids are AUTOINCREMENT so that an id is never handed out twice: rule
--- deletion leaves formula rows behind, and a reused id would attach them to
--- a new rule.
+-- time. Ids are AUTOINCREMENT so that an id is never handed out twice:
+-- databases of older versions hold formula rows of deleted rules, and a
+-- reused id would attach them to a new rule.
 PRAGMA encoding = 'UTF-8';
 
 CREATE TABLE t_detect_rules (

@@ -221,6 +221,9 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
         rows.push_back(row);
     }
 
+    // The sheet may hold a row per formula: the rows, not the package's
+    // files, count the steps to come (one done, one a row).
+    emit m_owner->sig_import_detect_rules_init(static_cast<int>(rows.size()) + 1);
     if (!QDir().mkpath(picture_dir)) {
         qCWarning(lc_db) << "cannot make the rule-picture folder" << picture_dir;
         return end_import(Status::RES_DISK_SPACE_ERR);

@@ -1,5 +1,7 @@
 #include "views/wnd_ir_show.h"
 
+#include "alarms/warning_formula.h"
+
 #include "charts/wnd_chart_area.h"
 #include "charts/wnd_chart_line.h"
 #include "markpen.h"
@@ -321,6 +323,30 @@ bool WndIRShow::load_ana_from_string(const QString& str_anas)
     }
     repaint();
     return true;
+}
+
+void WndIRShow::use_rule_aliases()
+{
+    void* doc = frame();
+    if (doc == nullptr) return;
+    for (AnaType type : kListOrder) {
+        int32_t count = 0;
+        thermframe_get_anas_count(doc, type, count);
+        for (int32_t i = 0; i < count; ++i) {
+            void* ana = nullptr;
+            void* taken = nullptr;
+            std::string alias;
+            if (!thermframe_get_ana(doc, type, i, ana) || ana == nullptr || !thermframe_ana_get_alias(ana, alias)) {
+                continue;
+            }
+            const QString form = warning_formula::rule_form(QString::fromStdString(alias));
+            if (form != QString::fromStdString(alias) &&
+                !thermframe_get_ana_handle_from_alias(doc, form.toStdString(), taken)) {
+                thermframe_ana_set_alias(ana, form.toStdString());
+            }
+        }
+    }
+    repaint();
 }
 
 QString WndIRShow::get_anas_json()

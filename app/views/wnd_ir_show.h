@@ -143,6 +143,13 @@ public:
     Q_INVOKABLE QJsonArray get_warning_condition_anas();
     Q_INVOKABLE bool load_detect_rule_anas(const QString& str_anas);
     Q_INVOKABLE bool load_detect_rule_formula(int n_id_rule);
+    // Empty when the formula can be evaluated, else why not. With
+    // b_picture its aliases must name objects of the picture shown, else
+    // they must have the detection-rule form.
+    Q_INVOKABLE QString formula_problem(const QString& str_formula, bool b_picture);
+    // Gives every object named in the older rule form (R1) the
+    // three-character form of detection rules (R01) when that is free.
+    Q_INVOKABLE void use_rule_aliases();
     Q_INVOKABLE QString get_warning_snap_path();
     Q_INVOKABLE void set_warning_snap_path(const QString& str_path);
 

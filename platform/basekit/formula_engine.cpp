@@ -7,6 +7,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cstring>
 
 #define FORMULA_LOG(...) \
@@ -68,7 +69,7 @@ FormulaEngine::Compiled* FormulaEngine::compile(const std::string& shape)
     std::string chunk = "local ";
     chunk += kNumbersName;
     chunk += " = ... return (\n" + shape + "\n)";
-    Compiled compiled{LUA_NOREF, false};
+    Compiled compiled{LUA_NOREF, false, std::string()};
     int status = 0;
     std::string error;
     auto load = [&](lua_State* state) {
@@ -91,6 +92,7 @@ FormulaEngine::Compiled* FormulaEngine::compile(const std::string& shape)
         return nullptr;
     }
     if (status != 0) {
+        compiled.error = error;
         FORMULA_LOG("formula refused: %s", error.c_str());
         compiled.failure_logged = true;
     }
@@ -99,21 +101,28 @@ FormulaEngine::Compiled* FormulaEngine::compile(const std::string& shape)
 
 bool FormulaEngine::evaluate(const char* formula, bool* result)
 {
+    VyLockGuard guard(lock_);
+    if (!guard || !ready()) {
+        return false;
+    }
     if (strnlen(formula, kMaxFormulaBytes + 1) > kMaxFormulaBytes) {
+        last_error_ = "the formula is too long";
         FORMULA_LOG("formula longer than %zu bytes refused", kMaxFormulaBytes);
         return false;
     }
     FormulaTemplate parts;
     if (!make_formula_template(formula, &parts)) {
+        last_error_ = "the formula holds a character or number the engine does not take";
         FORMULA_LOG("formula refused: %.80s", formula);
         return false;
     }
-    VyLockGuard guard(lock_);
-    if (!guard || !ready()) {
+    Compiled* compiled = compile(parts.text);
+    if (compiled == nullptr) {
+        last_error_ = "out of memory";
         return false;
     }
-    Compiled* compiled = compile(parts.text);
-    if (compiled == nullptr || compiled->reference == LUA_NOREF) {
+    if (compiled->reference == LUA_NOREF) {
+        last_error_ = compiled->error;
         return false;
     }
     const int function = compiled->reference;
@@ -136,6 +145,7 @@ bool FormulaEngine::evaluate(const char* formula, bool* result)
         },
         &error);
     if (!ok || !is_boolean) {
+        last_error_ = ok ? "the result is not true or false" : error;
         // One line per formula shape: the same formula fails on every frame.
         if (!compiled->failure_logged) {
             compiled->failure_logged = true;
@@ -143,8 +153,15 @@ bool FormulaEngine::evaluate(const char* formula, bool* result)
         }
         return false;
     }
+    last_error_.clear();
     *result = value;
     return true;
+}
+
+std::string FormulaEngine::last_error()
+{
+    VyLockGuard guard(lock_);
+    return last_error_;
 }
 
 bool FormulaEngine::set_env_temp(double temperature)
@@ -207,4 +224,17 @@ bool vy_calc_formula_set_env_temp(void* handle, double temperature)
 {
     FormulaEngine* engine = engine_of(handle);
     return engine != nullptr && engine->set_env_temp(temperature);
+}
+
+bool vy_calc_formula_last_error(void* handle, char* buffer, int size)
+{
+    FormulaEngine* engine = engine_of(handle);
+    if (engine == nullptr || buffer == nullptr || size < 1) {
+        return false;
+    }
+    const std::string error = engine->last_error();
+    const std::size_t used = std::min(error.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(buffer, error.data(), used);
+    buffer[used] = '\0';
+    return true;
 }

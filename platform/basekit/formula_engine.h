@@ -33,12 +33,15 @@ public:
     // False when the text is refused, does not compile, fails while running
     // or yields anything but a boolean.
     bool evaluate(const char* formula, bool* result);
+    // Why the last evaluation failed; empty after a success.
+    std::string last_error();
     bool set_env_temp(double temperature);
 
 private:
     struct Compiled {
         int reference;  // LUA_NOREF when the shape did not compile
         bool failure_logged;
+        std::string error;  // the compiler's message when it did not compile
     };
 
     Compiled* compile(const std::string& shape);
@@ -48,6 +51,7 @@ private:
     vy::LuaSandbox sandbox_;
     int numbers_reference_;
     std::unordered_map<std::string, Compiled> compiled_;
+    std::string last_error_;
 };
 
 }  // namespace detail

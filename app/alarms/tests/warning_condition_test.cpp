@@ -47,6 +47,15 @@ public:
     std::atomic<int> saves{0};
 };
 
+// The sample picture with a rule's objects: R01 over its hot spot, R02.
+bool open_rule_picture(WndIRShow& view, const QString& sample)
+{
+    const QJsonArray anas{QJsonObject{{"ana_str", "R:300,220;340,250;-"}, {"ana_alias", "R01"}},
+                          QJsonObject{{"ana_str", "R:10,10;60,60;-"}, {"ana_alias", "R02"}}};
+    return view.init_wnd(1) && view.open_file(sample) &&
+           view.load_detect_rule_anas(QString::fromUtf8(QJsonDocument(anas).toJson()));
+}
+
 QVariantList hits_of(const WarningCondition& condition)
 {
     QVariantList hits;
@@ -78,6 +87,8 @@ private slots:
     void one_snapshot_per_episode_on_a_picture();
     void view_without_conditions_answers_empty();
     void detection_rule_from_the_database();
+    void formulas_checked_before_saving_data();
+    void formulas_checked_before_saving();
 
 private:
     roadtest::TestFolders m_folders;
@@ -472,11 +483,7 @@ void WarningConditionTest::detection_rule_from_the_database()
     QVERIFY(sql->insert_rule_formula(formula(3, "math.abs(R01:Max-R02:Max) > 1000")) > 0);
 
     WndIRShow view;
-    QVERIFY(view.init_wnd(1));
-    QVERIFY(view.open_file(sample));
-    const QJsonArray anas{QJsonObject{{"ana_str", "R:300,220;340,250;-"}, {"ana_alias", "R01"}},
-                          QJsonObject{{"ana_str", "R:10,10;60,60;-"}, {"ana_alias", "R02"}}};
-    QVERIFY(view.load_detect_rule_anas(QString::fromUtf8(QJsonDocument(anas).toJson())));
+    QVERIFY(open_rule_picture(view, sample));
     QVERIFY(view.load_detect_rule_formula(rule));
     const QJsonArray info = view.get_warning_condition_info();
     QCOMPARE(info.size(), 2);
@@ -485,6 +492,75 @@ void WarningConditionTest::detection_rule_from_the_database()
     QCOMPARE(info.at(0).toObject().value("warning").toBool(), true);
     QCOMPARE(info.at(1).toObject().value("fault_id").toInt(), 2);
     QCOMPARE(info.at(1).toObject().value("warning").toBool(), false);
+    db.stop();
+}
+
+void WarningConditionTest::formulas_checked_before_saving_data()
+{
+    // The picture's objects are R01 (hot) and R02. Expected refusals are
+    // parts of the message; empty: saved, and it fires on the picture.
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("rule_refusal");
+    QTest::addColumn<QString>("alarm_refusal");
+    const QString engine = QString::fromUtf8("公式无法计算");
+    QTest::newRow("rule form") << "R01:Max > 50" << "" << "";
+    QTest::newRow("older form") << "R1:Max > 50" << "" << QString::fromUtf8("“R1”");
+    QTest::newRow("inside a call") << "math.max(R01:Max, 0) > 50" << "" << "";
+    QTest::newRow("two objects") << "math.abs(R01:Max-R02:Max) >= 0" << "" << "";
+    QTest::newRow("syntax") << "R01:Max >>> 5 )(" << engine << engine;
+    QTest::newRow("unknown alias") << "R03:Max > 5" << "R03" << "R03";
+    QTest::newRow("misspelt feature") << "R01:Maxx > 5" << "R01:Max" << "R01:Max";
+    QTest::newRow("library call") << "os.execute('touch x') or R01:Max > 5" << engine << engine;
+    QTest::newRow("loop") << "(function(n) while n do end end)(1) or R01:Max > 5" << engine << engine;
+    QTest::newRow("empty call") << "math.max() > 5 or R01:Max > 5" << "()" << "()";
+    QTest::newRow("not a condition") << "R01:Max + 1" << engine << engine;
+}
+
+// The rule editor and the alarm dialog check a formula with the engine
+// that evaluates it; what they save fires where it holds.
+void WarningConditionTest::formulas_checked_before_saving()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, rule_refusal);
+    QFETCH(QString, alarm_refusal);
+    const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
+    if (!QFile::exists(sample)) QSKIP("samples were not generated");
+    RuleDbFixture db;
+    QVERIFY(db.start());
+    WndIRShow view;
+    QVERIFY(open_rule_picture(view, sample));
+    if (!alarm_refusal.isEmpty()) {
+        m_guard.expect(QRegularExpression("alarm condition refused"));
+    }
+
+    // The rule editor: refused with a message, or saved and firing.
+    const QString rule_problem = view.formula_problem(formula, true);
+    if (rule_refusal.isEmpty()) {
+        QCOMPARE(rule_problem, QString());
+        DataSql* sql = DataSql::instance();
+        const int rule = sql->insert_detect_rule(1, "breaker", "110kV", "joint", "A", "");
+        QVERIFY(sql->insert_rule_formula(QJsonObject{{"detect_rules_id", rule}, {"fault_degree_id", 1},
+                                                     {"formula", formula}}) > 0);
+        QVERIFY(view.load_detect_rule_formula(rule));
+        QCOMPARE(view.get_warning_condition_info().at(0).toObject().value("warning").toBool(), true);
+        view.clear_condition();
+    } else {
+        QVERIFY2(rule_problem.contains(rule_refusal), qPrintable(rule_problem));
+    }
+
+    // The alarm dialog's rows name the objects by handle.
+    const QJsonArray names = view.get_warning_condition_anas();
+    QVERIFY(!names.isEmpty());
+    const int hot = names.at(0).toObject().value("n_ana_handle").toInt();
+    QJsonObject r{{"n_ana_a_handle", hot}, {"n_ana_b_handle", names.last().toObject().value("n_ana_handle").toInt()},
+                  {"str_formula", formula}};
+    const QString added = view.add_warning_condition(1, {r}, formula);
+    QCOMPARE(added.isEmpty(), !alarm_refusal.isEmpty());
+    if (alarm_refusal.isEmpty()) {
+        QCOMPARE(view.get_warning_condition_info().at(0).toObject().value("warning").toBool(), true);
+    } else {
+        QVERIFY(view.get_warning_condition().isEmpty());
+    }
     db.stop();
 }
 

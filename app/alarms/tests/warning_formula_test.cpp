@@ -79,9 +79,19 @@ void WarningFormulaTest::rule_formula_aliases()
 {
     QCOMPARE(warning_formula::rule_aliases("math.abs(R01:Max-R02:Max) > 5"), QStringList({"R01", "R02"}));
     QCOMPARE(warning_formula::rule_aliases("R01:Max > 50 or R03:Max > 60"), QStringList({"R01", "R03"}));
-    QCOMPARE(warning_formula::rule_aliases(" P1 :Max > 1"), QStringList({"P1"}));
+    // Tokens, not the three characters before a colon.
+    QCOMPARE(warning_formula::rule_aliases("math.max(R1:Max, 0) > 31"), QStringList({"R1"}));
+    QCOMPARE(warning_formula::rule_aliases("(L12:Avg+温度:Min)/2 > R01:Maximum"), QStringList({"L12", "温度"}));
+    QCOMPARE(warning_formula::rule_aliases(" P1 :Max > 1"), QStringList());
     QCOMPARE(warning_formula::rule_aliases("EnvTemp > 3"), QStringList());
-    QCOMPARE(warning_formula::rule_aliases(":Max"), QStringList({""}));
+    QCOMPARE(warning_formula::rule_aliases(":Max"), QStringList());
+    // The two forms of a rule alias.
+    const QList<QStringList> forms{{"R1", "R01", "R01"}, {"R01", "R1", "R01"}, {"P9", "P09", "P09"},
+                                   {"R10", "", "R10"},   {"R00", "", "R00"},  {"温1", "", "温1"}};
+    for (const QStringList& form : forms) {
+        QCOMPARE(warning_formula::other_rule_alias(form[0]), form[1]);
+        QCOMPARE(warning_formula::rule_form(form[0]), form[2]);
+    }
 }
 
 void WarningFormulaTest::number_only_text()

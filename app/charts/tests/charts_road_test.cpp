@@ -82,10 +82,8 @@ QStringList row_texts(QObject* list)
 }
 
 // Where each typed temperature goes in a range box, typed in turn after a
-// "0" taken, and the chart's limit after it. Typed key by key, a limit goes
-// to the chart with every prefix that is a possible temperature: a refused
-// text leaves the last of them ("-30" of "-300"), text without a number the
-// limit before it.
+// "0" taken, and the chart's limit after Return: nothing goes while typing,
+// a refused text leaves the limit before it.
 struct LimitAfter {
     const char* text;
     bool max_field;
@@ -94,12 +92,12 @@ struct LimitAfter {
 const LimitAfter kLimitsAfter[] = {
     {"-", false, 0.0f},
     {"abc", false, 0.0f},
-    {"-300", false, -30.0f},
-    {"-273.16", false, -273.1f},
+    {"-300", false, 0.0f},
+    {"-273.16", false, 0.0f},
     {"-273.15", false, -273.15f},
     {"0", false, 0.0f},
     {"1200", true, 1200.0f},
-    {"-459.68", false, -459.6f},
+    {"-459.68", false, 0.0f},
     {"-459.67", false, -459.67f},
 };
 
@@ -123,6 +121,7 @@ void type_axis_limits(RoadWindow& road, const QString& panel_name, const QString
     QVERIFY(set_unit(TEMP_UNIT_CELSIUS));
     QVERIFY(RoadWindow::reveal(panel, road.find_item(box + "_min")));
     QVERIFY(RoadWindow::retype(road.find_item(box + "_min"), "0"));
+    road.key_click(Qt::Key_Return);
     QCOMPARE(limit(false), 0.0f);
     for (const roadtest::TypedTemperature& t : roadtest::kTypedTemperatures) {
         const auto after = std::find_if(std::begin(kLimitsAfter), std::end(kLimitsAfter),
@@ -131,9 +130,10 @@ void type_axis_limits(RoadWindow& road, const QString& panel_name, const QString
         QVERIFY(set_unit(t.unit));
         QQuickItem* field = road.find_item(box + (after->max_field ? "_max" : "_min"));
         QVERIFY(RoadWindow::reveal(panel, field));
+        const float before = limit(after->max_field);
         QVERIFY2(RoadWindow::retype(field, t.text), t.text);
         QCOMPARE(field->property("text").toString(), QString(t.text).remove(QRegularExpression("[a-z]")));
-        QCOMPARE(limit(after->max_field), after->limit);
+        QCOMPARE(limit(after->max_field), before);
         QVERIFY2(error->isVisible() == (t.outcome == roadtest::Typed::below_absolute_zero), t.text);
         QVERIFY2(field->property("bRefused").toBool() == error->isVisible(), t.text);
         road.key_click(Qt::Key_Return);
@@ -147,7 +147,29 @@ void type_axis_limits(RoadWindow& road, const QString& panel_name, const QString
         QTRY_VERIFY(shown.contains(error->mapRectToScene(QRectF(0, 0, error->width(), error->height()))));
         if (t.unit == TEMP_UNIT_FAHRENHEIT) road.save_screen(kTest, screen);
     }
+    // A minimum not one degree below the maximum is refused and stays shown
+    // until a maximum above it takes both.
     QVERIFY(set_unit(TEMP_UNIT_CELSIUS));
+    QQuickItem* min = road.find_item(box + "_min");
+    QQuickItem* max = road.find_item(box + "_max");
+    QVERIFY(RoadWindow::retype(min, "0"));
+    road.key_click(Qt::Key_Return);
+    QVERIFY(RoadWindow::retype(max, "34.9"));
+    road.key_click(Qt::Key_Return);
+    QCOMPARE(limit(false), 0.0f);
+    QCOMPARE(limit(true), 34.9f);
+    QVERIFY(RoadWindow::retype(min, "40"));
+    road.key_click(Qt::Key_Return);
+    QVERIFY(error->isVisible() && min->property("bRefused").toBool());
+    QCOMPARE(error->property("text").toString(),
+             QCoreApplication::translate("ItemChartTempSetting", "最小值须比最大值至少低1度，请修改！"));
+    QCOMPARE(limit(false), 0.0f);
+    QCOMPARE(min->property("text").toString(), QString("40"));
+    QVERIFY(RoadWindow::retype(max, "50"));
+    road.key_click(Qt::Key_Return);
+    QVERIFY(!error->isVisible());
+    QCOMPARE(limit(false), 40.0f);
+    QCOMPARE(limit(true), 50.0f);
     QVERIFY(RoadWindow::reveal(panel, road.find_item(box + "_auto")));
     QVERIFY(RoadWindow::click(road.find_item(box + "_auto")));
     QVERIFY(!error->isVisible());
@@ -377,6 +399,11 @@ void ChartsRoadTest::charts_trend_of_a_played_recording()
     QVERIFY(range->isVisible());
     QCOMPARE(range->property("strError").toString(),
              QCoreApplication::translate("ItemCommonDef", "温度低于绝对零度（%1），请修改！").arg(QString("-273.15℃")));
+    // The reason stays, wrapped within the dialog.
+    QQuickItem* range_error = range_road.find_item("text_pixel_range_error");
+    QVERIFY(range_error != nullptr && range_error->isVisible());
+    QVERIFY(range_error->mapToScene(QPointF(range_error->width(), 0)).x() <= range->width());
+    road.save_screen(range, kTest, "6b-pixel-range-refused");
     all_min->setProperty("text", all_min_text);
     QVERIFY(RoadWindow::click(range_road.find_item("btn_pixel_ok")));
     QVERIFY(RoadWindow::wait_for([] { return ManagerChartTrend::instance()->chart_count() == 2; }));
@@ -474,7 +501,8 @@ void ChartsRoadTest::charts_trends_opened_in_the_player_window()
                  QCoreApplication::translate("ItemWndTrendChart", "成功"));
     trend.save_screen(kTest, "10b-trend-copied");
 
-    // The line's swatch picks its colour in the colour dialog.
+    // The line's swatch picks its colour in the colour dialog, which opens
+    // at the line's colour.
     // The offscreen platform says so when Qt's dialog window is shown.
     m_guard.expect(QRegularExpression(QStringLiteral("does not support propagateSizeHints")));
     QVERIFY(RoadWindow::click(trend.find_item("swatch_trend_1")));
@@ -482,7 +510,7 @@ void ChartsRoadTest::charts_trends_opened_in_the_player_window()
     QVERIFY(colour != nullptr);
     QObject* picker = colour->property("dialog").value<QObject*>();
     QVERIFY(picker != nullptr && picker->property("visible").toBool());
-    QCOMPARE(picker->property("color").value<QColor>(), QColor("green"));
+    QCOMPARE(picker->property("color").value<QColor>(), QColor(chart->get_ana_clr_name(line, TREND_AVG)));
     picker->setProperty("currentColor", QColor("#ff00ff"));
     picker->setProperty("color", QColor("#ff00ff"));
     QVERIFY(QMetaObject::invokeMethod(picker, "accept"));
@@ -583,7 +611,7 @@ void ChartsRoadTest::charts_live_trend_with_a_sampling_condition()
     thermframe_ana_set_alias(ana, "Hot spot");
     QVERIFY(QMetaObject::invokeMethod(list, "update_all_trend_ana_name", Q_ARG(QVariant, camera->trend_id())));
     QVERIFY(trend.find_item("row_record_condition_1")->property("strText").toString().contains("Hot spot"));
-    QVERIFY(trend.find_item("row_record_condition_0")->property("strText").toString().contains("全屏"));
+    QVERIFY(trend.find_item("row_record_condition_0")->property("strText").toString().contains("全图"));
 
     // Removing a row removes its condition.
     QVERIFY(RoadWindow::click(trend.find_item("btn_remove_condition_0")));

@@ -233,6 +233,14 @@ void TrendChartTest::live_pacing_under_an_injected_clock()
     QCOMPARE(s->point_count(), 3);
     QCOMPARE(s->points()[2].n_time, clock);
     QCOMPARE(s->time_label_ms(2), QDateTime::fromMSecsSinceEpoch(clock).toString("yyyy-MM-dd hh:mm:ss zzz"));
+    // The time axis over three points (0, 0.4 and 2.4 s) names each second
+    // once and leaves the ticks past the last point blank.
+    chart.build_axis_x_ticks();
+    QStringList labels;
+    for (const AxisTick& tick : chart.ticks_x()) {
+        if (!tick.str_label.isEmpty()) labels << tick.str_label;
+    }
+    QCOMPARE(labels, (QStringList{"0", "2"}));
     QVERIFY(!chart.copy_chart_info() || !QGuiApplication::clipboard()->text().contains("Frame number"));
 }
 

@@ -50,7 +50,9 @@ Rectangle {
 
     // At most six entries show at once; the list scrolls with the wheel or
     // its bar, shown when there are more.
+    ItemPopupCloser { popup: id_drop; onSig_close: id_combo.bOpen = false }
     Rectangle {
+        id: id_drop
         readonly property bool bScrolls: id_list.implicitHeight > 6 * 22
         visible: id_combo.bOpen
         y: id_combo.height

@@ -43,18 +43,20 @@ Window {
             if (!row.bUsed) continue
             if (!row.is_valid()) {
                 strError = qsTr("第%1行参数设置不正确，请修改！").arg(i + 1)
-                id_error_timer.restart()
                 return false
             }
             if (!row.has_number()) {
                 strError = qsTr("第%1行的温度不是数值，请修改！").arg(i + 1)
-                id_error_timer.restart()
                 return false
             }
             if (row.below_absolute_zero(unit)) {
                 strError = qsTr("第%1行的温度低于绝对零度（%2），请修改！").arg(i + 1)
                            .arg(ItemCommonDef.absolute_zero_text(unit))
-                id_error_timer.restart()
+                return false
+            }
+            var problem = wndIRShow !== null ? wndIRShow.formula_problem(row.formula(), true) : ""
+            if (problem !== "") {
+                strError = qsTr("第%1行：").arg(i + 1) + problem
                 return false
             }
             rows.push(row.row_json())
@@ -101,7 +103,7 @@ Window {
         Text { textFormat: Text.PlainText; color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; text: qsTr("注：减号(-)表示两值差值的绝对值！") }
         Text { objectName: "text_warning_error"; width: id_dlg.width - 24; wrapMode: Text.Wrap
             textFormat: Text.PlainText; color: "#FF4040"; font.pixelSize: 12
-            visible: id_error_timer.running; text: id_dlg.strError }
+            visible: id_dlg.strError !== ""; text: id_dlg.strError }
     }
     Row {
         anchors { right: parent.right; bottom: parent.bottom; margins: 12 }
@@ -109,7 +111,6 @@ Window {
         ItemWarningButton { objectName: "btn_warning_ok"; width: 70; strText: ItemCommonText.strTextOK; onSig_clicked: id_dlg.accept() }
         ItemWarningButton { objectName: "btn_warning_cancel"; width: 70; strText: ItemCommonText.strTextCancel; onSig_clicked: id_dlg.close() }
     }
-    Timer { id: id_error_timer; interval: 2000 }
 
     ColorDialog {
         id: id_color_dialog

@@ -2,9 +2,11 @@ import QtQuick 2.15
 import "../common"
 
 // Range box of a chart's settings panel: automatic, or a manual minimum and
-// maximum at least one degree apart. The limits go to the chart as they are
-// typed; one below absolute zero in the chart's unit is refused, its field
-// marked and the reason under the fields, and the chart keeps its limit.
+// maximum at least one degree apart. A limit goes to the chart when its field
+// is left or Return is pressed, never half typed; one that is no number, lies
+// below absolute zero in the chart's unit or is not one degree below the
+// maximum (above the minimum) is refused: its field marked, the reason under
+// the fields until the text changes, and the chart keeps its limit.
 Column {
     id: id_setting
     property string strTitle: qsTr("温度范围设置")
@@ -37,24 +39,37 @@ Column {
     }
     function unit() { return chart ? chart.temperature_unit() : 0 }
     function set_error(b_min, str_error) { if (b_min) strMinError = str_error; else strMaxError = str_error }
-    // Sends the limit of the field typed in when it is a possible one. Input
-    // on its way to a number ("", "-", ".") waits without a word.
-    function check_and_send(b_min) {
+    // While typing, a text below absolute zero says so at once; input on its
+    // way to a number ("", "-", ".") waits without a word.
+    function check_typed(b_min) {
         if (!bReady || bFilling) return
         var text = (b_min ? id_min : id_max).text
         var n_unit = unit()
-        var error = n_unit < 0 || isNaN(ItemCommonDef.typed_temperature(text)) ? "" : ItemCommonDef.temperature_error(text, n_unit)
-        set_error(b_min, error)
-        var lo = ItemCommonDef.typed_temperature(id_min.text), hi = ItemCommonDef.typed_temperature(id_max.text)
-        if (error !== "" || isNaN(lo) || isNaN(hi) || hi < lo + 0.99) return
-        if (b_min) sig_min(String(lo)); else sig_max(String(hi))
+        set_error(b_min, n_unit < 0 || isNaN(ItemCommonDef.typed_temperature(text)) ? ""
+                                                                                 : ItemCommonDef.temperature_error(text, n_unit))
     }
     function reveal_error() { if (panel && id_error.visible) panel.reveal(id_error) }
-    // A field left (or Return pressed) without a number says so.
-    function finish(b_min) {
+    // Why the text of a field cannot be a limit ("" when it can).
+    function field_error(b_min) {
         var text = (b_min ? id_min : id_max).text
-        if (!bAuto && isNaN(ItemCommonDef.typed_temperature(text)))
-            set_error(b_min, ItemCommonDef.temperature_error(text, unit()))
+        var n_unit = unit()
+        if (n_unit < 0) return isNaN(ItemCommonDef.typed_temperature(text)) ? ItemCommonDef.temperature_error(text, 0) : ""
+        return ItemCommonDef.temperature_error(text, n_unit)
+    }
+    // A field left (or Return pressed): both limits go to the chart, or the
+    // reason they cannot stays shown.
+    function finish(b_min) {
+        if (bAuto || bFilling) return
+        var error = field_error(b_min), other = field_error(!b_min)
+        var lo = ItemCommonDef.typed_temperature(id_min.text), hi = ItemCommonDef.typed_temperature(id_max.text)
+        if (error === "" && other === "" && hi < lo + 0.99)
+            error = qsTr("最小值须比最大值至少低1度，请修改！")
+        set_error(b_min, error)
+        set_error(!b_min, other)
+        if (error !== "" || other !== "") return
+        // The one typed first: the other may have waited for it. The chart's
+        // echo then shows what it took.
+        if (b_min) { sig_min(String(lo)); sig_max(String(hi)) } else { sig_max(String(hi)); sig_min(String(lo)) }
     }
 
     spacing: 6
@@ -87,7 +102,7 @@ Column {
             enabled: !id_setting.bAuto
             validator: RegExpValidator { regExp: ItemCommonDef.reTemperatureInput }
             bRefused: id_setting.strMinError !== ""
-            onTextChanged: id_setting.check_and_send(true)
+            onTextChanged: id_setting.check_typed(true)
             onEditingFinished: id_setting.finish(true)
         }
         Text { text: "-"; color: ItemCommonClr.clrTextLabel; anchors.verticalCenter: parent.verticalCenter }
@@ -99,7 +114,7 @@ Column {
             enabled: !id_setting.bAuto
             validator: RegExpValidator { regExp: ItemCommonDef.reTemperatureInput }
             bRefused: id_setting.strMaxError !== ""
-            onTextChanged: id_setting.check_and_send(false)
+            onTextChanged: id_setting.check_typed(false)
             onEditingFinished: id_setting.finish(false)
         }
     }

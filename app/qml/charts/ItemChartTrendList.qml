@@ -80,7 +80,7 @@ Column {
                     onClicked: {
                         if (id_list.colorDialog === null) return
                         id_list.nColorRow = index
-                        id_list.colorDialog.show_color_dialog(id_list, "green")
+                        id_list.colorDialog.show_color_dialog(id_list, id_swatch.color)
                     }
                 }
             }

@@ -15,7 +15,7 @@ Column {
 
     function attach_text(n) { return n === 1 ? qsTr("帧温差") : (n === 2 ? qsTr("绝对值") : "") }
     function prefix_of(n) { return n === 1 ? "ftd:" : (n === 2 ? "abs:" : "") }
-    function alias_of(n_ana) { return n_ana === 0 ? qsTr("全屏") : (chart ? chart.get_ana_alias(n_ana) : "") }
+    function alias_of(n_ana) { return n_ana === 0 ? qsTr("全图") : (chart ? chart.get_ana_alias(n_ana) : "") }
     function row_text(r) {
         return r.strAlias + r.strType + attach_text(r.nAttach) + r.strOperator + " [" + r.strIrName + "]"
     }

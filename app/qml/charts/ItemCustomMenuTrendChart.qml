@@ -54,7 +54,11 @@ Window {
         x = pos.x
         y = pos.y
         visible = true
+        requestActivate()
     }
+    // A click elsewhere takes the activation; Escape closes too.
+    onActiveChanged: if (!active) visible = false
+    Item { anchors.fill: parent; focus: true; Keys.onEscapePressed: id_menu.visible = false }
     function choose(i) {
         if (bRebuilding) return
         var e = id_model.get(i)

@@ -44,7 +44,6 @@ Window {
             var error = ItemCommonDef.temperature_error(fields[i].text, nUnit)
             if (error !== "") {
                 strError = error
-                id_error_timer.restart()
                 return
             }
         }
@@ -59,11 +58,9 @@ Window {
             sig_success(nIndex, nIr, nAna, d, a, c, b)
             return
         }
-        id_error_timer.restart()
     }
 
     ItemWndHead { strTitle: qsTr("像素数温度范围设置"); onSig_close: id_dlg.visible = false }
-    Timer { id: id_error_timer; interval: 3000; onTriggered: id_dlg.strError = "" }
     Grid {
         id: id_grid
         x: 16
@@ -86,7 +83,8 @@ Window {
         spacing: 2
         Text { id: id_ana_range; color: ItemCommonClr.clrTextSecLv; font.pixelSize: 12; textFormat: Text.PlainText }
         Text { text: qsTr("范围设置说明：") + qsTr("整体最小温度 ≤ 关注最小温度 ≤ 关注最大温度 ≤ 整体最大温度"); width: id_dlg.width - 32; wrapMode: Text.Wrap; color: ItemCommonClr.clrTextLabel; font.pixelSize: 11 }
-        Text { text: id_dlg.strError; color: "#FF4040"; font.pixelSize: 12; textFormat: Text.PlainText }
+        Text { objectName: "text_pixel_range_error"; text: id_dlg.strError; width: id_dlg.width - 32; wrapMode: Text.Wrap
+            color: "#FF4040"; font.pixelSize: 12; textFormat: Text.PlainText }
     }
     Row {
         id: id_buttons

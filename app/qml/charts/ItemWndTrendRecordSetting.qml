@@ -47,7 +47,6 @@ Window {
         id_operator.currentIndex = 0
         id_temp.text = "25"
         strError = ""
-        id_error_timer.stop()
         visible = true
         return true
     }
@@ -75,7 +74,6 @@ Window {
         var error = ItemCommonDef.temperature_error(id_temp.text, nUnit)
         if (error !== "") {
             strError = error
-            id_error_timer.restart()
             return false
         }
         var ir = arrIr[id_ir.currentIndex]
@@ -165,13 +163,12 @@ Window {
             width: id_dlg.width - 32
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
-            visible: id_error_timer.running
+            visible: id_dlg.strError !== ""
             text: id_dlg.strError
             color: "#FF4040"
             font.pixelSize: 12
         }
     }
-    Timer { id: id_error_timer; interval: 2000 }
     Row {
         anchors { right: parent.right; rightMargin: 16; bottom: parent.bottom; bottomMargin: 10 }
         spacing: 8

@@ -107,6 +107,7 @@ Item {
         onPressed: id_menu.hide_menu()
         onWheel: id_menu.hide_menu()
     }
+    ItemPopupCloser { popup: id_menu; onSig_close: id_menu.hide_menu() }
 
     component Entry: Rectangle {
         id: id_entry

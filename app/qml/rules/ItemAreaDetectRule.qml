@@ -73,6 +73,7 @@ Rectangle {
         }
         id_panel.fit_view()
         id_panel.ir_show.load_ana_from_string(ms_cur_rule_anas)
+        id_panel.ir_show.use_rule_aliases()
         return true
     }
     function slot_picture_chosen(url) {
@@ -85,6 +86,7 @@ Rectangle {
         if (!mb_show_picture || mn_cur_id_rule <= 0) {
             return
         }
+        id_panel.ir_show.use_rule_aliases()
         const anas = id_panel.ir_show.get_anas_json()
         const target = DataSql.get_rule_picture_target(mn_cur_rule_sub_type, ms_cur_rule_dev_type,
                                                        ms_cur_rule_dev_vol, ms_cur_rule_dev_part, ms_cur_rule_shape)
@@ -98,6 +100,14 @@ Rectangle {
             ms_cur_rule_anas = anas
         }
         m_message.show_message(ok ? ItemRuleText.strOKSavePic : ItemRuleText.strErrSavePic)
+    }
+    // Empty when the formula can be evaluated on the rule's picture (any
+    // rule alias while the rule has none), else why not.
+    function formula_problem(s_formula) {
+        if (mb_show_picture) {
+            id_panel.ir_show.use_rule_aliases()
+        }
+        return id_panel.ir_show.formula_problem(s_formula, mb_show_picture)
     }
     function append_formula(n_id_formula, n_id_fault, s_degree, s_formula, s_des, s_fault, s_thermal, s_handing) {
         id_formula_model.append({ nIndex: id_formula_model.count + 1, strFaultName: s_degree, strFormula: s_formula,

@@ -41,6 +41,7 @@ Item {
     }
     ItemWndEditFormula {
         id: id_wnd_edit_formula
+        area: id_area
         onSig_add_formula: id_area.append_formula(n_id_formula, n_id_fault, s_degree, s_formula, s_des, s_fault,
                                                   s_thermal, s_handing)
         onSig_change_formula: id_area.change_formula(n_id_formula, n_id_fault, s_degree, s_formula, s_des, s_fault,

@@ -63,7 +63,7 @@ Item {
             color: ItemCommonClr.clrTextButton
             font.pixelSize: 12
             font.bold: true
-            text: (id_log.mn_maximum > 0 ? Math.floor(id_log.mn_value * 100 / id_log.mn_maximum) : 0) + "%"
+            text: (id_log.mn_maximum > 0 ? Math.min(100, Math.floor(id_log.mn_value * 100 / id_log.mn_maximum)) : 0) + "%"
         }
     }
     Text {

@@ -2,7 +2,7 @@ import QtQuick 2.15
 import "../common"
 import "."
 
-// The context menu of the rule tree.
+// The context menu of the rule tree; Escape or a press outside closes it.
 Rectangle {
     id: id_menu
     property var tree: null
@@ -15,6 +15,10 @@ Rectangle {
     color: ItemCommonClr.clrTitleBackground
     border.color: ItemCommonClr.clrTextBroder
 
+    ItemPopupCloser {
+        popup: id_menu
+        onSig_close: id_menu.visible = false
+    }
     Column {
         id: id_column
         Repeater {

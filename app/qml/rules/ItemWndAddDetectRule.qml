@@ -14,7 +14,11 @@ ItemRuleDialogBox {
     signal sig_insert_detect_rule(var n_id, int n_sub_type, string s_dev_type, string s_dev_vol, string s_dev_part,
                                   string s_dev_shape)
 
+    // Every rule starts from an empty form.
     function show_wnd() {
+        id_kind_combo.nCurIndex = 0
+        const fields = [id_type, id_vol, id_part, id_shape, id_judge]
+        for (let i = 0; i < fields.length; ++i) fields[i].text = ""
         id_tip.text = ""
         visible = true
     }

@@ -8,11 +8,12 @@ ItemRuleDialogBox {
     objectName: "wnd_edit_formula"
     property bool mb_add: true
     property var mn_id: -1    // the rule's id when adding, else the formula's
+    property var area: null   // the rule area, which checks formulas
     readonly property var degree_ids: [1, 2, 3, 4]
     readonly property var degree_names: [ItemRuleText.strFaultUrgent, ItemRuleText.strFaultSerious,
                                          ItemRuleText.strFaultConcern, ItemRuleText.strFaultGeneral]
 
-    title: mb_add ? ItemRuleText.strAddDetectRule : ItemRuleText.strChangeDetectRule
+    title: mb_add ? ItemRuleText.strAddFormula : ItemRuleText.strChangeFormula
     box_width: 500
     box_height: 320
 
@@ -24,22 +25,25 @@ ItemRuleDialogBox {
     function show_wnd(b_add, n_id, n_id_fault, s_formula, s_des, s_fault, s_thermal, s_handing) {
         mb_add = b_add
         mn_id = n_id
-        id_degree.mn_index = 0
-        if (!b_add) {
-            const at = degree_ids.indexOf(n_id_fault)
-            id_degree.mn_index = at >= 0 ? at : 0
-            id_formula.text = s_formula
-            id_des.text = s_des
-            id_fault.text = s_fault
-            id_thermal.text = s_thermal
-            id_handing.text = s_handing
-        }
+        // A new condition starts empty; a change starts from the condition.
+        const at = b_add ? 0 : degree_ids.indexOf(n_id_fault)
+        id_degree.mn_index = at >= 0 ? at : 0
+        id_formula.text = b_add ? "" : s_formula
+        id_des.text = b_add ? "" : s_des
+        id_fault.text = b_add ? "" : s_fault
+        id_thermal.text = b_add ? "" : s_thermal
+        id_handing.text = b_add ? "" : s_handing
         id_tip.text = ""
         visible = true
     }
     function accept() {
         if (id_formula.text === "") {
             id_tip.text = ItemRuleText.strDetectFormulaNotEmpty
+            return
+        }
+        const problem = area !== null ? area.formula_problem(id_formula.text) : ""
+        if (problem !== "") {
+            id_tip.text = problem
             return
         }
         const degree = degree_ids[id_degree.mn_index]
@@ -115,9 +119,12 @@ ItemRuleDialogBox {
                 anchors.verticalCenter: parent.verticalCenter
                 width: id_buttons.x - 8
                 color: "#FF6060"
+                height: parent.height
+                verticalAlignment: Text.AlignVCenter
                 font.pixelSize: 12
-                // One line beside the buttons: a long message shrinks.
-                fontSizeMode: Text.HorizontalFit
+                // Beside the buttons: a long message wraps, then shrinks.
+                wrapMode: Text.Wrap
+                fontSizeMode: Text.Fit
                 minimumPixelSize: 8
             }
             Row {

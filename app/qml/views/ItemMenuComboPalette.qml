@@ -17,6 +17,7 @@ Item {
         "rainbow_reverse", "feather_reverse", "gray_reverse", "cwfeather_reverse"]
 
     MouseArea { anchors.fill: parent; onClicked: id_menu.visible = false }
+    ItemPopupCloser { popup: id_box; onSig_close: id_menu.visible = false }
     Rectangle {
         id: id_box
         width: 122

@@ -18,6 +18,7 @@ Item {
     function popup(px, py) { id_box.x = Math.max(0, Math.min(px, width - id_box.width)); id_box.y = py; visible = true }
 
     MouseArea { anchors.fill: parent; onClicked: id_menu.visible = false }
+    ItemPopupCloser { popup: id_box; onSig_close: id_menu.visible = false }
     Rectangle {
         id: id_box
         width: id_rows.width + 2

@@ -28,6 +28,29 @@
     </message>
 </context>
 <context>
+    <name>FormulaCheck</name>
+    <message>
+        <source>诊断公式不能为空！</source>
+        <translation>诊断公式不能为空！</translation>
+    </message>
+    <message>
+        <source>公式中的对象“%1”不在图片上！</source>
+        <translation>公式中的对象“%1”不在图片上！</translation>
+    </message>
+    <message>
+        <source>公式中有无法识别的对象或温度，对象与温度写作如 R01:Max！</source>
+        <translation>公式中有无法识别的对象或温度，对象与温度写作如 R01:Max！</translation>
+    </message>
+    <message>
+        <source>公式中不能有空括号“()”！</source>
+        <translation>公式中不能有空括号“()”！</translation>
+    </message>
+    <message>
+        <source>公式无法计算：%1</source>
+        <translation>公式无法计算：%1</translation>
+    </message>
+</context>
+<context>
     <name>GlobalFunction</name>
     <message>
         <source>未知</source>
@@ -364,6 +387,10 @@
     <message>
         <source>手动（最小间隔1度）</source>
         <translation>手动（最小间隔1度）</translation>
+    </message>
+    <message>
+        <source>最小值须比最大值至少低1度，请修改！</source>
+        <translation>最小值须比最大值至少低1度，请修改！</translation>
     </message>
 </context>
 <context>
@@ -1110,8 +1137,8 @@
         <translation>绝对值</translation>
     </message>
     <message>
-        <source>全屏</source>
-        <translation>全屏</translation>
+        <source>全图</source>
+        <translation>全图</translation>
     </message>
     <message>
         <source>未开始趋势分析！</source>
@@ -2867,6 +2894,10 @@
     <message>
         <source>第%1行的温度低于绝对零度（%2），请修改！</source>
         <translation>第%1行的温度低于绝对零度（%2），请修改！</translation>
+    </message>
+    <message>
+        <source>第%1行：</source>
+        <translation>第%1行：</translation>
     </message>
 </context>
 <context>

@@ -28,6 +28,29 @@
     </message>
 </context>
 <context>
+    <name>FormulaCheck</name>
+    <message>
+        <source>诊断公式不能为空！</source>
+        <translation>The detection formula must not be empty!</translation>
+    </message>
+    <message>
+        <source>公式中的对象“%1”不在图片上！</source>
+        <translation>The object “%1” of the formula is not in the picture!</translation>
+    </message>
+    <message>
+        <source>公式中有无法识别的对象或温度，对象与温度写作如 R01:Max！</source>
+        <translation>The formula holds an object or temperature that cannot be read; write them like R01:Max!</translation>
+    </message>
+    <message>
+        <source>公式中不能有空括号“()”！</source>
+        <translation>The formula must not hold empty brackets “()”!</translation>
+    </message>
+    <message>
+        <source>公式无法计算：%1</source>
+        <translation>The formula cannot be evaluated: %1</translation>
+    </message>
+</context>
+<context>
     <name>GlobalFunction</name>
     <message>
         <source>未知</source>
@@ -366,6 +389,10 @@
     <message>
         <source>手动（最小间隔1度）</source>
         <translation>Manual (min. 1° apart)</translation>
+    </message>
+    <message>
+        <source>最小值须比最大值至少低1度，请修改！</source>
+        <translation>The minimum must be at least 1 degree below the maximum, please change it!</translation>
     </message>
 </context>
 <context>
@@ -1112,8 +1139,8 @@
         <translation>absolute</translation>
     </message>
     <message>
-        <source>全屏</source>
-        <translation>Full screen</translation>
+        <source>全图</source>
+        <translation>Full picture</translation>
     </message>
     <message>
         <source>未开始趋势分析！</source>
@@ -2870,6 +2897,10 @@
     <message>
         <source>第%1行的温度低于绝对零度（%2），请修改！</source>
         <translation>The temperature of row %1 is below absolute zero (%2), please change it!</translation>
+    </message>
+    <message>
+        <source>第%1行：</source>
+        <translation>Row %1: </translation>
     </message>
 </context>
 <context>

@@ -28,6 +28,29 @@
     </message>
 </context>
 <context>
+    <name>FormulaCheck</name>
+    <message>
+        <source>诊断公式不能为空！</source>
+        <translation>A diagnosztikai képlet nem lehet üres!</translation>
+    </message>
+    <message>
+        <source>公式中的对象“%1”不在图片上！</source>
+        <translation>A képlet „%1” objektuma nincs a képen!</translation>
+    </message>
+    <message>
+        <source>公式中有无法识别的对象或温度，对象与温度写作如 R01:Max！</source>
+        <translation>A képletben felismerhetetlen objektum vagy hőmérséklet van; így írja: R01:Max!</translation>
+    </message>
+    <message>
+        <source>公式中不能有空括号“()”！</source>
+        <translation>A képletben nem lehet üres zárójel „()”!</translation>
+    </message>
+    <message>
+        <source>公式无法计算：%1</source>
+        <translation>A képlet nem számítható ki: %1</translation>
+    </message>
+</context>
+<context>
     <name>GlobalFunction</name>
     <message>
         <source>未知</source>
@@ -364,6 +387,10 @@
     <message>
         <source>手动（最小间隔1度）</source>
         <translation>Kézi (min. 1° eltérés)</translation>
+    </message>
+    <message>
+        <source>最小值须比最大值至少低1度，请修改！</source>
+        <translation>A minimumnak legalább 1 fokkal a maximum alatt kell lennie, kérjük, javítsa!</translation>
     </message>
 </context>
 <context>
@@ -1110,8 +1137,8 @@
         <translation>abszolút érték</translation>
     </message>
     <message>
-        <source>全屏</source>
-        <translation>Teljes képernyő</translation>
+        <source>全图</source>
+        <translation>Teljes kép</translation>
     </message>
     <message>
         <source>未开始趋势分析！</source>
@@ -2867,6 +2894,10 @@
     <message>
         <source>第%1行的温度低于绝对零度（%2），请修改！</source>
         <translation>A(z) %1. sor hőmérséklete az abszolút nulla fok (%2) alatt van, kérjük, javítsa!</translation>
+    </message>
+    <message>
+        <source>第%1行：</source>
+        <translation>%1. sor: </translation>
     </message>
 </context>
 <context>

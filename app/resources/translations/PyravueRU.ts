@@ -28,6 +28,29 @@
     </message>
 </context>
 <context>
+    <name>FormulaCheck</name>
+    <message>
+        <source>诊断公式不能为空！</source>
+        <translation>Формула диагностики не может быть пустой!</translation>
+    </message>
+    <message>
+        <source>公式中的对象“%1”不在图片上！</source>
+        <translation>Объекта «%1» из формулы нет на снимке!</translation>
+    </message>
+    <message>
+        <source>公式中有无法识别的对象或温度，对象与温度写作如 R01:Max！</source>
+        <translation>В формуле есть нераспознанный объект или температура; пишите их так: R01:Max!</translation>
+    </message>
+    <message>
+        <source>公式中不能有空括号“()”！</source>
+        <translation>В формуле не может быть пустых скобок «()»!</translation>
+    </message>
+    <message>
+        <source>公式无法计算：%1</source>
+        <translation>Формулу невозможно вычислить: %1</translation>
+    </message>
+</context>
+<context>
     <name>GlobalFunction</name>
     <message>
         <source>未知</source>
@@ -368,6 +391,10 @@
     <message>
         <source>手动（最小间隔1度）</source>
         <translation>Вручную (мин. 1°)</translation>
+    </message>
+    <message>
+        <source>最小值须比最大值至少低1度，请修改！</source>
+        <translation>Минимум должен быть хотя бы на 1 градус ниже максимума, исправьте!</translation>
     </message>
 </context>
 <context>
@@ -1114,8 +1141,8 @@
         <translation>модуль</translation>
     </message>
     <message>
-        <source>全屏</source>
-        <translation>Во весь экран</translation>
+        <source>全图</source>
+        <translation>Весь снимок</translation>
     </message>
     <message>
         <source>未开始趋势分析！</source>
@@ -2873,6 +2900,10 @@
     <message>
         <source>第%1行的温度低于绝对零度（%2），请修改！</source>
         <translation>Температура в строке %1 ниже абсолютного нуля (%2), исправьте её!</translation>
+    </message>
+    <message>
+        <source>第%1行：</source>
+        <translation>Строка %1: </translation>
     </message>
 </context>
 <context>

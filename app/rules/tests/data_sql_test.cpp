@@ -165,6 +165,10 @@ void DataSqlTest::delete_removes_rows_then_pictures_inside_folder_only()
     QVERIFY(sql->modify_detect_rule(b, outside, ""));
     QVERIFY(sql->modify_detect_rule(c, escaping, ""));
     QVERIFY(sql->insert_rule_formula(formula(a, 1, "", "x")) > 0);
+    QVERIFY(sql->insert_rule_formula(formula(b, 2, "", "y")) > 0);
+    QVERIFY(sql->insert_rule_formula(formula(kept, 1, "", "z")) > 0);
+    // Left behind by an earlier deletion.
+    QVERIFY(sql->insert_rule_formula(formula(kept + 100, 1, "", "w")) > 0);
 
     m_guard.expect(QRegularExpression("outside the rule-picture folder"));
     m_guard.expect(QRegularExpression("outside the rule-picture folder"));
@@ -173,10 +177,14 @@ void DataSqlTest::delete_removes_rows_then_pictures_inside_folder_only()
     QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), 1);
     QCOMPARE(sql->get_detect_rule_from_substation_type(0).at(0).toObject().value("n_id").toInt(), kept);
     QVERIFY(!QFile::exists(inside));
+    QVERIFY(!QFileInfo::exists(root.filePath("RuleImage/0")));
+    QVERIFY(QFileInfo::exists(root.filePath("RuleImage")));
     QVERIFY(QFile::exists(outside));
     QVERIFY(QFile::exists(root.filePath("user-notes.jpg")));
-    // Formula rows stay behind; a new rule never takes the old id.
+    // The rules' formulas go with them, the kept rule's stay; a new rule
+    // never takes an old id.
     QCOMPARE(count("SELECT COUNT(*) FROM t_formula_of_detect_rules"), 1);
+    QCOMPARE(count("SELECT detect_rule_id FROM t_formula_of_detect_rules"), kept);
     QVERIFY(sql->insert_detect_rule(0, "breaker", "110kV", "joint", "", "") > kept);
 }
 

@@ -446,6 +446,7 @@ void DetectRuleExchangeTest::import_gb18030_names_and_version_rows()
     // reported and skipped; a short row is padded.
     QSignalSpy info(m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_info);
     QSignalSpy progress(m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_progress);
+    QSignalSpy totals(m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_init);
     QStringList later = sheet_row("1", "0/图片.jpg");
     later[0] = "1";
     const QList<Entry> entries = {{"0/图片.jpg", "gb"},
@@ -465,6 +466,8 @@ void DetectRuleExchangeTest::import_gb18030_names_and_version_rows()
     }
     QVERIFY(reported);
     QCOMPARE(progress.size(), 4);  // sheet extracted, sheet read, two rows
+    // The progress ends at its last total: 100 %, never beyond.
+    QCOMPARE(progress.last().at(0).toInt(), totals.last().at(0).toInt());
 }
 
 void DetectRuleExchangeTest::exchange_keeps_levels_of_translated_names()

@@ -123,8 +123,19 @@ void DetectRuleRoadTest::rule_page_add_export_delete_import()
     // Kind 1, then the menu of the empty tree offers only "add".
     QVERIFY(RoadWindow::click(visual("rule_kind_1")));
     QQuickItem* tree = road.find_item("rule_tree");
+    // The menu closes on Escape and on a press outside it, running nothing.
+    QQuickItem* menu = road.find_item("rule_tree_menu");
     QVERIFY(RoadWindow::click_at(tree, QPointF(50, 300), Qt::RightButton));
-    QTRY_VERIFY(road.find_item("rule_tree_menu")->isVisible());
+    QTRY_VERIFY(menu->isVisible());
+    road.key_click(Qt::Key_Escape);
+    QVERIFY(!menu->isVisible());
+    QVERIFY(RoadWindow::click_at(tree, QPointF(50, 300), Qt::RightButton));
+    QTRY_VERIFY(menu->isVisible());
+    QVERIFY(RoadWindow::click_at(road.window()->contentItem(), QPointF(700, 800)));
+    QVERIFY(!menu->isVisible());
+    QVERIFY(!road.find_item("wnd_add_detect_rule")->isVisible());
+    QVERIFY(RoadWindow::click_at(tree, QPointF(50, 300), Qt::RightButton));
+    QTRY_VERIFY(menu->isVisible());
     QVERIFY(visual("rule_menu_add") && !visual("rule_menu_clear") && !visual("rule_menu_delete"));
     QVERIFY(RoadWindow::click(visual("rule_menu_add")));
     QQuickItem* add = road.find_item("wnd_add_detect_rule");
@@ -182,6 +193,18 @@ void DetectRuleRoadTest::rule_page_add_export_delete_import()
     QVERIFY(RoadWindow::click(visual("formula_ok")));
     QTRY_VERIFY(!road.find_item("wnd_edit_formula")->isVisible());
     QTRY_VERIFY(visual("rule_formula_row_0") != nullptr);
+    QCOMPARE(DataSql::instance()->get_detect_rule_formula(static_cast<int>(id)).size(), 1);
+    // The picture's rectangle is R01: a formula naming another object is
+    // refused with a message naming it, and nothing is saved.
+    QCOMPARE(view->get_warning_condition_anas().at(0).toObject().value("s_ana_name").toString(), QString("R01:Max"));
+    QVERIFY(RoadWindow::click(visual("rule_add_formula")));
+    QTRY_VERIFY(road.find_item("wnd_edit_formula")->isVisible());
+    type_into("formula_text", "R02:Max > 40");
+    QVERIFY(RoadWindow::click(visual("formula_ok")));
+    QVERIFY(road.find_object("formula_tip")->property("text").toString().contains("R02"));
+    QVERIFY(road.find_item("wnd_edit_formula")->isVisible());
+    QVERIFY(!road.save_screen("rule_page", "formula_refused").isEmpty());
+    QVERIFY(RoadWindow::click(visual("formula_cancel")));
     QCOMPARE(DataSql::instance()->get_detect_rule_formula(static_cast<int>(id)).size(), 1);
     QVERIFY(!road.save_screen("rule_page", "rule").isEmpty());
 
@@ -382,18 +405,28 @@ void DetectRuleRoadTest::formula_levels_survive_exchange()
     QVERIFY(area != nullptr);
     call(area, "update_fault_ctrl", id);
 
-    // Urgent and general, the first and last levels the dialog offers.
+    // Urgent and general, the first and last levels the dialog offers, added
+    // in a row: each starts from an empty form.
+    QObject* dialog = road.find_object("wnd_edit_formula");
     for (int choice : {0, 3}) {
         QVERIFY(RoadWindow::click(visual("rule_add_formula")));
         QTRY_VERIFY(road.find_item("wnd_edit_formula")->isVisible());
+        QCOMPARE(dialog->property("title").toString(), QCoreApplication::translate("ItemRuleText", "添加条件"));
+        for (const char* field : {"formula_text", "formula_des", "formula_fault", "formula_thermal", "formula_handing"}) {
+            QCOMPARE(road.find_object(field)->property("text").toString(), QString());
+        }
         QVERIFY(RoadWindow::click(visual(QStringLiteral("formula_degree_%1").arg(choice))));
-        // The dialog keeps the last formula typed.
-        road.find_object("formula_text")->setProperty("text", QString());
         type_into("formula_text", QStringLiteral("R01:Max > %1").arg(choice));
+        type_into("formula_des", QStringLiteral("d%1").arg(choice));
         QVERIFY(RoadWindow::click(visual("formula_ok")));
         QTRY_VERIFY(!road.find_item("wnd_edit_formula")->isVisible());
     }
     QTRY_VERIFY(visual("rule_formula_row_1") != nullptr);
+    QMap<QString, QString> added;
+    for (const QJsonValue& value : sql->get_detect_rule_formula(id)) {
+        added.insert(value.toObject().value("str_formula").toString(), value.toObject().value("str_des_of_formula").toString());
+    }
+    QCOMPARE(added, (QMap<QString, QString>{{"R01:Max > 0", "d0"}, {"R01:Max > 3", "d3"}}));
     QCOMPARE(visual("rule_formula_row_0")->property("degree_text").toString(), urgent);
     QCOMPARE(visual("rule_formula_row_1")->property("degree_text").toString(), general);
 

@@ -6,6 +6,7 @@
 #include "rules/item_tree_rule_model.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QtTest>
 
 class ItemTreeRuleModelTest : public QObject {
@@ -47,7 +48,9 @@ void ItemTreeRuleModelTest::tree_shares_upper_nodes()
     sql->insert_detect_rule(1, "C", "35kV", "Q", "S", "");
     ItemTreeRuleModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     model.init_rule_tree(0);
+    QCOMPARE(resets.count(), 1);  // one for the tree, not one per rule
     QCOMPARE(shown(model), (QStringList{"A", "B"}));
     QCOMPARE(model.get_object_height(), 40);
     const int a = model.find_object(0, "A");

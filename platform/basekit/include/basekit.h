@@ -150,6 +150,10 @@ VY_API bool vy_calc_formula_uninit(void** handle);
 // or yields anything else (a number, nil); *result is then false.
 VY_API bool vy_calc_formula_bool(void* handle, const char* formula, bool* result);
 VY_API bool vy_calc_formula_set_env_temp(void* handle, double temperature);
+// The engine's reason why the handle's last evaluation failed, NUL-ended and
+// cut to fit `size` bytes; empty after a success. False for a bad handle or
+// buffer.
+VY_API bool vy_calc_formula_last_error(void* handle, char* buffer, int size);
 
 // Replaces every whole occurrence of `token` (an alias and its feature, such
 // as "R01:Max") in `text` by the value written with one decimal and a point,

@@ -1,0 +1,69 @@
+#include "alarms/formula_check.h"
+
+#include "alarms/warning_formula.h"
+#include "basekit.h"
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lc_alarm)
+
+FormulaCheck::FormulaCheck()
+{
+    if (!vy_calc_formula_init(&m_engine)) {
+        qCWarning(lc_alarm) << "the formula engine could not start for checks";
+    }
+    // A typical ambient, so that formulas naming EnvTemp can run.
+    vy_calc_formula_set_env_temp(m_engine, 20.0);
+}
+
+FormulaCheck::~FormulaCheck()
+{
+    if (m_engine != nullptr) {
+        vy_calc_formula_uninit(&m_engine);
+    }
+}
+
+bool FormulaCheck::is_rule_alias(const QString& alias)
+{
+    const QString form = warning_formula::rule_form(alias);
+    if (form.size() != 3 || form.at(0).unicode() >= 0x80 || !form.at(0).isLetter()) {
+        return false;
+    }
+    AnaType type;
+    return vy_parse_ana_type_of_char(form.at(0).toLatin1(), &type) == VY_OK && form.at(1).isDigit() &&
+           form.at(2).isDigit() && form.at(1).unicode() < 0x80 && form.at(2).unicode() < 0x80;
+}
+
+QString FormulaCheck::problem(const QString& formula, const QStringList& aliases) const
+{
+    if (formula.trimmed().isEmpty()) {
+        return tr("诊断公式不能为空！");
+    }
+    QString plain = formula;
+    plain.remove(QLatin1Char('$')).remove(QLatin1Char('&'));
+    QByteArray text = plain.toUtf8();
+    for (const QString& alias : aliases) {
+        warning_formula::put_temperatures(text, alias.toUtf8(), 30.0, 20.0, 25.0);
+    }
+    const QStringList unknown = warning_formula::rule_aliases(QString::fromUtf8(text));
+    if (!unknown.isEmpty()) {
+        return tr("公式中的对象“%1”不在图片上！").arg(unknown.first());
+    }
+    if (text.contains(':')) {
+        return tr("公式中有无法识别的对象或温度，对象与温度写作如 R01:Max！");
+    }
+    if (!warning_formula::is_number_only(text)) {
+        return tr("公式中不能有空括号“()”！");
+    }
+    bool result = false;
+    if (m_engine == nullptr) {
+        return tr("公式无法计算：%1").arg(QStringLiteral("no engine"));
+    }
+    if (!vy_calc_formula_bool(m_engine, text.constData(), &result)) {
+        char why[256] = {};
+        vy_calc_formula_last_error(m_engine, why, sizeof(why));
+        qCInfo(lc_alarm) << "formula refused:" << formula << why;
+        return tr("公式无法计算：%1").arg(QString::fromUtf8(why));
+    }
+    return QString();
+}

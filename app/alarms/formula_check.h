@@ -1,0 +1,30 @@
+// Checks a formula the way the alarm conditions evaluate it, before it is
+// saved: every alias it names must be an object the caller has, and the
+// formula engine must take the text with each token given a temperature
+// (syntax, functions, a boolean result within the engine's limits).
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+class FormulaCheck {
+    Q_DECLARE_TR_FUNCTIONS(FormulaCheck)
+
+public:
+    FormulaCheck();
+    ~FormulaCheck();
+    FormulaCheck(const FormulaCheck&) = delete;
+    FormulaCheck& operator=(const FormulaCheck&) = delete;
+
+    // Empty when the formula can be evaluated with objects of the given
+    // aliases, else a message that names the problem. Tokens after '$' or
+    // '&' (three-picture rules) are checked as plain tokens.
+    QString problem(const QString& formula, const QStringList& aliases) const;
+    // True for an alias of the detection-rule form: a type letter and two
+    // digits, or the older letter and one digit.
+    static bool is_rule_alias(const QString& alias);
+
+private:
+    void* m_engine = nullptr;
+};
