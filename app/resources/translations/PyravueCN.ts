@@ -158,6 +158,10 @@
         <source>系统版本</source>
         <translation>系统版本</translation>
     </message>
+    <message>
+        <source>没有找到摄像机。</source>
+        <translation>没有找到摄像机。</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaIRIsotherm</name>
@@ -1093,6 +1097,24 @@
     <message>
         <source>标记名称错误：</source>
         <translation>标记名称错误：</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>不保存</source>
+        <translation>不保存</translation>
+    </message>
+    <message>
+        <source>图片“%1”有未保存的修改。是否保存？</source>
+        <translation>图片“%1”有未保存的修改。是否保存？</translation>
+    </message>
+    <message>
+        <source>没有程序能打开报告。报告保存在：
+%1</source>
+        <translation>没有程序能打开报告。报告保存在：
+%1</translation>
     </message>
 </context>
 <context>
@@ -2531,6 +2553,10 @@
         <source>不能保存到本次操作正在读取的文件：%1</source>
         <translation>不能保存到本次操作正在读取的文件：%1</translation>
     </message>
+    <message>
+        <source>报告模板无法使用：%1</source>
+        <translation>报告模板无法使用：%1</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRNetDevice</name>
@@ -2925,6 +2951,10 @@
     <message>
         <source>File %1 is printed.</source>
         <translation>文件 %1 已打印。</translation>
+    </message>
+    <message>
+        <source>报告模板无法使用：%1</source>
+        <translation>报告模板无法使用：%1</translation>
     </message>
 </context>
 <context>

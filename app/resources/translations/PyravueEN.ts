@@ -158,6 +158,10 @@
         <source>系统版本</source>
         <translation>System version</translation>
     </message>
+    <message>
+        <source>没有找到摄像机。</source>
+        <translation>No camera answered.</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaIRIsotherm</name>
@@ -1093,6 +1097,24 @@
     <message>
         <source>标记名称错误：</source>
         <translation>Mark name error: </translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>不保存</source>
+        <translation>Don&apos;t save</translation>
+    </message>
+    <message>
+        <source>图片“%1”有未保存的修改。是否保存？</source>
+        <translation>The picture &quot;%1&quot; has unsaved changes. Save them?</translation>
+    </message>
+    <message>
+        <source>没有程序能打开报告。报告保存在：
+%1</source>
+        <translation>No program can open the report. The report is saved at:
+%1</translation>
     </message>
 </context>
 <context>
@@ -2531,6 +2553,10 @@
         <source>不能保存到本次操作正在读取的文件：%1</source>
         <translation>Cannot save onto a file this operation reads from: %1</translation>
     </message>
+    <message>
+        <source>报告模板无法使用：%1</source>
+        <translation>The report template cannot be used: %1</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRNetDevice</name>
@@ -2925,6 +2951,10 @@
     <message>
         <source>File %1 is printed.</source>
         <translation>File %1 is printed.</translation>
+    </message>
+    <message>
+        <source>报告模板无法使用：%1</source>
+        <translation>The report template cannot be used: %1</translation>
     </message>
 </context>
 <context>

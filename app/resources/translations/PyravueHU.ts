@@ -158,6 +158,10 @@
         <source>系统版本</source>
         <translation>Rendszerverzió</translation>
     </message>
+    <message>
+        <source>没有找到摄像机。</source>
+        <translation>Egy kamera sem válaszolt.</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaIRIsotherm</name>
@@ -1093,6 +1097,24 @@
     <message>
         <source>标记名称错误：</source>
         <translation>Jelölésnév-hiba: </translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Mentés</translation>
+    </message>
+    <message>
+        <source>不保存</source>
+        <translation>Nem mentem</translation>
+    </message>
+    <message>
+        <source>图片“%1”有未保存的修改。是否保存？</source>
+        <translation>A(z) „%1” kép nem mentett módosításokat tartalmaz. Menti őket?</translation>
+    </message>
+    <message>
+        <source>没有程序能打开报告。报告保存在：
+%1</source>
+        <translation>Nincs program, amely megnyitná a jelentést. A jelentés helye:
+%1</translation>
     </message>
 </context>
 <context>
@@ -2531,6 +2553,10 @@
         <source>不能保存到本次操作正在读取的文件：%1</source>
         <translation>Nem menthető olyan fájlba, amelyet ez a művelet olvas: %1</translation>
     </message>
+    <message>
+        <source>报告模板无法使用：%1</source>
+        <translation>A jelentéssablon nem használható: %1</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRNetDevice</name>
@@ -2925,6 +2951,10 @@
     <message>
         <source>File %1 is printed.</source>
         <translation>A(z) %1 fájl kinyomtatva.</translation>
+    </message>
+    <message>
+        <source>报告模板无法使用：%1</source>
+        <translation>A jelentéssablon nem használható: %1</translation>
     </message>
 </context>
 <context>

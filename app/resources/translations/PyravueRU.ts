@@ -158,6 +158,10 @@
         <source>系统版本</source>
         <translation>Версия системы</translation>
     </message>
+    <message>
+        <source>没有找到摄像机。</source>
+        <translation>Ни одна камера не ответила.</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaIRIsotherm</name>
@@ -1093,6 +1097,24 @@
     <message>
         <source>标记名称错误：</source>
         <translation>Ошибка имени метки: </translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>不保存</source>
+        <translation>Не сохранять</translation>
+    </message>
+    <message>
+        <source>图片“%1”有未保存的修改。是否保存？</source>
+        <translation>В снимке «%1» есть несохранённые изменения. Сохранить их?</translation>
+    </message>
+    <message>
+        <source>没有程序能打开报告。报告保存在：
+%1</source>
+        <translation>Нет программы, которая открыла бы отчёт. Отчёт сохранён здесь:
+%1</translation>
     </message>
 </context>
 <context>
@@ -2531,6 +2553,10 @@
         <source>不能保存到本次操作正在读取的文件：%1</source>
         <translation>Нельзя сохранить в файл, который читает эта операция: %1</translation>
     </message>
+    <message>
+        <source>报告模板无法使用：%1</source>
+        <translation>Шаблон отчёта нельзя использовать: %1</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRNetDevice</name>
@@ -2925,6 +2951,10 @@
     <message>
         <source>File %1 is printed.</source>
         <translation>Файл %1 напечатан.</translation>
+    </message>
+    <message>
+        <source>报告模板无法使用：%1</source>
+        <translation>Шаблон отчёта нельзя использовать: %1</translation>
     </message>
 </context>
 <context>
