@@ -58,4 +58,4 @@ tsan: deps
 	cd $(BUILD_TSAN)/bin && for t in $(TSAN_TESTS); do echo "== $$t"; $(TSAN_ENV) ./$$t --gtest_brief=1 --gtest_filter='-$(TSAN_SKIP)' || exit 1; done
 
 clean:
-	rm -rf $(BUILD_TEST) $(BUILD_RELEASE) $(BUILD_FUZZ) $(BUILD_TSAN)
+	rm -rf $(BUILD_TEST) $(BUILD_RELEASE) $(BUILD_FUZZ) $(BUILD_TSAN) $(BUILD_TEST)-program-only

@@ -1,5 +1,7 @@
 #include "charts/chart_axis.h"
 
+#include "shell/temperature_text.h"
+
 #include <cmath>
 
 namespace {
@@ -132,8 +134,5 @@ QVector<AxisTick> ChartAxis::y_ticks(float lo, float hi, float step, int step_px
 
 QString ChartAxis::temp_text(float value)
 {
-    if (value > 100.0f) {
-        return QString::asprintf("%d", static_cast<int>(value));
-    }
-    return QString::asprintf("%.1f", value);
+    return temperature_text::whole_above_hundred(value);
 }

@@ -1,5 +1,7 @@
 #include "charts/chart_trend_info.h"
 
+#include "shell/temperature_text.h"
+
 #include <QDateTime>
 
 #include <cmath>
@@ -266,7 +268,7 @@ QString ChartTrendInfo::value_text(int index) const
         return tr(" Percentage: ") + QString::asprintf("%.2f", p.f_value) + "%" + tr(" Pixels number: ") +
                QString::asprintf("%d", p.n_value2);
     }
-    return QString::asprintf(p.f_value < 100.0f ? "%.1f" : "%.0f", p.f_value);
+    return temperature_text::whole_from_hundred(p.f_value);
 }
 
 bool ChartTrendInfo::set_pixel_band(float f_max, float f_min, float f_ana_max, float f_ana_min)

@@ -120,9 +120,31 @@ Window {
         id_wnd_setting.visible = false
         id_heart_timer.stop()
     }
+    // Each window with unsaved work is shown and asks in turn; a Cancel
+    // keeps the program open.
+    property bool bQuitAgreed: false
     function close_exe() {
-        sig_close_exe()
-        close()
+        var pending = id_wnd_client.unsaved_wnds()
+        var next = function() {
+            if (pending.length === 0) {
+                bQuitAgreed = true
+                sig_close_exe()
+                close()
+                return
+            }
+            var index = pending.shift()
+            id_title_bar.show_id(index)
+            id_wnd_client.leave_wnd(index, next)
+        }
+        next()
+    }
+    function leave_wnd(index, then_go) { id_wnd_client.leave_wnd(index, then_go) }
+    // Closed by the desktop (its close button or keys): unsaved work asks too.
+    onClosing: {
+        if (!bQuitAgreed && id_wnd_client.unsaved_wnds().length > 0) {
+            close.accepted = false
+            close_exe()
+        }
     }
     function show_message(text) {
         id_messge_box.show_message_box(text)

@@ -2,8 +2,8 @@
 
 #include "reports/batch_report_settings.h"
 #include "reports/thread_print_report.h"
+#include "shell/desktop_open.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -74,8 +74,4 @@ int BatchingFile::start_batch_ana(const QJsonArray& arr_file, const QJsonArray& 
 
 int BatchingFile::stop_batch_ana() { return stop_report(); }
 
-bool BatchingFile::open_report()
-{
-    if (m_report_path.isEmpty()) return true;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_report_path).absoluteFilePath()));
-}
+QString BatchingFile::open_report() { return open_with_desktop(m_report_path); }

@@ -31,7 +31,8 @@ public:
     Q_INVOKABLE int stop_batch_ana();
     // Opens the last report in the desktop's program for it; true and
     // nothing opened before any report.
-    Q_INVOKABLE bool open_report();
+    // Empty when the report opened, else the path of the report no program opened.
+    Q_INVOKABLE QString open_report();
 
     QString report_path() const { return m_report_path; }
 

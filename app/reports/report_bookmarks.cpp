@@ -1,6 +1,7 @@
 #include "reports/report_bookmarks.h"
 
 #include "reports/report_field_values.h"
+#include "shell/temperature_text.h"
 
 #include <cmath>
 
@@ -21,8 +22,7 @@ void set_numbered(const SetText& set, const QString& name, const QString& text)
 QString difference_text(const QString& first, const QString& second)
 {
     const float d = std::fabs(first.toFloat() - second.toFloat());
-    return d <= 100.0f ? QString::asprintf("%.1f", static_cast<double>(d))
-                       : QString::number(static_cast<qint64>(d));
+    return temperature_text::whole_above_hundred(d);
 }
 
 void write_fields(const ReportFieldValues& values, const SetText& set)
@@ -66,6 +66,7 @@ void write_fields(const ReportFieldValues& values, const SetText& set)
 
 void write_analyses(const ReportFieldValues& values, const SetText& set)
 {
+    set("AnalyzeOmitted", values.ana_omitted);
     for (int k = 0; k < V::kAnalysisCount; ++k) {
         if (values.ana_max[k].isEmpty()) continue;
         const QString n = QString::number(k + 1);

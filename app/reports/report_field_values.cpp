@@ -3,6 +3,7 @@
 #include "reports/report_fields.h"
 #include "reports/report_picture.h"
 #include "reports/report_values.h"
+#include "shell/temperature_text.h"
 
 #include <QMap>
 
@@ -15,12 +16,9 @@ namespace {
 const QString kDegree = QString(QChar(0x2103));
 using V = ReportFieldValues;
 
-QString one_decimal(float value) { return QString::asprintf("%.1f", static_cast<double>(value)); }
-QString no_decimal(float value) { return QString::asprintf("%.0f", static_cast<double>(value)); }
-
-// Analysis maxima: whole from 100.0 up; minima and averages above 100.0.
-QString max_text(float value) { return value >= 100.0f ? no_decimal(value) : one_decimal(value); }
-QString min_avg_text(float value) { return value > 100.0f ? no_decimal(value) : one_decimal(value); }
+QString one_decimal(float value) { return temperature_text::one_decimal(value); }
+QString max_text(float value) { return temperature_text::whole_from_hundred(value); }
+QString min_avg_text(float value) { return temperature_text::whole_above_hundred(value); }
 
 QString weather_text(const QString& stored, bool chinese)
 {
@@ -67,7 +65,7 @@ void fill_names(const QString& path, ReportFieldValues& values)
     values.texts[V::kPhase] = parts.at(5);
 }
 
-void fill_analyses(const ReportPicture& picture, ReportFieldValues& values)
+void fill_analyses(const ReportPicture& picture, ReportFieldValues& values, bool chinese)
 {
     float reference = report_values::kAbsentLow;
     if (!picture.read_reference_temperature(reference)) reference = report_values::kAbsentLow;
@@ -89,6 +87,7 @@ void fill_analyses(const ReportPicture& picture, ReportFieldValues& values)
         }
     }
     int placed = 0;
+    QStringList omitted;
     for (int kind : report_values::kKindOrder) {
         const int slot = kind_slot(kind);
         int in_kind = 0;
@@ -104,8 +103,14 @@ void fill_analyses(const ReportPicture& picture, ReportFieldValues& values)
                 values.ana_min[placed] = common_min.value(it.key());
                 values.ana_avg[placed] = common_avg.value(it.key());
                 ++placed;
+            } else {
+                omitted << it.key();
             }
         }
+    }
+    if (!omitted.isEmpty()) {
+        values.ana_omitted = (chinese ? QString::fromUtf8("未列入表格：") : QStringLiteral("Not in the table: ")) +
+                             omitted.join(QStringLiteral(", "));
     }
     if (!(hottest > report_values::kAbsentLow) || !(coolest > report_values::kAbsentLow)) return;
     const float base = reference > report_values::kAbsentLow ? reference : 0.0f;
@@ -152,7 +157,7 @@ bool fill_report_info(const ReportPicture& picture, ReportFieldValues& values, b
     if (picture.read_relative_humidity(value)) {
         values.texts[V::kRelativeHumidity] = QString::number(static_cast<qint64>(value * 100.0f)) + "%";
     }
-    fill_analyses(picture, values);
+    fill_analyses(picture, values, chinese);
     return true;
 }
 
@@ -205,7 +210,7 @@ QString mark_value(const ReportFieldValues& values, int ir_id, int ana_id, int a
         const QString& second = values.ana_max[ana_id_minus];
         if (first.isEmpty() || second.isEmpty()) return QString();
         const double d = std::fabs(first.toDouble() - second.toDouble());
-        return (d > 100.0 ? QString::number(static_cast<qint64>(d)) : QString::asprintf("%.1f", d)) + kDegree;
+        return temperature_text::whole_above_hundred(d) + kDegree;
     }
     default: return QString();
     }

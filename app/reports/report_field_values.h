@@ -60,6 +60,9 @@ struct ReportFieldValues {
     std::array<QString, kAnalysisCount> ana_avg;
     std::array<std::array<QString, kKindAnalysisCount>, kKindCount> kind_names;
     std::array<std::array<QString, kKindAnalysisCount>, kKindCount> kind_max;
+    // The analyses past the first kAnalysisCount, which the analysis arrays
+    // leave out, as the report says: "Not in the table: P2, S1".
+    QString ana_omitted;
 };
 
 namespace report_field_values {

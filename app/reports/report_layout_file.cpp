@@ -11,6 +11,7 @@
 #include "reports/report_settings.h"
 #include "reports/report_xml.h"
 #include "shell/input_file.h"
+#include "shell/program_files.h"
 #include "save_file.h"
 
 #include <QDomDocument>
@@ -332,7 +333,8 @@ bool ReportData::open_layout_bytes(const QByteArray& bytes)
             } else {
                 picture->set_vi_number(number);
             }
-            const QString sample = report_settings::app_path() + (ir ? "Temp-ir.png" : "Temp-vi.jpg");
+            const QString sample = report_settings::app_path() +
+                                   (ir ? program_files::kReportSampleIr : program_files::kReportSampleVisible);
             if (number == 0 && QFile::exists(sample)) picture->open_file(sample);
             break;
         }

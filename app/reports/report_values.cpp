@@ -1,5 +1,7 @@
 #include "reports/report_values.h"
 
+#include "shell/temperature_text.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -11,11 +13,10 @@ const QString kDegree = QString(QChar(0x2103));
 
 QString temperature_text(float value)
 {
-    if (value <= 100.0f) return QString::asprintf("%.1f", static_cast<double>(value)) + kDegree;
-    return QString::number(static_cast<qint64>(value)) + kDegree;
+    return temperature_text::whole_above_hundred(value) + kDegree;
 }
 
-QString fixed_temperature_text(float value) { return QString::asprintf("%.1f", static_cast<double>(value)) + kDegree; }
+QString fixed_temperature_text(float value) { return temperature_text::one_decimal(value) + kDegree; }
 
 QString picture_name(const QString& path)
 {

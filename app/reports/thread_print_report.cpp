@@ -9,6 +9,7 @@
 #include "reports/word_print.h"
 #include "shell/save_target.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QThread>
@@ -135,6 +136,7 @@ int ThreadPrintReport::print_with_template(void* handle, const QString& path, co
         if (report_page::write_template(print, dot, values, picture, companion) ==
             report_page::TemplateResult::kTemplateFailed) {
             qCWarning(lc_report) << "print report: cannot open a document on" << dot;
+            emit sig_report_info(tr("报告模板无法使用：%1").arg(QDir::toNativeSeparators(dot)));
             status = kTemplateFileFailed;
             return false;
         }

@@ -62,7 +62,8 @@ public:
     Q_INVOKABLE int save_word_dot(QString str_dot_path);
     Q_INVOKABLE QString get_dot_name() const;
     Q_INVOKABLE QString get_file_name(QString str_path) const;
-    Q_INVOKABLE bool open_report();
+    // Empty when the report opened, else the path of the report no program opened.
+    Q_INVOKABLE QString open_report();
     Q_INVOKABLE bool com_set_logo(bool b_logo);
     Q_INVOKABLE bool com_open_file(QString str_file_path);
     Q_INVOKABLE bool com_table_change(int n_type);

@@ -8,7 +8,8 @@
 #include "reports/report_log.h"
 #include "views/qml_path.h"
 
-#include <QDesktopServices>
+#include "shell/desktop_open.h"
+
 #include <QFileInfo>
 #include <QUrl>
 
@@ -114,11 +115,7 @@ QString WndReportClient::get_file_name(QString str_path) const
     return str_path.mid(cut + 1);
 }
 
-bool WndReportClient::open_report()
-{
-    if (m_report_path.isEmpty()) return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_report_path).absoluteFilePath()));
-}
+QString WndReportClient::open_report() { return open_with_desktop(m_report_path); }
 
 // --- The pressed component ------------------------------------------------------------------
 

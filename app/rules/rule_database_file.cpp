@@ -5,6 +5,7 @@
 #include "rules/sql_connection_pool.h"
 #include "save_file.h"
 #include "shell/input_file.h"
+#include "shell/program_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +13,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-const char* const kRuleDatabaseName = "DBPyravue.db";
+const char* const kRuleDatabaseName = program_files::kRuleDatabase;
 
 QString prepare_rule_database(const QString& template_path, const QString& data_dir)
 {

@@ -3,6 +3,7 @@
 #include "markpen.h"
 #include "basekit.h"
 #include "shell/input_file.h"
+#include "shell/program_files.h"
 #include "shell/shell_log.h"
 #include "save_file.h"
 
@@ -553,21 +554,7 @@ QString DataConfig::get_selected_report_template(bool visible_light) const
     if (selected >= 1 && selected <= 3) {
         return get_report_template_path(selected);
     }
-    QString name;
-    switch (get_language_type()) {
-    case 1:
-    case 3:
-    case 4:
-        name = QStringLiteral("DefaultDotEn");
-        break;
-    case 2:
-        name = QStringLiteral("DefaultDotHk");
-        break;
-    default:
-        name = QStringLiteral("DefaultDot");
-        break;
-    }
-    return m_app_path + name + (visible_light ? QStringLiteral("VI.dot") : QStringLiteral(".dot"));
+    return m_app_path + program_files::report_template(get_language_type(), visible_light);
 }
 
 // --- Properties -------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -95,8 +96,9 @@ bool write_index(AviOutput* avi)
 
 QByteArray make_header(const AviOutput* avi, bool has_index, int64_t movie_end)
 {
-    QByteArray header(kHeaderBytes, '\0');
-    auto* h = reinterpret_cast<uint8_t*>(header.data());
+    // Filled in a buffer of known size, then handed over as a whole.
+    std::array<uint8_t, kHeaderBytes> bytes{};
+    uint8_t* h = bytes.data();
     const uint32_t usec_per_frame = avi->fps < 0.001 ? 0 : uint32_t(int(1000000.0 / avi->fps + 0.5));
     uint32_t flags = kTrustChunkType;
     if (has_index) {
@@ -147,7 +149,7 @@ QByteArray make_header(const AviOutput* avi, bool has_index, int64_t movie_end)
     put_fourcc(h + 2036, "LIST");
     put_u32(h + 2040, uint32_t(movie_end - 2044));
     put_fourcc(h + 2044, "movi");
-    return header;
+    return QByteArray(reinterpret_cast<const char*>(h), kHeaderBytes);
 }
 
 // Writes the header as it stands now and returns to the write offset. Kept

@@ -52,6 +52,9 @@ public:
                                  int stream_id);
     virtual bool save_anas_to_user_data(QJsonObject& user_data);
     virtual bool save_image_to_file();
+    // True when the picture holds changes a save would write and that are not
+    // in its file yet (only pictures have such changes).
+    virtual bool has_unsaved_changes() { return false; }
     virtual bool save_image_to_png();
     virtual bool save_as_image_to_file(const QString& path);
     virtual bool save_as_sgcc_image_to_file(const QString& path);
@@ -173,6 +176,9 @@ public:
     // The unit of the frame's temperatures; Celsius without a frame.
     TemperatureUnit temperature_unit() const;
     QJsonObject get_ir_temp_info() const;
+    // A reading of the picture's measuring range, one decimal; one clamped
+    // at a limit of the range reads as beyond it.
+    QString reading_text(float value) const;
     bool set_ana_property(const QJsonObject& json);
     QJsonObject get_cur_ana_property() const;
     QJsonObject get_cur_ana_temp_info() const;
@@ -187,7 +193,10 @@ public:
     static QString get_gps_text(const QJsonObject& user_data);
     // Sets the frame's palette and keeps its imaging (automatic or the range).
     static bool set_frame_palette(void* frame, PALETTE palette);
-    bool open_report();
+    // Empty when the report opened (or none was written), else its path.
+    QString open_report();
+    // The template or layout the last report was written with.
+    QString report_template() const { return m_str_report_template; }
 
     // --- Flags the view reads ---------------------------------------------------------
     int ir_type() const { return m_n_ir_type; }
@@ -232,6 +241,7 @@ protected:
     WndIRIsotherm* m_p_wnd_isotherm = nullptr;
     WndVideoEdit* m_p_wnd_video_edit = nullptr;
     QString m_str_report_path;
+    QString m_str_report_template;
     uint16_t m_n_ir_width = 0;
     uint16_t m_n_ir_height = 0;
     WarningCondition* m_p_warning_condition = nullptr;

@@ -4,13 +4,15 @@
 
 #include "browse/model_ir_info.h"
 #include "markpen.h"
+#include "shell/temperature_text.h"
 #include "sources/line_colour.h"
 #include "thermframe.h"
 #include "views/wnd_ir_companions.h"
 #include "views/wnd_ir_show.h"
 
 #include <QColor>
-#include <QDesktopServices>
+#include "shell/desktop_open.h"
+
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QTextCodec>
@@ -229,6 +231,17 @@ TemperatureUnit IRBase::temperature_unit() const
     return TEMP_UNIT_FAHRENHEIT;
 }
 
+QString IRBase::reading_text(float value) const
+{
+    tagLenInfo lens;
+    std::memset(&lens, 0, sizeof(lens));
+    void* frame = get_ir_data();
+    if (frame == nullptr || !thermframe_get_cur_len_range_info(frame, &lens)) {
+        return temperature_text::reading(value, 1.0, 0.0);
+    }
+    return temperature_text::reading(value, lens.ranges[0].min_temp, lens.ranges[0].max_temp);
+}
+
 QJsonObject IRBase::get_ir_temp_info() const
 {
     QJsonObject json;
@@ -236,9 +249,9 @@ QJsonObject IRBase::get_ir_temp_info() const
     uint16_t x = 0, y = 0, ad = 0;
     float t = 0.0f;
     if (thermframe_get_max_temp(frame, x, y, ad, t))
-        json.insert("strSettingMaxTemp", QString::asprintf("(%d, %d)%.1f", x, y, t));
+        json.insert("strSettingMaxTemp", QString::asprintf("(%d, %d)", x, y) + reading_text(t));
     if (thermframe_get_min_temp(frame, x, y, ad, t))
-        json.insert("setSettingMinTemp", QString::asprintf("(%d, %d)%.1f", x, y, t));
+        json.insert("setSettingMinTemp", QString::asprintf("(%d, %d)", x, y) + reading_text(t));
     return json;
 }
 
@@ -370,16 +383,16 @@ QJsonObject IRBase::get_cur_ana_temp_info() const
     uint16_t x = 0, y = 0, ad = 0;
     float t = 0.0f;
     if (thermframe_ana_get_max_temp(ana, x, y, ad, t)) {
-        json.insert("strSettingAnaTextMax", fmt("[%.1f]", t));
+        json.insert("strSettingAnaTextMax", "[" + reading_text(t) + "]");
         json.insert("strSettingAnaTextMaxPos", QString::asprintf("(%d,%d)", x, y));
     }
     if (thermframe_ana_get_min_temp(ana, x, y, ad, t)) {
-        json.insert("strSettingAnaTextMin", fmt("[%.1f]", t));
+        json.insert("strSettingAnaTextMin", "[" + reading_text(t) + "]");
         json.insert("strSettingAnaTextMinPos", QString::asprintf("(%d,%d)", x, y));
     }
-    if (thermframe_ana_get_avg_temp(ana, ad, t)) json.insert("strSettingAnaTextAvg", fmt("[%.1f]", t));
+    if (thermframe_ana_get_avg_temp(ana, ad, t)) json.insert("strSettingAnaTextAvg", "[" + reading_text(t) + "]");
     if (thermframe_ana_get_temperature_of_cursor(ana, x, y, t))
-        json.insert("strSettingAnaCursorTemp", fmt("[%.1f]", t));
+        json.insert("strSettingAnaCursorTemp", "[" + reading_text(t) + "]");
     return json;
 }
 
@@ -468,7 +481,7 @@ QString IRBase::get_mouse_temp_text(int x, int y) const
     if (!thermframe_get_temp_from_position(frame, static_cast<uint16_t>(px), static_cast<uint16_t>(py), t)) {
         return QString();
     }
-    return QString::asprintf("[%d,%d]%.1f", px, py, t);
+    return QString::asprintf("[%d,%d]", px, py) + reading_text(t);
 }
 
 bool IRBase::rorate_90_degrees(bool clockwise)
@@ -590,10 +603,4 @@ QString IRBase::get_gps_text(const QJsonObject& user_data)
            "):" + QString::asprintf("%.03f", lat_value);
 }
 
-bool IRBase::open_report()
-{
-    if (m_str_report_path.isEmpty()) {
-        return true;
-    }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(m_str_report_path).absoluteFilePath()));
-}
+QString IRBase::open_report() { return open_with_desktop(m_str_report_path); }

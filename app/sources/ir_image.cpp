@@ -169,6 +169,7 @@ bool IRImage::open_file(const QString& path)
         m_p_wnd_isotherm->update_axis_range(m_b_first_opening);
     }
     m_b_first_opening = false;
+    mark_saved();
     return true;
 }
 
@@ -246,10 +247,10 @@ bool IRImage::save_image_to_file()
     if (m_b_normal_image || m_str_file_path.isEmpty()) {
         return false;
     }
-    if (m_b_sgcc_image) {
-        return save_as_sgcc_image_to_file(m_str_file_path);
-    }
-    return save_picture(m_str_file_path, is_png_path(m_str_file_path), true);
+    const bool saved = m_b_sgcc_image ? save_as_sgcc_image_to_file(m_str_file_path)
+                                      : save_picture(m_str_file_path, is_png_path(m_str_file_path), true);
+    if (saved) mark_saved();
+    return saved;
 }
 
 QString IRImage::png_path_for(const QString& picture_path)

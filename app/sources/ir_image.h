@@ -34,6 +34,7 @@ public:
     bool save_anas_to_user_data(QJsonObject& user_data) override;
     bool save_image_to_file() override;
     bool save_image_to_png() override;
+    bool has_unsaved_changes() override;
     bool save_as_image_to_file(const QString& path) override;
     bool save_as_sgcc_image_to_file(const QString& path) override;
     QString copy_to_path(const QString& target_base) override;
@@ -107,6 +108,10 @@ private:
     void store_rotation();
     bool save_picture(const QString& path, bool png, bool append);
     bool load_plain_image(const QString& path);
+    // What a save of the picture would write (parameters, imaging, objects,
+    // user data, voice note), to compare with the state last opened or saved.
+    QByteArray saved_state();
+    void mark_saved() { m_saved_state = saved_state(); }
     // The two roads of print_report once the picture is written.
     int print_report_dot(const QString& dot, const QString& document, const QString& picture, const QString& companion);
     int print_report_xml(const QString& layout, const QString& document, const QString& picture,
@@ -117,5 +122,6 @@ private:
     AudioTool m_audio_tool;
     QJsonObject m_user_data;
     bool m_b_first_opening = true;
+    QByteArray m_saved_state;
     std::map<void*, int> m_warned_anas;
 };

@@ -51,6 +51,7 @@ int IRImage::print_report(const QString& document_path)
     const QString picture = config->get_config_path() + QStringLiteral("temp.png");
     const QString chosen = config->get_selected_report_template(!companion.isEmpty());
     const ReportTemplateKind kind = report_template_kind(chosen);
+    m_str_report_template = chosen;
     int result = kBadTemplate;
     if (save_target::is_source(document, {m_str_file_path, companion, chosen, picture})) {
         qCWarning(lc_source) << "report refused: it would replace a file it reads" << document;

@@ -1,6 +1,7 @@
 #include "views/wnd_ir_palette.h"
 
 #include "shell/h_translator.h"
+#include "shell/temperature_text.h"
 #include "sources/ir_base.h"
 #include "thermframe.h"
 #include "views/wnd_ir_show.h"
@@ -61,10 +62,7 @@ bool shift_levels(int& low, int& high, int step)
 
 QString temp_text(float value)
 {
-    if (std::isnan(value)) {
-        return QString();
-    }
-    return value > 100.0f ? QString::asprintf("%d", static_cast<int>(value)) : QString::asprintf("%.1f", value);
+    return temperature_text::whole_above_hundred(value);
 }
 
 }  // namespace palette_bar

@@ -240,6 +240,7 @@ bool WndIRShow::delete_all_ana()
 }
 
 bool WndIRShow::save_image_to_file() { return m_ir != nullptr && m_ir->save_image_to_file(); }
+bool WndIRShow::has_unsaved_changes() { return m_ir != nullptr && m_ir->has_unsaved_changes(); }
 bool WndIRShow::save_image_to_png() { return m_ir != nullptr && m_ir->save_image_to_png(); }
 
 bool WndIRShow::save_as_image_to_file(const QString& str_new_file_path)
@@ -418,7 +419,8 @@ int WndIRShow::print_report(const QString& str_report_path)
     return m_ir != nullptr ? m_ir->print_report(local_path(str_report_path)) : -1;
 }
 
-bool WndIRShow::open_report() { return m_ir != nullptr && m_ir->open_report(); }
+QString WndIRShow::open_report() { return m_ir != nullptr ? m_ir->open_report() : QString(); }
+QString WndIRShow::get_report_template() { return m_ir != nullptr ? m_ir->report_template() : QString(); }
 bool WndIRShow::is_show_normal_image() { return m_ir != nullptr && m_ir->is_normal_image(); }
 bool WndIRShow::is_sgcc_image() { return m_ir != nullptr && m_ir->is_sgcc_image(); }
 bool WndIRShow::is_recording_sound()

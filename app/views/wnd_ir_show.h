@@ -82,6 +82,7 @@ public:
     Q_INVOKABLE bool delete_ana();
     Q_INVOKABLE bool delete_all_ana();
     Q_INVOKABLE bool save_image_to_file();
+    Q_INVOKABLE bool has_unsaved_changes();
     Q_INVOKABLE bool save_image_to_png();
     Q_INVOKABLE bool save_as_image_to_file(const QString& str_new_file_path);
     Q_INVOKABLE bool save_as_sgcc_image_to_file(const QString& str_new_file_path);
@@ -109,7 +110,9 @@ public:
     Q_INVOKABLE QJsonObject get_cur_ana_param_info();
     Q_INVOKABLE int get_cur_ana_palette();
     Q_INVOKABLE int print_report(const QString& str_report_path);
-    Q_INVOKABLE bool open_report();
+    // Empty when the report opened, else the path of the report no program opened.
+    Q_INVOKABLE QString open_report();
+    Q_INVOKABLE QString get_report_template();
     Q_INVOKABLE bool is_show_normal_image();
     Q_INVOKABLE bool is_sgcc_image();
     // A picture's voice note is being recorded (the record command started

@@ -1,5 +1,6 @@
 #include "views/wnd_table_ir_temp.h"
 
+#include "shell/temperature_text.h"
 #include "views/tool_icons.h"
 
 #include <QMouseEvent>
@@ -72,7 +73,7 @@ WndTableIRTemp::~WndTableIRTemp()
 
 QString WndTableIRTemp::value_text(float value)
 {
-    return value >= 100.0f ? QString::asprintf("%.0f", value) : QString::asprintf("%.1f", value);
+    return temperature_text::whole_from_hundred(value);
 }
 
 QString WndTableIRTemp::cell_text(int r, int c) const

@@ -63,14 +63,18 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void colour_pixels_vbmi(c
         const __m512i d1 = _mm512_unpackhi_epi16(bg_low, ra_low);
         const __m512i d2 = _mm512_unpacklo_epi16(bg_high, ra_high);
         const __m512i d3 = _mm512_unpackhi_epi16(bg_high, ra_high);
-        const __m512i e0 = _mm512_shuffle_i32x4(d0, d1, 0x44);
-        const __m512i e1 = _mm512_shuffle_i32x4(d0, d1, 0xEE);
-        const __m512i e2 = _mm512_shuffle_i32x4(d2, d3, 0x44);
-        const __m512i e3 = _mm512_shuffle_i32x4(d2, d3, 0xEE);
-        _mm512_storeu_si512(out + x, _mm512_shuffle_i32x4(e0, e2, 0x88));
-        _mm512_storeu_si512(out + x + 16, _mm512_shuffle_i32x4(e0, e2, 0xDD));
-        _mm512_storeu_si512(out + x + 32, _mm512_shuffle_i32x4(e1, e3, 0x88));
-        _mm512_storeu_si512(out + x + 48, _mm512_shuffle_i32x4(e1, e3, 0xDD));
+        // The zero-masked form with every lane kept: the plain form's
+        // pass-through is GCC's self-initialised "undefined" vector, which
+        // its may-be-uninitialised warning trips over.
+        constexpr __mmask16 kAll = 0xFFFF;
+        const __m512i e0 = _mm512_maskz_shuffle_i32x4(kAll, d0, d1, 0x44);
+        const __m512i e1 = _mm512_maskz_shuffle_i32x4(kAll, d0, d1, 0xEE);
+        const __m512i e2 = _mm512_maskz_shuffle_i32x4(kAll, d2, d3, 0x44);
+        const __m512i e3 = _mm512_maskz_shuffle_i32x4(kAll, d2, d3, 0xEE);
+        _mm512_storeu_si512(out + x, _mm512_maskz_shuffle_i32x4(kAll, e0, e2, 0x88));
+        _mm512_storeu_si512(out + x + 16, _mm512_maskz_shuffle_i32x4(kAll, e0, e2, 0xDD));
+        _mm512_storeu_si512(out + x + 32, _mm512_maskz_shuffle_i32x4(kAll, e1, e3, 0x88));
+        _mm512_storeu_si512(out + x + 48, _mm512_maskz_shuffle_i32x4(kAll, e1, e3, 0xDD));
     }
     colour_pixels(in + x, count - x, table, out + x);
 }

@@ -47,7 +47,9 @@ const Field kFields[] = {
 const char* const kTitle[3] = {"红外检测报告", "Infrared Inspection Report", "紅外檢測報告"};
 const char* const kAnalysis[3][2] = {{"分析对象", "最高温"}, {"Analysis", "Maximum"}, {"分析對象", "最高溫"}};
 const char* const kNames[3] = {"DefaultDot", "DefaultDotEn", "DefaultDotHk"};
-constexpr int kAnalyses = 5;
+// Two analyses a row, as many as a picture's report values hold.
+constexpr int kAnalyses = 10;
+constexpr int kAnalysisRows = kAnalyses / 2;
 constexpr double kBodyPoints = 10.5;
 constexpr int kLinePoints = 15;
 constexpr int kTextWidth = 415;  // the page's width between its margins
@@ -111,7 +113,8 @@ bool write_template(const std::string& path, int language, bool visible)
     // One table holds the fields and, below them, the analyses.
     const int count = static_cast<int>(sizeof(kFields) / sizeof(kFields[0]));
     const int field_rows = (count + 1) / 2;
-    const int rows = field_rows + 1 + kAnalyses;
+    // The last row names the analyses the table has no place for.
+    const int rows = field_rows + 1 + kAnalysisRows + 1;
     int table = -1;
     ok = ok && office_doc_add_table(doc, rows, 4, table);
     const int widths[4] = {95, 112, 95, 113};
@@ -134,17 +137,21 @@ bool write_template(const std::string& path, int language, bool visible)
              && office_cell_add_bookmark(doc, table, row, column + 1, kFields[i].key)
              && office_cell_set_font(doc, table, row, column + 1, body);
     }
-    ok = ok && labelled_cell(doc, table, field_rows, 0, kAnalysis[language][0], body)
-         && labelled_cell(doc, table, field_rows, 2, kAnalysis[language][1], body);
-    for (int n = 1; ok && n <= kAnalyses; ++n) {
-        const int row = field_rows + n;
-        const std::string number = std::to_string(n);
-        ok = labelled_cell(doc, table, row, 0, number.c_str(), body)
-             && office_cell_add_bookmark(doc, table, row, 1, "AnalyzeName" + number)
-             && labelled_cell(doc, table, row, 2, number.c_str(), body)
-             && office_cell_add_bookmark(doc, table, row, 3, "AnalyzeTemperature" + number)
-             && office_cell_set_font(doc, table, row, 1, body) && office_cell_set_font(doc, table, row, 3, body);
+    for (int column = 0; ok && column < 4; column += 2) {
+        ok = labelled_cell(doc, table, field_rows, column, kAnalysis[language][0], body)
+             && labelled_cell(doc, table, field_rows, column + 1, kAnalysis[language][1], body);
     }
+    for (int n = 1; ok && n <= kAnalyses; ++n) {
+        const int row = field_rows + (n + 1) / 2;
+        const int column = (n - 1) % 2 * 2;
+        const std::string number = std::to_string(n);
+        ok = office_cell_add_bookmark(doc, table, row, column, "AnalyzeName" + number)
+             && office_cell_add_bookmark(doc, table, row, column + 1, "AnalyzeTemperature" + number)
+             && office_cell_set_font(doc, table, row, column, body)
+             && office_cell_set_font(doc, table, row, column + 1, body);
+    }
+    ok = ok && office_cell_add_bookmark(doc, table, rows - 1, 0, "AnalyzeOmitted")
+         && office_cell_set_font(doc, table, rows - 1, 0, body);
     ok = ok && office_doc_save_w(doc, QString::fromLocal8Bit(path.c_str()).toStdWString());
     office_doc_uninit(doc);
     return ok;

@@ -97,7 +97,7 @@ void ChartAxisTest::axis_y_labels()
     const QVector<AxisTick> ticks = ChartAxis::y_ticks(10.0f, 40.0f, 10.0f, 25);
     QCOMPARE(ticks.first().str_label, QString("20"));
     QCOMPARE(ticks.first().n_offset, 25);
-    QCOMPARE(ChartAxis::temp_text(100.7f), QString("100"));
+    QCOMPARE(ChartAxis::temp_text(100.7f), QString("101"));
     QCOMPARE(ChartAxis::temp_text(99.96f), QString("100.0"));
 }
 

@@ -2,8 +2,10 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 import "."
 
-// Window-modal message box: one OK button, or OK and Cancel for a choice.
-// sig_return gives 1 for OK, 0 for Cancel or close, the box type and the item.
+// Window-modal message box: one OK button, OK and Cancel for a choice, or
+// Save, Don't save and Cancel for unsaved changes (type 2). sig_return gives
+// 1 for OK or Save, 2 for Don't save, 0 for Cancel or close, the box type and
+// the item.
 Window {
     id: id_box
     property int nType: -1
@@ -30,6 +32,9 @@ Window {
     function show_choose_box_width(item, text, w) {
         open_box(1, item, text, w, 160)
     }
+    function show_save_box(item, text) {
+        open_box(2, item, text, 360, 170)
+    }
     function open_box(type, item, text, w, h) {
         strText = text
         curItem = item
@@ -39,8 +44,8 @@ Window {
         var over = transientParent
         x = over ? over.x + (over.width - w) / 2 : Screen.virtualX + (Screen.width - w) / 2
         y = over ? over.y + (over.height - h) / 2 : Screen.virtualY + (Screen.height - h) / 2
-        visible = true
         nType = type
+        visible = true
     }
     function finish(result) {
         var type = nType
@@ -74,12 +79,18 @@ Window {
         spacing: 16
         ItemCustomBtnNormal {
             objectName: "message_box_ok"
-            strText: ItemCommonText.strTextOK
+            strText: id_box.nType === 2 ? ItemCommonText.strTextSave : ItemCommonText.strTextOK
             onSig_btn_release: id_box.finish(1)
         }
         ItemCustomBtnNormal {
+            objectName: "message_box_discard"
+            visible: id_box.nType === 2
+            strText: ItemCommonText.strTextDiscard
+            onSig_btn_release: id_box.finish(2)
+        }
+        ItemCustomBtnNormal {
             objectName: "message_box_cancel"
-            visible: id_box.nType === 1
+            visible: id_box.nType >= 1
             strText: ItemCommonText.strTextCancel
             onSig_btn_release: id_box.finish(0)
         }

@@ -287,6 +287,10 @@ Item {
     ItemMessageBox {
         id: id_choose
         objectName: "report_choose_box"
-        onSig_return: if (result === 1 && item === id_page) id_report.open_report()
+        onSig_return: {
+            if (result !== 1 || item !== id_page) return
+            var left = id_report.open_report()
+            if (left !== "") id_message.show_message_box_width(ItemCommonText.strNoReportViewer.arg(left), 420, 200)
+        }
     }
 }

@@ -30,6 +30,10 @@ ItemRuleDialogBox {
         mb_enable_open = false
         visible = true
     }
+    // A report no program opened: the log says so and where it is.
+    function say_report_left(str_path) {
+        if (str_path !== "") id_log.insert_logo(ItemCommonText.strNoReportViewer.arg(str_path))
+    }
     function choose_report_file() {
         m_file_dialog.show_dialog(id_wnd, 0, DataConfig.str_report_save_path, id_text.strChooseReportFile,
                                   [m_file_dialog.filter(id_text.strReportFileFilter, "*.doc")], 0, false, false, false)
@@ -97,7 +101,7 @@ ItemRuleDialogBox {
         ]
         onSig_clicked: {
             if (name === "report_open")
-                id_wnd.m_batching.open_report()
+                id_wnd.say_report_left(id_wnd.m_batching.open_report())
             else if (name === "report_stop")
                 id_wnd.m_batching.stop_report()
             else if (name === "report_print")

@@ -93,10 +93,21 @@ Rectangle {
     }
 
     ModelIRInfo { id: id_model_ir_info }
+    // A window with unsaved work asks first; the tab closes once it may.
     function remove_tab_sheet(at) {
         if (at < 0 || at >= id_tabs.count)
             return
-        var closed = id_tabs.get(at).IndexWnd
+        var index = id_tabs.get(at).IndexWnd
+        if (mainWindow && mainWindow.leave_wnd) mainWindow.leave_wnd(index, function() { id_title.close_tab_of(index) })
+        else close_tab_of(index)
+    }
+    function close_tab_of(index) {
+        var at = -1
+        for (var i = 0; i < id_tabs.count; ++i)
+            if (id_tabs.get(i).IndexWnd === index) at = i
+        if (at < 0)
+            return
+        var closed = index
         var was_current = closed === nCurId
         sig_close_wnd(closed)
         id_tabs.remove(at)

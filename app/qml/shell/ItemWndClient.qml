@@ -97,6 +97,20 @@ Rectangle {
         if (index < 0 && mainWindow && mainWindow.statusBar)
             mainWindow.statusBar.update_preview_file_info(null)
     }
+    // then_go runs once the window may leave the screen: at once, or after
+    // a picture with unsaved changes asked and was saved or dropped.
+    function leave_wnd(index, then_go) {
+        var wnd = wnds[index]
+        if (wnd && wnd.leave) wnd.leave(then_go, null)
+        else then_go()
+    }
+    // The windows holding unsaved work.
+    function unsaved_wnds() {
+        var list = []
+        for (var key in wnds)
+            if (wnds[key].has_unsaved_changes && wnds[key].has_unsaved_changes()) list.push(Number(key))
+        return list
+    }
     function close_wnd(index) {
         var wnd = wnds[index]
         if (wnd) {

@@ -17,6 +17,15 @@ Rectangle {
     function search() {
         id_devices.clear()
         id_discover.search_net_dev()
+        id_search_wait.restart()
+    }
+    // Cameras answer within a moment; a search nobody answered says so.
+    property bool bNoneFound: false
+    Timer {
+        id: id_search_wait
+        interval: 3000
+        onRunningChanged: if (running) id_area.bNoneFound = false
+        onTriggered: id_area.bNoneFound = id_devices.count === 0
     }
 
     // Negative when camera a comes before camera b: addresses by their
@@ -57,6 +66,15 @@ Rectangle {
         onClicked: id_area.search()
     }
 
+    Text {
+        objectName: "text_no_camera"
+        anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: 60; margins: 10 }
+        visible: id_area.bNoneFound && id_devices.count === 0
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        color: ItemCommonClr.clrTextLabel
+        text: qsTr("没有找到摄像机。")
+    }
     GridView {
         id: id_grid
         objectName: "device_grid"

@@ -104,6 +104,13 @@ Rectangle {
     // Selects the element of the picture shown (none when the strip does not
     // list it) without opening anything.
     function select_shown(str_path) { id_list.currentIndex = index_of(str_path) }
+    // Back on the picture shown after a step that did not happen: selection
+    // and steps go on from it.
+    function return_to_shown(str_path) {
+        select_shown(str_path)
+        nStepIndex = id_list.currentIndex
+        strStepGap = ""
+    }
     // Reloads the thumbnail of the current picture (after a save).
     function update_picture_show() {
         var n = id_list.currentIndex

@@ -48,10 +48,49 @@ FocusScope {
     // not open leaves the strip's selection on the picture still shown; the
     // next step goes on from the one that failed.
     function open_picture(str_path, n_total, n_index) {
+        if (!bChangesAnswered && wndIRShow.has_unsaved_changes()) {
+            bLastOpenOk = false
+            leave(function() { id_wnd.open_picture(str_path, n_total, n_index) },
+                  function() { id_pic_list.return_to_shown(wndIRShow.get_file_path()) })
+            return false
+        }
         bLastOpenOk = open_file(str_path)
         if (bLastOpenOk) update_pic_text(n_total, n_index)
         else id_pic_list.select_shown(wndIRShow.get_file_path())
         return bLastOpenOk
+    }
+    function has_unsaved_changes() { return wndIRShow.has_unsaved_changes() }
+    // Before the picture leaves the screen (closed, replaced, quit): a picture
+    // with unsaved changes asks to save, drop them or stay. then_go runs once
+    // it may go (saved or dropped), on_stay when the user stays or the save
+    // failed.
+    property var m_leaving: null
+    // True while the user's answer is carried out: Discard goes on unasked.
+    property bool bChangesAnswered: false
+    function leave(then_go, on_stay) {
+        if (!wndIRShow.has_unsaved_changes()) {
+            then_go()
+            return
+        }
+        m_leaving = { go: then_go, stay: on_stay }
+        var path = wndIRShow.get_file_path()
+        id_unsaved_box.show_save_box(id_wnd, ItemCommonText.strUnsavedPicture.arg(path.substring(path.lastIndexOf("/") + 1)))
+    }
+    ItemMessageBox {
+        id: id_unsaved_box
+        objectName: "message_box_unsaved"
+        onSig_return: {
+            var leaving = id_wnd.m_leaving
+            id_wnd.m_leaving = null
+            if (!leaving) return
+            if (result === 2 || (result === 1 && id_wnd.save())) {
+                id_wnd.bChangesAnswered = true
+                leaving.go()
+                id_wnd.bChangesAnswered = false
+            } else if (leaving.stay) {
+                leaving.stay()
+            }
+        }
     }
     function update_pic_text(n_total, n_index) {
         var path = wndIRShow.get_file_path()
@@ -158,7 +197,9 @@ FocusScope {
         case 0: id_report_message.show_choose_box(id_wnd, qsTr("是否打开报告？")); break
         case 1: id_report_message.show_message_box(qsTr("报告打印失败！！")); break
         case 2: id_report_message.show_message_box(qsTr("打开word失败！")); break
-        case 3: id_report_message.show_message_box(qsTr("报告模板添加失败！")); break
+        case 3:
+            id_report_message.show_message_box_width(qsTr("报告模板无法使用：%1").arg(wndIRShow.get_report_template()), 420, 200)
+            break
         case 4: id_report_message.show_message_box(qsTr("报告插入图片失败！")); break
         case 5:
             id_report_message.show_message_box_width(qsTr("不能保存到本次操作正在读取的文件：%1")
@@ -196,7 +237,11 @@ FocusScope {
     ItemMessageBox {
         id: id_report_message
         objectName: "message_box_report"
-        onSig_return: if (result === 1 && type === 1) id_wnd.wndIRShow.open_report()
+        onSig_return: {
+            if (result !== 1 || type !== 1) return
+            var left = id_wnd.wndIRShow.open_report()
+            if (left !== "") show_message_box_width(ItemCommonText.strNoReportViewer.arg(left), 420, 200)
+        }
     }
 
     function rotate(b_clockwise) {

@@ -331,7 +331,7 @@ private slots:
     {
         BatchingFile item;
         QCOMPARE(item.stop_report(), -1);
-        QVERIFY(item.open_report());
+        QCOMPARE(item.open_report(), QString());
         QSignalSpy progress(&item, SIGNAL(sig_report_progress(int)));
         QSignalSpy end(&item, SIGNAL(sig_report_end(int)));
         const QString out = m_dir.filePath(QString::fromUtf8("报告 #1.doc"));

@@ -584,7 +584,7 @@ void ReportDesignerTest::reports_by_kind()
     QStringList calls;
     designer.data()->set_word_writer(std::make_unique<RecordingWordWriter>(&calls));
     designer.add(ReportComBase::kTypeText, QRect(20, 20, 80, 30));
-    QVERIFY(!designer.item->open_report());
+    QCOMPARE(designer.item->open_report(), QString());
 
     m_guard.expect(QRegularExpression("save_word_dot: unknown kind"));
     QCOMPARE(designer.item->save_word_dot(dir.filePath("a.txt")), 0);
@@ -600,9 +600,13 @@ void ReportDesignerTest::reports_by_kind()
     QCOMPARE(designer.item->report_path(), dot);
 
     QDesktopServices::setUrlHandler("file", this, "open_url");
-    QVERIFY(designer.item->open_report());
+    QCOMPARE(designer.item->open_report(), QString());
     QDesktopServices::unsetUrlHandler("file");
     QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(dot)});
+    // No program opens it: the answer says where the report is.
+    m_guard.expect(QRegularExpression("does not support QPlatformServices::openDocument"));
+    m_guard.expect(QRegularExpression("no program opens"));
+    QCOMPARE(designer.item->open_report(), QDir::toNativeSeparators(dot));
 }
 
 QTEST_MAIN(ReportDesignerTest)

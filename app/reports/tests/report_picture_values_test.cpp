@@ -141,7 +141,8 @@ void ReportPictureValuesTest::field_values_data()
     QTest::newRow("distance") << six << "IR1RecordingDistances" << "5.0";
     QTest::newRow("ambient") << six << "IR1AambientTemperature" << "25.0" + kDegree;
     QTest::newRow("humidity") << six << "IR1RelativeHumidity" << "65%";
-    QTest::newRow("max above 100") << six << "IR1FullscreenMaxTemperature" << "123" + kDegree;
+    // Rounded, as every other place that shows the value.
+    QTest::newRow("max above 100") << six << "IR1FullscreenMaxTemperature" << "124" + kDegree;
     QTest::newRow("min") << six << "IR1FullscreenMinTemperature" << "12.2" + kDegree;
     QTest::newRow("avg") << six << "IR1FullscreenAvgTemperature" << "40.5" + kDegree;
     QTest::newRow("voltage") << six << "IR1RunningVoltage" << "110 kV";

@@ -103,7 +103,7 @@ private slots:
             "LoadCurrent", "RecordingDate", "RecordingTime", "Emissivity", "RecordingDistances", "AambientTemperature",
             "RelativeHumidity", "FullscreenMaxTemperature", "FullscreenMinTemperature", "FullscreenAvgTemperature",
             "IR1Weather", "IR1WindSpeed", "IR1Longitude", "IR1Latitude", "IR1Altitude", "IR1DesMark", "IR1PresetText",
-            "AnalyzeName1", "AnalyzeTemperature5"};
+            "AnalyzeName1", "AnalyzeTemperature5", "AnalyzeName10", "AnalyzeTemperature10", "AnalyzeOmitted"};
         QTemporaryDir dir;
         const QString picture = write_picture(dir.filePath(QStringLiteral("p.png")), 640, 480, "PNG");
         for (const char* name : {"DefaultDot", "DefaultDotEn", "DefaultDotHk"}) {

@@ -181,6 +181,10 @@
         <source>系统版本</source>
         <translation>系统版本</translation>
     </message>
+    <message>
+        <source>没有找到摄像机。</source>
+        <translation>没有找到摄像机。</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaIRIsotherm</name>
@@ -1124,6 +1128,24 @@
     <message>
         <source>标记名称错误：</source>
         <translation>标记名称错误：</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>不保存</source>
+        <translation>不保存</translation>
+    </message>
+    <message>
+        <source>图片“%1”有未保存的修改。是否保存？</source>
+        <translation>图片“%1”有未保存的修改。是否保存？</translation>
+    </message>
+    <message>
+        <source>没有程序能打开报告。报告保存在：
+%1</source>
+        <translation>没有程序能打开报告。报告保存在：
+%1</translation>
     </message>
 </context>
 <context>
@@ -2544,10 +2566,6 @@
         <translation>打开word失败！</translation>
     </message>
     <message>
-        <source>报告模板添加失败！</source>
-        <translation>报告模板添加失败！</translation>
-    </message>
-    <message>
         <source>报告插入图片失败！</source>
         <translation>报告插入图片失败！</translation>
     </message>
@@ -2574,6 +2592,10 @@
     <message>
         <source>不能保存到本次操作正在读取的文件：%1</source>
         <translation>不能保存到本次操作正在读取的文件：%1</translation>
+    </message>
+    <message>
+        <source>报告模板无法使用：%1</source>
+        <translation>报告模板无法使用：%1</translation>
     </message>
 </context>
 <context>
@@ -2994,6 +3016,10 @@
         <source>已停止：已处理 %1 / %2 张图片，报告未保存。</source>
         <translation>已停止：已处理 %1 / %2 张图片，报告未保存。</translation>
     </message>
+    <message>
+        <source>报告模板无法使用：%1</source>
+        <translation>报告模板无法使用：%1</translation>
+    </message>
 </context>
 <context>
     <name>WndChartArea</name>
@@ -3221,6 +3247,13 @@
     <message>
         <source> temperature</source>
         <translation> 温度</translation>
+    </message>
+</context>
+<context>
+    <name>common_controls</name>
+    <message>
+        <source>全部</source>
+        <translation>全部</translation>
     </message>
 </context>
 <context>

@@ -181,6 +181,10 @@
         <source>系统版本</source>
         <translation>System version</translation>
     </message>
+    <message>
+        <source>没有找到摄像机。</source>
+        <translation>No camera answered.</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaIRIsotherm</name>
@@ -300,7 +304,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Close</translation>
+        <translation>Exit</translation>
     </message>
     <message>
         <source>选择打印报告文件</source>
@@ -853,7 +857,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Close</translation>
+        <translation>Exit</translation>
     </message>
     <message>
         <source>：</source>
@@ -1105,7 +1109,7 @@
     </message>
     <message>
         <source>标记无效</source>
-        <translation>Invalid mark</translation>
+        <translation>Mark unused</translation>
     </message>
     <message>
         <source>分析</source>
@@ -1126,6 +1130,24 @@
     <message>
         <source>标记名称错误：</source>
         <translation>Mark name error: </translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>不保存</source>
+        <translation>Don&apos;t save</translation>
+    </message>
+    <message>
+        <source>图片“%1”有未保存的修改。是否保存？</source>
+        <translation>The picture &quot;%1&quot; has unsaved changes. Save them?</translation>
+    </message>
+    <message>
+        <source>没有程序能打开报告。报告保存在：
+%1</source>
+        <translation>No program can open the report. The report is saved at:
+%1</translation>
     </message>
 </context>
 <context>
@@ -1261,7 +1283,7 @@
     </message>
     <message>
         <source>修正温度</source>
-        <translation>Temperature offset</translation>
+        <translation>Correction</translation>
     </message>
     <message>
         <source>恢复默认参数</source>
@@ -2339,7 +2361,7 @@
     </message>
     <message>
         <source>校正</source>
-        <translation>Correction</translation>
+        <translation>Correct</translation>
     </message>
     <message>
         <source>设置</source>
@@ -2547,10 +2569,6 @@
         <translation>Could not start the word processor!</translation>
     </message>
     <message>
-        <source>报告模板添加失败！</source>
-        <translation>The report template could not be used!</translation>
-    </message>
-    <message>
         <source>报告插入图片失败！</source>
         <translation>The picture could not be placed in the report!</translation>
     </message>
@@ -2577,6 +2595,10 @@
     <message>
         <source>不能保存到本次操作正在读取的文件：%1</source>
         <translation>Cannot save onto a file this operation reads from: %1</translation>
+    </message>
+    <message>
+        <source>报告模板无法使用：%1</source>
+        <translation>The report template cannot be used: %1</translation>
     </message>
 </context>
 <context>
@@ -2675,11 +2697,11 @@
     </message>
     <message>
         <source>关注最小温度</source>
-        <translation>Minimum of interest</translation>
+        <translation>Focus minimum</translation>
     </message>
     <message>
         <source>关注最大温度</source>
-        <translation>Maximum of interest</translation>
+        <translation>Focus maximum</translation>
     </message>
     <message>
         <source>整体最小温度</source>
@@ -2695,7 +2717,7 @@
     </message>
     <message>
         <source>整体最小温度 ≤ 关注最小温度 ≤ 关注最大温度 ≤ 整体最大温度</source>
-        <translation>overall minimum ≤ minimum of interest ≤ maximum of interest ≤ overall maximum</translation>
+        <translation>overall minimum ≤ focus minimum ≤ focus maximum ≤ overall maximum</translation>
     </message>
     <message>
         <source>确定</source>
@@ -2997,6 +3019,10 @@
         <source>已停止：已处理 %1 / %2 张图片，报告未保存。</source>
         <translation>Stopped after %1 of %2 pictures; the report was not saved.</translation>
     </message>
+    <message>
+        <source>报告模板无法使用：%1</source>
+        <translation>The report template cannot be used: %1</translation>
+    </message>
 </context>
 <context>
     <name>WndChartArea</name>
@@ -3224,6 +3250,13 @@
     <message>
         <source> temperature</source>
         <translation> temperature</translation>
+    </message>
+</context>
+<context>
+    <name>common_controls</name>
+    <message>
+        <source>全部</source>
+        <translation>All</translation>
     </message>
 </context>
 <context>

@@ -181,6 +181,10 @@
         <source>系统版本</source>
         <translation>系統版本</translation>
     </message>
+    <message>
+        <source>没有找到摄像机。</source>
+        <translation>沒有找到攝影機。</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaIRIsotherm</name>
@@ -1124,6 +1128,24 @@
     <message>
         <source>标记名称错误：</source>
         <translation>標記名稱錯誤：</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>儲存</translation>
+    </message>
+    <message>
+        <source>不保存</source>
+        <translation>不儲存</translation>
+    </message>
+    <message>
+        <source>图片“%1”有未保存的修改。是否保存？</source>
+        <translation>圖片「%1」有未儲存的修改。是否儲存？</translation>
+    </message>
+    <message>
+        <source>没有程序能打开报告。报告保存在：
+%1</source>
+        <translation>沒有程式能開啟報告。報告儲存在：
+%1</translation>
     </message>
 </context>
 <context>
@@ -2575,6 +2597,10 @@
         <source>不能保存到本次操作正在读取的文件：%1</source>
         <translation>不能儲存到本次操作正在讀取的檔案：%1</translation>
     </message>
+    <message>
+        <source>报告模板无法使用：%1</source>
+        <translation>報告範本無法使用：%1</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRNetDevice</name>
@@ -2993,6 +3019,10 @@
     <message>
         <source>已停止：已处理 %1 / %2 张图片，报告未保存。</source>
         <translation>已停止：已處理 %1 / %2 張圖片，報告未保存。</translation>
+    </message>
+    <message>
+        <source>报告模板无法使用：%1</source>
+        <translation>報告範本無法使用：%1</translation>
     </message>
 </context>
 <context>

@@ -181,6 +181,10 @@
         <source>系统版本</source>
         <translation>Rendszerverzió</translation>
     </message>
+    <message>
+        <source>没有找到摄像机。</source>
+        <translation>Egy kamera sem válaszolt.</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaIRIsotherm</name>
@@ -298,7 +302,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Bezárás</translation>
+        <translation>Kilépés</translation>
     </message>
     <message>
         <source>选择打印报告文件</source>
@@ -851,7 +855,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Bezárás</translation>
+        <translation>Kilépés</translation>
     </message>
     <message>
         <source>：</source>
@@ -1103,7 +1107,7 @@
     </message>
     <message>
         <source>标记无效</source>
-        <translation>Érvénytelen jelölés</translation>
+        <translation>A jelölés érvénytelen</translation>
     </message>
     <message>
         <source>分析</source>
@@ -1124,6 +1128,24 @@
     <message>
         <source>标记名称错误：</source>
         <translation>Jelölésnév-hiba: </translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Mentés</translation>
+    </message>
+    <message>
+        <source>不保存</source>
+        <translation>Nem mentem</translation>
+    </message>
+    <message>
+        <source>图片“%1”有未保存的修改。是否保存？</source>
+        <translation>A(z) „%1” kép nem mentett módosításokat tartalmaz. Menti őket?</translation>
+    </message>
+    <message>
+        <source>没有程序能打开报告。报告保存在：
+%1</source>
+        <translation>Nincs program, amely megnyitná a jelentést. A jelentés helye:
+%1</translation>
     </message>
 </context>
 <context>
@@ -1259,7 +1281,7 @@
     </message>
     <message>
         <source>修正温度</source>
-        <translation>Hőmérséklet-eltolás</translation>
+        <translation>Korrekció</translation>
     </message>
     <message>
         <source>恢复默认参数</source>
@@ -1634,11 +1656,11 @@
     </message>
     <message>
         <source>导入分析</source>
-        <translation>Importálás</translation>
+        <translation>Import</translation>
     </message>
     <message>
         <source>导出分析</source>
-        <translation>Exportálás</translation>
+        <translation>Export</translation>
     </message>
     <message>
         <source>成像</source>
@@ -2544,10 +2566,6 @@
         <translation>A szövegszerkesztő nem indítható!</translation>
     </message>
     <message>
-        <source>报告模板添加失败！</source>
-        <translation>A jelentéssablon nem használható!</translation>
-    </message>
-    <message>
         <source>报告插入图片失败！</source>
         <translation>A képet nem sikerült a jelentésbe illeszteni!</translation>
     </message>
@@ -2574,6 +2592,10 @@
     <message>
         <source>不能保存到本次操作正在读取的文件：%1</source>
         <translation>Nem menthető olyan fájlba, amelyet ez a művelet olvas: %1</translation>
+    </message>
+    <message>
+        <source>报告模板无法使用：%1</source>
+        <translation>A jelentéssablon nem használható: %1</translation>
     </message>
 </context>
 <context>
@@ -2672,11 +2694,11 @@
     </message>
     <message>
         <source>关注最小温度</source>
-        <translation>Vizsgált minimum</translation>
+        <translation>Fókusz minimum</translation>
     </message>
     <message>
         <source>关注最大温度</source>
-        <translation>Vizsgált maximum</translation>
+        <translation>Fókusz maximum</translation>
     </message>
     <message>
         <source>整体最小温度</source>
@@ -2692,7 +2714,7 @@
     </message>
     <message>
         <source>整体最小温度 ≤ 关注最小温度 ≤ 关注最大温度 ≤ 整体最大温度</source>
-        <translation>teljes minimum ≤ vizsgált minimum ≤ vizsgált maximum ≤ teljes maximum</translation>
+        <translation>teljes minimum ≤ fókusz minimum ≤ fókusz maximum ≤ teljes maximum</translation>
     </message>
     <message>
         <source>确定</source>
@@ -2994,6 +3016,10 @@
         <source>已停止：已处理 %1 / %2 张图片，报告未保存。</source>
         <translation>Leállítva %1 / %2 kép után; a jelentés nem lett mentve.</translation>
     </message>
+    <message>
+        <source>报告模板无法使用：%1</source>
+        <translation>A jelentéssablon nem használható: %1</translation>
+    </message>
 </context>
 <context>
     <name>WndChartArea</name>
@@ -3221,6 +3247,13 @@
     <message>
         <source> temperature</source>
         <translation> hőmérséklete</translation>
+    </message>
+</context>
+<context>
+    <name>common_controls</name>
+    <message>
+        <source>全部</source>
+        <translation>Mind</translation>
     </message>
 </context>
 <context>

@@ -181,6 +181,10 @@
         <source>系统版本</source>
         <translation>Версия системы</translation>
     </message>
+    <message>
+        <source>没有找到摄像机。</source>
+        <translation>Ни одна камера не ответила.</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaIRIsotherm</name>
@@ -302,7 +306,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Закрыть</translation>
+        <translation>Выход</translation>
     </message>
     <message>
         <source>选择打印报告文件</source>
@@ -855,7 +859,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Закрыть</translation>
+        <translation>Выход</translation>
     </message>
     <message>
         <source>：</source>
@@ -1043,7 +1047,7 @@
     </message>
     <message>
         <source>图片</source>
-        <translation>Снимки</translation>
+        <translation>Изображения</translation>
     </message>
     <message>
         <source>报告布局</source>
@@ -1107,7 +1111,7 @@
     </message>
     <message>
         <source>标记无效</source>
-        <translation>Неверная метка</translation>
+        <translation>Метка не используется</translation>
     </message>
     <message>
         <source>分析</source>
@@ -1128,6 +1132,24 @@
     <message>
         <source>标记名称错误：</source>
         <translation>Ошибка имени метки: </translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>不保存</source>
+        <translation>Не сохранять</translation>
+    </message>
+    <message>
+        <source>图片“%1”有未保存的修改。是否保存？</source>
+        <translation>В снимке «%1» есть несохранённые изменения. Сохранить их?</translation>
+    </message>
+    <message>
+        <source>没有程序能打开报告。报告保存在：
+%1</source>
+        <translation>Нет программы, которая открыла бы отчёт. Отчёт сохранён здесь:
+%1</translation>
     </message>
 </context>
 <context>
@@ -1263,7 +1285,7 @@
     </message>
     <message>
         <source>修正温度</source>
-        <translation>Поправка температуры</translation>
+        <translation>Поправка</translation>
     </message>
     <message>
         <source>恢复默认参数</source>
@@ -2342,7 +2364,7 @@
     </message>
     <message>
         <source>校正</source>
-        <translation>Калибровка</translation>
+        <translation>Коррекция</translation>
     </message>
     <message>
         <source>设置</source>
@@ -2550,10 +2572,6 @@
         <translation>Не удалось запустить текстовый редактор!</translation>
     </message>
     <message>
-        <source>报告模板添加失败！</source>
-        <translation>Не удалось использовать шаблон отчёта!</translation>
-    </message>
-    <message>
         <source>报告插入图片失败！</source>
         <translation>Не удалось вставить изображение в отчёт!</translation>
     </message>
@@ -2580,6 +2598,10 @@
     <message>
         <source>不能保存到本次操作正在读取的文件：%1</source>
         <translation>Нельзя сохранить в файл, который читает эта операция: %1</translation>
+    </message>
+    <message>
+        <source>报告模板无法使用：%1</source>
+        <translation>Шаблон отчёта нельзя использовать: %1</translation>
     </message>
 </context>
 <context>
@@ -2678,11 +2700,11 @@
     </message>
     <message>
         <source>关注最小温度</source>
-        <translation>Мин. зоны интереса</translation>
+        <translation>Мин. фокуса</translation>
     </message>
     <message>
         <source>关注最大温度</source>
-        <translation>Макс. зоны интереса</translation>
+        <translation>Макс. фокуса</translation>
     </message>
     <message>
         <source>整体最小温度</source>
@@ -2698,7 +2720,7 @@
     </message>
     <message>
         <source>整体最小温度 ≤ 关注最小温度 ≤ 关注最大温度 ≤ 整体最大温度</source>
-        <translation>общий мин. ≤ мин. зоны интереса ≤ макс. зоны интереса ≤ общий макс.</translation>
+        <translation>общий мин. ≤ мин. фокуса ≤ макс. фокуса ≤ общий макс.</translation>
     </message>
     <message>
         <source>确定</source>
@@ -3000,6 +3022,10 @@
         <source>已停止：已处理 %1 / %2 张图片，报告未保存。</source>
         <translation>Остановлено после %1 из %2 снимков; отчёт не сохранён.</translation>
     </message>
+    <message>
+        <source>报告模板无法使用：%1</source>
+        <translation>Шаблон отчёта нельзя использовать: %1</translation>
+    </message>
 </context>
 <context>
     <name>WndChartArea</name>
@@ -3227,6 +3253,13 @@
     <message>
         <source> temperature</source>
         <translation> — температура</translation>
+    </message>
+</context>
+<context>
+    <name>common_controls</name>
+    <message>
+        <source>全部</source>
+        <translation>Все</translation>
     </message>
 </context>
 <context>

@@ -555,7 +555,6 @@ void ClipEditTest::clip_of_a_one_frame_recording()
 {
     EditorOn on(m_one, 300);
     QVERIFY(on.opened);
-    IRPlayer* player = on.player.get();
     WndVideoEdit& edit = on.edit;
     QVERIFY(edit.start_mark() == (ClipMark{0, 0}));
     QVERIFY(edit.end_mark() == (ClipMark{0, 0}));
@@ -585,7 +584,6 @@ void ClipEditTest::clip_cancelled_midway_leaves_no_file()
 {
     EditorOn on(sample(), 480);
     QVERIFY(on.opened);
-    IRPlayer* player = on.player.get();
     WndVideoEdit& edit = on.edit;
     edit.set_start_mark(ClipMark{0, 0});
     edit.set_end_mark(ClipMark{0, 239});
@@ -617,7 +615,6 @@ void ClipEditTest::clip_write_failure_ends_with_record_err()
 {
     EditorOn on(sample(), 480);
     QVERIFY(on.opened);
-    IRPlayer* player = on.player.get();
     WndVideoEdit& edit = on.edit;
     QTemporaryDir out;
     // An existing file of the same name is the user's: it stays as it was.

@@ -330,7 +330,8 @@ void PictureReportRoadTest::picture_window_report()
     QVERIFY(QMetaObject::invokeMethod(wnd, "export_report", Q_RETURN_ARG(QVariant, result),
                                       Q_ARG(QVariant, QUrl::fromLocalFile(out.filePath("t.doc")).toString())));
     QCOMPARE(result.toInt(), 3);
-    QCOMPARE(box->property("strText").toString(), QCoreApplication::translate("ItemWndIRImage", "报告模板添加失败！"));
+    QCOMPARE(box->property("strText").toString(),
+             QCoreApplication::translate("ItemWndIRImage", "报告模板无法使用：%1").arg(out.filePath("template.txt")));
     QVERIFY(!QFile::exists(out.filePath("t.doc")));
     QVERIFY(RoadWindow::click(box->findChild<QQuickItem*>("message_box_ok")));
 }
@@ -473,7 +474,27 @@ void PictureReportRoadTest::picture_window_palette_bar_matches_colours()
     // with continuous automatic imaging, it is stored with the range it
     // shows and reopens with that range, its colours reaching the bar's
     // ends at the same labels.
-    wnd = main.show(sample_path("sample_sgcc.jpg"));
+    // A picture left with unsaved changes asks first; the changes are
+    // dropped.
+    auto show_dropping = [&](const QString& path) -> QObject* {
+        if (open_picture(main.client, path)) return current_wnd(main.client);
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            auto* unsaved = qobject_cast<QQuickWindow*>(window);
+            if (unsaved == nullptr || window->objectName() != "message_box_unsaved" || !window->isVisible() ||
+                !QTest::qWaitForWindowExposed(unsaved)) {
+                continue;
+            }
+            for (QList<QQuickItem*> pending{unsaved->contentItem()}; !pending.isEmpty();) {
+                QQuickItem* item = pending.takeFirst();
+                if (item->objectName() == "message_box_discard" && RoadWindow::click(item)) {
+                    return current_wnd(main.client);
+                }
+                pending.append(item->childItems());
+            }
+        }
+        return nullptr;
+    };
+    wnd = show_dropping(sample_path("sample_sgcc.jpg"));
     QVERIFY(wnd != nullptr);
     view = view_of(wnd);
     bar = child_of<WndIRPalette>(wnd, "wnd_ir_palette");
@@ -488,7 +509,7 @@ void PictureReportRoadTest::picture_window_palette_bar_matches_colours()
     road.save_screen(kTest, "10-national-grid");
     const QString sgcc_target = out.filePath("saved national grid.jpg");
     QVERIFY(view->save_as_sgcc_image_to_file(sgcc_target));
-    wnd = main.show(sgcc_target);
+    wnd = show_dropping(sgcc_target);
     QVERIFY(wnd != nullptr);
     view = view_of(wnd);
     bar = child_of<WndIRPalette>(wnd, "wnd_ir_palette");
@@ -503,7 +524,7 @@ void PictureReportRoadTest::picture_window_palette_bar_matches_colours()
     QVERIFY(thermframe_get_imaging_range(view->source()->get_ir_data(), low, high));
     road.save_screen(kTest, "11-national-grid-reopened");
     // Its colours are those of the original given that range by hand.
-    wnd = main.show(sample_path("sample_sgcc.jpg"));
+    wnd = show_dropping(sample_path("sample_sgcc.jpg"));
     QVERIFY(wnd != nullptr);
     view = view_of(wnd);
     QVERIFY(thermframe_set_imaging_range(view->source()->get_ir_data(), low, high));

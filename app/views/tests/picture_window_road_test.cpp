@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQmlProperty>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -159,6 +160,37 @@ bool open_picture(QObject* client, const QString& path)
            ok.toBool();
 }
 
+// The question a picture with unsaved changes asks before it leaves the
+// screen, when one is shown.
+QQuickWindow* unsaved_question()
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->objectName() == "message_box_unsaved" && window->isVisible()) {
+            return qobject_cast<QQuickWindow*>(window);
+        }
+    }
+    return nullptr;
+}
+
+// Answers that question by its button: message_box_ok (Save),
+// message_box_discard or message_box_cancel.
+bool answer_unsaved(const char* button)
+{
+    QQuickWindow* box = unsaved_question();
+    if (box == nullptr || !QTest::qWaitForWindowExposed(box)) return false;
+    QList<QQuickItem*> pending{box->contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (item->objectName() == button) {
+            // Closing a tab takes the question with its window.
+            QPointer<QQuickWindow> asked(box);
+            return RoadWindow::click(item) && RoadWindow::wait_for([asked] { return !asked || !asked->isVisible(); });
+        }
+        pending.append(item->childItems());
+    }
+    return false;
+}
+
 bool checked(RoadWindow& road, const char* name) { return road.find_item(name)->property("bChecked").toBool(); }
 
 // Clicks a box of the object panel, scrolled into sight first.
@@ -203,6 +235,7 @@ private slots:
     void picture_window_steps_past_a_damaged_picture();
     void picture_window_steps_on_after_its_file_left();
     void picture_window_view_state_stays_with_its_picture();
+    void unsaved_changes_ask_before_the_picture_goes();
 
 private:
     roadtest::TestFolders m_folders;
@@ -347,7 +380,9 @@ void PictureWindowRoadTest::picture_window_open_draw_measure_rotate_save_reopen(
     QVERIFY(QFile::exists(target));
     QCOMPARE(DataConfig::instance()->get_image_save_path(), out.path());
 
+    // Opened again, the edited picture asks first; its edits are dropped.
     QVERIFY(QMetaObject::invokeMethod(client, "open_picture", Q_RETURN_ARG(QVariant, ok), Q_ARG(QVariant, sample)));
+    QVERIFY(answer_unsaved("message_box_discard"));
     QVERIFY(QMetaObject::invokeMethod(client, "open_picture", Q_RETURN_ARG(QVariant, ok), Q_ARG(QVariant, target)));
     QVERIFY(ok.toBool());
     // Another folder opens in a tab of its own.
@@ -1164,3 +1199,112 @@ void PictureWindowRoadTest::picture_window_view_state_stays_with_its_picture()
 
 QTEST_MAIN(PictureWindowRoadTest)
 #include "picture_window_road_test.moc"
+
+// A picture with unsaved changes asks before it leaves the screen, whichever
+// way it goes (Next, the arrow key, its tab's close button, quitting): Cancel
+// keeps it with its edits, Save writes them, Discard drops them. A picture
+// without changes goes without a question.
+void PictureWindowRoadTest::unsaved_changes_ask_before_the_picture_goes()
+{
+    const QDir samples(QDir::current().absoluteFilePath("samples"));
+    if (!samples.exists("sample.jpg")) QSKIP("samples were not generated");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const char* name : {"1 a.jpg", "2 b.jpg"}) {
+        QVERIFY(QFile::copy(samples.filePath("sample.jpg"), folder.filePath(name)));
+    }
+    const QString a = folder.filePath("1 a.jpg");
+    AppShell shell;
+    QVERIFY(shell.load_main_window());
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 800)));
+    QObject* client = road.find_object("wnd_client");
+    QVERIFY(open_picture(client, a));
+    auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+    QVERIFY(view != nullptr);
+    auto shown = [&] { return QFileInfo(view->get_file_path()).fileName(); };
+    auto points = [&] { return count_of(view->source()->get_ir_data(), ANA_POINT); };
+    const int stored = points();
+    auto add_point = [&](int x) {
+        QVERIFY(RoadWindow::click(road.find_item("btn_add_point")));
+        QVERIFY(RoadWindow::click_at(view, QPointF(x, 40)));
+    };
+    auto close_tab = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QQuickItem* tab = road.find_item("doc_tab_0");
+        QVERIFY(tab != nullptr);
+        QVERIFY(RoadWindow::click(tab->findChild<QQuickItem*>("tab_close")));
+    };
+    auto tabs = [&] {
+        QVariant count;
+        QMetaObject::invokeMethod(road.find_object("title_bar"), "tab_count", Q_RETURN_ARG(QVariant, count));
+        return count.toInt();
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> go;
+        std::function<void()> back;
+    };
+    const std::vector<Way> ways{
+        {"Next", [&] { QVERIFY(RoadWindow::click(road.find_item("btn_pic_next"))); },
+         [&] { QVERIFY(RoadWindow::click(road.find_item("btn_pic_previous"))); }},
+        {"Right", [&] { road.key_click(Qt::Key_Right); }, [&] { road.key_click(Qt::Key_Left); }},
+        {"close tab", close_tab, [&] { QVERIFY(open_picture(client, a)); }},
+    };
+    // Each way: Cancel first, then the answer of the row. The file holds the
+    // edits only after a Save.
+    const struct {
+        int way;
+        const char* answer;
+        int points_after;
+    } rows[] = {{0, "message_box_ok", stored + 1}, {1, "message_box_discard", stored + 1},
+                {2, "message_box_ok", stored + 2}};
+    int step = 0;
+    for (const auto& row : rows) {
+        const Way& way = ways[row.way];
+        add_point(100 + 40 * step);
+        const int edited = points();
+        way.go();
+        QVERIFY2(unsaved_question() != nullptr, way.name);
+        road.save_screen(kTest, QString("40-unsaved-%1").arg(way.name));
+        QVERIFY(answer_unsaved("message_box_cancel"));
+        QVERIFY(RoadWindow::activate(road.window()));
+        QCOMPARE(shown(), QString("1 a.jpg"));
+        QCOMPARE(points(), edited);
+        QCOMPARE(road.find_item("text_pic")->property("text").toString(), QString("1 / 2 - 1 a.jpg"));
+        way.go();
+        QVERIFY2(unsaved_question() != nullptr, way.name);
+        QVERIFY(answer_unsaved(row.answer));
+        QVERIFY(RoadWindow::activate(road.window()));
+        if (row.way == 2) QCOMPARE(tabs(), 0);
+        else QCOMPARE(shown(), QString("2 b.jpg"));
+        // Back to the picture: b was not changed, so nothing asks.
+        way.back();
+        QVERIFY2(unsaved_question() == nullptr, way.name);
+        QVERIFY(RoadWindow::activate(road.window()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+        QCOMPARE(shown(), QString("1 a.jpg"));
+        QCOMPARE(points(), row.points_after);
+        ++step;
+    }
+
+    // Quitting asks for each picture with changes; Cancel keeps the program,
+    // Discard quits and leaves the file as it was.
+    QFile file(a);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    add_point(300);
+    QVERIFY(RoadWindow::click(road.find_item("btn_close")));
+    QVERIFY(unsaved_question() != nullptr && QTest::qWaitForWindowExposed(unsaved_question()));
+    RoadWindow::save_screen(unsaved_question(), kTest, "41-unsaved-question");
+    QVERIFY(answer_unsaved("message_box_cancel"));
+    QVERIFY(road.window()->isVisible());
+    QCOMPARE(points(), stored + 3);
+    QVERIFY(RoadWindow::click(road.find_item("btn_close")));
+    QVERIFY(answer_unsaved("message_box_discard"));
+    QVERIFY(!road.window()->isVisible());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The one text of a temperature wherever the program shows or prints it.
+// Values are rounded, never cut, so that one value reads alike on the
+// screen, in its charts and tables and in every report.
+
+#include <QString>
+
+namespace temperature_text {
+
+// Whole degrees from 100 up, one decimal below. Not a number: empty.
+QString whole_from_hundred(double value);
+// Whole degrees above 100, one decimal up to 100 (100.0 itself).
+QString whole_above_hundred(double value);
+// Always one decimal. Not a number: empty.
+QString one_decimal(double value);
+// A reading of the measuring range low..high, one decimal: a value at or
+// beyond a limit was clamped there and reads as beyond it ("> 150.0",
+// "< -20.0"). low > high: no range known, the value as it is.
+QString reading(double value, double low, double high);
+
+}  // namespace temperature_text

@@ -1,0 +1,85 @@
+// One temperature reads alike on every road that shows or prints it: the
+// palette bar, the chart axes and tips, the temperature table and the
+// reports round the same way (whole degrees from 100 up or above 100, as
+// each place's format has it); a reading clamped at a limit of the measuring
+// range reads as beyond it.
+#include "charts/chart_axis.h"
+#include "reports/report_values.h"
+#include "shell/temperature_text.h"
+#include "views/wnd_ir_palette.h"
+#include "views/wnd_table_ir_temp.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+class TemperatureTextTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void every_road_gives_one_text_data();
+    void every_road_gives_one_text();
+    void a_clamped_reading_reads_beyond_the_range_data();
+    void a_clamped_reading_reads_beyond_the_range();
+};
+
+void TemperatureTextTest::every_road_gives_one_text_data()
+{
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("in range") << 25.04f << "25.0";
+    QTest::newRow("below zero") << -12.36f << "-12.4";
+    QTest::newRow("just under 100") << 99.94f << "99.9";
+    QTest::newRow("just over 100") << 100.04f << "100";
+    QTest::newRow("129.5 rounds up") << 129.5f << "130";
+    QTest::newRow("138.6 rounds up") << 138.6f << "139";
+    QTest::newRow("low limit") << -20.0f << "-20.0";
+    QTest::newRow("high limit") << 150.0f << "150";
+    QTest::newRow("beyond") << 2000.4f << "2000";
+}
+
+void TemperatureTextTest::every_road_gives_one_text()
+{
+    QFETCH(float, value);
+    QFETCH(QString, text);
+    const QString degree(QChar(0x2103));
+    const std::vector<std::pair<const char*, std::function<QString(float)>>> roads{
+        {"whole from 100", [](float v) { return temperature_text::whole_from_hundred(v); }},
+        {"whole above 100", [](float v) { return temperature_text::whole_above_hundred(v); }},
+        {"chart axis and tips", &ChartAxis::temp_text},
+        {"palette bar", &palette_bar::temp_text},
+        {"temperature table", &WndTableIRTemp::value_text},
+        {"report", [&](float v) { return report_values::temperature_text(v).remove(degree); }},
+    };
+    for (const auto& road : roads) {
+        QVERIFY2(road.second(value) == text, qPrintable(QString("%1: %2").arg(road.first, road.second(value))));
+    }
+}
+
+void TemperatureTextTest::a_clamped_reading_reads_beyond_the_range_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("in range") << 129.54 << -20.0 << 150.0 << "129.5";
+    QTest::newRow("at the top") << 150.0 << -20.0 << 150.0 << "> 150.0";
+    QTest::newRow("past the top") << 151.0 << -20.0 << 150.0 << "> 150.0";
+    QTest::newRow("at the bottom") << -20.0 << -20.0 << 150.0 << "< -20.0";
+    QTest::newRow("just inside the bottom") << -19.96 << -20.0 << 150.0 << "-20.0";
+    QTest::newRow("no range known") << 150.0 << 1.0 << 0.0 << "150.0";
+}
+
+void TemperatureTextTest::a_clamped_reading_reads_beyond_the_range()
+{
+    QFETCH(double, value);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(QString, text);
+    QCOMPARE(temperature_text::reading(value, low, high), text);
+}
+
+QTEST_GUILESS_MAIN(TemperatureTextTest)
+#include "temperature_text_test.moc"
