@@ -18,6 +18,8 @@ FocusScope {
     property string ms_name: ""
     readonly property alias wndIRShow: id_area_ir.wndIRShow
     property bool bConnected: false
+    // Until the connecting thread brought the camera (or the tab closes).
+    property bool bConnecting: true
     // The camera's detector is still cooling.
     property bool bWaitCold: false
     property int nColdDots: 0
@@ -49,6 +51,7 @@ FocusScope {
     }
 
     function set_net_device(str_sn, str_ip, str_discover_mac, n_id_ir) {
+        bConnecting = false
         if (!wndIRShow.open_net_device(str_sn, str_ip, str_discover_mac, n_id_ir))
             return false
         bConnected = true
@@ -222,6 +225,16 @@ FocusScope {
         color: "white"
         font.pixelSize: 16
         text: qsTr("正在等待制冷中") + ".".repeat(id_wnd.nColdDots)
+    }
+
+    Text {
+        objectName: "text_connecting"
+        anchors.centerIn: id_area_ir
+        visible: id_wnd.bConnecting
+        textFormat: Text.PlainText
+        color: "white"
+        font.pixelSize: 16
+        text: qsTr("正在连接相机...")
     }
 
     // A camera that has sent no valid frame has no temperature to show.

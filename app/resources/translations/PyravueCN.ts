@@ -2558,6 +2558,10 @@
         <source>相机拒绝了该镜头或测温挡</source>
         <translation>相机拒绝了该镜头或测温挡</translation>
     </message>
+    <message>
+        <source>正在连接相机...</source>
+        <translation>正在连接相机...</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRPlayer</name>

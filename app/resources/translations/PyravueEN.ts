@@ -2558,6 +2558,10 @@
         <source>相机拒绝了该镜头或测温挡</source>
         <translation>The camera refused this lens or measuring range</translation>
     </message>
+    <message>
+        <source>正在连接相机...</source>
+        <translation>Connecting to the camera...</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRPlayer</name>

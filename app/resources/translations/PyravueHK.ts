@@ -2558,6 +2558,10 @@
         <source>相机拒绝了该镜头或测温挡</source>
         <translation>相機拒絕了該鏡頭或測溫擋</translation>
     </message>
+    <message>
+        <source>正在连接相机...</source>
+        <translation>正在連接相機...</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRPlayer</name>

@@ -2558,6 +2558,10 @@
         <source>相机拒绝了该镜头或测温挡</source>
         <translation>A kamera elutasította ezt az objektívet vagy mérési tartományt</translation>
     </message>
+    <message>
+        <source>正在连接相机...</source>
+        <translation>Kapcsolódás a kamerához...</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRPlayer</name>

@@ -82,12 +82,9 @@ void CameraWindowsTest::close_streaming_camera_windows()
     qint64 slowest = 0;
     for (int round = 0; round < kWindows; ++round) {
         const Closing closing = closing_for(round);
-        QVERIFY(QMetaObject::invokeMethod(title, "open_net_device_wnd", Q_ARG(QVariant, address),
-                                          Q_ARG(QVariant, QString("camsim")), Q_ARG(QVariant, QString())));
-        auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+        WndIRShow* view = open_camera_view(road, address);
         QVERIFY2(view != nullptr, qPrintable(QString("round %1").arg(round)));
         auto* source = qobject_cast<IRNetDevice*>(view->source());
-        QVERIFY(source != nullptr && source->is_connected());
 
         // Frames flow to this window before it goes.
         const uint64_t sent = camera.stats().temperature_frames;

@@ -5,10 +5,13 @@
 
 #include "camera_sim.h"
 #include "road_window.h"
+#include "sources/ir_net_device.h"
+#include "views/wnd_ir_show.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QQuickItem>
+#include <QVariant>
 
 #include <string>
 
@@ -30,6 +33,30 @@ inline camsim::CamsimOptions test_camera_options(bool discovery = false)
 inline bool start_test_camera(camsim::CameraSim& camera, std::string* error, bool discovery = false)
 {
     return camera.start(test_camera_options(discovery), error);
+}
+
+// The view of the camera window once its camera connected (the window
+// connects in the background), or null.
+inline WndIRShow* connected_camera_view(const roadtest::RoadWindow& road)
+{
+    WndIRShow* view = nullptr;
+    const bool connected = roadtest::RoadWindow::wait_for([&] {
+        view = qobject_cast<WndIRShow*>(road.find_item(QStringLiteral("wnd_ir_show")));
+        auto* source = view != nullptr ? qobject_cast<IRNetDevice*>(view->source()) : nullptr;
+        return source != nullptr && source->is_connected();
+    });
+    return connected ? view : nullptr;
+}
+
+// The camera window of the camera at address, opened from the title bar as
+// a double click on its card opens it: its view once connected, or null.
+inline WndIRShow* open_camera_view(const roadtest::RoadWindow& road, const QString& address,
+                                   const QString& sn = QStringLiteral("camsim"))
+{
+    return QMetaObject::invokeMethod(road.find_object(QStringLiteral("title_bar")), "open_net_device_wnd",
+                                     Q_ARG(QVariant, address), Q_ARG(QVariant, sn), Q_ARG(QVariant, QString()))
+               ? connected_camera_view(road)
+               : nullptr;
 }
 
 // The user closes the first document tab with its close mark; true once the
