@@ -7,9 +7,12 @@
 #include "thermframe.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QThread>
+
+#include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
 
@@ -90,6 +93,8 @@ bool RecordFile::start_record(const QString& file, int fps)
     if (file.isEmpty()) {
         return false;
     }
+    m_path = file;
+    m_frames = 0;
     if (m_type == RecordSettings::H264) {
         m_h264_open = m_h264.open_file(file);
         return m_h264_open;
@@ -114,6 +119,15 @@ bool RecordFile::start_record(const QString& file, int fps)
 }
 
 bool RecordFile::record_one_frame()
+{
+    if (!write_frame()) {
+        return false;
+    }
+    ++m_frames;
+    return true;
+}
+
+bool RecordFile::write_frame()
 {
     if (m_type == RecordSettings::H264 || m_type == RecordSettings::Avi) {
         unsigned int length = 0;
@@ -169,7 +183,7 @@ bool RecordFile::is_file_full(int frames_in_file, int64_t limit_bytes)
     return (int64_t(m_width) * m_height + kIrvFrameOverhead) * frames_in_file >= limit_bytes;
 }
 
-void RecordFile::stop_record()
+bool RecordFile::stop_record()
 {
     if (m_type == RecordSettings::H264) {
         if (m_h264_open) {
@@ -185,6 +199,13 @@ void RecordFile::stop_record()
         thermframe_stop_record(m_frame, m_record, 0, nullptr);
         m_record = nullptr;
     }
+    const QString path = std::exchange(m_path, QString());
+    if (path.isEmpty() || m_frames > 0) {
+        return true;
+    }
+    qCInfo(lc_source) << "recording holds no frame, removed:" << path;
+    QFile::remove(path);
+    return false;
 }
 
 void RecordFile::end()

@@ -248,6 +248,15 @@ FocusScope {
         font.pixelSize: 16
         text: qsTr("正在等待相机发送画面...")
     }
+    Text {
+        objectName: "text_last_frame"
+        anchors { horizontalCenter: id_frames.horizontalCenter; top: id_frames.bottom; topMargin: 8 }
+        visible: id_frames.visible && id_wnd.wndIRShow.str_last_frame_time !== ""
+        textFormat: Text.PlainText
+        color: "white"
+        font.pixelSize: 13
+        text: qsTr("最后一帧画面：%1").arg(id_wnd.wndIRShow.str_last_frame_time)
+    }
 
     // Bottom left, wrapped short of the palette bar, which stands right of
     // the centred picture.

@@ -114,6 +114,10 @@
         <source>The free disk space less than 2GB. Please re-select another storage disk!</source>
         <translation>磁盘剩余空间不足2GB，请重新选择其他存储磁盘！</translation>
     </message>
+    <message>
+        <source>相机没有发送画面，没有可保存的录像！</source>
+        <translation>相机没有发送画面，没有可保存的录像！</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaChartArea</name>
@@ -2561,6 +2565,10 @@
     <message>
         <source>正在连接相机...</source>
         <translation>正在连接相机...</translation>
+    </message>
+    <message>
+        <source>最后一帧画面：%1</source>
+        <translation>最后一帧画面：%1</translation>
     </message>
 </context>
 <context>

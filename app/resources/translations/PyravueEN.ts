@@ -114,6 +114,10 @@
         <source>The free disk space less than 2GB. Please re-select another storage disk!</source>
         <translation>The free disk space is less than 2 GB. Please select another storage disk!</translation>
     </message>
+    <message>
+        <source>相机没有发送画面，没有可保存的录像！</source>
+        <translation>The camera sends no frames: there is nothing to record!</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaChartArea</name>
@@ -2561,6 +2565,10 @@
     <message>
         <source>正在连接相机...</source>
         <translation>Connecting to the camera...</translation>
+    </message>
+    <message>
+        <source>最后一帧画面：%1</source>
+        <translation>Last frame: %1</translation>
     </message>
 </context>
 <context>

@@ -114,6 +114,10 @@
         <source>The free disk space less than 2GB. Please re-select another storage disk!</source>
         <translation>磁碟剩餘空間不足2GB，請重新選擇其他存儲磁碟！</translation>
     </message>
+    <message>
+        <source>相机没有发送画面，没有可保存的录像！</source>
+        <translation>相機沒有發送畫面，沒有可保存的錄像！</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaChartArea</name>
@@ -2561,6 +2565,10 @@
     <message>
         <source>正在连接相机...</source>
         <translation>正在連接相機...</translation>
+    </message>
+    <message>
+        <source>最后一帧画面：%1</source>
+        <translation>最後一幀畫面：%1</translation>
     </message>
 </context>
 <context>

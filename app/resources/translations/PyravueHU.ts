@@ -114,6 +114,10 @@
         <source>The free disk space less than 2GB. Please re-select another storage disk!</source>
         <translation>A lemezen 2 GB-nál kevesebb a szabad hely. Válasszon másik tárolólemezt!</translation>
     </message>
+    <message>
+        <source>相机没有发送画面，没有可保存的录像！</source>
+        <translation>A kamera nem küld képkockát: nincs mit rögzíteni!</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaChartArea</name>
@@ -2561,6 +2565,10 @@
     <message>
         <source>正在连接相机...</source>
         <translation>Kapcsolódás a kamerához...</translation>
+    </message>
+    <message>
+        <source>最后一帧画面：%1</source>
+        <translation>Utolsó képkocka: %1</translation>
     </message>
 </context>
 <context>

@@ -114,6 +114,10 @@
         <source>The free disk space less than 2GB. Please re-select another storage disk!</source>
         <translation>На диске свободно меньше 2 ГБ. Выберите другой диск для записи!</translation>
     </message>
+    <message>
+        <source>相机没有发送画面，没有可保存的录像！</source>
+        <translation>Камера не передаёт кадры: записывать нечего!</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaChartArea</name>
@@ -2561,6 +2565,10 @@
     <message>
         <source>正在连接相机...</source>
         <translation>Подключение к камере...</translation>
+    </message>
+    <message>
+        <source>最后一帧画面：%1</source>
+        <translation>Последний кадр: %1</translation>
     </message>
 </context>
 <context>

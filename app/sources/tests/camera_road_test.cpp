@@ -22,6 +22,9 @@
 // - A camera that answers 4 s late opens in a tab that says it connects
 //   while the other camera's view keeps moving; one that never answers
 //   ends in a message and its tab goes.
+// - A camera that keeps its link but stops sending waits for frames with
+//   its last frame's time: no temperature, the alarm not met, recording
+//   refused; when frames resume it is live again.
 // - The status bar follows a rotation and a camera found again at another
 //   size; the clip editor's size label follows the recording shown.
 #include "browse/model_ir_info.h"
@@ -75,6 +78,7 @@ private slots:
     void status_bar_follows_rotation_and_a_camera_of_another_size();
     void clip_editor_size_label_follows_the_recording_shown();
     void slow_camera_opens_while_another_streams();
+    void stalled_camera_waits_and_comes_back();
 
 private:
     roadtest::TestFolders m_folders;
@@ -1021,7 +1025,7 @@ void CameraRoadTest::slow_camera_opens_while_another_streams()
     QVERIFY(box->property("strText").toString().contains(mute_address));
     QVERIFY(road.find_item("doc_tab_2") == nullptr);
     QVERIFY(!road.save_screen("camera-slow", "4-never-answers").isEmpty());
-    QVERIFY(RoadWindow::click(road.find_item("message_box_ok")));
+    QVERIFY(RoadWindow::click(RoadWindow(box).find_item("message_box_ok")));
 
     QQuickItem* first_close = road.find_item("doc_tab_0")->findChild<QQuickItem*>("tab_close");
     QVERIFY(RoadWindow::click(first_close));
@@ -1030,6 +1034,79 @@ void CameraRoadTest::slow_camera_opens_while_another_streams()
     live.stop();
     slow.stop();
     mute.stop();
+}
+
+void CameraRoadTest::stalled_camera_waits_and_comes_back()
+{
+    camsim::CameraSim camera;
+    std::string error;
+    QVERIFY2(start_test_camera(camera, &error), error.c_str());
+    AppShell shell;
+    QVERIFY(shell.load_main_window());
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 860)));
+    WndIRShow* view = nullptr;
+    IRNetDevice* source = open_camera_window(road, camera, view);
+    QVERIFY(source != nullptr);
+    QTemporaryDir records;
+    QVERIFY(records.isValid());
+    record_every_frame(view, records.path(), 0);
+
+    // An alarm every frame meets.
+    void* box = nullptr;
+    QVERIFY(thermframe_add_ana(source->get_ir_data(), "R:30,30;110,90;-", box));
+    QVERIFY(thermframe_ana_set_alias(box, "R1"));
+    const QString formula = "R1:Max > -100";
+    const QJsonArray rows{QJsonObject{{"n_ana_a_handle", analysis_ids().id_of(box)}, {"str_formula", formula}}};
+    QCOMPARE(view->add_warning_condition(1, rows, formula), formula);
+    QVERIFY(QMetaObject::invokeMethod(road.find_item("area_warning"), "rebuild_list"));
+    const auto alarm_met = [&] {
+        QQuickItem* row = road.find_item("warning_row_0");
+        return row != nullptr && row->property("bWarning").toBool();
+    };
+    QVERIFY(RoadWindow::wait_for(alarm_met));
+    const auto shows_digits = [&](const char* name) {
+        return road.find_item(name)->property("text").toString().contains(QRegularExpression("[0-9]"));
+    };
+    QVERIFY(RoadWindow::wait_for([&] { return shows_digits("text_max_temp"); }));
+
+    // The camera keeps its link but sends nothing more.
+    camera.set_frames_paused(true);
+    QQuickItem* waiting = road.find_item("text_wait_frames");
+    QVERIFY(RoadWindow::wait_for([&] { return waiting->isVisible(); }));
+    QQuickItem* last = road.find_item("text_last_frame");
+    QVERIFY(last->isVisible());
+    const QString last_text = last->property("text").toString();
+    QVERIFY2(last_text.contains(QDate::currentDate().toString("yyyy-MM-dd")) ||
+                 last_text.contains(QDate::currentDate().addDays(-1).toString("yyyy-MM-dd")),
+             qPrintable(last_text));
+    QVERIFY(view->get_ir_temp_info().isEmpty());
+    QVERIFY(RoadWindow::wait_for([&] { return !shows_digits("text_max_temp") && !shows_digits("text_min_temp"); }));
+    auto* palette = qobject_cast<WndIRPalette*>(road.find_item("wnd_ir_palette"));
+    QVERIFY(std::isnan(palette->level_temp()) && std::isnan(palette->level_span_temp()));
+    QVERIFY(RoadWindow::wait_for([&] { return !alarm_met(); }));
+    // Record refuses and says why; no file is left.
+    QVERIFY(RoadWindow::click(road.find_item("btn_record")));
+    QVERIFY(!source->is_recording());
+    QQuickWindow* box_window = road.find_window("message_box_net_device");
+    QVERIFY(RoadWindow::wait_for([&] { return box_window->isVisible(); }));
+    QCOMPARE(box_window->property("strText").toString(),
+             QCoreApplication::translate("IRNetDevice", "相机没有发送画面，没有可保存的录像！"));
+    QVERIFY(!road.save_screen("camera-stalled", "1-waiting").isEmpty());
+    QVERIFY(RoadWindow::click(RoadWindow(box_window).find_item("message_box_ok")));
+    QVERIFY(!road.find_object("toolbar_net_device")->property("bRecording").toBool());
+    QVERIFY(QDir(records.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+
+    // Frames come again: the window is live, the alarm met again.
+    camera.set_frames_paused(false);
+    QVERIFY(RoadWindow::wait_for([&] { return !waiting->isVisible() && !last->isVisible(); }));
+    QVERIFY(RoadWindow::wait_for([&] { return shows_digits("text_max_temp"); }));
+    QVERIFY(RoadWindow::wait_for(alarm_met));
+    QVERIFY(RoadWindow::wait_for([&] { return !std::isnan(palette->level_temp()); }));
+    QVERIFY(!road.save_screen("camera-stalled", "2-live-again").isEmpty());
+
+    QVERIFY(close_first_tab(road));
+    camera.stop();
 }
 
 QTEST_MAIN(CameraRoadTest)
