@@ -118,9 +118,21 @@ Window {
         id_heart_timer.stop()
     }
     function close_exe() {
-        sig_close_exe()
-        close()
+        close_after_asking(id_wnd_client.any_recording(), function() {
+            sig_close_exe()
+            close()
+        })
     }
+    // A camera window that records closes only when the user confirms.
+    function close_after_asking(recording, close_fn) {
+        if (!recording) {
+            close_fn()
+            return
+        }
+        id_close_recording.fnClose = close_fn
+        id_close_recording.show_choose_box(null, qsTr("相机正在录像。停止录像并关闭吗？"))
+    }
+    function wnd_recording(index) { return id_wnd_client.is_recording(index) }
     function show_message(text) {
         id_messge_box.show_message_box(text)
     }
@@ -187,6 +199,17 @@ Window {
 
     ItemMessageBox { id: id_messge_box; objectName: "message_box" }
     ItemMessageBox { id: id_messge_box2; objectName: "message_box2" }
+    ItemMessageBox {
+        id: id_close_recording
+        objectName: "message_box_close_recording"
+        property var fnClose: null
+        onSig_return: {
+            var close_fn = fnClose
+            fnClose = null
+            if (result === 1 && close_fn)
+                close_fn()
+        }
+    }
 
     ItemFileDialog {
         id: id_dialog_file

@@ -110,6 +110,15 @@ Rectangle {
                 id_model_ir_info.release_net_device(camera_id)
         }
     }
+    // The tab's close mark: a camera that records asks first.
+    function close_tab(at) {
+        var index = id_tabs.get(at).IndexWnd
+        if (!mainWindow || !mainWindow.close_after_asking) {
+            remove_tab_sheet(at)
+            return
+        }
+        mainWindow.close_after_asking(mainWindow.wnd_recording(index), function() { remove_tab_sheet(tab_at_index(index)) })
+    }
     function remove_tab_sheet(at) {
         if (at < 0 || at >= id_tabs.count)
             return
@@ -227,7 +236,7 @@ Rectangle {
                 ms_text: WndName
                 checked: id_title.nCurId === IndexWnd
                 onSig_on_click: id_title.set_cur_tab_sheet(index)
-                onSig_on_close: id_title.remove_tab_sheet(index)
+                onSig_on_close: id_title.close_tab(index)
             }
         }
     }

@@ -20,6 +20,7 @@ FocusScope {
     property bool bConnected: false
     // Until the connecting thread brought the camera (or the tab closes).
     property bool bConnecting: true
+    readonly property bool bRecording: id_toolbar.bRecording
     // The camera's detector is still cooling.
     property bool bWaitCold: false
     property int nColdDots: 0

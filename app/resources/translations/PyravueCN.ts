@@ -3163,4 +3163,11 @@
         <translation> 温度</translation>
     </message>
 </context>
+<context>
+    <name>main</name>
+    <message>
+        <source>相机正在录像。停止录像并关闭吗？</source>
+        <translation>相机正在录像。停止录像并关闭吗？</translation>
+    </message>
+</context>
 </TS>

@@ -3163,4 +3163,11 @@
         <translation> temperature</translation>
     </message>
 </context>
+<context>
+    <name>main</name>
+    <message>
+        <source>相机正在录像。停止录像并关闭吗？</source>
+        <translation>A camera is recording. Stop the recording and close?</translation>
+    </message>
+</context>
 </TS>

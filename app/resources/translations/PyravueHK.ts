@@ -3163,4 +3163,11 @@
         <translation> 溫度</translation>
     </message>
 </context>
+<context>
+    <name>main</name>
+    <message>
+        <source>相机正在录像。停止录像并关闭吗？</source>
+        <translation>相機正在錄像。停止錄像並關閉嗎？</translation>
+    </message>
+</context>
 </TS>

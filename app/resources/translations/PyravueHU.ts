@@ -3163,4 +3163,11 @@
         <translation> hőmérséklete</translation>
     </message>
 </context>
+<context>
+    <name>main</name>
+    <message>
+        <source>相机正在录像。停止录像并关闭吗？</source>
+        <translation>Egy kamera éppen rögzít. Leállítja a rögzítést és bezárja?</translation>
+    </message>
+</context>
 </TS>

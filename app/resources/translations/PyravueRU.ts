@@ -3163,4 +3163,11 @@
         <translation> — температура</translation>
     </message>
 </context>
+<context>
+    <name>main</name>
+    <message>
+        <source>相机正在录像。停止录像并关闭吗？</source>
+        <translation>Камера ведёт запись. Остановить запись и закрыть?</translation>
+    </message>
+</context>
 </TS>

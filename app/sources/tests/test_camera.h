@@ -59,6 +59,15 @@ inline WndIRShow* open_camera_view(const roadtest::RoadWindow& road, const QStri
                : nullptr;
 }
 
+// True once no camera window is left.
+inline bool wait_for_no_camera_window(const roadtest::RoadWindow& road)
+{
+    return roadtest::RoadWindow::wait_for([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return road.find_item(QStringLiteral("wnd_ir_net_device")) == nullptr;
+    });
+}
+
 // The user closes the first document tab with its close mark; true once the
 // camera window is gone.
 inline bool close_first_tab(const roadtest::RoadWindow& road)
@@ -66,8 +75,5 @@ inline bool close_first_tab(const roadtest::RoadWindow& road)
     QQuickItem* tab = road.find_item(QStringLiteral("doc_tab_0"));
     QQuickItem* close = tab != nullptr ? tab->findChild<QQuickItem*>(QStringLiteral("tab_close")) : nullptr;
     return close != nullptr && close->isVisible() && roadtest::RoadWindow::click(close) &&
-           roadtest::RoadWindow::wait_for([&] {
-               QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-               return road.find_item(QStringLiteral("wnd_ir_net_device")) == nullptr;
-           });
+           wait_for_no_camera_window(road);
 }
