@@ -9,6 +9,7 @@
 #include "sources/record_settings.h"
 #include "sources/thread_capture.h"
 #include "sources/thread_delete_irv.h"
+#include "sources/thread_device_requests.h"
 #include "sources/thread_net_device_show.h"
 #include "sources/thread_real_capture.h"
 #include "thermframe.h"
@@ -45,6 +46,7 @@ IRNetDevice::IRNetDevice(WndIRShow* owner) : IRBase(owner)
     m_n_ir_type = 3;
     m_timer_len_pos = new QTimer(this);
     m_timer_len_pos->setInterval(kLenPosPollMs);
+    m_requests = new ThreadDeviceRequests;
     connect(this, &IRNetDevice::sig_update_ctrl_with_frame, this, &IRNetDevice::slot_update_ctrl_with_frame,
             Qt::QueuedConnection);
     connect(m_timer_len_pos, &QTimer::timeout, this, &IRNetDevice::slot_update_len_pos);
@@ -74,6 +76,9 @@ IRNetDevice::~IRNetDevice()
     }
     delete m_delete_irv;
     m_delete_irv = nullptr;
+    // No request may reach the stream once it is released.
+    delete m_requests;
+    m_requests = nullptr;
     stop_timer();
     m_connected.store(false);
     leave_trends();
@@ -448,10 +453,40 @@ bool IRNetDevice::add_source_property(QJsonObject& json)
     return true;
 }
 
+void IRNetDevice::send_request(const char* name, bool (*request)(void*))
+{
+    void* stream = m_stream;
+    m_requests->post([name, request, stream] {
+        const bool ok = request(stream);
+        qCInfo(lc_source) << name << ok;
+    });
+}
+
+void IRNetDevice::request_len_pos()
+{
+    if (!supports_len_pos()) {
+        return;
+    }
+    void* stream = m_stream;
+    m_requests->post([this, stream] {
+        uint16_t position = 0;
+        if (!wirereel_get_len_pos(stream, position)) {
+            return;
+        }
+        // Dropped by Qt when this source is gone meanwhile.
+        QMetaObject::invokeMethod(this, [this, position] {
+            m_len_pos = position;
+            if (m_p_wnd_ir_show != nullptr) {
+                emit m_p_wnd_ir_show->sig_update_len_pos(position);
+            }
+        }, Qt::QueuedConnection);
+    });
+}
+
 bool IRNetDevice::temperature_correct()
 {
-    qCInfo(lc_source) << "temperature_correct";
-    return wirereel_temperature_correct(m_stream);
+    send_request("temperature_correct", wirereel_temperature_correct);
+    return m_stream != nullptr;
 }
 
 bool IRNetDevice::supports_len_pos() const
@@ -468,70 +503,67 @@ int IRNetDevice::len_adjust_method() const
 
 int IRNetDevice::get_len_pos()
 {
-    uint16_t position = 0;
-    return supports_len_pos() && wirereel_get_len_pos(m_stream, position) ? position : 0;
+    // The last position known; the camera's answer to a new question
+    // follows through the view.
+    request_len_pos();
+    return m_len_pos;
 }
 
 bool IRNetDevice::set_len_pos(uint16_t position)
 {
-    return wirereel_set_len_pos(m_stream, position);
+    void* stream = m_stream;
+    m_requests->post([stream, position] { qCInfo(lc_source) << "set_len_pos" << wirereel_set_len_pos(stream, position); });
+    return m_stream != nullptr;
 }
 
 bool IRNetDevice::motor_forward()
 {
-    const bool ok = wirereel_motor_forward(m_stream);
-    qCInfo(lc_source) << "motor_forward" << ok;
+    send_request("motor_forward", wirereel_motor_forward);
     if (supports_len_pos()) {
         m_timer_len_pos->start();
     }
-    return ok;
+    return m_stream != nullptr;
 }
 
 bool IRNetDevice::motor_reverse()
 {
-    const bool ok = wirereel_motor_reverse(m_stream);
-    qCInfo(lc_source) << "motor_reverse" << ok;
+    send_request("motor_reverse", wirereel_motor_reverse);
     if (supports_len_pos()) {
         m_timer_len_pos->start();
     }
-    return ok;
+    return m_stream != nullptr;
 }
 
 bool IRNetDevice::motor_stop()
 {
-    const bool ok = wirereel_motor_stop(m_stream);
-    qCInfo(lc_source) << "motor_stop" << ok;
+    send_request("motor_stop", wirereel_motor_stop);
     if (supports_len_pos()) {
         m_timer_len_pos->stop();
     }
-    return ok;
+    return m_stream != nullptr;
 }
 
 bool IRNetDevice::zoom_motor_forward()
 {
-    qCInfo(lc_source) << "zoom_motor_forward 1";
-    return wirereel_zoom_motor_forward(m_stream);
+    send_request("zoom_motor_forward", wirereel_zoom_motor_forward);
+    return m_stream != nullptr;
 }
 
 bool IRNetDevice::zoom_motor_reverse()
 {
-    qCInfo(lc_source) << "zoom_motor_forward 2";
-    return wirereel_zoom_motor_backword(m_stream);
+    send_request("zoom_motor_reverse", wirereel_zoom_motor_backword);
+    return m_stream != nullptr;
 }
 
 bool IRNetDevice::zoom_motor_stop()
 {
-    qCInfo(lc_source) << "zoom_motor_stop";
-    return wirereel_zoom_motor_stop(m_stream);
+    send_request("zoom_motor_stop", wirereel_zoom_motor_stop);
+    return m_stream != nullptr;
 }
 
 void IRNetDevice::slot_update_len_pos()
 {
-    const int position = get_len_pos();
-    if (m_p_wnd_ir_show != nullptr) {
-        emit m_p_wnd_ir_show->sig_update_len_pos(position);
-    }
-    qCDebug(lc_source) << "slot_update_len_pos" << position;
+    request_len_pos();
 }
 
 bool IRNetDevice::save_as_image_to_file(const QString& path)

@@ -18,6 +18,7 @@
 
 class QTimer;
 class ThreadCapture;
+class ThreadDeviceRequests;
 class ThreadDeleteIRV;
 class ThreadNetDeviceShow;
 class ThreadRealCapture;
@@ -115,6 +116,11 @@ private:
     static void cb_disconnected(void* user);
     void on_cb_disconnected();
     void load_lens_ranges();
+    // Sends a request the camera may answer late on the request thread; its
+    // result is logged.
+    void send_request(const char* name, bool (*request)(void*));
+    // Asks the camera for its lens position; the answer reaches the view.
+    void request_len_pos();
     // Stops the callbacks of the stream and frees it.
     void release_stream();
     void create_record_thread(bool real);
@@ -134,6 +140,9 @@ private:
     void* m_stream = nullptr;
     ThreadNetDeviceShow* m_thread_show = nullptr;
     QTimer* m_timer_len_pos = nullptr;
+    ThreadDeviceRequests* m_requests = nullptr;
+    // The lens position the camera last reported (GUI thread).
+    int m_len_pos = 0;
     ThreadCapture* m_thread_capture = nullptr;
     // Guards the per-frame recorder: the frame thread never wakes one that
     // is being made or deleted.

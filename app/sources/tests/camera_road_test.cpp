@@ -253,18 +253,24 @@ bool record_camera(const QString& path, int width, int height, int frames)
     return ok;
 }
 
-// Whether an item of this objectName shows anywhere in the window.
-bool shows_item(const RoadWindow& road, const QString& name)
+// The item of this objectName that shows in the window (of several
+// windows' items, the one of the window shown), or null.
+QQuickItem* shown_item(const RoadWindow& road, const QString& name)
 {
     QList<QQuickItem*> pending{road.window()->contentItem()};
     while (!pending.isEmpty()) {
         QQuickItem* item = pending.takeFirst();
         if (item->objectName() == name && item->isVisible()) {
-            return true;
+            return item;
         }
         pending.append(item->childItems());
     }
-    return false;
+    return nullptr;
+}
+
+bool shows_item(const RoadWindow& road, const QString& name)
+{
+    return shown_item(road, name) != nullptr;
 }
 
 }  // namespace
@@ -1011,6 +1017,12 @@ void CameraRoadTest::slow_camera_opens_while_another_streams()
     QVERIFY(RoadWindow::wait_for([&] { return !shows_item(road, "text_connecting"); }, 60000));
     QVERIFY(camera_sends_frames(slow, 3));
     QVERIFY(!road.save_screen("camera-slow", "3-connected").isEmpty());
+
+    // What the user asks of the slow camera leaves the window at once: the
+    // click returns before the camera took up the request (4 s on).
+    QVERIFY(RoadWindow::click(shown_item(road, "btn_correct")));
+    QVERIFY(received(slow, 164, 139).isEmpty());
+    QVERIFY(RoadWindow::wait_for([&] { return received(slow, 164, 139).size() == 1; }, 60000));
 
     // A camera that never answers: the message names it and its tab goes.
     const QString mute_address = QString::fromStdString(mute.address());
