@@ -205,6 +205,8 @@ signals:
     void sig_show_trend_chart_menu(int n_id_ir, int n_id_ana, bool b_pt_ana);
     void sig_update();
     void sig_warning_condition(const QVariantList& lst_condition);
+    // The conditions the last check could not evaluate.
+    void sig_warning_unevaluable(const QVariantList& lst_condition);
     void sig_update_rotate();
     void sig_waiting_frames_changed();
     void sig_toolbar_ir_unchecked_ana_btn();

@@ -2430,6 +2430,10 @@
         <source>预警</source>
         <translation>预警</translation>
     </message>
+    <message>
+        <source>无法评估此条件</source>
+        <translation>无法评估此条件</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndClient</name>

@@ -2430,6 +2430,10 @@
         <source>预警</source>
         <translation>Early warning</translation>
     </message>
+    <message>
+        <source>无法评估此条件</source>
+        <translation>This condition cannot be evaluated</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndClient</name>

@@ -2430,6 +2430,10 @@
         <source>预警</source>
         <translation>Előriasztás</translation>
     </message>
+    <message>
+        <source>无法评估此条件</source>
+        <translation>Ez a feltétel nem értékelhető</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndClient</name>

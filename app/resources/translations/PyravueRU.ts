@@ -2430,6 +2430,10 @@
         <source>预警</source>
         <translation>Предупреждение</translation>
     </message>
+    <message>
+        <source>无法评估此条件</source>
+        <translation>Это условие невозможно оценить</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndClient</name>

@@ -1097,6 +1097,9 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
     auto* palette = qobject_cast<WndIRPalette*>(road.find_item("wnd_ir_palette"));
     QVERIFY(std::isnan(palette->level_temp()) && std::isnan(palette->level_span_temp()));
     QVERIFY(RoadWindow::wait_for([&] { return !alarm_met(); }));
+    // The alarm list says the condition cannot be evaluated.
+    const auto unevaluable = [&] { return road.find_item("warning_row_0")->property("bUnevaluable").toBool(); };
+    QVERIFY(RoadWindow::wait_for(unevaluable));
     // Record refuses and says why; no file is left.
     QVERIFY(RoadWindow::click(road.find_item("btn_record")));
     QVERIFY(!source->is_recording());
@@ -1114,6 +1117,7 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
     QVERIFY(RoadWindow::wait_for([&] { return !waiting->isVisible() && !last->isVisible(); }));
     QVERIFY(RoadWindow::wait_for([&] { return shows_digits("text_max_temp"); }));
     QVERIFY(RoadWindow::wait_for(alarm_met));
+    QVERIFY(!unevaluable());
     QVERIFY(RoadWindow::wait_for([&] { return !std::isnan(palette->level_temp()); }));
     QVERIFY(!road.save_screen("camera-stalled", "2-live-again").isEmpty());
 
