@@ -49,7 +49,6 @@ void CameraToolsRoadTest::camera_window_zoom_and_view_tools()
     QVERIFY(road.show(QSize(1280, 860)));
     WndIRShow* view = open_camera_view(road, address);
     QVERIFY(view != nullptr);
-    auto* source = qobject_cast<IRNetDevice*>(view->source());
     const uint64_t sent = camera.stats().temperature_frames;
     QVERIFY(RoadWindow::wait_for([&] { return camera.stats().temperature_frames >= sent + 5; }));
 

@@ -44,7 +44,7 @@ inline WndIRShow* connected_camera_view(const roadtest::RoadWindow& road)
         view = qobject_cast<WndIRShow*>(road.find_item(QStringLiteral("wnd_ir_show")));
         auto* source = view != nullptr ? qobject_cast<IRNetDevice*>(view->source()) : nullptr;
         return source != nullptr && source->is_connected();
-    });
+    }, 60000);
     return connected ? view : nullptr;
 }
 
