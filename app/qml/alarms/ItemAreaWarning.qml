@@ -116,7 +116,7 @@ Rectangle {
             nDegree: model.nDegree
             strFormula: model.strFormula
             bWarning: model.bWarning
-            bUnevaluable: model.bUnevaluable
+            bUnevaluable: model.bUnevaluable === true
             clrWarning: model.nDegree === 1 ? id_area.clrWarning1 : id_area.clrWarning2
             onSig_delete: id_area.delete_row(n_index)
         }
