@@ -195,6 +195,8 @@ bool WarningCondition::load_detect_rule_formula(const QJsonArray& formulas)
 void WarningCondition::conditions_changed()
 {
     m_over_budget = false;
+    // Indices may have moved: the next check tells again.
+    m_unevaluable.clear();
 }
 
 void WarningCondition::set_check_budget(qint64 budget_ns, BudgetClock clock)
@@ -210,39 +212,42 @@ bool WarningCondition::is_over_budget() const
     return m_over_budget;
 }
 
-bool WarningCondition::is_met(const Condition& condition, void* frame)
+WarningCondition::Verdict WarningCondition::evaluate(const Condition& condition, void* frame)
 {
     if (frame == nullptr || m_engine == nullptr || condition.formula.isEmpty()) {
-        return false;
+        return Verdict::Unevaluable;
     }
     // Rules spanning three pictures (phases A, B and C) cannot hold on one.
     if (condition.formula.contains(QLatin1Char('$')) || condition.formula.contains(QLatin1Char('&'))) {
-        return false;
+        return Verdict::NotMet;
     }
     QByteArray text = condition.formula.toUtf8();
     for (void* ana : condition.anas) {
         if (ana == nullptr || !thermframe_ana_is_valid(frame, ana)) {
-            return false;
+            return Verdict::Unevaluable;
         }
         uint16_t x = 0, y = 0, ad = 0;
         float max = 0.0f, min = 0.0f, avg = 0.0f;
         std::string alias;
-        // No temperature (a frame without values): no condition can hold.
+        // No temperature (a frame without values): nothing to measure.
         if (!thermframe_ana_get_max_temp(ana, x, y, ad, max)) {
-            return false;
+            return Verdict::Unevaluable;
         }
         thermframe_ana_get_min_temp(ana, x, y, ad, min);
         thermframe_ana_get_avg_temp(ana, ad, avg);
         thermframe_ana_get_alias(ana, alias);
         if (!warning_formula::put_temperatures(text, QByteArray::fromStdString(alias), max, min, avg)) {
-            return false;
+            return Verdict::Unevaluable;
         }
     }
     if (!warning_formula::is_number_only(text)) {
-        return false;
+        return Verdict::Unevaluable;
     }
     bool result = false;
-    return vy_calc_formula_bool(m_engine, text.constData(), &result) && result;
+    if (!vy_calc_formula_bool(m_engine, text.constData(), &result)) {
+        return Verdict::Unevaluable;
+    }
+    return result ? Verdict::Met : Verdict::NotMet;
 }
 
 bool WarningCondition::check_warning_condition()
@@ -250,6 +255,7 @@ bool WarningCondition::check_warning_condition()
     QMutexLocker lock(&m_mutex);
     m_warning_anas.clear();
     m_hit_conditions.clear();
+    m_unevaluable.clear();
     if (m_over_budget) {
         return false;
     }
@@ -276,7 +282,11 @@ bool WarningCondition::check_warning_condition()
             return false;
         }
         const Condition& condition = m_conditions[i];
-        if (!is_met(condition, m_frame)) {
+        const Verdict verdict = evaluate(condition, m_frame);
+        if (verdict == Verdict::Unevaluable) {
+            m_unevaluable.emplace(static_cast<int>(i), true);
+        }
+        if (verdict != Verdict::Met) {
             continue;
         }
         for (void* ana : condition.anas) {
@@ -317,6 +327,21 @@ bool WarningCondition::get_hit_condition_index(QVariantList& list) const
         list.append(hit.first);
     }
     return true;
+}
+
+void WarningCondition::get_unevaluable_condition_index(QVariantList& list) const
+{
+    QMutexLocker lock(&m_mutex);
+    // Conditions over the budget are evaluated no more.
+    if (m_over_budget) {
+        for (std::size_t i = 0; i < m_conditions.size(); ++i) {
+            list.append(static_cast<int>(i));
+        }
+        return;
+    }
+    for (const auto& entry : m_unevaluable) {
+        list.append(entry.first);
+    }
 }
 
 QString WarningCondition::get_warning_text() const

@@ -69,6 +69,10 @@ public:
     bool get_warning_anas(std::map<void*, int>& anas) const;
     // Appends the met indices, ascending; false when there are no conditions.
     bool get_hit_condition_index(QVariantList& list) const;
+    // Appends the indices the last check could not evaluate, ascending: no
+    // temperature to measure (the source waits for frames), an object they
+    // name is missing, or the formula engine refused them.
+    void get_unevaluable_condition_index(QVariantList& list) const;
     // "1. formula" lines of the met conditions.
     virtual QString get_warning_text() const;
     QJsonArray get_warning_condition() const;
@@ -97,8 +101,9 @@ private:
         QString formula;
     };
 
+    enum class Verdict { Met, NotMet, Unevaluable };
     // Run under m_mutex.
-    bool is_met(const Condition& condition, void* frame);
+    Verdict evaluate(const Condition& condition, void* frame);
     void conditions_changed();
 
     void* m_engine = nullptr;
@@ -108,6 +113,7 @@ private:
     QJsonArray m_condition_list;
     std::map<void*, int> m_warning_anas;
     std::map<int, bool> m_hit_conditions;
+    std::map<int, bool> m_unevaluable;
     QString m_str_snap_path;
     qint64 m_budget_ns = kCheckBudgetNs;
     BudgetClock m_clock;

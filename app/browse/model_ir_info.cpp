@@ -5,6 +5,7 @@
 #include "reelplay.h"
 #include "shell/input_file.h"
 #include "sources/camera_streams.h"
+#include "sources/thread_net_connect.h"
 #include "thermframe.h"
 #include "wirereel.h"
 
@@ -51,6 +52,12 @@ ModelIRInfo::ModelIRInfo(QObject* parent)
 
 ModelIRInfo::~ModelIRInfo()
 {
+    // A connection still under way ends within its requests' waits; a
+    // stream whose id the QML never received is let go.
+    for (ThreadNetConnect* thread : findChildren<ThreadNetConnect*>(QString(), Qt::FindDirectChildrenOnly)) {
+        thread->wait();
+        release_camera_stream(thread->camera_id());
+    }
     if (m_picture != nullptr) {
         picfold_uninit(m_picture);
     }
@@ -279,22 +286,15 @@ QJsonObject ModelIRInfo::get_ir_video_info(const QString& path)
 
 int ModelIRInfo::connect_net_device(const QString& address)
 {
-    void* stream = nullptr;
-    if (!wirereel_init(&stream) || stream == nullptr) {
-        qCWarning(lc_browse) << "camera stream not made for" << address;
-        return 0;
-    }
-    if (!wirereel_connect(stream, address.toLatin1().constData())) {
-        qCWarning(lc_browse) << "camera not reached at" << address;
-        wirereel_uninit(&stream);
-        return 0;
-    }
-    // The camera window's source takes it by this id.
-    const int id = camera_streams().add(stream);
-    if (id == 0) {
-        wirereel_uninit(&stream);
-    }
-    return id;
+    const int request = ++m_last_request;
+    auto* thread = new ThreadNetConnect(address, this);
+    connect(thread, &ThreadNetConnect::finished, this, [this, thread, request] {
+        const int camera_id = thread->camera_id();
+        delete thread;
+        emit sig_net_device_connected(request, camera_id);
+    });
+    thread->start();
+    return request;
 }
 
 bool ModelIRInfo::release_net_device(int id)

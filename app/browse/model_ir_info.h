@@ -33,8 +33,10 @@ public:
     Q_INVOKABLE float get_ana_min_temp(int ana);
     // Kind 1: a picture source id, kind 2: a recording source id.
     Q_INVOKABLE QJsonArray get_ir_anas(int source, int kind);
-    // Connects to the camera at the address: the id of its stream, which a
-    // camera window takes, or 0. A stream no window took is released.
+    // Starts connecting to the camera at the address off the GUI thread and
+    // returns the request's number; sig_net_device_connected brings the id
+    // of its stream, which a camera window takes, or 0. A stream no window
+    // took is released.
     Q_INVOKABLE int connect_net_device(const QString& address);
     Q_INVOKABLE bool release_net_device(int id);
     Q_INVOKABLE QString get_warning_color(int level);
@@ -53,10 +55,14 @@ public:
     // type order.
     static QJsonArray ana_entries(void* doc, const std::function<int(void*)>& id_of);
 
+signals:
+    void sig_net_device_connected(int request, int camera_id);
+
 private:
     void add_file_fields(const QString& path, QJsonObject& info) const;
     void add_frame_fields(void* doc, QJsonObject& info) const;
 
     void* m_picture = nullptr;
     void* m_recording = nullptr;
+    int m_last_request = 0;
 };

@@ -124,28 +124,42 @@ Window {
     // keeps the program open.
     property bool bQuitAgreed: false
     function close_exe() {
-        var pending = id_wnd_client.unsaved_wnds()
-        var next = function() {
-            if (pending.length === 0) {
-                bQuitAgreed = true
-                sig_close_exe()
-                close()
-                return
+        // A recording camera asks first, then each window with unsaved work.
+        close_after_asking(id_wnd_client.any_recording(), function() {
+            var pending = id_wnd_client.unsaved_wnds()
+            var next = function() {
+                if (pending.length === 0) {
+                    bQuitAgreed = true
+                    sig_close_exe()
+                    close()
+                    return
+                }
+                var index = pending.shift()
+                id_title_bar.show_id(index)
+                id_wnd_client.leave_wnd(index, next)
             }
-            var index = pending.shift()
-            id_title_bar.show_id(index)
-            id_wnd_client.leave_wnd(index, next)
-        }
-        next()
+            next()
+        })
     }
     function leave_wnd(index, then_go) { id_wnd_client.leave_wnd(index, then_go) }
-    // Closed by the desktop (its close button or keys): unsaved work asks too.
+    // Closed by the desktop (its close button or keys): a recording camera
+    // and unsaved work ask too.
     onClosing: {
-        if (!bQuitAgreed && id_wnd_client.unsaved_wnds().length > 0) {
+        if (!bQuitAgreed && (id_wnd_client.any_recording() || id_wnd_client.unsaved_wnds().length > 0)) {
             close.accepted = false
             close_exe()
         }
     }
+    // A camera window that records closes only when the user confirms.
+    function close_after_asking(recording, close_fn) {
+        if (!recording) {
+            close_fn()
+            return
+        }
+        id_close_recording.fnClose = close_fn
+        id_close_recording.show_choose_box(null, qsTr("相机正在录像。停止录像并关闭吗？"))
+    }
+    function wnd_recording(index) { return id_wnd_client.is_recording(index) }
     function show_message(text) {
         id_messge_box.show_message_box(text)
     }
@@ -212,6 +226,17 @@ Window {
 
     ItemMessageBox { id: id_messge_box; objectName: "message_box" }
     ItemMessageBox { id: id_messge_box2; objectName: "message_box2" }
+    ItemMessageBox {
+        id: id_close_recording
+        objectName: "message_box_close_recording"
+        property var fnClose: null
+        onSig_return: {
+            var close_fn = fnClose
+            fnClose = null
+            if (result === 1 && close_fn)
+                close_fn()
+        }
+    }
 
     ItemFileDialog {
         id: id_dialog_file

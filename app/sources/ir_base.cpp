@@ -229,7 +229,10 @@ void IRBase::timerEvent(QTimerEvent* event)
     QVariantList hits;
     if (m_p_warning_condition != nullptr && m_p_warning_condition->get_hit_condition_index(hits) &&
         m_p_wnd_ir_show != nullptr) {
+        QVariantList unevaluable;
+        m_p_warning_condition->get_unevaluable_condition_index(unevaluable);
         emit m_p_wnd_ir_show->sig_warning_condition(hits);
+        emit m_p_wnd_ir_show->sig_warning_unevaluable(unevaluable);
     }
     update_frame_rate();
 }

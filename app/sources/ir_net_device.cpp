@@ -9,6 +9,7 @@
 #include "sources/record_settings.h"
 #include "sources/thread_capture.h"
 #include "sources/thread_delete_irv.h"
+#include "sources/thread_device_requests.h"
 #include "sources/thread_net_device_show.h"
 #include "sources/thread_real_capture.h"
 #include "thermframe.h"
@@ -19,6 +20,9 @@
 #include <QLoggingCategory>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
+
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
 
 namespace {
@@ -27,6 +31,13 @@ namespace {
 // after its first sighting.
 constexpr int kRangeConfirmFrames = 50;
 constexpr int kLenPosPollMs = 300;
+constexpr qint64 kMinStallMs = 2000;
+
+qint64 steady_ms()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 }  // namespace
 
@@ -35,6 +46,7 @@ IRNetDevice::IRNetDevice(WndIRShow* owner) : IRBase(owner)
     m_n_ir_type = 3;
     m_timer_len_pos = new QTimer(this);
     m_timer_len_pos->setInterval(kLenPosPollMs);
+    m_requests = new ThreadDeviceRequests;
     connect(this, &IRNetDevice::sig_update_ctrl_with_frame, this, &IRNetDevice::slot_update_ctrl_with_frame,
             Qt::QueuedConnection);
     connect(m_timer_len_pos, &QTimer::timeout, this, &IRNetDevice::slot_update_len_pos);
@@ -64,6 +76,9 @@ IRNetDevice::~IRNetDevice()
     }
     delete m_delete_irv;
     m_delete_irv = nullptr;
+    // No request may reach the stream once it is released.
+    delete m_requests;
+    m_requests = nullptr;
     stop_timer();
     m_connected.store(false);
     leave_trends();
@@ -181,13 +196,18 @@ bool IRNetDevice::open_stream(const QString& sn, const QString& ip, const QStrin
     return true;
 }
 
-void IRNetDevice::update_waiting_for_frames()
+bool IRNetDevice::has_temperatures() const
 {
     uint16_t x = 0;
     uint16_t y = 0;
     uint16_t ad = 0;
     float hottest = 0.0f;
-    const bool waiting = m_connected.load() && !thermframe_get_max_temp(get_ir_data(), x, y, ad, hottest);
+    return thermframe_get_max_temp(get_ir_data(), x, y, ad, hottest);
+}
+
+void IRNetDevice::update_waiting_for_frames()
+{
+    const bool waiting = m_connected.load() && !has_temperatures();
     if (waiting == m_b_waiting_frames.exchange(waiting)) {
         return;
     }
@@ -215,14 +235,58 @@ void IRNetDevice::on_received_one_frame(void* user, uint16_t*, uint16_t, uint16_
     if (self == nullptr) {
         return;
     }
+    const qint64 now = steady_ms();
+    const qint64 before = self->m_last_frame_ms.exchange(now);
+    if (before != 0) {
+        self->m_frame_interval_ms.store(now - before);
+    }
+    self->m_last_frame_wall_ms.store(QDateTime::currentMSecsSinceEpoch());
     self->m_frame_count.fetch_add(1);
     if (self->m_thread_show != nullptr) {
         self->m_thread_show->notify_frame();
     }
 }
 
+qint64 IRNetDevice::stall_limit_ms(qint64 frame_interval_ms)
+{
+    return std::max(kMinStallMs, 3 * frame_interval_ms);
+}
+
+QDateTime IRNetDevice::last_frame_time() const
+{
+    const qint64 at = m_last_frame_wall_ms.load();
+    return at == 0 ? QDateTime() : QDateTime::fromMSecsSinceEpoch(at);
+}
+
+void IRNetDevice::forget_frame()
+{
+    wirereel_clear_frame(m_stream);
+    if (m_p_warning_condition != nullptr) {
+        m_p_warning_condition->check_warning_condition();
+    }
+}
+
+void IRNetDevice::check_frames_stalled()
+{
+    const qint64 last = m_last_frame_ms.load();
+    if (m_closing.load() || !m_connected.load() || last == 0 || last == m_forgotten_frame_ms ||
+        steady_ms() - last <= stall_limit_ms(m_frame_interval_ms.load())) {
+        return;
+    }
+    m_forgotten_frame_ms = last;
+    qCInfo(lc_source) << "no frame from" << m_ip << "since" << last_frame_time().toString(Qt::ISODate);
+    forget_frame();
+    update_waiting_for_frames();
+}
+
 void IRNetDevice::process_frame()
 {
+    // A cooling detector's temperatures are not to be trusted: the document
+    // keeps none until it is ready.
+    if (m_b_cooled.load() && is_wait_cold()) {
+        emit sig_update_ctrl_with_frame();
+        return;
+    }
     wirereel_capture_one_frame(m_stream);
     {
         QMutexLocker lock(&m_record_mutex);
@@ -357,6 +421,7 @@ void IRNetDevice::load_lens_ranges()
 
 void IRNetDevice::update_frame_rate()
 {
+    check_frames_stalled();
     if (++m_tick_count % 2 == 0) {
         m_frame_rate.store(m_frame_count.exchange(0));
     }
@@ -388,10 +453,40 @@ bool IRNetDevice::add_source_property(QJsonObject& json)
     return true;
 }
 
+void IRNetDevice::send_request(const char* name, bool (*request)(void*))
+{
+    void* stream = m_stream;
+    m_requests->post([name, request, stream] {
+        const bool ok = request(stream);
+        qCInfo(lc_source) << name << ok;
+    });
+}
+
+void IRNetDevice::request_len_pos()
+{
+    if (!supports_len_pos()) {
+        return;
+    }
+    void* stream = m_stream;
+    m_requests->post([this, stream] {
+        uint16_t position = 0;
+        if (!wirereel_get_len_pos(stream, position)) {
+            return;
+        }
+        // Dropped by Qt when this source is gone meanwhile.
+        QMetaObject::invokeMethod(this, [this, position] {
+            m_len_pos = position;
+            if (m_p_wnd_ir_show != nullptr) {
+                emit m_p_wnd_ir_show->sig_update_len_pos(position);
+            }
+        }, Qt::QueuedConnection);
+    });
+}
+
 bool IRNetDevice::temperature_correct()
 {
-    qCInfo(lc_source) << "temperature_correct";
-    return wirereel_temperature_correct(m_stream);
+    send_request("temperature_correct", wirereel_temperature_correct);
+    return m_stream != nullptr;
 }
 
 bool IRNetDevice::supports_len_pos() const
@@ -408,70 +503,67 @@ int IRNetDevice::len_adjust_method() const
 
 int IRNetDevice::get_len_pos()
 {
-    uint16_t position = 0;
-    return supports_len_pos() && wirereel_get_len_pos(m_stream, position) ? position : 0;
+    // The last position known; the camera's answer to a new question
+    // follows through the view.
+    request_len_pos();
+    return m_len_pos;
 }
 
 bool IRNetDevice::set_len_pos(uint16_t position)
 {
-    return wirereel_set_len_pos(m_stream, position);
+    void* stream = m_stream;
+    m_requests->post([stream, position] { qCInfo(lc_source) << "set_len_pos" << wirereel_set_len_pos(stream, position); });
+    return m_stream != nullptr;
 }
 
 bool IRNetDevice::motor_forward()
 {
-    const bool ok = wirereel_motor_forward(m_stream);
-    qCInfo(lc_source) << "motor_forward" << ok;
+    send_request("motor_forward", wirereel_motor_forward);
     if (supports_len_pos()) {
         m_timer_len_pos->start();
     }
-    return ok;
+    return m_stream != nullptr;
 }
 
 bool IRNetDevice::motor_reverse()
 {
-    const bool ok = wirereel_motor_reverse(m_stream);
-    qCInfo(lc_source) << "motor_reverse" << ok;
+    send_request("motor_reverse", wirereel_motor_reverse);
     if (supports_len_pos()) {
         m_timer_len_pos->start();
     }
-    return ok;
+    return m_stream != nullptr;
 }
 
 bool IRNetDevice::motor_stop()
 {
-    const bool ok = wirereel_motor_stop(m_stream);
-    qCInfo(lc_source) << "motor_stop" << ok;
+    send_request("motor_stop", wirereel_motor_stop);
     if (supports_len_pos()) {
         m_timer_len_pos->stop();
     }
-    return ok;
+    return m_stream != nullptr;
 }
 
 bool IRNetDevice::zoom_motor_forward()
 {
-    qCInfo(lc_source) << "zoom_motor_forward 1";
-    return wirereel_zoom_motor_forward(m_stream);
+    send_request("zoom_motor_forward", wirereel_zoom_motor_forward);
+    return m_stream != nullptr;
 }
 
 bool IRNetDevice::zoom_motor_reverse()
 {
-    qCInfo(lc_source) << "zoom_motor_forward 2";
-    return wirereel_zoom_motor_backword(m_stream);
+    send_request("zoom_motor_reverse", wirereel_zoom_motor_backword);
+    return m_stream != nullptr;
 }
 
 bool IRNetDevice::zoom_motor_stop()
 {
-    qCInfo(lc_source) << "zoom_motor_stop";
-    return wirereel_zoom_motor_stop(m_stream);
+    send_request("zoom_motor_stop", wirereel_zoom_motor_stop);
+    return m_stream != nullptr;
 }
 
 void IRNetDevice::slot_update_len_pos()
 {
-    const int position = get_len_pos();
-    if (m_p_wnd_ir_show != nullptr) {
-        emit m_p_wnd_ir_show->sig_update_len_pos(position);
-    }
-    qCDebug(lc_source) << "slot_update_len_pos" << position;
+    request_len_pos();
 }
 
 bool IRNetDevice::save_as_image_to_file(const QString& path)
@@ -508,8 +600,13 @@ void IRNetDevice::slot_update_ctrl_with_frame()
     if (m_p_wnd_palette == nullptr) {
         return;
     }
-    // The first frame sets up the whole bar; later ones only its range.
-    if (m_first_frame) {
+    // The first frame sets up the whole bar; later ones only its range. A
+    // document without temperatures shows none on the bar, and the next
+    // frame counts as a first one.
+    if (!has_temperatures()) {
+        m_first_frame = true;
+        refresh_palette_bar();
+    } else if (m_first_frame) {
         m_first_frame = false;
         refresh_palette_bar();
     } else {
@@ -531,6 +628,9 @@ void IRNetDevice::on_cb_disconnected()
         return;
     }
     wirereel_disconnect(m_stream);
+    // Nothing of the camera's last frame shows while it is away.
+    forget_frame();
+    emit sig_update_ctrl_with_frame();
     if (m_p_wnd_ir_show != nullptr) {
         m_p_wnd_ir_show->start_reconnect(m_stream, m_ip, m_sn, m_discover_mac);
     }
@@ -538,6 +638,12 @@ void IRNetDevice::on_cb_disconnected()
 
 bool IRNetDevice::start_capture()
 {
+    // Nothing to record from a camera that sends no frame (or is away, or
+    // still cools its detector).
+    if (!m_connected.load() || is_waiting_for_frames()) {
+        emit sig_capture_status(ThreadRecorder::no_frames_text(), -1);
+        return false;
+    }
     const QString path = DataConfig::instance()->get_record_path(get_ir_name());
     if (path.isEmpty()) {
         emit sig_capture_status(tr("Please select a video storage path!"), -1);

@@ -9,6 +9,7 @@
 #include "sources/ir_base.h"
 
 #include <QMutex>
+#include <QDateTime>
 #include <QString>
 
 #include <atomic>
@@ -17,6 +18,7 @@
 
 class QTimer;
 class ThreadCapture;
+class ThreadDeviceRequests;
 class ThreadDeleteIRV;
 class ThreadNetDeviceShow;
 class ThreadRealCapture;
@@ -88,6 +90,11 @@ public:
     bool check_temp_range(float frame_max);
     void set_auto_temp_range(bool on) { m_b_auto_temp_range = on; }
     void set_lens_ranges(int lens_type, int current_range, const std::vector<RangeInfo>& ranges);
+    // How long a camera may send no valid frame before its window waits
+    // for frames: three of its frame intervals, at least two seconds.
+    static qint64 stall_limit_ms(qint64 frame_interval_ms);
+    // When the last valid frame arrived (invalid before the first).
+    QDateTime last_frame_time() const;
     // The hardware version's major number: the text before the first "."
     // as a decimal integer (0 when it is not one).
     static int major_version(const QString& version);
@@ -111,19 +118,33 @@ private:
     static void cb_disconnected(void* user);
     void on_cb_disconnected();
     void load_lens_ranges();
+    // Sends a request the camera may answer late on the request thread; its
+    // result is logged.
+    void send_request(const char* name, bool (*request)(void*));
+    // Asks the camera for its lens position; the answer reaches the view.
+    void request_len_pos();
     // Stops the callbacks of the stream and frees it.
     void release_stream();
     void create_record_thread(bool real);
     void destroy_record_thread();
     // Takes the stream out of the trend registry and its charts.
     void leave_trends();
+    bool has_temperatures() const;
     // Whether the document holds a frame with temperatures; the view is told
     // when that changes (GUI thread).
     void update_waiting_for_frames();
+    // A camera that keeps its link but sent no valid frame for too long: the
+    // document lets that frame's temperatures go (GUI thread, each tick).
+    void check_frames_stalled();
+    // Takes the last frame out of the document and out of the alarms.
+    void forget_frame();
 
     void* m_stream = nullptr;
     ThreadNetDeviceShow* m_thread_show = nullptr;
     QTimer* m_timer_len_pos = nullptr;
+    ThreadDeviceRequests* m_requests = nullptr;
+    // The lens position the camera last reported (GUI thread).
+    int m_len_pos = 0;
     ThreadCapture* m_thread_capture = nullptr;
     // Guards the per-frame recorder: the frame thread never wakes one that
     // is being made or deleted.
@@ -148,6 +169,12 @@ private:
     std::map<int, std::vector<RangeInfo>> m_len_ranges;
     int m_tick_count = 0;
     std::atomic<int> m_frame_count{0};
+    // Steady-clock and wall-clock milliseconds of the last valid frame (0:
+    // none yet), the interval before it, and the frame last forgotten.
+    std::atomic<qint64> m_last_frame_ms{0};
+    std::atomic<qint64> m_last_frame_wall_ms{0};
+    std::atomic<qint64> m_frame_interval_ms{0};
+    qint64 m_forgotten_frame_ms = 0;
     std::atomic<int> m_frame_rate{0};
     std::atomic<int> m_n_trend_id{0};
 };

@@ -7,11 +7,14 @@
 #include "thermframe.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QSet>
 #include <QThread>
+
+#include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
 
@@ -126,6 +129,8 @@ bool RecordFile::start_record(const QString& file, int fps)
     }
     // Marked before the file is made, so that no clean-up sees it unmarked.
     set_open(file);
+    m_path = file;
+    m_frames = 0;
     if (m_type == RecordSettings::H264) {
         m_h264_open = m_h264.open_file(file);
         return m_h264_open;
@@ -150,6 +155,15 @@ bool RecordFile::start_record(const QString& file, int fps)
 }
 
 bool RecordFile::record_one_frame()
+{
+    if (!write_frame()) {
+        return false;
+    }
+    ++m_frames;
+    return true;
+}
+
+bool RecordFile::write_frame()
 {
     if (m_type == RecordSettings::H264 || m_type == RecordSettings::Avi) {
         unsigned int length = 0;
@@ -205,7 +219,7 @@ bool RecordFile::is_file_full(int frames_in_file, int64_t limit_bytes)
     return (int64_t(m_width) * m_height + kIrvFrameOverhead) * frames_in_file >= limit_bytes;
 }
 
-void RecordFile::stop_record()
+bool RecordFile::stop_record()
 {
     if (m_type == RecordSettings::H264) {
         if (m_h264_open) {
@@ -222,6 +236,13 @@ void RecordFile::stop_record()
         m_record = nullptr;
     }
     set_open(QString());
+    const QString path = std::exchange(m_path, QString());
+    if (path.isEmpty() || m_frames > 0) {
+        return true;
+    }
+    qCInfo(lc_source) << "recording holds no frame, removed:" << path;
+    QFile::remove(path);
+    return false;
 }
 
 void RecordFile::end()

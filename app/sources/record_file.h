@@ -43,7 +43,9 @@ public:
     bool record_one_frame();
     // True once the open file reached limit_bytes.
     bool is_file_full(int frames_in_file, int64_t limit_bytes);
-    void stop_record();
+    // Closes the open file; one that holds no frame, which no player could
+    // open, is removed: false then.
+    bool stop_record();
     // Stops the encoder of an H.264 run.
     void end();
 
@@ -52,6 +54,7 @@ public:
     int type() const { return m_type; }
 
 private:
+    bool write_frame();
     bool encode_h264(unsigned int length);
     void set_open(const QString& file);
 
@@ -64,6 +67,8 @@ private:
     void* m_record = nullptr;
     AviOutput* m_avi = nullptr;
     bool m_h264_open = false;
+    QString m_path;
+    int m_frames = 0;
     H264FileWriter m_h264;
     QString m_open_file;
 };

@@ -32,14 +32,16 @@ void ThreadCapture::run()
         if (!check_free_space() || !switch_if_full(frames_in_file)) {
             break;
         }
-        // A camera that has sent no valid frame yet has no picture to keep.
-        if (!m_device->is_waiting_for_frames()) {
-            m_file.record_one_frame();
-        }
-        if (frames_this_second % frequency == 0) {
-            ++seconds;
-            emit_time(seconds);
-            frames_this_second = 0;
+        // A camera that sends no valid frame has no picture to keep, and
+        // the time stands while it does not.
+        if (!m_device->is_waiting_for_frames() && m_file.record_one_frame()) {
+            if (frames_this_second % frequency == 0) {
+                ++seconds;
+                emit_time(seconds);
+                frames_this_second = 0;
+            }
+            ++frames_this_second;
+            ++frames_in_file;
         }
         if (!m_settings.unlimited && seconds >= int64_t(m_settings.duration_minutes) * 60) {
             break;
@@ -49,8 +51,6 @@ void ThreadCapture::run()
             qCDebug(lc_source) << "--------- Change record sleep tm --------";
             rest = 1;
         }
-        ++frames_this_second;
-        ++frames_in_file;
         if (!wait_ms(int(rest))) {
             break;
         }

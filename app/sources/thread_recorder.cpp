@@ -21,6 +21,11 @@ QString ThreadRecorder::low_space_text()
                                        "The free disk space less than 2GB. Please re-select another storage disk!");
 }
 
+QString ThreadRecorder::no_frames_text()
+{
+    return QCoreApplication::translate("IRNetDevice", "相机没有发送画面，没有可保存的录像！");
+}
+
 void ThreadRecorder::notify_frame()
 {
     QMutexLocker lock(&m_mutex);
@@ -125,7 +130,10 @@ void ThreadRecorder::emit_time(int64_t seconds)
 
 void ThreadRecorder::finish()
 {
-    m_file.stop_record();
+    const bool kept = m_file.stop_record();
     m_file.end();
+    if (!kept) {
+        emit m_device->sig_capture_status(no_frames_text(), -1);
+    }
     emit m_device->sig_stop_capture();
 }

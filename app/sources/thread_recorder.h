@@ -29,6 +29,8 @@ public:
 
     // Status texts of the recorder (the view shows -1 in a message box).
     static QString low_space_text();
+    // The camera sent no frame: the run keeps no file.
+    static QString no_frames_text();
 
 protected:
     // Reads the settings and opens the first file; false (status 2 sent)

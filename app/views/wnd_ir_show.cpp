@@ -139,6 +139,13 @@ bool WndIRShow::b_waiting_frames() const
     return m_ir != nullptr && m_ir->is_waiting_for_frames();
 }
 
+QString WndIRShow::str_last_frame_time() const
+{
+    auto* camera = qobject_cast<IRNetDevice*>(m_ir);
+    const QDateTime at = camera != nullptr ? camera->last_frame_time() : QDateTime();
+    return at.isValid() ? at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
+}
+
 bool WndIRShow::reopen_net_device(const QString& sn, const QString& ip, const QString& mac, void* stream)
 {
     auto* camera = qobject_cast<IRNetDevice*>(m_ir);

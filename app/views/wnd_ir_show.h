@@ -30,8 +30,11 @@ class WndIRShow : public QQuickPaintedItem {
     Q_PROPERTY(int n_wnd_type READ n_wnd_type WRITE set_n_wnd_type)
     Q_PROPERTY(int n_pixel_width READ n_pixel_width NOTIFY sig_update_rotate)
     Q_PROPERTY(int n_pixel_height READ n_pixel_height NOTIFY sig_update_rotate)
-    // A connected camera that has sent no valid frame yet.
+    // A connected camera that has sent no valid frame yet, or none lately.
     Q_PROPERTY(bool b_waiting_frames READ b_waiting_frames NOTIFY sig_waiting_frames_changed)
+    // When a camera's last valid frame arrived, as the window shows it
+    // (empty before the first).
+    Q_PROPERTY(QString str_last_frame_time READ str_last_frame_time NOTIFY sig_waiting_frames_changed)
 
 public:
     explicit WndIRShow(QQuickItem* parent = nullptr);
@@ -44,6 +47,7 @@ public:
     int n_pixel_width() const;
     int n_pixel_height() const;
     bool b_waiting_frames() const;
+    QString str_last_frame_time() const;
 
     IRBase* source() const { return m_ir; }
 
@@ -211,6 +215,8 @@ signals:
     void sig_show_trend_chart_menu(int n_id_ir, int n_id_ana, bool b_pt_ana);
     void sig_update();
     void sig_warning_condition(const QVariantList& lst_condition);
+    // The conditions the last check could not evaluate.
+    void sig_warning_unevaluable(const QVariantList& lst_condition);
     void sig_update_rotate();
     void sig_waiting_frames_changed();
     void sig_toolbar_ir_unchecked_ana_btn();

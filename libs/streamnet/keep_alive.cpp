@@ -48,12 +48,18 @@ void KeepAlive::stop()
 
 void KeepAlive::loop()
 {
+    // The first tick comes one period after the start: a tick at once would
+    // run whenever the new thread is first scheduled, before or after the
+    // stream connected, and could join a command the stream sends then.
     std::unique_lock<std::mutex> lock(mutex_);
-    while (running_) {
+    for (;;) {
+        wake_.wait_for(lock, std::chrono::milliseconds(period_ms_()), [this] { return !running_; });
+        if (!running_) {
+            break;
+        }
         lock.unlock();
         tick_();
         lock.lock();
-        wake_.wait_for(lock, std::chrono::milliseconds(period_ms_()), [this] { return !running_; });
     }
     SN_INFO("Keep alive thread finished.");
 }

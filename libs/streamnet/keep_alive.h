@@ -1,5 +1,5 @@
-// The keep-alive thread of a stream: calls `tick` at once and then every
-// `period_ms()` milliseconds until stopped. Stopping wakes the wait, so it
+// The keep-alive thread of a stream: calls `tick` every `period_ms()`
+// milliseconds, the first time one period after the start, until stopped. Stopping wakes the wait, so it
 // returns within one tick.
 #pragma once
 

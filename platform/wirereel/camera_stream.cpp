@@ -393,6 +393,27 @@ bool CameraStream::capture_one_frame()
     return stack_.sync_image_size();
 }
 
+bool CameraStream::clear_frame()
+{
+    VyLockGuard guard(operations_);
+    if (!guard) {
+        return false;
+    }
+    uint16_t width;
+    uint16_t height;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        width = width_;
+        height = height_;
+    }
+    {
+        std::lock_guard<std::mutex> lock(newest_mutex_);
+        newest_valid_ = false;
+    }
+    return width != 0 && height != 0 && sensekern_set_blank_frame(stack_.frame(), width, height) &&
+           stack_.sync_image_size();
+}
+
 bool CameraStream::device_info(NvsDeviceInfo* info)
 {
     return vy_nvs_get_device_info(camera_, info);

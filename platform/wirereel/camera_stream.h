@@ -39,6 +39,7 @@ public:
     void set_frame_callback(WirereelFrameCallback fn, void* user);
     void set_disconnect_callback(WirereelDisconnectCallback fn, void* user);
     bool capture_one_frame();
+    bool clear_frame();
 
     void* doc() const { return stack_.doc(); }
     void* painter() const { return stack_.painter(); }

@@ -169,6 +169,11 @@ bool wirereel_capture_one_frame(void* handle)
     return with_stream(handle, __func__, [](CameraStream& s) { return s.capture_one_frame(); });
 }
 
+bool wirereel_clear_frame(void* handle)
+{
+    return with_stream(handle, __func__, [](CameraStream& s) { return s.clear_frame(); });
+}
+
 bool wirereel_get_ir_data(void* handle, void*& doc)
 {
     return with_stream(handle, __func__, [&](CameraStream& s) {

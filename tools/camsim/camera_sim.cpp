@@ -761,6 +761,9 @@ void CameraSim::stream_loop()
             due = clock::now() + std::chrono::hours(1);
             continue;
         }
+        if (frames_paused_) {
+            continue;
+        }
         lock.unlock();
         std::size_t data_links;
         std::set<int> visible;

@@ -88,6 +88,8 @@ public:
     void end_cooldown();
     // Answers requests received from now on this late.
     void set_answer_delay(int milliseconds) { answer_delay_ms_ = milliseconds; }
+    // Sends no frame while paused; the links stay.
+    void set_frames_paused(bool paused) { frames_paused_ = paused; }
 
     // The recordings on the camera: name and content.
     static std::vector<std::pair<std::string, std::vector<uint8_t>>> recordings();
@@ -130,6 +132,7 @@ private:
 
     CamsimOptions options_;
     std::atomic<int> answer_delay_ms_{0};
+    std::atomic<bool> frames_paused_{false};
     std::unique_ptr<FrameSource> source_;
     Server servers_[kPortKinds];
     bool running_ = false;

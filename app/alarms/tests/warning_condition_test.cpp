@@ -144,26 +144,29 @@ void WarningConditionTest::rows_join_into_one_condition()
 
 void WarningConditionTest::evaluation_data()
 {
+    // unevaluable: nothing to measure, an object missing, or the engine
+    // refused the formula; such a condition is never met either.
     QTest::addColumn<QString>("formula");
     QTest::addColumn<bool>("with_cold");
     QTest::addColumn<bool>("met");
-    QTest::newRow("above") << "R01:Max > 55" << false << true;
-    QTest::newRow("not above") << "R01:Max > 65" << false << false;
-    QTest::newRow("negative value") << "R02:Max < -4" << true << true;
-    QTest::newRow("difference with a negative") << "math.abs(R01:Max-R02:Max) > 60" << true << true;
-    QTest::newRow("minus before a negative") << "R01:Max-R02:Max > 64" << true << true;
-    QTest::newRow("min and avg") << "R01:Min > 55 and R02:Avg < 0" << true << true;
-    QTest::newRow("decimal comma threshold") << "R01:Max < 60,5" << false << true;
-    QTest::newRow("decimal comma, other side") << "R01:Max > 60,5" << false << false;
-    QTest::newRow("ambient temperature") << "R01:Max > EnvTemp and R02:Max < EnvTemp" << true << true;
-    QTest::newRow("three-phase max") << "$R01:Max > 50" << false << false;
-    QTest::newRow("three-phase difference") << "&R01:Max > 0" << false << false;
-    QTest::newRow("object outside the list") << "R01:Max > 50 and R02:Max < 0" << false << false;
-    QTest::newRow("misspelt feature") << "R01:max > 50" << false << false;
-    QTest::newRow("empty call") << "R01:Max > 50 or math.max()" << false << false;
-    QTest::newRow("not a boolean") << "R01:Max" << false << false;
-    QTest::newRow("empty") << "" << false << false;
-    QTest::newRow("loops") << "R01:Max > 1 and (function(x) while true do end end)(1)" << false << false;
+    QTest::addColumn<bool>("unevaluable");
+    QTest::newRow("above") << "R01:Max > 55" << false << true << false;
+    QTest::newRow("not above") << "R01:Max > 65" << false << false << false;
+    QTest::newRow("negative value") << "R02:Max < -4" << true << true << false;
+    QTest::newRow("difference with a negative") << "math.abs(R01:Max-R02:Max) > 60" << true << true << false;
+    QTest::newRow("minus before a negative") << "R01:Max-R02:Max > 64" << true << true << false;
+    QTest::newRow("min and avg") << "R01:Min > 55 and R02:Avg < 0" << true << true << false;
+    QTest::newRow("decimal comma threshold") << "R01:Max < 60,5" << false << true << false;
+    QTest::newRow("decimal comma, other side") << "R01:Max > 60,5" << false << false << false;
+    QTest::newRow("ambient temperature") << "R01:Max > EnvTemp and R02:Max < EnvTemp" << true << true << false;
+    QTest::newRow("three-phase max") << "$R01:Max > 50" << false << false << false;
+    QTest::newRow("three-phase difference") << "&R01:Max > 0" << false << false << false;
+    QTest::newRow("object outside the list") << "R01:Max > 50 and R02:Max < 0" << false << false << true;
+    QTest::newRow("misspelt feature") << "R01:max > 50" << false << false << true;
+    QTest::newRow("empty call") << "R01:Max > 50 or math.max()" << false << false << true;
+    QTest::newRow("not a boolean") << "R01:Max" << false << false << true;
+    QTest::newRow("empty") << "" << false << false << true;
+    QTest::newRow("loops") << "R01:Max > 1 and (function(x) while true do end end)(1)" << false << false << true;
 }
 
 void WarningConditionTest::evaluation()
@@ -171,10 +174,14 @@ void WarningConditionTest::evaluation()
     QFETCH(QString, formula);
     QFETCH(bool, with_cold);
     QFETCH(bool, met);
+    QFETCH(bool, unevaluable);
     WarningCondition condition(m_frame->doc());
     QVERIFY(condition.add_warning_condition(1, {row(m_hot, with_cold ? m_cold : nullptr, formula)}, formula));
     QCOMPARE(condition.check_warning_condition(), met);
     QCOMPARE(hits_of(condition), met ? QVariantList{0} : QVariantList{});
+    QVariantList unknown;
+    condition.get_unevaluable_condition_index(unknown);
+    QCOMPARE(unknown, unevaluable ? QVariantList{0} : QVariantList{});
 }
 
 void WarningConditionTest::degrees_hits_and_warning_text()

@@ -28,7 +28,7 @@ Rectangle {
         var info = wndIRShow.get_warning_condition_info()
         for (var i = 0; i < info.length; ++i) {
             id_model.append({"strFormula": info[i]["fault_formula"], "nDegree": info[i]["fault_id"],
-                             "bWarning": info[i]["warning"]})
+                             "bWarning": info[i]["warning"], "bUnevaluable": false})
         }
     }
     function refresh_texts() {
@@ -37,6 +37,9 @@ Rectangle {
     }
     function set_warnings(lst_condition) {
         for (var i = 0; i < id_model.count; ++i) id_model.setProperty(i, "bWarning", lst_condition.indexOf(i) >= 0)
+    }
+    function set_unevaluable(lst_condition) {
+        for (var i = 0; i < id_model.count; ++i) id_model.setProperty(i, "bUnevaluable", lst_condition.indexOf(i) >= 0)
     }
     function delete_row(n_index) {
         if (wndIRShow !== null && wndIRShow.delete_warning_condition(n_index)) id_model.remove(n_index)
@@ -74,6 +77,7 @@ Rectangle {
     Connections {
         target: id_area.wndIRShow
         function onSig_warning_condition(lst_condition) { id_area.set_warnings(lst_condition) }
+        function onSig_warning_unevaluable(lst_condition) { id_area.set_unevaluable(lst_condition) }
         function onSig_update_ana_alias(b_delete) { if (b_delete) id_area.rebuild_list(); else id_area.refresh_texts() }
     }
     Connections {
@@ -119,6 +123,7 @@ Rectangle {
             nDegree: model.nDegree
             strFormula: model.strFormula
             bWarning: model.bWarning
+            bUnevaluable: model.bUnevaluable === true
             clrWarning: model.nDegree === 1 ? id_area.clrWarning1 : id_area.clrWarning2
             onSig_delete: id_area.delete_row(n_index)
         }

@@ -2,13 +2,15 @@ import QtQuick 2.15
 import "../common"
 
 // One condition of the alarm panel: its number, degree and formula; the
-// border takes the degree's colour while the condition is met.
+// border takes the degree's colour while the condition is met, and a line
+// says when it cannot be evaluated (nothing to measure).
 Rectangle {
     id: id_row
     property int nIndex: 0
     property int nDegree: 1
     property string strFormula: ""
     property bool bWarning: false
+    property bool bUnevaluable: false
     property color clrWarning: "#ff0000"
 
     signal sig_delete(int n_index)
@@ -27,6 +29,7 @@ Rectangle {
         font.pixelSize: 12
         text: (id_row.nIndex + 1 < 10 ? "0" : "") + (id_row.nIndex + 1) + ". " + qsTr("缺陷等级") + ItemCommonText.strColon + "["
               + (id_row.nDegree === 1 ? qsTr("报警") : qsTr("预警")) + "]\n" + id_row.strFormula
+              + (id_row.bUnevaluable ? "\n" + qsTr("无法评估此条件") : "")
     }
     ItemWarningButton {
         id: id_close

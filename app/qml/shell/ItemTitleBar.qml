@@ -80,19 +80,48 @@ Rectangle {
                 return
             }
         }
-        var camera_id = id_model_ir_info.connect_net_device(address)
-        if (camera_id === 0) {
-            mainWindow.show_message(ItemCommonText.strTextConnectFailed.arg(address))
-            return
-        }
+        // The tab shows the camera connecting at once; the camera answers
+        // on the connecting thread.
         var at = insert_tab_sheet(ItemCommonDef.wndFunctionNetDevice, 0, camera_key(address, sn), address, address)
         set_cur_tab_sheet(at)
-        sig_open_nd_wnd(id_tabs.get(at).IndexWnd, sn, address, mac, camera_id)
-        // A stream that no window took is let go.
-        id_model_ir_info.release_net_device(camera_id)
+        var request = id_model_ir_info.connect_net_device(address)
+        mConnecting[request] = { index: id_tabs.get(at).IndexWnd, sn: sn, address: address, mac: mac }
+    }
+    // Cameras being connected, by request: their window and identity.
+    property var mConnecting: ({})
+    function tab_at_index(index) {
+        for (var i = 0; i < id_tabs.count; ++i)
+            if (id_tabs.get(i).IndexWnd === index)
+                return i
+        return -1
     }
 
-    ModelIRInfo { id: id_model_ir_info }
+    ModelIRInfo {
+        id: id_model_ir_info
+        onSig_net_device_connected: {
+            var wnd = mConnecting[request]
+            delete mConnecting[request]
+            var at = wnd === undefined ? -1 : tab_at_index(wnd.index)
+            if (at >= 0 && camera_id === 0) {
+                remove_tab_sheet(at)
+                mainWindow.show_message(ItemCommonText.strTextConnectFailed.arg(wnd.address))
+            } else if (at >= 0) {
+                sig_open_nd_wnd(wnd.index, wnd.sn, wnd.address, wnd.mac, camera_id)
+            }
+            // A stream that no window took (its tab closed meanwhile) is let go.
+            if (camera_id !== 0)
+                id_model_ir_info.release_net_device(camera_id)
+        }
+    }
+    // The tab's close mark: a camera that records asks first.
+    function close_tab(at) {
+        var index = id_tabs.get(at).IndexWnd
+        if (!mainWindow || !mainWindow.close_after_asking) {
+            remove_tab_sheet(at)
+            return
+        }
+        mainWindow.close_after_asking(mainWindow.wnd_recording(index), function() { remove_tab_sheet(tab_at_index(index)) })
+    }
     // A window with unsaved work asks first; the tab closes once it may.
     function remove_tab_sheet(at) {
         if (at < 0 || at >= id_tabs.count)
@@ -221,7 +250,7 @@ Rectangle {
                 ms_text: WndName
                 checked: id_title.nCurId === IndexWnd
                 onSig_on_click: id_title.set_cur_tab_sheet(index)
-                onSig_on_close: id_title.remove_tab_sheet(index)
+                onSig_on_close: id_title.close_tab(index)
             }
         }
     }

@@ -119,6 +119,13 @@ Rectangle {
         }
     }
     function wnd_count() { return Object.keys(wnds).length }
+    function is_recording(index) { return wnds[index] !== undefined && wnds[index].bRecording === true }
+    function any_recording() {
+        for (var key in wnds)
+            if (wnds[key].bRecording === true)
+                return true
+        return false
+    }
     // The document window shown, or null on a fixed page.
     function current_wnd() { return wnds[nCurId] === undefined ? null : wnds[nCurId] }
 

@@ -18,6 +18,9 @@ FocusScope {
     property string ms_name: ""
     readonly property alias wndIRShow: id_area_ir.wndIRShow
     property bool bConnected: false
+    // Until the connecting thread brought the camera (or the tab closes).
+    property bool bConnecting: true
+    readonly property bool bRecording: id_toolbar.bRecording
     // The camera's detector is still cooling.
     property bool bWaitCold: false
     property int nColdDots: 0
@@ -49,6 +52,7 @@ FocusScope {
     }
 
     function set_net_device(str_sn, str_ip, str_discover_mac, n_id_ir) {
+        bConnecting = false
         if (!wndIRShow.open_net_device(str_sn, str_ip, str_discover_mac, n_id_ir))
             return false
         bConnected = true
@@ -228,6 +232,16 @@ FocusScope {
         text: qsTr("正在等待制冷中") + ".".repeat(id_wnd.nColdDots)
     }
 
+    Text {
+        objectName: "text_connecting"
+        anchors.centerIn: id_area_ir
+        visible: id_wnd.bConnecting
+        textFormat: Text.PlainText
+        color: "white"
+        font.pixelSize: 16
+        text: qsTr("正在连接相机...")
+    }
+
     // A camera that has sent no valid frame has no temperature to show.
     Text {
         id: id_frames
@@ -238,6 +252,15 @@ FocusScope {
         color: "white"
         font.pixelSize: 16
         text: qsTr("正在等待相机发送画面...")
+    }
+    Text {
+        objectName: "text_last_frame"
+        anchors { horizontalCenter: id_frames.horizontalCenter; top: id_frames.bottom; topMargin: 8 }
+        visible: id_frames.visible && id_wnd.wndIRShow.str_last_frame_time !== ""
+        textFormat: Text.PlainText
+        color: "white"
+        font.pixelSize: 13
+        text: qsTr("最后一帧画面：%1").arg(id_wnd.wndIRShow.str_last_frame_time)
     }
 
     // Bottom left, wrapped short of the palette bar, which stands right of

@@ -137,6 +137,10 @@
         <source>The free disk space less than 2GB. Please re-select another storage disk!</source>
         <translation>The free disk space is less than 2 GB. Please select another storage disk!</translation>
     </message>
+    <message>
+        <source>相机没有发送画面，没有可保存的录像！</source>
+        <translation>The camera sends no frames: there is nothing to record!</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaChartArea</name>
@@ -2495,6 +2499,10 @@
         <source>预警</source>
         <translation>Early warning</translation>
     </message>
+    <message>
+        <source>无法评估此条件</source>
+        <translation>This condition cannot be evaluated</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndClient</name>
@@ -2626,6 +2634,14 @@
     <message>
         <source>相机拒绝了该镜头或测温挡</source>
         <translation>The camera refused this lens or measuring range</translation>
+    </message>
+    <message>
+        <source>正在连接相机...</source>
+        <translation>Connecting to the camera...</translation>
+    </message>
+    <message>
+        <source>最后一帧画面：%1</source>
+        <translation>Last frame: %1</translation>
     </message>
 </context>
 <context>
@@ -3264,6 +3280,10 @@
     <message>
         <source>设置文件无法读取，所有设置已恢复为默认值。原文件已另存为：%1</source>
         <translation>The settings file could not be read; every setting is back at its default. The file was kept as: %1</translation>
+    </message>
+    <message>
+        <source>相机正在录像。停止录像并关闭吗？</source>
+        <translation>A camera is recording. Stop the recording and close?</translation>
     </message>
 </context>
 </TS>

@@ -65,7 +65,7 @@
     </message>
     <message>
         <source>Video </source>
-        <translation>影片 </translation>
+        <translation>視頻 </translation>
     </message>
 </context>
 <context>
@@ -131,11 +131,15 @@
     <name>IRNetDevice</name>
     <message>
         <source>Please select a video storage path!</source>
-        <translation>請選擇錄影儲存路徑！</translation>
+        <translation>請選擇錄影保存路徑！</translation>
     </message>
     <message>
         <source>The free disk space less than 2GB. Please re-select another storage disk!</source>
         <translation>磁碟剩餘空間不足2GB，請重新選擇其他存儲磁碟！</translation>
+    </message>
+    <message>
+        <source>相机没有发送画面，没有可保存的录像！</source>
+        <translation>相機沒有發送畫面，沒有可保存的錄像！</translation>
     </message>
 </context>
 <context>
@@ -171,11 +175,11 @@
     </message>
     <message>
         <source>地址</source>
-        <translation>位址</translation>
+        <translation>地址</translation>
     </message>
     <message>
         <source>软件版本</source>
-        <translation>軟體版本</translation>
+        <translation>軟件版本</translation>
     </message>
     <message>
         <source>系统版本</source>
@@ -252,11 +256,11 @@
     </message>
     <message>
         <source>参数设置</source>
-        <translation>參數設定</translation>
+        <translation>參數設置</translation>
     </message>
     <message>
         <source>分析对象</source>
-        <translation>分析物件</translation>
+        <translation>分析對象</translation>
     </message>
     <message>
         <source>数值超出范围，未被采用</source>
@@ -267,7 +271,7 @@
     <name>ItemAreaWarning</name>
     <message>
         <source>报警信息</source>
-        <translation>報警訊息</translation>
+        <translation>報警信息</translation>
     </message>
     <message>
         <source>关联诊断规则</source>
@@ -294,39 +298,39 @@
     <name>ItemBatchText</name>
     <message>
         <source>打印报告</source>
-        <translation>列印報告</translation>
+        <translation>打印報告</translation>
     </message>
     <message>
         <source>打开报告</source>
-        <translation>開啟報告</translation>
+        <translation>打開報告</translation>
     </message>
     <message>
         <source>退出</source>
-        <translation>關閉</translation>
+        <translation>退出</translation>
     </message>
     <message>
         <source>选择打印报告文件</source>
-        <translation>選擇列印報告檔案</translation>
+        <translation>選擇打印報告文件</translation>
     </message>
     <message>
         <source>报告文件</source>
-        <translation>報告檔案</translation>
+        <translation>報告文件</translation>
     </message>
     <message>
         <source>报告打印退出成功</source>
-        <translation>報告列印退出成功</translation>
+        <translation>報告打印退出成功</translation>
     </message>
     <message>
         <source>默认模板设置错误!</source>
-        <translation>預設範本設定錯誤!</translation>
+        <translation>默認模板設置錯誤!</translation>
     </message>
     <message>
         <source>打开word失败！</source>
-        <translation>開啟word失敗！</translation>
+        <translation>打開word失敗！</translation>
     </message>
     <message>
         <source>打开模板文件失败!</source>
-        <translation>開啟範本檔案失敗!</translation>
+        <translation>打開模板文件失敗!</translation>
     </message>
     <message>
         <source>没有红外图片!</source>
@@ -334,11 +338,11 @@
     </message>
     <message>
         <source>报告保存失败!</source>
-        <translation>報告儲存失敗!</translation>
+        <translation>報告保存失敗!</translation>
     </message>
     <message>
         <source>报告打印完成</source>
-        <translation>報告列印完成</translation>
+        <translation>報告打印完成</translation>
     </message>
     <message>
         <source>批量应用分析</source>
@@ -371,7 +375,7 @@
     <message>
         <source>打印报告</source>
         <comment>button</comment>
-        <translation>列印報告</translation>
+        <translation>打印報告</translation>
     </message>
     <message>
         <source>停止</source>
@@ -382,7 +386,7 @@
     <name>ItemChartTempSetting</name>
     <message>
         <source>温度范围设置</source>
-        <translation>溫度範圍設定</translation>
+        <translation>溫度範圍設置</translation>
     </message>
     <message>
         <source>自动</source>
@@ -855,7 +859,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>關閉</translation>
+        <translation>退出</translation>
     </message>
     <message>
         <source>：</source>
@@ -1011,7 +1015,7 @@
     </message>
     <message>
         <source>Word文档</source>
-        <translation>Word檔案</translation>
+        <translation>Word文件</translation>
     </message>
     <message>
         <source>Word模板</source>
@@ -1051,23 +1055,23 @@
     </message>
     <message>
         <source>模板%1保存成功</source>
-        <translation>範本%1儲存成功</translation>
+        <translation>模板%1保存成功</translation>
     </message>
     <message>
         <source>模板%1保存失败</source>
-        <translation>範本%1儲存失敗</translation>
+        <translation>模板%1保存失敗</translation>
     </message>
     <message>
         <source>报告%1保存成功，是否打开？</source>
-        <translation>報告%1儲存成功，是否開啟？</translation>
+        <translation>報告%1保存成功，是否打開？</translation>
     </message>
     <message>
         <source>报告%1保存失败</source>
-        <translation>報告%1儲存失敗</translation>
+        <translation>報告%1保存失敗</translation>
     </message>
     <message>
         <source>打开模板%1失败</source>
-        <translation>開啟範本%1失敗</translation>
+        <translation>打開模板%1失敗</translation>
     </message>
     <message>
         <source>关联...</source>
@@ -1079,7 +1083,7 @@
     </message>
     <message>
         <source>打开文件</source>
-        <translation>開啟檔案</translation>
+        <translation>打開文件</translation>
     </message>
     <message>
         <source>设为标志</source>
@@ -1119,7 +1123,7 @@
     </message>
     <message>
         <source>标记设置</source>
-        <translation>標記設定</translation>
+        <translation>標記設置</translation>
     </message>
     <message>
         <source>标记格式错误</source>
@@ -1281,11 +1285,11 @@
     </message>
     <message>
         <source>修正温度</source>
-        <translation>溫度偏移</translation>
+        <translation>修正溫度</translation>
     </message>
     <message>
         <source>恢复默认参数</source>
-        <translation>恢復預設參數</translation>
+        <translation>恢復默認參數</translation>
     </message>
 </context>
 <context>
@@ -1360,7 +1364,7 @@
     </message>
     <message>
         <source>现场信息</source>
-        <translation>現場訊息</translation>
+        <translation>現場信息</translation>
     </message>
     <message>
         <source>天气</source>
@@ -1399,11 +1403,11 @@
     <name>ItemContentIRRecordingSetting</name>
     <message>
         <source>录像设置</source>
-        <translation>錄影設定</translation>
+        <translation>錄像設置</translation>
     </message>
     <message>
         <source>保存路径</source>
-        <translation>儲存路徑</translation>
+        <translation>保存路徑</translation>
     </message>
     <message>
         <source>剩余空间</source>
@@ -1411,7 +1415,7 @@
     </message>
     <message>
         <source>单个文件大小</source>
-        <translation>單個檔案大小</translation>
+        <translation>單個文件大小</translation>
     </message>
     <message>
         <source>帧率</source>
@@ -1423,11 +1427,11 @@
     </message>
     <message>
         <source>文件类型</source>
-        <translation>檔案類型</translation>
+        <translation>文件類型</translation>
     </message>
     <message>
         <source>总录像时长</source>
-        <translation>總錄影時長</translation>
+        <translation>總錄像時長</translation>
     </message>
     <message>
         <source>无限制</source>
@@ -1443,19 +1447,19 @@
     </message>
     <message>
         <source>停止录像 </source>
-        <translation>停止錄影 </translation>
+        <translation>停止錄像 </translation>
     </message>
     <message>
         <source>删除最早视频</source>
-        <translation>刪除最早影片</translation>
+        <translation>刪除最早視頻</translation>
     </message>
     <message>
         <source>录像存储空间需（大于2GB）</source>
-        <translation>錄影存儲空間需（大於2GB）</translation>
+        <translation>錄像存儲空間需（大於2GB）</translation>
     </message>
     <message>
         <source>录像保存路径</source>
-        <translation>錄影儲存路徑</translation>
+        <translation>錄像保存路徑</translation>
     </message>
     <message>
         <source>%1 MB</source>
@@ -1473,7 +1477,7 @@
     <name>ItemContentPtzCtrl</name>
     <message>
         <source>设置预置点</source>
-        <translation>設定預置點</translation>
+        <translation>設置預置點</translation>
     </message>
     <message>
         <source>切换预置点</source>
@@ -1485,11 +1489,11 @@
     </message>
     <message>
         <source>设置水平速度</source>
-        <translation>設定水平速度</translation>
+        <translation>設置水平速度</translation>
     </message>
     <message>
         <source>设置垂直速度</source>
-        <translation>設定垂直速度</translation>
+        <translation>設置垂直速度</translation>
     </message>
     <message>
         <source>雨刷开</source>
@@ -1565,7 +1569,7 @@
     </message>
     <message>
         <source>保存</source>
-        <translation>儲存</translation>
+        <translation>保存</translation>
     </message>
     <message>
         <source>另存为</source>
@@ -1612,7 +1616,7 @@
     </message>
     <message>
         <source>鼠标温度</source>
-        <translation>滑鼠溫度</translation>
+        <translation>鼠標溫度</translation>
     </message>
     <message>
         <source>最高点</source>
@@ -1656,11 +1660,11 @@
     </message>
     <message>
         <source>导入分析</source>
-        <translation>匯入分析</translation>
+        <translation>導入分析</translation>
     </message>
     <message>
         <source>导出分析</source>
-        <translation>匯出分析</translation>
+        <translation>導出分析</translation>
     </message>
     <message>
         <source>成像</source>
@@ -1671,7 +1675,7 @@
     <name>ItemListIRVideo</name>
     <message>
         <source>视频标注</source>
-        <translation>影片標注</translation>
+        <translation>視頻標注</translation>
     </message>
     <message>
         <source>删除</source>
@@ -1679,15 +1683,15 @@
     </message>
     <message>
         <source>趋势分析中，无法添加视频标注！</source>
-        <translation>趨勢分析中，無法添加影片標注！</translation>
+        <translation>趨勢分析中，無法添加視頻標注！</translation>
     </message>
     <message>
         <source>趋势分析中，无法删除视频标注！</source>
-        <translation>趨勢分析中，無法刪除影片標注！</translation>
+        <translation>趨勢分析中，無法刪除視頻標注！</translation>
     </message>
     <message>
         <source>趋势分析中，无法编辑视频标注！</source>
-        <translation>趨勢分析中，無法編輯影片標注！</translation>
+        <translation>趨勢分析中，無法編輯視頻標注！</translation>
     </message>
     <message>
         <source>编辑</source>
@@ -1724,7 +1728,7 @@
     </message>
     <message>
         <source>字体</source>
-        <translation>字型</translation>
+        <translation>字體</translation>
     </message>
     <message>
         <source>标记</source>
@@ -1736,7 +1740,7 @@
     </message>
     <message>
         <source>字体名称</source>
-        <translation>字型名稱</translation>
+        <translation>字體名稱</translation>
     </message>
     <message>
         <source>字号</source>
@@ -1947,11 +1951,11 @@
     </message>
     <message>
         <source>导入</source>
-        <translation>匯入</translation>
+        <translation>導入</translation>
     </message>
     <message>
         <source>导出</source>
-        <translation>匯出</translation>
+        <translation>導出</translation>
     </message>
     <message>
         <source>确定</source>
@@ -1987,11 +1991,11 @@
     </message>
     <message>
         <source>清空数据成功！</source>
-        <translation>清空資料成功！</translation>
+        <translation>清空數據成功！</translation>
     </message>
     <message>
         <source>清空数据失败！</source>
-        <translation>清空資料失敗！</translation>
+        <translation>清空數據失敗！</translation>
     </message>
     <message>
         <source>删除当前节点会导致相关诊断规则删除，确定是否删除？</source>
@@ -1999,11 +2003,11 @@
     </message>
     <message>
         <source>删除数据成功！</source>
-        <translation>刪除資料成功！</translation>
+        <translation>刪除數據成功！</translation>
     </message>
     <message>
         <source>删除数据失败！</source>
-        <translation>刪除資料失敗！</translation>
+        <translation>刪除數據失敗！</translation>
     </message>
     <message>
         <source>请选择诊断规则</source>
@@ -2023,15 +2027,15 @@
     </message>
     <message>
         <source>保存图片信息</source>
-        <translation>儲存圖片訊息</translation>
+        <translation>保存圖片信息</translation>
     </message>
     <message>
         <source>示例图片保存失败！</source>
-        <translation>示例圖片儲存失敗！</translation>
+        <translation>示例圖片保存失敗！</translation>
     </message>
     <message>
         <source>图片信息保存成功！</source>
-        <translation>圖片訊息儲存成功！</translation>
+        <translation>圖片信息保存成功！</translation>
     </message>
     <message>
         <source>添加条件</source>
@@ -2235,23 +2239,23 @@
     </message>
     <message>
         <source>选择诊断规则将删除原设置分析和报警条件，是否继续？</source>
-        <translation>選擇診斷規則將刪除原設定分析和報警條件，是否繼續？</translation>
+        <translation>選擇診斷規則將刪除原設置分析和報警條件，是否繼續？</translation>
     </message>
     <message>
         <source>注：选择诊断规则将删除原设置分析和报警条件！</source>
-        <translation>註：選擇診斷規則將刪除原設定分析和報警條件！</translation>
+        <translation>註：選擇診斷規則將刪除原設置分析和報警條件！</translation>
     </message>
     <message>
         <source>导出诊断规则</source>
-        <translation>匯出診斷規則</translation>
+        <translation>導出診斷規則</translation>
     </message>
     <message>
         <source>导入诊断规则</source>
-        <translation>匯入診斷規則</translation>
+        <translation>導入診斷規則</translation>
     </message>
     <message>
         <source>选择导出规则类型</source>
-        <translation>選擇匯出規則類型</translation>
+        <translation>選擇導出規則類型</translation>
     </message>
     <message>
         <source>未选择诊断规则</source>
@@ -2259,7 +2263,7 @@
     </message>
     <message>
         <source>日志信息</source>
-        <translation>日誌訊息</translation>
+        <translation>日誌信息</translation>
     </message>
     <message>
         <source>进度条</source>
@@ -2275,15 +2279,15 @@
     </message>
     <message>
         <source>诊断规则包导出成功！</source>
-        <translation>診斷規則包匯出成功！</translation>
+        <translation>診斷規則包導出成功！</translation>
     </message>
     <message>
         <source>诊断规则包导入成功！</source>
-        <translation>診斷規則包匯入成功！</translation>
+        <translation>診斷規則包導入成功！</translation>
     </message>
     <message>
         <source>诊断规则数据为空</source>
-        <translation>診斷規則資料為空</translation>
+        <translation>診斷規則數據為空</translation>
     </message>
     <message>
         <source>退出成功</source>
@@ -2291,19 +2295,19 @@
     </message>
     <message>
         <source>数据库库连接错误</source>
-        <translation>資料庫連接錯誤</translation>
+        <translation>數據庫庫連接錯誤</translation>
     </message>
     <message>
         <source>Excel文件打开错误</source>
-        <translation>Excel檔案開啟錯誤</translation>
+        <translation>Excel文件打開錯誤</translation>
     </message>
     <message>
         <source>压缩包打开错误</source>
-        <translation>壓縮包開啟錯誤</translation>
+        <translation>壓縮包打開錯誤</translation>
     </message>
     <message>
         <source>压缩包创建失败</source>
-        <translation>壓縮包建立失敗</translation>
+        <translation>壓縮包創建失敗</translation>
     </message>
     <message>
         <source>选择路径可用空间不足</source>
@@ -2311,11 +2315,11 @@
     </message>
     <message>
         <source>诊断规则Excel文件错误</source>
-        <translation>診斷規則Excel檔案錯誤</translation>
+        <translation>診斷規則Excel文件錯誤</translation>
     </message>
     <message>
         <source>诊断规则Excel文件为空</source>
-        <translation>診斷規則Excel檔案為空</translation>
+        <translation>診斷規則Excel文件為空</translation>
     </message>
 </context>
 <context>
@@ -2362,7 +2366,7 @@
     </message>
     <message>
         <source>设置</source>
-        <translation>設定</translation>
+        <translation>設置</translation>
     </message>
     <message>
         <source>开始录像失败</source>
@@ -2382,15 +2386,15 @@
     </message>
     <message>
         <source>录像保存路径不能为空</source>
-        <translation>錄影儲存路徑不能為空</translation>
+        <translation>錄像保存路徑不能為空</translation>
     </message>
     <message>
         <source>请设置正确总录像时长</source>
-        <translation>請設定正確總錄影時長</translation>
+        <translation>請設置正確總錄像時長</translation>
     </message>
     <message>
         <source>录像设置</source>
-        <translation>錄影設定</translation>
+        <translation>錄像設置</translation>
     </message>
     <message>
         <source>左转90°</source>
@@ -2402,7 +2406,7 @@
     </message>
     <message>
         <source>录像中，无法翻转图像！</source>
-        <translation>錄影中，無法翻轉圖像！</translation>
+        <translation>錄像中，無法翻轉圖像！</translation>
     </message>
 </context>
 <context>
@@ -2461,7 +2465,7 @@
     </message>
     <message>
         <source>视频剪辑</source>
-        <translation>影片剪輯</translation>
+        <translation>視頻剪輯</translation>
     </message>
 </context>
 <context>
@@ -2492,12 +2496,16 @@
         <source>预警</source>
         <translation>預警</translation>
     </message>
+    <message>
+        <source>无法评估此条件</source>
+        <translation>無法評估此條件</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndClient</name>
     <message>
         <source>打开图片…</source>
-        <translation>開啟圖片…</translation>
+        <translation>打開圖片…</translation>
     </message>
     <message>
         <source>连接[%1]失败</source>
@@ -2531,19 +2539,19 @@
     <name>ItemWndIRImage</name>
     <message>
         <source>打开图片失败！</source>
-        <translation>開啟圖片失敗！</translation>
+        <translation>打開圖片失敗！</translation>
     </message>
     <message>
         <source>保存图片失败</source>
-        <translation>儲存圖片失敗</translation>
+        <translation>保存圖片失敗</translation>
     </message>
     <message>
         <source>保存国网图片失败！</source>
-        <translation>儲存國網圖片失敗！</translation>
+        <translation>保存國網圖片失敗！</translation>
     </message>
     <message>
         <source>保存红外图片失败！</source>
-        <translation>儲存紅外圖片失敗！</translation>
+        <translation>保存紅外圖片失敗！</translation>
     </message>
     <message>
         <source>图片分析 </source>
@@ -2566,10 +2574,6 @@
         <translation>開啟Word失敗！</translation>
     </message>
     <message>
-        <source>报告模板添加失败！</source>
-        <translation>報告範本新增失敗！</translation>
-    </message>
-    <message>
         <source>报告插入图片失败！</source>
         <translation>報告插入圖片失敗！</translation>
     </message>
@@ -2579,19 +2583,19 @@
     </message>
     <message>
         <source>导入分析文件失败！</source>
-        <translation>匯入分析檔案失敗！</translation>
+        <translation>導入分析文件失敗！</translation>
     </message>
     <message>
         <source>导出分析文件失败！</source>
-        <translation>匯出分析檔案失敗！</translation>
+        <translation>導出分析文件失敗！</translation>
     </message>
     <message>
         <source>导入分析文件成功！</source>
-        <translation>匯入分析檔案成功！</translation>
+        <translation>導入分析文件成功！</translation>
     </message>
     <message>
         <source>导出分析文件成功！</source>
-        <translation>匯出分析檔案成功！</translation>
+        <translation>導出分析文件成功！</translation>
     </message>
     <message>
         <source>不能保存到本次操作正在读取的文件：%1</source>
@@ -2628,12 +2632,20 @@
         <source>相机拒绝了该镜头或测温挡</source>
         <translation>相機拒絕了該鏡頭或測溫擋</translation>
     </message>
+    <message>
+        <source>正在连接相机...</source>
+        <translation>正在連接相機...</translation>
+    </message>
+    <message>
+        <source>最后一帧画面：%1</source>
+        <translation>最後一幀畫面：%1</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRPlayer</name>
     <message>
         <source>打开视频失败！</source>
-        <translation>開啟影片失敗！</translation>
+        <translation>打開視頻失敗！</translation>
     </message>
     <message>
         <source>播放列表</source>
@@ -2641,11 +2653,11 @@
     </message>
     <message>
         <source>视频剪辑失败！</source>
-        <translation>影片剪輯失敗！</translation>
+        <translation>視頻剪輯失敗！</translation>
     </message>
     <message>
         <source>视频剪辑完成！</source>
-        <translation>影片剪輯完成！</translation>
+        <translation>視頻剪輯完成！</translation>
     </message>
     <message>
         <source>视频分析 </source>
@@ -2686,7 +2698,7 @@
     </message>
     <message>
         <source>温度格式不正确，请重新设置！</source>
-        <translation>溫度格式不正確，請重新設定！</translation>
+        <translation>溫度格式不正確，請重新設置！</translation>
     </message>
     <message>
         <source>已存在当前温度范围的像素数趋势曲线！</source>
@@ -2694,7 +2706,7 @@
     </message>
     <message>
         <source>像素数温度范围设置</source>
-        <translation>像素數溫度範圍設定</translation>
+        <translation>像素數溫度範圍設置</translation>
     </message>
     <message>
         <source>关注最小温度</source>
@@ -2714,7 +2726,7 @@
     </message>
     <message>
         <source>范围设置说明：</source>
-        <translation>範圍設定說明：</translation>
+        <translation>範圍設置說明：</translation>
     </message>
     <message>
         <source>整体最小温度 ≤ 关注最小温度 ≤ 关注最大温度 ≤ 整体最大温度</source>
@@ -2733,11 +2745,11 @@
     <name>ItemWndPreview</name>
     <message>
         <source>不是红外视频文件</source>
-        <translation>不是紅外影片檔案</translation>
+        <translation>不是紅外視頻文件</translation>
     </message>
     <message>
         <source>打开图片失败！</source>
-        <translation>開啟圖片失敗！</translation>
+        <translation>打開圖片失敗！</translation>
     </message>
     <message>
         <source>未选择红外图片</source>
@@ -2821,7 +2833,7 @@
     <name>ItemWndVideoEdit</name>
     <message>
         <source>视频剪辑窗口</source>
-        <translation>影片剪輯視窗</translation>
+        <translation>視頻剪輯窗口</translation>
     </message>
     <message>
         <source>起始帧</source>
@@ -2861,7 +2873,7 @@
     </message>
     <message>
         <source>剪辑文件数</source>
-        <translation>剪輯檔案數</translation>
+        <translation>剪輯文件數</translation>
     </message>
     <message>
         <source>剪辑</source>
@@ -2876,7 +2888,7 @@
     <name>ItemWndVideoEditProgress</name>
     <message>
         <source>视频剪辑中</source>
-        <translation>影片剪輯中</translation>
+        <translation>視頻剪輯中</translation>
     </message>
     <message>
         <source>停止</source>
@@ -2887,11 +2899,11 @@
     <name>ItemWndWarningCondition</name>
     <message>
         <source>报警条件设置</source>
-        <translation>報警條件設定</translation>
+        <translation>報警條件設置</translation>
     </message>
     <message>
         <source>第%1行参数设置不正确，请修改！</source>
-        <translation>第%1行參數設定不正確，請修改！</translation>
+        <translation>第%1行參數設置不正確，請修改！</translation>
     </message>
     <message>
         <source>第%1行的温度不是数值，请修改！</source>
@@ -2960,7 +2972,7 @@
     </message>
     <message>
         <source>打开压缩包</source>
-        <translation>開啟壓縮包</translation>
+        <translation>打開壓縮包</translation>
     </message>
     <message>
         <source>解压excel</source>
@@ -2986,31 +2998,31 @@
     <name>ThreadPrintReport</name>
     <message>
         <source>File %1 non-infrared image!</source>
-        <translation>檔案 %1 不是紅外圖片！</translation>
+        <translation>文件 %1 不是紅外圖片！</translation>
     </message>
     <message>
         <source>File %1 modification and analysis successful!</source>
-        <translation>檔案 %1 修改分析成功！</translation>
+        <translation>文件 %1 修改分析成功！</translation>
     </message>
     <message>
         <source>File %1 modification analysis failed!!</source>
-        <translation>檔案 %1 修改分析失敗！！</translation>
+        <translation>文件 %1 修改分析失敗！！</translation>
     </message>
     <message>
         <source>%1 values were too long for their places and were shortened; the log holds them whole.</source>
-        <translation>%1 個值超出其位置，已被截短；日誌中儲存完整內容。</translation>
+        <translation>%1 個值超出其位置，已被截短；日誌中保存完整內容。</translation>
     </message>
     <message>
         <source>Saving file.</source>
-        <translation>正在儲存檔案。</translation>
+        <translation>正在保存文件。</translation>
     </message>
     <message>
         <source>Saving file %1 failed!</source>
-        <translation>儲存檔案 %1 失敗！</translation>
+        <translation>保存文件 %1 失敗！</translation>
     </message>
     <message>
         <source>File %1 is printed.</source>
-        <translation>檔案 %1 已列印。</translation>
+        <translation>文件 %1 已打印。</translation>
     </message>
     <message>
         <source>已停止：已处理 %1 / %2 张图片，其余图片未改动。</source>
@@ -3115,7 +3127,7 @@
     </message>
     <message>
         <source>Video time:</source>
-        <translation>影片時間：</translation>
+        <translation>視頻時間：</translation>
     </message>
     <message>
         <source>Device name:</source>
@@ -3123,7 +3135,7 @@
     </message>
     <message>
         <source>Video name:</source>
-        <translation>影片名稱：</translation>
+        <translation>視頻名稱：</translation>
     </message>
     <message>
         <source>Current frame time:</source>
@@ -3150,11 +3162,11 @@
     </message>
     <message>
         <source>Video name:</source>
-        <translation>影片名稱：</translation>
+        <translation>視頻名稱：</translation>
     </message>
     <message>
         <source>Video time:</source>
-        <translation>影片時間：</translation>
+        <translation>視頻時間：</translation>
     </message>
     <message>
         <source>Frame number:</source>
@@ -3254,10 +3266,21 @@
     </message>
 </context>
 <context>
+    <name>common_controls</name>
+    <message>
+        <source>全部</source>
+        <translation>全部</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>设置文件无法读取，所有设置已恢复为默认值。原文件已另存为：%1</source>
         <translation>設定檔無法讀取，所有設定已恢復為預設值。原檔案已另存為：%1</translation>
+    </message>
+    <message>
+        <source>相机正在录像。停止录像并关闭吗？</source>
+        <translation>相機正在錄像。停止錄像並關閉嗎？</translation>
     </message>
 </context>
 </TS>

@@ -137,6 +137,10 @@
         <source>The free disk space less than 2GB. Please re-select another storage disk!</source>
         <translation>A lemezen 2 GB-nál kevesebb a szabad hely. Válasszon másik tárolólemezt!</translation>
     </message>
+    <message>
+        <source>相机没有发送画面，没有可保存的录像！</source>
+        <translation>A kamera nem küld képkockát: nincs mit rögzíteni!</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaChartArea</name>
@@ -2492,6 +2496,10 @@
         <source>预警</source>
         <translation>Előriasztás</translation>
     </message>
+    <message>
+        <source>无法评估此条件</source>
+        <translation>Ez a feltétel nem értékelhető</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndClient</name>
@@ -2623,6 +2631,14 @@
     <message>
         <source>相机拒绝了该镜头或测温挡</source>
         <translation>A kamera elutasította ezt az objektívet vagy mérési tartományt</translation>
+    </message>
+    <message>
+        <source>正在连接相机...</source>
+        <translation>Kapcsolódás a kamerához...</translation>
+    </message>
+    <message>
+        <source>最后一帧画面：%1</source>
+        <translation>Utolsó képkocka: %1</translation>
     </message>
 </context>
 <context>
@@ -3261,6 +3277,10 @@
     <message>
         <source>设置文件无法读取，所有设置已恢复为默认值。原文件已另存为：%1</source>
         <translation>A beállításfájl nem olvasható; minden beállítás visszaállt az alapértékre. A fájl megőrizve: %1</translation>
+    </message>
+    <message>
+        <source>相机正在录像。停止录像并关闭吗？</source>
+        <translation>Egy kamera éppen rögzít. Leállítja a rögzítést és bezárja?</translation>
     </message>
 </context>
 </TS>

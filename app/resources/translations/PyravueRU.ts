@@ -137,6 +137,10 @@
         <source>The free disk space less than 2GB. Please re-select another storage disk!</source>
         <translation>На диске свободно меньше 2 ГБ. Выберите другой диск для записи!</translation>
     </message>
+    <message>
+        <source>相机没有发送画面，没有可保存的录像！</source>
+        <translation>Камера не передаёт кадры: записывать нечего!</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaChartArea</name>
@@ -2498,6 +2502,10 @@
         <source>预警</source>
         <translation>Предупреждение</translation>
     </message>
+    <message>
+        <source>无法评估此条件</source>
+        <translation>Это условие невозможно оценить</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndClient</name>
@@ -2629,6 +2637,14 @@
     <message>
         <source>相机拒绝了该镜头或测温挡</source>
         <translation>Камера отклонила этот объектив или диапазон</translation>
+    </message>
+    <message>
+        <source>正在连接相机...</source>
+        <translation>Подключение к камере...</translation>
+    </message>
+    <message>
+        <source>最后一帧画面：%1</source>
+        <translation>Последний кадр: %1</translation>
     </message>
 </context>
 <context>
@@ -3267,6 +3283,10 @@
     <message>
         <source>设置文件无法读取，所有设置已恢复为默认值。原文件已另存为：%1</source>
         <translation>Не удалось прочитать файл настроек; все настройки сброшены. Файл сохранён как: %1</translation>
+    </message>
+    <message>
+        <source>相机正在录像。停止录像并关闭吗？</source>
+        <translation>Камера ведёт запись. Остановить запись и закрыть?</translation>
     </message>
 </context>
 </TS>

@@ -242,9 +242,12 @@ void LanguageRoadTest::every_window_whole_in_its_language()
     QVERIFY(RoadWindow::wait_for([&] { return road.find_item(QStringLiteral("wnd_ir_player")) != nullptr; }, kPatience));
     call(title, "open_net_device_wnd", {address, QStringLiteral("camsim"), QString()});
     WndIRShow* live = nullptr;
-    QVERIFY(RoadWindow::wait_for([&] { return (live = camera_view(window)) != nullptr; }, kPatience));
-    auto* device = qobject_cast<IRNetDevice*>(live->source());
-    QVERIFY(device != nullptr && device->is_connected());
+    IRNetDevice* device = nullptr;
+    QVERIFY(RoadWindow::wait_for([&] {
+        live = camera_view(window);
+        device = live != nullptr ? qobject_cast<IRNetDevice*>(live->source()) : nullptr;
+        return device != nullptr && device->is_connected();
+    }, kPatience));
     QVERIFY(RoadWindow::wait_for([&] { return device->frame_rate() > 0; }, kPatience));
     void* ana = nullptr;
     QVERIFY(thermframe_add_ana(device->get_ir_data(), "R:30,30;110,90;-", ana));

@@ -19,6 +19,12 @@
 //   across a measuring-range change, and the bar agrees with the picture.
 // - A camera that sends only broken frames shows no temperature anywhere
 //   and says the window waits for its frames.
+// - A camera that answers 4 s late opens in a tab that says it connects
+//   while the other camera's view keeps moving; one that never answers
+//   ends in a message and its tab goes.
+// - A camera that keeps its link but stops sending waits for frames with
+//   its last frame's time: no temperature, the alarm not met, recording
+//   refused; when frames resume it is live again.
 // - The status bar follows a rotation and a camera found again at another
 //   size; the clip editor's size label follows the recording shown.
 #include "browse/model_ir_info.h"
@@ -71,6 +77,8 @@ private slots:
     void broken_frames_show_no_temperature();
     void status_bar_follows_rotation_and_a_camera_of_another_size();
     void clip_editor_size_label_follows_the_recording_shown();
+    void slow_camera_opens_while_another_streams();
+    void stalled_camera_waits_and_comes_back();
 
 private:
     roadtest::TestFolders m_folders;
@@ -186,15 +194,8 @@ void record_every_frame(WndIRShow* view, const QString& folder, int file_type)
 // view and its connected source, or null.
 IRNetDevice* open_camera_window(const RoadWindow& road, const camsim::CameraSim& camera, WndIRShow*& view)
 {
-    const QString address = QString::fromStdString(camera.address());
-    view = nullptr;
-    if (!QMetaObject::invokeMethod(road.find_object("title_bar"), "open_net_device_wnd", Q_ARG(QVariant, address),
-                                   Q_ARG(QVariant, QString("camsim")), Q_ARG(QVariant, QString())) ||
-        !RoadWindow::wait_for([&] { return (view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"))); })) {
-        return nullptr;
-    }
-    auto* source = qobject_cast<IRNetDevice*>(view->source());
-    return source != nullptr && source->is_connected() ? source : nullptr;
+    view = open_camera_view(road, QString::fromStdString(camera.address()));
+    return view != nullptr ? qobject_cast<IRNetDevice*>(view->source()) : nullptr;
 }
 
 // The frame's coldest and hottest temperatures.
@@ -252,6 +253,26 @@ bool record_camera(const QString& path, int width, int height, int frames)
     return ok;
 }
 
+// The item of this objectName that shows in the window (of several
+// windows' items, the one of the window shown), or null.
+QQuickItem* shown_item(const RoadWindow& road, const QString& name)
+{
+    QList<QQuickItem*> pending{road.window()->contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (item->objectName() == name && item->isVisible()) {
+            return item;
+        }
+        pending.append(item->childItems());
+    }
+    return nullptr;
+}
+
+bool shows_item(const RoadWindow& road, const QString& name)
+{
+    return shown_item(road, name) != nullptr;
+}
+
 }  // namespace
 
 void CameraRoadTest::edition_names()
@@ -298,10 +319,9 @@ void CameraRoadTest::discover_open_record_close()
 
     // A double click opens the second camera; the first is left alone.
     QVERIFY(RoadWindow::double_click(cells_showing(road, second_address)[0]));
-    WndIRShow* view = nullptr;
-    QVERIFY(RoadWindow::wait_for([&] { return (view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"))); }));
+    WndIRShow* view = connected_camera_view(road);
+    QVERIFY(view != nullptr);
     auto* source = qobject_cast<IRNetDevice*>(view->source());
-    QVERIFY(source != nullptr && source->is_connected());
     QVERIFY(second.stats().connections > 0);
     QCOMPARE(first.stats().connections, uint64_t(0));
     QCOMPARE(view->n_pixel_width(), 160);
@@ -385,10 +405,9 @@ void CameraRoadTest::controls_reach_the_camera()
     QVERIFY(shows_text(tip, address));
     QVERIFY(!road.save_screen("camera_road", "5-found-on-loopback").isEmpty());
     QVERIFY(RoadWindow::double_click(cell));
-    WndIRShow* view = nullptr;
-    QVERIFY(RoadWindow::wait_for([&] { return (view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"))); }));
+    WndIRShow* view = connected_camera_view(road);
+    QVERIFY(view != nullptr);
     auto* source = qobject_cast<IRNetDevice*>(view->source());
-    QVERIFY(source != nullptr && source->is_connected());
     const uint64_t shown = camera.stats().temperature_frames;
     QVERIFY(RoadWindow::wait_for([&] { return camera.stats().temperature_frames >= shown + 5; }));
 
@@ -949,6 +968,161 @@ void CameraRoadTest::clip_editor_size_label_follows_the_recording_shown()
     QVERIFY(RoadWindow::wait_for([&] { return label->property("text").toString() == "160 x 120"; }));
     QVERIFY(RoadWindow::wait_for([&] { return road.find_item("status_text")->property("text").toString().contains("160 x 120"); }));
     QVERIFY(!road.save_screen("camera_road", "17-clip-editor-size").isEmpty());
+}
+
+void CameraRoadTest::slow_camera_opens_while_another_streams()
+{
+    camsim::CameraSim live;
+    camsim::CameraSim slow;
+    camsim::CameraSim mute;
+    std::string error;
+    QVERIFY2(start_test_camera(live, &error), error.c_str());
+    camsim::CamsimOptions options = test_camera_options();
+    options.answer_delay_ms = 4000;
+    QVERIFY2(slow.start(options, &error), error.c_str());
+    options.answer_delay_ms = 3600 * 1000;
+    QVERIFY2(mute.start(options, &error), error.c_str());
+    AppShell shell;
+    QVERIFY(shell.load_main_window());
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 860)));
+    WndIRShow* live_view = open_camera_view(road, QString::fromStdString(live.address()));
+    QVERIFY(live_view != nullptr);
+    QVERIFY(camera_sends_frames(live, 5));
+
+    // The tab of the slow camera shows at once and says it connects.
+    const QString slow_address = QString::fromStdString(slow.address());
+    QVERIFY(QMetaObject::invokeMethod(road.find_object("title_bar"), "open_net_device_wnd",
+                                      Q_ARG(QVariant, slow_address), Q_ARG(QVariant, QString("slow")),
+                                      Q_ARG(QVariant, QString())));
+    QVERIFY(road.find_item("doc_tab_1") != nullptr);
+    QVERIFY(RoadWindow::wait_for([&] { return shows_item(road, "text_connecting"); }));
+    QVERIFY(!road.save_screen("camera-slow", "1-connecting").isEmpty());
+
+    // Meanwhile the user goes back to the other camera: its picture moves.
+    QVERIFY(RoadWindow::click(road.find_item("doc_tab_0")));
+    QVERIFY(RoadWindow::wait_for([&] { return live_view->isVisible(); }));
+    auto* live_source = qobject_cast<IRNetDevice*>(live_view->source());
+    int shown_frames = 0;
+    QObject frames;
+    QObject::connect(live_source, &IRNetDevice::sig_update_ctrl_with_frame, &frames, [&] { ++shown_frames; },
+                     Qt::QueuedConnection);
+    QVERIFY(RoadWindow::wait_for([&] { return shown_frames >= 10; }));
+    QVERIFY(!road.save_screen("camera-slow", "2-other-camera-live").isEmpty());
+    QVERIFY(!shows_item(road, "text_connecting"));
+    QCOMPARE(slow.stats().temperature_frames, uint64_t(0));
+
+    // The slow camera arrives in its tab.
+    QVERIFY(RoadWindow::click(road.find_item("doc_tab_1")));
+    QVERIFY(RoadWindow::wait_for([&] { return !shows_item(road, "text_connecting"); }, 60000));
+    QVERIFY(camera_sends_frames(slow, 3));
+    QVERIFY(!road.save_screen("camera-slow", "3-connected").isEmpty());
+
+    // What the user asks of the slow camera leaves the window at once: the
+    // click returns before the camera took up the request (4 s on).
+    QVERIFY(RoadWindow::click(shown_item(road, "btn_correct")));
+    QVERIFY(received(slow, 164, 139).isEmpty());
+    QVERIFY(RoadWindow::wait_for([&] { return received(slow, 164, 139).size() == 1; }, 60000));
+
+    // A camera that never answers: the message names it and its tab goes.
+    const QString mute_address = QString::fromStdString(mute.address());
+    QVERIFY(QMetaObject::invokeMethod(road.find_object("title_bar"), "open_net_device_wnd",
+                                      Q_ARG(QVariant, mute_address), Q_ARG(QVariant, QString("mute")),
+                                      Q_ARG(QVariant, QString())));
+    QVERIFY(road.find_item("doc_tab_2") != nullptr);
+    QVERIFY(RoadWindow::wait_for([&] { return shows_item(road, "text_connecting"); }));
+    m_guard.expect(QRegularExpression("not reached at"));
+    QQuickWindow* box = road.find_window("message_box");
+    QVERIFY(RoadWindow::wait_for([&] { return box->isVisible(); }, 60000));
+    QVERIFY(box->property("strText").toString().contains(mute_address));
+    QVERIFY(road.find_item("doc_tab_2") == nullptr);
+    QVERIFY(!road.save_screen("camera-slow", "4-never-answers").isEmpty());
+    QVERIFY(RoadWindow::click(RoadWindow(box).find_item("message_box_ok")));
+
+    QQuickItem* first_close = road.find_item("doc_tab_0")->findChild<QQuickItem*>("tab_close");
+    QVERIFY(RoadWindow::click(first_close));
+    QVERIFY(RoadWindow::wait_for([&] { return road.find_item("doc_tab_1") == nullptr; }));
+    QVERIFY(close_first_tab(road));
+    live.stop();
+    slow.stop();
+    mute.stop();
+}
+
+void CameraRoadTest::stalled_camera_waits_and_comes_back()
+{
+    camsim::CameraSim camera;
+    std::string error;
+    QVERIFY2(start_test_camera(camera, &error), error.c_str());
+    AppShell shell;
+    QVERIFY(shell.load_main_window());
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 860)));
+    WndIRShow* view = nullptr;
+    IRNetDevice* source = open_camera_window(road, camera, view);
+    QVERIFY(source != nullptr);
+    QTemporaryDir records;
+    QVERIFY(records.isValid());
+    record_every_frame(view, records.path(), 0);
+
+    // An alarm every frame meets.
+    void* box = nullptr;
+    QVERIFY(thermframe_add_ana(source->get_ir_data(), "R:30,30;110,90;-", box));
+    QVERIFY(thermframe_ana_set_alias(box, "R1"));
+    const QString formula = "R1:Max > -100";
+    const QJsonArray rows{QJsonObject{{"n_ana_a_handle", analysis_ids().id_of(box)}, {"str_formula", formula}}};
+    QCOMPARE(view->add_warning_condition(1, rows, formula), formula);
+    QVERIFY(QMetaObject::invokeMethod(road.find_item("area_warning"), "rebuild_list"));
+    const auto alarm_met = [&] {
+        QQuickItem* row = road.find_item("warning_row_0");
+        return row != nullptr && row->property("bWarning").toBool();
+    };
+    QVERIFY(RoadWindow::wait_for(alarm_met));
+    const auto shows_digits = [&](const char* name) {
+        return road.find_item(name)->property("text").toString().contains(QRegularExpression("[0-9]"));
+    };
+    QVERIFY(RoadWindow::wait_for([&] { return shows_digits("text_max_temp"); }));
+
+    // The camera keeps its link but sends nothing more.
+    camera.set_frames_paused(true);
+    QQuickItem* waiting = road.find_item("text_wait_frames");
+    QVERIFY(RoadWindow::wait_for([&] { return waiting->isVisible(); }));
+    QQuickItem* last = road.find_item("text_last_frame");
+    QVERIFY(last->isVisible());
+    const QString last_text = last->property("text").toString();
+    QVERIFY2(last_text.contains(QDate::currentDate().toString("yyyy-MM-dd")) ||
+                 last_text.contains(QDate::currentDate().addDays(-1).toString("yyyy-MM-dd")),
+             qPrintable(last_text));
+    QVERIFY(view->get_ir_temp_info().isEmpty());
+    QVERIFY(RoadWindow::wait_for([&] { return !shows_digits("text_max_temp") && !shows_digits("text_min_temp"); }));
+    auto* palette = qobject_cast<WndIRPalette*>(road.find_item("wnd_ir_palette"));
+    QVERIFY(std::isnan(palette->level_temp()) && std::isnan(palette->level_span_temp()));
+    QVERIFY(RoadWindow::wait_for([&] { return !alarm_met(); }));
+    // The alarm list says the condition cannot be evaluated.
+    const auto unevaluable = [&] { return road.find_item("warning_row_0")->property("bUnevaluable").toBool(); };
+    QVERIFY(RoadWindow::wait_for(unevaluable));
+    // Record refuses and says why; no file is left.
+    QVERIFY(RoadWindow::click(road.find_item("btn_record")));
+    QVERIFY(!source->is_recording());
+    QQuickWindow* box_window = road.find_window("message_box_net_device");
+    QVERIFY(RoadWindow::wait_for([&] { return box_window->isVisible(); }));
+    QCOMPARE(box_window->property("strText").toString(),
+             QCoreApplication::translate("IRNetDevice", "相机没有发送画面，没有可保存的录像！"));
+    QVERIFY(!road.save_screen("camera-stalled", "1-waiting").isEmpty());
+    QVERIFY(RoadWindow::click(RoadWindow(box_window).find_item("message_box_ok")));
+    QVERIFY(!road.find_object("toolbar_net_device")->property("bRecording").toBool());
+    QVERIFY(QDir(records.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+
+    // Frames come again: the window is live, the alarm met again.
+    camera.set_frames_paused(false);
+    QVERIFY(RoadWindow::wait_for([&] { return !waiting->isVisible() && !last->isVisible(); }));
+    QVERIFY(RoadWindow::wait_for([&] { return shows_digits("text_max_temp"); }));
+    QVERIFY(RoadWindow::wait_for(alarm_met));
+    QVERIFY(!unevaluable());
+    QVERIFY(RoadWindow::wait_for([&] { return !std::isnan(palette->level_temp()); }));
+    QVERIFY(!road.save_screen("camera-stalled", "2-live-again").isEmpty());
+
+    QVERIFY(close_first_tab(road));
+    camera.stop();
 }
 
 QTEST_MAIN(CameraRoadTest)

@@ -47,12 +47,8 @@ void CameraToolsRoadTest::camera_window_zoom_and_view_tools()
     QVERIFY(shell.load_main_window());
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
-    QVERIFY(QMetaObject::invokeMethod(road.find_object("title_bar"), "open_net_device_wnd", Q_ARG(QVariant, address),
-                                      Q_ARG(QVariant, QString("camsim")), Q_ARG(QVariant, QString())));
-    auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+    WndIRShow* view = open_camera_view(road, address);
     QVERIFY(view != nullptr);
-    auto* source = qobject_cast<IRNetDevice*>(view->source());
-    QVERIFY(source != nullptr && source->is_connected());
     const uint64_t sent = camera.stats().temperature_frames;
     QVERIFY(RoadWindow::wait_for([&] { return camera.stats().temperature_frames >= sent + 5; }));
 

@@ -82,12 +82,9 @@ void CameraWindowsTest::close_streaming_camera_windows()
     qint64 slowest = 0;
     for (int round = 0; round < kWindows; ++round) {
         const Closing closing = closing_for(round);
-        QVERIFY(QMetaObject::invokeMethod(title, "open_net_device_wnd", Q_ARG(QVariant, address),
-                                          Q_ARG(QVariant, QString("camsim")), Q_ARG(QVariant, QString())));
-        auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+        WndIRShow* view = open_camera_view(road, address);
         QVERIFY2(view != nullptr, qPrintable(QString("round %1").arg(round)));
         auto* source = qobject_cast<IRNetDevice*>(view->source());
-        QVERIFY(source != nullptr && source->is_connected());
 
         // Frames flow to this window before it goes.
         const uint64_t sent = camera.stats().temperature_frames;
@@ -117,10 +114,29 @@ void CameraWindowsTest::close_streaming_camera_windows()
             QVERIFY(!road.save_screen("camera_windows", QString("round-%1").arg(round)).isEmpty());
         }
 
+        if (closing == Closing::Recording) {
+            // A recording camera asks first: Cancel keeps it recording, OK
+            // lets the close mark close it.
+            QQuickWindow* ask = road.find_window("message_box_close_recording");
+            QQuickItem* close_mark = road.find_item("doc_tab_0")->findChild<QQuickItem*>("tab_close");
+            QVERIFY(RoadWindow::click(close_mark));
+            QVERIFY(RoadWindow::wait_for([&] { return ask->isVisible(); }));
+            if (round == 3) {
+                QVERIFY(!road.save_screen("camera_windows", "close-recording-asks").isEmpty());
+            }
+            QVERIFY(RoadWindow::click(RoadWindow(ask).find_item("message_box_cancel")));
+            QVERIFY(!ask->isVisible());
+            QVERIFY(source->is_recording());
+            QVERIFY(road.find_item("wnd_ir_net_device") != nullptr);
+            QVERIFY(RoadWindow::click(close_mark));
+            QVERIFY(RoadWindow::wait_for([&] { return ask->isVisible(); }));
+            QVERIFY(RoadWindow::click(RoadWindow(ask).find_item("message_box_ok")));
+        }
         // The user closes the tab.
         QElapsedTimer clock;
         clock.start();
-        QVERIFY2(close_first_tab(road), qPrintable(QString("round %1").arg(round)));
+        QVERIFY2(closing == Closing::Recording ? wait_for_no_camera_window(road) : close_first_tab(road),
+                 qPrintable(QString("round %1").arg(round)));
         const qint64 took = clock.elapsed();
         slowest = std::max(slowest, took);
         // The window let its stream go: the camera sees no link left.

@@ -250,6 +250,8 @@ private slots:
     void two_recorders_share_a_small_disk();
     void stop_mode_says_why_it_stopped();
     void every_h264_file_starts_with_a_key_frame();
+    void a_file_without_frames_is_not_kept_data();
+    void a_file_without_frames_is_not_kept();
     void records_and_rolls_over_by_size_data();
     void records_and_rolls_over_by_size();
     void failed_start_and_failed_switch_end_the_run();
@@ -571,6 +573,35 @@ void RecordingTest::every_h264_file_starts_with_a_key_frame()
         QCOMPARE(int(pictures.size()), 12);
         QCOMPARE(pictures[0].width, 160);
     }
+    file.end();
+}
+
+void RecordingTest::a_file_without_frames_is_not_kept_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("frame data") << int(RecordSettings::Irv);
+    QTest::newRow("AVI") << int(RecordSettings::Avi);
+    QTest::newRow("H.264") << int(RecordSettings::H264);
+}
+
+void RecordingTest::a_file_without_frames_is_not_kept()
+{
+    QFETCH(int, type);
+    roadtest::LiveCamera camera;
+    QVERIFY(camera.open("SNE", 160, 120, 25));
+    QTemporaryDir dir;
+    RecordFile file;
+    QVERIFY(file.begin(camera.device->get_ir_data(), camera.device->get_ir_paint(), type, 25));
+    const QString empty = dir.filePath("empty" + RecordFile::extension(type));
+    QVERIFY(file.start_record(empty, 25));
+    QVERIFY(!file.stop_record());
+    QVERIFY(!QFile::exists(empty));
+    // One frame makes a file a player opens: it stays.
+    const QString one = dir.filePath("one" + RecordFile::extension(type));
+    QVERIFY(file.start_record(one, 25));
+    QVERIFY(file.record_one_frame());
+    QVERIFY(file.stop_record());
+    QVERIFY(QFileInfo(one).size() > 0);
     file.end();
 }
 

@@ -5,10 +5,13 @@
 
 #include "camera_sim.h"
 #include "road_window.h"
+#include "sources/ir_net_device.h"
+#include "views/wnd_ir_show.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QQuickItem>
+#include <QVariant>
 
 #include <string>
 
@@ -32,6 +35,39 @@ inline bool start_test_camera(camsim::CameraSim& camera, std::string* error, boo
     return camera.start(test_camera_options(discovery), error);
 }
 
+// The view of the camera window once its camera connected (the window
+// connects in the background), or null.
+inline WndIRShow* connected_camera_view(const roadtest::RoadWindow& road)
+{
+    WndIRShow* view = nullptr;
+    const bool connected = roadtest::RoadWindow::wait_for([&] {
+        view = qobject_cast<WndIRShow*>(road.find_item(QStringLiteral("wnd_ir_show")));
+        auto* source = view != nullptr ? qobject_cast<IRNetDevice*>(view->source()) : nullptr;
+        return source != nullptr && source->is_connected();
+    }, 60000);
+    return connected ? view : nullptr;
+}
+
+// The camera window of the camera at address, opened from the title bar as
+// a double click on its card opens it: its view once connected, or null.
+inline WndIRShow* open_camera_view(const roadtest::RoadWindow& road, const QString& address,
+                                   const QString& sn = QStringLiteral("camsim"))
+{
+    return QMetaObject::invokeMethod(road.find_object(QStringLiteral("title_bar")), "open_net_device_wnd",
+                                     Q_ARG(QVariant, address), Q_ARG(QVariant, sn), Q_ARG(QVariant, QString()))
+               ? connected_camera_view(road)
+               : nullptr;
+}
+
+// True once no camera window is left.
+inline bool wait_for_no_camera_window(const roadtest::RoadWindow& road)
+{
+    return roadtest::RoadWindow::wait_for([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return road.find_item(QStringLiteral("wnd_ir_net_device")) == nullptr;
+    });
+}
+
 // The user closes the first document tab with its close mark; true once the
 // camera window is gone.
 inline bool close_first_tab(const roadtest::RoadWindow& road)
@@ -39,8 +75,5 @@ inline bool close_first_tab(const roadtest::RoadWindow& road)
     QQuickItem* tab = road.find_item(QStringLiteral("doc_tab_0"));
     QQuickItem* close = tab != nullptr ? tab->findChild<QQuickItem*>(QStringLiteral("tab_close")) : nullptr;
     return close != nullptr && close->isVisible() && roadtest::RoadWindow::click(close) &&
-           roadtest::RoadWindow::wait_for([&] {
-               QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-               return road.find_item(QStringLiteral("wnd_ir_net_device")) == nullptr;
-           });
+           wait_for_no_camera_window(road);
 }

@@ -91,7 +91,8 @@ TEST_F(CameraTest, connect_per_firmware_and_temperature_byte_order)
 
 TEST_F(CameraTest, a_dropped_link_fails_the_command_waiting_on_it)
 {
-    // No keep-alive: the range switch is the only request in flight.
+    // No keep-alive within the test: the range switch is the only request
+    // in flight.
     stream_timing().ir_keep_alive_ms = 3600 * 1000;
     start_camera();
     connect_ir();

@@ -55,6 +55,9 @@ VY_API bool wirereel_set_cb_on_disconnected(void* handle, WirereelDisconnectCall
 // Copies the newest received frame into the document; false when no frame
 // has arrived since the last connect.
 VY_API bool wirereel_capture_one_frame(void* handle);
+// Takes the last frame's temperatures out of the document (a camera that
+// stopped sending): it holds none until the next frame is captured.
+VY_API bool wirereel_clear_frame(void* handle);
 VY_API bool wirereel_get_ir_data(void* handle, void*& doc);
 VY_API bool wirereel_get_ir_paint(void* handle, void*& painter);
 

@@ -179,6 +179,7 @@ TEST(wirereel, handles_are_checked)
     EXPECT_FALSE(wirereel_connect(nullptr, "127.0.0.1"));
     EXPECT_FALSE(wirereel_get_ir_data(&foreign, doc));
     EXPECT_FALSE(wirereel_capture_one_frame(&foreign));
+    EXPECT_FALSE(wirereel_clear_frame(&foreign));
 
     ASSERT_TRUE(wirereel_init(&handle));
     void* kept = handle;
@@ -277,6 +278,17 @@ TEST(wirereel, frames_reach_the_document_from_the_library_thread)
     EXPECT_TRUE(wirereel_save_jpg_file_w(stream.handle, std::wstring(jpg.begin(), jpg.end()), true, true));
     EXPECT_TRUE(starts_with_bytes(png, {0x89, 'P', 'N', 'G'}));
     EXPECT_TRUE(starts_with_bytes(jpg, {0xFF, 0xD8}));
+
+    // The camera sent its last frame: once cleared, the document keeps the
+    // camera's size but none of that frame's temperatures, and capturing
+    // again brings none back.
+    EXPECT_TRUE(wirereel_clear_frame(stream.handle));
+    EXPECT_FALSE(thermframe_get_max_temp(doc, x, y, ad, hottest));
+    EXPECT_FALSE(thermframe_get_temp_from_position(doc, last_spot_x + 6, 60, t));
+    EXPECT_FALSE(wirereel_capture_one_frame(stream.handle));
+    EXPECT_FALSE(thermframe_get_max_temp(doc, x, y, ad, hottest));
+    ASSERT_TRUE(thermframe_get_resolution(doc, width, height));
+    EXPECT_EQ(width, 160);
 
     // A requested disconnect is no drop.
     EXPECT_TRUE(wirereel_disconnect(stream.handle));
