@@ -3149,7 +3149,7 @@
     </message>
     <message>
         <source> Y: Temperature; X: first line, relative time(s); second line, absolute time</source>
-        <translation> Y: температура; X: 1-я строка — отн. время (с), 2-я — абс. время</translation>
+        <translation> Y: °C; X: 1-я строка — отн. время (с), 2-я — абс. время</translation>
     </message>
 </context>
 <context>

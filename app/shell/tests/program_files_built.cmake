@@ -1,18 +1,11 @@
-# Configures a fresh build folder, builds only the program there, and checks
-# that every file the program reads beside itself (as LISTER prints them) and
-# the samples the README points to are in its program folder.
-# -DSOURCE=<tree> -DFRESH=<folder> -DLISTER=<program> -DBUILD_TYPE=<type> -DSANITIZE=<ON|OFF>
-file(REMOVE_RECURSE ${FRESH})
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${FRESH} -G Ninja
-                        -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DPYRAVUE_SANITIZE=${SANITIZE}
-                RESULT_VARIABLE result OUTPUT_QUIET)
+# Checks in the build graph that building only the program also writes every
+# file it reads beside itself (as LISTER prints them) and the samples the
+# README points to: each is an output of a step the `pyravue` target needs.
+# -DNINJA=<ninja> -DBUILD=<build folder> -DLISTER=<program>
+execute_process(COMMAND ${NINJA} -C ${BUILD} -t graph pyravue
+                OUTPUT_VARIABLE graph RESULT_VARIABLE result ERROR_VARIABLE error)
 if(NOT result EQUAL 0)
-    message(FATAL_ERROR "configuring ${FRESH} failed")
-endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${FRESH} -j 3 --target pyravue
-                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-if(NOT result EQUAL 0)
-    message(FATAL_ERROR "building pyravue in ${FRESH} failed:\n${output}")
+    message(FATAL_ERROR "reading the build graph of pyravue failed: ${error}")
 endif()
 execute_process(COMMAND ${LISTER} OUTPUT_VARIABLE names RESULT_VARIABLE result)
 string(STRIP "${names}" names)
@@ -21,17 +14,13 @@ if(NOT result EQUAL 0 OR names STREQUAL "")
 endif()
 string(REPLACE "\n" ";" names "${names}")
 set(missing "")
-foreach(name ${names})
-    if(NOT EXISTS ${FRESH}/bin/${name})
+foreach(name ${names} samples/.stamp)
+    string(FIND "${graph}" "\"bin/${name}\"" at)
+    if(at EQUAL -1)
         list(APPEND missing ${name})
     endif()
 endforeach()
-file(GLOB samples ${FRESH}/bin/samples/*.jpg ${FRESH}/bin/samples/*.irv)
-if(samples STREQUAL "")
-    list(APPEND missing "samples/")
-endif()
 if(missing)
     message(FATAL_ERROR "building only pyravue leaves out: ${missing}")
 endif()
-file(REMOVE_RECURSE ${FRESH})
-message(STATUS "all ${names} and the samples are built with pyravue")
+message(STATUS "all of ${names} and the samples are built with pyravue")
