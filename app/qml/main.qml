@@ -141,6 +141,13 @@ Window {
             next()
         })
     }
+    // Ended from outside (a quit signal): nothing is asked, as no one may be
+    // there to answer; settings and recordings are closed as on every quit.
+    function quit_now() {
+        bQuitAgreed = true
+        sig_close_exe()
+        close()
+    }
     function leave_wnd(index, then_go) { id_wnd_client.leave_wnd(index, then_go) }
     // Closed by the desktop (its close button or keys): a recording camera
     // and unsaved work ask too.

@@ -125,7 +125,7 @@ QQuickWindow* AppShell::main_window() const
 void AppShell::quit()
 {
     if (QQuickWindow* window = main_window()) {
-        QMetaObject::invokeMethod(window, "close_exe");
+        QMetaObject::invokeMethod(window, "quit_now");
     }
     QCoreApplication::quit();
 }

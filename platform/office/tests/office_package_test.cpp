@@ -1,5 +1,6 @@
 // Packages: what a saved document holds, hostile packages, and saving safely.
 #include "office.h"
+#include "basekit.h"
 #include "office_test_support.h"
 
 #include <quazip/quazipnewinfo.h>
@@ -221,12 +222,17 @@ TEST(OfficePackage, save_keeps_a_link_and_clears_stale_partial_files)
     const QString real = dir.filePath(QStringLiteral("real/report.docx"));
     const QString link = dir.filePath(QStringLiteral("report.docx"));
     ASSERT_TRUE(QFile::link(real, link));
-    QFile stale(dir.filePath(QStringLiteral("real/.report.docx.Ab12Cd")));
-    QFile recent(dir.filePath(QStringLiteral("real/.report.docx.Ef34Gh")));
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly) && recent.open(QIODevice::WriteOnly));
-    ASSERT_TRUE(stale.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    QFile stale(dir.filePath(QStringLiteral("real/.report.docx" VY_TEMP_TAG "Ab12Cd")));
+    QFile recent(dir.filePath(QStringLiteral("real/.report.docx" VY_TEMP_TAG "Ef34Gh")));
+    // A copy a person keeps beside it, as old: never taken for a partial file.
+    QFile kept(dir.filePath(QStringLiteral("real/.report.docx.Ab12Cd")));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly) && recent.open(QIODevice::WriteOnly) && kept.open(QIODevice::WriteOnly));
+    for (QFile* old : {&stale, &kept}) {
+        ASSERT_TRUE(old->setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
     stale.close();
     recent.close();
+    kept.close();
 
     void* doc = nullptr;
     ASSERT_TRUE(office_doc_init(doc));
@@ -236,6 +242,7 @@ TEST(OfficePackage, save_keeps_a_link_and_clears_stale_partial_files)
     EXPECT_FALSE(read_parts(real).isEmpty());
     EXPECT_FALSE(stale.exists());
     EXPECT_TRUE(recent.exists());
+    EXPECT_TRUE(kept.exists());
 }
 
 // A new document is readable by others, as files saved by other programs;
