@@ -109,7 +109,7 @@ QString recording_of(const QString& file)
 {
     const QFileInfo info(file);
     const QString name = info.fileName();
-    return ThreadDeleteIRV::is_interrupted_record(name) ? info.dir().filePath(name.mid(1, name.size() - 8)) : file;
+    return ThreadDeleteIRV::is_interrupted_record(name) ? info.dir().filePath(vy::temp_file_target(name)) : file;
 }
 
 // Any recorder of the program is writing the file.

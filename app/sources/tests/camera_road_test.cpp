@@ -945,14 +945,16 @@ void CameraRoadTest::clip_editor_size_label_follows_the_recording_shown()
     QVERIFY(RoadWindow::wait_for([&] { return panel->isVisible(); }));
     QQuickItem* label = road.find_item("text_clip_resolution");
     QCOMPARE(label->property("text").toString(), QString("320 x 256"));
-    // The chooser names each camera as the status bar does.
+    // The chooser names each camera as the status bar does...
     QQuickItem* devices = road.find_item("combo_clip_device");
     const QStringList names = devices->property("listText").toStringList();
     QCOMPARE(names.size(), 2);
     ModelIRInfo info;
     const QString large_name = info.get_ir_video_info(large).value("strSettingMac").toString();
     QVERIFY(!large_name.isEmpty());
-    QCOMPARE(devices->property("strCurText").toString(), large_name);
+    // ...and two cameras of one name never read alike there.
+    QVERIFY(devices->property("strCurText").toString().startsWith(large_name));
+    QVERIFY(names.at(0) != names.at(1));
     QVERIFY(RoadWindow::wait_for([&] {
         return road.find_item("status_text")->property("text").toString().contains(large_name);
     }));

@@ -538,6 +538,8 @@ void RecordingTest::stop_mode_says_why_it_stopped()
     QTemporaryDir dir;
     set_settings("SNS", dir.path(), RecordSettings::Avi, 5);
     DataConfig::instance()->set_record_stop_mode("SNS", true);
+    const QString older = dir.path() + "/20240101/SNS-20240101-080000.avi";
+    touch(older);
     StatusLog log(camera.device.get());
     InstantCapture recorder(camera.device.get());
     ShortDisk short_disk;
@@ -547,7 +549,7 @@ void RecordingTest::stop_mode_says_why_it_stopped()
     QVERIFY(log.status.contains(-1));
     QCOMPARE(log.texts.at(log.status.indexOf(-1)), ThreadRecorder::low_space_text());
     // Nothing was deleted to make room.
-    QCOMPARE(files_under(dir.path()).size(), 1);
+    QVERIFY(QFile::exists(older));
 }
 
 void RecordingTest::every_h264_file_starts_with_a_key_frame()

@@ -9,6 +9,7 @@
 #include "road_window.h"
 #include "shell/app_shell.h"
 #include "sources/ir_base.h"
+#include "sources/ir_net_device.h"
 #include "test_folders.h"
 #include "thermframe.h"
 #include "views/wnd_ir_show.h"
@@ -155,8 +156,14 @@ void PageKeysRoadTest::keys_act_only_on_the_page_shown()
         QObject* previous = nth == 0 ? nullptr : wnds[0];
         QVERIFY(RoadWindow::wait_for([&] {
             QObject* wnd = shown_wnd(client);
-            return wnd != nullptr && wnd != previous && view_of(wnd) != nullptr && view_of(wnd)->source() != nullptr &&
-                   view_of(wnd)->n_pixel_width() > 0;
+            if (wnd == nullptr || wnd == previous || view_of(wnd) == nullptr || view_of(wnd)->source() == nullptr ||
+                view_of(wnd)->n_pixel_width() <= 0) {
+                return false;
+            }
+            // A camera's tab opens while it connects: objects go on its frames.
+            auto* camera = qobject_cast<IRNetDevice*>(view_of(wnd)->source());
+            return camera == nullptr ||
+                   (camera->is_connected() && !camera->is_waiting_for_frames() && camera->frame_rate() > 0);
         }));
         wnds[nth] = shown_wnd(client);
         WndIRShow* view = view_of(wnds[nth]);
