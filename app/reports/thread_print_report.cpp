@@ -7,6 +7,7 @@
 #include "reports/report_page_writer.h"
 #include "reports/report_template.h"
 #include "reports/word_print.h"
+#include "shell/disk_space.h"
 #include "shell/save_target.h"
 
 #include <QDir>
@@ -55,6 +56,17 @@ int ThreadPrintReport::slot_print_report(const QString& str_file_path, const QJs
     if (save_target::is_source(str_file_path, sources)) {
         qCWarning(lc_report) << "print report refused: it would replace a file it reads" << str_file_path;
         emit sig_report_info(save_target::refusal_message(str_file_path));
+        emit sig_report_end(kSaveFailed);
+        return 1;
+    }
+    // The report holds at least every picture it prints and its template:
+    // refused before the first page when that does not fit.
+    qint64 needed = 0;
+    for (const QString& source : sources) {
+        if (!source.isEmpty()) needed += QFileInfo(source).size();
+    }
+    if (!fits_on_disk(QFileInfo(str_file_path).absolutePath(), needed)) {
+        emit sig_report_info(no_room_message(str_file_path));
         emit sig_report_end(kSaveFailed);
         return 1;
     }

@@ -7,6 +7,7 @@
 #include "rules/rules_log.h"
 #include "rules/sql_connection_pool.h"
 #include "rules/thread_detect_rule_manage.h"
+#include "shell/disk_space.h"
 #include "shell/input_file.h"
 #include "save_file.h"
 #include "staging_dir.h"
@@ -231,6 +232,20 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
     }
     if (rows.empty()) {
         return end_export(Status::RES_DATA_EMPTY);
+    }
+    // The packages hold the pictures about as large as they are (pictures
+    // do not compress) and a sheet row per rule: refused before the first
+    // is written when they do not fit.
+    constexpr qint64 kSheetBytesPerRule = 4096;
+    qint64 needed = 0;
+    for (const ExportRow& row : rows) {
+        needed += kSheetBytesPerRule;
+        if (!row.texts[kImage].isEmpty()) {
+            needed += QFileInfo(row.texts[kImage]).size();
+        }
+    }
+    if (!fits_on_disk(folder, needed)) {
+        return end_export(Status::RES_DISK_SPACE_ERR);
     }
     emit m_owner->sig_export_detect_rules_init(static_cast<int>(rows.size()));
 

@@ -11,6 +11,7 @@
 #include "rules/sql_connection_pool.h"
 #include "rules/thread_detect_rule_manage.h"
 #include "rules/xls_writer.h"
+#include "shell/disk_space.h"
 #include "shell/input_file.h"
 #include "staging_dir.h"
 
@@ -23,7 +24,6 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStorageInfo>
 #include <QVariant>
 
 #include <quazip/quazip.h>
@@ -45,21 +45,6 @@ struct ThreadDetectRuleManage::ImportRow {
 namespace {
 
 enum { kDevType, kVoltage, kPart, kShape, kAnas, kPicture, kJudgement, kFormulas };
-
-// Free bytes on the file system that will hold path, or -1.
-qint64 free_bytes_for(const QString& path)
-{
-    QString existing = QFileInfo(path).absoluteFilePath();
-    while (!QFileInfo::exists(existing)) {
-        const QString parent = QFileInfo(existing).absolutePath();
-        if (parent == existing) {
-            return -1;
-        }
-        existing = parent;
-    }
-    const QStorageInfo storage(existing);
-    return storage.isValid() ? storage.bytesAvailable() : -1;
-}
 
 bool run(QSqlQuery& query, const char* sql, const QVariantList& values)
 {
@@ -136,9 +121,8 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
         }
     }
     const qint64 package_size = QFileInfo(zip_path).size();
-    const qint64 free = free_bytes_for(picture_dir);
-    if (free < 0 || free < qMax(2 * package_size, declared)) {
-        qCWarning(lc_db) << "too little free space for the package:" << free << "bytes free";
+    // Every picture the entries declare, before the first is written.
+    if (!fits_on_disk(picture_dir, qMax(2 * package_size, declared))) {
         return end_import(Status::RES_DISK_SPACE_ERR);
     }
     emit m_owner->sig_import_detect_rules_init(named);

@@ -1,17 +1,11 @@
 #include "sources/record_settings.h"
 
 #include "shell/data_config.h"
-#include "shell/global_function.h"
+#include "shell/disk_space.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 
-#include <atomic>
-
 namespace {
-
-std::atomic<RecordFreeSpaceProbe> g_free_space_probe{nullptr};
 
 constexpr int64_t kMiB = 1048576;
 constexpr int kDefaultSizeMb = 100;
@@ -51,26 +45,8 @@ RecordSettings RecordSettings::read(const QString& sn)
     return s;
 }
 
-void set_record_free_space_probe(RecordFreeSpaceProbe probe)
-{
-    g_free_space_probe.store(probe);
-}
-
 float record_free_space_gb(const QString& path)
 {
-    if (const RecordFreeSpaceProbe probe = g_free_space_probe.load()) {
-        return probe(path);
-    }
-    if (path.isEmpty()) {
-        return -1.0f;
-    }
-    QString at = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    while (!QFileInfo::exists(at)) {
-        const QString up = QFileInfo(at).path();
-        if (up == at) {
-            return -1.0f;
-        }
-        at = up;
-    }
-    return get_disk_free_space_gb(at);
+    const qint64 free = free_bytes_for(path);
+    return free < 0 ? -1.0f : float(double(free) / (1024.0 * 1024.0 * 1024.0));
 }

@@ -30,10 +30,7 @@ struct RecordSettings {
 // negative when unknown.
 float record_free_space_gb(const QString& path);
 
-// What the recorders and their clean-up ask instead of the file system (a
-// stand-in of the tests); nullptr asks the file system again.
-using RecordFreeSpaceProbe = float (*)(const QString& path);
-void set_record_free_space_probe(RecordFreeSpaceProbe probe);
+// It asks free_bytes_for, and so the stand-in set_free_space_probe gives.
 
 // Below this many free gigabytes recording neither starts nor goes on.
 constexpr float kRecordMinFreeGb = 2.0f;

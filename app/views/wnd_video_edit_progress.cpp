@@ -1,11 +1,13 @@
 #include "views/wnd_video_edit_progress.h"
 
+#include "shell/disk_space.h"
 #include "shell/save_target.h"
 #include "sources/ir_player.h"
 #include "views/clip_output.h"
 #include "views/thread_clip_video.h"
 #include "views/wnd_video_edit.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QTimerEvent>
@@ -56,6 +58,24 @@ std::unique_ptr<ClipOutput> WndVideoEditProgress::make_output(IRPlayer* player, 
     return std::make_unique<ClipOutput>(player, job.type, job.base_path, job.frames_per_part);
 }
 
+namespace {
+
+qint64 irv_clip_bytes(const ClipJob& job)
+{
+    qint64 bytes = 0;
+    for (int v = job.start.video; v <= job.end.video; ++v) {
+        const ClipRecording& recording = job.recordings.at(v);
+        int first = 0;
+        int last = -1;
+        if (recording.frames > 0 && clip_plan::frame_range(job.recordings, job.start, job.end, v, first, last)) {
+            bytes += QFileInfo(recording.path).size() * (last - first + 1) / recording.frames;
+        }
+    }
+    return bytes / std::max(job.interval, 1);
+}
+
+}  // namespace
+
 bool WndVideoEditProgress::set_video_clip_info(QObject* editor, const QString& path)
 {
     stop_thread();
@@ -85,6 +105,12 @@ bool WndVideoEditProgress::set_video_clip_info(QObject* editor, const QString& p
     if (!clash.isEmpty()) {
         qCWarning(lc_video_edit) << "clip refused: it would replace its recording" << clash;
         m_str_refusal = save_target::refusal_message(clash);
+        return false;
+    }
+    // An .irv clip takes its share of each recording's bytes; it is refused
+    // before the first part when that does not fit.
+    if (job.type == clip_plan::kIrv && !fits_on_disk(QFileInfo(local).absolutePath(), irv_clip_bytes(job))) {
+        m_str_refusal = no_room_message(local);
         return false;
     }
     m_job = job;

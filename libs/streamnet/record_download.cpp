@@ -2,6 +2,7 @@
 
 #include "basekit.h"
 #include "data_packages.h"
+#include "disk_room.h"
 #include "stream_timing.h"
 #include "streamnet_log.h"
 
@@ -110,6 +111,14 @@ void RecordDownload::on_chunk(const PacketView& packet)
                 } else {
                     part_path_ = name.data();
                     ::fchmod(fd_, 0644);
+                    // The camera names the whole size up front: a file that
+                    // cannot fit is refused before its first byte.
+                    const long long free = free_bytes_of(fd_);
+                    if (free < 0 || expected_ > static_cast<unsigned long long>(free)) {
+                        SN_ERROR("download of %llu bytes does not fit beside %s, %lld bytes free",
+                                 static_cast<unsigned long long>(expected_), part_path_.c_str(), free);
+                        finish_file(kFailed);
+                    }
                 }
             }
             if (state_ == kReceiving && written_ + chunk.left != expected_) {

@@ -10,6 +10,7 @@
 #include "shell/save_target.h"
 
 #include "office_test_support.h"
+#include "stand_in_disk.h"
 #include "test_folders.h"
 
 #include <QFile>
@@ -285,6 +286,22 @@ private slots:
         QCOMPARE(collector.info, QStringList{save_target::refusal_message(target)});
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), bytes);
+    }
+
+    // A report that cannot fit beside its name is refused before its first
+    // page, with the message.
+    void report_refused_when_it_does_not_fit()
+    {
+        const QString target = m_dir.filePath("full.doc");
+        QJsonArray records;
+        records.append(batch_pictures::record_of(m_pictures[0].path, m_pictures[0].name));
+        ThreadPrintReport worker;
+        Collector collector(worker);
+        roadtest::StandInDisk disk(QFileInfo(m_pictures[0].path).size() - 1);
+        QCOMPARE(print(worker, collector, target, records, settings_for(m_dir.filePath("layout.xml"))),
+                 int(ThreadPrintReport::kSaveFailed));
+        QCOMPARE(collector.info, QStringList{no_room_message(target)});
+        QVERIFY(!QFile::exists(target));
     }
 
     // The bookmarks of one page: name parts, differences between every two

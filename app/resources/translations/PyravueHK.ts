@@ -28,6 +28,13 @@
     </message>
 </context>
 <context>
+    <name>DiskSpace</name>
+    <message>
+        <source>磁盘可用空间不足，无法保存：%1</source>
+        <translation>磁碟可用空間不足，無法儲存：%1</translation>
+    </message>
+</context>
+<context>
     <name>FormulaCheck</name>
     <message>
         <source>诊断公式不能为空！</source>

@@ -28,6 +28,13 @@
     </message>
 </context>
 <context>
+    <name>DiskSpace</name>
+    <message>
+        <source>磁盘可用空间不足，无法保存：%1</source>
+        <translation>Nincs elég szabad hely a lemezen a mentéshez: %1</translation>
+    </message>
+</context>
+<context>
     <name>FormulaCheck</name>
     <message>
         <source>诊断公式不能为空！</source>

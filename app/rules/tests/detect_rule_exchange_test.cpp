@@ -9,6 +9,7 @@
 #include "rules/detect_rule_import_export.h"
 #include "rules/xls_writer.h"
 #include "basekit.h"
+#include "stand_in_disk.h"
 #include "staging_dir.h"
 
 #include <QDir>
@@ -105,6 +106,18 @@ QStringList files_below(const QString& dir)
     return files;
 }
 
+// Bytes that do not compress.
+QByteArray noise(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 seed = 12345;
+    for (char& c : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 24);
+    }
+    return bytes;
+}
+
 QByteArray empty_workbook()
 {
     QByteArray bytes;
@@ -131,6 +144,8 @@ private slots:
     void export_into_missing_folder();
     void export_full_disk_leaves_no_package();
     void export_removes_stale_partial_packages();
+    void exchange_refuses_what_does_not_fit_data();
+    void exchange_refuses_what_does_not_fit();
     void import_hostile_packages_data();
     void import_hostile_packages();
     void import_gb18030_names_and_version_rows();
@@ -367,13 +382,7 @@ void DetectRuleExchangeTest::export_full_disk_leaves_no_package()
 {
     // A picture that does not compress makes the package larger than its
     // sheet; the disk then fills while the package ends.
-    QByteArray picture(64 * 1024, Qt::Uninitialized);
-    quint32 seed = 12345;
-    for (char& c : picture) {
-        seed = seed * 1103515245u + 12345u;
-        c = static_cast<char>(seed >> 24);
-    }
-    add_rule(0, "A", "S1", picture, 2);
+    add_rule(0, "A", "S1", noise(64 * 1024), 2);
     QCOMPARE(export_rules(m_out->path(), true, false, false), int(Status::RES_SUCCESS));
     const QStringList made = files_below(m_out->path());
     QCOMPARE(made.size(), 1);
@@ -386,6 +395,55 @@ void DetectRuleExchangeTest::export_full_disk_leaves_no_package()
         QCOMPARE(export_rules(m_out->path(), true, false, false), int(Status::RES_ZIP_CREAT_ERR));
     }
     QVERIFY(files_below(m_out->path()).isEmpty());
+}
+
+void DetectRuleExchangeTest::exchange_refuses_what_does_not_fit_data()
+{
+    // The import's picture packs to a few kilobytes and unpacks to 1 MiB;
+    // the export's does not pack at all.
+    QTest::addColumn<bool>("exporting");
+    QTest::addColumn<qint64>("free");
+    QTest::addColumn<int>("status");
+    QTest::newRow("import, pictures beyond the free space") << false << qint64(512 * 1024)
+                                                           << int(Status::RES_DISK_SPACE_ERR);
+    QTest::newRow("import that fits") << false << qint64(4 * 1024 * 1024) << int(Status::RES_SUCCESS);
+    QTest::newRow("export, picture beyond the free space") << true << qint64(32 * 1024)
+                                                          << int(Status::RES_DISK_SPACE_ERR);
+    QTest::newRow("export that fits") << true << qint64(4 * 1024 * 1024) << int(Status::RES_SUCCESS);
+    QTest::newRow("free space unknown") << true << qint64(-1) << int(Status::RES_DISK_SPACE_ERR);
+}
+
+void DetectRuleExchangeTest::exchange_refuses_what_does_not_fit()
+{
+    QFETCH(bool, exporting);
+    QFETCH(qint64, free);
+    QFETCH(int, status);
+    const QString name = QStringLiteral("0/T/110kV/P/S.jpg");
+    const QString package = m_out->filePath("big.zip");
+    if (exporting) {
+        add_rule(0, "A", "S1", noise(64 * 1024), 0);
+    } else {
+        QVERIFY(write_package(package, {{name, QByteArray(1024 * 1024, '\0')},
+                                        {"s.xls", sheet_bytes({sheet_row("0", name)})}}));
+    }
+    const QStringList written = files_below(m_out->path());
+    const QStringList kept = files_below(pictures());
+    const int rules = count("SELECT COUNT(*) FROM t_detect_rules");
+    if (status == int(Status::RES_DISK_SPACE_ERR)) {
+        m_guard.expect(QRegularExpression("do not fit"));
+    }
+    {
+        roadtest::StandInDisk disk(free);
+        QCOMPARE(exporting ? export_rules(m_out->path(), true, false, false) : import_package(package), status);
+    }
+    if (status == int(Status::RES_SUCCESS)) {
+        QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), 1);
+        return;
+    }
+    // Refused before the first byte: nothing written anywhere.
+    QCOMPARE(files_below(m_out->path()), written);
+    QCOMPARE(files_below(pictures()), kept);
+    QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), rules);
 }
 
 void DetectRuleExchangeTest::import_hostile_packages_data()

@@ -18,6 +18,7 @@
 #include "sources/thread_capture.h"
 #include "sources/thread_delete_irv.h"
 #include "sources/thread_real_capture.h"
+#include "stand_in_disk.h"
 #include "test_folders.h"
 #include "video_bytes.h"
 #include "wirereel.h"
@@ -36,6 +37,8 @@
 #include <vector>
 
 namespace {
+
+constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
 
 constexpr int64_t kMiB = 1048576;
 
@@ -92,12 +95,8 @@ struct StatusLog : QObject {
 
 // The recorders and their clean-up see a disk short of space while it
 // lives: a stand-in for a full drive.
-struct ShortDisk {
-    ShortDisk()
-    {
-        set_record_free_space_probe([](const QString&) { return kRecordMinFreeGb / 2; });
-    }
-    ~ShortDisk() { set_record_free_space_probe(nullptr); }
+struct ShortDisk : roadtest::StandInDisk {
+    ShortDisk() : StandInDisk(qint64(kRecordMinFreeGb / 2 * kGiB)) {}
 };
 
 // A recording file held open as a recorder holds it.
@@ -125,7 +124,7 @@ struct SmallDisk {
     static inline QString folder;
     static inline int64_t budget = 0;
 
-    static float free_gb(const QString&)
+    static qint64 free_bytes(const QString&)
     {
         int64_t used = 0;
         QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -133,15 +132,14 @@ struct SmallDisk {
             it.next();
             used += it.fileInfo().size();
         }
-        return kRecordMinFreeGb + float(double(budget - used) / (1024.0 * 1024.0 * 1024.0));
+        return qint64(kRecordMinFreeGb * kGiB) + budget - used;
     }
-    SmallDisk(const QString& path, int64_t bytes)
+    SmallDisk(const QString& path, int64_t bytes) : disk(&SmallDisk::free_bytes)
     {
         folder = path;
         budget = bytes;
-        set_record_free_space_probe(&SmallDisk::free_gb);
     }
-    ~SmallDisk() { set_record_free_space_probe(nullptr); }
+    roadtest::StandInDisk disk;
 };
 
 // Recorders that take turns frame by frame, so that each rolls over as
@@ -484,7 +482,7 @@ void RecordingTest::clean_up_takes_the_oldest_across_cameras()
     QVERIFY(!cleaner.delete_dir(root + "/20240101"));
     QVERIFY(QFile::exists(other));
     // With enough space the clean-up deletes nothing.
-    set_record_free_space_probe(nullptr);
+    set_free_space_probe(nullptr);
     cleaner.slot_delete_old_video(root, current);
     QCOMPARE(files_under(root), kept);
 }

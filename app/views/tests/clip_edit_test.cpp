@@ -4,6 +4,7 @@
 // whose writes or later parts fail.
 #include "message_guard.h"
 #include "reelplay.h"
+#include "stand_in_disk.h"
 #include "shell/cjk_font.h"
 #include "sources/ir_player.h"
 #include "test_folders.h"
@@ -179,6 +180,7 @@ private slots:
     void clip_refused_without_frames_or_marks();
     void clip_output_paths_count_the_parts();
     void clip_refused_onto_its_recordings();
+    void clip_refused_when_it_does_not_fit();
     void clip_frame_time_font_is_installed();
 
 private:
@@ -726,6 +728,24 @@ void ClipEditTest::clip_refused_onto_its_recordings()
     QCOMPARE(files_in(dir.path()), before);
     QVERIFY(source.open(QIODevice::ReadOnly));
     QCOMPARE(source.readAll(), bytes);
+}
+
+void ClipEditTest::clip_refused_when_it_does_not_fit()
+{
+    // The default marks take a third of the recording; a tenth is free.
+    QTemporaryDir dir;
+    const QString source = dir.filePath("rec.irv");
+    QVERIFY(write_recording(source, 30));
+    EditorOn on(source, 480);
+    QVERIFY(on.opened);
+    const QStringList before = files_in(dir.path());
+    roadtest::StandInDisk disk(QFileInfo(source).size() / 10);
+    WndVideoEditProgress progress;
+    m_guard.expect(QRegularExpression("do not fit"));
+    QVERIFY(!progress.set_video_clip_info(&on.edit, dir.filePath("cut.irv")));
+    QCOMPARE(progress.get_refusal(), no_room_message(dir.filePath("cut.irv")));
+    QVERIFY(!progress.is_running());
+    QCOMPARE(files_in(dir.path()), before);
 }
 
 void ClipEditTest::clip_frame_time_font_is_installed()

@@ -1,12 +1,30 @@
 // Download of the camera's recordings: completion, refusal, stall.
 #include "camera_fixture.h"
+#include "disk_room.h"
 #include "log_watch.h"
 #include "temp_folder.h"
 
 #include <fstream>
 
 using namespace streamnet_test;
+using streamnet::detail::set_free_bytes_probe;
 using streamnet::detail::stream_timing;
+
+namespace {
+
+// A disk with `free` bytes wherever the download writes, while it lives.
+struct StandInDisk {
+    static inline long long free = 0;
+    static long long probe(int) { return free; }
+    explicit StandInDisk(long long bytes)
+    {
+        free = bytes;
+        set_free_bytes_probe(&StandInDisk::probe);
+    }
+    ~StandInDisk() { set_free_bytes_probe(nullptr); }
+};
+
+}  // namespace
 
 TEST_F(CameraTest, downloads_complete_with_the_camera_bytes)
 {
@@ -20,6 +38,32 @@ TEST_F(CameraTest, downloads_complete_with_the_camera_bytes)
         EXPECT_EQ(TempFolder::read(local), file.second) << file.first;
     }
     EXPECT_EQ(folder.names().size(), 3u);
+}
+
+TEST_F(CameraTest, a_download_that_does_not_fit_is_refused_before_its_first_byte)
+{
+    start_camera();
+    connect_ir();
+    TempFolder folder;
+    for (const auto& file : camsim::CameraSim::recordings()) {
+        const long long size = static_cast<long long>(file.second.size());
+        std::string local = folder.file(file.first);
+        struct Case {
+            long long free;
+            bool fits;
+        };
+        for (const Case& c : {Case{-1, false}, Case{size - 1, false}, Case{size, true}}) {
+            StandInDisk disk(c.free);
+            LogWatch log;
+            EXPECT_EQ(vy_nvs_download_machine_record_file(stream, file.first.c_str(), local.c_str()), c.fits)
+                << file.first << " with " << c.free << " bytes free";
+            if (!c.fits) {
+                EXPECT_TRUE(log.saw("does not fit")) << file.first;
+            }
+            EXPECT_EQ(folder.names().empty(), !c.fits) << file.first;
+        }
+        ::unlink(local.c_str());
+    }
 }
 
 TEST_F(CameraTest, a_refused_download_fails_and_leaves_no_file)

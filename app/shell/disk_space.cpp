@@ -1,0 +1,60 @@
+#include "shell/disk_space.h"
+
+#include "shell/shell_log.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStorageInfo>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<FreeSpaceProbe> g_probe{nullptr};
+
+}  // namespace
+
+void set_free_space_probe(FreeSpaceProbe probe)
+{
+    g_probe.store(probe);
+}
+
+qint64 free_bytes_for(const QString& path)
+{
+    if (const FreeSpaceProbe probe = g_probe.load()) {
+        return probe(path);
+    }
+    if (path.isEmpty()) {
+        return -1;
+    }
+    QString at = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    while (!QFileInfo::exists(at)) {
+        const QString up = QFileInfo(at).path();
+        if (up == at) {
+            return -1;
+        }
+        at = up;
+    }
+    const QStorageInfo storage(at);
+    if (!storage.isValid() || !storage.isReady()) {
+        return -1;
+    }
+    return storage.bytesAvailable();
+}
+
+bool fits_on_disk(const QString& path, qint64 bytes)
+{
+    const qint64 free = free_bytes_for(path);
+    if (free >= 0 && bytes <= free) {
+        return true;
+    }
+    qCWarning(lcShell, "refused: %lld bytes do not fit in %s, %lld bytes free", static_cast<long long>(bytes),
+              qPrintable(path), static_cast<long long>(free));
+    return false;
+}
+
+QString no_room_message(const QString& target)
+{
+    return QCoreApplication::translate("DiskSpace", "磁盘可用空间不足，无法保存：%1").arg(QDir::toNativeSeparators(target));
+}
