@@ -5,6 +5,7 @@
 #include "framekit.h"
 #include "seed_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -63,8 +64,11 @@ std::vector<uint8_t> raw_frame(const std::vector<uint16_t>& p, bool compressed)
 
 std::vector<uint8_t> framed(uint8_t selector, int width, int height, const std::vector<uint8_t>& payload)
 {
-    std::vector<uint8_t> seed = {selector, static_cast<uint8_t>(width - 3), static_cast<uint8_t>(height - 3)};
-    seed.insert(seed.end(), payload.begin(), payload.end());
+    std::vector<uint8_t> seed(3 + payload.size());
+    seed[0] = selector;
+    seed[1] = static_cast<uint8_t>(width - 3);
+    seed[2] = static_cast<uint8_t>(height - 3);
+    std::copy(payload.begin(), payload.end(), seed.begin() + 3);
     return seed;
 }
 

@@ -22,8 +22,11 @@ public:
         if (size == 0) {
             return;
         }
-        const uint8_t* p = static_cast<const uint8_t*>(data);
-        out_->insert(out_->end(), p, p + size);
+        // Grown, then copied into: GCC 12 takes the range insert of a few
+        // bytes for an overflow (a false warning in the Release build).
+        const std::size_t at = out_->size();
+        out_->resize(at + size);
+        std::memcpy(out_->data() + at, data, size);
     }
     // u16 length then the bytes; the caller keeps texts within 65535 bytes.
     void text16(const std::string& s)
