@@ -184,9 +184,9 @@ bool write_designer_template(const QString& path, const PageTexts& texts)
     heading->set_text(texts.heading);
     QFont font;
     if (font.fromString(texts.heading_font)) heading->set_font(font);
-    auto* table = static_cast<ReportComTable*>(data.add_com(0, ReportComBase::kTypeTable, 20, 50, 560, 240));
+    auto* table = static_cast<ReportComTable*>(data.add_com(0, ReportComBase::kTypeTable, 20, 50, 560, 300));
     if (heading == nullptr || table == nullptr || !table->reset_grid(4, 2)) return false;
-    const int heights[4] = {100, 40, 40, 60};
+    const int heights[4] = {120, 50, 50, 80};
     for (int row = 0; row < 4; ++row) table->set_row_height(row, heights[row]);
     table->set_column_width(0, 140);
     table->set_column_width(1, 420);
@@ -198,8 +198,8 @@ bool write_designer_template(const QString& path, const PageTexts& texts)
             return false;
         }
     }
-    auto* date = static_cast<ReportComMark*>(data.add_com(0, ReportComBase::kTypeMark, 20, 300, 560, 30));
-    auto* description = static_cast<ReportComMark*>(data.add_com(0, ReportComBase::kTypeMark, 20, 340, 560, 120));
+    auto* date = static_cast<ReportComMark*>(data.add_com(0, ReportComBase::kTypeMark, 20, 360, 560, 30));
+    auto* description = static_cast<ReportComMark*>(data.add_com(0, ReportComBase::kTypeMark, 20, 400, 560, 120));
     if (date == nullptr || description == nullptr) return false;
     if (font.fromString(texts.value_font)) {
         date->set_font(font);
