@@ -683,6 +683,7 @@ bool ReportData::write_picture(ReportComImage* picture, bool as_template)
 
 bool ReportData::save_word(const QString& path, bool as_template)
 {
+    m_cut_values = 0;
     if (!m_word || !m_word->open_word()) return false;
     for (int page = 0; page < m_pages.size(); ++page) {
         for (ReportComBase* com : m_coms) {
@@ -716,6 +717,7 @@ bool ReportData::save_word(const QString& path, bool as_template)
             }
         }
     }
+    m_cut_values = m_word->cut_values();
     const bool saved = m_word->save_document(path);
     m_word->close_word();
     return saved;

@@ -116,6 +116,8 @@ public:
     bool open_layout_bytes(const QByteArray& bytes);
     bool save_layout(const QString& path);
     bool save_word(const QString& path, bool as_template);
+    // The values the last save_word shortened to fit their places.
+    int cut_values() const { return m_cut_values; }
     // The writer of save_word; without one save_word fails.
     void set_word_writer(std::unique_ptr<ReportWordWriter> writer);
     ReportWordWriter* word_writer() const { return m_word.get(); }
@@ -151,6 +153,7 @@ private:
 
     ReportDataOwner* m_owner = nullptr;
     std::unique_ptr<ReportWordWriter> m_word;
+    int m_cut_values = 0;
     std::function<std::unique_ptr<ReportPicture>()> m_picture_factory;
     int m_page_width = kDefaultPageWidth;
     int m_page_height = kDefaultPageHeight;

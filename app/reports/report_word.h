@@ -43,10 +43,10 @@ public:
     QString unique_bookmark_name(const QString& base) override;
     int dpi() const override { return m_dpi; }
 
+    // See office_doc_cut_values.
+    int cut_values() const override;
+
     void set_dpi(int dpi) { m_dpi = dpi; }
-    // Values of the main document cut because they did not fit their places
-    // even in the smallest readable type (see office_doc_cut_values).
-    int cut_values() const;
 
 private:
     struct Item;

@@ -74,6 +74,9 @@ public:
     virtual bool append_page_document() = 0;
     // Saves the main document; false when it was not written.
     virtual bool save_document(const QString& path) = 0;
+    // The values of the main document shortened with an ellipsis because
+    // they did not fit their places even in the smallest readable type.
+    virtual int cut_values() const = 0;
     // Closes everything; harmless when nothing is open.
     virtual bool close_word() = 0;
     virtual QString unique_bookmark_name(const QString& base) = 0;

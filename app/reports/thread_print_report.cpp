@@ -2,6 +2,7 @@
 
 #include "picfold.h"
 #include "reports/batch_report_picture.h"
+#include "reports/report_cut_note.h"
 #include "reports/report_field_values.h"
 #include "reports/report_log.h"
 #include "reports/report_page_writer.h"
@@ -129,10 +130,7 @@ int ThreadPrintReport::run_pictures(void* handle, const QJsonArray& arr_info, bo
 
 void ThreadPrintReport::report_cut_values(int count)
 {
-    if (count > 0) {
-        emit sig_report_info(tr("%1 values were too long for their places and were shortened; the log holds them whole.")
-                                 .arg(count));
-    }
+    if (count > 0) emit sig_report_info(report_cut_note(count));
 }
 
 int ThreadPrintReport::print_with_template(void* handle, const QString& path, const QJsonArray& arr_info,

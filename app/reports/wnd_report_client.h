@@ -60,6 +60,8 @@ public:
     Q_INVOKABLE bool save_dot();
     Q_INVOKABLE bool open_word_dot(QString str_dot_path);
     Q_INVOKABLE int save_word_dot(QString str_dot_path);
+    // How many values the last document saved shortened, as a line; empty for none.
+    Q_INVOKABLE QString get_cut_note() const;
     Q_INVOKABLE QString get_dot_name() const;
     Q_INVOKABLE QString get_file_name(QString str_path) const;
     // Empty when the report opened, else the path of the report no program opened.

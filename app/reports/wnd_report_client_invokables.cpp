@@ -5,6 +5,7 @@
 #include "reports/report_com_image.h"
 #include "reports/report_com_table.h"
 #include "reports/report_com_text.h"
+#include "reports/report_cut_note.h"
 #include "reports/report_log.h"
 #include "views/qml_path.h"
 
@@ -104,6 +105,8 @@ int WndReportClient::save_word_dot(QString str_dot_path)
     qCWarning(lc_report) << "save_word_dot: unknown kind of file" << path;
     return 0;
 }
+
+QString WndReportClient::get_cut_note() const { return report_cut_note(m_data.cut_values()); }
 
 QString WndReportClient::get_dot_name() const { return get_file_name(m_layout_path); }
 

@@ -197,6 +197,8 @@ public:
     QString open_report();
     // The template or layout the last report was written with.
     QString report_template() const { return m_str_report_template; }
+    // The values the last report shortened to fit their places.
+    int report_cut_values() const { return m_report_cut_values; }
 
     // --- Flags the view reads ---------------------------------------------------------
     int ir_type() const { return m_n_ir_type; }
@@ -242,6 +244,7 @@ protected:
     WndVideoEdit* m_p_wnd_video_edit = nullptr;
     QString m_str_report_path;
     QString m_str_report_template;
+    int m_report_cut_values = 0;
     uint16_t m_n_ir_width = 0;
     uint16_t m_n_ir_height = 0;
     WarningCondition* m_p_warning_condition = nullptr;

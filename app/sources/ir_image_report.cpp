@@ -52,6 +52,7 @@ int IRImage::print_report(const QString& document_path)
     const QString chosen = config->get_selected_report_template(!companion.isEmpty());
     const ReportTemplateKind kind = report_template_kind(chosen);
     m_str_report_template = chosen;
+    m_report_cut_values = 0;
     int result = kBadTemplate;
     if (save_target::is_source(document, {m_str_file_path, companion, chosen, picture})) {
         qCWarning(lc_source) << "report refused: it would replace a file it reads" << document;
@@ -90,6 +91,7 @@ int IRImage::print_report_dot(const QString& dot, const QString& document, const
         return kNoPicturePlace;
     case report_page::TemplateResult::kWritten: break;
     }
+    m_report_cut_values = print.cut_values();
     const bool saved = print.save_document(document);
     print.close_application();
     if (!saved) {
@@ -115,6 +117,7 @@ int IRImage::print_report_xml(const QString& layout, const QString& document, co
     ReportFieldValues values;
     fill_report_info(values);
     report_page::write_layout(xml, word, values, picture, companion);
+    m_report_cut_values = word.cut_values();
     const bool saved = word.save_document(document);
     word.close_word();
     if (!saved) {

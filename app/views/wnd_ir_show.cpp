@@ -5,6 +5,7 @@
 #include "charts/wnd_chart_area.h"
 #include "charts/wnd_chart_line.h"
 #include "markpen.h"
+#include "reports/report_cut_note.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_image.h"
 #include "sources/ir_net_device.h"
@@ -428,6 +429,7 @@ int WndIRShow::print_report(const QString& str_report_path)
 
 QString WndIRShow::open_report() { return m_ir != nullptr ? m_ir->open_report() : QString(); }
 QString WndIRShow::get_report_template() { return m_ir != nullptr ? m_ir->report_template() : QString(); }
+QString WndIRShow::get_report_cut_note() { return report_cut_note(m_ir != nullptr ? m_ir->report_cut_values() : 0); }
 bool WndIRShow::is_show_normal_image() { return m_ir != nullptr && m_ir->is_normal_image(); }
 bool WndIRShow::is_sgcc_image() { return m_ir != nullptr && m_ir->is_sgcc_image(); }
 bool WndIRShow::is_recording_sound()

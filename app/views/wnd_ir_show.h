@@ -117,6 +117,8 @@ public:
     // Empty when the report opened, else the path of the report no program opened.
     Q_INVOKABLE QString open_report();
     Q_INVOKABLE QString get_report_template();
+    // How many values the last report shortened, as a line; empty for none.
+    Q_INVOKABLE QString get_report_cut_note();
     Q_INVOKABLE bool is_show_normal_image();
     Q_INVOKABLE bool is_sgcc_image();
     // A picture's voice note is being recorded (the record command started

@@ -23,7 +23,7 @@ namespace office::detail {
 
 namespace {
 
-constexpr int kMinFitHalfPoints = 12;  // 6 points, still readable on paper
+constexpr int kMinFitHalfPoints = 16;  // 8 points: accents stay clear of the lines around them
 // Single line spacing as readers set it for the usual Latin and CJK fonts.
 constexpr double kLineFactor = 1.32;
 const QString kEllipsis = QStringLiteral("\u2026");

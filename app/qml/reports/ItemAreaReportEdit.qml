@@ -132,7 +132,8 @@ Item {
             show_message(ItemCommonText.strSaveTemplateSuccessfully.arg(name))
         } else if (n === 1 || n === 2) {
             strSavedName = name
-            id_choose.show_choose_box(id_page, ItemCommonText.strSaveReportSuccessfullyAndOpen.arg(name))
+            var note = id_report.get_cut_note()
+            id_choose.show_choose_box(id_page, (note ? note + "\n" : "") + ItemCommonText.strSaveReportSuccessfullyAndOpen.arg(name))
         } else {
             show_message(ItemCommonText.strSaveReportError.arg(name))
         }

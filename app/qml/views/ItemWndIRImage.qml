@@ -194,7 +194,10 @@ FocusScope {
     function export_report(str_url) {
         var result = wndIRShow.print_report(str_url)
         switch (result) {
-        case 0: id_report_message.show_choose_box(id_wnd, qsTr("是否打开报告？")); break
+        case 0:
+            var note = wndIRShow.get_report_cut_note()
+            id_report_message.show_choose_box(id_wnd, (note ? note + "\n" : "") + qsTr("是否打开报告？"))
+            break
         case 1: id_report_message.show_message_box(qsTr("报告打印失败！！")); break
         case 2: id_report_message.show_message_box(qsTr("打开word失败！")); break
         case 3:

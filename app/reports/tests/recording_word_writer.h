@@ -65,6 +65,7 @@ public:
     }
     bool append_page_document() override { return log("append_page_document"); }
     bool save_document(const QString& path) override { return log("save_document " + path) && m_saves; }
+    int cut_values() const override { return 0; }
     bool close_word() override { return log("close_word"); }
     QString unique_bookmark_name(const QString& base) override { return base; }
     int dpi() const override { return 96; }

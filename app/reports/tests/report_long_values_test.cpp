@@ -17,10 +17,12 @@
 #include "reports/report_com_mark.h"
 #include "reports/report_com_table.h"
 #include "reports/report_com_text.h"
+#include "reports/report_cut_note.h"
 #include "reports/report_data.h"
 #include "reports/report_word.h"
 #include "reports/thread_print_report.h"
 #include "road_window.h"
+#include "shell/h_translator.h"
 
 #include "office_test_support.h"
 
@@ -133,9 +135,9 @@ QString write_layout(const QString& path, const PageTexts& texts)
 <Printer width="700" height="1000" scale="1" dpi="96" page="1"/>
 <ReportCom count="5">
  <ComText version="1" page="0" x="20" y="10" width="600" height="30" flags="4" font="%10">%1</ComText>
- <ComTable version="1" page="0" x="20" y="50" width="600" height="200" rows="4" columns="2">
+ <ComTable version="1" page="0" x="20" y="50" width="600" height="220" rows="4" columns="2">
   <Width><Item column="0" width="150"/><Item column="1" width="450"/></Width>
-  <Height><Item row="0" height="80"/><Item row="1" height="40"/><Item row="2" height="40"/><Item row="3" height="40"/></Height>
+  <Height><Item row="0" height="80"/><Item row="1" height="40"/><Item row="2" height="40"/><Item row="3" height="60"/></Height>
   <Cells>
    <Item row="0" column="0" flags="1" font=""><Text>%2</Text></Item>
    <Item row="0" column="1" flags="1" font="%9"><Mark type="5" mark="IR1DocumentTitle" ir_id="0" ana_id="-1" ana_id_minus="-1"/></Item>
@@ -147,14 +149,14 @@ QString write_layout(const QString& path, const PageTexts& texts)
    <Item row="3" column="1" flags="1" font="%9"><Mark type="34" mark="IR1PresetText" ir_id="0" ana_id="-1" ana_id_minus="-1"/></Item>
   </Cells>
  </ComTable>
- <ComMark version="1" page="0" x="20" y="250" width="600" height="30" font="%9">
+ <ComMark version="1" page="0" x="20" y="270" width="600" height="30" font="%9">
   <Mark type="0">%6</Mark><Mark type="6" mark="IR1RecordingDate" ir_id="0" ana_id="-1" ana_id_minus="-1"/>
   <Mark type="0">%7</Mark><Mark type="14" mark="IR1FullscreenMaxTemperature" ir_id="0" ana_id="-1" ana_id_minus="-1"/>
  </ComMark>
- <ComMark version="1" page="0" x="20" y="290" width="600" height="60" font="%9">
+ <ComMark version="1" page="0" x="20" y="310" width="600" height="120" font="%9">
   <Mark type="0">%8</Mark><Mark type="33" mark="IR1DesMark" ir_id="0" ana_id="-1" ana_id_minus="-1"/>
  </ComMark>
- <ComPic version="1" page="0" x="20" y="360" width="320" height="240" file="1" ir="1" mark="IRPicture1"/>
+ <ComPic version="1" page="0" x="20" y="440" width="320" height="240" file="1" ir="1" mark="IRPicture1"/>
 </ReportCom>
 </Report>)";
     const QString filled = xml.arg(texts.heading, texts.labels[0], texts.labels[1], texts.labels[2], texts.labels[3], texts.date,
@@ -182,9 +184,9 @@ bool write_designer_template(const QString& path, const PageTexts& texts)
     heading->set_text(texts.heading);
     QFont font;
     if (font.fromString(texts.heading_font)) heading->set_font(font);
-    auto* table = static_cast<ReportComTable*>(data.add_com(0, ReportComBase::kTypeTable, 20, 50, 560, 200));
+    auto* table = static_cast<ReportComTable*>(data.add_com(0, ReportComBase::kTypeTable, 20, 50, 560, 300));
     if (heading == nullptr || table == nullptr || !table->reset_grid(4, 2)) return false;
-    const int heights[4] = {80, 40, 40, 40};
+    const int heights[4] = {120, 50, 50, 80};
     for (int row = 0; row < 4; ++row) table->set_row_height(row, heights[row]);
     table->set_column_width(0, 140);
     table->set_column_width(1, 420);
@@ -196,8 +198,8 @@ bool write_designer_template(const QString& path, const PageTexts& texts)
             return false;
         }
     }
-    auto* date = static_cast<ReportComMark*>(data.add_com(0, ReportComBase::kTypeMark, 20, 260, 560, 30));
-    auto* description = static_cast<ReportComMark*>(data.add_com(0, ReportComBase::kTypeMark, 20, 300, 560, 80));
+    auto* date = static_cast<ReportComMark*>(data.add_com(0, ReportComBase::kTypeMark, 20, 360, 560, 30));
+    auto* description = static_cast<ReportComMark*>(data.add_com(0, ReportComBase::kTypeMark, 20, 400, 560, 120));
     if (date == nullptr || description == nullptr) return false;
     if (font.fromString(texts.value_font)) {
         date->set_font(font);
@@ -206,7 +208,7 @@ bool write_designer_template(const QString& path, const PageTexts& texts)
     date->update_mark_text(texts.date + "{IR1RecordingDate}" + texts.max + "{IR1FullscreenMaxTemperature}");
     description->update_mark_text(texts.description + "{IR1DesMark}");
     // A mark takes the size of its text; the user sizes it for its values.
-    return date->set_width(560) && date->set_height(30) && description->set_width(560) && description->set_height(80) &&
+    return date->set_width(560) && date->set_height(30) && description->set_width(560) && description->set_height(120) &&
            description->rect().width() == 560 && data.save_word(path, true);
 }
 
@@ -243,6 +245,31 @@ bool overlap(const QRectF& a, const QRectF& b, double share)
            common.height() > share * std::min(a.height(), b.height());
 }
 
+// A layout whose places are one line high, each holding one long value: a
+// text, a table cell of a literal and one of a data mark, and a data mark.
+QString write_tight_layout(const QString& path)
+{
+    const QString xml = R"(<Report version="1">
+<Printer width="700" height="1000" scale="1" dpi="96" page="1"/>
+<ReportCom count="3">
+ <ComText version="1" page="0" x="20" y="10" width="600" height="20" flags="1" font="">%1</ComText>
+ <ComTable version="1" page="0" x="20" y="50" width="600" height="20" rows="1" columns="2">
+  <Width><Item column="0" width="200"/><Item column="1" width="400"/></Width>
+  <Height><Item row="0" height="20"/></Height>
+  <Cells>
+   <Item row="0" column="0" flags="1" font=""><Text>%1</Text></Item>
+   <Item row="0" column="1" flags="1" font=""><Mark type="5" mark="IR1DocumentTitle" ir_id="0" ana_id="-1" ana_id_minus="-1"/></Item>
+  </Cells>
+ </ComTable>
+ <ComMark version="1" page="0" x="20" y="90" width="600" height="20" font="">
+  <Mark type="0">Description: </Mark><Mark type="33" mark="IR1DesMark" ir_id="0" ana_id="-1" ana_id_minus="-1"/>
+ </ComMark>
+</ReportCom>
+</Report>)";
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(xml.arg(kDescription).toUtf8()) > 0 ? path : QString();
+}
+
 QString squeezed(QString text)
 {
     text.remove(QRegularExpression("\\s"));
@@ -271,6 +298,94 @@ private slots:
         QVERIFY(write_designer_template(m_dir.filePath("designer.dot"), kEnglishPage));
         QVERIFY(!write_layout(m_dir.filePath("cyrillic-layout.xml"), kRussianPage).isEmpty());
         QVERIFY(write_designer_template(m_dir.filePath("cyrillic-designer.dot"), kRussianPage));
+        QVERIFY(!write_tight_layout(m_dir.filePath("tight.xml")).isEmpty());
+        // The job's lines are checked as an English user reads them.
+        Q_INIT_RESOURCE(pyravue_language);
+        QVERIFY(HTranslator::instance()->load(QStringLiteral("language/PyravueEN.qm")));
+        QCoreApplication::installTranslator(HTranslator::instance());
+    }
+    void cleanupTestCase() { HTranslator::destroy(); }
+
+    // One line with the count, in each language's plural.
+    void the_shortened_count_reads_in_each_plural()
+    {
+        const struct {
+            const char* language;
+            int count;
+            const char* start;
+        } cases[] = {
+            {"EN", 1, "1 value was too long"}, {"EN", 3, "3 values were too long"},
+            {"RU", 1, "1 значение не"},       {"RU", 3, "3 значения не"},
+            {"RU", 5, "5 значений не"},       {"HU", 3, "3 érték"},
+        };
+        for (const auto& c : cases) {
+            QVERIFY(HTranslator::instance()->load(QString("language/Pyravue%1.qm").arg(c.language)));
+            QVERIFY2(report_cut_note(c.count).startsWith(QString::fromUtf8(c.start)), qPrintable(report_cut_note(c.count)));
+        }
+        QVERIFY(report_cut_note(0).isEmpty());
+        QVERIFY(HTranslator::instance()->load(QStringLiteral("language/PyravueEN.qm")));
+    }
+
+    // Every road that writes a report from the tight layout: the batch job
+    // through the layout and through the designer's template of it, and the
+    // designer's own document. Each place holds its value cut with "…",
+    // the job's line counts every cut, and nothing is printed over anything.
+    void every_road_counts_the_values_it_shortens_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("batch layout") << "layout";
+        QTest::newRow("batch designer template") << "template";
+        QTest::newRow("designer document") << "designer";
+    }
+    void every_road_counts_the_values_it_shortens()
+    {
+        QFETCH(QString, road);
+        QTemporaryDir out;
+        const QString report = out.filePath("report-long-tight-" + road + ".doc");
+        QString note;
+        int cut_before = 0;
+        QuietOwner owner;
+        ReportData data(&owner);
+        data.set_page_size(700, 1000);
+        auto word = std::make_unique<ReportWord>();
+        word->set_dpi(96);
+        data.set_word_writer(std::move(word));
+        QVERIFY(data.open_layout(m_dir.filePath("tight.xml")));
+        if (road == "designer") {
+            QVERIFY(data.save_word(report, false));
+            note = report_cut_note(data.cut_values());
+        } else {
+            QString custom = m_dir.filePath("tight.xml");
+            if (road == "template") {
+                // The template's literals are cut, and counted, when the designer saves it.
+                custom = out.filePath("tight.dot");
+                QVERIFY(data.save_word(custom, true));
+                cut_before = data.cut_values();
+            }
+            ThreadPrintReport worker;
+            Collector collector(worker);
+            const QJsonArray records{batch_pictures::record_of(m_picture, m_name)};
+            QCOMPARE(print(worker, collector, report, records, settings_for(custom)), int(ThreadPrintReport::kPrinted));
+            const QStringList notes = collector.info.filter("shortened");
+            QVERIFY2(notes.size() == 1, qPrintable(collector.info.join('\n')));
+            note = notes[0];
+        }
+        const QDomDocument body = dom_of(read_parts(report).value("word/document.xml"));
+        const QString text = text_of(body);
+        const int cuts = text.count(kEllipsis);
+        // The designer has no picture for its marks: its cells and text hold the literal.
+        QVERIFY2(cuts >= (road == "designer" ? 2 : 4), qPrintable(text));
+        QCOMPARE(note, report_cut_note(cuts - cut_before));
+        QVERIFY(text.contains("Description: "));
+        QVERIFY(!text.contains(kDescription));
+
+        const std::vector<Box> boxes = boxes_of(body);
+        for (const QDomElement& size : elements(body, kW, "sz")) {
+            QVERIFY2(size.attributeNS(kW, "val").toInt() >= 16, "a value set smaller than 8 points");
+        }
+        if (!rendered_pages_clear(report, out.path(), "tight-" + road, boxes, 1, {"Description:"})) {
+            if (!QTest::currentTestFailed()) QSKIP("soffice and pdftotext are not installed");
+        }
     }
 
     void every_value_whole_and_nothing_over_another_data() { report_rows(QString()); }
@@ -300,8 +415,8 @@ private slots:
         {
             QFile in(m_dir.filePath("layout.xml"));
             QVERIFY(in.open(QIODevice::ReadOnly));
-            // The description's box one line high.
-            layout = QString::fromUtf8(in.readAll()).replace(R"(y="290" width="600" height="60")", R"(y="290" width="600" height="12")");
+            // The description's box one line of the smallest type high.
+            layout = QString::fromUtf8(in.readAll()).replace(R"(y="310" width="600" height="120")", R"(y="310" width="600" height="16")");
         }
         const QString path = out.filePath("tight.xml");
         QFile file(path);
@@ -312,7 +427,7 @@ private slots:
         const QString report = out.filePath("tight.doc");
         const QJsonArray records{batch_pictures::record_of(m_picture, m_name)};
         QCOMPARE(print(worker, collector, report, records, settings_for(path)), int(ThreadPrintReport::kPrinted));
-        QVERIFY2(collector.info.filter("1 values were too long").size() == 1, qPrintable(collector.info.join('\n')));
+        QVERIFY2(collector.info.filter(report_cut_note(1)).size() == 1, qPrintable(collector.info.join('\n')));
         const QString text = text_of(dom_of(read_parts(report).value("word/document.xml")));
         QVERIFY(text.contains("Description: Hot spot"));
         QVERIFY(text.contains(kEllipsis));
@@ -375,37 +490,54 @@ private:
             }
         }
 
-        QString pdf;
-        if (!to_pdf(report, out.path(), pdf)) {
-            QVERIFY2(!can_render(), "soffice could not render the report");
-            QSKIP("soffice and pdftotext are not installed");
+        if (!rendered_pages_clear(report, out.path(), kind, boxes, flowing ? 0 : 1, values)) {
+            if (!QTest::currentTestFailed()) QSKIP("soffice and pdftotext are not installed");
         }
-        std::vector<PdfWord> words;
-        QList<QSizeF> pages;
-        QVERIFY(pdf_words(pdf, words, pages));
-        if (!pdf_images(pdf, roadtest::RoadWindow::screens_dir() + "/report-long-" + kind)) {
-            qInfo("pdftoppm is not installed: no page images");
-        }
-        if (!flowing) QCOMPARE(pages.size(), 1);
-        QList<QByteArray> raw;
-        QVERIFY(pdf_text(pdf, raw, {"-raw"}));
-        const QString rendered = squeezed(QString::fromUtf8(raw.join()));
-        for (const QString& value : values) QVERIFY2(rendered.contains(squeezed(value)), qPrintable(value));
-        for (size_t a = 0; a < words.size(); ++a) {
-            const PdfWord& w = words[a];
-            for (size_t b = a + 1; b < words.size(); ++b) {
-                QVERIFY2(w.page != words[b].page || !overlap(w.box, words[b].box, 0.3),
-                         qPrintable(QString("\"%1\" and \"%2\" overlap on page %3").arg(w.text, words[b].text).arg(w.page + 1)));
+    }
+
+    // Renders the document: every value on its pages, no word printed over
+    // another, every word inside a box (or, with no boxes, between the
+    // template's page margins); pages 0 for any number. False when it could
+    // not be rendered or a check failed. The pages go to
+    // build/screens/report-long-<kind>-<page>.png.
+    static bool rendered_pages_clear(const QString& report, const QString& folder, const QString& kind,
+                                     const std::vector<Box>& boxes, int page_count, const QStringList& values)
+    {
+        bool ok = false;
+        [&] {
+            QString pdf;
+            if (!to_pdf(report, folder, pdf)) {
+                QVERIFY2(!can_render(), "soffice could not render the report");
+                return;
             }
-            // Inside the page margins of the flowing template, else inside a box.
-            bool inside = false;
-            if (flowing) {
-                inside = QRectF(88, 70, 419, pages[w.page].height() - 140).contains(w.box);
-            } else {
-                for (const Box& box : boxes) inside = inside || (box.page == w.page && box.rect.adjusted(-1.5, -1.5, 1.5, 1.5).contains(w.box));
+            std::vector<PdfWord> words;
+            QList<QSizeF> pages;
+            QVERIFY(pdf_words(pdf, words, pages));
+            if (!pdf_images(pdf, roadtest::RoadWindow::screens_dir() + "/report-long-" + kind)) {
+                qInfo("pdftoppm is not installed: no page images");
             }
-            QVERIFY2(inside, qPrintable(QString("\"%1\" lies outside its place on page %2").arg(w.text).arg(w.page + 1)));
-        }
+            if (page_count > 0) QCOMPARE(pages.size(), page_count);
+            QList<QByteArray> raw;
+            QVERIFY(pdf_text(pdf, raw, {"-raw"}));
+            const QString rendered = squeezed(QString::fromUtf8(raw.join()));
+            for (const QString& value : values) QVERIFY2(rendered.contains(squeezed(value)), qPrintable(value));
+            for (size_t a = 0; a < words.size(); ++a) {
+                const PdfWord& w = words[a];
+                for (size_t b = a + 1; b < words.size(); ++b) {
+                    QVERIFY2(w.page != words[b].page || !overlap(w.box, words[b].box, 0.3),
+                             qPrintable(QString("\"%1\" and \"%2\" overlap on page %3").arg(w.text, words[b].text).arg(w.page + 1)));
+                }
+                bool inside = false;
+                if (boxes.empty()) {
+                    inside = QRectF(88, 70, 419, pages[w.page].height() - 140).contains(w.box);
+                } else {
+                    for (const Box& box : boxes) inside = inside || (box.page == w.page && box.rect.adjusted(-1.5, -1.5, 1.5, 1.5).contains(w.box));
+                }
+                QVERIFY2(inside, qPrintable(QString("\"%1\" lies outside its place on page %2").arg(w.text).arg(w.page + 1)));
+            }
+            ok = true;
+        }();
+        return ok;
     }
 
     QTemporaryDir m_dir;

@@ -2956,6 +2956,16 @@
     </message>
 </context>
 <context>
+    <name>ReportCutNote</name>
+    <message numerus="yes">
+        <source>%n 个值超出了它的位置，已用“…”缩短；日志中保存了完整的值。</source>
+        <translation>
+            <numerusform>%n value was too long for its place and was shortened with “…”; the log holds it whole.</numerusform>
+            <numerusform>%n values were too long for their places and were shortened with “…”; the log holds them whole.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>SaveTarget</name>
     <message>
         <source>不能保存到本次操作正在读取的文件：%1</source>
@@ -3017,10 +3027,6 @@
     <message>
         <source>File %1 modification analysis failed!!</source>
         <translation>File %1: the analyses could not be saved!</translation>
-    </message>
-    <message>
-        <source>%1 values were too long for their places and were shortened; the log holds them whole.</source>
-        <translation>%1 values were too long for their places and were shortened; the log holds them whole.</translation>
     </message>
     <message>
         <source>Saving file.</source>

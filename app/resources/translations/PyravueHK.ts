@@ -2953,6 +2953,15 @@
     </message>
 </context>
 <context>
+    <name>ReportCutNote</name>
+    <message numerus="yes">
+        <source>%n 个值超出了它的位置，已用“…”缩短；日志中保存了完整的值。</source>
+        <translation>
+            <numerusform>%n 個值超出了它的位置，已用“…”縮短；日誌中保存了完整的值。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>SaveTarget</name>
     <message>
         <source>不能保存到本次操作正在读取的文件：%1</source>
@@ -3014,10 +3023,6 @@
     <message>
         <source>File %1 modification analysis failed!!</source>
         <translation>文件 %1 修改分析失敗！！</translation>
-    </message>
-    <message>
-        <source>%1 values were too long for their places and were shortened; the log holds them whole.</source>
-        <translation>%1 個值超出其位置，已被截短；日誌中保存完整內容。</translation>
     </message>
     <message>
         <source>Saving file.</source>

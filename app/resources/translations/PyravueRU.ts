@@ -2959,6 +2959,17 @@
     </message>
 </context>
 <context>
+    <name>ReportCutNote</name>
+    <message numerus="yes">
+        <source>%n 个值超出了它的位置，已用“…”缩短；日志中保存了完整的值。</source>
+        <translation>
+            <numerusform>%n значение не поместилось на своём месте и было сокращено до «…»; в журнале оно записано полностью.</numerusform>
+            <numerusform>%n значения не поместились на своих местах и были сокращены до «…»; в журнале они записаны полностью.</numerusform>
+            <numerusform>%n значений не поместились на своих местах и были сокращены до «…»; в журнале они записаны полностью.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>SaveTarget</name>
     <message>
         <source>不能保存到本次操作正在读取的文件：%1</source>
@@ -3020,10 +3031,6 @@
     <message>
         <source>File %1 modification analysis failed!!</source>
         <translation>Файл %1: не удалось сохранить анализы!</translation>
-    </message>
-    <message>
-        <source>%1 values were too long for their places and were shortened; the log holds them whole.</source>
-        <translation>%1 значений не поместились на своих местах и были сокращены; в журнале они записаны полностью.</translation>
     </message>
     <message>
         <source>Saving file.</source>

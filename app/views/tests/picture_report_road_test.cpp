@@ -11,6 +11,7 @@
 #include "sources/ir_base.h"
 #include "test_folders.h"
 #include "thermframe.h"
+#include "reports/report_cut_note.h"
 #include "reports/report_field_values.h"
 #include "views/wnd_ir_palette.h"
 #include "views/wnd_ir_show.h"
@@ -298,6 +299,26 @@ void PictureReportRoadTest::picture_window_report()
     QCOMPARE(result.toInt(), 0);
     QVERIFY(office_test::text_of(office_test::dom_of(office_test::read_parts(from_layout).value("word/document.xml")))
                 .contains("Picture sample"));
+    QVERIFY(RoadWindow::click(box->findChild<QQuickItem*>("message_box_cancel")));
+    QCOMPARE(m_opened.urls.size(), 1);
+
+    // A value too long for its place is cut, and the question says so.
+    QVERIFY(layout_file.open(QIODevice::WriteOnly));
+    layout_file.write(R"(<Report version="1"><Printer width="794" height="1123" scale="1" dpi="96" page="1"/>
+<ReportCom count="1"><ComMark version="1" page="0" x="20" y="50" width="120" height="20" font="">
+<Mark type="0">A note far too long for a place of one short line: </Mark><Mark type="5" mark="DocumentTitle" ir_id="0" ana_id="-1" ana_id_minus="-1"/>
+</ComMark></ReportCom></Report>)");
+    layout_file.close();
+    const QString tight = out.filePath("tight.doc");
+    QVERIFY(QMetaObject::invokeMethod(wnd, "export_report", Q_RETURN_ARG(QVariant, result),
+                                      Q_ARG(QVariant, QUrl::fromLocalFile(tight).toString())));
+    QCOMPARE(result.toInt(), 0);
+    QTRY_VERIFY(box->isVisible());
+    QCOMPARE(box->property("strText").toString(),
+             report_cut_note(1) + "\n" + QCoreApplication::translate("ItemWndIRImage", "是否打开报告？"));
+    QVERIFY(office_test::text_of(office_test::dom_of(office_test::read_parts(tight).value("word/document.xml")))
+                .endsWith(QChar(0x2026)));
+    RoadWindow::save_screen(box, kTest, "3b-report-shortened");
     QVERIFY(RoadWindow::click(box->findChild<QQuickItem*>("message_box_cancel")));
     QCOMPARE(m_opened.urls.size(), 1);
 

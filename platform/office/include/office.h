@@ -76,7 +76,7 @@ VY_API bool office_cell_set_alignment(void* doc, int table, int row, int column,
 
 // Text in a place of fixed size (a text box, a cell of a row of exact
 // height) is fitted to it when the document is saved or a page appended:
-// wrapped, then set in smaller type down to 6 points; what does not fit even
+// wrapped, then set in smaller type down to 8 points; what does not fit even
 // then is cut and ends with an ellipsis, with a log line holding the whole
 // value. This fits the text written so far and gives the number of values
 // cut in the document's life.

@@ -465,7 +465,7 @@ std::pair<int, int> text_sizes(const QDomDocument& body)
 
 // Text in places of fixed size is fitted on saving: kept as it is when it
 // fits, set smaller when wrapping alone is not enough, cut with an ellipsis
-// (and counted) past 6 points; a growing row is left to grow.
+// (and counted) past 8 points; a growing row is left to grow.
 TEST(OfficeTextFit, text_fits_its_fixed_place_or_is_cut_and_counted)
 {
     struct Case {
@@ -480,10 +480,10 @@ TEST(OfficeTextFit, text_fits_its_fixed_place_or_is_cut_and_counted)
     };
     const Case cases[] = {
         {"short text in a box", false, true, 200, 60, 1, 24, 24, false},
-        {"long text in a box", false, true, 200, 60, 4, 23, 12, false},
-        {"far too long in a box", false, true, 200, 20, 30, 12, 12, true},
-        {"long text in an exact row", true, true, 200, 60, 4, 23, 12, false},
-        {"far too long in an exact row", true, true, 200, 15, 30, 12, 12, true},
+        {"long text in a box", false, true, 200, 90, 4, 23, 16, false},
+        {"far too long in a box", false, true, 200, 20, 30, 16, 16, true},
+        {"long text in an exact row", true, true, 200, 90, 4, 23, 16, false},
+        {"far too long in an exact row", true, true, 200, 15, 30, 16, 16, true},
         {"long text in a growing row", true, false, 200, 15, 30, 24, 24, false},
     };
     const std::string sentence = "Hot spot on the upper clamp of bushing 3, 125.4\xE2\x84\x83; ";
