@@ -132,12 +132,12 @@ Column {
         }
     }
     ItemIRSettingField { id: id_wind; strLabel: qsTr("风速(m/s)"); strKey: "strSettingWindSpeed"; nLabelWidth: id_setting.nLabelWidth; nFieldWidth: id_setting.nFieldWidth
-        validator: DoubleValidator { bottom: 0; decimals: 1; notation: DoubleValidator.StandardNotation }
+        validator: DoubleValidator { locale: "C"; bottom: 0; decimals: 1; notation: DoubleValidator.StandardNotation }
         bFilling: id_setting.mb_update_setting; onSig_set_setting: id_setting.sig_set_setting(json) }
     ItemIRSettingField { id: id_voltage; strLabel: qsTr("运行电压(kV)"); strKey: "strSettingVoltage"; nLabelWidth: id_setting.nLabelWidth; nFieldWidth: id_setting.nFieldWidth
         bFilling: id_setting.mb_update_setting; onSig_set_setting: id_setting.sig_set_setting(json) }
     ItemIRSettingField { id: id_current; strLabel: qsTr("负荷电流(A)"); strKey: "strSettingCurrent"; nLabelWidth: id_setting.nLabelWidth; nFieldWidth: id_setting.nFieldWidth
-        validator: DoubleValidator { bottom: 0; decimals: 1; notation: DoubleValidator.StandardNotation }
+        validator: DoubleValidator { locale: "C"; bottom: 0; decimals: 1; notation: DoubleValidator.StandardNotation }
         bFilling: id_setting.mb_update_setting; onSig_set_setting: id_setting.sig_set_setting(json) }
     ItemIRSettingField { id: id_pic_text; strLabel: qsTr("文字备注"); strKey: "strSettingPicText"; nLabelWidth: id_setting.nLabelWidth; nFieldWidth: id_setting.nFieldWidth
         bFilling: id_setting.mb_update_setting; onSig_set_setting: id_setting.sig_set_setting(json) }
