@@ -528,10 +528,12 @@ bool ReportData::set_com_font_setting(const QJsonObject& json)
 bool ReportData::set_com_ir_setting(const QJsonObject& json)
 {
     if (m_selection_type != ReportComBase::kTypePicture) return false;
+    // A value a picture refuses is reported, so the field says so.
+    bool accepted = true;
     for (const auto& item : m_selection) {
-        if (item.first->type() == ReportComBase::kTypePicture) item.first->set_ir_setting(json);
+        if (item.first->type() == ReportComBase::kTypePicture) accepted = item.first->set_ir_setting(json) && accepted;
     }
-    return true;
+    return accepted;
 }
 
 int ReportData::update_com_mark(const QString& text)

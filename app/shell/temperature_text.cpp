@@ -21,11 +21,23 @@ QString one_decimal(double value)
     return QString::asprintf("%.1f", value);
 }
 
-QString reading(double value, double low, double high)
+QString beyond(double value, double low, double high)
 {
     if (low <= high && value >= high) return QStringLiteral("> ") + one_decimal(high);
     if (low <= high && value <= low) return QStringLiteral("< ") + one_decimal(low);
-    return one_decimal(value);
+    return QString();
+}
+
+QString reading(double value, double low, double high)
+{
+    const QString clamped = beyond(value, low, high);
+    return clamped.isEmpty() ? one_decimal(value) : clamped;
+}
+
+QString reading_whole_above_hundred(double value, double low, double high)
+{
+    const QString clamped = beyond(value, low, high);
+    return clamped.isEmpty() ? whole_above_hundred(value) : clamped;
 }
 
 }  // namespace temperature_text

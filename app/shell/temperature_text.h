@@ -13,9 +13,13 @@ QString whole_from_hundred(double value);
 QString whole_above_hundred(double value);
 // Always one decimal. Not a number: empty.
 QString one_decimal(double value);
-// A reading of the measuring range low..high, one decimal: a value at or
-// beyond a limit was clamped there and reads as beyond it ("> 150.0",
-// "< -20.0"). low > high: no range known, the value as it is.
+// A value at or beyond a limit of the measuring range low..high was clamped
+// there and reads as beyond it ("> 150.0", "< -20.0"). Empty inside the
+// range, and when low > high (no range known).
+QString beyond(double value, double low, double high);
+// A reading of the measuring range low..high, one decimal, or as beyond it.
 QString reading(double value, double low, double high);
+// A reading with whole degrees above 100, or as beyond the range.
+QString reading_whole_above_hundred(double value, double low, double high);
 
 }  // namespace temperature_text

@@ -179,6 +179,9 @@ public:
     // A reading of the picture's measuring range, one decimal; one clamped
     // at a limit of the range reads as beyond it.
     QString reading_text(float value) const;
+    // The limits of the picture's measuring range; low > high when none is
+    // known.
+    void measuring_range(double& low, double& high) const;
     bool set_ana_property(const QJsonObject& json);
     QJsonObject get_cur_ana_property() const;
     QJsonObject get_cur_ana_temp_info() const;

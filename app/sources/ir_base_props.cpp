@@ -231,15 +231,25 @@ TemperatureUnit IRBase::temperature_unit() const
     return TEMP_UNIT_FAHRENHEIT;
 }
 
-QString IRBase::reading_text(float value) const
+void IRBase::measuring_range(double& low, double& high) const
 {
     tagLenInfo lens;
     std::memset(&lens, 0, sizeof(lens));
     void* frame = get_ir_data();
     if (frame == nullptr || !thermframe_get_cur_len_range_info(frame, &lens)) {
-        return temperature_text::reading(value, 1.0, 0.0);
+        low = 1.0;
+        high = 0.0;
+        return;
     }
-    return temperature_text::reading(value, lens.ranges[0].min_temp, lens.ranges[0].max_temp);
+    low = lens.ranges[0].min_temp;
+    high = lens.ranges[0].max_temp;
+}
+
+QString IRBase::reading_text(float value) const
+{
+    double low = 0.0, high = 0.0;
+    measuring_range(low, high);
+    return temperature_text::reading(value, low, high);
 }
 
 QJsonObject IRBase::get_ir_temp_info() const

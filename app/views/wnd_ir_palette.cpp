@@ -60,9 +60,9 @@ bool shift_levels(int& low, int& high, int step)
     return true;
 }
 
-QString temp_text(float value)
+QString temp_text(float value, double low, double high)
 {
-    return temperature_text::whole_above_hundred(value);
+    return temperature_text::reading_whole_above_hundred(value, low, high);
 }
 
 }  // namespace palette_bar
@@ -426,7 +426,9 @@ void WndIRPalette::paint(QPainter* painter)
         p.setPen(kText);
         p.drawText(rect, Qt::AlignCenter, text);
     };
-    box(QRect(0, 0, w, kBox), palette_bar::temp_text(m_level_span_temp));
+    double low = 1.0, high = 0.0;
+    if (m_ir_wnd != nullptr && m_ir_wnd->source() != nullptr) m_ir_wnd->source()->measuring_range(low, high);
+    box(QRect(0, 0, w, kBox), palette_bar::temp_text(m_level_span_temp, low, high));
     if (length > 0) {
         p.fillRect(QRect(0, kStripTop, w, length), kDark);
         if (m_auto_range || std::isnan(m_low_pos) || std::isnan(m_high_pos)) {
@@ -447,7 +449,7 @@ void WndIRPalette::paint(QPainter* painter)
         }
     }
     const int low_top = kStripTop + std::max(0, length) + 2;
-    box(QRect(0, low_top, w, kBox), palette_bar::temp_text(m_level_temp));
+    box(QRect(0, low_top, w, kBox), palette_bar::temp_text(m_level_temp, low, high));
     // The bottom box names the imaging the picture has; pressed, it ranges
     // the picture automatically.
     const QString auto_text = m_ana != nullptr && !m_ana_alias.isEmpty() ? m_ana_alias

@@ -25,9 +25,10 @@ int level_at(int min_range, int max_range, int yy, int length);
 // Both levels moved by the same AD step; false when that would leave
 // 0..65535 (the levels are stored as unsigned 16-bit values).
 bool shift_levels(int& low, int& high, int step);
-// "%d" of the truncated value above 100.0, else "%.1f"; empty for NaN (no
-// temperature known).
-QString temp_text(float value);
+// Whole degrees above 100.0, else one decimal; empty for NaN (no
+// temperature known). A value clamped at a limit of the measuring range
+// low..high reads as beyond it; low > high: no range known.
+QString temp_text(float value, double low = 1.0, double high = 0.0);
 }  // namespace palette_bar
 
 class WndIRPalette : public QQuickPaintedItem {

@@ -87,6 +87,7 @@ Rectangle {
                 strTitle: id_texts.strPictureParam
                 nWidth: parent.width
                 onSig_set_setting: id_prop.set_ir_setting(json)
+                onSig_restore: if (id_prop.wndReport) id_prop.update_ir_setting(id_prop.wndReport.get_cur_com_ir_property())
             }
             // A second picture section, kept hidden.
             ItemContentIRParamSetting {
@@ -97,9 +98,11 @@ Rectangle {
         }
     }
     function set_ir_setting(json) {
-        if (wndReport === null)
+        // An emptied field is still being typed: nothing to send.
+        var key = Object.keys(json)[0]
+        if (wndReport === null || json[key] === "")
             return
-        wndReport.set_com_ir_setting(json)
+        id_ir.set_refused(key, !wndReport.set_com_ir_setting(json))
         if (json["strSettingDefaultParam"] !== undefined)
             update_ir_setting(wndReport.get_cur_com_ir_property())
     }

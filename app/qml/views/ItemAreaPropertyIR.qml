@@ -16,7 +16,6 @@ Rectangle {
     readonly property bool bPicture: nWndType === ItemCommonDef.wndFunctionImage
     // A refused parameter value, shown under the parameter fields.
     // Untranslated, translated where shown (follows a language switch).
-    property string strParamError: ""
     // The picture's and the selected object's temperatures as the view last
     // gave them; the labels are bindings, so they follow a language change.
     property var jsonTemp: ({})
@@ -32,7 +31,6 @@ Rectangle {
     function update_ir_property() {
         if (wndIRShow === null) return
         var json = wndIRShow.get_ir_property()
-        strParamError = ""
         id_param.update_setting(json)
         // SGCC pictures show their site data but keep no voice note.
         id_pic_setting.bSgcc = wndIRShow.is_sgcc_image()
@@ -63,7 +61,6 @@ Rectangle {
     function set_setting(json) {
         if (wndIRShow === null) return false
         var ok = wndIRShow.set_ir_property(json)
-        strParamError = ok ? "" : QT_TR_NOOP("数值超出范围，未被采用")
         id_param.set_refused(Object.keys(json)[0], !ok)
         return ok
     }
@@ -94,13 +91,8 @@ Rectangle {
                         id_prop.update_ir_property()
                 }
                 // The restored value is the picture's own: nothing is refused any more.
-                onSig_restore: {
-                    id_prop.strParamError = ""
-                    if (id_prop.wndIRShow !== null) update_setting(id_prop.wndIRShow.get_ir_property())
-                }
+                onSig_restore: if (id_prop.wndIRShow !== null) update_setting(id_prop.wndIRShow.get_ir_property())
             }
-            Text { objectName: "text_param_error"; visible: id_prop.strParamError !== ""; width: id_prop.width - 20
-                wrapMode: Text.Wrap; textFormat: Text.PlainText; color: "#FF4040"; font.pixelSize: 12; text: qsTr(id_prop.strParamError) }
             ItemContentIRLensSetting {
                 id: id_lens
                 visible: id_prop.nWndType === ItemCommonDef.wndFunctionNetDevice

@@ -148,11 +148,11 @@ Column {
             strText: qsTr("独立参数"); bChecked: id_ana.bSelfPara
             onSig_toggled: id_ana.set_self_para(b_checked) }
     }
-    ItemIRSettingField { id: id_emiss; enabled: id_ana.bSelfPara; strLabel: qsTr("发射率"); strKey: "strSettingAnaEmiss"
+    ItemIRSettingField { id: id_emiss; enabled: id_ana.bSelfPara; strLabel: qsTr("发射率"); strKey: "strSettingAnaEmiss"; strRange: "0.01 – 1.00"
         nLabelWidth: id_ana.nLabelWidth; nFieldWidth: Math.min(120, id_ana.nWidth - id_ana.nLabelWidth - 6); bFilling: id_ana.bFilling
         validator: DoubleValidator { locale: "C"; bottom: 0; top: 1; decimals: 2; notation: DoubleValidator.StandardNotation }
         onSig_set_setting: bRefused = !id_ana.set_property(json); onSig_restore: id_ana.update_ana_param_info() }
-    ItemIRSettingField { id: id_dist; enabled: id_ana.bSelfPara; strLabel: qsTr("距离(m)"); strKey: "strSettingAnaDist"
+    ItemIRSettingField { id: id_dist; enabled: id_ana.bSelfPara; strLabel: qsTr("距离(m)"); strKey: "strSettingAnaDist"; strRange: "0.1 – 999999.9"
         nLabelWidth: id_ana.nLabelWidth; nFieldWidth: Math.min(120, id_ana.nWidth - id_ana.nLabelWidth - 6); bFilling: id_ana.bFilling
         validator: DoubleValidator { locale: "C"; bottom: 0; decimals: 1; notation: DoubleValidator.StandardNotation }
         onSig_set_setting: bRefused = !id_ana.set_property(json); onSig_restore: id_ana.update_ana_param_info() }

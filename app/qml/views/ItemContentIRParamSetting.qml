@@ -56,23 +56,23 @@ Column {
     Column {
         spacing: 6
         enabled: !id_param.bSgcc
-        ItemIRSettingField { id: id_emiss; strLabel: qsTr("发射率"); strKey: "strSettingEmiss"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth; bFilling: id_param.bFilling
+        ItemIRSettingField { id: id_emiss; strLabel: qsTr("发射率"); strKey: "strSettingEmiss"; strRange: "0.01 – 1.00"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth; bFilling: id_param.bFilling
             validator: DoubleValidator { locale: "C"; bottom: 0; top: 1; decimals: 2; notation: DoubleValidator.StandardNotation }
             onSig_set_setting: id_param.sig_set_setting(json); onSig_restore: id_param.sig_restore() }
-        ItemIRSettingField { id: id_dist; strLabel: qsTr("距离(m)"); strKey: "strSettingDist"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth; bFilling: id_param.bFilling
+        ItemIRSettingField { id: id_dist; strLabel: qsTr("距离(m)"); strKey: "strSettingDist"; strRange: "0.1 – 100000"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth; bFilling: id_param.bFilling
             validator: DoubleValidator { locale: "C"; bottom: 0; decimals: 1; notation: DoubleValidator.StandardNotation }
             onSig_set_setting: id_param.sig_set_setting(json); onSig_restore: id_param.sig_restore() }
-        ItemIRSettingField { id: id_temp; strLabel: qsTr("环境温度"); strKey: "strSettingTemp"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth; bFilling: id_param.bFilling
+        ItemIRSettingField { id: id_temp; strLabel: qsTr("环境温度"); strKey: "strSettingTemp"; strRange: "-273.1 – 300.0"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth; bFilling: id_param.bFilling
             validator: DoubleValidator { locale: "C"; decimals: 1; notation: DoubleValidator.StandardNotation }
             onSig_set_setting: id_param.sig_set_setting(json); onSig_restore: id_param.sig_restore() }
-        ItemIRSettingField { id: id_ref; strLabel: qsTr("反射温度"); strKey: "strSettingKeyEnviromentReference"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth
+        ItemIRSettingField { id: id_ref; strLabel: qsTr("反射温度"); strKey: "strSettingKeyEnviromentReference"; strRange: "-273.1 – 299.9"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth
             visible: id_param.bStill && !id_param.bSgcc; bFilling: id_param.bFilling
-            validator: DoubleValidator { locale: "C"; bottom: -273.0; top: 3000.0; decimals: 1; notation: DoubleValidator.StandardNotation }
+            validator: DoubleValidator { locale: "C"; bottom: -273.1; top: 299.9; decimals: 1; notation: DoubleValidator.StandardNotation }
             onSig_set_setting: id_param.sig_set_setting(json); onSig_restore: id_param.sig_restore() }
-        ItemIRSettingField { id: id_hum; strLabel: qsTr("相对湿度(%)"); strKey: "strSettingRelHum"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth; bFilling: id_param.bFilling
+        ItemIRSettingField { id: id_hum; strLabel: qsTr("相对湿度(%)"); strKey: "strSettingRelHum"; strRange: "1 – 100"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth; bFilling: id_param.bFilling
             validator: IntValidator { bottom: 0; top: 100 }
             onSig_set_setting: id_param.sig_set_setting(json); onSig_restore: id_param.sig_restore() }
-        ItemIRSettingField { id: id_mdf; strLabel: qsTr("修正温度"); strKey: "strSettingMdf"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth; bFilling: id_param.bFilling
+        ItemIRSettingField { id: id_mdf; strLabel: qsTr("修正温度"); strKey: "strSettingMdf"; strRange: "≤ 300.0"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth; bFilling: id_param.bFilling
             validator: DoubleValidator { locale: "C"; decimals: 1; notation: DoubleValidator.StandardNotation }
             onSig_set_setting: id_param.sig_set_setting(json); onSig_restore: id_param.sig_restore() }
     }

@@ -271,10 +271,6 @@
         <source>分析对象</source>
         <translation>Analysis objects</translation>
     </message>
-    <message>
-        <source>数值超出范围，未被采用</source>
-        <translation>Value out of range: not applied</translation>
-    </message>
 </context>
 <context>
     <name>ItemAreaWarning</name>
@@ -1549,6 +1545,17 @@
     <message>
         <source>新建像素数趋势分析</source>
         <translation>New pixel count trend</translation>
+    </message>
+</context>
+<context>
+    <name>ItemIRSettingField</name>
+    <message>
+        <source>未被采用，允许范围 %1</source>
+        <translation>Not applied; allowed: %1</translation>
+    </message>
+    <message>
+        <source>未被采用</source>
+        <translation>Not applied</translation>
     </message>
 </context>
 <context>

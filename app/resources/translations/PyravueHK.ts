@@ -269,10 +269,6 @@
         <source>分析对象</source>
         <translation>分析對象</translation>
     </message>
-    <message>
-        <source>数值超出范围，未被采用</source>
-        <translation>數值超出範圍，未被採用</translation>
-    </message>
 </context>
 <context>
     <name>ItemAreaWarning</name>
@@ -1547,6 +1543,17 @@
     <message>
         <source>新建像素数趋势分析</source>
         <translation>新建像素數趨勢分析</translation>
+    </message>
+</context>
+<context>
+    <name>ItemIRSettingField</name>
+    <message>
+        <source>未被采用，允许范围 %1</source>
+        <translation>未被採用，允許範圍 %1</translation>
+    </message>
+    <message>
+        <source>未被采用</source>
+        <translation>未被採用</translation>
     </message>
 </context>
 <context>

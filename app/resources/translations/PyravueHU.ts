@@ -269,10 +269,6 @@
         <source>分析对象</source>
         <translation>Elemzési objektumok</translation>
     </message>
-    <message>
-        <source>数值超出范围，未被采用</source>
-        <translation>Az érték tartományon kívül: nincs alkalmazva</translation>
-    </message>
 </context>
 <context>
     <name>ItemAreaWarning</name>
@@ -1547,6 +1543,17 @@
     <message>
         <source>新建像素数趋势分析</source>
         <translation>Új pixelszám-trend</translation>
+    </message>
+</context>
+<context>
+    <name>ItemIRSettingField</name>
+    <message>
+        <source>未被采用，允许范围 %1</source>
+        <translation>Nincs alkalmazva; megengedett: %1</translation>
+    </message>
+    <message>
+        <source>未被采用</source>
+        <translation>Nincs alkalmazva</translation>
     </message>
 </context>
 <context>

@@ -273,10 +273,6 @@
         <source>分析对象</source>
         <translation>Объекты анализа</translation>
     </message>
-    <message>
-        <source>数值超出范围，未被采用</source>
-        <translation>Значение вне диапазона: не применено</translation>
-    </message>
 </context>
 <context>
     <name>ItemAreaWarning</name>
@@ -1551,6 +1547,17 @@
     <message>
         <source>新建像素数趋势分析</source>
         <translation>Новый тренд числа пикселей</translation>
+    </message>
+</context>
+<context>
+    <name>ItemIRSettingField</name>
+    <message>
+        <source>未被采用，允许范围 %1</source>
+        <translation>Не применено; допустимо: %1</translation>
+    </message>
+    <message>
+        <source>未被采用</source>
+        <translation>Не применено</translation>
     </message>
 </context>
 <context>

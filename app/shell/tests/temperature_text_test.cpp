@@ -11,6 +11,7 @@
 
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -49,7 +50,7 @@ void TemperatureTextTest::every_road_gives_one_text()
         {"whole from 100", [](float v) { return temperature_text::whole_from_hundred(v); }},
         {"whole above 100", [](float v) { return temperature_text::whole_above_hundred(v); }},
         {"chart axis and tips", &ChartAxis::temp_text},
-        {"palette bar", &palette_bar::temp_text},
+        {"palette bar", [](float v) { return palette_bar::temp_text(v); }},
         {"temperature table", &WndTableIRTemp::value_text},
         {"report", [&](float v) { return report_values::temperature_text(v).remove(degree); }},
     };
@@ -64,12 +65,14 @@ void TemperatureTextTest::a_clamped_reading_reads_beyond_the_range_data()
     QTest::addColumn<double>("low");
     QTest::addColumn<double>("high");
     QTest::addColumn<QString>("text");
-    QTest::newRow("in range") << 129.54 << -20.0 << 150.0 << "129.5";
-    QTest::newRow("at the top") << 150.0 << -20.0 << 150.0 << "> 150.0";
-    QTest::newRow("past the top") << 151.0 << -20.0 << 150.0 << "> 150.0";
-    QTest::newRow("at the bottom") << -20.0 << -20.0 << 150.0 << "< -20.0";
-    QTest::newRow("just inside the bottom") << -19.96 << -20.0 << 150.0 << "-20.0";
-    QTest::newRow("no range known") << 150.0 << 1.0 << 0.0 << "150.0";
+    QTest::addColumn<QString>("bar");  // the palette bar: whole degrees above 100
+    QTest::newRow("in range") << 129.54 << -20.0 << 150.0 << "129.5" << "130";
+    QTest::newRow("at the top") << 150.0 << -20.0 << 150.0 << "> 150.0" << "> 150.0";
+    QTest::newRow("past the top") << 151.0 << -20.0 << 150.0 << "> 150.0" << "> 150.0";
+    QTest::newRow("at the bottom") << -20.0 << -20.0 << 150.0 << "< -20.0" << "< -20.0";
+    QTest::newRow("just inside the bottom") << -19.96 << -20.0 << 150.0 << "-20.0" << "-20.0";
+    QTest::newRow("no range known") << 150.0 << 1.0 << 0.0 << "150.0" << "150";
+    QTest::newRow("no temperature known") << double(NAN) << -20.0 << 150.0 << "" << "";
 }
 
 void TemperatureTextTest::a_clamped_reading_reads_beyond_the_range()
@@ -78,7 +81,9 @@ void TemperatureTextTest::a_clamped_reading_reads_beyond_the_range()
     QFETCH(double, low);
     QFETCH(double, high);
     QFETCH(QString, text);
+    QFETCH(QString, bar);
     QCOMPARE(temperature_text::reading(value, low, high), text);
+    QCOMPARE(palette_bar::temp_text(static_cast<float>(value), low, high), bar);
 }
 
 QTEST_GUILESS_MAIN(TemperatureTextTest)

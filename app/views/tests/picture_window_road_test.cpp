@@ -236,6 +236,7 @@ private slots:
     void picture_window_steps_on_after_its_file_left();
     void picture_window_view_state_stays_with_its_picture();
     void unsaved_changes_ask_before_the_picture_goes();
+    void parameter_fields_apply_what_they_show_or_say_why();
 
 private:
     roadtest::TestFolders m_folders;
@@ -557,7 +558,7 @@ void PictureWindowRoadTest::picture_window_folder_cursor_site_data_and_objects()
     QQuickItem* emiss = road.find_item("input_strSettingEmiss");
     const QString shown_before = emiss->property("text").toString();
     type_into(road, emiss, "5");
-    QVERIFY(road.find_item("text_param_error")->isVisible());
+    QVERIFY(road.find_item("refusal_strSettingEmiss")->isVisible());
     float emissivity = 0.0f;
     QVERIFY(thermframe_get_emiss(frame, emissivity));
     QCOMPARE(emissivity, emissivity_before);
@@ -565,7 +566,7 @@ void PictureWindowRoadTest::picture_window_folder_cursor_site_data_and_objects()
     road.key_click(Qt::Key_Return);
     QCOMPARE(emiss->property("text").toString(), shown_before);
     // The value shown is the picture's own again: nothing is refused now.
-    QVERIFY(!road.find_item("text_param_error")->isVisible());
+    QVERIFY(!road.find_item("refusal_strSettingEmiss")->isVisible());
 
     // Select the rectangle: its panel gives it an emissivity of its own and
     // a new name; an empty, a long or a taken name is refused there.
@@ -1197,8 +1198,6 @@ void PictureWindowRoadTest::picture_window_view_state_stays_with_its_picture()
     QCOMPARE(QImage(folder.filePath("a.jpg")).size(), QSize(640, 512));
 }
 
-QTEST_MAIN(PictureWindowRoadTest)
-#include "picture_window_road_test.moc"
 
 // A picture with unsaved changes asks before it leaves the screen, whichever
 // way it goes (Next, the arrow key, its tab's close button, quitting): Cancel
@@ -1308,3 +1307,77 @@ void PictureWindowRoadTest::unsaved_changes_ask_before_the_picture_goes()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
 }
+
+// Every measuring parameter typed by keys: the picture applies exactly the
+// value the field shows, or the field keeps the typed text and says it was
+// refused and what is allowed; leaving it then gives back the value the
+// field was entered with, in the picture too (never the "1" of "1.5").
+void PictureWindowRoadTest::parameter_fields_apply_what_they_show_or_say_why()
+{
+    const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
+    if (!QFile::exists(sample)) QSKIP("samples were not generated");
+    AppShell shell;
+    QVERIFY(shell.load_main_window());
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 800)));
+    QVERIFY(open_picture(road.find_object("wnd_client"), sample));
+    auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+    QVERIFY(view != nullptr);
+
+    struct Case {
+        const char* key;
+        const char* typed;
+        const char* shown;  // what the field holds after the keys
+        bool refused;
+    };
+    const Case cases[] = {
+        {"strSettingEmiss", "1.5", "1.5", true},
+        {"strSettingEmiss", "0", "0", true},
+        {"strSettingEmiss", "0.001", "0.00", true},
+        {"strSettingEmiss", "-1", "1", false},
+        {"strSettingEmiss", "0.9x", "0.9", false},
+        {"strSettingEmiss", "0.01", "0.01", false},
+        {"strSettingEmiss", "1", "1", false},
+        {"strSettingDist", "0", "0", true},
+        {"strSettingDist", "100001", "100001", true},
+        {"strSettingDist", "100000", "100000", false},
+        {"strSettingDist", "-2", "2", false},
+        {"strSettingTemp", "301", "301", true},
+        {"strSettingTemp", "-274", "-274", true},
+        {"strSettingTemp", "300", "300", false},
+        {"strSettingTemp", "-20.5", "-20.5", false},
+        {"strSettingKeyEnviromentReference", "300", "300", true},
+        {"strSettingKeyEnviromentReference", "299.9", "299.9", false},
+        {"strSettingRelHum", "0", "0", true},
+        {"strSettingRelHum", "101", "101", true},
+        {"strSettingRelHum", "100", "100", false},
+        {"strSettingRelHum", "5a", "5", false},
+        {"strSettingMdf", "301", "301", true},
+        {"strSettingMdf", "300", "300", false},
+        {"strSettingMdf", "-5", "-5", false},
+    };
+    auto applied = [&](const char* key) { return view->get_ir_property().value(key).toString().toDouble(); };
+    for (const Case& c : cases) {
+        const QString name = QString("%1 <- %2").arg(c.key, c.typed);
+        QQuickItem* input = road.find_item(QString("input_") + c.key);
+        QQuickItem* refusal = road.find_item(QString("refusal_") + c.key);
+        QVERIFY2(input != nullptr && refusal != nullptr, qPrintable(name));
+        const QString before = input->property("text").toString();
+        type_into(road, input, c.typed);
+        QVERIFY2(input->property("text").toString() == c.shown,
+                 qPrintable(name + ": " + input->property("text").toString()));
+        QVERIFY2(refusal->isVisible() == c.refused, qPrintable(name));
+        if (!c.refused) {
+            QVERIFY2(std::fabs(applied(c.key) - QString(c.shown).toDouble()) < 1e-3, qPrintable(name));
+            continue;
+        }
+        QVERIFY2(refusal->property("text").toString().contains(QRegularExpression("\\d")), qPrintable(name));
+        road.key_click(Qt::Key_Return);
+        QVERIFY2(input->property("text").toString() == before, qPrintable(name));
+        QVERIFY2(std::fabs(applied(c.key) - before.toDouble()) < 1e-3, qPrintable(name));
+        QVERIFY2(!refusal->isVisible(), qPrintable(name));
+    }
+}
+
+QTEST_MAIN(PictureWindowRoadTest)
+#include "picture_window_road_test.moc"
