@@ -22,7 +22,7 @@ inline const std::vector<std::string>& hostile_scripts()
         "local s = string.rep('x', 2^17) local n = 0 while true do if s < s then n = n + 1 end end",
         "local s = string.rep('9', 2^17) while true do local _ = s + 1 end",
         "local s = 'x' while true do s = s .. s end",
-        "local t = {} for i = 1, 2^14 do t[i] = string.rep('y', 2^14) end table.sort(t)",
+        "local t = {} for i = 1, 2^17 do t[i] = string.rep('y', 2^14) end table.sort(t)",
         "table.sort({3, 2, 1}, function(a, b) while true do end end)",
         "local t = {} for i = 1, 1000 do t[i] = string.rep('z', 200) end while true do table.concat(t) end",
         "while true do string.format('%99.99f%99s', 1e300, string.rep('w', 2^16)) end",
@@ -30,6 +30,8 @@ inline const std::vector<std::string>& hostile_scripts()
         "while true do pcall(coroutine.wrap(function() for i = 1, 1e9 do end end)) end",
         "local t = setmetatable({}, {__index = function(t, k) return t[k + 1] end}) local _ = t[1]",
         "local t = {} for i = 1, 1e9 do t[i] = i end",
+        "xpcall(function() while true do end end, function() while true do end end)",
+        "local p = newproxy(true) getmetatable(p).__gc = function() while true do end end KEEP = p",
     };
     return scripts;
 }

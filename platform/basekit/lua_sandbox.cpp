@@ -216,8 +216,11 @@ int open_scripting(lua_State* state)
     }
     // Nothing may reach files, compile further code or write to the
     // terminal from inside a script, nor make the collector do whole cycles.
+    // Nor run code where the count hook is off: an xpcall error handler
+    // (called from inside the hook that ends a run) and a finalizer (made
+    // with newproxy).
     for (const char* name : {"dofile", "loadfile", "load", "loadstring", "require", "module", "print",
-                             "collectgarbage", "gcinfo"}) {
+                             "collectgarbage", "gcinfo", "xpcall", "newproxy"}) {
         lua_pushnil(state);
         lua_setglobal(state, name);
     }
