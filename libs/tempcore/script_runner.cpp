@@ -57,6 +57,12 @@ bool ScriptRunner::load(const std::string& text, std::string* error)
     if (!sandbox_.open(vy::LuaLibraries::kScripting, error)) {
         return false;
     }
+    // A compiled chunk is refused: the loader does not check its code.
+    if (!text.empty() && text[0] == LUA_SIGNATURE[0]) {
+        *error = "compiled scripts are refused";
+        sandbox_.close();
+        return false;
+    }
     lua_State* state = sandbox_.state();
     sandbox_.start_budget();
     if (luaL_loadbuffer(state, text.data(), text.size(), "calibration") != 0 ||

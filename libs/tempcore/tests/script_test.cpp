@@ -4,6 +4,8 @@
 #include "engine_fixture.h"
 #include "hostile_scripts.h"
 
+#include <lua.hpp>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -34,6 +36,18 @@ TEST(script, sandbox_has_no_files_loaders_or_os)
     EXPECT_FALSE(set_script(e.h(), padded("os.exit(1)")));
     EXPECT_FALSE(set_script(e.h(), padded("io.open('/tmp/x', 'w')")));
     EXPECT_FALSE(set_script(e.h(), padded("require('os')")));
+    // Compiled code, which the loader would take unchecked.
+    lua_State* compiler = luaL_newstate();
+    ASSERT_EQ(luaL_loadstring(compiler, "x = 1"), 0);
+    std::string compiled;
+    lua_dump(compiler,
+             [](lua_State*, const void* bytes, size_t size, void* out) {
+                 static_cast<std::string*>(out)->append(static_cast<const char*>(bytes), size);
+                 return 0;
+             },
+             &compiled);
+    lua_close(compiler);
+    EXPECT_FALSE(set_script(e.h(), padded(compiled)));
 }
 
 TEST(script, runaway_and_failing_scripts_return_false)
