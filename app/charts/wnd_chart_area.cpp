@@ -5,7 +5,6 @@
 #include "thermframe.h"
 #include "views/wnd_ir_show.h"
 
-#include <QDebug>
 #include <QPainter>
 
 #include <cmath>
@@ -65,7 +64,6 @@ bool WndChartArea::remove_ana(void* handle, bool b_update_axis)
     if (b_update_axis) {
         recalculation_axis();
     }
-    qDebug() << "WndChartArea::remove_ana" << handle << mh_select_ana;
     if (mh_select_ana != nullptr) {
         emit sig_update_ana_temp(analysis_ids().id_of(mh_select_ana));
         emit sig_update_del_ana(analysis_ids().id_of(handle));

@@ -5,7 +5,6 @@
 #include "thermframe.h"
 #include "views/wnd_ir_show.h"
 
-#include <QDebug>
 #include <QPainter>
 #include <QPolygon>
 
@@ -15,7 +14,6 @@
 WndChartLine::WndChartLine(QQuickItem* parent) : WndChartBase(parent)
 {
     update_language();
-    qDebug() << "WndChartLine::WndChartLine" << m_str_title;
 }
 
 WndChartLine::~WndChartLine() { qDeleteAll(m_map_ana); }

@@ -8,7 +8,6 @@
 #include "thermframe.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QMutexLocker>
 #include <QThread>
 #include <QTimerEvent>
@@ -248,7 +247,6 @@ IRBase* WndChartTrend::begin_add(int h_ana, int h_ir)
     if (source == nullptr) {
         return nullptr;
     }
-    qDebug() << metaObject()->className() << "::add_ana ana" << h_ana;
     if (h_ir == 0 || h_ana == 0 || analysis_ids().handle_of(h_ana) == nullptr) {
         return nullptr;
     }
@@ -295,7 +293,6 @@ bool WndChartTrend::add_ana(int h_ana, int h_ir, int n_type)
     }
     emit sig_trend_add_ana(h_ir, h_ana, n_type, mb_live);
     on_refresh_timer();
-    qDebug() << "WndChartTrend::add_ana ana end 1";
     return true;
 }
 
@@ -582,7 +579,6 @@ bool WndChartTrend::add_record_condition(int h_ir, const QString& str_condition,
         return false;
     }
     const QString key = h_ana != 0 ? QString::number(h_ana) + str_condition : str_condition;
-    qDebug() << " ------------------------- add_record_condition " << key;
     RecordCondition condition;
     condition.h_ana = h_ana;
     condition.h_ir = h_ir;
@@ -604,7 +600,6 @@ bool WndChartTrend::add_record_condition(int h_ir, const QString& str_condition,
 bool WndChartTrend::remove_record_condition(int h_ir, int h_ana, const QString& str_condition)
 {
     const QString key = h_ana != 0 ? QString::number(h_ana) + str_condition : str_condition;
-    qDebug() << " +++++++++++++++++++++++++ remove_record_condition " << key;
     QMutexLocker lock(&m_mutex_condition);
     const auto source = m_map_ir_conditions.find(h_ir);
     if (source == m_map_ir_conditions.end()) {

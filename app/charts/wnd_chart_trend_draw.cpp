@@ -13,7 +13,6 @@
 
 #include <QClipboard>
 #include <QDateTime>
-#include <QDebug>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QMutexLocker>
@@ -165,7 +164,6 @@ void WndChartTrend::draw_series(QPainter* painter, const QRect& r, const ChartTr
         for (int p = first; p <= last; ++p) {
             const int i = indices[p];
             if (i >= n) {
-                qDebug() << "++++++ERR : Trend Optimized Pt";
                 continue;
             }
             const int xi = i + o;
@@ -378,17 +376,6 @@ void WndChartTrend::wheelEvent(QWheelEvent* event)
 
 void WndChartTrend::show_all_chart()
 {
-    {
-        QMutexLocker lock(&m_mutex_series);
-        int n = 0;
-        for (const auto& entry : m_map_marks) {
-            qDebug() << " -------" << n++ << "-------";
-            qDebug() << "      n_pos :" << entry.first;
-            qDebug() << "      frame :" << entry.second.n_frame;
-            qDebug() << " video path :" << entry.second.str_file;
-            qDebug() << "  mark info :" << entry.second.str_text;
-        }
-    }
     if (mb_zoomed) {
         mb_zoomed = false;
         calc_axis_y_step();
@@ -453,7 +440,6 @@ bool WndChartTrend::copy_chart_info()
         clipboard->clear();
         clipboard->setText(text);
     }
-    qDebug() << text;
     return true;
 }
 

@@ -6,7 +6,6 @@
 #include "sources/handle_ids.h"
 #include "sources/ir_base.h"
 
-#include <QDebug>
 #include <QMutexLocker>
 
 WndChartTrendPixel::WndChartTrendPixel(QQuickItem* parent) : WndChartTrend(parent) { update_language(); }
@@ -128,7 +127,6 @@ bool WndChartTrendPixel::add_ana(int h_ana, int h_ir, float f_max, float f_min, 
     }
     emit sig_pixel_trend_add_ana(h_ir, h_ana, key, mb_live);
     on_refresh_timer();
-    qDebug() << "WndChartTrend::add_ana ana end 1";
     return true;
 }
 

@@ -90,7 +90,7 @@ bool set_logo(const QString& path)
         picture = reader.read();
         error = reader.errorString();
     } else if (vy_open_input_file(QFile::encodeName(path).constData(), &fd, nullptr) != VY_OK) {
-        error = QString::fromLocal8Bit(std::strerror(errno));
+        error = QString::fromLocal8Bit(vy_strerror(errno));
     } else if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         error = file.errorString();

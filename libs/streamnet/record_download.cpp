@@ -7,7 +7,6 @@
 #include "streamnet_log.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -97,7 +96,6 @@ void RecordDownload::on_chunk(const PacketView& packet)
         } else if (!decode_download_chunk(packet.payload, packet.payload_length, &chunk)) {
             finish_file(kFailed);
         } else {
-            std::printf("-----recv size is %u, left size is %u\n", chunk.size, chunk.left);
             if (state_ == kRequestSent) {
                 std::vector<char> name(temp_pattern_.begin(), temp_pattern_.end());
                 name.push_back('\0');
@@ -157,7 +155,7 @@ bool RecordDownload::run(const std::string& device_ip, const char* remote_name, 
     // read-only file is refused.
     std::vector<char> target(local_path != nullptr ? std::strlen(local_path) + 4096 : 0);
     if (local_path == nullptr || vy_save_target(local_path, target.data(), target.size()) != VY_OK) {
-        SN_ERROR("%s cannot be replaced: %s", local_path != nullptr ? local_path : "(null)", std::strerror(errno));
+        SN_ERROR("%s cannot be replaced: %s", local_path != nullptr ? local_path : "(null)", vy_strerror(errno));
         return false;
     }
     local_path = target.data();

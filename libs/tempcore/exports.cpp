@@ -136,7 +136,7 @@ bool vy_at_load_calibrate_data_from_file(void* handle, const char* path)
     int fd = -1;
     FILE* file = nullptr;
     if (vy_open_input_file(path, &fd, nullptr) != VY_OK || (file = ::fdopen(fd, "rb")) == nullptr) {
-        TC_LOG("load_calibrate_data_from_file", "%s is not a readable file: %s", path, std::strerror(errno));
+        TC_LOG("load_calibrate_data_from_file", "%s is not a readable file: %s", path, vy_strerror(errno));
         if (fd >= 0) {
             ::close(fd);
         }

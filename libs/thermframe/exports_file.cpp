@@ -172,7 +172,7 @@ bool thermframe_load_anas_from_file(void* handle, std::string path)
         int fd = -1;
         if (vy_open_input_file(path.c_str(), &fd, nullptr) != VY_OK) {
             TF_ERROR("thermframe_load_anas_from_file", "%s is not a readable file: %s", path.c_str(),
-                     std::strerror(errno));
+                     vy_strerror(errno));
             return false;
         }
         if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

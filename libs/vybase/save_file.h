@@ -46,7 +46,7 @@ inline bool may_replace(const QString& target, QString* error = nullptr)
         return true;
     }
     if (error != nullptr) {
-        *error = QStringLiteral("%1 cannot be replaced: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno)));
+        *error = QStringLiteral("%1 cannot be replaced: %2").arg(target, QString::fromLocal8Bit(vy_strerror(errno)));
     }
     return false;
 }

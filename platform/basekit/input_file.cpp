@@ -1,6 +1,7 @@
 // Opening input files the same way everywhere: regular files only, without
 // blocking on a named pipe or a device.
 #include "basekit.h"
+#include "file_errors.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -19,9 +20,13 @@ int vy_open_input_file(const char* path, int* fd, uint64_t* size)
         return VY_ERR_DATA;
     }
     struct stat st;
-    if (::fstat(opened, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(opened, &st) != 0) {
         ::close(opened);
-        errno = EINVAL;
+        return VY_ERR_DATA;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(opened);
+        errno = basekit::not_regular_error(st.st_mode);
         return VY_ERR_DATA;
     }
     int flags = ::fcntl(opened, F_GETFL);

@@ -1,6 +1,7 @@
 // Temporary files that saves make beside their targets, and those that
 // interrupted saves left there.
 #include "basekit.h"
+#include "file_errors.h"
 
 #include <cerrno>
 #include <cstring>
@@ -130,7 +131,7 @@ int vy_save_target(const char* path, char* target, size_t size)
     if (::stat(resolved.c_str(), &st) == 0 &&
         (!S_ISREG(st.st_mode) || ::faccessat(AT_FDCWD, resolved.c_str(), W_OK, AT_EACCESS) != 0)) {
         if (!S_ISREG(st.st_mode)) {
-            errno = EISDIR;
+            errno = basekit::not_regular_error(st.st_mode);
         }
         return VY_ERR_DATA;
     }

@@ -39,7 +39,7 @@ int open_input(const std::string& path, uint64_t* size, const char* function)
 {
     int fd = -1;
     if (vy_open_input_file(path.c_str(), &fd, size) != VY_OK) {
-        SK_LOG(function, "%s is not a readable file: %s", path.c_str(), std::strerror(errno));
+        SK_LOG(function, "%s is not a readable file: %s", path.c_str(), vy_strerror(errno));
         return -1;
     }
     return fd;
@@ -95,7 +95,7 @@ int create_temp_beside(const std::string& path, std::string* target, std::string
     // A read-only file is the user's to keep.
     std::vector<char> resolved(path.size() + 4096);
     if (vy_save_target(path.c_str(), resolved.data(), resolved.size()) != VY_OK) {
-        SK_LOG(function, "%s can not be replaced: %s", path.c_str(), std::strerror(errno));
+        SK_LOG(function, "%s can not be replaced: %s", path.c_str(), vy_strerror(errno));
         return -1;
     }
     const std::string real(resolved.data());

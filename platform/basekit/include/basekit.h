@@ -82,10 +82,15 @@ VY_API int vy_high_low_uncompress(uint32_t length, const uint8_t* data, uint16_t
 VY_API uint32_t vy_high_low_bound(int count);
 
 // --- Input files ---------------------------------------------------------------
+// errno after a refusal of a file that is neither a regular file nor a
+// folder (a named pipe, a socket, a device); outside the system's numbers.
+#define VY_ENOTREG 0x10000
+// The text of an errno as strerror() gives it, VY_ENOTREG's too.
+VY_API const char* vy_strerror(int error);
 // Opens an existing regular file for reading (close-on-exec) without waiting
 // on a named pipe or device, which are refused. *fd is the caller's to close;
 // *size (may be null) the file's size. VY_ERR_DATA when the file cannot be
-// opened or is not a regular file (errno tells why).
+// opened or is not a regular file (errno tells why, vy_strerror() says it).
 VY_API int vy_open_input_file(const char* path, int* fd, uint64_t* size);
 
 // --- Temporary files of saves ---------------------------------------------------
@@ -111,10 +116,11 @@ VY_API int vy_temp_file_pattern(const char* target, char* pattern, size_t size);
 VY_API int vy_is_temp_file_name(const char* name);
 // The file a save of `path` replaces, written into `target` (capacity
 // `size`): `path` itself, or for a symbolic link the file it points to, so
-// that the save keeps the link. VY_ERR_DATA (errno tells why) when that file
-// exists and a save may not replace it: not a regular file, or one the
-// process may not write (a read-only file is the user's to keep);
-// VY_ERR_ARGUMENT when the name does not fit or there is none.
+// that the save keeps the link. VY_ERR_DATA (errno tells why, vy_strerror()
+// says it) when that file exists and a save may not replace it: not a
+// regular file, or one the process may not write (a read-only file is the
+// user's to keep); VY_ERR_ARGUMENT when the name does not fit or there is
+// none.
 VY_API int vy_save_target(const char* path, char* target, size_t size);
 // Removes the regular files of either level that an interrupted save of
 // `target` left in the target's folder, those unchanged for

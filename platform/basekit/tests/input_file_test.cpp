@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -63,6 +64,28 @@ TEST_F(InputFile, pipes_folders_and_missing_files_are_refused_at_once)
     int fd = -1;
     EXPECT_EQ(VY_ERR_ARGUMENT, vy_open_input_file(nullptr, &fd, nullptr));
     EXPECT_EQ(VY_ERR_ARGUMENT, vy_open_input_file(path("pipe").c_str(), nullptr, nullptr));
+}
+
+// A refusal says why: a folder is one, anything else that is not a regular
+// file is named so.
+TEST_F(InputFile, a_refusal_names_the_kind_of_file)
+{
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    const struct {
+        std::string name;
+        const char* reason;
+    } cases[] = {
+        {dir_, "Is a directory"},
+        {path("pipe"), "Not a regular file"},
+        {"/dev/null", "Not a regular file"},
+        {path("missing"), "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        int fd = -1;
+        errno = 0;
+        ASSERT_EQ(VY_ERR_DATA, vy_open_input_file(c.name.c_str(), &fd, nullptr)) << c.name;
+        EXPECT_STREQ(vy_strerror(errno), c.reason) << c.name;
+    }
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -149,6 +152,49 @@ TEST_F(TempFiles, long_names_get_short_temporary_names)
     ASSERT_EQ(VY_OK, vy_temp_file_pattern(path(kept_first).c_str(), pattern, sizeof pattern));
     EXPECT_EQ(std::string(pattern), path(".." + std::string(99, 'b') + T "XXXXXX"));
     EXPECT_EQ(VY_ERR_ARGUMENT, vy_temp_file_pattern(path(name).c_str(), pattern, 20));
+}
+
+// A save replaces a regular file, makes a missing one (through a dangling
+// link too: the link is kept) and refuses every other kind, saying which.
+TEST_F(TempFiles, a_save_replaces_only_a_regular_file)
+{
+    make("plain", 0);
+    ASSERT_EQ(::mkdir(path("folder").c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    const int unix_socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(unix_socket, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path("socket").c_str());
+    ASSERT_EQ(::bind(unix_socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(unix_socket);
+    ASSERT_EQ(::symlink(path("gone").c_str(), path("dangling").c_str()), 0);
+    ASSERT_EQ(::symlink(path("pipe").c_str(), path("to-pipe").c_str()), 0);
+    const struct {
+        std::string given;
+        int result;
+        std::string target;  // what a save replaces
+        const char* reason;  // of a refusal
+    } cases[] = {
+        {path("plain"), VY_OK, path("plain"), nullptr},
+        {path("missing"), VY_OK, path("missing"), nullptr},
+        {path("dangling"), VY_OK, path("gone"), nullptr},
+        {path("folder"), VY_ERR_DATA, "", "Is a directory"},
+        {path("pipe"), VY_ERR_DATA, "", "Not a regular file"},
+        {path("to-pipe"), VY_ERR_DATA, "", "Not a regular file"},
+        {path("socket"), VY_ERR_DATA, "", "Not a regular file"},
+        {"/dev/null", VY_ERR_DATA, "", "Not a regular file"},
+    };
+    for (const auto& c : cases) {
+        char target[4096] = {};
+        errno = 0;
+        ASSERT_EQ(vy_save_target(c.given.c_str(), target, sizeof target), c.result) << c.given;
+        if (c.reason == nullptr) {
+            EXPECT_EQ(std::string(target), c.target) << c.given;
+        } else {
+            EXPECT_STREQ(vy_strerror(errno), c.reason) << c.given;
+        }
+    }
 }
 
 TEST_F(TempFiles, bad_arguments_and_missing_folders)
