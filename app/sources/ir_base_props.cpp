@@ -236,7 +236,8 @@ void IRBase::measuring_range(double& low, double& high) const
     tagLenInfo lens;
     std::memset(&lens, 0, sizeof(lens));
     void* frame = get_ir_data();
-    if (frame == nullptr || !thermframe_get_cur_len_range_info(frame, &lens)) {
+    if (frame == nullptr || !thermframe_get_cur_len_range_info(frame, &lens) ||
+        lens.ranges[0].min_temp >= lens.ranges[0].max_temp) {
         low = 1.0;
         high = 0.0;
         return;

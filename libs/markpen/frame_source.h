@@ -47,6 +47,9 @@ public:
     virtual bool get_min_temp(uint16_t& x, uint16_t& y, uint16_t& ad, float& t) = 0;
     virtual bool get_temp_mark_count(int32_t& count) = 0;
     virtual bool get_temp_mark_info(int32_t index, uint16_t& x, uint16_t& y, float& t) = 0;
+    // The limits of the measuring range the document's temperatures are
+    // clamped to; false when none is known.
+    virtual bool get_measuring_range(float& low, float& high) = 0;
 
     virtual bool get_palette(PALETTE& palette) = 0;
     virtual bool get_imaging_range(uint16_t& low, uint16_t& high) = 0;

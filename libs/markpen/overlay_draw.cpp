@@ -5,12 +5,12 @@
 
 #include "basekit.h"
 #include "label_font.h"
+#include "temperature_label.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
-#include <cstdio>
 
 namespace markpen::detail {
 
@@ -37,14 +37,17 @@ QColor pen_colour(uint32_t stored)
     return QColor::fromRgb(0xff000000u | swap_red_blue(stored));
 }
 
-QString degrees_text(const char* prefix, float t)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, t < 100 ? "%s%.1f" : "%s%.0f", prefix, static_cast<double>(t));
-    return QString::fromUtf8(text);
-}
-
 }  // namespace
+
+QString PaintRenderer::temperature_text(const char* prefix, float t)
+{
+    float low = 1.0f, high = 0.0f;
+    if (!frame_->get_measuring_range(low, high)) {
+        low = 1.0f;
+        high = 0.0f;
+    }
+    return QString::fromUtf8(prefix) + QString::fromStdString(vy::temperature_label(t, low, high));
+}
 
 void PaintRenderer::note(const char* kind, const QString& text, const QRect& box)
 {
@@ -337,7 +340,7 @@ void PaintRenderer::draw_cursor_label(QPainter& painter, const QImage& target,
                          : 1.0;
     const int32_t cx = view.cx, cy = view.cy;
     const float t = view.t;
-    const QString label = degrees_text("", t);
+    const QString label = temperature_text("", t);
     const int tw = vy::TextWidths::shared().width(font.key(), metrics, label);
     const int left = std::min(cx + 10, target.width() - tw);
     int top = k > 0 ? cy + 10 : cy - 15;
@@ -357,7 +360,7 @@ void PaintRenderer::draw_extreme_texts(QPainter& painter, const QImage& target, 
     const int fh = metrics.height();
     auto draw = [&](const char* kind, const char* prefix, int above, uint16_t x, uint16_t y,
                     float t) {
-        const QString text = degrees_text(prefix, t);
+        const QString text = temperature_text(prefix, t);
         const int tw = metrics.horizontalAdvance(text);
         int32_t px = x, py = y;
         scaled(px, py, scale);

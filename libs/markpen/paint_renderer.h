@@ -148,6 +148,9 @@ private:
                        int append_kind);
     void scaled(int32_t& x, int32_t& y, bool scale) const;
     void note(const char* kind, const QString& text, const QRect& box);
+    // `prefix` and the temperature as labels write it, marked beyond the
+    // document's measuring range when clamped at a limit.
+    QString temperature_text(const char* prefix, float t);
 
     VyLock lock_{"PaintRenderer"};
     std::unique_ptr<FrameSource> frame_;

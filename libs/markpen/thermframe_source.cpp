@@ -96,6 +96,17 @@ public:
     {
         return thermframe_get_text_loc(doc_, text, false, ax, ay, side, dx, dy);
     }
+    bool get_measuring_range(float& low, float& high) override
+    {
+        tagLenInfo lens{};
+        if (!thermframe_get_cur_len_range_info(doc_, &lens) ||
+            lens.ranges[0].min_temp >= lens.ranges[0].max_temp) {
+            return false;
+        }
+        low = lens.ranges[0].min_temp;
+        high = lens.ranges[0].max_temp;
+        return true;
+    }
     bool is_show_max(bool& show) override { return thermframe_is_show_max(doc_, show); }
     bool is_show_min(bool& show) override { return thermframe_is_show_min(doc_, show); }
     bool get_max_temp(uint16_t& x, uint16_t& y, uint16_t& ad, float& t) override

@@ -71,6 +71,11 @@ bool read_temp_text(FrameDoc& doc, const std::string& text, std::string& out)
     }
     const bool point = text[0] == 'P';
     LabelTemps temps;
+    tagLenInfo lens{};
+    if (sensekern_get_cur_len_range_info(sk, &lens) && lens.ranges[0].min_temp < lens.ranges[0].max_temp) {
+        temps.low = lens.ranges[0].min_temp;
+        temps.high = lens.ranges[0].max_temp;
+    }
     tagPAD position;
     uint16_t ad;
     if ((point || (mask & SHOW_TEXT_MAX)) &&

@@ -1,20 +1,15 @@
 #include "temp_text.h"
 
+#include "temperature_label.h"
 #include "vytypes.h"
-
-#include <cstdio>
 
 namespace thermframe {
 namespace detail {
 namespace {
 
-// Values from 100 up lose their decimal so that hot labels stay short.
-void append(std::string& text, const char* lead, float value)
+void append(std::string& text, const char* lead, float value, const LabelTemps& temps)
 {
-    char piece[64];
-    std::snprintf(piece, sizeof(piece), value >= 100.0f ? "%s%.0f" : "%s%.1f", lead,
-                  static_cast<double>(value));
-    text += piece;
+    text += lead + vy::temperature_label(value, temps.low, temps.high);
 }
 
 }  // namespace
@@ -26,18 +21,18 @@ std::string format_temp_text(bool point, int mask, const LabelTemps& temps)
         return text;
     }
     if (point) {
-        append(text, " ", temps.max);
+        append(text, " ", temps.max, temps);
         return text;
     }
     const bool max_written = (mask & SHOW_TEXT_MAX) != 0;
     if (max_written) {
-        append(text, " Max:", temps.max);
+        append(text, " Max:", temps.max, temps);
     }
     if (mask & SHOW_TEXT_MIN) {
-        append(text, max_written ? "-Min:" : " Min:", temps.min);
+        append(text, max_written ? "-Min:" : " Min:", temps.min, temps);
     }
     if (mask & SHOW_TEXT_AVG) {
-        append(text, max_written ? "-Avg:" : " Avg:", temps.avg);
+        append(text, max_written ? "-Avg:" : " Avg:", temps.avg, temps);
     }
     return text;
 }

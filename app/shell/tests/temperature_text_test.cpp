@@ -1,13 +1,15 @@
 // One temperature reads alike on every road that shows or prints it: the
-// palette bar, the chart axes and tips, the temperature table and the
-// reports round the same way (whole degrees from 100 up or above 100, as
-// each place's format has it); a reading clamped at a limit of the measuring
-// range reads as beyond it.
+// palette bar, the chart axes and tips, the temperature table, the labels
+// drawn on the picture and the reports round the same way (whole degrees
+// from 100 up or above 100, as each place's format has it); a reading
+// clamped at a limit of the measuring range reads as beyond it.
 #include "charts/chart_axis.h"
 #include "reports/report_values.h"
 #include "shell/temperature_text.h"
 #include "views/wnd_ir_palette.h"
 #include "views/wnd_table_ir_temp.h"
+
+#include "temperature_label.h"
 
 #include <QtTest>
 
@@ -52,6 +54,7 @@ void TemperatureTextTest::every_road_gives_one_text()
         {"chart axis and tips", &ChartAxis::temp_text},
         {"palette bar", [](float v) { return palette_bar::temp_text(v); }},
         {"temperature table", &WndTableIRTemp::value_text},
+        {"labels on the picture", [](float v) { return QString::fromStdString(vy::temperature_label(v, 1.0f, 0.0f)); }},
         {"report", [&](float v) { return report_values::temperature_text(v).remove(degree); }},
     };
     for (const auto& road : roads) {
@@ -65,7 +68,7 @@ void TemperatureTextTest::a_clamped_reading_reads_beyond_the_range_data()
     QTest::addColumn<double>("low");
     QTest::addColumn<double>("high");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("bar");  // the palette bar: whole degrees above 100
+    QTest::addColumn<QString>("bar");  // the palette bar (whole degrees above 100) and the labels
     QTest::newRow("in range") << 129.54 << -20.0 << 150.0 << "129.5" << "130";
     QTest::newRow("at the top") << 150.0 << -20.0 << 150.0 << "> 150.0" << "> 150.0";
     QTest::newRow("past the top") << 151.0 << -20.0 << 150.0 << "> 150.0" << "> 150.0";
@@ -84,6 +87,10 @@ void TemperatureTextTest::a_clamped_reading_reads_beyond_the_range()
     QFETCH(QString, bar);
     QCOMPARE(temperature_text::reading(value, low, high), text);
     QCOMPARE(palette_bar::temp_text(static_cast<float>(value), low, high), bar);
+    // Labels on the picture: whole degrees from 100 up, no row at 100 itself.
+    QCOMPARE(QString::fromStdString(vy::temperature_label(static_cast<float>(value), static_cast<float>(low),
+                                                          static_cast<float>(high))),
+             bar);
 }
 
 QTEST_GUILESS_MAIN(TemperatureTextTest)

@@ -47,6 +47,8 @@ public:
     bool show_max = false, show_min = false;
     uint16_t max_x = 0, max_y = 0, min_x = 0, min_y = 0;
     float max_t = 0, min_t = 0;
+    // The measuring range; none while low >= high.
+    float range_low = 0, range_high = 0;
     std::vector<FakeMark> marks;
     bool has_palette = true;
     PALETTE palette = PAL_IRON;
@@ -191,6 +193,12 @@ public:
     bool get_min_temp(uint16_t& x, uint16_t& y, uint16_t& ad, float& t) override
     {
         return extreme(min_x, min_y, min_t, x, y, ad, t);
+    }
+    bool get_measuring_range(float& low, float& high) override
+    {
+        low = range_low;
+        high = range_high;
+        return range_low < range_high;
     }
     bool get_temp_mark_count(int32_t& count) override
     {

@@ -252,6 +252,50 @@ TEST(overlay, cursor_label_extremes_and_marks)
     }
 }
 
+// The cursor and extreme labels write a value as the program's readings do;
+// one clamped at a limit of the measuring range reads as beyond it.
+TEST(overlay, clamped_readings_read_beyond_the_measuring_range)
+{
+    struct Case {
+        float low, high;  // none known while low >= high
+        float t;          // the cursor's, the maximum's and the minimum's
+        const char* text;
+    };
+    const Case cases[] = {
+        {-20.0f, 150.0f, 129.5f, "130"},
+        {-20.0f, 150.0f, 99.94f, "99.9"},
+        {-20.0f, 150.0f, 150.0f, "> 150.0"},
+        {-20.0f, 150.0f, 2000.0f, "> 150.0"},
+        {-20.0f, 150.0f, -20.0f, "< -20.0"},
+        {-20.0f, 150.0f, -19.96f, "-20.0"},
+        {0.0f, 0.0f, 150.0f, "150"},
+    };
+    for (const Case& c : cases) {
+        RendererFixture f;
+        black_frame(f, 320, 240);
+        FakeAna line;
+        line.type = ANA_LINE;
+        line.text = "L:10,100;300,100;-";
+        line.cursor = line.cursor_temp = true;
+        line.cursor_x = 150;
+        line.cursor_y = 100;
+        line.cursor_t = c.t;
+        f.frame->anas = {line};
+        f.frame->show_max = f.frame->show_min = true;
+        f.frame->max_t = f.frame->min_t = c.t;
+        f.frame->range_low = c.low;
+        f.frame->range_high = c.high;
+        f.renderer->draw_texts(const_cast<QImage&>(f.renderer->window_picture()), true);
+        const auto cursor = f.items_of("cursor"), max = f.items_of("max"), min = f.items_of("min");
+        ASSERT_EQ(cursor.size(), 1u);
+        ASSERT_EQ(max.size(), 1u);
+        ASSERT_EQ(min.size(), 1u);
+        EXPECT_EQ(cursor[0]->text, QString(c.text)) << c.t;
+        EXPECT_EQ(max[0]->text, QString("Max:") + c.text) << c.t;
+        EXPECT_EQ(min[0]->text, QString("Min:") + c.text) << c.t;
+    }
+}
+
 TEST(overlay, rotation_without_scaling)
 {
     RendererFixture f;

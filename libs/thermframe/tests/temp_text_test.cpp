@@ -24,6 +24,10 @@ TEST(temp_text, label_forms)
         {true, 4, {36.6f, 0, 0}, " 36.6"},
         {true, 1, {250.0f, 0, 0}, " 250"},
         {false, 0, {1, 2, 3}, ""},
+        // Clamped at a limit of the measuring range -20..150: beyond it.
+        {false, 7, {150.0f, -20.0f, 60.0f, -20.0f, 150.0f}, " Max:> 150.0-Min:< -20.0-Avg:60.0"},
+        {false, 3, {149.6f, -19.96f, 0, -20.0f, 150.0f}, " Max:150-Min:-20.0"},
+        {true, 1, {151.0f, 0, 0, -20.0f, 150.0f}, " > 150.0"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(format_temp_text(c.point, c.mask, c.temps), c.expected)
