@@ -221,6 +221,9 @@ void StartPageRoadTest::start_page_browse_and_open()
     QObject* dialog = files->property("dialog").value<QObject*>();
     QVERIFY(dialog != nullptr && dialog->property("visible").toBool());
     QCOMPARE(dialog->property("folder").toUrl(), QUrl::fromLocalFile(m_root));
+    // Recordings have a filter of their own in it.
+    QVERIFY2(dialog->property("nameFilters").toStringList().filter("(*.irv)").size() == 1,
+             qPrintable(dialog->property("nameFilters").toStringList().join(" | ")));
     QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
     const QVariantList urls{QUrl::fromLocalFile(m_root + "/" + m_names[1])};
     QVERIFY(QMetaObject::invokeMethod(files, "sig_accepted", Q_ARG(QVariant, QVariant::fromValue<QObject*>(client)),

@@ -156,6 +156,11 @@ Item {
     function show_open_image(item, purpose, folder_path) {
         show_dialog(item, purpose, folder_path, t.strDlgOpenImage, [filter(t.strFilterImage, "*.jpg *.png")], 0, true, false, false)
     }
+    // A picture, or a recording under the recordings' filter.
+    function show_open_picture_or_recording(item, purpose, folder_path) {
+        show_dialog(item, purpose, folder_path, t.strDlgOpenImage,
+                    [filter(t.strFilterImage, "*.jpg *.png"), filter(t.strFilterIrVideo, "*.irv")], 0, true, false, false)
+    }
     function show_open_multi_image(item, purpose, folder_path) {
         show_dialog(item, purpose, folder_path, t.strDlgOpenMultiImage, [filter(t.strFilterImage, "*.jpg *.png")], 0, true, true, false)
     }

@@ -196,11 +196,11 @@ Rectangle {
         sig_open_picture(str_path, folder_of(str_path))
         return bLastOpenOk
     }
-    // The shared file dialog, in the last folder used.
+    // The shared file dialog, in the last folder used: pictures and recordings.
     readonly property int nOpenPicturePurpose: 100
     function show_open_picture_dialog() {
         if (mainWindow)
-            mainWindow.dialogFile.show_open_image(id_client, nOpenPicturePurpose, "")
+            mainWindow.dialogFile.show_open_picture_or_recording(id_client, nOpenPicturePurpose, "")
     }
     Connections {
         target: id_client.mainWindow ? id_client.mainWindow.dialogFile : null

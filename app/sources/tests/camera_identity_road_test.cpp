@@ -3,7 +3,7 @@
 // addresses: two cameras sending one serial number open in tabs of their
 // own, a camera sending none records into the folder its settings panel
 // shows, the cameras page keeps its order across a search and shows what a
-// camera sent as it was sent.
+// camera sent as it was sent; a search nobody answers says so.
 #include "message_guard.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
@@ -148,6 +148,7 @@ private slots:
     }
     void cleanup() { m_guard.verify(); }
     void cameras_told_apart_by_address_and_serial();
+    void a_search_nobody_answers_says_so();
 
 private:
     roadtest::TestFolders m_folders;
@@ -292,6 +293,43 @@ void CameraIdentityRoadTest::cameras_told_apart_by_address_and_serial()
             return QMetaObject::invokeMethod(title, "tab_count", Q_RETURN_ARG(QVariant, tabs)) && tabs.toInt() == left;
         }));
     }
+    qunsetenv("PYRAVUE_DISCOVERY_ADDRESSES");
+}
+
+void CameraIdentityRoadTest::a_search_nobody_answers_says_so()
+{
+    // A free loopback address: a camera started there, then stopped.
+    camsim::CameraSim camera;
+    std::string error;
+    QVERIFY2(camera.start(test_camera_options(true), &error), error.c_str());
+    const QString address = QString::fromStdString(camera.address());
+    camera.stop();
+    qputenv("PYRAVUE_DISCOVERY_ADDRESSES", address.toLatin1());
+
+    AppShell shell;
+    QVERIFY(shell.load_main_window());
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 860)));
+    QVERIFY(RoadWindow::click(road.find_item("page_camera")));
+    QQuickItem* none = road.find_item("text_no_camera");
+    QVERIFY(none != nullptr);
+    QVERIFY(RoadWindow::click(road.find_item("btn_search")));
+    QVERIFY(!none->isVisible());
+    QVERIFY(RoadWindow::wait_for([&] { return none->isVisible(); }, 30000));
+    QCOMPARE(none->property("text").toString(),
+             QCoreApplication::translate("ItemAreaDevicePreview", "没有找到摄像机。"));
+    QVERIFY(shown_addresses(road, {address}).isEmpty());
+    QVERIFY(!road.save_screen("camera-none-answered", "1-message").isEmpty());
+
+    // A camera there now: the next search shows it and the message goes.
+    camsim::CamsimOptions options = test_camera_options(true);
+    options.address = address.toStdString();
+    QVERIFY2(camera.start(options, &error), error.c_str());
+    QVERIFY(RoadWindow::click(road.find_item("btn_search")));
+    QVERIFY(!none->isVisible());
+    QVERIFY(RoadWindow::wait_for([&] { return shown_addresses(road, {address}).size() == 1; }, 30000));
+    QVERIFY(!none->isVisible());
+    QVERIFY(!road.save_screen("camera-none-answered", "2-camera-found").isEmpty());
     qunsetenv("PYRAVUE_DISCOVERY_ADDRESSES");
 }
 
