@@ -37,6 +37,31 @@ TEST_F(ana_attrs, temperature_text_follows_mask)
     EXPECT_EQ(text, expected);
 }
 
+// At an emissivity so low that the hottest pixel is clamped at the top of
+// the measuring range, the label reads as beyond it.
+TEST_F(ana_attrs, a_clamped_maximum_reads_beyond_the_measuring_range)
+{
+    if (!calibrated_) {
+        GTEST_SKIP() << "the sample calibration (bin/ad_temp) did not load";
+    }
+    tagLenInfo lens{};
+    ASSERT_TRUE(thermframe_get_cur_len_range_info(doc_, &lens));
+    ASSERT_LT(lens.ranges[0].min_temp, lens.ranges[0].max_temp);
+    void* rect = nullptr;
+    ASSERT_TRUE(thermframe_add_ana(doc_, "R:5,5;40,40;-", rect));
+    ASSERT_TRUE(thermframe_ana_set_text_type(rect, SHOW_TEXT_MAX));
+    ASSERT_TRUE(thermframe_set_emiss(doc_, 0.01f));
+    uint16_t x, y, ad;
+    float t;
+    ASSERT_TRUE(thermframe_ana_get_max_temp(doc_, "R:5,5;40,40;-", x, y, ad, t));
+    ASSERT_GE(t, lens.ranges[0].max_temp);
+    std::string text;
+    ASSERT_TRUE(thermframe_ana_get_temp_text(doc_, "R:5,5;40,40;-", text));
+    char expected[32];
+    std::snprintf(expected, sizeof(expected), " Max:> %.1f", static_cast<double>(lens.ranges[0].max_temp));
+    EXPECT_EQ(text, expected);
+}
+
 TEST_F(ana_attrs, all_temperatures_respect_capacity)
 {
     void* line = nullptr;
