@@ -1377,6 +1377,18 @@ void PictureWindowRoadTest::parameter_fields_apply_what_they_show_or_say_why()
         QVERIFY2(std::fabs(applied(c.key) - before.toDouble()) < 1e-3, qPrintable(name));
         QVERIFY2(!refusal->isVisible(), qPrintable(name));
     }
+
+    // So low an emissivity clamps the hottest spot at the top of the
+    // measuring range: the panel and the Max text on the picture read as
+    // beyond it.
+    type_into(road, road.find_item("input_strSettingEmiss"), "0.01");
+    QVERIFY(RoadWindow::click(road.find_item("btn_max_point")));
+    double low = 0.0, high = 0.0;
+    view->source()->measuring_range(low, high);
+    QVERIFY(low < high);
+    const QString beyond = QString::asprintf("> %.1f", high);
+    QVERIFY(RoadWindow::wait_for([&] { return road.find_item("text_max_temp")->property("text").toString().endsWith(beyond); }));
+    road.save_screen(kTest, "42-clamped-readings");
 }
 
 QTEST_MAIN(PictureWindowRoadTest)
