@@ -7,6 +7,7 @@
 #include "views/wnd_ir_show.h"
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
@@ -63,6 +64,14 @@ bool shift_levels(int& low, int& high, int step)
 QString temp_text(float value, double low, double high)
 {
     return temperature_text::reading_whole_above_hundred(value, low, high);
+}
+
+QFont fitted_font(QFont font, const QString& text, int width)
+{
+    while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(text) > width) {
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    return font;
 }
 
 }  // namespace palette_bar
@@ -424,7 +433,9 @@ void WndIRPalette::paint(QPainter* painter)
         p.setPen(kDark);
         p.drawRect(rect.adjusted(0, 0, -1, -1));
         p.setPen(kText);
+        p.setFont(palette_bar::fitted_font(font, text, rect.width() - 2));
         p.drawText(rect, Qt::AlignCenter, text);
+        p.setFont(font);
     };
     double low = 1.0, high = 0.0;
     if (m_ir_wnd != nullptr && m_ir_wnd->source() != nullptr) m_ir_wnd->source()->measuring_range(low, high);

@@ -6,6 +6,7 @@
 // levels are AD values; temperatures are only shown.
 #pragma once
 
+#include <QFont>
 #include <QImage>
 #include <QMap>
 #include <QPointer>
@@ -29,6 +30,9 @@ bool shift_levels(int& low, int& high, int step);
 // temperature known). A value clamped at a limit of the measuring range
 // low..high reads as beyond it; low > high: no range known.
 QString temp_text(float value, double low = 1.0, double high = 0.0);
+// `font` made smaller, down to 8 pixels, until `text` fits in `width`
+// pixels (a beyond-the-range text is wider than the bar).
+QFont fitted_font(QFont font, const QString& text, int width);
 }  // namespace palette_bar
 
 class WndIRPalette : public QQuickPaintedItem {

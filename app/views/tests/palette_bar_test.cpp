@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -75,6 +76,20 @@ private slots:
     {
         QFETCH(float, value);
         QTEST(palette_bar::temp_text(value), "text");
+    }
+
+    // A text beyond the range fits the bar's 36 pixels in a smaller font; a
+    // shorter one keeps the bar's.
+    void palette_bar_texts_fit_the_bar()
+    {
+        QFont font;
+        font.setPixelSize(12);
+        for (const QString& text : {QString("> 150.0"), QString("< -20.0"), QString("> 650.0"), QString("-12.2")}) {
+            const QFont fitted = palette_bar::fitted_font(font, text, 34);
+            QVERIFY2(QFontMetrics(fitted).horizontalAdvance(text) <= 34, qPrintable(text));
+            QVERIFY2(fitted.pixelSize() >= 8, qPrintable(text));
+        }
+        QCOMPARE(palette_bar::fitted_font(font, "-12.2", 34).pixelSize(), 12);
     }
 
     void palette_bar_drags_over_a_picture()
