@@ -24,6 +24,8 @@ private slots:
     void common_list_box_keeps_entry_through_language();
     void common_message_box_returns_choice();
     void common_tooltip_stays_inside();
+    void common_views_scroll_by_keys_data();
+    void common_views_scroll_by_keys();
     void common_dialogs_open_with_their_settings();
 
 private:
@@ -151,6 +153,72 @@ void CommonQmlTest::common_tooltip_stays_inside()
     QVERIFY(QMetaObject::invokeMethod(tip, "hide_tip"));
     QVERIFY(QMetaObject::invokeMethod(tip, "show_tip", Q_ARG(QVariant, QString())));
     QVERIFY(!tip->isVisible());
+}
+
+namespace {
+
+// Where the view stands along its direction, from its start.
+qreal scrolled(QQuickItem* flick, bool vertical)
+{
+    return vertical ? flick->property("contentY").toReal() - flick->property("originY").toReal()
+                    : flick->property("contentX").toReal() - flick->property("originX").toReal();
+}
+
+// The item named is made and shown whole within the view.
+bool shown_whole(RoadWindow& road, QQuickItem* flick, const QString& name)
+{
+    QQuickItem* item = road.find_item(name);
+    if (item == nullptr || !item->isVisible()) return false;
+    const QRectF at = item->mapRectToItem(flick, QRectF(0, 0, item->width(), item->height()));
+    return QRectF(0, 0, flick->width(), flick->height()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(at);
+}
+
+}  // namespace
+
+void CommonQmlTest::common_views_scroll_by_keys_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<int>("last");
+    QTest::newRow("list of rows of two heights") << "scroll_list" << true << 99;
+    QTest::newRow("list across") << "scroll_across" << false << 99;
+    QTest::newRow("grid with a short last row") << "scroll_grid" << true << 300;
+    QTest::newRow("column in a flickable") << "scroll_flick" << true << 99;
+}
+
+// A pressed view takes the keys: End shows its last item, Home its first,
+// a page and an arrow move it along its direction; the bar shows.
+void CommonQmlTest::common_views_scroll_by_keys()
+{
+    QFETCH(QString, view);
+    QFETCH(bool, vertical);
+    QFETCH(int, last);
+    QQuickItem* flick = m_road->find_item(view);
+    QVERIFY(flick != nullptr);
+    const qreal size = vertical ? flick->height() : flick->width();
+    QQuickItem* bar = m_road->find_item(view + "_scroll_bar");
+    QVERIFY(bar != nullptr && bar->isVisible());
+    QVERIFY(RoadWindow::activate(m_road->window()));
+    QVERIFY(RoadWindow::click(flick));
+    m_road->key_click(Qt::Key_End);
+    QTRY_VERIFY(shown_whole(*m_road, flick, view + "_item_" + QString::number(last)));
+    QVERIFY(!shown_whole(*m_road, flick, view + "_item_0"));
+    m_road->key_click(Qt::Key_Home);
+    QTRY_VERIFY(shown_whole(*m_road, flick, view + "_item_0"));
+    QCOMPARE(scrolled(flick, vertical), 0.0);
+
+    m_road->key_click(Qt::Key_PageDown);
+    const qreal page = scrolled(flick, vertical);
+    QVERIFY2(page > size / 2 && page <= size, qPrintable(QString::number(page)));
+    m_road->key_click(vertical ? Qt::Key_Down : Qt::Key_Right);
+    QCOMPARE(scrolled(flick, vertical), page + 40);
+    // The other direction's arrows leave it.
+    m_road->key_click(vertical ? Qt::Key_Right : Qt::Key_Down);
+    QCOMPARE(scrolled(flick, vertical), page + 40);
+    m_road->key_click(Qt::Key_PageUp);
+    m_road->key_click(vertical ? Qt::Key_Up : Qt::Key_Left);
+    QCOMPARE(scrolled(flick, vertical), 0.0);
+    QVERIFY(!m_road->save_screen(QStringLiteral("common_controls"), QStringLiteral("scrolled_") + view).isEmpty());
 }
 
 void CommonQmlTest::common_dialogs_open_with_their_settings()
