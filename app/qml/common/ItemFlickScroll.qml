@@ -70,7 +70,6 @@ Item {
         }
     }
     ItemFlickBar {
-        objectName: id_scroll.objectName === "" ? "" : id_scroll.objectName + "_bar"
         x: id_scroll.vertical ? id_scroll.width - width : 0
         y: id_scroll.vertical ? 0 : id_scroll.height - height
         flick: id_scroll.flick

@@ -103,9 +103,6 @@ Item {
                 text: (id_model.count - index) + ". " + strName
             }
         }
-        ItemFlickScroll {
-            objectName: "job_log_scroll"
-            flick: id_view
-        }
+        ItemFlickScroll { flick: id_view }
     }
 }

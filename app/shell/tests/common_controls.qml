@@ -91,7 +91,7 @@ Window {
                 // Rows of two heights: the view's size of its content is an estimate.
                 delegate: Rectangle { objectName: "scroll_list_item_" + index; width: 140; height: index % 3 ? 20 : 36; color: index % 2 ? "gray" : "silver" }
             }
-            ItemFlickScroll { objectName: "scroll_list_scroll"; flick: id_scroll_list }
+            ItemFlickScroll { flick: id_scroll_list }
         }
         Item {
             width: 140; height: 100
@@ -104,7 +104,7 @@ Window {
                 model: 100
                 delegate: Rectangle { objectName: "scroll_across_item_" + index; width: 30; height: 60; color: index % 2 ? "gray" : "silver" }
             }
-            ItemFlickScroll { objectName: "scroll_across_scroll"; flick: id_scroll_across; vertical: false }
+            ItemFlickScroll { flick: id_scroll_across; vertical: false }
         }
         Item {
             width: 140; height: 100
@@ -117,7 +117,7 @@ Window {
                 model: 301
                 delegate: Rectangle { objectName: "scroll_grid_item_" + index; width: 40; height: 25; color: "gray" }
             }
-            ItemFlickScroll { objectName: "scroll_grid_scroll"; flick: id_scroll_grid }
+            ItemFlickScroll { flick: id_scroll_grid }
         }
         Item {
             width: 140; height: 100
@@ -135,7 +135,7 @@ Window {
                     }
                 }
             }
-            ItemFlickScroll { objectName: "scroll_flick_scroll"; flick: id_scroll_flick }
+            ItemFlickScroll { flick: id_scroll_flick }
         }
     }
     ItemToolTip {

@@ -6,6 +6,8 @@
 #include "shell/h_translator.h"
 #include "test_folders.h"
 
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlProperty>
 #include <QtTest>
 
@@ -26,6 +28,8 @@ private slots:
     void common_tooltip_stays_inside();
     void common_views_scroll_by_keys_data();
     void common_views_scroll_by_keys();
+    void common_lists_reach_their_end_data();
+    void common_lists_reach_their_end();
     void common_dialogs_open_with_their_settings();
 
 private:
@@ -173,6 +177,16 @@ bool shown_whole(RoadWindow& road, QQuickItem* flick, const QString& name)
     return QRectF(0, 0, flick->width(), flick->height()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(at);
 }
 
+// The scroll bar shown for a view.
+QQuickItem* bar_of(QQuickItem* root, QQuickItem* flick)
+{
+    for (QQuickItem* child : root->childItems()) {
+        if (child->property("track").isValid() && child->property("flick").value<QObject*>() == flick) return child;
+        if (QQuickItem* found = bar_of(child, flick)) return found;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void CommonQmlTest::common_views_scroll_by_keys_data()
@@ -196,7 +210,7 @@ void CommonQmlTest::common_views_scroll_by_keys()
     QQuickItem* flick = m_road->find_item(view);
     QVERIFY(flick != nullptr);
     const qreal size = vertical ? flick->height() : flick->width();
-    QQuickItem* bar = m_road->find_item(view + "_scroll_bar");
+    QQuickItem* bar = bar_of(m_road->window()->contentItem(), flick);
     QVERIFY(bar != nullptr && bar->isVisible());
     QVERIFY(RoadWindow::activate(m_road->window()));
     QVERIFY(RoadWindow::click(flick));
@@ -219,6 +233,50 @@ void CommonQmlTest::common_views_scroll_by_keys()
     m_road->key_click(vertical ? Qt::Key_Up : Qt::Key_Left);
     QCOMPARE(scrolled(flick, vertical), 0.0);
     QVERIFY(!m_road->save_screen(QStringLiteral("common_controls"), QStringLiteral("scrolled_") + view).isEmpty());
+}
+
+void CommonQmlTest::common_lists_reach_their_end_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("fill");
+    QTest::addColumn<QVariant>("entry");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("camera cards") << "sources/ItemAreaDevicePreview.qml" << "add_device"
+                                  << QVariant(QVariantMap{{"DevIP", "127.0.0.1"}, {"DevSN", "sn"},
+                                                          {"SoftwareVer", "1"}, {"SysVer", "2"},
+                                                          {"DiscoverMac", ""}})
+                                  << "device_grid" << "device_cell_";
+    QTest::newRow("rule job log") << "rules/ItemRuleJobLog.qml" << "insert_logo" << QVariant("a line of the log")
+                                  << "job_log" << "job_log_line_";
+}
+
+// A list of the program, filled past its end: pressed, End shows its last
+// item whole.
+void CommonQmlTest::common_lists_reach_their_end()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, fill);
+    QFETCH(QVariant, entry);
+    QFETCH(QString, view);
+    QFETCH(QString, item);
+    constexpr int kCount = 40;
+    QQmlComponent component(m_shell->engine(), QUrl(QStringLiteral("qrc:/qml/") + file));
+    std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem*>(component.create()));
+    QVERIFY2(list != nullptr, qPrintable(component.errorString()));
+    list->setParentItem(m_road->window()->contentItem());
+    list->setZ(100);
+    list->setSize(QSizeF(600, 380));
+    for (int i = 0; i < kCount; ++i) {
+        QVERIFY(QMetaObject::invokeMethod(list.get(), fill.toLatin1().constData(), Q_ARG(QVariant, entry)));
+    }
+    QQuickItem* flick = m_road->find_item(view);
+    QVERIFY(flick != nullptr);
+    QVERIFY(RoadWindow::activate(m_road->window()));
+    QVERIFY(RoadWindow::click(flick));
+    m_road->key_click(Qt::Key_End);
+    QTRY_VERIFY(shown_whole(*m_road, flick, item + QString::number(kCount - 1)));
+    QVERIFY(!m_road->save_screen(QStringLiteral("common_controls"), QStringLiteral("end_of_") + view).isEmpty());
 }
 
 void CommonQmlTest::common_dialogs_open_with_their_settings()
