@@ -11,6 +11,9 @@ Item {
     property Flickable flick: null
     property bool vertical: true
     property real lineStep: 40
+    // False where the page's own arrow keys go on past the view (the
+    // picture strip: they walk the pictures, and the strip follows).
+    property bool arrowKeys: true
 
     anchors.fill: flick
     z: flick ? flick.z + 1 : 0
@@ -29,8 +32,8 @@ Item {
         case Qt.Key_End: to_end(); break
         case Qt.Key_PageUp: move(-page); break
         case Qt.Key_PageDown: move(page); break
-        case back: move(-lineStep); break
-        case ahead: move(lineStep); break
+        case back: if (!arrowKeys) return; move(-lineStep); break
+        case ahead: if (!arrowKeys) return; move(lineStep); break
         default: return
         }
         event.accepted = true
