@@ -48,9 +48,7 @@ int BatchingFile::start_report(QString str_file_path, const QJsonArray& arr_info
     // taken here, on the GUI thread.
     const BatchReportSettings settings = BatchReportSettings::from_config();
     emit sig_print_report(str_file_path, arr_info);
-    QMetaObject::invokeMethod(
-        w, [w, str_file_path, arr_info, settings] { w->slot_print_report(str_file_path, arr_info, settings); },
-        Qt::QueuedConnection);
+    w->queue_print_report(str_file_path, arr_info, settings);
     return 0;
 }
 
@@ -67,8 +65,7 @@ int BatchingFile::start_batch_ana(const QJsonArray& arr_file, const QJsonArray& 
     QJsonArray files;
     for (const QJsonValue& value : arr_file) files.append(local_path(value.toString()));
     emit sig_batch_anas(files, arr_anas);
-    QMetaObject::invokeMethod(
-        w, [w, files, arr_anas] { w->slot_batch_anas(files, arr_anas); }, Qt::QueuedConnection);
+    w->queue_batch_anas(files, arr_anas);
     return 0;
 }
 

@@ -65,7 +65,7 @@ QJsonArray anas_of(void* frame)
 
 int ThreadPrintReport::slot_batch_anas(const QJsonArray& arr_file, const QJsonArray& arr_anas)
 {
-    m_stop = false;
+    m_stops.start();
     qCDebug(lc_report) << "bathanas file:" << arr_file;
     qCDebug(lc_report) << "bathanas anas:" << arr_anas;
     void* handle = nullptr;

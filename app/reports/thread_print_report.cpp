@@ -42,10 +42,26 @@ ThreadPrintReport::~ThreadPrintReport()
     delete m_thread;
 }
 
+void ThreadPrintReport::queue_print_report(const QString& str_file_path, const QJsonArray& arr_info,
+                                           const BatchReportSettings& settings)
+{
+    m_stops.queued();
+    QMetaObject::invokeMethod(
+        this, [this, str_file_path, arr_info, settings] { slot_print_report(str_file_path, arr_info, settings); },
+        Qt::QueuedConnection);
+}
+
+void ThreadPrintReport::queue_batch_anas(const QJsonArray& arr_file, const QJsonArray& arr_anas)
+{
+    m_stops.queued();
+    QMetaObject::invokeMethod(
+        this, [this, arr_file, arr_anas] { slot_batch_anas(arr_file, arr_anas); }, Qt::QueuedConnection);
+}
+
 int ThreadPrintReport::slot_print_report(const QString& str_file_path, const QJsonArray& arr_info,
                                          const BatchReportSettings& settings)
 {
-    m_stop = false;
+    m_stops.start();
     emit sig_report_init(100);
     // Whatever the dialog returned, the report must not replace a picture
     // or a template it is printed from.

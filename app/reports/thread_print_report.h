@@ -6,6 +6,7 @@
 #pragma once
 
 #include "reports/batch_report_settings.h"
+#include "shell/job_stops.h"
 
 #include <QJsonArray>
 #include <QObject>
@@ -38,10 +39,16 @@ public:
     // Quits the current job at the next picture and joins the thread.
     ~ThreadPrintReport() override;
 
-    // Any thread: the running job stops before its next picture.
-    void request_stop() { m_stop = true; }
+    // Any thread: the running job stops before its next picture, and every
+    // job queued before the stop ends stopped as it starts.
+    void request_stop() { m_stops.stop(); }
     // Any thread: the worker is being destroyed and quits its job.
     bool quitting() const { return m_quitting; }
+
+    // Any thread: queue a job to run on the worker's thread.
+    void queue_print_report(const QString& str_file_path, const QJsonArray& arr_info,
+                            const BatchReportSettings& settings);
+    void queue_batch_anas(const QJsonArray& arr_file, const QJsonArray& arr_anas);
 
     // Both run on the worker's thread; call them queued.
     int slot_print_report(const QString& str_file_path, const QJsonArray& arr_info,
@@ -63,7 +70,7 @@ private:
     using WritePicture = std::function<bool(int written, const ReportFieldValues& values, const QString& path,
                                             const QString& companion, int& status)>;
 
-    bool stopping() const { return m_stop || m_quitting; }
+    bool stopping() const { return m_stops.stopped() || m_quitting; }
     // The picture loop both writers share: loads each picture, computes its
     // values and hands it to write. Returns the end status, or -1 when the
     // pictures went through; written counts the pictures written.
@@ -79,5 +86,5 @@ private:
 
     QThread* m_thread = nullptr;
     std::atomic<bool> m_quitting{false};
-    std::atomic<bool> m_stop{false};
+    JobStops m_stops;
 };

@@ -32,6 +32,7 @@ int DetectRuleImportExport::start_export_detect_rules(const QString& str_file_pa
                                                       bool b_export_translation, bool b_export_distribution)
 {
     if (ensure_worker()) {
+        m_worker->job_queued();
         emit sig_export_detect_rules(str_file_path, b_export_station, b_export_translation, b_export_distribution);
     }
     return 0;
@@ -40,6 +41,7 @@ int DetectRuleImportExport::start_export_detect_rules(const QString& str_file_pa
 int DetectRuleImportExport::start_import_detect_rules(const QString& str_zip_path)
 {
     if (ensure_worker()) {
+        m_worker->job_queued();
         emit sig_import_detect_rules(str_zip_path);
     }
     return 0;

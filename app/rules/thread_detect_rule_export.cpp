@@ -316,6 +316,9 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
     int counter = 1;
     for (const ExportRow& row : rows) {
         if (stopping()) {
+            qCInfo(lc_db) << "rule export stopped after" << counter - 1 << "of" << rows.size() << "rows";
+            emit m_owner->sig_export_detect_rules_info(
+                tr("已停止：已处理 %1 / %2 行，未完成的规则包未保存。").arg(counter - 1).arg(rows.size()));
             return end_export(Status::RES_EXIT_SUCESS);
         }
         if (rule == nullptr || row.id != rule->id) {

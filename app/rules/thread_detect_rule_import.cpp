@@ -265,6 +265,9 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
     int counter = 2;
     for (const ImportRow& row : rows) {
         if (stopping()) {
+            qCInfo(lc_db) << "rule import stopped after" << counter - 2 << "of" << rows.size() << "rows";
+            emit m_owner->sig_import_detect_rules_info(
+                tr("已停止：已导入 %1 / %2 行，已导入的规则已保存。").arg(counter - 2).arg(rows.size()));
             return commit(Status::RES_EXIT_SUCESS);
         }
         if (!row.target.isEmpty()) {

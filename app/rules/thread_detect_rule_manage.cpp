@@ -68,7 +68,7 @@ int ThreadDetectRuleManage::slot_export_detect_rules(const QString& str_file_pat
     if (m_owner == nullptr) {
         return -1;
     }
-    m_stop = false;
+    m_stops.start();
     return run_export(rule_exchange_local_path(str_file_path), b_export_station, b_export_translation,
                       b_export_distribution);
 }
@@ -78,7 +78,7 @@ int ThreadDetectRuleManage::slot_import_detect_rules(const QString& str_zip_path
     if (m_owner == nullptr) {
         return -1;
     }
-    m_stop = false;
+    m_stops.start();
     return run_import(rule_exchange_local_path(str_zip_path));
 }
 

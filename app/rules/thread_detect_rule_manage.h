@@ -4,6 +4,8 @@
 // sizes and sheet cells are checked before anything is written.
 #pragma once
 
+#include "shell/job_stops.h"
+
 #include <QJsonArray>
 #include <QList>
 #include <QObject>
@@ -30,7 +32,11 @@ public:
     // next row with the stopped status.
     ~ThreadDetectRuleManage() override;
 
-    void request_stop() { m_stop = true; }
+    // Any thread, as a job is queued for the worker.
+    void job_queued() { m_stops.queued(); }
+    // Any thread: the running job stops before its next row, and a job
+    // queued before the stop ends stopped as it starts.
+    void request_stop() { m_stops.stop(); }
     void set_limits(qint64 entry_bytes, qint64 total_bytes);
 
 public slots:
@@ -52,7 +58,7 @@ private:
     struct ImportRow;
     class PackageWriter;
 
-    bool stopping() const { return m_stop || m_exit; }
+    bool stopping() const { return m_stops.stopped() || m_exit; }
     // Ends a job: the end signal and the slot's result.
     int end_export(int status);
     int end_import(int status);
@@ -76,7 +82,7 @@ private:
     QThread m_thread;
     DetectRuleImportExport* m_owner;
     std::atomic<bool> m_exit{false};
-    std::atomic<bool> m_stop{false};
+    JobStops m_stops;
     std::atomic<qint64> m_entry_limit{kEntryLimit};
     std::atomic<qint64> m_total_limit{kTotalLimit};
 };

@@ -4,6 +4,7 @@
 #include "shell/data_config.h"
 #include "shell/global_function.h"
 #include "shell/h_translator.h"
+#include "shell/heap_return.h"
 #include "shell/qml_registration.h"
 #include "shell/quit_on_signal.h"
 #include "shell/shell_log.h"
@@ -69,6 +70,7 @@ void choose_scene_graph_backend()
 
 AppShell::AppShell()
 {
+    heap_return::cap_arenas();
     init_app_resources();
     // Qt's own dialogs keep their settings under these names.
     QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));

@@ -16,6 +16,7 @@
 #include "views/qml_path.h"
 #include "views/wnd_ir_companions.h"
 #include "sources/wnd_ir_reconnect.h"
+#include "shell/heap_return.h"
 
 #include <QCursor>
 #include <QJsonDocument>
@@ -70,6 +71,7 @@ WndIRShow::~WndIRShow()
     m_copy_temp = nullptr;
     delete m_ir;
     m_ir = nullptr;
+    heap_return::after_window_closed();
 }
 
 void* WndIRShow::frame() const { return m_ir != nullptr ? m_ir->get_ir_data() : nullptr; }

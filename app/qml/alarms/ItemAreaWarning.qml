@@ -128,6 +128,7 @@ Rectangle {
             onSig_delete: id_area.delete_row(n_index)
         }
     }
+    ItemFlickScroll { flick: id_list }
 
     Row {
         id: id_snap_row

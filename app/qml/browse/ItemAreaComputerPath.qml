@@ -303,4 +303,5 @@ Rectangle {
             }
         }
     }
+    ItemFlickScroll { flick: id_flick }
 }

@@ -115,6 +115,7 @@ ItemRuleDialogBox {
                 text: strName
             }
         }
+        ItemFlickScroll { flick: id_ana_view }
     }
     ItemRuleJobLog {
         id: id_log

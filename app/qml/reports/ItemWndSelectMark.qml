@@ -126,6 +126,7 @@ Rectangle {
         color: ItemCommonClr.clrClientBackground
         border.color: ItemCommonClr.clrTextBroder
         ListView {
+            id: id_rows
             anchors.fill: parent
             anchors.margins: 1
             clip: true
@@ -153,6 +154,7 @@ Rectangle {
                 }
             }
         }
+        ItemFlickScroll { flick: id_rows }
     }
 
     Rectangle {

@@ -115,6 +115,7 @@ Rectangle {
             tree: id_tree
         }
     }
+    ItemFlickScroll { flick: id_list }
     ItemToolTip { id: id_tip }
     function show_tip(text, x, y) {
         if (mb_enable_tooltip) {

@@ -142,4 +142,5 @@ Item {
             }
         }
     }
+    ItemFlickScroll { flick: id_rows }
 }

@@ -40,7 +40,7 @@ Item {
             id: id_bar
             objectName: "job_progress"
             anchors.verticalCenter: parent.verticalCenter
-            width: id_bar_row.width - 250
+            width: id_bar_row.width - 340
             height: 14
             color: ItemCommonClr.clrClientBackground
             border.color: ItemCommonClr.clrTextBroder
@@ -103,10 +103,6 @@ Item {
                 text: (id_model.count - index) + ". " + strName
             }
         }
-        ItemFlickBar {
-            objectName: "job_log_bar"
-            anchors { right: parent.right; top: parent.top; bottom: parent.bottom; margins: 1 }
-            flick: id_view
-        }
+        ItemFlickScroll { flick: id_view }
     }
 }

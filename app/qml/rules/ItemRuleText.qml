@@ -120,6 +120,7 @@ QtObject {
     readonly property string strImportProgress: qsTr("进度条")
     readonly property string strColon: qsTr("：")
     readonly property string strChoice: qsTr("选择")
+    readonly property string strStop: qsTr("停止")
     readonly property string strExportDetectRuleSuccess: qsTr("诊断规则包导出成功！")
     readonly property string strImportDetectRuleSuccess: qsTr("诊断规则包导入成功！")
     readonly property var lstEndStatus: [

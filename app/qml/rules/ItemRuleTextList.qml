@@ -39,5 +39,6 @@ Rectangle {
             }
         }
     }
+    ItemFlickScroll { flick: id_view }
     ItemToolTip { id: id_tip }
 }

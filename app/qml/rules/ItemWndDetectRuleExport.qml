@@ -86,4 +86,13 @@ ItemRuleDialogBox {
         enabled: !id_wnd.mb_start_processing && id_wnd.mb_any_type
         onClicked: id_wnd.m_file_dialog.show_export_rule_zip_path(id_export, 0, DataConfig.get_detect_rule_path())
     }
+    ItemRuleButton {
+        objectName: "export_stop"
+        anchors { right: id_export.left; rightMargin: 10; bottom: parent.bottom }
+        width: id_wnd.mn_btn_width
+        height: id_wnd.mn_btn_height
+        text: ItemRuleText.strStop
+        enabled: id_wnd.mb_start_processing
+        onClicked: id_wnd.m_job.stop_export_detect_rules()
+    }
 }

@@ -42,7 +42,8 @@ ItemRuleDialogBox {
         function onSig_import_detect_rules_progress(n_pos) { id_log.mn_value = n_pos }
         function onSig_import_detect_rules_info(str_info) { id_log.insert_logo(str_info) }
         function onSig_import_detect_rules_end(n_status) {
-            const failed = n_status >= 1 && n_status <= 9
+            // 2, stopped: the import keeps the rules it took in.
+            const failed = n_status >= 1 && n_status <= 9 && n_status !== 2
             id_log.insert_logo(failed ? ItemRuleText.lstEndStatus[n_status] : ItemRuleText.strImportDetectRuleSuccess)
             if (!failed) {
                 id_wnd.sig_import_end()
@@ -73,5 +74,14 @@ ItemRuleDialogBox {
         text: ItemRuleText.strChoice
         enabled: !id_wnd.mb_start_processing
         onClicked: id_wnd.m_file_dialog.show_import_rule_zip(id_choose, 0, DataConfig.get_detect_rule_path())
+    }
+    ItemRuleButton {
+        objectName: "import_stop"
+        anchors { right: id_choose.left; rightMargin: 10; top: parent.top }
+        width: id_wnd.mn_btn_width
+        height: id_wnd.mn_btn_height
+        text: ItemRuleText.strStop
+        enabled: id_wnd.mb_start_processing
+        onClicked: id_wnd.m_job.stop_import_detect_rules()
     }
 }

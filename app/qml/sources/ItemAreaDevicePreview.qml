@@ -118,4 +118,5 @@ Rectangle {
             }
         }
     }
+    ItemFlickScroll { flick: id_grid }
 }

@@ -165,6 +165,7 @@ Rectangle {
             }
         }
     }
+    ItemFlickScroll { flick: id_list; vertical: false; arrowKeys: false }
     Text {
         objectName: "text_thumb_tip"
         visible: id_strip.strHoverName !== ""

@@ -139,4 +139,5 @@ Rectangle {
             }
         }
     }
+    ItemFlickScroll { flick: id_view }
 }

@@ -74,6 +74,7 @@ Rectangle {
             MouseArea { anchors.fill: parent; onClicked: id_model.setProperty(index, "bChecked", !model.bChecked) }
         }
     }
+    ItemFlickScroll { flick: id_list }
     Row {
         anchors { right: parent.right; bottom: parent.bottom; margins: 10 }
         spacing: 8

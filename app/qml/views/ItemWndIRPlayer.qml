@@ -284,6 +284,7 @@ FocusScope {
                 MouseArea { anchors.fill: parent; onDoubleClicked: id_wnd.open_file(model.path) }
             }
         }
+        ItemFlickScroll { flick: id_list_view }
         ItemListIRVideo {
             id: id_marks
             anchors { left: parent.left; right: parent.right; top: id_list_view.bottom }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -104,6 +105,18 @@ public:
     QStringList info;
     int status = -1;
 };
+
+// Pictures made in folder, with their digests as made.
+bool make_digested(const QString& folder, int count, QStringList& files, QList<QByteArray>& digests)
+{
+    std::vector<Expected> pictures;
+    if (!batch_pictures::make_pictures(folder, count, pictures)) return false;
+    for (const Expected& picture : pictures) {
+        files << picture.path;
+        digests << digest(picture.path);
+    }
+    return true;
+}
 
 int run(ThreadPrintReport& worker, Collector& collector, const QJsonArray& files)
 {
@@ -327,14 +340,9 @@ private slots:
     void stop_leaves_the_rest_untouched()
     {
         QTemporaryDir dir;
-        std::vector<Expected> pictures;
-        QVERIFY(batch_pictures::make_pictures(dir.path(), 6, pictures));
         QStringList files;
         QList<QByteArray> digests;
-        for (const Expected& picture : pictures) {
-            files << picture.path;
-            digests << digest(picture.path);
-        }
+        QVERIFY(make_digested(dir.path(), 6, files, digests));
         ThreadPrintReport worker;
         Collector collector(worker);
         int done = 0;
@@ -344,6 +352,44 @@ private slots:
         QCOMPARE(run(worker, collector, QJsonArray::fromStringList(files)), int(ThreadPrintReport::kStopped));
         QCOMPARE(collector.progress, (QList<int>{1, 2}));
         for (int i = 0; i < files.size(); ++i) QCOMPARE(digest(files[i]) == digests[i], i >= 2);
+    }
+
+    // A stop pressed while a job waits behind a running one holds for both:
+    // the waiting job ends stopped before its first picture; a job queued
+    // after the stop runs.
+    void stop_holds_for_a_queued_job()
+    {
+        QTemporaryDir dir;
+        QStringList files;
+        QList<QByteArray> digests;
+        QVERIFY(make_digested(dir.path(), 4, files, digests));
+        ThreadPrintReport worker;
+        Collector collector(worker);
+        QList<int> ends;
+        connect(&worker, &ThreadPrintReport::sig_batch_anas_end, this, [&ends](int n) { ends << n; },
+                Qt::QueuedConnection);
+        // The first job holds on the worker's thread after its first picture
+        // until the test lets it go.
+        std::atomic<bool> held{false};
+        QSemaphore release;
+        connect(&worker, &ThreadPrintReport::sig_batch_anas_progress, &worker, [&](int) {
+            if (held.exchange(true)) return;
+            release.acquire();
+        }, Qt::DirectConnection);
+        worker.queue_batch_anas(QJsonArray::fromStringList(files.mid(0, 2)), kAnas);
+        worker.queue_batch_anas(QJsonArray::fromStringList(files.mid(2, 2)), kAnas);
+        QTRY_VERIFY_WITH_TIMEOUT(held.load(), 120000);
+        worker.request_stop();
+        release.release();
+        QTRY_VERIFY_WITH_TIMEOUT(ends.size() == 2, 120000);
+        QCOMPARE(ends, (QList<int>{ThreadPrintReport::kStopped, ThreadPrintReport::kStopped}));
+        QVERIFY2(collector.info.filter("0 / 2").size() == 1, qPrintable(collector.info.join('\n')));
+        for (int i = 0; i < files.size(); ++i) QCOMPARE(digest(files[i]) == digests[i], i >= 1);
+
+        worker.queue_batch_anas(QJsonArray{files[3]}, kAnas);
+        QTRY_VERIFY_WITH_TIMEOUT(ends.size() == 3, 120000);
+        QCOMPARE(ends.last(), 0);
+        QVERIFY(digest(files[3]) != digests[3]);
     }
 };
 

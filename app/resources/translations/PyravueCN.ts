@@ -2335,6 +2335,10 @@
         <source>诊断规则Excel文件为空</source>
         <translation>诊断规则Excel文件为空</translation>
     </message>
+    <message>
+        <source>停止</source>
+        <translation>停止</translation>
+    </message>
 </context>
 <context>
     <name>ItemStatusBar</name>
@@ -3008,6 +3012,14 @@
     <message>
         <source>连接数据库并开始数据导入</source>
         <translation>连接数据库并开始数据导入</translation>
+    </message>
+    <message>
+        <source>已停止：已处理 %1 / %2 行，未完成的规则包未保存。</source>
+        <translation>已停止：已处理 %1 / %2 行，未完成的规则包未保存。</translation>
+    </message>
+    <message>
+        <source>已停止：已导入 %1 / %2 行，已导入的规则已保存。</source>
+        <translation>已停止：已导入 %1 / %2 行，已导入的规则已保存。</translation>
     </message>
 </context>
 <context>

@@ -2337,6 +2337,10 @@
         <source>诊断规则Excel文件为空</source>
         <translation>The rule sheet is empty</translation>
     </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
 </context>
 <context>
     <name>ItemStatusBar</name>
@@ -3012,6 +3016,14 @@
     <message>
         <source>连接数据库并开始数据导入</source>
         <translation>Connecting to the database and importing the data</translation>
+    </message>
+    <message>
+        <source>已停止：已处理 %1 / %2 行，未完成的规则包未保存。</source>
+        <translation>Stopped after %1 of %2 rows; the unfinished rule package was not saved.</translation>
+    </message>
+    <message>
+        <source>已停止：已导入 %1 / %2 行，已导入的规则已保存。</source>
+        <translation>Stopped after %1 of %2 rows; the rules imported so far are saved.</translation>
     </message>
 </context>
 <context>

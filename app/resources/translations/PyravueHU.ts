@@ -2335,6 +2335,10 @@
         <source>诊断规则Excel文件为空</source>
         <translation>A szabálytáblázat üres</translation>
     </message>
+    <message>
+        <source>停止</source>
+        <translation>Leállítás</translation>
+    </message>
 </context>
 <context>
     <name>ItemStatusBar</name>
@@ -3008,6 +3012,14 @@
     <message>
         <source>连接数据库并开始数据导入</source>
         <translation>Csatlakozás az adatbázishoz és az adatok importálása</translation>
+    </message>
+    <message>
+        <source>已停止：已处理 %1 / %2 行，未完成的规则包未保存。</source>
+        <translation>Leállítva %1 / %2 sor után; a befejezetlen szabálycsomag nem lett mentve.</translation>
+    </message>
+    <message>
+        <source>已停止：已导入 %1 / %2 行，已导入的规则已保存。</source>
+        <translation>Leállítva %1 / %2 sor után; az eddig importált szabályok mentve.</translation>
     </message>
 </context>
 <context>

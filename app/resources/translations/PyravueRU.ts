@@ -2339,6 +2339,10 @@
         <source>诊断规则Excel文件为空</source>
         <translation>Таблица правил пуста</translation>
     </message>
+    <message>
+        <source>停止</source>
+        <translation>Стоп</translation>
+    </message>
 </context>
 <context>
     <name>ItemStatusBar</name>
@@ -3016,6 +3020,14 @@
     <message>
         <source>连接数据库并开始数据导入</source>
         <translation>Подключение к базе данных и импорт данных</translation>
+    </message>
+    <message>
+        <source>已停止：已处理 %1 / %2 行，未完成的规则包未保存。</source>
+        <translation>Остановлено после %1 из %2 строк; незавершённый пакет правил не сохранён.</translation>
+    </message>
+    <message>
+        <source>已停止：已导入 %1 / %2 行，已导入的规则已保存。</source>
+        <translation>Остановлено после %1 из %2 строк; импортированные правила сохранены.</translation>
     </message>
 </context>
 <context>

@@ -155,6 +155,7 @@ private slots:
     void import_refused_keeps_old_pictures();
     void import_unwritable_picture_keeps_database_and_pictures();
     void import_removes_only_stale_staging_folders();
+    void import_stop_keeps_the_rows_before();
 
 private:
     int export_rules(const QString& folder, bool station, bool transmission, bool distribution);
@@ -750,6 +751,39 @@ void DetectRuleExchangeTest::export_removes_stale_partial_packages()
     for (const QString& name : kept) {
         QVERIFY2(QFile::exists(m_out->filePath(name)), qPrintable(name));
     }
+}
+
+
+void DetectRuleExchangeTest::import_stop_keeps_the_rows_before()
+{
+    QList<QStringList> rows;
+    QList<Entry> entries;
+    for (const char* shape : {"S1", "S2", "S3"}) {
+        const QString picture = QStringLiteral("0/%1.jpg").arg(shape);
+        rows << QStringList{"0", "0", "T", "110kV", "P", shape, "[]", picture, "judge", ""};
+        entries << Entry{picture, QByteArray(shape)};
+    }
+    entries << Entry{"s.xls", sheet_bytes(rows)};
+    const QString package = m_out->filePath("three.zip");
+    QVERIFY(write_package(package, entries));
+    QSignalSpy info(m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_info);
+    // The first row is step 2: stopped once the second row is in.
+    connect(
+        m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_progress, this,
+        [this](int pos) {
+            if (pos == 3) {
+                m_job->stop_import_detect_rules();
+            }
+        },
+        Qt::DirectConnection);
+    QCOMPARE(import_package(package), int(Status::RES_EXIT_SUCESS));
+    QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), 2);
+    QCOMPARE(files_below(pictures()), (QStringList{"0/S1.jpg", "0/S2.jpg"}));
+    QStringList lines;
+    for (const QList<QVariant>& args : info) {
+        lines << args.at(0).toString();
+    }
+    QVERIFY2(lines.filter("2 / 3").size() == 1, qPrintable(lines.join('\n')));
 }
 
 QTEST_MAIN(DetectRuleExchangeTest)

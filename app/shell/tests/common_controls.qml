@@ -75,6 +75,69 @@ Window {
             model: ListModel { ListElement { name: "x" } }
         }
     }
+    // Every kind of view the scroll bar and keys serve, each with more
+    // than it shows.
+    Row {
+        y: 290
+        spacing: 10
+        Item {
+            width: 140; height: 100
+            ListView {
+                id: id_scroll_list
+                objectName: "scroll_list"
+                width: 140; height: 100
+                clip: true
+                model: 100
+                // Rows of two heights: the view's size of its content is an estimate.
+                delegate: Rectangle { objectName: "scroll_list_item_" + index; width: 140; height: index % 3 ? 20 : 36; color: index % 2 ? "gray" : "silver" }
+            }
+            ItemFlickScroll { flick: id_scroll_list }
+        }
+        Item {
+            width: 140; height: 100
+            ListView {
+                id: id_scroll_across
+                objectName: "scroll_across"
+                width: 140; height: 60
+                orientation: ListView.Horizontal
+                clip: true
+                model: 100
+                delegate: Rectangle { objectName: "scroll_across_item_" + index; width: 30; height: 60; color: index % 2 ? "gray" : "silver" }
+            }
+            ItemFlickScroll { flick: id_scroll_across; vertical: false }
+        }
+        Item {
+            width: 140; height: 100
+            GridView {
+                id: id_scroll_grid
+                objectName: "scroll_grid"
+                width: 140; height: 100
+                cellWidth: 45; cellHeight: 30
+                clip: true
+                model: 301
+                delegate: Rectangle { objectName: "scroll_grid_item_" + index; width: 40; height: 25; color: "gray" }
+            }
+            ItemFlickScroll { flick: id_scroll_grid }
+        }
+        Item {
+            width: 140; height: 100
+            Flickable {
+                id: id_scroll_flick
+                objectName: "scroll_flick"
+                width: 140; height: 100
+                clip: true
+                contentHeight: id_scroll_column.height
+                Column {
+                    id: id_scroll_column
+                    Repeater {
+                        model: 100
+                        Rectangle { objectName: "scroll_flick_item_" + index; width: 140; height: 20; color: index % 2 ? "gray" : "silver" }
+                    }
+                }
+            }
+            ItemFlickScroll { flick: id_scroll_flick }
+        }
+    }
     ItemToolTip {
         id: id_tip
         objectName: "tip"

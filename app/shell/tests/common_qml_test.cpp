@@ -6,6 +6,8 @@
 #include "shell/h_translator.h"
 #include "test_folders.h"
 
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQmlProperty>
 #include <QtTest>
 
@@ -24,6 +26,10 @@ private slots:
     void common_list_box_keeps_entry_through_language();
     void common_message_box_returns_choice();
     void common_tooltip_stays_inside();
+    void common_views_scroll_by_keys_data();
+    void common_views_scroll_by_keys();
+    void common_lists_reach_their_end_data();
+    void common_lists_reach_their_end();
     void common_dialogs_open_with_their_settings();
 
 private:
@@ -151,6 +157,126 @@ void CommonQmlTest::common_tooltip_stays_inside()
     QVERIFY(QMetaObject::invokeMethod(tip, "hide_tip"));
     QVERIFY(QMetaObject::invokeMethod(tip, "show_tip", Q_ARG(QVariant, QString())));
     QVERIFY(!tip->isVisible());
+}
+
+namespace {
+
+// Where the view stands along its direction, from its start.
+qreal scrolled(QQuickItem* flick, bool vertical)
+{
+    return vertical ? flick->property("contentY").toReal() - flick->property("originY").toReal()
+                    : flick->property("contentX").toReal() - flick->property("originX").toReal();
+}
+
+// The item named is made and shown whole within the view.
+bool shown_whole(RoadWindow& road, QQuickItem* flick, const QString& name)
+{
+    QQuickItem* item = road.find_item(name);
+    if (item == nullptr || !item->isVisible()) return false;
+    const QRectF at = item->mapRectToItem(flick, QRectF(0, 0, item->width(), item->height()));
+    return QRectF(0, 0, flick->width(), flick->height()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(at);
+}
+
+// The scroll bar shown for a view.
+QQuickItem* bar_of(QQuickItem* root, QQuickItem* flick)
+{
+    for (QQuickItem* child : root->childItems()) {
+        if (child->property("track").isValid() && child->property("flick").value<QObject*>() == flick) return child;
+        if (QQuickItem* found = bar_of(child, flick)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void CommonQmlTest::common_views_scroll_by_keys_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<int>("last");
+    QTest::newRow("list of rows of two heights") << "scroll_list" << true << 99;
+    QTest::newRow("list across") << "scroll_across" << false << 99;
+    QTest::newRow("grid with a short last row") << "scroll_grid" << true << 300;
+    QTest::newRow("column in a flickable") << "scroll_flick" << true << 99;
+}
+
+// A pressed view takes the keys: End shows its last item, Home its first,
+// a page and an arrow move it along its direction; the bar shows.
+void CommonQmlTest::common_views_scroll_by_keys()
+{
+    QFETCH(QString, view);
+    QFETCH(bool, vertical);
+    QFETCH(int, last);
+    QQuickItem* flick = m_road->find_item(view);
+    QVERIFY(flick != nullptr);
+    const qreal size = vertical ? flick->height() : flick->width();
+    QQuickItem* bar = bar_of(m_road->window()->contentItem(), flick);
+    QVERIFY(bar != nullptr && bar->isVisible());
+    QVERIFY(RoadWindow::activate(m_road->window()));
+    QVERIFY(RoadWindow::click(flick));
+    m_road->key_click(Qt::Key_End);
+    QTRY_VERIFY(shown_whole(*m_road, flick, view + "_item_" + QString::number(last)));
+    QVERIFY(!shown_whole(*m_road, flick, view + "_item_0"));
+    m_road->key_click(Qt::Key_Home);
+    QTRY_VERIFY(shown_whole(*m_road, flick, view + "_item_0"));
+    QCOMPARE(scrolled(flick, vertical), 0.0);
+
+    m_road->key_click(Qt::Key_PageDown);
+    const qreal page = scrolled(flick, vertical);
+    QVERIFY2(page > size / 2 && page <= size, qPrintable(QString::number(page)));
+    m_road->key_click(vertical ? Qt::Key_Down : Qt::Key_Right);
+    QCOMPARE(scrolled(flick, vertical), page + 40);
+    // The other direction's arrows leave it.
+    m_road->key_click(vertical ? Qt::Key_Right : Qt::Key_Down);
+    QCOMPARE(scrolled(flick, vertical), page + 40);
+    m_road->key_click(Qt::Key_PageUp);
+    m_road->key_click(vertical ? Qt::Key_Up : Qt::Key_Left);
+    QCOMPARE(scrolled(flick, vertical), 0.0);
+    QVERIFY(!m_road->save_screen(QStringLiteral("common_controls"), QStringLiteral("scrolled_") + view).isEmpty());
+}
+
+void CommonQmlTest::common_lists_reach_their_end_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("fill");
+    QTest::addColumn<QVariant>("entry");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("camera cards") << "sources/ItemAreaDevicePreview.qml" << "add_device"
+                                  << QVariant(QVariantMap{{"DevIP", "127.0.0.1"}, {"DevSN", "sn"},
+                                                          {"SoftwareVer", "1"}, {"SysVer", "2"},
+                                                          {"DiscoverMac", ""}})
+                                  << "device_grid" << "device_cell_";
+    QTest::newRow("rule job log") << "rules/ItemRuleJobLog.qml" << "insert_logo" << QVariant("a line of the log")
+                                  << "job_log" << "job_log_line_";
+}
+
+// A list of the program, filled past its end: pressed, End shows its last
+// item whole.
+void CommonQmlTest::common_lists_reach_their_end()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, fill);
+    QFETCH(QVariant, entry);
+    QFETCH(QString, view);
+    QFETCH(QString, item);
+    constexpr int kCount = 40;
+    QQmlComponent component(m_shell->engine(), QUrl(QStringLiteral("qrc:/qml/") + file));
+    std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem*>(component.create()));
+    QVERIFY2(list != nullptr, qPrintable(component.errorString()));
+    list->setParentItem(m_road->window()->contentItem());
+    list->setZ(100);
+    list->setSize(QSizeF(600, 380));
+    for (int i = 0; i < kCount; ++i) {
+        QVERIFY(QMetaObject::invokeMethod(list.get(), fill.toLatin1().constData(), Q_ARG(QVariant, entry)));
+    }
+    QQuickItem* flick = m_road->find_item(view);
+    QVERIFY(flick != nullptr);
+    QVERIFY(RoadWindow::activate(m_road->window()));
+    QVERIFY(RoadWindow::click(flick));
+    m_road->key_click(Qt::Key_End);
+    QTRY_VERIFY(shown_whole(*m_road, flick, item + QString::number(kCount - 1)));
+    QVERIFY(!m_road->save_screen(QStringLiteral("common_controls"), QStringLiteral("end_of_") + view).isEmpty());
 }
 
 void CommonQmlTest::common_dialogs_open_with_their_settings()

@@ -509,6 +509,11 @@ void PictureWindowRoadTest::picture_window_folder_cursor_site_data_and_objects()
     QCOMPARE(shown(), names[2]);
     QVERIFY(RoadWindow::click(road.find_item("pic_thumb_0")));
     QCOMPARE(hottest(), first_max);
+    // With the strip pressed the arrows still walk the pictures.
+    road.key_click(Qt::Key_Right);
+    QCOMPARE(shown(), names[1]);
+    road.key_click(Qt::Key_Left);
+    QCOMPARE(shown(), names[0]);
     void* frame = view->source()->get_ir_data();
 
     // The cursor temperature follows the pointer.
