@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPicture>
 #include <QTextCodec>
 
 #include <cstdio>
@@ -62,6 +63,13 @@ void PaintRenderer::draw_info_panel(QImage& target, bool window_flag, const std:
     if (!painter.begin(&target)) {
         return;
     }
+    draw_panel_items(painter, target, window_flag, time, caption, grid);
+    painter.end();
+}
+
+void PaintRenderer::draw_panel_items(QPainter& painter, const QImage& target, bool window_flag,
+                                     const std::string& time, const std::string& caption, bool grid)
+{
     draw_palette_bar(painter, target, window_flag);
     draw_logo(painter, target);
     if (grid) {
@@ -69,7 +77,31 @@ void PaintRenderer::draw_info_panel(QImage& target, bool window_flag, const std:
     } else {
         draw_caption_box(painter, caption);
     }
-    painter.end();
+}
+
+std::vector<QRect> PaintRenderer::panel_boxes(const QImage& target, bool window_flag, const std::string& time,
+                                              const std::string& caption, bool grid)
+{
+    std::vector<QRect> boxes;
+    if (target.isNull() || !frame_ || !fonts_available()) {
+        return boxes;
+    }
+    // The panel is drawn into a recording only, to learn where it goes.
+    std::vector<DrawnItem> drawn;
+    std::vector<DrawnItem>* const kept = sink_;
+    sink_ = &drawn;
+    QPicture scratch;
+    QPainter painter;
+    if (painter.begin(&scratch)) {
+        draw_panel_items(painter, target, window_flag, time, caption, grid);
+        painter.end();
+    }
+    sink_ = kept;
+    for (const DrawnItem& item : drawn) {
+        // Outlines are drawn one pixel outside the boxes.
+        boxes.push_back(item.box.adjusted(-1, -1, 1, 1));
+    }
+    return boxes;
 }
 
 void PaintRenderer::draw_palette_bar(QPainter& painter, const QImage& target, bool window_flag)

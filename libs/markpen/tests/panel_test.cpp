@@ -187,6 +187,56 @@ TEST(panel, national_grid_compact_layouts)
     EXPECT_EQ(only(narrow, "caption"), nullptr);
 }
 
+// Saved pictures with labels crowded into one spot, into the palette bar,
+// over the logo and under the caption: every label is clear of the others
+// and of every panel element.
+TEST(panel, saved_labels_clear_each_other_and_the_panel)
+{
+    LogoFile logo(60, 20);
+    QTemporaryDir dir;
+    struct Case {
+        QSize size;
+        bool grid;
+    } cases[] = {{{640, 480}, false}, {{320, 240}, false}, {{640, 480}, true}, {{320, 240}, true}};
+    for (const Case& c : cases) {
+        Panel p(c.size);
+        const int w = c.size.width(), h = c.size.height();
+        std::vector<FakeAna> anas;
+        auto add = [&](int x, int y, const char* alias) {
+            FakeAna a;
+            a.text = "P:" + std::to_string(anas.size() + 1) + ",1;-";
+            a.alias = alias;
+            a.ax = x;
+            a.ay = y;
+            anas.push_back(a);
+        };
+        for (const char* name : {"S2 Max:29.9", "L2 Max:36.7", "R1 Avg:30.2", "P1 31.0"}) add(w / 3, h / 2, name);
+        for (int i = 0; i < 4; ++i) add(w - 20, 10 + i * h / 4, "P9 140.0");
+        add(0, h - 5, "P7 12.5");
+        add(10, 0, "P8 13.0");
+        p.frame->anas = anas;
+        p.items.clear();
+        const QString path = dir.filePath(QStringLiteral("picture.jpg"));
+        ASSERT_TRUE(c.grid ? p.renderer->save_grid_picture({path, true}, "20240506070809", "site")
+                           : p.renderer->save_picture({path, true}, "site", true, false, PictureFormat::jpeg));
+        const auto labels = p.items_of("label");
+        ASSERT_EQ(labels.size(), anas.size());
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const QRect box = labels[i]->box;
+            EXPECT_TRUE(QRect(QPoint(0, 0), c.size).contains(box)) << w << " " << c.grid << " " << i;
+            for (size_t j = i + 1; j < labels.size(); ++j) {
+                EXPECT_FALSE(box.intersects(labels[j]->box)) << w << " " << c.grid << " " << i << " " << j;
+            }
+            for (const DrawnItem& item : p.items) {
+                if (item.kind != "label" && item.kind != "cursor") {
+                    EXPECT_FALSE(box.intersects(item.box)) << w << " " << c.grid << " " << i << " " << item.kind;
+                }
+            }
+        }
+        EXPECT_NE(only(p, "logo"), nullptr);
+    }
+}
+
 }  // namespace
 
 // The panels as drawn: on a black frame every painted pixel lies in one of
