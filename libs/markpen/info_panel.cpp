@@ -140,7 +140,7 @@ void PaintRenderer::draw_palette_bar(QPainter& painter, const QImage& target, bo
     painter.fillRect(high_box, kPanelFill);
     painter.drawRect(high_box);
     painter.drawText(high_box, Qt::AlignCenter, high_text);
-    const QImage picture = palette_strip(palette);
+    const QImage picture = painted_strip(palette, low_ad, high_ad, strip.height());
     if (!picture.isNull()) {
         painter.drawImage(strip, picture);
     }
@@ -152,6 +152,26 @@ void PaintRenderer::draw_palette_bar(QPainter& painter, const QImage& target, bo
     note("high", high_text, high_box);
     note("strip", QString::number(point_size), strip);
     note("low", low_text, low_box);
+}
+
+QImage PaintRenderer::painted_strip(PALETTE palette, uint16_t low_ad, uint16_t high_ad, int rows)
+{
+    if (rows < 2 || high_ad <= low_ad) {
+        return palette_strip(palette);
+    }
+    std::vector<uint16_t> ads(static_cast<size_t>(rows));
+    for (int i = 0; i < rows; ++i) {
+        ads[static_cast<size_t>(i)] = static_cast<uint16_t>(high_ad - (high_ad - low_ad) * i / (rows - 1));
+    }
+    std::vector<uint32_t> colours(ads.size());
+    if (!frame_->get_colours_of_ad(ads.data(), static_cast<uint32_t>(rows), colours.data())) {
+        return palette_strip(palette);
+    }
+    QImage strip(1, rows, QImage::Format_RGB32);
+    for (int i = 0; i < rows; ++i) {
+        strip.setPixel(0, i, colours[static_cast<size_t>(i)]);
+    }
+    return strip;
 }
 
 void PaintRenderer::draw_logo(QPainter& painter, const QImage& target)

@@ -140,6 +140,10 @@ private:
     std::vector<QRect> panel_boxes(const QImage& target, bool window_flag, const std::string& time,
                                    const std::string& caption, bool grid);
     void draw_palette_bar(QPainter& painter, const QImage& target, bool window_flag);
+    // The strip from high_ad (top) to low_ad in `rows` rows, coloured as the
+    // frame's picture paints those ADs; the palette's stored strip where the
+    // frame answers no colours.
+    QImage painted_strip(PALETTE palette, uint16_t low_ad, uint16_t high_ad, int rows);
     void draw_logo(QPainter& painter, const QImage& target);
     void draw_caption_box(QPainter& painter, const std::string& caption);
     void draw_grid_panel(QPainter& painter, const QImage& target, const std::string& time,

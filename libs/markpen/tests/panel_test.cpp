@@ -107,6 +107,30 @@ TEST(panel, strips_follow_palettor_colours)
     EXPECT_EQ(pixel(output, 627, 443), palette_strip(PAL_RAINBOW).pixel(13, 164) & 0xffffff);
 }
 
+// The bar of a saved picture shows the colours the frame paints its ADs in,
+// from the high end at the top to the low end at the bottom, however uneven
+// the mapping; a frame that answers no colours keeps the palette's strip.
+TEST(panel, strip_shows_the_colours_the_picture_is_painted_in)
+{
+    Panel p({640, 480});
+    // ADs 100..200: the lowest fifth blue, the rest red.
+    p.frame->colour_of = [](uint16_t ad) { return ad < 120 ? 0xFF0000FFu : 0xFFFF0000u; };
+    p.draw(false, "");
+    const DrawnItem* strip = only(p, "strip");
+    ASSERT_NE(strip, nullptr);
+    const QImage& output = p.renderer->output_picture();
+    const int x = strip->box.center().x();
+    const int top = strip->box.top(), bottom = strip->box.bottom(), rows = strip->box.height();
+    EXPECT_EQ(pixel(output, x, top), 0x00ff0000u);
+    EXPECT_EQ(pixel(output, x, bottom), 0x000000ffu);
+    EXPECT_EQ(pixel(output, x, top + rows * 3 / 4), 0x00ff0000u);
+    EXPECT_EQ(pixel(output, x, top + rows * 17 / 20), 0x000000ffu);
+
+    p.frame->colour_of = nullptr;
+    p.draw(false, "");
+    EXPECT_EQ(pixel(output, x, top), palette_strip(PAL_IRON).pixel(13, 0) & 0xffffff);
+}
+
 TEST(panel, caption_box_and_logo)
 {
     Panel p({640, 480});
