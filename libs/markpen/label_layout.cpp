@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <limits>
 
 namespace markpen::detail {
 
@@ -20,9 +19,23 @@ QRect inside(QRect box, const QSize& area)
     return box;
 }
 
-bool is_free(const QRect& box, const std::vector<QRect>& taken)
+// Labels side by side keep a small gap, so that their texts do not run on.
+constexpr int kGap = 3;
+
+QRect spaced(const QRect& box)
 {
-    return std::none_of(taken.begin(), taken.end(), [&](const QRect& t) { return t.intersects(box); });
+    return box.adjusted(-kGap, 0, kGap, 0);
+}
+
+// Pixels of the box that what is taken already covers.
+long covered(const QRect& box, const std::vector<QRect>& taken)
+{
+    long area = 0;
+    for (const QRect& t : taken) {
+        const QRect both = t.intersected(spaced(box));
+        area += static_cast<long>(both.width()) * both.height();
+    }
+    return area;
 }
 
 // Coordinates a box of this extent may start at along one axis: the wanted
@@ -31,8 +44,8 @@ std::vector<int> starts(int wanted, int extent, int area, const std::vector<QRec
 {
     std::vector<int> out{wanted, 0, area - extent};
     for (const QRect& t : taken) {
-        const int first = horizontal ? t.left() : t.top();
-        const int last = horizontal ? t.right() : t.bottom();
+        const int first = horizontal ? t.left() - kGap : t.top();
+        const int last = horizontal ? t.right() + kGap : t.bottom();
         out.push_back(first - extent);
         out.push_back(last + 1);
     }
@@ -43,26 +56,57 @@ std::vector<int> starts(int wanted, int extent, int area, const std::vector<QRec
     return out;
 }
 
-QRect nearest_free(const QRect& want, const QSize& area, const std::vector<QRect>& taken)
+// Obstacles weighed for one label: all of them in any picture a person
+// labels, or in one crowded with objects the ones nearest the wanted box,
+// which bounds the search (and may leave overlaps there).
+constexpr size_t kNearest = 64;
+
+std::vector<QRect> nearest(const QRect& want, const std::vector<QRect>& taken)
+{
+    if (taken.size() <= kNearest) {
+        return taken;
+    }
+    const auto gap = [&](const QRect& r) {
+        const long dx = std::max({0, r.left() - want.right(), want.left() - r.right()});
+        const long dy = std::max({0, r.top() - want.bottom(), want.top() - r.bottom()});
+        return dx + dy;
+    };
+    std::vector<QRect> near = taken;
+    std::partial_sort(near.begin(), near.begin() + kNearest, near.end(),
+                      [&](const QRect& a, const QRect& b) { return gap(a) < gap(b); });
+    near.resize(kNearest);
+    return near;
+}
+
+QRect search(const QRect& want, const QSize& area, const std::vector<QRect>& taken);
+
+// The free box nearest the wanted one; where none is free, the one least
+// covered (a crowded small picture).
+QRect best_box(const QRect& want, const QSize& area, const std::vector<QRect>& all)
+{
+    return covered(want, all) == 0 ? want : search(want, area, nearest(want, all));
+}
+
+QRect search(const QRect& want, const QSize& area, const std::vector<QRect>& taken)
 {
     const std::vector<int> xs = starts(want.left(), want.width(), area.width(), taken, true);
     const std::vector<int> ys = starts(want.top(), want.height(), area.height(), taken, false);
-    QRect best;
-    long best_distance = std::numeric_limits<long>::max();
+    QRect best = want;
+    long best_cover = covered(want, taken);
+    long best_distance = 0;
     for (int y : ys) {
         // Moving up or down reads better beside its object than sideways.
         const long dy = 2L * std::abs(y - want.top());
-        if (dy >= best_distance) {
-            continue;
-        }
         for (int x : xs) {
             const long distance = dy + std::abs(x - want.left());
-            if (distance >= best_distance) {
+            if (best_cover == 0 && distance >= best_distance) {
                 continue;
             }
             const QRect box(QPoint(x, y), want.size());
-            if (is_free(box, taken)) {
+            const long cover = covered(box, taken);
+            if (cover < best_cover || (cover == best_cover && distance < best_distance)) {
                 best = box;
+                best_cover = cover;
                 best_distance = distance;
             }
         }
@@ -83,11 +127,7 @@ std::vector<QRect> place_labels(const std::vector<QRect>& wanted, const QSize& a
     placed.reserve(wanted.size());
     for (const QRect& w : wanted) {
         const QRect want = inside(w, area);
-        QRect box = want;
-        if (!want.isEmpty() && !is_free(want, taken)) {
-            const QRect found = nearest_free(want, area, taken);
-            if (!found.isNull()) box = found;
-        }
+        const QRect box = want.isEmpty() ? want : best_box(want, area, taken);
         placed.push_back(box);
         if (!box.isEmpty()) taken.push_back(box);
     }

@@ -38,7 +38,10 @@ TEST(label_layout, crowded_layouts_keep_labels_apart)
     for (int i = 0; i < 10; ++i) column.emplace_back(20, 100 + 5 * i, 110, 14);
     std::vector<QRect> against_bar;
     for (int i = 0; i < 6; ++i) against_bar.emplace_back(250, 20 + 30 * i, 80, 14);
+    std::vector<QRect> many;
+    for (int i = 0; i < 50; ++i) many.emplace_back(30 + i % 7, 40 + i % 5, 30, 12);
     const Layout layouts[] = {
+        {"fifty in one corner", many, panel},
         {"one spot", same_spot, {}},
         {"one spot beside the panel", same_spot, panel},
         {"overlapping column", column, panel},
@@ -65,6 +68,32 @@ TEST(label_layout, a_free_label_stays_and_a_moved_one_stays_near)
     EXPECT_EQ(boxes[1], wanted[1]);
     // Just below the first, in its own column: not across the picture.
     EXPECT_EQ(boxes[2], QRect(110, 114, 80, 14));
+}
+
+TEST(label_layout, labels_side_by_side_keep_a_gap_and_a_full_picture_overlaps_least)
+{
+    // The second wants the first's row just right of it: it keeps its row,
+    // a few pixels further right.
+    const std::vector<QRect> row = place_labels({QRect(0, 0, 40, 10), QRect(39, 0, 40, 10)}, QSize(200, 100), {});
+    EXPECT_EQ(row[1].top(), 0);
+    EXPECT_GT(row[1].left(), row[0].right() + 1);
+    // Two rows of room for three labels: the third lies over as little of
+    // the others as it can.
+    const std::vector<QRect> full = place_labels(std::vector<QRect>(3, QRect(0, 0, 60, 10)), QSize(100, 20), {});
+    EXPECT_FALSE(full[0].intersects(full[1]));
+    const QRect over = full[2].intersected(full[0]).united(full[2].intersected(full[1]));
+    EXPECT_LT(over.width() * over.height(), 60 * 10);
+}
+
+// A picture crowded with objects beyond any a person labels is placed in
+// bounded time, every label inside the picture.
+TEST(label_layout, a_crowd_of_objects_is_placed_inside)
+{
+    const QSize area(640, 480);
+    const std::vector<QRect> wanted(600, QRect(300, 200, 50, 12));
+    const std::vector<QRect> boxes = place_labels(wanted, area, {});
+    ASSERT_EQ(boxes.size(), wanted.size());
+    for (const QRect& b : boxes) EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(b));
 }
 
 TEST(label_layout, no_room_left_keeps_the_wanted_place_inside)
