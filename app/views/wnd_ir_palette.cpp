@@ -17,6 +17,7 @@
 #include <limits>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lc_palette_bar, "pyravue.view.palette")
 
@@ -117,6 +118,27 @@ void WndIRPalette::load_image(int palette)
     }
 }
 
+// Each row takes the colour the frame's pixels of its AD are painted in, the
+// high marker's at the top: the automatic mapping need not be linear. An
+// analysis's own palette, or a frame that answers no colours, shows the
+// stored strip.
+QImage WndIRPalette::painted_strip(int rows) const
+{
+    void* doc = frame();
+    if (m_ana != nullptr || doc == nullptr || rows < 2 || m_level_span <= m_level) return m_image;
+    std::vector<uint16_t> ads(static_cast<size_t>(rows));
+    const int64_t span = m_level_span - m_level;
+    for (int i = 0; i < rows; ++i) {
+        ads[static_cast<size_t>(i)] = static_cast<uint16_t>(std::clamp<int64_t>(
+            m_level_span - span * i / (rows - 1), 0, kMaxAd));
+    }
+    std::vector<uint32_t> colours(ads.size());
+    if (!thermframe_get_colours_of_ad(doc, ads.data(), static_cast<uint32_t>(rows), colours.data())) return m_image;
+    QImage strip(1, rows, QImage::Format_RGB32);
+    for (int i = 0; i < rows; ++i) strip.setPixel(0, i, colours[static_cast<size_t>(i)]);
+    return strip;
+}
+
 float WndIRPalette::temp_of(int ad) const
 {
     float t = 0.0f;
@@ -188,7 +210,13 @@ void WndIRPalette::update_palette_info()
 
 void WndIRPalette::update_palette_levelspan_only()
 {
-    if (m_dragging || !m_auto_range) return;
+    if (m_dragging) return;
+    // A manual range stays where it is; its strip still shows the mapping of
+    // the frame now painted.
+    if (!m_auto_range) {
+        update();
+        return;
+    }
     int low = 0, high = 0, pal = 0, coldest = 0, hottest = 0;
     if (!read_range(false, low, high, pal, coldest, hottest)) return;
     emit sig_palette_change_btn(m_ana != nullptr);
@@ -454,7 +482,7 @@ void WndIRPalette::paint(QPainter* painter)
         if (yl < 1) yl = yh + 1;
         const int top = yh < yl ? yh : yl - 1;
         if (m_max_range - m_min_range > 0 && !m_image.isNull()) {
-            p.drawImage(QRect(2, kStripTop + top, w - 4, yl - top + 1), m_image);
+            p.drawImage(QRect(2, kStripTop + top, w - 4, yl - top + 1), painted_strip(yl - top + 1));
             p.setPen(kOutline);
             p.drawRect(QRect(1, kStripTop + top, w - 3, yl - top + 1));
         }

@@ -93,6 +93,8 @@ private:
     bool read_range(bool full, int& low, int& high, int& pal, int& coldest, int& hottest);
     float temp_of(int ad) const;
     void load_image(int palette);
+    // The strip between the markers in `rows` rows, as the picture is painted.
+    QImage painted_strip(int rows) const;
     void drag_to(int y);
     void recompute_positions();
     // Writes the range to the analysis or the frame; repaints the picture.

@@ -53,6 +53,8 @@ public:
 
     virtual bool get_palette(PALETTE& palette) = 0;
     virtual bool get_imaging_range(uint16_t& low, uint16_t& high) = 0;
+    // The colours the picture paints these ADs in (0xFFRRGGBB).
+    virtual bool get_colours_of_ad(const uint16_t* ad, uint32_t count, uint32_t* colours) = 0;
     virtual bool get_temp_from_ad(uint16_t ad, float& t) = 0;
     virtual bool get_emiss(float& value) = 0;
     virtual bool get_dist(float& value) = 0;

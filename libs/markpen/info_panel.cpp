@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPicture>
 #include <QTextCodec>
 
 #include <cstdio>
@@ -62,6 +63,13 @@ void PaintRenderer::draw_info_panel(QImage& target, bool window_flag, const std:
     if (!painter.begin(&target)) {
         return;
     }
+    draw_panel_items(painter, target, window_flag, time, caption, grid);
+    painter.end();
+}
+
+void PaintRenderer::draw_panel_items(QPainter& painter, const QImage& target, bool window_flag,
+                                     const std::string& time, const std::string& caption, bool grid)
+{
     draw_palette_bar(painter, target, window_flag);
     draw_logo(painter, target);
     if (grid) {
@@ -69,7 +77,31 @@ void PaintRenderer::draw_info_panel(QImage& target, bool window_flag, const std:
     } else {
         draw_caption_box(painter, caption);
     }
-    painter.end();
+}
+
+std::vector<QRect> PaintRenderer::panel_boxes(const QImage& target, bool window_flag, const std::string& time,
+                                              const std::string& caption, bool grid)
+{
+    std::vector<QRect> boxes;
+    if (target.isNull() || !frame_ || !fonts_available()) {
+        return boxes;
+    }
+    // The panel is drawn into a recording only, to learn where it goes.
+    std::vector<DrawnItem> drawn;
+    std::vector<DrawnItem>* const kept = sink_;
+    sink_ = &drawn;
+    QPicture scratch;
+    QPainter painter;
+    if (painter.begin(&scratch)) {
+        draw_panel_items(painter, target, window_flag, time, caption, grid);
+        painter.end();
+    }
+    sink_ = kept;
+    for (const DrawnItem& item : drawn) {
+        // Outlines are drawn one pixel outside the boxes.
+        boxes.push_back(item.box.adjusted(-1, -1, 1, 1));
+    }
+    return boxes;
 }
 
 void PaintRenderer::draw_palette_bar(QPainter& painter, const QImage& target, bool window_flag)
@@ -108,7 +140,7 @@ void PaintRenderer::draw_palette_bar(QPainter& painter, const QImage& target, bo
     painter.fillRect(high_box, kPanelFill);
     painter.drawRect(high_box);
     painter.drawText(high_box, Qt::AlignCenter, high_text);
-    const QImage picture = palette_strip(palette);
+    const QImage picture = painted_strip(palette, low_ad, high_ad, strip.height());
     if (!picture.isNull()) {
         painter.drawImage(strip, picture);
     }
@@ -120,6 +152,26 @@ void PaintRenderer::draw_palette_bar(QPainter& painter, const QImage& target, bo
     note("high", high_text, high_box);
     note("strip", QString::number(point_size), strip);
     note("low", low_text, low_box);
+}
+
+QImage PaintRenderer::painted_strip(PALETTE palette, uint16_t low_ad, uint16_t high_ad, int rows)
+{
+    if (rows < 2 || high_ad <= low_ad) {
+        return palette_strip(palette);
+    }
+    std::vector<uint16_t> ads(static_cast<size_t>(rows));
+    for (int i = 0; i < rows; ++i) {
+        ads[static_cast<size_t>(i)] = static_cast<uint16_t>(high_ad - (high_ad - low_ad) * i / (rows - 1));
+    }
+    std::vector<uint32_t> colours(ads.size());
+    if (!frame_->get_colours_of_ad(ads.data(), static_cast<uint32_t>(rows), colours.data())) {
+        return palette_strip(palette);
+    }
+    QImage strip(1, rows, QImage::Format_RGB32);
+    for (int i = 0; i < rows; ++i) {
+        strip.setPixel(0, i, colours[static_cast<size_t>(i)]);
+    }
+    return strip;
 }
 
 void PaintRenderer::draw_logo(QPainter& painter, const QImage& target)

@@ -1,5 +1,6 @@
 // Analysis objects, labels, cursor temperatures, extremes and temperature
 // marks drawn over the composed picture.
+#include "label_layout.h"
 #include "paint_renderer.h"
 #include "text_widths.h"
 
@@ -252,10 +253,11 @@ bool PaintRenderer::render_all(bool scale)
     settle(window_, window_blank_);
     draw_shapes(window_, scale);
     draw_texts(window_, scale);
+    window_overlays_ = true;
     return true;
 }
 
-void PaintRenderer::draw_texts(QImage& target, bool scale)
+void PaintRenderer::draw_texts(QImage& target, bool scale, const std::vector<QRect>& keep_clear)
 {
     if (!frame_ || target.isNull() || !fonts_available()) {
         return;
@@ -264,22 +266,27 @@ void PaintRenderer::draw_texts(QImage& target, bool scale)
     if (!painter.begin(&target)) {
         return;
     }
-    draw_labels(painter, target, scale);
+    draw_labels(painter, target, scale, keep_clear);
     draw_extreme_texts(painter, target, scale);
     draw_temp_marks(painter, scale);
     painter.end();
 }
 
-void PaintRenderer::draw_labels(QPainter& painter, const QImage& target, bool scale)
+void PaintRenderer::draw_labels(QPainter& painter, const QImage& target, bool scale,
+                                const std::vector<QRect>& keep_clear)
 {
     const QFont kept = painter.font();
     const QFont font = vy::label_font();
     painter.setFont(font);
     const QFontMetrics metrics(font);
     const QString font_key = font.key();
-    // Clamped to the picture drawn into, which for exports is not the window.
-    const int width = target.width();
-    const int height = target.height();
+    struct Label {
+        QString text;
+        std::string object;
+        uint32_t colour;
+    };
+    std::vector<Label> labels;
+    std::vector<QRect> wanted;
     for_each_shown([&](AnaType type, int32_t i, const std::string& text, uint32_t colour) {
         std::string alias;
         if (!frame_->ana_get_alias(text, alias) || alias.empty()) {
@@ -308,17 +315,19 @@ void PaintRenderer::draw_labels(QPainter& painter, const QImage& target, bool sc
             }
         }
         const int tw = vy::TextWidths::shared().width(font_key, metrics, label);
-        int left = ax + dx - (side == 1 ? tw : 0);
-        left = left < 0 ? 0 : std::min(left, width - tw);
-        // A label above an object at the picture's top edge, or below one
-        // at its bottom, moves inside the picture.
-        const int top = std::max(0, std::min(ay + dy, height - metrics.height()));
-        painter.setPen(pen_colour(colour));
-        const QRect box(left, top, 400, 400);
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, label);
-        note("label", label, QRect(left, top, tw, metrics.height()));
-        draw_cursor_label(painter, target, text, scale);
+        labels.push_back({label, text, colour});
+        wanted.emplace_back(ax + dx - (side == 1 ? tw : 0), ay + dy, tw, metrics.height());
     });
+    // Clamped to the picture drawn into, which for exports is not the window;
+    // no label over another or over the panel elements.
+    const std::vector<QRect> boxes = place_labels(wanted, target.size(), keep_clear);
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const QRect& box = boxes[i];
+        painter.setPen(pen_colour(labels[i].colour));
+        painter.drawText(QRect(box.topLeft(), QSize(400, 400)), Qt::AlignLeft | Qt::AlignTop, labels[i].text);
+        note("label", labels[i].text, box);
+        draw_cursor_label(painter, target, labels[i].object, scale);
+    }
     painter.setFont(kept);
 }
 

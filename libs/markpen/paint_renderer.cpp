@@ -263,6 +263,7 @@ bool PaintRenderer::refresh(bool reload)
         load_frame_pixels();
     }
     compose(window_, window_blank_);
+    window_overlays_ = false;
     return true;
 }
 

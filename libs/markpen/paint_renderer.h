@@ -102,7 +102,8 @@ public:
     // step takes none, so tests call them on a renderer no one else uses.
     void compose(QImage& target);
     void draw_shapes(QImage& target, bool scale);
-    void draw_texts(QImage& target, bool scale);
+    // Labels stay clear of each other and of the keep_clear boxes.
+    void draw_texts(QImage& target, bool scale, const std::vector<QRect>& keep_clear = {});
     void draw_info_panel(QImage& target, bool window_flag, const std::string& time,
                          const std::string& caption, bool grid);
     void record_items(std::vector<DrawnItem>* sink) { sink_ = sink; }
@@ -128,12 +129,21 @@ private:
     void draw_extreme_mark(uint16_t x, uint16_t y, bool hot, RasterTarget& target, bool scale);
     void draw_object_extremes(const std::string& text, RasterTarget& target, bool scale);
     void draw_frame_extremes(RasterTarget& target, bool scale);
-    void draw_labels(QPainter& painter, const QImage& target, bool scale);
+    void draw_labels(QPainter& painter, const QImage& target, bool scale, const std::vector<QRect>& keep_clear);
     void draw_cursor_label(QPainter& painter, const QImage& target, const std::string& text,
                            bool scale);
     void draw_extreme_texts(QPainter& painter, const QImage& target, bool scale);
     void draw_temp_marks(QPainter& painter, bool scale);
+    void draw_panel_items(QPainter& painter, const QImage& target, bool window_flag, const std::string& time,
+                          const std::string& caption, bool grid);
+    // Where draw_info_panel puts its elements on this target, nothing drawn.
+    std::vector<QRect> panel_boxes(const QImage& target, bool window_flag, const std::string& time,
+                                   const std::string& caption, bool grid);
     void draw_palette_bar(QPainter& painter, const QImage& target, bool window_flag);
+    // The strip from high_ad (top) to low_ad in `rows` rows, coloured as the
+    // frame's picture paints those ADs; the palette's stored strip where the
+    // frame answers no colours.
+    QImage painted_strip(PALETTE palette, uint16_t low_ad, uint16_t high_ad, int rows);
     void draw_logo(QPainter& painter, const QImage& target);
     void draw_caption_box(QPainter& painter, const std::string& caption);
     void draw_grid_panel(QPainter& painter, const QImage& target, const std::string& time,
@@ -161,6 +171,8 @@ private:
     bool source_blank_ = false;
     bool window_blank_ = false;
     bool output_blank_ = false;
+    // The window picture carries the overlays of its last render_all.
+    bool window_overlays_ = false;
     std::vector<uint8_t> frame_bits_;
     uint32_t frame_bits_length_ = 0;
     std::string overlay_ana_;

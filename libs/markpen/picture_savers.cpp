@@ -120,7 +120,7 @@ bool PaintRenderer::save_picture(const SavePath& path, const std::string& captio
     compose(output_, output_blank_);
     if (draw) {
         draw_shapes(output_, false);
-        draw_texts(output_, false);
+        draw_texts(output_, false, panel_boxes(output_, false, std::string(), caption, false));
         draw_info_panel(output_, false, std::string(), caption, false);
     }
     return write_picture(output_, path, format, append ? kAppendTemperature : kAppendNone);
@@ -140,7 +140,7 @@ bool PaintRenderer::save_grid_picture(const SavePath& path, const std::string& t
     load_frame_pixels();
     compose(output_, output_blank_);
     draw_shapes(output_, false);
-    draw_texts(output_, false);
+    draw_texts(output_, false, panel_boxes(output_, false, time, caption, true));
     draw_info_panel(output_, false, time, caption, true);
     return write_picture(output_, path, PictureFormat::jpeg, kAppendSgcc);
 }
@@ -155,8 +155,16 @@ bool PaintRenderer::save_grid_window(const SavePath& path)
         MARKPEN_LOG(4, "PaintRenderer::save_grid_window", "%s", "no picture or frame to save");
         return false;
     }
-    settle(window_, window_blank_);
-    QImage copy = window_.copy();
+    // Drawn again rather than copied: the window's labels were placed
+    // without the panel.
+    QImage copy(window_.size(), window_.format());
+    bool blank = true;
+    compose(copy, blank);
+    settle(copy, blank);
+    if (window_overlays_) {
+        draw_shapes(copy, true);
+        draw_texts(copy, true, panel_boxes(copy, true, std::string(), std::string(), false));
+    }
     draw_info_panel(copy, true, std::string(), std::string(), false);
     return write_picture(copy, path, PictureFormat::jpeg, kAppendSgcc);
 }

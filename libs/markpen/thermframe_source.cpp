@@ -130,6 +130,10 @@ public:
     {
         return thermframe_get_imaging_range(doc_, low, high);
     }
+    bool get_colours_of_ad(const uint16_t* ad, uint32_t count, uint32_t* colours) override
+    {
+        return thermframe_get_colours_of_ad(doc_, ad, count, colours);
+    }
     bool get_temp_from_ad(uint16_t ad, float& t) override
     {
         return thermframe_get_temp_from_ad(doc_, ad, t);

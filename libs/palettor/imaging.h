@@ -61,6 +61,7 @@ public:
     bool index_to_pixel(const uint8_t* index, int width, int height, const Window& win, uint32_t* bits);
     bool index_to_thumbnail(const uint8_t* index, int width, int height, int out_width, int out_height,
                             uint32_t* bits);
+    bool colours_of(const uint16_t* ad, int count, uint32_t* colours);
 
     // --- statistics (statistics.cpp)
     bool calc_statistics(const uint16_t* ad, int width, int height, const Window& win, tagPAD* max, tagPAD* min,

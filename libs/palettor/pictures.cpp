@@ -201,6 +201,27 @@ bool Imaging::ad_to_pixel_ex(const uint16_t* ad, int width, int height, const Li
     return true;
 }
 
+bool Imaging::colours_of(const uint16_t* ad, int count, uint32_t* colours)
+{
+    if (count < 0 || (count > 0 && (ad == nullptr || colours == nullptr))) {
+        IMAGING_LOG(4, "Imaging::colours_of", "%d ADs at %p into %p is error", count, static_cast<const void*>(ad),
+                    static_cast<void*>(colours));
+        return false;
+    }
+    VyLockGuard table(table_lock_);
+    VyLockGuard map(map_lock_);
+    if (!table || !map) {
+        return false;
+    }
+    const bool fire = algorithm_mode() == 2;
+    const uint32_t* entries = fire ? kFireTable : full_table_.data();
+    const int size = fire ? kFireTableSize : kFullTableSize;
+    for (int i = 0; i < count; ++i) {
+        colours[i] = entries[std::min<int>(map_[ad[i]], size - 1)] | kOpaque;
+    }
+    return true;
+}
+
 bool Imaging::ad_to_thumbnail(const uint16_t* ad, int width, int height, int out_width, int out_height,
                               uint32_t* bits)
 {

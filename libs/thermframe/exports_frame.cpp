@@ -606,6 +606,11 @@ bool thermframe_get_imaging_range(void* handle, uint16_t& low, uint16_t& high)
                    [&](void* sk) { return sensekern_get_imaging_range(sk, &low, &high); });
 }
 
+bool thermframe_get_colours_of_ad(void* handle, const uint16_t* ad, uint32_t count, uint32_t* colours)
+{
+    return forward(handle, __func__, [&](void* sk) { return sensekern_get_colours_of_ad(sk, ad, count, colours); });
+}
+
 bool thermframe_set_imaging_range(void* handle, uint16_t low, uint16_t high)
 {
     return set_range(handle, __func__,

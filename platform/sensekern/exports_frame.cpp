@@ -8,6 +8,7 @@
 #include "tempcore.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <sys/time.h>
 
@@ -546,6 +547,13 @@ bool sensekern_get_imaging_range(void* handle, uint16_t* low, uint16_t* high)
 {
     return low != nullptr && high != nullptr &&
            with_frame(handle, "sensekern_get_imaging_range", [&](Frame& f) { return range_in_use(f, low, high); });
+}
+
+bool sensekern_get_colours_of_ad(void* handle, const uint16_t* ad, uint32_t count, uint32_t* colours)
+{
+    return count <= INT32_MAX && with_frame(handle, "sensekern_get_colours_of_ad", [&](Frame& f) {
+               return palettor_get_colours_of_ad(f.imaging(), ad, static_cast<int32_t>(count), colours);
+           });
 }
 
 bool sensekern_set_imaging_range(void* handle, uint16_t low, uint16_t high)

@@ -24,9 +24,10 @@ Rectangle {
     readonly property int nToolbarHeight: Math.max(40, id_toolbar.nNeededHeight)
     // Cursor temperature of the hover ("[x,y]t"), empty when not shown.
     property string strMouseTemp: ""
-    // Recordings and cameras: a picture smaller than the area shows enlarged
-    // in zoom steps until it fills it, as the area's size changes too, until
-    // the user zooms by hand.
+    // Every picture larger than the area shrinks to fit it, as the area's
+    // size changes too, until the user zooms by hand. Recordings and
+    // cameras: a picture smaller than the area shows enlarged in zoom steps
+    // until it fills it.
     property bool bFitSmall: false
     property bool bZoomedByHand: false
     // The size of the picture last opened: another size starts fitted again.
@@ -62,7 +63,7 @@ Rectangle {
             sizeFitted = Qt.size(w, h)
             bZoomedByHand = false
         }
-        if (bFitSmall) refit(); else update_ir_show_size()
+        refit()
     }
     function refit() {
         var w = id_ir_show.n_pixel_width, h = id_ir_show.n_pixel_height
@@ -72,8 +73,18 @@ Rectangle {
             fZoom = fit_zoom(w, h)
         update_ir_show_size()
     }
-    // The largest zoom step from 1 that shows the whole picture in the area.
+    // A picture larger than the area shrinks until it fits the space left
+    // (beside the palette bar, above the rows open below); a smaller one
+    // stays at 1, or with bFitSmall takes the largest zoom step from 1 that
+    // shows it whole.
     function fit_zoom(w, h) {
+        var room_w = id_flick.width - nPaletteWidth, room_h = id_flick.height
+        if (room_w <= 0 || room_h <= 0)
+            return 1.0
+        if (w > room_w || h > room_h)
+            return Math.max(0.05, Math.min(room_w / w, room_h / h))
+        if (!bFitSmall)
+            return 1.0
         var zoom = 1.0
         for (var step = 1; step <= 15; ++step) {
             var next = 1.0 + 0.2 * step
@@ -178,7 +189,7 @@ Rectangle {
             y: Math.max(0, (id_flick.height - height) / 2)
             onSig_toolbar_ir_unchecked_ana_btn: id_toolbar.uncheck_shapes(-1)
             onSig_update_cur_ana: { id_area.nCurAna = n_cur_ana; id_area.sig_update_cur_ana(n_cur_ana) }
-            onSig_update_rotate: if (id_area.bFitSmall) id_area.refit(); else id_area.update_ir_show_size()
+            onSig_update_rotate: id_area.refit()
             onSig_update_temp_tooltip: {
                 id_mouse_temp.x = Math.min(n_pt_x + 14, id_ir_show.width - id_mouse_temp.width)
                 id_mouse_temp.y = Math.max(0, n_pt_y - id_mouse_temp.height - 6)
@@ -217,8 +228,8 @@ Rectangle {
             visible: id_area.nPaletteWidth > 0
             onSig_palette_change_btn: id_area.bPaletteAna = b_ana
         }
-        onWidthChanged: if (id_area.bFitSmall) id_area.refit()
-        onHeightChanged: if (id_area.bFitSmall) id_area.refit()
+        onWidthChanged: id_area.refit()
+        onHeightChanged: id_area.refit()
         onContentXChanged: id_area.update_thumbnail()
         onContentYChanged: id_area.update_thumbnail()
     }

@@ -19,6 +19,11 @@ Item {
     // first shows.
     property bool bCamera: false
     property bool bIsothermShown: false
+    // The height the window shares between the view below its toolbar and
+    // these tools: the chart row gives way so that the picture keeps
+    // nViewMin, room for its palette bar's labels and "Auto" box.
+    property real nRoom: 100000
+    readonly property int nViewMin: 160
     readonly property var wndIRShow: areaIR ? areaIR.wndIRShow : null
     readonly property alias chartRow: id_chart_row
     readonly property alias isotherm: id_isotherm
@@ -71,7 +76,8 @@ Item {
     ItemChartRow {
         id: id_chart_row
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        height: visible ? 250 : 0
+        height: visible ? Math.max(80, Math.min(250, id_tools.nRoom - id_tools.nViewMin
+                                                   - (id_isotherm.visible ? id_isotherm.height : 0))) : 0
         wndIRShow: id_tools.wndIRShow
         onSig_hidden: id_tools.areaIR.set_chart_checked(b_line ? ItemCommonDef.idBtnChartLine : ItemCommonDef.idBtnChartArea, false)
         // The charts give the pointer's scene position; an empty text hides the tip.

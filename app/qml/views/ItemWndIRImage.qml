@@ -326,6 +326,7 @@ FocusScope {
         id: id_tools
         anchors { left: parent.left; right: id_property.left; bottom: id_pic_list.top }
         areaIR: id_area_ir
+        nRoom: id_pic_list.y - id_area_ir.y - id_area_ir.nToolbarHeight
         strName: qsTr("图片分析 ") + id_wnd.mn_index_type
     }
 

@@ -125,6 +125,7 @@ FocusScope {
         id: id_tools
         anchors { left: parent.left; right: id_property.left; bottom: parent.bottom }
         areaIR: id_area_ir
+        nRoom: parent.height - id_area_ir.y - id_area_ir.nToolbarHeight
         strName: id_wnd.ms_name
         bLive: true
         bCamera: true

@@ -178,6 +178,7 @@ FocusScope {
         id: id_tools
         anchors { left: parent.left; right: id_column.left; bottom: id_progress.top }
         areaIR: id_area_ir
+        nRoom: id_progress.y - id_area_ir.y - id_area_ir.nToolbarHeight
         strName: qsTr("视频分析 ") + id_wnd.mn_index_type
         bLive: true
     }

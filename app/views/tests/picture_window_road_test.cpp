@@ -19,6 +19,7 @@
 #include "sources/ir_image.h"
 #include "test_folders.h"
 #include "thermframe.h"
+#include "views/wnd_ir_palette.h"
 #include "views/wnd_ir_show.h"
 
 #include <QBuffer>
@@ -237,6 +238,7 @@ private slots:
     void picture_window_view_state_stays_with_its_picture();
     void unsaved_changes_ask_before_the_picture_goes();
     void parameter_fields_apply_what_they_show_or_say_why();
+    void picture_fits_beside_the_rows_open_below();
 
 private:
     roadtest::TestFolders m_folders;
@@ -362,7 +364,11 @@ void PictureWindowRoadTest::picture_window_open_draw_measure_rotate_save_reopen(
     QVERIFY(thermframe_get_rotation_angle(frame, angle));
     QCOMPARE(int(angle), int(ROTATION_90));
     QCOMPARE(view->n_pixel_width(), 512);
-    QCOMPARE(view->width(), 512.0);
+    // Upright it is higher than the space left and shrinks to fit it.
+    const double fitted = road.find_item("area_ir_show")->property("fZoom").toDouble();
+    QVERIFY(fitted <= 1.0);
+    QCOMPARE(view->width(), std::floor(512 * fitted));
+    QCOMPARE(view->height(), std::floor(640 * fitted));
     road.save_screen(kTest, "5-rotated");
 
     // Save as: the dialog starts in the picture save path and keeps the
@@ -1394,6 +1400,58 @@ void PictureWindowRoadTest::parameter_fields_apply_what_they_show_or_say_why()
     const QString beyond = QString::asprintf("> %.1f", high);
     QVERIFY(RoadWindow::wait_for([&] { return road.find_item("text_max_temp")->property("text").toString().endsWith(beyond); }));
     road.save_screen(kTest, "42-clamped-readings");
+}
+
+// With the isotherm and histogram rows open the picture shrinks into the
+// space left, at a small and a large window: the whole picture and its
+// palette bar show, the bar's "Auto" box switches automatic imaging back on,
+// and a navigator, where one shows, names the zoom in use.
+void PictureWindowRoadTest::picture_fits_beside_the_rows_open_below()
+{
+    const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
+    if (!QFile::exists(sample)) QSKIP("samples were not generated");
+    for (const QSize size : {QSize(800, 600), QSize(1600, 1000)}) {
+        const QString step = QString::number(size.width());
+        AppShell shell;
+        QVERIFY(shell.load_main_window());
+        RoadWindow road(shell.main_window());
+        QVERIFY(road.show(size));
+        QVERIFY(open_picture(road.find_object("wnd_client"), sample));
+        auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+        auto* bar = qobject_cast<WndIRPalette*>(road.find_item("wnd_ir_palette"));
+        QQuickItem* area = road.find_item("area_ir_show");
+        QVERIFY(view != nullptr && bar != nullptr && area != nullptr);
+        QVERIFY(RoadWindow::click(road.find_item("btn_isotherm")));
+        QVERIFY(RoadWindow::click(road.find_item("btn_chart_area")));
+        QVERIFY(road.find_item("btn_chart_area")->property("bChecked").toBool());
+        QVERIFY(road.find_item("btn_isotherm")->property("bChecked").toBool());
+        const auto fits = [&] {
+            const QRectF shown = area->mapRectToScene(QRectF(0, 0, area->width(), area->height()));
+            const QRectF picture = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+            const QRectF palette = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+            return picture.height() > 50 && shown.contains(picture) && shown.contains(palette);
+        };
+        QVERIFY2(RoadWindow::wait_for(fits), qPrintable(step));
+        road.save_screen(kTest, "fits-rows-open-" + step);
+        const double zoom = area->property("fZoom").toDouble();
+        QVERIFY(std::abs(view->width() - std::floor(view->n_pixel_width() * zoom)) <= 1);
+        QQuickItem* navigator = road.find_item("area_ir_thumbnail");
+        if (navigator != nullptr && navigator->isVisible()) {
+            QCOMPARE(road.find_item("text_thumbnail_zoom")->property("text").toString(),
+                     QString("%1%").arg(std::ceil(zoom * 100 - 1e-6)));
+        }
+
+        // A range set by hand; the bar's bottom box ranges the picture
+        // automatically again.
+        void* frame = view->source()->get_ir_data();
+        uint16_t low = 0, high = 0;
+        QVERIFY(thermframe_get_imaging_range(frame, low, high));
+        QVERIFY(thermframe_set_imaging_range(frame, low, uint16_t(high - 50)));
+        bar->update_palette_info();
+        QVERIFY(!bar->is_auto());
+        QVERIFY(RoadWindow::click_at(bar, QPointF(bar->width() / 2, bar->height() - 6)));
+        QVERIFY2(bar->is_auto(), qPrintable(step));
+    }
 }
 
 QTEST_MAIN(PictureWindowRoadTest)

@@ -1,7 +1,8 @@
 // Road test of the player window: the real main window, offscreen, driven
 // as a user would: open a recording from the start page, play, pause, step,
 // seek by the progress bar, jump to a mark, add one, and play to the end at
-// the fastest speed; then cut a clip with the clip editor and open it. The
+// the fastest speed, the picture painted as its palette bar shows from the
+// first frame on; then cut a clip with the clip editor and open it. The
 // property column follows an emissivity typed in while playing and the view
 // tools work; recordings added through the open dialog play in list order,
 // a mark is named, while a trend runs the marks refuse changes, and a clip
@@ -15,7 +16,9 @@
 #include "sources/ir_player.h"
 #include "test_folders.h"
 #include "test_recordings.h"
+#include "thermframe.h"
 #include "view_tools_road.h"
+#include "views/wnd_ir_palette.h"
 #include "views/wnd_ir_show.h"
 #include "views/wnd_player_progress_bar.h"
 #include "views/wnd_video_edit.h"
@@ -23,6 +26,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -88,6 +92,51 @@ IRPlayer* player_of(QQuickWindow* window, const QString& file)
     return nullptr;
 }
 
+// Pixels of the shown frame whose colour differs from the colour the palette
+// bar shows for their temperature, over a grid of the frame's pixels in
+// the imaging range: the screen is read as the user sees it.
+QStringList colours_off_the_bar(QQuickWindow* window, WndIRShow* view, WndIRPalette* bar, void* doc)
+{
+    // The offscreen platform's picture comes from its screen grab.
+    QImage screen = window->grabWindow();
+    if (screen.isNull()) screen = window->screen()->grabWindow(window->winId()).toImage();
+    uint16_t width = 0, height = 0;
+    if (!thermframe_get_resolution(doc, width, height) || width == 0) return {"no frame"};
+    const QPointF origin = view->mapToScene(QPointF(0, 0));
+    const QPointF bar_origin = bar->mapToScene(QPointF(0, 0));
+    const int length = bar->strip_length();
+    const double span = bar->max_range() - bar->min_range();
+    QStringList off;
+    int compared = 0;
+    for (int gy = 1; gy < 8; ++gy) {
+        for (int gx = 1; gx < 8; ++gx) {
+            const int x = width * gx / 8, y = height * gy / 8;
+            float t = 0;
+            uint16_t ad = 0;
+            if (!thermframe_get_temp_from_position(doc, uint16_t(x), uint16_t(y), t) ||
+                !thermframe_get_ad_from_temp(doc, t, ad) || ad <= bar->level() + 2 || ad >= bar->level_span() - 2)
+                continue;
+            const QPoint at((origin + QPointF((x + 0.5) * view->width() / width,
+                                              (y + 0.5) * view->height() / height)).toPoint());
+            const QRgb painted = screen.pixel(at);
+            // The bar's row of that temperature, give or take a row.
+            const int row = int(bar_origin.y()) + 25 + int(length * (1.0 - (ad - bar->min_range()) / span));
+            int best = 1000;
+            for (int r = row - 2; r <= row + 2; ++r) {
+                const QRgb shown = screen.pixel(int(bar_origin.x() + bar->width() / 2), r);
+                best = std::min(best, std::max({std::abs(qRed(shown) - qRed(painted)),
+                                                std::abs(qGreen(shown) - qGreen(painted)),
+                                                std::abs(qBlue(shown) - qBlue(painted))}));
+            }
+            ++compared;
+            if (best > 24)
+                off << QString("(%1,%2) %3 painted %4").arg(x).arg(y).arg(double(t), 0, 'f', 1).arg(painted, 6, 16);
+        }
+    }
+    if (compared < 10) off << QString("only %1 pixels in the range").arg(compared);
+    return off;
+}
+
 }  // namespace
 
 class PlayerWindowRoadTest : public QObject {
@@ -128,6 +177,11 @@ void PlayerWindowRoadTest::player_window_open_play_pause_step_seek_mark()
     QCOMPARE(frame_text->property("text").toString(), QString("1 / 240"));
     QTRY_VERIFY(road.find_item("mark_110") != nullptr);
     road.save_screen(kTest, "1-opened");
+    // The picture is painted as its bar shows from the first frame on.
+    auto* palette = qobject_cast<WndIRPalette*>(road.find_item("wnd_ir_palette"));
+    QVERIFY(palette != nullptr && palette->is_auto());
+    void* doc = player->get_ir_data();
+    QCOMPARE(colours_off_the_bar(road.window(), view, palette, doc), QStringList());
 
     // Play at 2x, then pause.
     QVERIFY(RoadWindow::click(road.find_item("btn_speed_7")));
@@ -143,6 +197,7 @@ void PlayerWindowRoadTest::player_window_open_play_pause_step_seek_mark()
     const uint32_t paused = player->current_frame();
     QVERIFY(paused < 239);
     road.save_screen(kTest, "3-paused");
+    QCOMPARE(colours_off_the_bar(road.window(), view, palette, doc), QStringList());
 
     // Step one frame on and back, with the buttons and the arrow keys.
     QVERIFY(RoadWindow::click(road.find_item("btn_player_next")));
@@ -152,6 +207,7 @@ void PlayerWindowRoadTest::player_window_open_play_pause_step_seek_mark()
     QCOMPARE(player->current_frame(), paused);
     road.key_click(Qt::Key_Right);
     QCOMPARE(player->current_frame(), paused + 1);
+    QCOMPARE(colours_off_the_bar(road.window(), view, palette, doc), QStringList());
 
     // Seek by a click on the progress bar at three quarters of its track.
     const int track = int(bar->width()) - 2 * WndPlayerProgressBar::kMargin;

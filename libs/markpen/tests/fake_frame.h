@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <functional>
 
 #include <map>
 #include <string>
@@ -55,6 +56,8 @@ public:
     bool has_range = true;
     uint16_t low_ad = 100, high_ad = 200;
     std::map<uint16_t, float> temps{{100, 21.34f}, {200, 105.8f}};
+    // The picture's colour of an AD; none: the frame answers no colours.
+    std::function<uint32_t(uint16_t)> colour_of;
     float emiss = 0.95f, dist = 4.8f, env = 24.96f;
     bool append_ok = true;
     std::vector<std::string> appended;  // "temp:<path>", "temp_w:<path>", "sgcc:..."
@@ -223,6 +226,12 @@ public:
         low = low_ad;
         high = high_ad;
         return has_range;
+    }
+    bool get_colours_of_ad(const uint16_t* ad, uint32_t count, uint32_t* colours) override
+    {
+        if (!colour_of) return false;
+        for (uint32_t i = 0; i < count; ++i) colours[i] = colour_of(ad[i]);
+        return true;
     }
     bool get_temp_from_ad(uint16_t ad, float& t) override
     {

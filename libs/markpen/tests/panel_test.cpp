@@ -107,6 +107,30 @@ TEST(panel, strips_follow_palettor_colours)
     EXPECT_EQ(pixel(output, 627, 443), palette_strip(PAL_RAINBOW).pixel(13, 164) & 0xffffff);
 }
 
+// The bar of a saved picture shows the colours the frame paints its ADs in,
+// from the high end at the top to the low end at the bottom, however uneven
+// the mapping; a frame that answers no colours keeps the palette's strip.
+TEST(panel, strip_shows_the_colours_the_picture_is_painted_in)
+{
+    Panel p({640, 480});
+    // ADs 100..200: the lowest fifth blue, the rest red.
+    p.frame->colour_of = [](uint16_t ad) { return ad < 120 ? 0xFF0000FFu : 0xFFFF0000u; };
+    p.draw(false, "");
+    const DrawnItem* strip = only(p, "strip");
+    ASSERT_NE(strip, nullptr);
+    const QImage& output = p.renderer->output_picture();
+    const int x = strip->box.center().x();
+    const int top = strip->box.top(), bottom = strip->box.bottom(), rows = strip->box.height();
+    EXPECT_EQ(pixel(output, x, top), 0x00ff0000u);
+    EXPECT_EQ(pixel(output, x, bottom), 0x000000ffu);
+    EXPECT_EQ(pixel(output, x, top + rows * 3 / 4), 0x00ff0000u);
+    EXPECT_EQ(pixel(output, x, top + rows * 17 / 20), 0x000000ffu);
+
+    p.frame->colour_of = nullptr;
+    p.draw(false, "");
+    EXPECT_EQ(pixel(output, x, top), palette_strip(PAL_IRON).pixel(13, 0) & 0xffffff);
+}
+
 TEST(panel, caption_box_and_logo)
 {
     Panel p({640, 480});
@@ -185,6 +209,56 @@ TEST(panel, national_grid_compact_layouts)
     EXPECT_EQ(only(narrow, "params")->box, QRect(10, 2, 220, 16));
     EXPECT_EQ(only(narrow, "date")->box, QRect(110, 162, 120, 16));
     EXPECT_EQ(only(narrow, "caption"), nullptr);
+}
+
+// Saved pictures with labels crowded into one spot, into the palette bar,
+// over the logo and under the caption: every label is clear of the others
+// and of every panel element.
+TEST(panel, saved_labels_clear_each_other_and_the_panel)
+{
+    LogoFile logo(60, 20);
+    QTemporaryDir dir;
+    struct Case {
+        QSize size;
+        bool grid;
+    } cases[] = {{{640, 480}, false}, {{320, 240}, false}, {{640, 480}, true}, {{320, 240}, true}};
+    for (const Case& c : cases) {
+        Panel p(c.size);
+        const int w = c.size.width(), h = c.size.height();
+        std::vector<FakeAna> anas;
+        auto add = [&](int x, int y, const char* alias) {
+            FakeAna a;
+            a.text = "P:" + std::to_string(anas.size() + 1) + ",1;-";
+            a.alias = alias;
+            a.ax = x;
+            a.ay = y;
+            anas.push_back(a);
+        };
+        for (const char* name : {"S2 Max:29.9", "L2 Max:36.7", "R1 Avg:30.2", "P1 31.0"}) add(w / 3, h / 2, name);
+        for (int i = 0; i < 4; ++i) add(w - 20, 10 + i * h / 4, "P9 140.0");
+        add(0, h - 5, "P7 12.5");
+        add(10, 0, "P8 13.0");
+        p.frame->anas = anas;
+        p.items.clear();
+        const QString path = dir.filePath(QStringLiteral("picture.jpg"));
+        ASSERT_TRUE(c.grid ? p.renderer->save_grid_picture({path, true}, "20240506070809", "site")
+                           : p.renderer->save_picture({path, true}, "site", true, false, PictureFormat::jpeg));
+        const auto labels = p.items_of("label");
+        ASSERT_EQ(labels.size(), anas.size());
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const QRect box = labels[i]->box;
+            EXPECT_TRUE(QRect(QPoint(0, 0), c.size).contains(box)) << w << " " << c.grid << " " << i;
+            for (size_t j = i + 1; j < labels.size(); ++j) {
+                EXPECT_FALSE(box.intersects(labels[j]->box)) << w << " " << c.grid << " " << i << " " << j;
+            }
+            for (const DrawnItem& item : p.items) {
+                if (item.kind != "label" && item.kind != "cursor") {
+                    EXPECT_FALSE(box.intersects(item.box)) << w << " " << c.grid << " " << i << " " << item.kind;
+                }
+            }
+        }
+        EXPECT_NE(only(p, "logo"), nullptr);
+    }
 }
 
 }  // namespace

@@ -108,15 +108,25 @@ TEST(sample, annotated_picture_keeps_its_data_and_shows_the_bar)
         EXPECT_EQ(ta, tb) << ana;
     }
 
-    // The picture shows the bar: the top and bottom of the strip carry the
-    // iron palette's hot and cold ends (JPEG keeps them close).
+    // The picture shows the bar: the top of the strip carries the iron
+    // palette's hot end, and every row the colour the picture paints its AD
+    // in, from the range's high end down to its low end (JPEG keeps them
+    // close).
     QImage saved(QString::fromStdString(out));
     ASSERT_EQ(saved.size(), QSize(picture.width, picture.height));
     const QImage strip(":/images/clr_iron.png");
     const int x = picture.width - 5 - 8;
     if (!strip.isNull()) {
         EXPECT_LE(channel_distance(saved.pixel(x, 40), strip.pixel(13, 0)), 40);
-        EXPECT_LE(channel_distance(saved.pixel(x, picture.height - 40), strip.pixel(13, 164)), 40);
+    }
+    uint16_t low = 0, high = 0;
+    ASSERT_TRUE(thermframe_get_imaging_range(doc, low, high));
+    const int strip_top = 35, rows = picture.height - 70;
+    for (int y : {40, picture.height / 2, picture.height - 40}) {
+        const uint16_t ad = static_cast<uint16_t>(high - (high - low) * (y - strip_top) / (rows - 1));
+        uint32_t painted = 0;
+        ASSERT_TRUE(thermframe_get_colours_of_ad(doc, &ad, 1, &painted));
+        EXPECT_LE(channel_distance(saved.pixel(x, y), painted), 40) << y;
     }
     EXPECT_LE(channel_distance(saved.pixel(x, 40), qRgb(255, 255, 230)), 60);
 

@@ -91,6 +91,54 @@ TEST(picture, spans_are_coloured_in_place)
     EXPECT_EQ(untouched, std::vector<uint32_t>(16 * 8, kSentinel));
 }
 
+// What a palette bar reads is what the picture is painted with: the colour
+// of each AD equals its unfiltered pixel, under the automatic, manual and
+// fire-table mappings and with an isotherm band.
+TEST(picture, colours_of_ads_are_the_painted_colours)
+{
+    const int w = 64, h = 32;
+    std::vector<uint16_t> ad(w * h);
+    std::mt19937 random(3);
+    // A skewed scene: most pixels cool, a few hot, as the automatic mapping
+    // spreads unevenly.
+    for (uint16_t& v : ad) v = static_cast<uint16_t>(random() % 8 == 0 ? 9000 + random() % 3000 : 8000 + random() % 300);
+    struct Case {
+        const char* name;
+        std::function<void(void*)> set_up;
+    } cases[] = {
+        {"automatic", [](void* hd) { EXPECT_TRUE(palettor_auto_adjust(hd)); }},
+        {"manual", [](void* hd) { EXPECT_TRUE(palettor_set_range(hd, 8100, 11000)); }},
+        {"fire table", [](void* hd) { EXPECT_TRUE(palettor_set_algorithm_mode(hd, 2)); }},
+        {"band", [](void* hd) {
+             int32_t id = 0;
+             EXPECT_TRUE(palettor_add_isotherm_ex(hd, 9500, 10500, 0x00FF00, 0, &id));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Handle hd;
+        statistics(hd, ad, w, h);
+        c.set_up(hd);
+        ASSERT_TRUE(palettor_calc_pal_no_of_ad(hd));
+        ASSERT_TRUE(palettor_enable_image_process(hd, false));
+        std::vector<uint32_t> painted(ad.size());
+        ASSERT_TRUE(palettor_ad_to_pixel(hd, ad.data(), w, h, 0, 0, w - 1, h - 1, painted.data(), false));
+        std::vector<uint32_t> colours(ad.size(), kSentinel);
+        ASSERT_TRUE(palettor_get_colours_of_ad(hd, ad.data(), static_cast<int32_t>(ad.size()), colours.data()));
+        EXPECT_EQ(colours, painted);
+        std::set<uint32_t> distinct(colours.begin(), colours.end());
+        EXPECT_GT(distinct.size(), 10u);
+    }
+    Handle hd;
+    uint32_t colour = kSentinel;
+    EXPECT_TRUE(palettor_get_colours_of_ad(hd, nullptr, 0, nullptr));
+    EXPECT_FALSE(palettor_get_colours_of_ad(hd, nullptr, 1, &colour));
+    EXPECT_FALSE(palettor_get_colours_of_ad(hd, ad.data(), 1, nullptr));
+    EXPECT_FALSE(palettor_get_colours_of_ad(hd, ad.data(), -1, &colour));
+    EXPECT_FALSE(palettor_get_colours_of_ad(nullptr, ad.data(), 1, &colour));
+    EXPECT_EQ(colour, kSentinel);
+}
+
 TEST(picture, thumbnail_steps_rows_and_columns_separately)
 {
     Handle h;
