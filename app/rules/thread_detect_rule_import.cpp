@@ -33,6 +33,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using Status = DetectRuleImportExport::eRuleEndStatus;
 
 struct ThreadDetectRuleManage::ImportRow {
@@ -59,6 +62,21 @@ const char* const kFindRule =
 QString picture_entry(QString entry)
 {
     return entry.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+// The staged pictures written through to the disk, all in one call, before
+// they take their places.
+bool sync_staged(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::syncfs(fd) == 0;
+    if (!synced) {
+        qCWarning(lc_db) << "cannot write the staged pictures through" << folder << std::strerror(errno);
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return synced;
 }
 
 // A text of the JSON member, numbers included.
@@ -249,7 +267,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
     // or not at all.
     auto commit = [&](int status) {
         QList<QPair<QString, QString>> undo;
-        if (!move_in(staged, staging.path(), undo)) {
+        if (!sync_staged(staging.path()) || !move_in(staged, staging.path(), undo)) {
             db->rollback();
             return finish(Status::RES_DISK_SPACE_ERR);
         }
