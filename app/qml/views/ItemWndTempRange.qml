@@ -3,8 +3,9 @@ import "../common"
 
 // The temperature-range dialog of an isotherm band: two fields, OK and
 // cancel. A limit that is not a number, or lies below absolute zero in the
-// unit of the band's source, is refused with the reason and the field
-// marked; the band keeps its range. It lies over the page while shown.
+// unit of the band's source, or a minimum not the band's least span below the
+// maximum, is refused with the reason and the field marked; the band keeps
+// its range. It lies over the page while shown.
 Rectangle {
     id: id_dlg
     width: 280
@@ -40,9 +41,17 @@ Rectangle {
                 return false
             }
         }
+        var lo = ItemCommonDef.typed_temperature(id_min_field.input.text)
+        var hi = ItemCommonDef.typed_temperature(id_max_field.input.text)
+        // The band applies the range typed, never one widened to its least span.
+        if (hi - lo < 0.2 - 1e-6) {
+            strError = qsTr("最小值须比最大值至少低0.2度，请修改！")
+            id_min_field.bRefused = true
+            id_min_field.input.forceActiveFocus()
+            return false
+        }
         visible = false
-        sig_accept(ItemCommonDef.typed_temperature(id_min_field.input.text),
-                   ItemCommonDef.typed_temperature(id_max_field.input.text))
+        sig_accept(lo, hi)
         return true
     }
 
