@@ -216,13 +216,25 @@ void BM_rule_import(benchmark::State& state)
     }
     const QString package = out.filePath(packages.first());
     bench::SideBySide sides;
+    double longest_gap_ms = 0;
     for (auto _ : state) {
         auto target = std::make_unique<RuleDatabase>();
         int status = -1;
         sides.untimed([&] { target->open(); });
+        // The longest the main thread's event loop stays away meanwhile: the
+        // database and file work runs on the job's thread.
+        QElapsedTimer since_tick;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            longest_gap_ms = std::max(longest_gap_ms, static_cast<double>(since_tick.restart()));
+        });
         sides.time_case([&] {
+            since_tick.start();
+            tick.start();
             status = run_job(job, &DetectRuleImportExport::sig_import_detect_rules_end,
                              [&] { job.start_import_detect_rules(package); });
+            tick.stop();
         });
         if (status != 0) {
             state.SkipWithError("the import failed");
@@ -234,6 +246,7 @@ void BM_rule_import(benchmark::State& state)
     }
     sides.report(state);
     state.counters["peak_rss_mb"] = peak_rss_mb();
+    state.counters["main_thread_longest_gap_ms"] = longest_gap_ms;
     SqlConnectionPool::instance()->close_all();
 }
 BENCHMARK(BM_rule_import)->Unit(benchmark::kMillisecond)->Iterations(3);
