@@ -164,8 +164,8 @@ void ViewToolsRoadTest::view_tools_isotherm_palette_copy_tables_thumbnail_note()
         const float low = first.low;
         const float span = first.span;
         // A maximum above every minimum tried.
-        QVERIFY(RoadWindow::retype(road.find_item("input_range_max_text"), "2000"));
-        QVERIFY2(RoadWindow::retype(road.find_item("input_range_min_text"), t.text), t.text);
+        QVERIFY(RoadWindow::retype(road.find_item("input_range_max"), "2000"));
+        QVERIFY2(RoadWindow::retype(road.find_item("input_range_min"), t.text), t.text);
         QVERIFY(RoadWindow::click(road.find_item("btn_range_ok")));
         if (t.outcome == roadtest::Typed::taken) {
             QVERIFY2(!range->isVisible(), t.text);
@@ -188,8 +188,8 @@ void ViewToolsRoadTest::view_tools_isotherm_palette_copy_tables_thumbnail_note()
         }
         const float low = first.low;
         const float span = first.span;
-        QVERIFY(RoadWindow::retype(road.find_item("input_range_min_text"), "50"));
-        QVERIFY(RoadWindow::retype(road.find_item("input_range_max_text"), max));
+        QVERIFY(RoadWindow::retype(road.find_item("input_range_min"), "50"));
+        QVERIFY(RoadWindow::retype(road.find_item("input_range_max"), max));
         QVERIFY(RoadWindow::click(road.find_item("btn_range_ok")));
         QVERIFY2(range->isVisible() && range_error->isVisible(), max);
         QCOMPARE(range_error->property("text").toString(),
