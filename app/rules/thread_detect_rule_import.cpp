@@ -6,6 +6,7 @@
 #include "rules/ce_excel.h"
 #include "rules/data_sql.h"
 #include "rules/detect_rule_import_export.h"
+#include "rules/job_progress.h"
 #include "rules/rule_package_path.h"
 #include "rules/rules_log.h"
 #include "rules/sql_connection_pool.h"
@@ -281,6 +282,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
     };
 
     int counter = 2;
+    JobProgress progress(static_cast<qint64>(rows.size()) + 1);
     for (const ImportRow& row : rows) {
         if (stopping()) {
             return commit(Status::RES_EXIT_SUCESS);
@@ -348,7 +350,10 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
                 return fail(query, Status::RES_SQL_ERR);
             }
         }
-        emit m_owner->sig_import_detect_rules_progress(counter++);
+        if (progress.passes(counter)) {
+            emit m_owner->sig_import_detect_rules_progress(counter);
+        }
+        ++counter;
     }
     zip.close();
     return commit(Status::RES_SUCCESS);
