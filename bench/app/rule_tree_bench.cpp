@@ -72,6 +72,7 @@ struct RuleDatabase {
 };
 
 const char kChildFlag[] = "--rules-start-child";
+const char kImportFlag[] = "--rules-import-child=";
 std::string g_self;
 
 // A small stand-in for a rule's sample picture: the import and export copy
@@ -285,15 +286,11 @@ int child_main(int argc, char** argv)
     return app.exec();
 }
 
-struct ChildStart {
-    double wall_ms = 0;
-    double cpu_ms = 0;
-    double peak_rss_mb = 0;
-};
-
-// One start of the child with its data folder in home; false when it did not
-// show its first frame.
-bool start_child(const QString& home, ChildStart& out)
+// Runs this program as a child with its data folder in home and the
+// arguments given: its figures (numbers on one line of its standard output)
+// and its wall time; false when it failed or wrote other than count figures.
+bool run_child(const QString& home, const QStringList& arguments, int count, std::vector<double>& figures,
+               double& wall_ms)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -310,15 +307,103 @@ bool start_child(const QString& home, ChildStart& out)
     child.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
-    child.start(QString::fromStdString(g_self), {QString::fromLatin1(kChildFlag)});
-    const bool finished = child.waitForFinished(180000);
-    out.wall_ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-    if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || figures.size() != 2) {
+    child.start(QString::fromStdString(g_self), arguments);
+    const bool finished = child.waitForFinished(600000);
+    wall_ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
+    if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || words.size() != count) {
         return false;
     }
-    out.cpu_ms = figures[0].toDouble();
-    out.peak_rss_mb = figures[1].toDouble();
+    figures.clear();
+    for (const QByteArray& word : words) {
+        figures.push_back(word.toDouble());
+    }
+    return true;
+}
+
+// An object of the window by name: below the window, or below an item that
+// a Repeater or Loader made; null when there is none.
+QObject* find_in(QQuickWindow* window, const QString& name)
+{
+    if (QObject* found = window->findChild<QObject*>(name)) {
+        return found;
+    }
+    QList<QQuickItem*> pending{window->contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (item->objectName() == name) {
+            return item;
+        }
+        if (QObject* found = item->findChild<QObject*>(name)) {
+            return found;
+        }
+        pending.append(item->childItems());
+    }
+    return nullptr;
+}
+
+// The child that imports the package through the rule page's import
+// window, as a user who chose it in the file dialog; it writes the longest
+// time the main thread's event loop stayed away while the import ran and
+// the rule tree was built again (milliseconds), the highest share of the
+// progress bar (1 is full) and its peak resident megabytes.
+int import_child_main(int argc, char** argv, const QString& package)
+{
+    QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL, true);
+    QGuiApplication app(argc, argv);
+    AppShell shell;
+    shell.load_main_window();
+    QQuickWindow* window = shell.main_window();
+    QObject* importer = window != nullptr ? find_in(window, QStringLiteral("wnd_import_rule")) : nullptr;
+    QObject* log = window != nullptr ? find_in(window, QStringLiteral("import_log")) : nullptr;
+    if (importer == nullptr || log == nullptr) {
+        return 2;
+    }
+    double longest_gap_ms = 0;
+    double highest_share = 0;
+    QElapsedTimer since_tick;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const double gap = static_cast<double>(since_tick.restart());
+        longest_gap_ms = std::max(longest_gap_ms, gap);
+        const double maximum = log->property("mn_maximum").toDouble();
+        if (maximum > 0) {
+            highest_share = std::max(highest_share, log->property("mn_value").toDouble() / maximum);
+        }
+        if (!importer->property("mb_start_processing").toBool()) {
+            QCoreApplication::exit(0);
+        }
+    });
+    QTimer::singleShot(600000, &app, [] { QCoreApplication::exit(3); });
+    QMetaObject::invokeMethod(importer, "slot_package_chosen",
+                              Q_ARG(QVariant, QUrl::fromLocalFile(package).toString()));
+    since_tick.start();
+    tick.start();
+    const int status = app.exec();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%f %f %f\n", longest_gap_ms, highest_share, static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::fflush(stdout);
+    return status;
+}
+
+struct ChildStart {
+    double wall_ms = 0;
+    double cpu_ms = 0;
+    double peak_rss_mb = 0;
+};
+
+// One start of the child with its data folder in home; false when it did not
+// show its first frame.
+bool start_child(const QString& home, ChildStart& out)
+{
+    std::vector<double> figures;
+    if (!run_child(home, {QString::fromLatin1(kChildFlag)}, 2, figures, out.wall_ms)) {
+        return false;
+    }
+    out.cpu_ms = figures[0];
+    out.peak_rss_mb = figures[1];
     return true;
 }
 
@@ -377,6 +462,51 @@ void BM_program_start_with_rules(benchmark::State& state)
 }
 BENCHMARK(BM_program_start_with_rules)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A package of 3000 rules with their pictures imported through the rule
+// page of the program (a child with the empty template), as a user does:
+// the longest the main thread's event loop stays away meanwhile, the
+// highest share the progress bar shows, the child's wall time and peak
+// memory.
+void BM_program_import_through_the_window(benchmark::State& state)
+{
+    QTemporaryDir out;
+    RuleDatabase source;
+    DetectRuleImportExport job;
+    if (!source.open() || !insert_rules(source.path, picture_source(source.dir.path())) ||
+        run_job(job, &DetectRuleImportExport::sig_export_detect_rules_end, [&] {
+            job.start_export_detect_rules(QUrl::fromLocalFile(out.path()).toString(), true, false, false);
+        }) != 0) {
+        state.SkipWithError("the package could not be made");
+        return;
+    }
+    SqlConnectionPool::instance()->close_all();
+    const QStringList packages = QDir(out.path()).entryList(QDir::Files);
+    if (packages.isEmpty()) {
+        state.SkipWithError("no package was written");
+        return;
+    }
+    const QString package = out.filePath(packages.first());
+    std::vector<double> gap, share, rss, wall;
+    for (auto _ : state) {
+        QTemporaryDir home;
+        std::vector<double> figures;
+        double wall_ms = 0;
+        if (!run_child(home.path(), {QString::fromLatin1(kImportFlag) + package}, 3, figures, wall_ms)) {
+            state.SkipWithError("the program did not import the package");
+            return;
+        }
+        gap.push_back(figures[0]);
+        share.push_back(figures[1]);
+        rss.push_back(figures[2]);
+        wall.push_back(wall_ms);
+    }
+    state.counters["main_thread_longest_gap_ms"] = *std::max_element(gap.begin(), gap.end());
+    state.counters["highest_progress_share"] = *std::max_element(share.begin(), share.end());
+    state.counters["child_peak_rss_mb"] = median(rss);
+    state.counters["child_ms"] = median(wall);
+}
+BENCHMARK(BM_program_import_through_the_window)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -384,6 +514,9 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], kChildFlag) == 0) {
             return child_main(argc, argv);
+        }
+        if (std::strncmp(argv[i], kImportFlag, std::strlen(kImportFlag)) == 0) {
+            return import_child_main(argc, argv, QString::fromLocal8Bit(argv[i] + std::strlen(kImportFlag)));
         }
     }
     g_self = argv[0];
