@@ -198,24 +198,30 @@ void BM_rule_tree_start(benchmark::State& state)
 }
 BENCHMARK(BM_rule_tree_start)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// A package of the 3000 rules with their pictures, exported by the job into
+// folder; its path, empty when none was written.
+QString make_package(DetectRuleImportExport& job, const QString& folder)
+{
+    RuleDatabase source;
+    const bool exported =
+        source.open() && insert_rules(source.path, picture_source(source.dir.path())) &&
+        run_job(job, &DetectRuleImportExport::sig_export_detect_rules_end, [&] {
+            job.start_export_detect_rules(QUrl::fromLocalFile(folder).toString(), true, false, false);
+        }) == 0;
+    SqlConnectionPool::instance()->close_all();
+    const QStringList packages = QDir(folder).entryList(QDir::Files);
+    return exported && !packages.isEmpty() ? QDir(folder).filePath(packages.first()) : QString();
+}
+
 void BM_rule_import(benchmark::State& state)
 {
     QTemporaryDir out;
-    RuleDatabase source;
     DetectRuleImportExport job;
-    if (!source.open() || !insert_rules(source.path, picture_source(source.dir.path())) ||
-        run_job(job, &DetectRuleImportExport::sig_export_detect_rules_end, [&] {
-            job.start_export_detect_rules(QUrl::fromLocalFile(out.path()).toString(), true, false, false);
-        }) != 0) {
+    const QString package = make_package(job, out.path());
+    if (package.isEmpty()) {
         state.SkipWithError("the package could not be made");
         return;
     }
-    const QStringList packages = QDir(out.path()).entryList(QDir::Files);
-    if (packages.isEmpty()) {
-        state.SkipWithError("no package was written");
-        return;
-    }
-    const QString package = out.filePath(packages.first());
     bench::SideBySide sides;
     double longest_gap_ms = 0;
     for (auto _ : state) {
@@ -470,22 +476,12 @@ BENCHMARK(BM_program_start_with_rules)->Unit(benchmark::kMillisecond)->Iteration
 void BM_program_import_through_the_window(benchmark::State& state)
 {
     QTemporaryDir out;
-    RuleDatabase source;
     DetectRuleImportExport job;
-    if (!source.open() || !insert_rules(source.path, picture_source(source.dir.path())) ||
-        run_job(job, &DetectRuleImportExport::sig_export_detect_rules_end, [&] {
-            job.start_export_detect_rules(QUrl::fromLocalFile(out.path()).toString(), true, false, false);
-        }) != 0) {
+    const QString package = make_package(job, out.path());
+    if (package.isEmpty()) {
         state.SkipWithError("the package could not be made");
         return;
     }
-    SqlConnectionPool::instance()->close_all();
-    const QStringList packages = QDir(out.path()).entryList(QDir::Files);
-    if (packages.isEmpty()) {
-        state.SkipWithError("no package was written");
-        return;
-    }
-    const QString package = out.filePath(packages.first());
     std::vector<double> gap, share, rss, wall;
     for (auto _ : state) {
         QTemporaryDir home;
