@@ -312,6 +312,28 @@ QJsonArray DataSql::get_detect_rule_from_substation_type(int n_substation_type)
     return rules;
 }
 
+std::vector<RuleTreeRow> DataSql::rule_tree_rows(int n_substation_type)
+{
+    PooledConnection holder;
+    QSqlQuery query;
+    if (!take_connection(holder, query, "rule_tree_rows", n_substation_type)) {
+        return {};
+    }
+    query.setForwardOnly(true);
+    if (!run(query,
+             QStringLiteral("SELECT id, dev_type_name, dev_voltage, dev_part, shape FROM t_detect_rules "
+                            "WHERE substation_type = ? ORDER BY dev_type_name, dev_voltage, dev_part, shape"),
+             {n_substation_type})) {
+        return {};
+    }
+    std::vector<RuleTreeRow> rows;
+    while (query.next()) {
+        rows.push_back({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
+                        query.value(3).toString(), query.value(4).toString()});
+    }
+    return rows;
+}
+
 QJsonArray DataSql::get_detect_rule_formula(int n_id_detect_rule)
 {
     if (n_id_detect_rule == -1) {

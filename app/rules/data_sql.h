@@ -10,6 +10,17 @@
 #include <QObject>
 #include <QString>
 
+#include <vector>
+
+// A rule as the rule tree shows it: its id and the four names on its path.
+struct RuleTreeRow {
+    qint64 id = 0;
+    QString dev_type;
+    QString voltage;
+    QString part;
+    QString shape;
+};
+
 class DataSql : public QObject {
     Q_OBJECT
 public:
@@ -22,6 +33,9 @@ public:
     QString rule_image_dir() const;
 
     Q_INVOKABLE QJsonArray get_detect_rule_from_substation_type(int n_substation_type);
+    // The rules of one substation type in tree order, names only: what the
+    // rule tree reads, without the analyses and texts each rule also holds.
+    std::vector<RuleTreeRow> rule_tree_rows(int n_substation_type);
     Q_INVOKABLE QJsonArray get_detect_rule_formula(int n_id_detect_rule);
     Q_INVOKABLE QJsonObject get_detect_rule_info(int n_id_detect_rule);
     Q_INVOKABLE QJsonArray get_detect_rule_info_with_dev(int n_substation_type, const QString& str_dev_type,

@@ -138,10 +138,10 @@ void ItemTreeRuleModel::rebuild_rows()
 
 void ItemTreeRuleModel::init_rule_tree(int n_sub_type)
 {
-    reset_tree(DataSql::instance()->get_detect_rule_from_substation_type(n_sub_type));
+    reset_tree(DataSql::instance()->rule_tree_rows(n_sub_type));
 }
 
-void ItemTreeRuleModel::reset_tree(const QJsonArray& rules)
+void ItemTreeRuleModel::reset_tree(const std::vector<RuleTreeRow>& rules)
 {
     const int before = rowCount();
     // One reset for the whole tree, however many rules it holds.
@@ -150,13 +150,8 @@ void ItemTreeRuleModel::reset_tree(const QJsonArray& rules)
     m_top.clear();
     m_top_index.clear();
     m_nodes.clear();
-    for (const QJsonValue& value : rules) {
-        const QJsonObject rule = value.toObject();
-        add_rule(static_cast<qint64>(rule.value(QStringLiteral("n_id")).toDouble()),
-                 rule.value(QStringLiteral("str_dev_type")).toString(),
-                 rule.value(QStringLiteral("str_dev_voltage")).toString(),
-                 rule.value(QStringLiteral("str_dev_part")).toString(),
-                 rule.value(QStringLiteral("str_shape")).toString(), false);
+    for (const RuleTreeRow& rule : rules) {
+        add_rule(rule.id, rule.dev_type, rule.voltage, rule.part, rule.shape, false);
     }
     fill_rows();
     endResetModel();
@@ -242,7 +237,7 @@ bool ItemTreeRuleModel::is_empty() const
 
 void ItemTreeRuleModel::clear_all()
 {
-    reset_tree(QJsonArray());
+    reset_tree({});
 }
 
 QJsonObject ItemTreeRuleModel::get_node_info(int id) const

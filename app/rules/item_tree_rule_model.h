@@ -5,8 +5,9 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include "rules/data_sql.h"
+
 #include <QHash>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -76,9 +77,8 @@ private:
                    const QString& shape, bool expand);
     void fill_rows();
     void rebuild_rows();
-    // The tree of these rules (n_id, str_dev_type, str_dev_voltage,
-    // str_dev_part, str_shape), all nodes closed, in one model reset.
-    void reset_tree(const QJsonArray& rules);
+    // The tree of these rules, all nodes closed, in one model reset.
+    void reset_tree(const std::vector<RuleTreeRow>& rules);
     void forget(Node* n);
 
     std::vector<std::unique_ptr<Node>> m_top;

@@ -133,13 +133,26 @@ bool SqlConnectionPool::heartbeat()
         return false;
     }
     QSqlQuery query(*db);
+    // The heartbeat runs on the GUI thread: it never waits for a write
+    // another thread holds (a rule import's transaction); the database is
+    // alive then, and the next beat writes.
+    query.exec(QStringLiteral("PRAGMA busy_timeout"));
+    const int waits_ms = query.next() ? query.value(0).toInt() : 0;
+    query.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
     query.prepare(QStringLiteral("UPDATE t_heartbeat SET heartbeat_time = ? WHERE id = 1"));
     query.addBindValue(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    if (query.exec()) {
+    const bool written = query.exec();
+    const QSqlError error = query.lastError();
+    QSqlQuery(*db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(waits_ms));
+    if (written) {
         return true;
     }
-    qCWarning(lc_db) << "heartbeat failed:" << query.lastError().text();
-    if (query.lastError().type() == QSqlError::ConnectionError) {
+    if (error.nativeErrorCode() == QLatin1String("5")) {
+        qCDebug(lc_db) << "heartbeat skipped: another connection is writing";
+        return true;
+    }
+    qCWarning(lc_db) << "heartbeat failed:" << error.text();
+    if (error.type() == QSqlError::ConnectionError) {
         db->close();
         open_logged(*db);
     }

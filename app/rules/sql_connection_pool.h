@@ -35,9 +35,10 @@ public:
     // open may be called again.
     void close_all();
 
-    // Writes the current time into heartbeat row 1. False when no open
-    // connection could be had or the statement failed; a broken connection is
-    // reopened for the next beat.
+    // Writes the current time into heartbeat row 1. It never waits for
+    // another connection's write: the row is left for the next beat then,
+    // and true answered. False when no open connection could be had or the
+    // statement failed; a broken connection is reopened for the next beat.
     bool heartbeat();
 
     QString database_path() const;

@@ -3,6 +3,7 @@
 #include "rules/ce_excel.h"
 #include "rules/data_sql.h"
 #include "rules/detect_rule_import_export.h"
+#include "rules/job_progress.h"
 #include "rules/rule_package_path.h"
 #include "rules/rules_log.h"
 #include "rules/sql_connection_pool.h"
@@ -314,6 +315,7 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
 
     emit m_owner->sig_export_detect_rules_info(tr("开始导出数据"));
     int counter = 1;
+    JobProgress progress(static_cast<qint64>(rows.size()));
     for (const ExportRow& row : rows) {
         if (stopping()) {
             qCInfo(lc_db) << "rule export stopped after" << counter - 1 << "of" << rows.size() << "rows";
@@ -364,7 +366,10 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
                                         {"thermal_image", row.texts[kThermal]},
                                         {"handing_suggestion", row.texts[kHanding]}});
         }
-        emit m_owner->sig_export_detect_rules_progress(counter++);
+        if (progress.passes(counter)) {
+            emit m_owner->sig_export_detect_rules_progress(counter);
+        }
+        ++counter;
     }
     int status = flush();
     if (status == Status::RES_SUCCESS) {

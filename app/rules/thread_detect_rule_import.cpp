@@ -6,6 +6,7 @@
 #include "rules/ce_excel.h"
 #include "rules/data_sql.h"
 #include "rules/detect_rule_import_export.h"
+#include "rules/job_progress.h"
 #include "rules/rule_package_path.h"
 #include "rules/rules_log.h"
 #include "rules/sql_connection_pool.h"
@@ -33,6 +34,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using Status = DetectRuleImportExport::eRuleEndStatus;
 
 struct ThreadDetectRuleManage::ImportRow {
@@ -59,6 +63,21 @@ const char* const kFindRule =
 QString picture_entry(QString entry)
 {
     return entry.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+// The staged pictures written through to the disk, all in one call, before
+// they take their places.
+bool sync_staged(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::syncfs(fd) == 0;
+    if (!synced) {
+        qCWarning(lc_db) << "cannot write the staged pictures through" << folder << std::strerror(errno);
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return synced;
 }
 
 // A text of the JSON member, numbers included.
@@ -249,7 +268,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
     // or not at all.
     auto commit = [&](int status) {
         QList<QPair<QString, QString>> undo;
-        if (!move_in(staged, staging.path(), undo)) {
+        if (!sync_staged(staging.path()) || !move_in(staged, staging.path(), undo)) {
             db->rollback();
             return finish(Status::RES_DISK_SPACE_ERR);
         }
@@ -263,6 +282,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
     };
 
     int counter = 2;
+    JobProgress progress(static_cast<qint64>(rows.size()) + 1);
     for (const ImportRow& row : rows) {
         if (stopping()) {
             qCInfo(lc_db) << "rule import stopped after" << counter - 2 << "of" << rows.size() << "rows";
@@ -333,7 +353,10 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
                 return fail(query, Status::RES_SQL_ERR);
             }
         }
-        emit m_owner->sig_import_detect_rules_progress(counter++);
+        if (progress.passes(counter)) {
+            emit m_owner->sig_import_detect_rules_progress(counter);
+        }
+        ++counter;
     }
     zip.close();
     return commit(Status::RES_SUCCESS);

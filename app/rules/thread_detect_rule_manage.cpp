@@ -122,8 +122,17 @@ bool ThreadDetectRuleManage::extract_current_file(QuaZip* zip, const QString& ta
         qCWarning(lc_db) << "cannot make the folder" << folder;
         return false;
     }
-    vy::SaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) {
+    // The target lies in the job's own staging folder, which goes as a whole
+    // when the job fails: a plain file, no temporary name beside it and no
+    // flush of its own (the job syncs what it staged once, before it moves
+    // it in). A failure leaves no file.
+    QFile out(target);
+    auto refuse = [&out] {
+        out.close();
+        out.remove();
+        return false;
+    };
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qCWarning(lc_db) << "cannot write" << target << out.errorString();
         return false;
     }
@@ -131,12 +140,12 @@ bool ThreadDetectRuleManage::extract_current_file(QuaZip* zip, const QString& ta
     qint64 total = 0;
     for (;;) {
         if (m_exit) {
-            return false;
+            return refuse();
         }
         const qint64 got = entry.read(buffer.data(), buffer.size());
         if (got < 0) {
             qCWarning(lc_db) << "damaged package entry" << zip->getCurrentFileName();
-            return false;
+            return refuse();
         }
         if (got == 0) {
             break;
@@ -144,23 +153,23 @@ bool ThreadDetectRuleManage::extract_current_file(QuaZip* zip, const QString& ta
         total += got;
         if (total > limit) {
             qCWarning(lc_db) << "package entry" << zip->getCurrentFileName() << "is longer than" << limit << "bytes";
-            return false;
+            return refuse();
         }
         if (out.write(buffer.constData(), got) != got) {
             qCWarning(lc_db) << "cannot write" << target << out.errorString();
-            return false;
+            return refuse();
         }
     }
     entry.close();
     // The checksum is compared when a whole entry has been read.
     if (entry.getZipError() != UNZ_OK) {
         qCWarning(lc_db) << "damaged package entry" << zip->getCurrentFileName() << entry.getZipError();
-        return false;
+        return refuse();
     }
-    QString error;
-    if (!vy::commit_save_file(out, &error)) {
-        qCWarning(lc_db) << "cannot write" << target << error;
-        return false;
+    if (!out.flush()) {
+        qCWarning(lc_db) << "cannot write" << target << out.errorString();
+        return refuse();
     }
+    out.close();
     return true;
 }

@@ -65,9 +65,9 @@ private:
     int run_export(const QString& folder, bool station, bool transmission, bool distribution);
     int run_import(const QString& zip_path);
 
-    // Copies the zip's current entry into target through a temporary file,
-    // at most limit bytes; false (and no file) when the entry is longer, is
-    // damaged or the file cannot be written.
+    // Copies the zip's current entry into target, a file of the job's own
+    // staging folder, at most limit bytes; false (and no file) when the entry
+    // is longer, is damaged or the file cannot be written.
     bool extract_current_file(QuaZip* zip, const QString& target, qint64 limit);
     // Moves staged pictures (file, target) over their targets, keeping each
     // picture replaced as "old-<n>" in backup_folder. On failure every

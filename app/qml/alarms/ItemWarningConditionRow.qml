@@ -7,6 +7,8 @@ Row {
     id: id_row
     property int nRow: 0
     property var listAna: []
+    // The unit of the source (0 Celsius, 1 Fahrenheit).
+    property int nUnit: 0
     readonly property var listAnaName: listAna.map(function(ana) { return ana["s_ana_name"] })
     readonly property bool bUsed: id_a.nCurIndex > 0 || id_op.nCurIndex > 0 || id_b.nCurIndex > 0
     readonly property bool bOpen: id_a.bOpen || id_op.bOpen || id_b.bOpen || id_cmp.bOpen
@@ -16,8 +18,10 @@ Row {
 
     function reset() {
         id_a.nCurIndex = 0; id_op.nCurIndex = 0; id_b.nCurIndex = 0; id_cmp.nCurIndex = 0
-        id_temp.text = ""
+        id_temp.show_text("")
     }
+    // Marks the temperature refused for that reason.
+    function refuse(str_error) { id_temp.refuse(str_error) }
     // True when the row is complete: an operator needs object B and B an
     // operator, object A a temperature, an operator object A.
     function is_valid() {
@@ -29,12 +33,12 @@ Row {
     }
     // The validator lets "-", "." and "-." through on the way to a number;
     // a used row needs at least one digit.
-    function has_number() { return id_a.nCurIndex === 0 || /\d/.test(id_temp.text) }
+    function has_number() { return id_a.nCurIndex === 0 || !isNaN(id_temp.value) }
     // The temperature of one object (no sum or difference) cannot lie below
     // absolute zero in the unit.
     function below_absolute_zero(n_unit) {
         return id_a.nCurIndex > 0 && id_op.nCurIndex === 0
-               && ItemCommonDef.typed_temperature(id_temp.text) < ItemCommonDef.absolute_zero(n_unit)
+               && id_temp.value < ItemCommonDef.absolute_zero(n_unit)
     }
     // The typed temperature with a decimal comma read as a point, so the
     // formula reads the same in every language.
@@ -65,25 +69,16 @@ Row {
     ItemWarningCombo { id: id_b; objectName: "combo_b_" + id_row.nRow; width: 75; listText: id_row.listAnaName
         enabled: id_op.nCurIndex > 0 }
     ItemWarningCombo { id: id_cmp; objectName: "combo_cmp_" + id_row.nRow; width: 44; listText: [">", "<"] }
-    Rectangle {
+    // A decimal point or, as Russian and Hungarian write it, a comma. The
+    // temperature of one object lies at or above absolute zero; a sum or a
+    // difference need not.
+    ItemTempField {
+        id: id_temp
+        objectName: "input_temp_" + id_row.nRow
         width: 70
         height: 24
-        color: ItemCommonClr.clrClientBackground
-        border.color: id_temp.activeFocus ? ItemCommonClr.clrPress : ItemCommonClr.clrTextBroder
-        opacity: enabled ? 1.0 : 0.4
         enabled: id_a.nCurIndex > 0
-        TextInput {
-            id: id_temp
-            objectName: "input_temp_" + id_row.nRow
-            anchors.fill: parent
-            anchors.margins: 4
-            color: ItemCommonClr.clrTextButton
-            font.pixelSize: 12
-            selectByMouse: true
-            clip: true
-            // A decimal point or, as Russian and Hungarian write it, a comma.
-            validator: RegExpValidator { regExp: ItemCommonDef.reTemperatureInput }
-        }
+        nUnit: id_op.nCurIndex > 0 ? -1 : id_row.nUnit
     }
     ItemWarningButton { objectName: "btn_clear_row_" + id_row.nRow; strText: qsTr("清除"); onSig_clicked: id_row.reset() }
 }

@@ -13,6 +13,8 @@ Window {
     property int nDegree: 1
     property int nColorDegree: 1
     property string strError: ""
+    // The unit of the source's temperatures (0 Celsius, 1 Fahrenheit).
+    property int nUnit: 0
     property color clrDegree1: "#ff0000"
     property color clrDegree2: "#ff8000"
 
@@ -29,15 +31,20 @@ Window {
         var anas = wndIRShow !== null ? wndIRShow.get_warning_condition_anas() : []
         listAna = [{"n_ana_type": -1, "n_ana_index": -1, "n_ana_temp_type": -1, "n_ana_handle": -1, "s_ana_name": ""}]
                 .concat(anas)
+        nUnit = unit_of_source()
         for (var i = 0; i < id_rows.count; ++i) id_rows.itemAt(i).reset()
         nDegree = 1
         strError = ""
         show()
         requestActivate()
     }
+    function unit_of_source() {
+        return wndIRShow !== null && wndIRShow.get_ir_param_info()["strSettingKeyTempUnit"] === 1 ? 1 : 0
+    }
     function accept() {
         var rows = [], texts = []
-        var unit = wndIRShow !== null && wndIRShow.get_ir_param_info()["strSettingKeyTempUnit"] === 1 ? 1 : 0
+        var unit = unit_of_source()
+        nUnit = unit
         for (var i = 0; i < id_rows.count; ++i) {
             var row = id_rows.itemAt(i)
             if (!row.bUsed) continue
@@ -47,11 +54,13 @@ Window {
             }
             if (!row.has_number()) {
                 strError = qsTr("第%1行的温度不是数值，请修改！").arg(i + 1)
+                row.refuse(strError)
                 return false
             }
             if (row.below_absolute_zero(unit)) {
                 strError = qsTr("第%1行的温度低于绝对零度（%2），请修改！").arg(i + 1)
                            .arg(ItemCommonDef.absolute_zero_text(unit))
+                row.refuse(strError)
                 return false
             }
             var problem = wndIRShow !== null ? wndIRShow.formula_problem(row.formula(), true) : ""
@@ -98,7 +107,7 @@ Window {
         Repeater {
             id: id_rows
             model: 4
-            ItemWarningConditionRow { nRow: index; listAna: id_dlg.listAna; z: bOpen ? 10 : 0 }
+            ItemWarningConditionRow { nRow: index; listAna: id_dlg.listAna; nUnit: id_dlg.nUnit; z: bOpen ? 10 : 0 }
         }
         Text { textFormat: Text.PlainText; color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; text: qsTr("注：减号(-)表示两值差值的绝对值！") }
         Text { objectName: "text_warning_error"; width: id_dlg.width - 24; wrapMode: Text.Wrap

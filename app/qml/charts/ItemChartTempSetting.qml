@@ -12,15 +12,14 @@ Column {
     property string strTitle: qsTr("温度范围设置")
     property bool bAuto: true
     property bool bFilling: false
-    property bool bReady: false
     // The chart the limits are for: it names their unit (temperature_unit(),
     // -1 when they are no temperatures).
     property var chart: null
     // The side panel the box lies in: a refusal is scrolled into view.
     property var panel: null
     // Why the text of a field is refused ("" while it is not).
-    property string strMinError: ""
-    property string strMaxError: ""
+    readonly property string strMinError: id_min.strError
+    readonly property string strMaxError: id_max.strError
     readonly property string strError: strMinError !== "" ? strMinError : strMaxError
 
     signal sig_auto(bool b_auto)
@@ -31,49 +30,30 @@ Column {
     function show_range(b_auto, str_min, str_max) {
         bFilling = true
         bAuto = b_auto
-        id_min.text = str_min
-        id_max.text = str_max
-        strMinError = ""
-        strMaxError = ""
+        id_min.show_text(str_min)
+        id_max.show_text(str_max)
         bFilling = false
     }
-    function unit() { return chart ? chart.temperature_unit() : 0 }
-    function set_error(b_min, str_error) { if (b_min) strMinError = str_error; else strMaxError = str_error }
-    // While typing, a text below absolute zero says so at once; input on its
-    // way to a number ("", "-", ".") waits without a word.
-    function check_typed(b_min) {
-        if (!bReady || bFilling) return
-        var text = (b_min ? id_min : id_max).text
-        var n_unit = unit()
-        set_error(b_min, n_unit < 0 || isNaN(ItemCommonDef.typed_temperature(text)) ? ""
-                                                                                 : ItemCommonDef.temperature_error(text, n_unit))
-    }
+    function clear_errors() { id_min.strError = ""; id_max.strError = "" }
     function reveal_error() { if (panel && id_error.visible) panel.reveal(id_error) }
-    // Why the text of a field cannot be a limit ("" when it can).
-    function field_error(b_min) {
-        var text = (b_min ? id_min : id_max).text
-        var n_unit = unit()
-        if (n_unit < 0) return isNaN(ItemCommonDef.typed_temperature(text)) ? ItemCommonDef.temperature_error(text, 0) : ""
-        return ItemCommonDef.temperature_error(text, n_unit)
-    }
     // A field left (or Return pressed): both limits go to the chart, or the
     // reason they cannot stays shown.
     function finish(b_min) {
         if (bAuto || bFilling) return
-        var error = field_error(b_min), other = field_error(!b_min)
-        var lo = ItemCommonDef.typed_temperature(id_min.text), hi = ItemCommonDef.typed_temperature(id_max.text)
-        if (error === "" && other === "" && hi < lo + 0.99)
-            error = qsTr("最小值须比最大值至少低1度，请修改！")
-        set_error(b_min, error)
-        set_error(!b_min, other)
-        if (error !== "" || other !== "") return
+        var field = b_min ? id_min : id_max, other = b_min ? id_max : id_min
+        var ok = field.check(), other_ok = other.check()
+        if (!ok || !other_ok) return
+        var lo = id_min.value, hi = id_max.value
+        if (hi < lo + 0.99) {
+            field.refuse(qsTr("最小值须比最大值至少低1度，请修改！"))
+            return
+        }
         // The one typed first: the other may have waited for it. The chart's
         // echo then shows what it took.
         if (b_min) { sig_min(String(lo)); sig_max(String(hi)) } else { sig_max(String(hi)); sig_min(String(lo)) }
     }
 
     spacing: 6
-    Component.onCompleted: bReady = true
     Text { text: id_setting.strTitle; color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; textFormat: Text.PlainText }
     // The two choices share a line when the panel is wide enough.
     Flow {
@@ -83,7 +63,7 @@ Column {
             objectName: id_setting.objectName + "_auto"
             strText: qsTr("自动")
             checked: id_setting.bAuto
-            onSig_clicked: { id_setting.bAuto = true; id_setting.strMinError = ""; id_setting.strMaxError = ""; id_setting.sig_auto(true) }
+            onSig_clicked: { id_setting.bAuto = true; id_setting.clear_errors(); id_setting.sig_auto(true) }
         }
         ItemCustomRadio {
             objectName: id_setting.objectName + "_manual"
@@ -94,27 +74,23 @@ Column {
     }
     Row {
         spacing: 6
-        ItemCustomTextField {
+        ItemTempField {
             id: id_min
             objectName: id_setting.objectName + "_min"
             width: 70
             text: "0"
             enabled: !id_setting.bAuto
-            validator: RegExpValidator { regExp: ItemCommonDef.reTemperatureInput }
-            bRefused: id_setting.strMinError !== ""
-            onTextChanged: id_setting.check_typed(true)
+            unitSource: id_setting.chart
             onEditingFinished: id_setting.finish(true)
         }
         Text { text: "-"; color: ItemCommonClr.clrTextLabel; anchors.verticalCenter: parent.verticalCenter }
-        ItemCustomTextField {
+        ItemTempField {
             id: id_max
             objectName: id_setting.objectName + "_max"
             width: 70
             text: "80"
             enabled: !id_setting.bAuto
-            validator: RegExpValidator { regExp: ItemCommonDef.reTemperatureInput }
-            bRefused: id_setting.strMaxError !== ""
-            onTextChanged: id_setting.check_typed(false)
+            unitSource: id_setting.chart
             onEditingFinished: id_setting.finish(false)
         }
     }

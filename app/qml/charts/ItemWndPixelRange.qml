@@ -13,7 +13,11 @@ Window {
     property var chartWnd: null
     // Temperature unit of the object's camera (0 Celsius, 1 Fahrenheit).
     property int nUnit: 0
-    property string strError: ""
+    // The range asked for is there already.
+    property string strExists: ""
+    // The reason a field gives, until its text changes; else strExists.
+    readonly property string strError: id_all_min.strError || id_focus_min.strError || id_focus_max.strError
+                                       || id_all_max.strError || strExists
 
     signal sig_success(int n_index, int h_ir, int h_ana, real f_max, real f_min, real f_ana_max, real f_ana_min)
 
@@ -29,35 +33,35 @@ Window {
         if (range.f_max === undefined || range.f_max < -888.0 || range.f_min < -888.0) return false
         nIndex = n_index; nIr = h_ir; nAna = h_ana; chartWnd = chart_wnd === undefined ? null : chart_wnd
         nUnit = ManagerChartTrend.get_ir_unit(h_ir)
-        id_focus_min.text = range.f_min.toFixed(1)
-        id_focus_max.text = range.f_max.toFixed(1)
-        id_all_min.text = (range.f_min - 5).toFixed(1)
-        id_all_max.text = (range.f_max + 5).toFixed(1)
+        id_focus_min.show_text(range.f_min.toFixed(1))
+        id_focus_max.show_text(range.f_max.toFixed(1))
+        id_all_min.show_text((range.f_min - 5).toFixed(1))
+        id_all_max.show_text((range.f_max + 5).toFixed(1))
         id_ana_range.text = qsTr("分析温度范围：") + range.f_min.toFixed(1) + " - " + range.f_max.toFixed(1)
-        strError = ""
+        strExists = ""
         visible = true
         return true
     }
     function accept() {
+        strExists = ""
         var fields = [id_all_min, id_focus_min, id_focus_max, id_all_max]
         for (var i = 0; i < fields.length; ++i) {
-            var error = ItemCommonDef.temperature_error(fields[i].text, nUnit)
-            if (error !== "") {
-                strError = error
+            if (!fields[i].check()) return
+        }
+        // Each limit at or above the one before it.
+        for (var j = 1; j < fields.length; ++j) {
+            if (fields[j].value < fields[j - 1].value) {
+                fields[j].refuse(qsTr("温度格式不正确，请重新设置！"))
                 return
             }
         }
-        var a = ItemCommonDef.typed_temperature(id_all_min.text), b = ItemCommonDef.typed_temperature(id_focus_min.text)
-        var c = ItemCommonDef.typed_temperature(id_focus_max.text), d = ItemCommonDef.typed_temperature(id_all_max.text)
-        if (!(a <= b && b <= c && c <= d)) {
-            strError = qsTr("温度格式不正确，请重新设置！")
-        } else if (chartWnd !== null && chartWnd.chart.has_ana(nIr, nAna, "(" + b.toFixed(1) + "-" + c.toFixed(1) + ")/(" + a.toFixed(1) + "-" + d.toFixed(1) + ")")) {
-            strError = qsTr("已存在当前温度范围的像素数趋势曲线！")
-        } else {
-            visible = false
-            sig_success(nIndex, nIr, nAna, d, a, c, b)
+        var a = id_all_min.value, b = id_focus_min.value, c = id_focus_max.value, d = id_all_max.value
+        if (chartWnd !== null && chartWnd.chart.has_ana(nIr, nAna, "(" + b.toFixed(1) + "-" + c.toFixed(1) + ")/(" + a.toFixed(1) + "-" + d.toFixed(1) + ")")) {
+            strExists = qsTr("已存在当前温度范围的像素数趋势曲线！")
             return
         }
+        visible = false
+        sig_success(nIndex, nIr, nAna, d, a, c, b)
     }
 
     ItemWndHead { strTitle: qsTr("像素数温度范围设置"); onSig_close: id_dlg.visible = false }
@@ -69,13 +73,13 @@ Window {
         spacing: 8
         // Limits may be negative: cold objects have cold ranges.
         Text { text: qsTr("关注最小温度"); color: ItemCommonClr.clrTextLabel; font.pixelSize: 12 }
-        ItemCustomTextField { id: id_focus_min; objectName: "field_focus_min"; width: 80; validator: RegExpValidator { regExp: ItemCommonDef.reTemperatureInput } }
+        ItemTempField { id: id_focus_min; objectName: "field_focus_min"; width: 80; nUnit: id_dlg.nUnit }
         Text { text: qsTr("关注最大温度"); color: ItemCommonClr.clrTextLabel; font.pixelSize: 12 }
-        ItemCustomTextField { id: id_focus_max; objectName: "field_focus_max"; width: 80; validator: RegExpValidator { regExp: ItemCommonDef.reTemperatureInput } }
+        ItemTempField { id: id_focus_max; objectName: "field_focus_max"; width: 80; nUnit: id_dlg.nUnit }
         Text { text: qsTr("整体最小温度"); color: ItemCommonClr.clrTextLabel; font.pixelSize: 12 }
-        ItemCustomTextField { id: id_all_min; objectName: "field_all_min"; width: 80; validator: RegExpValidator { regExp: ItemCommonDef.reTemperatureInput } }
+        ItemTempField { id: id_all_min; objectName: "field_all_min"; width: 80; nUnit: id_dlg.nUnit }
         Text { text: qsTr("整体最大温度"); color: ItemCommonClr.clrTextLabel; font.pixelSize: 12 }
-        ItemCustomTextField { id: id_all_max; objectName: "field_all_max"; width: 80; validator: RegExpValidator { regExp: ItemCommonDef.reTemperatureInput } }
+        ItemTempField { id: id_all_max; objectName: "field_all_max"; width: 80; nUnit: id_dlg.nUnit }
     }
     Column {
         x: 16

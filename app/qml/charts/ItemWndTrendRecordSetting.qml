@@ -14,7 +14,8 @@ Window {
     property var arrAna: []
     // Temperature unit of the chosen camera (0 Celsius, 1 Fahrenheit).
     property int nUnit: 0
-    property string strError: ""
+    // The reason the threshold's field gives, until its text changes.
+    readonly property string strError: id_temp.strError
 
     signal sig_success(var item, string str_type, string str_operator, int h_ir, string str_ir_name, int h_ana,
                        int n_type, int n_attach, int n_operator, real f_temp)
@@ -45,8 +46,7 @@ Window {
         id_type.currentIndex = 0
         id_attach.currentIndex = 0
         id_operator.currentIndex = 0
-        id_temp.text = "25"
-        strError = ""
+        id_temp.show_text("25")
         visible = true
         return true
     }
@@ -69,15 +69,11 @@ Window {
     // A threshold that is not a number, or lies below absolute zero, is
     // refused with the reason.
     function accept() {
-        if (id_temp.text === "" || id_ir.currentIndex < 0 || id_ana.currentIndex < 0 || id_ana.currentIndex >= arrAna.length)
+        if (id_ir.currentIndex < 0 || id_ana.currentIndex < 0 || id_ana.currentIndex >= arrAna.length
+                || !id_temp.check())
             return false
-        var error = ItemCommonDef.temperature_error(id_temp.text, nUnit)
-        if (error !== "") {
-            strError = error
-            return false
-        }
         var ir = arrIr[id_ir.currentIndex]
-        var threshold = ItemCommonDef.typed_temperature(id_temp.text)
+        var threshold = id_temp.value
         visible = false
         sig_success(curItem, arrType[id_type.currentIndex], " " + arrOperator[id_operator.currentIndex] + " " + id_temp.text.replace(",", "."),
                     ir.nIr, ir.strName, arrAna[id_ana.currentIndex].n_ana_id, id_type.currentIndex,
@@ -140,12 +136,12 @@ Window {
                 style: ItemBtnAllStyle.g_combo_style
                 model: id_dlg.arrOperator
             }
-            ItemCustomTextField {
+            ItemTempField {
                 id: id_temp
                 objectName: "field_record_temp"
                 width: 58
                 text: "25"
-                validator: RegExpValidator { regExp: ItemCommonDef.reTemperatureInput }
+                nUnit: id_dlg.nUnit
             }
             Text { objectName: "text_record_unit"; height: 24; verticalAlignment: Text.AlignVCenter; text: id_dlg.nUnit === 1 ? "℉" : "℃"; color: ItemCommonClr.clrTextLabel; font.pixelSize: 12 }
         }

@@ -3,8 +3,9 @@ import "../common"
 
 // The temperature-range dialog of an isotherm band: two fields, OK and
 // cancel. A limit that is not a number, or lies below absolute zero in the
-// unit of the band's source, is refused with the reason and the field
-// marked; the band keeps its range. It lies over the page while shown.
+// unit of the band's source, or a minimum not the band's least span below the
+// maximum, is refused with the reason and the field marked; the band keeps
+// its range. It lies over the page while shown.
 Rectangle {
     id: id_dlg
     width: 280
@@ -15,34 +16,35 @@ Rectangle {
     border.color: ItemCommonClr.clrBackground
     // The isotherm editor the range goes to: it names the unit.
     property var wndIsotherm: null
-    property string strError: ""
+    // The reason a field gives, until its text changes.
+    readonly property string strError: id_min_field.strError !== "" ? id_min_field.strError : id_max_field.strError
 
     signal sig_accept(real f_min, real f_max)
 
     function show_range(str_min, str_max) {
-        id_min_field.input.text = str_min
-        id_max_field.input.text = str_max
-        id_min_field.bRefused = false
-        id_max_field.bRefused = false
-        strError = ""
+        id_min_field.show_text(str_min)
+        id_max_field.show_text(str_max)
         visible = true
-        id_min_field.input.forceActiveFocus()
+        id_min_field.forceActiveFocus()
+    }
+    function refuse(field, str_error) {
+        field.refuse(str_error)
+        field.forceActiveFocus()
+        return false
     }
     function accept() {
-        var unit = wndIsotherm ? wndIsotherm.temperature_unit() : 0
         var fields = [id_min_field, id_max_field]
         for (var i = 0; i < fields.length; ++i) {
-            var error = ItemCommonDef.temperature_error(fields[i].input.text, unit)
-            if (error !== "") {
-                strError = error
-                fields[i].bRefused = true
-                fields[i].input.forceActiveFocus()
+            if (!fields[i].check()) {
+                fields[i].forceActiveFocus()
                 return false
             }
         }
+        // The band applies the range typed, never one widened to its least span.
+        if (id_max_field.value - id_min_field.value < 0.2 - 1e-6)
+            return refuse(id_min_field, qsTr("最小值须比最大值至少低0.2度，请修改！"))
         visible = false
-        sig_accept(ItemCommonDef.typed_temperature(id_min_field.input.text),
-                   ItemCommonDef.typed_temperature(id_max_field.input.text))
+        sig_accept(id_min_field.value, id_max_field.value)
         return true
     }
 
@@ -57,8 +59,8 @@ Rectangle {
         id: id_fields
         x: 10; y: 40
         spacing: 10
-        ItemRangeField { id: id_min_field; objectName: "input_range_min" }
-        ItemRangeField { id: id_max_field; objectName: "input_range_max" }
+        ItemTempField { id: id_min_field; objectName: "input_range_min"; width: 125; height: 26; unitSource: id_dlg.wndIsotherm }
+        ItemTempField { id: id_max_field; objectName: "input_range_max"; width: 125; height: 26; unitSource: id_dlg.wndIsotherm }
     }
     Text {
         id: id_error

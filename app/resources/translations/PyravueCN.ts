@@ -2785,6 +2785,10 @@
 <context>
     <name>ItemWndTempRange</name>
     <message>
+        <source>最小值须比最大值至少低0.2度，请修改！</source>
+        <translation>最小值须比最大值至少低0.2度，请修改！</translation>
+    </message>
+    <message>
         <source>温度范围设置</source>
         <translation>温度范围设置</translation>
     </message>

@@ -2788,6 +2788,10 @@
 <context>
     <name>ItemWndTempRange</name>
     <message>
+        <source>最小值须比最大值至少低0.2度，请修改！</source>
+        <translation>The minimum must be at least 0.2 degrees below the maximum, please change it!</translation>
+    </message>
+    <message>
         <source>温度范围设置</source>
         <translation>Temperature range</translation>
     </message>

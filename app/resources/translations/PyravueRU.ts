@@ -2791,6 +2791,10 @@
 <context>
     <name>ItemWndTempRange</name>
     <message>
+        <source>最小值须比最大值至少低0.2度，请修改！</source>
+        <translation>Минимум должен быть хотя бы на 0,2 градуса ниже максимума, исправьте!</translation>
+    </message>
+    <message>
         <source>温度范围设置</source>
         <translation>Диапазон температур</translation>
     </message>

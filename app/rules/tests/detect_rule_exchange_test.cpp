@@ -7,6 +7,7 @@
 #include "rule_db_fixture.h"
 #include "rules/data_sql.h"
 #include "rules/detect_rule_import_export.h"
+#include "rules/job_progress.h"
 #include "rules/xls_writer.h"
 #include "basekit.h"
 #include "stand_in_disk.h"
@@ -156,6 +157,7 @@ private slots:
     void import_unwritable_picture_keeps_database_and_pictures();
     void import_removes_only_stale_staging_folders();
     void import_stop_keeps_the_rows_before();
+    void progress_passes_whole_percents();
 
 private:
     int export_rules(const QString& folder, bool station, bool transmission, bool distribution);
@@ -784,6 +786,24 @@ void DetectRuleExchangeTest::import_stop_keeps_the_rows_before()
         lines << args.at(0).toString();
     }
     QVERIFY2(lines.filter("2 / 3").size() == 1, qPrintable(lines.join('\n')));
+}
+
+void DetectRuleExchangeTest::progress_passes_whole_percents()
+{
+    // However many rows, the bar gets a step per whole percent at most, in
+    // order, and always the last one: it ends full, never beyond.
+    for (const qint64 total : {1, 3, 7, 100, 6004}) {
+        JobProgress progress(total);
+        QList<qint64> passed;
+        for (qint64 step = 1; step <= total; ++step) {
+            if (progress.passes(step)) passed << step;
+        }
+        QVERIFY2(!passed.isEmpty() && passed.size() <= 101, qPrintable(QString::number(total)));
+        QCOMPARE(passed.last(), total);
+        for (int i = 1; i < passed.size(); ++i) {
+            QVERIFY(passed[i] * 100 / total > passed[i - 1] * 100 / total);
+        }
+    }
 }
 
 QTEST_MAIN(DetectRuleExchangeTest)

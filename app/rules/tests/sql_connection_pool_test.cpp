@@ -26,6 +26,7 @@ private slots:
     void pool_connection_per_thread();
     void pool_heartbeat_writes_row_one();
     void pool_heartbeat_fails_without_database();
+    void pool_heartbeat_does_not_wait_for_a_writer();
     void template_copied_once_and_writable();
 
 private:
@@ -97,6 +98,41 @@ void SqlConnectionPoolTest::pool_heartbeat_fails_without_database()
     m_guard.expect(QRegularExpression(QStringLiteral("cannot open")));
     QVERIFY(!SqlConnectionPool::instance()->open(m_db.dir() + QStringLiteral("/missing/DBPyravue.db")));
     QVERIFY(!SqlConnectionPool::instance()->heartbeat());
+}
+
+void SqlConnectionPoolTest::pool_heartbeat_does_not_wait_for_a_writer()
+{
+    const QString before = rule_db_scalar(m_db.path(), QStringLiteral("SELECT heartbeat_time FROM t_heartbeat WHERE id = 1")).toString();
+    int waits_ms = 0;
+    {
+        PooledConnection holder;
+        QVERIFY(holder.open_connection() != nullptr);
+        QSqlQuery timeout(*holder.open_connection());
+        QVERIFY(timeout.exec(QStringLiteral("PRAGMA busy_timeout")) && timeout.next());
+        waits_ms = timeout.value(0).toInt();
+    }
+    QVERIFY(waits_ms > 0);
+    {
+        // Another connection in the midst of a write, as an import is.
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        writer.setDatabaseName(m_db.path());
+        QVERIFY(writer.open());
+        QSqlQuery write(writer);
+        QVERIFY(write.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QVERIFY(SqlConnectionPool::instance()->heartbeat());
+        QVERIFY(write.exec(QStringLiteral("ROLLBACK")));
+        writer.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+    QCOMPARE(rule_db_scalar(m_db.path(), QStringLiteral("SELECT heartbeat_time FROM t_heartbeat WHERE id = 1")).toString(),
+             before);
+    // The next beat writes, and the connection waits for writers as before.
+    QVERIFY(SqlConnectionPool::instance()->heartbeat());
+    QVERIFY(rule_db_scalar(m_db.path(), QStringLiteral("SELECT heartbeat_time FROM t_heartbeat WHERE id = 1")).toString() != before);
+    PooledConnection again;
+    QSqlQuery after(*again.open_connection());
+    QVERIFY(after.exec(QStringLiteral("PRAGMA busy_timeout")) && after.next());
+    QCOMPARE(after.value(0).toInt(), waits_ms);
 }
 
 void SqlConnectionPoolTest::template_copied_once_and_writable()

@@ -163,7 +163,9 @@ void ViewToolsRoadTest::view_tools_isotherm_palette_copy_tables_thumbnail_note()
         }
         const float low = first.low;
         const float span = first.span;
-        QVERIFY2(RoadWindow::retype(road.find_item("input_range_min_text"), t.text), t.text);
+        // A maximum above every minimum tried.
+        QVERIFY(RoadWindow::retype(road.find_item("input_range_max"), "2000"));
+        QVERIFY2(RoadWindow::retype(road.find_item("input_range_min"), t.text), t.text);
         QVERIFY(RoadWindow::click(road.find_item("btn_range_ok")));
         if (t.outcome == roadtest::Typed::taken) {
             QVERIFY2(!range->isVisible(), t.text);
@@ -178,6 +180,26 @@ void ViewToolsRoadTest::view_tools_isotherm_palette_copy_tables_thumbnail_note()
         if (t.unit == TEMP_UNIT_FAHRENHEIT) road.save_screen(kTest, "2b-isotherm-range-refused");
     }
     QVERIFY(thermframe_set_temperature_unit(doc, TEMP_UNIT_CELSIUS));
+    // A minimum above the maximum, or less than the band's least span below
+    // it, is refused and says so; the band keeps the range it had.
+    for (const char* max : {"40", "50.1"}) {
+        if (!range->isVisible()) {
+            QVERIFY(RoadWindow::click_at(isotherm, isotherm->button_rect(WndIRIsotherm::kEditRange).center()));
+        }
+        const float low = first.low;
+        const float span = first.span;
+        QVERIFY(RoadWindow::retype(road.find_item("input_range_min"), "50"));
+        QVERIFY(RoadWindow::retype(road.find_item("input_range_max"), max));
+        QVERIFY(RoadWindow::click(road.find_item("btn_range_ok")));
+        QVERIFY2(range->isVisible() && range_error->isVisible(), max);
+        QCOMPARE(range_error->property("text").toString(),
+                 QCoreApplication::translate("ItemWndTempRange", "最小值须比最大值至少低0.2度，请修改！"));
+        QVERIFY(range_min->property("bRefused").toBool());
+        QCOMPARE(first.low, low);
+        QCOMPARE(first.span, span);
+    }
+    road.save_screen(kTest, "2c-isotherm-min-above-max");
+    QVERIFY(RoadWindow::click(road.find_item("btn_range_cancel")));
 
     // --- Palette: the bar beside the picture, the menu picks rainbow. ---
     auto* palette = qobject_cast<WndIRPalette*>(road.find_item("wnd_ir_palette"));
