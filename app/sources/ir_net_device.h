@@ -118,6 +118,11 @@ private:
     static void cb_disconnected(void* user);
     void on_cb_disconnected();
     void load_lens_ranges();
+    // Asks the camera for a lens and range on the request thread; the GUI
+    // thread takes them once the camera did (by_hand: the view hears the
+    // answer).
+    void request_len_and_meas_range(int len_type, int range, bool by_hand);
+    void take_len_and_meas_range(int len_type, int range, bool ok, bool by_hand);
     // Sends a request the camera may answer late on the request thread; its
     // result is logged.
     void send_request(const char* name, bool (*request)(void*));
@@ -164,7 +169,7 @@ private:
     QString m_ip;
     QString m_discover_mac;
     // Guards the lens and range fields between the frame thread's automatic
-    // switch and a switch by hand, each held across its call to the camera.
+    // switch and a switch by hand; never held across a call to the camera.
     mutable QMutex m_range_mutex;
     std::map<int, std::vector<RangeInfo>> m_len_ranges;
     int m_tick_count = 0;

@@ -425,8 +425,9 @@ void CameraRoadTest::controls_reach_the_camera()
     QVERIFY(RoadWindow::click(range_combo));
     QVERIFY(!road.save_screen("camera_road", "6-range-list").isEmpty());
     QVERIFY(RoadWindow::click(road.find_item("combo_meas_range_item_1")));
+    QVERIFY(RoadWindow::wait_for([&] { return !received(camera, 163, 128).isEmpty(); }));
     QCOMPARE(received(camera, 163, 128), QList<QByteArray>{lens_and_range(0, 1)});
-    QCOMPARE(source->current_range(), 1);
+    QVERIFY(RoadWindow::wait_for([&] { return source->current_range() == 1; }));
     QCOMPARE(range_combo->property("strCurText").toString(), QString("100 - 650"));
 
     // Automatic: the picture stays below 150 degrees, so after 52 frames the
@@ -446,18 +447,21 @@ void CameraRoadTest::controls_reach_the_camera()
         return range_combo->property("strCurText").toString() == "-20 - 150" &&
                !road.find_item("text_auto_range")->isVisible();
     }));
-    QCOMPARE(source->current_range(), 0);
+    QVERIFY(RoadWindow::wait_for([&] { return source->current_range() == 0; }));
     QVERIFY(!road.save_screen("camera_road", "7-auto-range").isEmpty());
 
     // The other lens ("13mm wide") takes its first range, then its second:
     // the camera offers every range the calibration lists for it.
     QVERIFY(RoadWindow::click(road.find_item("combo_len_type")));
     QVERIFY(RoadWindow::click(road.find_item("combo_len_type_item_1")));
+    QVERIFY(RoadWindow::wait_for([&] { return received(camera, 163, 128).size() == 3; }));
     QCOMPARE(received(camera, 163, 128).last(), lens_and_range(1, 0));
+    QVERIFY(RoadWindow::wait_for([&] { return !road.find_item("text_lens_pending")->isVisible(); }));
     QVERIFY(RoadWindow::click(range_combo));
     QCOMPARE(range_combo->property("listText").toStringList(), (QStringList{"-20 - 150", "100 - 650"}));
     QVERIFY(RoadWindow::click(road.find_item("combo_meas_range_item_1")));
-    QCOMPARE(received(camera, 163, 128).size(), 4);
+    QVERIFY(RoadWindow::wait_for([&] { return received(camera, 163, 128).size() == 4; }));
+    QVERIFY(RoadWindow::wait_for([&] { return !road.find_item("text_lens_pending")->isVisible(); }));
     QCOMPARE(received(camera, 163, 128).last(), lens_and_range(1, 1));
     QCOMPARE(range_combo->property("nCurIndex").toInt(), 1);
     QCOMPARE(int(camera.model().lens_index), 1);
@@ -578,7 +582,7 @@ void CameraRoadTest::picture_copy_rotation_palette_panels_alarm()
     for (int range : {1, 0}) {
         QVERIFY(RoadWindow::click(range_combo));
         QVERIFY(RoadWindow::click(road.find_item(QString("combo_meas_range_item_%1").arg(range))));
-        QCOMPARE(source->current_range(), range);
+        QVERIFY(RoadWindow::wait_for([&] { return source->current_range() == range; }));
         const uint64_t now = camera.stats().temperature_frames;
         QVERIFY(RoadWindow::wait_for([&] { return camera.stats().temperature_frames >= now + 5; }));
     }
@@ -595,11 +599,9 @@ void CameraRoadTest::picture_copy_rotation_palette_panels_alarm()
     headsim::HeadSimulator head;
     QVERIFY(head.start());
     QQuickItem* ptz = road.find_item("ptz_ctrl");
-    QVariant connected;
-    QVERIFY(QMetaObject::invokeMethod(ptz, "connect_ptz", Q_RETURN_ARG(QVariant, connected),
-                                      Q_ARG(QVariant, QString("127.0.0.1:%1").arg(head.port()))));
-    QVERIFY(connected.toBool());
-    QVERIFY(ptz->isVisible());
+    QVERIFY(QMetaObject::invokeMethod(ptz, "connect_ptz", Q_ARG(QVariant, QString("127.0.0.1:%1").arg(head.port()))));
+    QVERIFY(RoadWindow::wait_for([&] { return ptz->isVisible(); }));
+    QVERIFY(!road.find_item("text_ptz_state")->isVisible());
     QQuickItem* alarms = road.find_item("area_warning");
     QVERIFY(alarms->isVisible());
     QQuickItem* add_alarm = road.find_item("btn_add_warning");
@@ -762,7 +764,7 @@ void CameraRoadTest::auto_keeps_the_picture_ranged_frame_after_frame()
     QQuickItem* range_combo = road.find_item("combo_meas_range");
     QVERIFY(RoadWindow::click(range_combo));
     QVERIFY(RoadWindow::click(road.find_item("combo_meas_range_item_1")));
-    QCOMPARE(source->current_range(), 1);
+    QVERIFY(RoadWindow::wait_for([&] { return source->current_range() == 1; }));
     QVERIFY(camera_sends_frames(camera, 5));
     QVERIFY(RoadWindow::click_at(palette, QPointF(palette->width() / 2, palette->height() - 12)));
     PaletteType type = PALETTE_TYPE_MANUAL;
@@ -809,7 +811,7 @@ void CameraRoadTest::auto_keeps_the_picture_ranged_frame_after_frame()
     // spreads again, on 20 frames in a row, and the bar with it.
     QVERIFY(RoadWindow::click(range_combo));
     QVERIFY(RoadWindow::click(road.find_item("combo_meas_range_item_0")));
-    QCOMPARE(source->current_range(), 0);
+    QVERIFY(RoadWindow::wait_for([&] { return source->current_range() == 0; }));
     QVERIFY(camera_sends_frames(camera, 3));
     mismatches = check_frames(20, true);
     QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches));
