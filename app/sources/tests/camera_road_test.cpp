@@ -27,6 +27,10 @@
 //   refused; when frames resume it is live again.
 // - The status bar follows a rotation and a camera found again at another
 //   size; the clip editor's size label follows the recording shown.
+// - Every request a camera or its pan-tilt head may answer late leaves the
+//   GUI thread: while the device takes its time the window shows the
+//   request pending and its timers keep ticking; a device that never
+//   answers ends in a message.
 #include "browse/model_ir_info.h"
 #include "head_simulator.h"
 #include "message_guard.h"
@@ -37,6 +41,7 @@
 #include "shell/data_config.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_net_device.h"
+#include "sources/ptz_control.h"
 #include "sources/source_settings.h"
 #include "test_camera.h"
 #include "test_folders.h"
@@ -53,6 +58,11 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 
 using roadtest::RoadWindow;
@@ -79,6 +89,8 @@ private slots:
     void clip_editor_size_label_follows_the_recording_shown();
     void slow_camera_opens_while_another_streams();
     void stalled_camera_waits_and_comes_back();
+    void late_answers_leave_the_window_live_data();
+    void late_answers_leave_the_window_live();
 
 private:
     roadtest::TestFolders m_folders;
@@ -273,7 +285,45 @@ bool shows_item(const RoadWindow& road, const QString& name)
     return shown_item(road, name) != nullptr;
 }
 
+// A pan-tilt head that never answers a connect: a listening socket whose
+// one-place queue a first link fills, so that the kernel drops every later
+// connection request unanswered.
+struct SilentHead {
+    int listener = -1;
+    int filler = -1;
+    int port = 0;
+
+    bool start()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(listener, 0) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return false;
+        }
+        port = ntohs(address.sin_port);
+        filler = socket(AF_INET, SOCK_STREAM, 0);
+        return filler >= 0 && ::connect(filler, reinterpret_cast<sockaddr*>(&address), length) == 0;
+    }
+    ~SilentHead()
+    {
+        for (int fd : {filler, listener}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+};
+
+// The requests of a camera window that reach a device.
+enum class LateRequest { RangeByHand, LensByHand, AutomaticRange, Correction, FocusMotor, RangeNeverAnswered, HeadConnect };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(LateRequest)
 
 void CameraRoadTest::edition_names()
 {
@@ -1125,6 +1175,135 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
     QVERIFY(RoadWindow::wait_for([&] { return !std::isnan(palette->level_temp()); }));
     QVERIFY(!road.save_screen("camera-stalled", "2-live-again").isEmpty());
 
+    QVERIFY(close_first_tab(road));
+    camera.stop();
+}
+
+void CameraRoadTest::late_answers_leave_the_window_live_data()
+{
+    QTest::addColumn<LateRequest>("request");
+    QTest::newRow("range by hand") << LateRequest::RangeByHand;
+    QTest::newRow("lens by hand") << LateRequest::LensByHand;
+    QTest::newRow("automatic range") << LateRequest::AutomaticRange;
+    QTest::newRow("correction") << LateRequest::Correction;
+    QTest::newRow("focus motor") << LateRequest::FocusMotor;
+    QTest::newRow("range never answered") << LateRequest::RangeNeverAnswered;
+    QTest::newRow("pan-tilt head connect") << LateRequest::HeadConnect;
+}
+
+void CameraRoadTest::late_answers_leave_the_window_live()
+{
+    QFETCH(LateRequest, request);
+    camsim::CameraSim camera;
+    std::string error;
+    QVERIFY2(start_test_camera(camera, &error), error.c_str());
+    AppShell shell;
+    QVERIFY(shell.load_main_window());
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 860)));
+    WndIRShow* view = nullptr;
+    IRNetDevice* source = open_camera_window(road, camera, view);
+    QVERIFY(source != nullptr);
+    QVERIFY(camera_sends_frames(camera, 3));
+    auto* ptz = qobject_cast<PtzControl*>(road.find_object("ptz_control"));
+    QVERIFY(ptz != nullptr);
+    // The window's own connect to a head at the camera's address is over.
+    QVERIFY(RoadWindow::wait_for([&] { return !ptz->is_connecting(); }));
+
+    // From now on the camera answers 4 s late (one that never answers: an
+    // hour), and the GUI thread's ticks are counted.
+    const bool mute = request == LateRequest::RangeNeverAnswered;
+    camera.set_answer_delay(mute ? 3600 * 1000 : 4000);
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(50);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start();
+
+    // What the device received of the request, what shows it pending, and
+    // whether it came to its end.
+    std::function<bool()> answered;
+    std::function<bool()> pending;
+    SilentHead head;
+    QSignalSpy head_done(ptz, &PtzControl::sig_connect_done);
+    QQuickItem* range_combo = road.find_item("combo_meas_range");
+    QQuickItem* lens_pending = road.find_item("text_lens_pending");
+    switch (request) {
+    case LateRequest::RangeByHand:
+    case LateRequest::RangeNeverAnswered:
+        QVERIFY(RoadWindow::click(range_combo));
+        QVERIFY(RoadWindow::click(road.find_item("combo_meas_range_item_1")));
+        answered = [&] { return received(camera, 163, 128).size() == 1 && !lens_pending->isVisible(); };
+        pending = [&] { return lens_pending->isVisible(); };
+        break;
+    case LateRequest::LensByHand:
+        QVERIFY(RoadWindow::click(road.find_item("combo_len_type")));
+        QVERIFY(RoadWindow::click(road.find_item("combo_len_type_item_1")));
+        answered = [&] { return received(camera, 163, 128) == QList<QByteArray>{lens_and_range(1, 0)} &&
+                                !lens_pending->isVisible(); };
+        pending = [&] { return lens_pending->isVisible(); };
+        break;
+    case LateRequest::AutomaticRange:
+        // The range by hand first (answered late too), then the automatic
+        // range switches back.
+        QVERIFY(RoadWindow::click(range_combo));
+        QVERIFY(RoadWindow::click(road.find_item("combo_meas_range_item_1")));
+        QVERIFY(RoadWindow::wait_for([&] { return !lens_pending->isVisible(); }, 60000));
+        QVERIFY(RoadWindow::click(road.find_item("check_auto_range")));
+        QVERIFY(RoadWindow::wait_for([&] { return road.find_item("text_auto_range")->isVisible(); }, 30000));
+        ticks = 0;
+        answered = [&] { return received(camera, 163, 128).size() == 2 && !road.find_item("text_auto_range")->isVisible(); };
+        pending = [&] { return road.find_item("text_auto_range")->isVisible(); };
+        break;
+    case LateRequest::Correction:
+        QVERIFY(RoadWindow::click(road.find_item("btn_correct")));
+        answered = [&] { return received(camera, 164, 139).size() == 1; };
+        pending = [&] { return received(camera, 164, 139).isEmpty(); };
+        break;
+    case LateRequest::FocusMotor:
+        road.key_press(Qt::Key_F5);
+        road.key_release(Qt::Key_F5);
+        answered = [&] { return received(camera, 164, 131).size() == 1 && received(camera, 164, 132).size() == 1; };
+        pending = [&] { return received(camera, 164, 131).isEmpty(); };
+        break;
+    case LateRequest::HeadConnect:
+        QVERIFY(head.start());
+        QVERIFY(QMetaObject::invokeMethod(road.find_item("ptz_ctrl"), "connect_ptz",
+                                          Q_ARG(QVariant, QString("127.0.0.1:%1").arg(head.port))));
+        // A command behind the connect leaves at once too.
+        QVERIFY(ptz->ptz_direction(1));
+        answered = [&] { return !head_done.isEmpty(); };
+        pending = [&] { return ptz->is_connecting(); };
+        break;
+    }
+    QVERIFY(pending());
+    QVERIFY(!answered());
+    const auto step = [](const char* name) { return QString(QTest::currentDataTag()).replace(' ', '-') + '-' + name; };
+    QVERIFY(!road.save_screen("camera-late", step("pending")).isEmpty());
+    if (mute) {
+        m_guard.expect(QRegularExpression("did not take lens"));
+        QQuickWindow* box = road.find_window("message_box_net_device");
+        QVERIFY(RoadWindow::wait_for([&] { return box->isVisible(); }, 120000));
+        QCOMPARE(box->property("strText").toString(),
+                 QCoreApplication::translate("ItemWndIRNetDevice", "相机拒绝了该镜头或测温挡，或没有应答"));
+        QVERIFY(!lens_pending->isVisible());
+        QCOMPARE(range_combo->property("strCurText").toString(), QString("-20 - 150"));
+        QCOMPARE(source->current_range(), 0);
+        QVERIFY(!road.save_screen("camera-late", step("message")).isEmpty());
+        QVERIFY(RoadWindow::click(RoadWindow(box).find_item("message_box_ok")));
+    } else {
+        QVERIFY(RoadWindow::wait_for(answered, 120000));
+    }
+    // A GUI thread held for the 4 s would have ticked once or twice.
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    if (request == LateRequest::HeadConnect) {
+        QCOMPARE(head_done.at(0).at(0).toBool(), false);
+        QVERIFY(!road.find_item("ptz_ctrl")->isVisible());
+    } else if (request == LateRequest::RangeByHand) {
+        QCOMPARE(range_combo->property("strCurText").toString(), QString("100 - 650"));
+    }
+    QVERIFY(!road.save_screen("camera-late", step("answered")).isEmpty());
+    camera.set_answer_delay(0);
     QVERIFY(close_first_tab(road));
     camera.stop();
 }
