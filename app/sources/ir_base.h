@@ -69,6 +69,8 @@ public:
     virtual QString get_file_path() const { return m_str_file_path; }
     virtual QString get_file_name() const { return QString(); }
     virtual QString get_ir_name() const { return QString(); }
+    // What tells two sources of one name apart (a camera's address).
+    virtual QString get_ir_detail() const { return QString(); }
     virtual bool start_capture() { return false; }
     virtual void stop_capture() {}
     virtual bool is_connected() const { return false; }

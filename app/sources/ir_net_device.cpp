@@ -502,13 +502,15 @@ void IRNetDevice::send_request(const char* name, bool (*request)(void*))
 
 void IRNetDevice::request_len_pos()
 {
-    if (!supports_len_pos()) {
+    if (!supports_len_pos() || m_len_pos_asked.exchange(true)) {
         return;
     }
     void* stream = m_stream;
     m_requests->post([this, stream] {
         uint16_t position = 0;
-        if (!wirereel_get_len_pos(stream, position)) {
+        const bool known = wirereel_get_len_pos(stream, position);
+        m_len_pos_asked.store(false);
+        if (!known) {
             return;
         }
         // Dropped by Qt when this source is gone meanwhile.

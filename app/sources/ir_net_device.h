@@ -52,6 +52,7 @@ public:
     // none. Its recording settings and file names go by it.
     QString get_file_name() const override { return m_sn.isEmpty() ? m_ip : m_sn; }
     QString get_ir_name() const override { return get_file_name(); }
+    QString get_ir_detail() const override { return m_ip; }
     bool is_connected() const override { return m_connected.load(); }
     bool temperature_correct() override;
     int get_len_pos() override;
@@ -150,6 +151,9 @@ private:
     ThreadDeviceRequests* m_requests = nullptr;
     // The lens position the camera last reported (GUI thread).
     int m_len_pos = 0;
+    // A question for the lens position waits for its answer: the poll asks
+    // no second one behind it.
+    std::atomic<bool> m_len_pos_asked{false};
     ThreadCapture* m_thread_capture = nullptr;
     // Guards the per-frame recorder: the frame thread never wakes one that
     // is being made or deleted.

@@ -1051,6 +1051,11 @@ void CameraRoadTest::slow_camera_opens_while_another_streams()
                                       Q_ARG(QVariant, QString())));
     QVERIFY(road.find_item("doc_tab_1") != nullptr);
     QVERIFY(RoadWindow::wait_for([&] { return shows_item(road, "text_connecting"); }));
+    // The status bar names the camera being connected, no longer the other.
+    QQuickItem* status = road.find_item("status_text");
+    const auto status_text = [&] { return status->property("text").toString(); };
+    QVERIFY2(status_text().contains("slow (" + slow_address + ")"), qPrintable(status_text()));
+    QVERIFY(!status_text().contains("160 x 120"));
     QVERIFY(!road.save_screen("camera-slow", "1-connecting").isEmpty());
 
     // Meanwhile the user goes back to the other camera: its picture moves.
@@ -1062,6 +1067,7 @@ void CameraRoadTest::slow_camera_opens_while_another_streams()
     QObject::connect(live_source, &IRNetDevice::sig_update_ctrl_with_frame, &frames, [&] { ++shown_frames; },
                      Qt::QueuedConnection);
     QVERIFY(RoadWindow::wait_for([&] { return shown_frames >= 10; }));
+    QVERIFY(RoadWindow::wait_for([&] { return status_text().contains("160 x 120"); }));
     QVERIFY(!road.save_screen("camera-slow", "2-other-camera-live").isEmpty());
     QVERIFY(!shows_item(road, "text_connecting"));
     QCOMPARE(slow.stats().temperature_frames, uint64_t(0));
@@ -1069,6 +1075,7 @@ void CameraRoadTest::slow_camera_opens_while_another_streams()
     // The slow camera arrives in its tab.
     QVERIFY(RoadWindow::click(road.find_item("doc_tab_1")));
     QVERIFY(RoadWindow::wait_for([&] { return !shows_item(road, "text_connecting"); }, 60000));
+    QVERIFY(RoadWindow::wait_for([&] { return status_text().contains("160 x 120"); }));
     QVERIFY(camera_sends_frames(slow, 3));
     QVERIFY(!road.save_screen("camera-slow", "3-connected").isEmpty());
 
