@@ -669,6 +669,15 @@ void CameraRoadTest::picture_copy_rotation_palette_panels_alarm()
         QVERIFY(!road.save_screen("camera_road", QString("12-language-%1").arg(language)).isEmpty());
     }
     QVERIFY(QMetaObject::invokeMethod(road.window(), "set_language", Q_ARG(QVariant, 1)));
+    // The head drops its link: the panel says so until the reconnect timer
+    // found the head again.
+    QVERIFY(head.wait_for_connections(1));
+    head.drop_link();
+    QQuickItem* ptz_state = road.find_item("text_ptz_state");
+    QVERIFY(RoadWindow::wait_for([&] { return ptz_state->isVisible(); }));
+    QVERIFY(!road.save_screen("camera_road", "12b-pan-tilt-link-lost").isEmpty());
+    QVERIFY(RoadWindow::wait_for([&] { return !ptz_state->isVisible(); }, 30000));
+    QVERIFY(head.wait_for_connections(2));
 
     // A rectangle alarmed whatever it sees keeps the alarm colour on every
     // frame shown, across the alarm timer's ticks.
