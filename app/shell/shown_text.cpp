@@ -42,7 +42,7 @@ QString from_outside(const QString& text)
 QString in_list(const QString& name, const QString& detail, const QStringList& names)
 {
     const QString shown = from_outside(name);
-    return names.count(name) > 1 ? QStringLiteral("%1 (%2)").arg(shown, from_outside(detail)) : shown;
+    return names.count(name) > 1 && !detail.isEmpty() ? QStringLiteral("%1 (%2)").arg(shown, from_outside(detail)) : shown;
 }
 
 }  // namespace shown_text

@@ -20,8 +20,8 @@ bool is_hidden(uint code);
 
 // A name from outside as a list shows it among `names` (the names of the
 // whole list, its own included): as sent, followed by " (detail)" when
-// another entry has the same name, so that two devices of one name read
-// apart.
+// another entry has the same name and there is a detail, so that two
+// devices of one name read apart.
 QString in_list(const QString& name, const QString& detail, const QStringList& names);
 
 }  // namespace shown_text
