@@ -85,9 +85,18 @@ bool ManagerChartTrend::update_ctrl_with_trend(int n_id_ir)
 
 QString ManagerChartTrend::get_ir_name(int n_id_ir)
 {
-    IRBase* source = find_ir_source(n_id_ir);
-    // A camera's name is its serial number, shown as sent.
-    return source != nullptr ? shown_text::from_outside(source->get_ir_name()) : QString();
+    QMutexLocker lock(&m_mutex);
+    IRBase* source = m_map_ir.value(n_id_ir, nullptr);
+    if (source == nullptr) {
+        return QString();
+    }
+    // A camera's name is its serial number, shown as sent; two cameras of
+    // one serial number read apart by their addresses.
+    QStringList names;
+    for (IRBase* other : m_map_ir) {
+        names << other->get_ir_name();
+    }
+    return shown_text::in_list(source->get_ir_name(), source->get_ir_detail(), names);
 }
 
 int ManagerChartTrend::get_ir_unit(int n_id_ir)

@@ -188,6 +188,7 @@ Window {
         onSig_create_wnd: id_wnd_client.create_wnd(index, index_type, type, path, folder)
         onSig_open_wnd: id_wnd_client.open_wnd(index, folder, path)
         onSig_open_nd_wnd: id_wnd_client.open_nd_wnd(index, sn, address, mac, camera_id)
+        onSig_connecting_nd_wnd: id_wnd_client.connecting_nd_wnd(index, sn, address)
         onSig_show_wnd: id_wnd_client.show_wnd(index)
         onSig_close_wnd: id_wnd_client.close_wnd(index)
         onSig_about: id_wnd_about.visible = true

@@ -39,4 +39,10 @@ QString from_outside(const QString& text)
     return shown;
 }
 
+QString in_list(const QString& name, const QString& detail, const QStringList& names)
+{
+    const QString shown = from_outside(name);
+    return names.count(name) > 1 && !detail.isEmpty() ? QStringLiteral("%1 (%2)").arg(shown, from_outside(detail)) : shown;
+}
+
 }  // namespace shown_text

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace shown_text {
 
@@ -16,5 +17,11 @@ QString from_outside(const QString& text);
 // Whether a character is one that from_outside writes visibly: a control,
 // format, surrogate, line or paragraph separator code.
 bool is_hidden(uint code);
+
+// A name from outside as a list shows it among `names` (the names of the
+// whole list, its own included): as sent, followed by " (detail)" when
+// another entry has the same name and there is a detail, so that two
+// devices of one name read apart.
+QString in_list(const QString& name, const QString& detail, const QStringList& names);
 
 }  // namespace shown_text

@@ -69,6 +69,8 @@ public:
     virtual QString get_file_path() const { return m_str_file_path; }
     virtual QString get_file_name() const { return QString(); }
     virtual QString get_ir_name() const { return QString(); }
+    // What tells two sources of one name apart (a camera's address).
+    virtual QString get_ir_detail() const { return QString(); }
     virtual bool start_capture() { return false; }
     virtual void stop_capture() {}
     virtual bool is_connected() const { return false; }
@@ -99,8 +101,9 @@ public:
     // A live source connected whose first valid frame has not arrived: it has
     // no temperature to show.
     virtual bool is_waiting_for_frames() const { return false; }
-    // Switches the camera's lens and measuring range by hand; false when the
-    // camera refuses (a source without a camera has none to switch).
+    // Switches the camera's lens and measuring range by hand; false when it
+    // is refused at once (a source without a camera has none to switch). A
+    // camera answers later: the view's sig_lens_switched brings its answer.
     virtual bool set_len_and_meas_range(int len_type, int range);
     // Sets one key of the picture's user data, keeping the others: in the
     // frame document, or where the source keeps the user data it saves.
@@ -219,6 +222,9 @@ protected:
     // The selected analysis of the frame document, or null.
     void* selected_ana() const;
     void refresh_palette_bar() const;
+    // The frame's temperatures stand for other values now (a parameter, the
+    // lens or the range changed): the bar and the temperature texts follow.
+    void temperatures_changed();
     // The line-profile and histogram charts re-read their objects on a timer
     // of their own: a source whose frames change starts it when it opens.
     void start_chart_refresh() const;

@@ -188,22 +188,26 @@ bool IRBase::set_ir_property(const QJsonObject& json)
             qCWarning(lc_source) << "failed vy_nd_plus_set_len_and_meas_range: " << integer << "," << range;
             return false;
         }
-        qCDebug(lc_source) << "successed p_nd_plus_set_len_and_meas_range";
-        changed = true;
+        qCDebug(lc_source) << "lens and range asked of the camera";
     }
     if (json.contains("strSettingAutoTempRange")) {
         m_b_auto_temp_range = json.value("strSettingAutoTempRange").toBool();
     }
     set_source_property(json);
     if (changed) {
-        set_use_temperature_para(false);
-        // The same levels stand for other temperatures now.
-        refresh_palette_bar();
-        if (m_p_wnd_ir_show != nullptr) {
-            emit m_p_wnd_ir_show->sig_update_ir_temp_info();
-        }
+        temperatures_changed();
     }
     return true;
+}
+
+void IRBase::temperatures_changed()
+{
+    set_use_temperature_para(false);
+    // The same levels stand for other temperatures now.
+    refresh_palette_bar();
+    if (m_p_wnd_ir_show != nullptr) {
+        emit m_p_wnd_ir_show->sig_update_ir_temp_info();
+    }
 }
 
 QJsonObject IRBase::get_ir_param_info() const

@@ -340,17 +340,58 @@ int IRNetDevice::current_range() const
 
 bool IRNetDevice::set_len_and_meas_range(int len_type, int range)
 {
-    QMutexLocker lock(&m_range_mutex);
-    if (m_stream == nullptr ||
-        !wirereel_set_len_and_meas_range(m_stream, static_cast<LenType>(len_type), static_cast<MeasRange>(range))) {
-        return false;
+    {
+        // A lens or range the camera does not offer is refused here.
+        QMutexLocker lock(&m_range_mutex);
+        const auto lens = m_len_ranges.find(len_type);
+        if (m_stream == nullptr || lens == m_len_ranges.end() ||
+            std::none_of(lens->second.cbegin(), lens->second.cend(),
+                         [range](const RangeInfo& info) { return info.range == range; })) {
+            return false;
+        }
     }
-    m_n_len_type = len_type;
-    m_n_meas_range = m_n_meas_range_next = range;
-    m_n_range_count = 0;
-    m_b_range_set = true;
-    m_n_range_wait = 0;
+    request_len_and_meas_range(len_type, range, true);
     return true;
+}
+
+void IRNetDevice::request_len_and_meas_range(int len_type, int range, bool by_hand)
+{
+    void* stream = m_stream;
+    m_requests->post([this, stream, len_type, range, by_hand] {
+        const bool ok =
+            wirereel_set_len_and_meas_range(stream, static_cast<LenType>(len_type), static_cast<MeasRange>(range));
+        // Dropped by Qt when this source is gone meanwhile.
+        QMetaObject::invokeMethod(this, [this, len_type, range, ok, by_hand] {
+            take_len_and_meas_range(len_type, range, ok, by_hand);
+        }, Qt::QueuedConnection);
+    });
+}
+
+void IRNetDevice::take_len_and_meas_range(int len_type, int range, bool ok, bool by_hand)
+{
+    if (!ok) {
+        qCWarning(lc_source) << "the camera did not take lens" << len_type << "range" << range;
+    } else if (by_hand) {
+        QMutexLocker lock(&m_range_mutex);
+        m_n_len_type = len_type;
+        m_n_meas_range = m_n_meas_range_next = range;
+        m_n_range_count = 0;
+        m_b_range_set = true;
+        m_n_range_wait = 0;
+    } else {
+        qCInfo(lc_source) << "measuring range switched to" << range;
+    }
+    if (by_hand && ok) {
+        temperatures_changed();
+    }
+    if (m_p_wnd_ir_show == nullptr) {
+        return;
+    }
+    if (by_hand) {
+        emit m_p_wnd_ir_show->sig_lens_switched(ok);
+    } else {
+        emit m_p_wnd_ir_show->sig_end_check_temp_range();
+    }
 }
 
 bool IRNetDevice::check_temp_range(float frame_max)
@@ -376,16 +417,13 @@ bool IRNetDevice::check_temp_range(float frame_max)
     if (m_p_wnd_ir_show != nullptr) {
         emit m_p_wnd_ir_show->sig_start_check_temp_range(m_n_meas_range_next);
     }
-    if (m_stream != nullptr) {
-        wirereel_set_len_and_meas_range(m_stream, static_cast<LenType>(m_n_len_type),
-                                        static_cast<MeasRange>(m_n_meas_range_next));
-    }
+    // Taken at once, so that the next frames do not ask again; the view
+    // hears when the camera answered.
     m_n_meas_range = m_n_meas_range_next;
     m_b_range_set = true;
     m_n_range_wait = 0;
-    qCInfo(lc_source) << "measuring range switched to" << m_n_meas_range;
-    if (m_p_wnd_ir_show != nullptr) {
-        emit m_p_wnd_ir_show->sig_end_check_temp_range();
+    if (m_stream != nullptr) {
+        request_len_and_meas_range(m_n_len_type, m_n_meas_range, false);
     }
     return true;
 }
@@ -464,13 +502,15 @@ void IRNetDevice::send_request(const char* name, bool (*request)(void*))
 
 void IRNetDevice::request_len_pos()
 {
-    if (!supports_len_pos()) {
+    if (!supports_len_pos() || m_len_pos_asked.exchange(true)) {
         return;
     }
     void* stream = m_stream;
     m_requests->post([this, stream] {
         uint16_t position = 0;
-        if (!wirereel_get_len_pos(stream, position)) {
+        const bool known = wirereel_get_len_pos(stream, position);
+        m_len_pos_asked.store(false);
+        if (!known) {
             return;
         }
         // Dropped by Qt when this source is gone meanwhile.

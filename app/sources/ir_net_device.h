@@ -52,6 +52,7 @@ public:
     // none. Its recording settings and file names go by it.
     QString get_file_name() const override { return m_sn.isEmpty() ? m_ip : m_sn; }
     QString get_ir_name() const override { return get_file_name(); }
+    QString get_ir_detail() const override { return m_ip; }
     bool is_connected() const override { return m_connected.load(); }
     bool temperature_correct() override;
     int get_len_pos() override;
@@ -118,6 +119,11 @@ private:
     static void cb_disconnected(void* user);
     void on_cb_disconnected();
     void load_lens_ranges();
+    // Asks the camera for a lens and range on the request thread; the GUI
+    // thread takes them once the camera did (by_hand: the view hears the
+    // answer).
+    void request_len_and_meas_range(int len_type, int range, bool by_hand);
+    void take_len_and_meas_range(int len_type, int range, bool ok, bool by_hand);
     // Sends a request the camera may answer late on the request thread; its
     // result is logged.
     void send_request(const char* name, bool (*request)(void*));
@@ -145,6 +151,9 @@ private:
     ThreadDeviceRequests* m_requests = nullptr;
     // The lens position the camera last reported (GUI thread).
     int m_len_pos = 0;
+    // A question for the lens position waits for its answer: the poll asks
+    // no second one behind it.
+    std::atomic<bool> m_len_pos_asked{false};
     ThreadCapture* m_thread_capture = nullptr;
     // Guards the per-frame recorder: the frame thread never wakes one that
     // is being made or deleted.
@@ -164,7 +173,7 @@ private:
     QString m_ip;
     QString m_discover_mac;
     // Guards the lens and range fields between the frame thread's automatic
-    // switch and a switch by hand, each held across its call to the camera.
+    // switch and a switch by hand; never held across a call to the camera.
     mutable QMutex m_range_mutex;
     std::map<int, std::vector<RangeInfo>> m_len_ranges;
     int m_tick_count = 0;

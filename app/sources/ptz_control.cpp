@@ -1,6 +1,7 @@
 #include "sources/ptz_control.h"
 
 #include "panmount.h"
+#include "sources/thread_device_requests.h"
 
 #include <QLoggingCategory>
 #include <QTimer>
@@ -30,54 +31,69 @@ PtzControl::PtzControl(QObject* parent) : QObject(parent)
     m_timer = new QTimer(this);
     m_timer->setInterval(kReconnectMs);
     connect(m_timer, &QTimer::timeout, this, &PtzControl::slot_time_out);
+    m_requests = new ThreadDeviceRequests;
 }
 
 PtzControl::~PtzControl()
 {
     m_timer->stop();
+    // The request running now ends first: a connect within its 3 s.
+    delete m_requests;
+    m_requests = nullptr;
     // No status callback reaches this object once uninit returned.
     if (m_handle != nullptr) {
         vy_ptz_uninit(&m_handle);
     }
 }
 
+void PtzControl::set_connected(bool connected)
+{
+    if (m_connected.exchange(connected) != connected) {
+        emit sig_link_changed(connected);
+    }
+}
+
 bool PtzControl::on_status(int event, int, int, int, int, void* user)
 {
     auto* self = static_cast<PtzControl*>(user);
-    if (self == nullptr) {
+    if (self == nullptr || (event != PTZ_EVENT_CONNECTED && event != PTZ_EVENT_LINK_LOST)) {
         return true;
     }
-    if (event == PTZ_EVENT_CONNECTED) {
-        self->m_connected.store(true);
-    } else if (event == PTZ_EVENT_LINK_LOST) {
-        self->m_connected.store(false);
-    }
+    const bool connected = event == PTZ_EVENT_CONNECTED;
+    // Dropped by Qt when the object is gone meanwhile.
+    QMetaObject::invokeMethod(self, [self, connected] { self->set_connected(connected); }, Qt::QueuedConnection);
     return true;
 }
 
-bool PtzControl::connect_ptz(const QString& ip)
+void PtzControl::connect_ptz(const QString& ip)
 {
-    m_connected.store(false);
     if (m_handle == nullptr) {
-        return false;
+        emit sig_connect_done(false);
+        return;
     }
-    vy_ptz_disconnect(m_handle);
-    if (!vy_ptz_connect(m_handle, ip.toUtf8().constData(), &PtzControl::on_status, this)) {
-        qCInfo(lc_source) << "pan-tilt head not reached at" << ip;
-        return false;
-    }
-    m_ip = ip;
-    m_connected.store(true);
-    qCInfo(lc_source) << "connect_ptz:" << ip;
-    if (!m_timer->isActive()) {
-        m_timer->start();
-    }
-    return true;
-}
-
-bool PtzControl::reconnect_ptz(const QString&)
-{
-    return true;
+    m_connecting = true;
+    void* handle = m_handle;
+    const QByteArray address = ip.toUtf8();
+    m_requests->post([this, handle, address, ip] {
+        vy_ptz_disconnect(handle);
+        const bool ok = vy_ptz_connect(handle, address.constData(), &PtzControl::on_status, this);
+        QMetaObject::invokeMethod(this, [this, ok, ip] {
+            m_connecting = false;
+            if (!ok) {
+                qCInfo(lc_source) << "pan-tilt head not reached at" << ip;
+                set_connected(false);
+                emit sig_connect_done(false);
+                return;
+            }
+            qCInfo(lc_source) << "connect_ptz:" << ip;
+            m_ip = ip;
+            set_connected(true);
+            if (!m_timer->isActive()) {
+                m_timer->start();
+            }
+            emit sig_connect_done(true);
+        }, Qt::QueuedConnection);
+    });
 }
 
 bool PtzControl::is_reconnect_timer_running() const
@@ -87,43 +103,59 @@ bool PtzControl::is_reconnect_timer_running() const
 
 void PtzControl::slot_time_out()
 {
-    if (!m_connected.load()) {
-        qCInfo(lc_source) << "------------------------slot_time_out:" << m_ip;
+    if (!m_connected.load() && !m_connecting) {
+        qCInfo(lc_source) << "pan-tilt head reconnects to" << m_ip;
         connect_ptz(m_ip);
     }
 }
 
+bool PtzControl::send(const char* name, std::function<bool(void*)> command)
+{
+    if (m_handle == nullptr) {
+        return false;
+    }
+    void* handle = m_handle;
+    return m_requests->post([this, name, handle, command] {
+        if (!command(handle)) {
+            qCInfo(lc_source) << "pan-tilt head did not take" << name;
+            QMetaObject::invokeMethod(this, &PtzControl::sig_command_failed, Qt::QueuedConnection);
+        }
+    });
+}
+
 bool PtzControl::ptz_wiper_on()
 {
-    return m_handle != nullptr && vy_ptz_wiper_on(m_handle);
+    return send("wiper on", vy_ptz_wiper_on);
 }
 
 bool PtzControl::ptz_wiper_off()
 {
-    return m_handle != nullptr && vy_ptz_wiper_off(m_handle);
+    return send("wiper off", vy_ptz_wiper_off);
 }
 
 bool PtzControl::ptz_direction(int n)
 {
-    return m_handle != nullptr && vy_ptz_direction(m_handle, n);
+    return send("direction", [n](void* handle) { return vy_ptz_direction(handle, n); });
 }
 
 bool PtzControl::ptz_set_preset(int n)
 {
-    return m_handle != nullptr && vy_ptz_set_preset(m_handle, n);
+    return send("set preset", [n](void* handle) { return vy_ptz_set_preset(handle, n); });
 }
 
 bool PtzControl::ptz_goto_preset(int n)
 {
-    return m_handle != nullptr && vy_ptz_goto_preset(m_handle, n);
+    return send("go to preset", [n](void* handle) { return vy_ptz_goto_preset(handle, n); });
 }
 
 bool PtzControl::ptz_set_horizontal_speed(int speed)
 {
-    return m_handle != nullptr && vy_ptz_horizontal_speed(m_handle, head_speed(speed));
+    const int head = head_speed(speed);
+    return send("pan speed", [head](void* handle) { return vy_ptz_horizontal_speed(handle, head); });
 }
 
 bool PtzControl::ptz_set_vertical_speed(int speed)
 {
-    return m_handle != nullptr && vy_ptz_vertical_speed(m_handle, head_speed(speed));
+    const int head = head_speed(speed);
+    return send("tilt speed", [head](void* handle) { return vy_ptz_vertical_speed(handle, head); });
 }

@@ -1,15 +1,19 @@
 // The pan-tilt head under a camera, driven over panmount at the camera's
 // address: direction, presets, speeds and wiper for the camera window's
-// panel. Once a connect succeeded, a timer reconnects a head that reported
-// its link lost.
+// panel. The head may answer late or never, so its connect and every command
+// run one after another on a request thread; the results come back to this
+// object's thread as signals. Once a connect succeeded, a timer reconnects a
+// head that reported its link lost.
 #pragma once
 
 #include <QObject>
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 class QTimer;
+class ThreadDeviceRequests;
 
 class PtzControl : public QObject {
     Q_OBJECT
@@ -18,9 +22,12 @@ public:
     explicit PtzControl(QObject* parent = nullptr);
     ~PtzControl() override;
 
-    // ip: the head's address, optionally with ":port".
-    Q_INVOKABLE bool connect_ptz(const QString& ip);
-    Q_INVOKABLE bool reconnect_ptz(const QString& ip);
+    // ip: the head's address, optionally with ":port". Starts connecting;
+    // sig_connect_done brings the result.
+    Q_INVOKABLE void connect_ptz(const QString& ip);
+    // Each command is queued behind the others; false only when the head
+    // was never made. A command the head did not take brings
+    // sig_command_failed.
     Q_INVOKABLE bool ptz_wiper_on();
     Q_INVOKABLE bool ptz_wiper_off();
     // 0 left, 1 up, 2 right, 3 down, 4 left-up, 5 left-down, 6 right-up,
@@ -33,16 +40,30 @@ public:
     Q_INVOKABLE bool ptz_set_vertical_speed(int speed);
 
     bool is_connected() const { return m_connected.load(); }
+    // A connect is queued or running.
+    bool is_connecting() const { return m_connecting; }
     bool is_reconnect_timer_running() const;
+
+signals:
+    void sig_connect_done(bool b_connected);
+    // The link went up or down (a head that dropped it, a reconnection).
+    void sig_link_changed(bool b_connected);
+    void sig_command_failed();
 
 public slots:
     void slot_time_out();
 
 private:
     static bool on_status(int event, int error, int reserved1, int reserved2, int reserved3, void* user);
+    void set_connected(bool connected);
+    // Queues a command on the request thread.
+    bool send(const char* name, std::function<bool(void*)> command);
 
     void* m_handle = nullptr;
     std::atomic<bool> m_connected{false};
+    // GUI thread only.
+    bool m_connecting = false;
     QString m_ip;
     QTimer* m_timer = nullptr;
+    ThreadDeviceRequests* m_requests = nullptr;
 };

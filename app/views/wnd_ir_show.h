@@ -206,6 +206,8 @@ signals:
     void sig_show_wait_cold_wnd();
     void sig_start_check_temp_range(int n_temp_range);
     void sig_end_check_temp_range();
+    // The camera's answer to a lens and range chosen by hand.
+    void sig_lens_switched(bool b_ok);
     void sig_update_len_pos(int n_pos);
     void sig_capture_status(const QString& str_text, int n_status);
     void sig_stop_capture();

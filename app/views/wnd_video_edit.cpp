@@ -104,18 +104,16 @@ QString size_text_of(const QString& device_key)
 
 QJsonArray WndVideoEdit::get_device_list() const
 {
+    QStringList names;
+    for (auto it = m_devices.cbegin(); it != m_devices.cend(); ++it) {
+        names << it.key().section(';', 0, 0);
+    }
     QJsonArray devices;
     for (auto it = m_devices.cbegin(); it != m_devices.cend(); ++it) {
         // Two cameras of one name read apart by their picture size.
-        const QString name = it.key().section(';', 0, 0);
-        bool shared = false;
-        for (auto other = m_devices.cbegin(); other != m_devices.cend() && !shared; ++other) {
-            shared = other != it && other.key().section(';', 0, 0) == name;
-        }
         QJsonObject device;
-        const QString shown = shown_text::from_outside(name);
         device.insert(QStringLiteral("strDeviceName"),
-                      shared ? QStringLiteral("%1 (%2)").arg(shown, size_text_of(it.key())) : shown);
+                      shown_text::in_list(it.key().section(';', 0, 0), size_text_of(it.key()), names));
         device.insert(QStringLiteral("bDeviceChoice"), it.key() == m_str_device);
         devices.append(device);
     }

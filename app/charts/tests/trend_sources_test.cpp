@@ -96,6 +96,7 @@ private slots:
     void jump_to_a_trend_point_shows_that_frame();
     void player_destroyed_while_playing_leaves_its_charts();
     void camera_feeds_a_live_trend_while_windows_come_and_go();
+    void cameras_of_one_serial_read_apart();
 
 private:
     std::unique_ptr<IRPlayer> open_player()
@@ -354,6 +355,45 @@ void TrendSourcesTest::camera_feeds_a_live_trend_while_windows_come_and_go()
     QVERIFY(registry->find_ir_source(id) == nullptr);
     chart->on_refresh_timer();
     paint(*chart);
+}
+
+namespace {
+
+// A registered source of a name and detail, as a camera gives them.
+class NamedSource : public IRBase {
+public:
+    NamedSource(int id, const QString& name, const QString& detail)
+        : IRBase(nullptr), m_id(id), m_name(name), m_detail(detail)
+    {
+        ManagerChartTrend::instance()->register_ir_source(m_id, this);
+    }
+    ~NamedSource() override { ManagerChartTrend::instance()->unregister_ir_source(m_id); }
+    QString get_ir_name() const override { return m_name; }
+    QString get_ir_detail() const override { return m_detail; }
+
+private:
+    int m_id;
+    QString m_name;
+    QString m_detail;
+};
+
+}  // namespace
+
+// The trend windows name a source as the clip editor names a camera: two of
+// one serial number by their addresses too, a lone one by its serial alone,
+// each shown as sent.
+void TrendSourcesTest::cameras_of_one_serial_read_apart()
+{
+    ManagerChartTrend* trends = ManagerChartTrend::instance();
+    auto first = std::make_unique<NamedSource>(-101, "CS7F000002", "127.0.0.2");
+    NamedSource second(-102, "CS7F000002", "127.0.0.3");
+    NamedSource other(-103, QString("rec") + QChar(0x202E) + "vri", "127.0.0.4");
+    QCOMPARE(trends->get_ir_name(-101), QString("CS7F000002 (127.0.0.2)"));
+    QCOMPARE(trends->get_ir_name(-102), QString("CS7F000002 (127.0.0.3)"));
+    QCOMPARE(trends->get_ir_name(-103), QString("rec\\u202Evri"));
+    first.reset();
+    QCOMPARE(trends->get_ir_name(-102), QString("CS7F000002"));
+    QCOMPARE(trends->get_ir_name(-101), QString());
 }
 
 QTEST_MAIN(TrendSourcesTest)

@@ -57,6 +57,8 @@ Rectangle {
             parts = [field(t.strTextResolution, "strSettingResolution"), field(t.strTextStartTime, "strSettingStartTime"),
                      field(t.strTextEndTime, "strSettingEndTime"), field(t.strTextDevice, "strSettingMac"),
                      field(t.strTextLenType, "strSettingLenType"), field(t.strTextTempRange, "strSettingTempRange")]
+        } else if (strKind === "connecting") {
+            parts = [field(t.strTextDevice, "strName"), qsTr("正在连接...")]
         } else if (strKind === "device") {
             parts = [field(t.strTextResolution, "strSettingResolution"), field(t.strTextDevice, "strSettingMac"),
                      field(t.strTextStartTime, "strSettingStartTime"),
@@ -74,6 +76,8 @@ Rectangle {
     function update_ir_wnd_image_info(record) { show_record("image", record) }
     function update_ir_wnd_video_info(record) { show_record("video", record) }
     function update_ir_wnd_device_info(record) { show_record("device", record) }
+    // {"nFileType": 1, "strName"}: the camera a window connects.
+    function update_connecting_device_info(record) { show_record("connecting", record) }
 
     Timer {
         id: id_clock

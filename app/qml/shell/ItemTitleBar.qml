@@ -20,6 +20,8 @@ Rectangle {
     signal sig_create_wnd(int index, int index_type, int type, string path, string folder)
     signal sig_open_wnd(int index, string folder, string path)
     signal sig_open_nd_wnd(int index, string sn, string address, string mac, int camera_id)
+    // A camera window starts connecting its camera.
+    signal sig_connecting_nd_wnd(int index, string sn, string address)
     signal sig_show_wnd(int index)
     signal sig_close_wnd(int index)
     signal sig_about()
@@ -86,6 +88,7 @@ Rectangle {
         set_cur_tab_sheet(at)
         var request = id_model_ir_info.connect_net_device(address)
         mConnecting[request] = { index: id_tabs.get(at).IndexWnd, sn: sn, address: address, mac: mac }
+        sig_connecting_nd_wnd(id_tabs.get(at).IndexWnd, sn, address)
     }
     // Cameras being connected, by request: their window and identity.
     property var mConnecting: ({})

@@ -84,6 +84,11 @@ Rectangle {
         if (wnd && wnd.set_net_device && !wnd.set_net_device(sn, address, mac, camera_id) && mainWindow)
             mainWindow.show_message(qsTr("连接[%1]失败").arg(address))
     }
+    function connecting_nd_wnd(index, sn, address) {
+        var wnd = wnds[index]
+        if (wnd && wnd.show_connecting)
+            wnd.show_connecting(sn, address)
+    }
     function show_wnd(index) {
         // A fixed page takes the keys from the document shown before; a
         // page that handles keys takes them on when it shows.

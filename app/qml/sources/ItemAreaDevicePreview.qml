@@ -5,8 +5,8 @@ import "../common"
 // The cameras page: every camera that answered the last search, one cell
 // each, in the order of their addresses (and serial numbers), so that a new
 // search shows them where they were; what a camera sent is shown as sent.
-// Hovering a cell shows the camera's address as a tool tip, a double click
-// opens the camera.
+// Hovering a cell shows the camera's address as a tool tip, with every line
+// the cell cuts shown whole above it; a double click opens the camera.
 Rectangle {
     id: id_area
     objectName: "area_device_preview"
@@ -89,13 +89,26 @@ Rectangle {
             height: 180
             color: ItemCommonClr.clrClientSecBackgroud
             border.color: id_cell_mouse.containsMouse ? ItemCommonClr.clrPress : ItemCommonClr.clrBroder
+            // The lines the cell cuts, whole, and the address.
+            function tip_text() {
+                var lines = []
+                for (var i = 0; i < id_lines.count; ++i) {
+                    var line = id_lines.itemAt(i)
+                    if (line !== null && line.truncated)
+                        lines.push(line.text)
+                }
+                lines.push(DevIP)
+                return lines.join("\n")
+            }
             Column {
                 anchors { fill: parent; margins: 14 }
                 spacing: 10
                 Repeater {
+                    id: id_lines
                     model: [[qsTr("序列号"), DevSN], [qsTr("地址"), DevIP],
                             [qsTr("软件版本"), SoftwareVer], [qsTr("系统版本"), SysVer]]
                     Text {
+                        objectName: "device_line_" + index
                         width: parent.width
                         elide: Text.ElideRight
                         textFormat: Text.PlainText
@@ -110,7 +123,7 @@ Rectangle {
                 hoverEnabled: true
                 onContainsMouseChanged: {
                     if (containsMouse)
-                        id_tip.show_tip_ext(mouseX, mouseY, id_cell_mouse, DevIP)
+                        id_tip.show_tip_ext(mouseX, mouseY, id_cell_mouse, parent.tip_text())
                     else
                         id_tip.hide_tip()
                 }

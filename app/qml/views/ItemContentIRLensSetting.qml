@@ -4,7 +4,8 @@ import "../alarms"
 
 // Lens and measuring range of a live camera and the switch of the automatic
 // measuring range. Choosing a lens takes its first range; a choice the camera
-// refuses leaves the lists on what the camera really uses.
+// refuses, or never answers, leaves the lists on what the camera really uses.
+// The camera answers off the GUI thread; meanwhile the lists wait for it.
 Column {
     id: id_lens
     objectName: "ir_lens_setting"
@@ -15,6 +16,8 @@ Column {
     property int nLenType: -1
     property int nRange: -1
     property bool bAutoRange: false
+    // A choice was sent and the camera has not answered yet.
+    property bool bPending: false
     // The labels take the width of the longer, the combo boxes what is left
     // of nWidth up to 120.
     property int nWidth: 236
@@ -53,15 +56,27 @@ Column {
         id_range.nCurIndex = index_of(arrMeasRange, n)
     }
     function apply(len_type, range) {
-        if (!wndIRShow.set_ir_property({"strSettingLenTypeIndex": len_type, "strSettingTempRangeIndex": range}))
+        bPending = wndIRShow.set_ir_property({"strSettingLenTypeIndex": len_type, "strSettingTempRangeIndex": range})
+        if (!bPending)
             sig_refused()
         update_setting(wndIRShow.get_ir_property())
+    }
+
+    Connections {
+        target: id_lens.wndIRShow
+        function onSig_lens_switched(b_ok) {
+            id_lens.bPending = false
+            if (!b_ok)
+                id_lens.sig_refused()
+            id_lens.update_setting(id_lens.wndIRShow.get_ir_property())
+        }
     }
 
     Text { textFormat: Text.PlainText; color: ItemCommonClr.clrTextButton; font.pixelSize: 14; text: qsTr("镜头与测温挡") }
     // The open list of a combo lies over the rows below it.
     Row {
         spacing: 6
+        enabled: !id_lens.bPending
         z: id_len.bOpen ? 1 : 0
         ItemElidedText { id: id_len_label; width: id_lens.nLabelWidth; anchors.verticalCenter: parent.verticalCenter
             color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; text: ItemCommonText.strTextLenType }
@@ -81,6 +96,7 @@ Column {
     }
     Row {
         spacing: 6
+        enabled: !id_lens.bPending
         z: id_range.bOpen ? 1 : 0
         ItemElidedText { id: id_range_label; width: id_lens.nLabelWidth; anchors.verticalCenter: parent.verticalCenter
             color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; text: ItemCommonText.strTextTempRange }
@@ -91,6 +107,16 @@ Column {
             listText: id_lens.names(id_lens.arrMeasRange)
             onSig_activated: id_lens.apply(id_lens.nLenType, id_lens.arrMeasRange[n_index].n_index)
         }
+    }
+    Text {
+        objectName: "text_lens_pending"
+        width: id_lens.nWidth
+        visible: id_lens.bPending
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        color: ItemCommonClr.clrTextLabel
+        font.pixelSize: 12
+        text: qsTr("正在等待相机应答...")
     }
     ItemCustomRadio {
         objectName: "check_auto_range"

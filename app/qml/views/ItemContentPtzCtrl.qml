@@ -3,7 +3,9 @@ import VY.PtzControl 1.0
 import "../common"
 
 // The pan-tilt head of a camera: direction pad (moves while held), presets,
-// speeds and wiper. Shown only once the head answered.
+// speeds and wiper. Shown only once the head answered; the head is asked off
+// the GUI thread, and the panel says when its link is down or a command got
+// no answer.
 Rectangle {
     id: id_panel
     objectName: "ptz_ctrl"
@@ -12,12 +14,22 @@ Rectangle {
     width: 260
     height: id_column.implicitHeight + 12
 
-    function connect_ptz(s_ip) {
-        visible = id_ptz.connect_ptz(s_ip)
-        return visible
-    }
+    // The head's link is up.
+    property bool bLinked: false
+    property bool bCommandFailed: false
 
-    PtzControl { id: id_ptz; objectName: "ptz_control" }
+    function connect_ptz(s_ip) { id_ptz.connect_ptz(s_ip) }
+
+    PtzControl {
+        id: id_ptz
+        objectName: "ptz_control"
+        onSig_connect_done: if (b_connected) id_panel.visible = true
+        onSig_link_changed: {
+            id_panel.bLinked = b_connected
+            if (b_connected) id_panel.bCommandFailed = false
+        }
+        onSig_command_failed: id_panel.bCommandFailed = true
+    }
 
     Column {
         id: id_column
@@ -105,6 +117,15 @@ Rectangle {
             spacing: 2
             ItemIRToolButton { strText: qsTr("雨刷开"); onSig_press_btn: id_ptz.ptz_wiper_on() }
             ItemIRToolButton { strText: qsTr("雨刷关"); onSig_press_btn: id_ptz.ptz_wiper_off() }
+        }
+        Text {
+            objectName: "text_ptz_state"
+            width: id_panel.width - 12
+            visible: !id_panel.bLinked || id_panel.bCommandFailed
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            color: ItemCommonClr.clrTextLabel
+            text: !id_panel.bLinked ? qsTr("云台连接已断开，正在重新连接...") : qsTr("云台没有响应。")
         }
     }
 }

@@ -28,10 +28,29 @@ FocusScope {
     // The main window's status bar, handed over by the client area.
     property var m_status_bar: null
 
-    // The camera's identity and times to the status bar.
+    // The camera being connected: its serial number and address.
+    property string strConnectSn: ""
+    property string strConnectAddress: ""
+    function show_connecting(sn, address) {
+        strConnectSn = sn
+        strConnectAddress = address
+        report_status()
+    }
+
+    // The camera's identity and times to the status bar, while this window
+    // shows; the camera being connected until it answered.
     function report_status() {
-        if (m_status_bar === null || !bConnected)
+        if (m_status_bar === null || !visible)
             return
+        if (bConnecting) {
+            var name = strConnectSn === "" ? strConnectAddress : strConnectSn + " (" + strConnectAddress + ")"
+            m_status_bar.update_connecting_device_info({"nFileType": 1, "strName": name})
+            return
+        }
+        if (!bConnected) {
+            m_status_bar.update_ir_wnd_device_info(null)
+            return
+        }
         var json = wndIRShow.get_ir_property()
         var record = {"nFileType": 1}
         var keys = ["strSettingResolution", "strSettingMac", "strSettingStartTime", "strSettingEndTime"]
@@ -53,8 +72,10 @@ FocusScope {
 
     function set_net_device(str_sn, str_ip, str_discover_mac, n_id_ir) {
         bConnecting = false
-        if (!wndIRShow.open_net_device(str_sn, str_ip, str_discover_mac, n_id_ir))
+        if (!wndIRShow.open_net_device(str_sn, str_ip, str_discover_mac, n_id_ir)) {
+            report_status()
             return false
+        }
         bConnected = true
         id_area_ir.show_source()
         id_toolbar.strSn = wndIRShow.get_capture_sn()
@@ -140,7 +161,7 @@ FocusScope {
         height: Math.min(nContentHeight, id_wnd.height - y - 200 - (id_ptz.visible ? id_ptz.height : 0))
         wndIRShow: id_wnd.wndIRShow
         nWndType: id_wnd.mn_wnd_type
-        onSig_lens_refused: id_message.show_message_box(qsTr("相机拒绝了该镜头或测温挡"))
+        onSig_lens_refused: id_message.show_message_box(qsTr("相机拒绝了该镜头或测温挡，或没有应答"))
     }
 
     // The alarm panel takes the property column below its fields, down to

@@ -1265,6 +1265,10 @@
         <source>自动切换测温挡</source>
         <translation>Automatic range</translation>
     </message>
+    <message>
+        <source>正在等待相机应答...</source>
+        <translation>Waiting for the camera to answer...</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentIRParamSetting</name>
@@ -1507,6 +1511,14 @@
     <message>
         <source>雨刷关</source>
         <translation>Wiper off</translation>
+    </message>
+    <message>
+        <source>云台连接已断开，正在重新连接...</source>
+        <translation>The pan-tilt head is disconnected; reconnecting...</translation>
+    </message>
+    <message>
+        <source>云台没有响应。</source>
+        <translation>The pan-tilt head did not answer.</translation>
     </message>
 </context>
 <context>
@@ -2351,6 +2363,10 @@
             <numerusform>%n files selected</numerusform>
         </translation>
     </message>
+    <message>
+        <source>正在连接...</source>
+        <translation>Connecting...</translation>
+    </message>
 </context>
 <context>
     <name>ItemTempRefreshChoice</name>
@@ -2650,16 +2666,16 @@
         <translation>Mainboard temperature</translation>
     </message>
     <message>
-        <source>相机拒绝了该镜头或测温挡</source>
-        <translation>The camera refused this lens or measuring range</translation>
-    </message>
-    <message>
         <source>正在连接相机...</source>
         <translation>Connecting to the camera...</translation>
     </message>
     <message>
         <source>最后一帧画面：%1</source>
         <translation>Last frame: %1</translation>
+    </message>
+    <message>
+        <source>相机拒绝了该镜头或测温挡，或没有应答</source>
+        <translation>The camera refused this lens or measuring range, or did not answer</translation>
     </message>
 </context>
 <context>

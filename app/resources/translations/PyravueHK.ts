@@ -1263,6 +1263,10 @@
         <source>自动切换测温挡</source>
         <translation>自動切換測溫擋</translation>
     </message>
+    <message>
+        <source>正在等待相机应答...</source>
+        <translation>正在等待相機應答...</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentIRParamSetting</name>
@@ -1505,6 +1509,14 @@
     <message>
         <source>雨刷关</source>
         <translation>雨刷關</translation>
+    </message>
+    <message>
+        <source>云台连接已断开，正在重新连接...</source>
+        <translation>雲台連接已斷開，正在重新連接...</translation>
+    </message>
+    <message>
+        <source>云台没有响应。</source>
+        <translation>雲台沒有響應。</translation>
     </message>
 </context>
 <context>
@@ -2348,6 +2360,10 @@
             <numerusform>已選擇%n個檔案</numerusform>
         </translation>
     </message>
+    <message>
+        <source>正在连接...</source>
+        <translation>正在連接...</translation>
+    </message>
 </context>
 <context>
     <name>ItemTempRefreshChoice</name>
@@ -2647,16 +2663,16 @@
         <translation>主板溫度</translation>
     </message>
     <message>
-        <source>相机拒绝了该镜头或测温挡</source>
-        <translation>相機拒絕了該鏡頭或測溫擋</translation>
-    </message>
-    <message>
         <source>正在连接相机...</source>
         <translation>正在連接相機...</translation>
     </message>
     <message>
         <source>最后一帧画面：%1</source>
         <translation>最後一幀畫面：%1</translation>
+    </message>
+    <message>
+        <source>相机拒绝了该镜头或测温挡，或没有应答</source>
+        <translation>相機拒絕了該鏡頭或測溫擋，或沒有應答</translation>
     </message>
 </context>
 <context>

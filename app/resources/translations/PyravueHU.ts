@@ -1263,6 +1263,10 @@
         <source>自动切换测温挡</source>
         <translation>Automatikus tartomány</translation>
     </message>
+    <message>
+        <source>正在等待相机应答...</source>
+        <translation>Várakozás a kamera válaszára...</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentIRParamSetting</name>
@@ -1505,6 +1509,14 @@
     <message>
         <source>雨刷关</source>
         <translation>Ablaktörlő ki</translation>
+    </message>
+    <message>
+        <source>云台连接已断开，正在重新连接...</source>
+        <translation>A forgatófej kapcsolata megszakadt; újracsatlakozás...</translation>
+    </message>
+    <message>
+        <source>云台没有响应。</source>
+        <translation>A forgatófej nem válaszolt.</translation>
     </message>
 </context>
 <context>
@@ -2348,6 +2360,10 @@
             <numerusform>%n fájl kiválasztva</numerusform>
         </translation>
     </message>
+    <message>
+        <source>正在连接...</source>
+        <translation>Csatlakozás...</translation>
+    </message>
 </context>
 <context>
     <name>ItemTempRefreshChoice</name>
@@ -2647,16 +2663,16 @@
         <translation>Alaplap hőmérséklete</translation>
     </message>
     <message>
-        <source>相机拒绝了该镜头或测温挡</source>
-        <translation>A kamera elutasította ezt az objektívet vagy mérési tartományt</translation>
-    </message>
-    <message>
         <source>正在连接相机...</source>
         <translation>Kapcsolódás a kamerához...</translation>
     </message>
     <message>
         <source>最后一帧画面：%1</source>
         <translation>Utolsó képkocka: %1</translation>
+    </message>
+    <message>
+        <source>相机拒绝了该镜头或测温挡，或没有应答</source>
+        <translation>A kamera elutasította ezt az objektívet vagy mérési tartományt, vagy nem válaszolt</translation>
     </message>
 </context>
 <context>

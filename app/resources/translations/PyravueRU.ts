@@ -1267,6 +1267,10 @@
         <source>自动切换测温挡</source>
         <translation>Автовыбор диапазона</translation>
     </message>
+    <message>
+        <source>正在等待相机应答...</source>
+        <translation>Ожидание ответа камеры...</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentIRParamSetting</name>
@@ -1509,6 +1513,14 @@
     <message>
         <source>雨刷关</source>
         <translation>Стеклоочиститель выкл.</translation>
+    </message>
+    <message>
+        <source>云台连接已断开，正在重新连接...</source>
+        <translation>Связь с поворотным устройством потеряна; переподключение...</translation>
+    </message>
+    <message>
+        <source>云台没有响应。</source>
+        <translation>Поворотное устройство не ответило.</translation>
     </message>
 </context>
 <context>
@@ -2354,6 +2366,10 @@
             <numerusform>Выбрано %n файлов</numerusform>
         </translation>
     </message>
+    <message>
+        <source>正在连接...</source>
+        <translation>Подключение...</translation>
+    </message>
 </context>
 <context>
     <name>ItemTempRefreshChoice</name>
@@ -2653,16 +2669,16 @@
         <translation>Температура платы</translation>
     </message>
     <message>
-        <source>相机拒绝了该镜头或测温挡</source>
-        <translation>Камера отклонила этот объектив или диапазон</translation>
-    </message>
-    <message>
         <source>正在连接相机...</source>
         <translation>Подключение к камере...</translation>
     </message>
     <message>
         <source>最后一帧画面：%1</source>
         <translation>Последний кадр: %1</translation>
+    </message>
+    <message>
+        <source>相机拒绝了该镜头或测温挡，或没有应答</source>
+        <translation>Камера отклонила этот объектив или диапазон или не ответила</translation>
     </message>
 </context>
 <context>

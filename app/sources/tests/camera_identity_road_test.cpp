@@ -159,7 +159,7 @@ void CameraIdentityRoadTest::cameras_told_apart_by_address_and_serial()
 {
     // Two cameras with one serial number, one with none, one whose serial
     // number turns text around and breaks its line.
-    const std::vector<std::string> serials = {"SN-SAME", "SN-SAME", "", "rec\xE2\x80\xAEvri.exe\nX"};
+    const std::vector<std::string> serials = {"SN-SAME", "SN-SAME", "", "rec\xE2\x80\xAEvri.exe\nX-0123456789"};
     std::vector<std::unique_ptr<camsim::CameraSim>> cameras;
     QStringList addresses;
     for (const std::string& serial : serials) {
@@ -202,6 +202,18 @@ void CameraIdentityRoadTest::cameras_told_apart_by_address_and_serial()
     const QStringList fourth = cell_texts(cell_of(road, addresses[3]));
     QVERIFY2(!fourth.filter("rec\\u202Evri.exe\\u000AX").isEmpty(), qPrintable(fourth.join(" | ")));
     QVERIFY(!road.save_screen("camera-same-serial", "1-cards").isEmpty());
+    // The card cuts that long serial number; hovering it shows the line whole
+    // (as sent, escaped as on the card) above the address.
+    QQuickItem* long_cell = cell_of(road, addresses[3]);
+    QQuickItem* serial_line = items_named(long_cell, "device_line_0").value(0);
+    QVERIFY(serial_line != nullptr && serial_line->property("truncated").toBool());
+    QVERIFY(RoadWindow::move_to(long_cell, QPointF(120, 150)));
+    QQuickItem* tip = road.find_item("tip_device_address");
+    QVERIFY(RoadWindow::wait_for([&] { return tip->isVisible(); }));
+    const QStringList tip_lines = cell_texts(tip).join("\n").split("\n");
+    QCOMPARE(tip_lines, (QStringList{serial_line->property("text").toString(), addresses[3]}));
+    QVERIFY(tip_lines.at(0).endsWith("rec\\u202Evri.exe\\u000AX-0123456789"));
+    QVERIFY(!road.save_screen("camera-same-serial", "1b-cut-serial-tip").isEmpty());
 
     // The two cameras with one serial number open in tabs of their own.
     QQuickItem* first_window = nullptr;

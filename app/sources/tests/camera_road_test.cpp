@@ -27,6 +27,10 @@
 //   refused; when frames resume it is live again.
 // - The status bar follows a rotation and a camera found again at another
 //   size; the clip editor's size label follows the recording shown.
+// - Every request a camera or its pan-tilt head may answer late leaves the
+//   GUI thread: while the device takes its time the window shows the
+//   request pending and its timers keep ticking; a device that never
+//   answers ends in a message.
 #include "browse/model_ir_info.h"
 #include "head_simulator.h"
 #include "message_guard.h"
@@ -37,6 +41,7 @@
 #include "shell/data_config.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_net_device.h"
+#include "sources/ptz_control.h"
 #include "sources/source_settings.h"
 #include "test_camera.h"
 #include "test_folders.h"
@@ -53,6 +58,11 @@
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 
 using roadtest::RoadWindow;
@@ -79,6 +89,8 @@ private slots:
     void clip_editor_size_label_follows_the_recording_shown();
     void slow_camera_opens_while_another_streams();
     void stalled_camera_waits_and_comes_back();
+    void late_answers_leave_the_window_live_data();
+    void late_answers_leave_the_window_live();
 
 private:
     roadtest::TestFolders m_folders;
@@ -273,7 +285,45 @@ bool shows_item(const RoadWindow& road, const QString& name)
     return shown_item(road, name) != nullptr;
 }
 
+// A pan-tilt head that never answers a connect: a listening socket whose
+// one-place queue a first link fills, so that the kernel drops every later
+// connection request unanswered.
+struct SilentHead {
+    int listener = -1;
+    int filler = -1;
+    int port = 0;
+
+    bool start()
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            listen(listener, 0) != 0 || getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return false;
+        }
+        port = ntohs(address.sin_port);
+        filler = socket(AF_INET, SOCK_STREAM, 0);
+        return filler >= 0 && ::connect(filler, reinterpret_cast<sockaddr*>(&address), length) == 0;
+    }
+    ~SilentHead()
+    {
+        for (int fd : {filler, listener}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+};
+
+// The requests of a camera window that reach a device.
+enum class LateRequest { RangeByHand, LensByHand, AutomaticRange, Correction, FocusMotor, RangeNeverAnswered, HeadConnect };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(LateRequest)
 
 void CameraRoadTest::edition_names()
 {
@@ -425,8 +475,9 @@ void CameraRoadTest::controls_reach_the_camera()
     QVERIFY(RoadWindow::click(range_combo));
     QVERIFY(!road.save_screen("camera_road", "6-range-list").isEmpty());
     QVERIFY(RoadWindow::click(road.find_item("combo_meas_range_item_1")));
+    QVERIFY(RoadWindow::wait_for([&] { return !received(camera, 163, 128).isEmpty(); }));
     QCOMPARE(received(camera, 163, 128), QList<QByteArray>{lens_and_range(0, 1)});
-    QCOMPARE(source->current_range(), 1);
+    QVERIFY(RoadWindow::wait_for([&] { return source->current_range() == 1; }));
     QCOMPARE(range_combo->property("strCurText").toString(), QString("100 - 650"));
 
     // Automatic: the picture stays below 150 degrees, so after 52 frames the
@@ -446,18 +497,21 @@ void CameraRoadTest::controls_reach_the_camera()
         return range_combo->property("strCurText").toString() == "-20 - 150" &&
                !road.find_item("text_auto_range")->isVisible();
     }));
-    QCOMPARE(source->current_range(), 0);
+    QVERIFY(RoadWindow::wait_for([&] { return source->current_range() == 0; }));
     QVERIFY(!road.save_screen("camera_road", "7-auto-range").isEmpty());
 
     // The other lens ("13mm wide") takes its first range, then its second:
     // the camera offers every range the calibration lists for it.
     QVERIFY(RoadWindow::click(road.find_item("combo_len_type")));
     QVERIFY(RoadWindow::click(road.find_item("combo_len_type_item_1")));
+    QVERIFY(RoadWindow::wait_for([&] { return received(camera, 163, 128).size() == 3; }));
     QCOMPARE(received(camera, 163, 128).last(), lens_and_range(1, 0));
+    QVERIFY(RoadWindow::wait_for([&] { return !road.find_item("text_lens_pending")->isVisible(); }));
     QVERIFY(RoadWindow::click(range_combo));
     QCOMPARE(range_combo->property("listText").toStringList(), (QStringList{"-20 - 150", "100 - 650"}));
     QVERIFY(RoadWindow::click(road.find_item("combo_meas_range_item_1")));
-    QCOMPARE(received(camera, 163, 128).size(), 4);
+    QVERIFY(RoadWindow::wait_for([&] { return received(camera, 163, 128).size() == 4; }));
+    QVERIFY(RoadWindow::wait_for([&] { return !road.find_item("text_lens_pending")->isVisible(); }));
     QCOMPARE(received(camera, 163, 128).last(), lens_and_range(1, 1));
     QCOMPARE(range_combo->property("nCurIndex").toInt(), 1);
     QCOMPARE(int(camera.model().lens_index), 1);
@@ -578,7 +632,7 @@ void CameraRoadTest::picture_copy_rotation_palette_panels_alarm()
     for (int range : {1, 0}) {
         QVERIFY(RoadWindow::click(range_combo));
         QVERIFY(RoadWindow::click(road.find_item(QString("combo_meas_range_item_%1").arg(range))));
-        QCOMPARE(source->current_range(), range);
+        QVERIFY(RoadWindow::wait_for([&] { return source->current_range() == range; }));
         const uint64_t now = camera.stats().temperature_frames;
         QVERIFY(RoadWindow::wait_for([&] { return camera.stats().temperature_frames >= now + 5; }));
     }
@@ -595,11 +649,9 @@ void CameraRoadTest::picture_copy_rotation_palette_panels_alarm()
     headsim::HeadSimulator head;
     QVERIFY(head.start());
     QQuickItem* ptz = road.find_item("ptz_ctrl");
-    QVariant connected;
-    QVERIFY(QMetaObject::invokeMethod(ptz, "connect_ptz", Q_RETURN_ARG(QVariant, connected),
-                                      Q_ARG(QVariant, QString("127.0.0.1:%1").arg(head.port()))));
-    QVERIFY(connected.toBool());
-    QVERIFY(ptz->isVisible());
+    QVERIFY(QMetaObject::invokeMethod(ptz, "connect_ptz", Q_ARG(QVariant, QString("127.0.0.1:%1").arg(head.port()))));
+    QVERIFY(RoadWindow::wait_for([&] { return ptz->isVisible(); }));
+    QVERIFY(!road.find_item("text_ptz_state")->isVisible());
     QQuickItem* alarms = road.find_item("area_warning");
     QVERIFY(alarms->isVisible());
     QQuickItem* add_alarm = road.find_item("btn_add_warning");
@@ -617,6 +669,15 @@ void CameraRoadTest::picture_copy_rotation_palette_panels_alarm()
         QVERIFY(!road.save_screen("camera_road", QString("12-language-%1").arg(language)).isEmpty());
     }
     QVERIFY(QMetaObject::invokeMethod(road.window(), "set_language", Q_ARG(QVariant, 1)));
+    // The head drops its link: the panel says so until the reconnect timer
+    // found the head again.
+    QVERIFY(head.wait_for_connections(1));
+    head.drop_link();
+    QQuickItem* ptz_state = road.find_item("text_ptz_state");
+    QVERIFY(RoadWindow::wait_for([&] { return ptz_state->isVisible(); }));
+    QVERIFY(!road.save_screen("camera_road", "12b-pan-tilt-link-lost").isEmpty());
+    QVERIFY(RoadWindow::wait_for([&] { return !ptz_state->isVisible(); }, 30000));
+    QVERIFY(head.wait_for_connections(2));
 
     // A rectangle alarmed whatever it sees keeps the alarm colour on every
     // frame shown, across the alarm timer's ticks.
@@ -762,7 +823,7 @@ void CameraRoadTest::auto_keeps_the_picture_ranged_frame_after_frame()
     QQuickItem* range_combo = road.find_item("combo_meas_range");
     QVERIFY(RoadWindow::click(range_combo));
     QVERIFY(RoadWindow::click(road.find_item("combo_meas_range_item_1")));
-    QCOMPARE(source->current_range(), 1);
+    QVERIFY(RoadWindow::wait_for([&] { return source->current_range() == 1; }));
     QVERIFY(camera_sends_frames(camera, 5));
     QVERIFY(RoadWindow::click_at(palette, QPointF(palette->width() / 2, palette->height() - 12)));
     PaletteType type = PALETTE_TYPE_MANUAL;
@@ -809,7 +870,7 @@ void CameraRoadTest::auto_keeps_the_picture_ranged_frame_after_frame()
     // spreads again, on 20 frames in a row, and the bar with it.
     QVERIFY(RoadWindow::click(range_combo));
     QVERIFY(RoadWindow::click(road.find_item("combo_meas_range_item_0")));
-    QCOMPARE(source->current_range(), 0);
+    QVERIFY(RoadWindow::wait_for([&] { return source->current_range() == 0; }));
     QVERIFY(camera_sends_frames(camera, 3));
     mismatches = check_frames(20, true);
     QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches));
@@ -999,6 +1060,11 @@ void CameraRoadTest::slow_camera_opens_while_another_streams()
                                       Q_ARG(QVariant, QString())));
     QVERIFY(road.find_item("doc_tab_1") != nullptr);
     QVERIFY(RoadWindow::wait_for([&] { return shows_item(road, "text_connecting"); }));
+    // The status bar names the camera being connected, no longer the other.
+    QQuickItem* status = road.find_item("status_text");
+    const auto status_text = [&] { return status->property("text").toString(); };
+    QVERIFY2(status_text().contains("slow (" + slow_address + ")"), qPrintable(status_text()));
+    QVERIFY(!status_text().contains("160 x 120"));
     QVERIFY(!road.save_screen("camera-slow", "1-connecting").isEmpty());
 
     // Meanwhile the user goes back to the other camera: its picture moves.
@@ -1010,6 +1076,7 @@ void CameraRoadTest::slow_camera_opens_while_another_streams()
     QObject::connect(live_source, &IRNetDevice::sig_update_ctrl_with_frame, &frames, [&] { ++shown_frames; },
                      Qt::QueuedConnection);
     QVERIFY(RoadWindow::wait_for([&] { return shown_frames >= 10; }));
+    QVERIFY(RoadWindow::wait_for([&] { return status_text().contains("160 x 120"); }));
     QVERIFY(!road.save_screen("camera-slow", "2-other-camera-live").isEmpty());
     QVERIFY(!shows_item(road, "text_connecting"));
     QCOMPARE(slow.stats().temperature_frames, uint64_t(0));
@@ -1017,6 +1084,7 @@ void CameraRoadTest::slow_camera_opens_while_another_streams()
     // The slow camera arrives in its tab.
     QVERIFY(RoadWindow::click(road.find_item("doc_tab_1")));
     QVERIFY(RoadWindow::wait_for([&] { return !shows_item(road, "text_connecting"); }, 60000));
+    QVERIFY(RoadWindow::wait_for([&] { return status_text().contains("160 x 120"); }));
     QVERIFY(camera_sends_frames(slow, 3));
     QVERIFY(!road.save_screen("camera-slow", "3-connected").isEmpty());
 
@@ -1123,6 +1191,135 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
     QVERIFY(RoadWindow::wait_for([&] { return !std::isnan(palette->level_temp()); }));
     QVERIFY(!road.save_screen("camera-stalled", "2-live-again").isEmpty());
 
+    QVERIFY(close_first_tab(road));
+    camera.stop();
+}
+
+void CameraRoadTest::late_answers_leave_the_window_live_data()
+{
+    QTest::addColumn<LateRequest>("request");
+    QTest::newRow("range by hand") << LateRequest::RangeByHand;
+    QTest::newRow("lens by hand") << LateRequest::LensByHand;
+    QTest::newRow("automatic range") << LateRequest::AutomaticRange;
+    QTest::newRow("correction") << LateRequest::Correction;
+    QTest::newRow("focus motor") << LateRequest::FocusMotor;
+    QTest::newRow("range never answered") << LateRequest::RangeNeverAnswered;
+    QTest::newRow("pan-tilt head connect") << LateRequest::HeadConnect;
+}
+
+void CameraRoadTest::late_answers_leave_the_window_live()
+{
+    QFETCH(LateRequest, request);
+    camsim::CameraSim camera;
+    std::string error;
+    QVERIFY2(start_test_camera(camera, &error), error.c_str());
+    AppShell shell;
+    QVERIFY(shell.load_main_window());
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 860)));
+    WndIRShow* view = nullptr;
+    IRNetDevice* source = open_camera_window(road, camera, view);
+    QVERIFY(source != nullptr);
+    QVERIFY(camera_sends_frames(camera, 3));
+    auto* ptz = qobject_cast<PtzControl*>(road.find_object("ptz_control"));
+    QVERIFY(ptz != nullptr);
+    // The window's own connect to a head at the camera's address is over.
+    QVERIFY(RoadWindow::wait_for([&] { return !ptz->is_connecting(); }));
+
+    // From now on the camera answers 4 s late (one that never answers: an
+    // hour), and the GUI thread's ticks are counted.
+    const bool mute = request == LateRequest::RangeNeverAnswered;
+    camera.set_answer_delay(mute ? 3600 * 1000 : 4000);
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(50);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start();
+
+    // What the device received of the request, what shows it pending, and
+    // whether it came to its end.
+    std::function<bool()> answered;
+    std::function<bool()> pending;
+    SilentHead head;
+    QSignalSpy head_done(ptz, &PtzControl::sig_connect_done);
+    QQuickItem* range_combo = road.find_item("combo_meas_range");
+    QQuickItem* lens_pending = road.find_item("text_lens_pending");
+    switch (request) {
+    case LateRequest::RangeByHand:
+    case LateRequest::RangeNeverAnswered:
+        QVERIFY(RoadWindow::click(range_combo));
+        QVERIFY(RoadWindow::click(road.find_item("combo_meas_range_item_1")));
+        answered = [&] { return received(camera, 163, 128).size() == 1 && !lens_pending->isVisible(); };
+        pending = [&] { return lens_pending->isVisible(); };
+        break;
+    case LateRequest::LensByHand:
+        QVERIFY(RoadWindow::click(road.find_item("combo_len_type")));
+        QVERIFY(RoadWindow::click(road.find_item("combo_len_type_item_1")));
+        answered = [&] { return received(camera, 163, 128) == QList<QByteArray>{lens_and_range(1, 0)} &&
+                                !lens_pending->isVisible(); };
+        pending = [&] { return lens_pending->isVisible(); };
+        break;
+    case LateRequest::AutomaticRange:
+        // The range by hand first (answered late too), then the automatic
+        // range switches back.
+        QVERIFY(RoadWindow::click(range_combo));
+        QVERIFY(RoadWindow::click(road.find_item("combo_meas_range_item_1")));
+        QVERIFY(RoadWindow::wait_for([&] { return !lens_pending->isVisible(); }, 60000));
+        QVERIFY(RoadWindow::click(road.find_item("check_auto_range")));
+        QVERIFY(RoadWindow::wait_for([&] { return road.find_item("text_auto_range")->isVisible(); }, 30000));
+        ticks = 0;
+        answered = [&] { return received(camera, 163, 128).size() == 2 && !road.find_item("text_auto_range")->isVisible(); };
+        pending = [&] { return road.find_item("text_auto_range")->isVisible(); };
+        break;
+    case LateRequest::Correction:
+        QVERIFY(RoadWindow::click(road.find_item("btn_correct")));
+        answered = [&] { return received(camera, 164, 139).size() == 1; };
+        pending = [&] { return received(camera, 164, 139).isEmpty(); };
+        break;
+    case LateRequest::FocusMotor:
+        road.key_press(Qt::Key_F5);
+        road.key_release(Qt::Key_F5);
+        answered = [&] { return received(camera, 164, 131).size() == 1 && received(camera, 164, 132).size() == 1; };
+        pending = [&] { return received(camera, 164, 131).isEmpty(); };
+        break;
+    case LateRequest::HeadConnect:
+        QVERIFY(head.start());
+        QVERIFY(QMetaObject::invokeMethod(road.find_item("ptz_ctrl"), "connect_ptz",
+                                          Q_ARG(QVariant, QString("127.0.0.1:%1").arg(head.port))));
+        // A command behind the connect leaves at once too.
+        QVERIFY(ptz->ptz_direction(1));
+        answered = [&] { return !head_done.isEmpty(); };
+        pending = [&] { return ptz->is_connecting(); };
+        break;
+    }
+    QVERIFY(pending());
+    QVERIFY(!answered());
+    const auto step = [](const char* name) { return QString(QTest::currentDataTag()).replace(' ', '-') + '-' + name; };
+    QVERIFY(!road.save_screen("camera-late", step("pending")).isEmpty());
+    if (mute) {
+        m_guard.expect(QRegularExpression("did not take lens"));
+        QQuickWindow* box = road.find_window("message_box_net_device");
+        QVERIFY(RoadWindow::wait_for([&] { return box->isVisible(); }, 120000));
+        QCOMPARE(box->property("strText").toString(),
+                 QCoreApplication::translate("ItemWndIRNetDevice", "相机拒绝了该镜头或测温挡，或没有应答"));
+        QVERIFY(!lens_pending->isVisible());
+        QCOMPARE(range_combo->property("strCurText").toString(), QString("-20 - 150"));
+        QCOMPARE(source->current_range(), 0);
+        QVERIFY(!road.save_screen("camera-late", step("message")).isEmpty());
+        QVERIFY(RoadWindow::click(RoadWindow(box).find_item("message_box_ok")));
+    } else {
+        QVERIFY(RoadWindow::wait_for(answered, 120000));
+    }
+    // A GUI thread held for the 4 s would have ticked once or twice.
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    if (request == LateRequest::HeadConnect) {
+        QCOMPARE(head_done.at(0).at(0).toBool(), false);
+        QVERIFY(!road.find_item("ptz_ctrl")->isVisible());
+    } else if (request == LateRequest::RangeByHand) {
+        QCOMPARE(range_combo->property("strCurText").toString(), QString("100 - 650"));
+    }
+    QVERIFY(!road.save_screen("camera-late", step("answered")).isEmpty());
+    camera.set_answer_delay(0);
     QVERIFY(close_first_tab(road));
     camera.stop();
 }

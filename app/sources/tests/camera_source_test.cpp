@@ -234,7 +234,7 @@ void CameraSourceTest::failed_open_leaves_nothing_behind()
 }
 
 // A lens and range set by hand go to the camera; one the camera's lens does
-// not have is refused, sends nothing and changes nothing.
+// not have is refused at once, sends nothing and changes nothing.
 void CameraSourceTest::hand_set_range_reaches_the_camera()
 {
     camsim::CameraSim camera;
@@ -263,9 +263,10 @@ void CameraSourceTest::hand_set_range_reaches_the_camera()
     QCOMPARE(source.current_range(), 0);
     QVERIFY(range_commands().isEmpty());
 
+    // The camera is asked off this thread; the range is taken once it answered.
     QVERIFY(source.set_ir_property(lens_and_range(0, 1)));
+    QVERIFY(QTest::qWaitFor([&] { return source.current_range() == 1; }, 30000));
     QCOMPARE(range_commands(), (QList<QPair<int, int>>{{0, 1}}));
-    QCOMPARE(source.current_range(), 1);
     QCOMPARE(source.get_ir_property().value("strSettingTempRangeIndex").toInt(), 1);
     QCOMPARE(int(camera.model().meas_range), 1);
 }

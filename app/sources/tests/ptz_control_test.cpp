@@ -1,6 +1,8 @@
 // The pan-tilt control against a simulated head on loopback: the Pelco-D
 // frames of speeds, directions, presets and wiper, a failed connect that
-// starts nothing, and the reconnect after the head dropped its link.
+// starts nothing, and the reconnect after the head dropped its link. The
+// head is asked on the control's request thread; its answers come back as
+// signals.
 #include "head_simulator.h"
 #include "message_guard.h"
 #include "sources/ptz_control.h"
@@ -12,6 +14,14 @@ namespace {
 QString head_address(const headsim::HeadSimulator& head)
 {
     return QString("127.0.0.1:%1").arg(head.port());
+}
+
+// Connects and waits for the answer; its result.
+bool connect_head(PtzControl& ptz, const QString& address)
+{
+    QSignalSpy done(&ptz, &PtzControl::sig_connect_done);
+    ptz.connect_ptz(address);
+    return (!done.isEmpty() || done.wait(10000)) && done.at(0).at(0).toBool();
 }
 
 }  // namespace
@@ -35,7 +45,7 @@ void PtzControlTest::commands_reach_the_head_as_pelco_d()
     headsim::HeadSimulator head;
     QVERIFY(head.start());
     PtzControl ptz;
-    QVERIFY(ptz.connect_ptz(head_address(head)));
+    QVERIFY(connect_head(ptz, head_address(head)));
     QVERIFY(ptz.is_connected());
     // The panel's speeds 1 and 64 go out as 0 and 63.
     QVERIFY(ptz.ptz_set_horizontal_speed(1));
@@ -73,10 +83,13 @@ void PtzControlTest::failed_connect_starts_no_timer()
     const QString address = head_address(head);
     head.stop();
     PtzControl ptz;
-    QVERIFY(!ptz.connect_ptz(address));
+    QVERIFY(!connect_head(ptz, address));
     QVERIFY(!ptz.is_connected());
     QVERIFY(!ptz.is_reconnect_timer_running());
-    QVERIFY(!ptz.ptz_direction(1));
+    // A command without a link leaves at once and is reported as not taken.
+    QSignalSpy failed(&ptz, &PtzControl::sig_command_failed);
+    QVERIFY(ptz.ptz_direction(1));
+    QVERIFY(failed.wait(10000));
 }
 
 void PtzControlTest::reconnects_after_the_head_dropped_the_link()
@@ -84,17 +97,22 @@ void PtzControlTest::reconnects_after_the_head_dropped_the_link()
     headsim::HeadSimulator head;
     QVERIFY(head.start());
     auto ptz = std::make_unique<PtzControl>();
-    QVERIFY(ptz->connect_ptz(head_address(head)));
+    QVERIFY(connect_head(*ptz, head_address(head)));
     QVERIFY(ptz->is_reconnect_timer_running());
     // The head has to hold the link before it can drop it.
     QVERIFY(head.wait_for_connections(1));
     head.drop_link();
     QVERIFY(QTest::qWaitFor([&] { return !ptz->is_connected(); }, 10000));
     // The timer's tick: the stored address again.
+    QSignalSpy done(ptz.get(), &PtzControl::sig_connect_done);
     ptz->slot_time_out();
+    QVERIFY(ptz->is_connecting());
+    QVERIFY(done.wait(10000));
     QVERIFY(ptz->is_connected());
     QVERIFY(head.wait_for_connections(2));
+    const std::size_t before = head.received().size();
     QVERIFY(ptz->ptz_wiper_off());
+    QVERIFY(head.wait_for_bytes(before + 7));
     // After destruction no status callback may reach the object: the head
     // dropping the link now must not touch freed memory (ASan).
     ptz.reset();
