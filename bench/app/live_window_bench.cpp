@@ -4,10 +4,9 @@
 // own), run for 30 s. Printed: the program's CPU as a percentage of one
 // processor and its peak memory, beside the camera's own CPU in the same
 // run and the frames the window drew per second (the picture and the
-// clocks of the window). Without a display the
-// window is drawn offscreen by the software scene graph; under Xvfb
-// (QT_QPA_PLATFORM=xcb) the program chooses its renderer as it does on a
-// machine without a GPU.
+// window's clocks). Without a display the window is drawn offscreen by the
+// software scene graph; under Xvfb (QT_QPA_PLATFORM=xcb) the program
+// chooses its renderer as it does on a machine without a GPU.
 #include "camera_process.h"
 #include "road_window.h"
 #include "test_camera.h"
