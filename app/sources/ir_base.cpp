@@ -25,6 +25,7 @@
 #include <QTimerEvent>
 
 #include <map>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lc_source, "pyravue.source")
 
@@ -125,29 +126,50 @@ bool render_into(void* painter, QImage& image)
 
 }  // namespace
 
+bool IRBase::render_shown(QImage& shown)
+{
+    if (m_image_ir.isNull()) {
+        return false;
+    }
+    if (m_b_normal_image) {
+        shown = m_image_ir;
+        return true;
+    }
+    // The screen may still hold the last picture: it is never written, the
+    // next goes into the spare buffer instead.
+    if (!m_image_ir.isDetached()) {
+        std::swap(m_image_ir, m_image_spare);
+        if (!m_image_ir.isDetached() || m_image_ir.size() != m_image_spare.size()) {
+            m_image_ir = QImage(m_image_spare.size(), QImage::Format_RGB32);
+        }
+    }
+    if (!render_into(get_ir_paint(), m_image_ir)) {
+        return false;
+    }
+    QPainter painter(&m_image_ir);
+    draw_frame_info(&painter);
+    painter.end();
+    shown = m_image_ir;
+    return true;
+}
+
 bool IRBase::paint(QPainter* painter)
 {
-    if (m_image_ir.isNull() || painter == nullptr) {
+    QImage shown;
+    if (painter == nullptr || !render_shown(shown)) {
         return false;
     }
-    if (!m_b_normal_image && !render_into(get_ir_paint(), m_image_ir)) {
-        return false;
-    }
-    painter->drawImage(0, 0, m_image_ir);
-    draw_frame_info(painter);
+    painter->drawImage(0, 0, shown);
     return true;
 }
 
 bool IRBase::paint_in_rect(QPainter* painter, const QRect& rect)
 {
-    if (m_image_ir.isNull() || painter == nullptr) {
+    QImage shown;
+    if (painter == nullptr || !render_shown(shown)) {
         return false;
     }
-    if (!m_b_normal_image && !render_into(get_ir_paint(), m_image_ir)) {
-        return false;
-    }
-    painter->drawImage(rect, m_image_ir);
-    draw_frame_info(painter);
+    painter->drawImage(rect, shown);
     return true;
 }
 

@@ -113,6 +113,11 @@ public:
     WndIRShow* owner_view() const { return m_p_wnd_ir_show; }
 
     // --- Painting and sizes --------------------------------------------------------
+    // Renders the picture to show (the window picture with the frame
+    // information) and hands it out without a copy: `shown` shares its
+    // pixels until the next render, which never writes a picture still
+    // shared. False when there is nothing to show.
+    bool render_shown(QImage& shown);
     bool paint(QPainter* painter);
     bool paint_in_rect(QPainter* painter, const QRect& rect);
     bool set_show_size(int width, int height);
@@ -239,6 +244,7 @@ protected:
     int m_n_wnd_type_index = 0;
     QImage m_image_normal;
     QImage m_image_ir;
+    QImage m_image_spare;  // rendered into while the screen holds m_image_ir
     bool m_b_show_mouse_temp = false;
     QString m_str_file_path;
     std::string m_str_added_ana;

@@ -14,6 +14,7 @@
 #include "thermframe.h"
 #include "views/ir_copy_temp.h"
 #include "views/qml_path.h"
+#include "views/shown_picture_node.h"
 #include "views/wnd_ir_companions.h"
 #include "sources/wnd_ir_reconnect.h"
 #include "shell/heap_return.h"
@@ -53,8 +54,9 @@ Qt::CursorShape cursor_for_hit_code(int hit_code, int rotation)
     }
 }
 
-WndIRShow::WndIRShow(QQuickItem* parent) : QQuickPaintedItem(parent)
+WndIRShow::WndIRShow(QQuickItem* parent) : QQuickItem(parent)
 {
+    setFlag(ItemHasContents, true);
     setAcceptHoverEvents(true);
     setAcceptedMouseButtons(Qt::AllButtons);
     setFlag(ItemAcceptsInputMethod, true);
@@ -97,12 +99,26 @@ void WndIRShow::paint(QPainter* painter)
     }
 }
 
+QSGNode* WndIRShow::updatePaintNode(QSGNode* old_node, UpdatePaintNodeData*)
+{
+    QImage shown;
+    if (m_ir == nullptr || m_ir->is_waiting_for_frames() || window() == nullptr || !m_ir->render_shown(shown) ||
+        shown.isNull()) {
+        delete old_node;
+        return nullptr;
+    }
+    auto* node = old_node != nullptr ? static_cast<ShownPictureNode*>(old_node) : new ShownPictureNode;
+    node->show(window(), shown);
+    return node;
+}
+
 void WndIRShow::geometryChanged(const QRectF& new_geometry, const QRectF& old_geometry)
 {
     if (m_ir != nullptr) {
         m_ir->set_show_size(static_cast<int>(new_geometry.width()), static_cast<int>(new_geometry.height()));
     }
-    QQuickPaintedItem::geometryChanged(new_geometry, old_geometry);
+    QQuickItem::geometryChanged(new_geometry, old_geometry);
+    update();
 }
 
 bool WndIRShow::init_wnd(int n_type)
@@ -610,7 +626,7 @@ void WndIRShow::mouseDoubleClickEvent(QMouseEvent* event)
 void WndIRShow::hoverEnterEvent(QHoverEvent* event)
 {
     setCursor(Qt::CrossCursor);
-    QQuickPaintedItem::hoverEnterEvent(event);
+    QQuickItem::hoverEnterEvent(event);
 }
 
 void WndIRShow::hoverMoveEvent(QHoverEvent* event)

@@ -1,7 +1,8 @@
 // The QML item that shows one IR source (still picture, recording or live
 // camera): turns QML calls into operations of its source, mouse and hover
 // events into the analysis-editing protocol, and relays the source's
-// signals. It keeps no picture data; the source paints everything.
+// signals. It keeps no picture data; the source renders everything, and
+// the item shows the rendered picture as it is.
 //
 // Handles never reach the QML as pointers: analysis objects and library
 // objects travel as small ids of handle tables, checked on every call.
@@ -10,7 +11,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QVariantList>
 
 class IRBase;
@@ -25,7 +26,7 @@ class WndTableIRTemp;
 class WndTableIRTempSimplified;
 class WndVideoEdit;
 
-class WndIRShow : public QQuickPaintedItem {
+class WndIRShow : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(int n_wnd_type READ n_wnd_type WRITE set_n_wnd_type)
     Q_PROPERTY(int n_pixel_width READ n_pixel_width NOTIFY sig_update_rotate)
@@ -40,7 +41,8 @@ public:
     explicit WndIRShow(QQuickItem* parent = nullptr);
     ~WndIRShow() override;
 
-    void paint(QPainter* painter) override;
+    // Paints the picture with `painter` (pictures of the view outside the window).
+    void paint(QPainter* painter);
 
     int n_wnd_type() const { return 0; }
     void set_n_wnd_type(int type) { init_wnd(type); }
@@ -235,6 +237,7 @@ signals:
     void sig_stop_trend_analysis();
 
 protected:
+    QSGNode* updatePaintNode(QSGNode* old_node, UpdatePaintNodeData* data) override;
     void geometryChanged(const QRectF& new_geometry, const QRectF& old_geometry) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

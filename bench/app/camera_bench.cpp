@@ -54,10 +54,10 @@ class SpotView : public WndIRShow {
 public:
     int painted_spot = -1;
 
-    void paint(QPainter* painter) override
+    QSGNode* updatePaintNode(QSGNode* old_node, UpdatePaintNodeData* data) override
     {
         painted_spot = current_spot();
-        WndIRShow::paint(painter);
+        return WndIRShow::updatePaintNode(old_node, data);
     }
 
 private:

@@ -6,7 +6,7 @@
 // link receiving the same camera's frames. The camera runs in a process of
 // its own, so CPU is the time per frame of the receiving process alone;
 // path_cpu_ms_per_frame is what the path adds to receiving.
-#include "camera_sim.h"
+#include "camera_process.h"
 #include "markpen.h"
 #include "streamnet.h"
 #include "thermframe.h"
@@ -14,11 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <signal.h>
 #include <sys/resource.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -146,67 +142,11 @@ double painted_path(const std::string& address, bool* ok, double* faults)
     return cpu;
 }
 
-// The simulated camera in a child process, killed at the end.
-class CameraProcess {
-public:
-    // The camera's address, or empty with *error set.
-    std::string start(std::string* error)
-    {
-        int link[2];
-        if (pipe(link) != 0) {
-            *error = "no pipe";
-            return std::string();
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            // Gone with the benchmark, however it ends.
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            close(link[0]);
-            camsim::CameraSim camera;
-            camsim::CamsimOptions options;
-            options.address = "auto";
-            options.source = "pattern";
-            options.width = kWidth;
-            options.height = kHeight;
-            options.fps = 25;
-            std::string reason;
-            const std::string said = camera.start(options, &reason) ? camera.address() : std::string();
-            const ssize_t written = write(link[1], said.c_str(), said.size() + 1);
-            close(link[1]);
-            for (; written > 1;) {
-                pause();
-            }
-            _exit(1);
-        }
-        close(link[1]);
-        std::string address;
-        char c = 0;
-        while (pid_ > 0 && read(link[0], &c, 1) == 1 && c != '\0') {
-            address += c;
-        }
-        close(link[0]);
-        if (address.empty()) {
-            *error = "the camera did not start";
-        }
-        return address;
-    }
-    ~CameraProcess()
-    {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-private:
-    pid_t pid_ = -1;
-};
-
 void BM_row_camera_path(benchmark::State& state)
 {
-    CameraProcess camera;
+    livecam::CameraProcess camera;
     std::string error;
-    const std::string address = camera.start(&error);
+    const std::string address = camera.start(kWidth, kHeight, 25, &error);
     if (address.empty()) {
         state.SkipWithError(error.c_str());
         return;

@@ -369,6 +369,7 @@ bool NoisePool::started() const
 
 void NoisePool::worker_loop(uint64_t seen)
 {
+    double since = vybase::thread_cpu_seconds();
     auto woken = [&] {
         return stopping_.load(std::memory_order_acquire) || generation_.load(std::memory_order_acquire) != seen;
     };
@@ -382,7 +383,7 @@ void NoisePool::worker_loop(uint64_t seen)
             return;
         }
         seen = generation_.load(std::memory_order_acquire);
-        run_shares(seen);
+        run_shares(seen, &since);
     }
 }
 
@@ -399,7 +400,7 @@ bool NoisePool::claim(uint64_t generation, unsigned* share)
     return false;
 }
 
-void NoisePool::run_shares(uint64_t generation)
+void NoisePool::run_shares(uint64_t generation, double* since)
 {
     unsigned share = 0;
     while (claim(generation, &share)) {
@@ -407,6 +408,12 @@ void NoisePool::run_shares(uint64_t generation)
         const Pass pass = pass_;
         run_share(pass.plane, pass.width, pass.height, share, shares_.load(std::memory_order_relaxed), pass.columns,
                   pass.rows);
+        if (since != nullptr) {
+            // Counted before the share is, so the caller sees it when the pass ends.
+            const double now = vybase::thread_cpu_seconds();
+            helpers_cpu_ns_.fetch_add(static_cast<int64_t>((now - *since) * 1e9), std::memory_order_relaxed);
+            *since = now;
+        }
         if (pending_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             // Under the lock, so a caller about to sleep sees the count or the notification.
             std::lock_guard<std::mutex> lock(mutex_);
@@ -424,10 +431,14 @@ void NoisePool::dispatch(const Pass& pass)
     const unsigned most = static_cast<unsigned>(
         std::min<std::size_t>(useful, static_cast<std::size_t>(vybase::processors_to_share())));
     const unsigned members = static_cast<unsigned>(pacer_.members(static_cast<int>(most)));
+    helpers_cpu_ns_.store(0, std::memory_order_relaxed);
+    const double cpu_start = vybase::thread_cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
     share_out(pass, members);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    pacer_.done(static_cast<int>(members), took.count(), static_cast<int64_t>(pixels));
+    const double cpu = vybase::thread_cpu_seconds() - cpu_start +
+                       static_cast<double>(helpers_cpu_ns_.load(std::memory_order_relaxed)) * 1e-9;
+    pacer_.done(static_cast<int>(members), took.count(), cpu, static_cast<int64_t>(pixels));
 }
 
 void NoisePool::share_out(const Pass& pass, unsigned members)
@@ -450,7 +461,7 @@ void NoisePool::share_out(const Pass& pass, unsigned members)
     for (unsigned i = 1; i < members; ++i) {
         work_ready_.notify_one();
     }
-    run_shares(generation);
+    run_shares(generation, nullptr);
     auto all_done = [this] { return pending_.load(std::memory_order_acquire) == 0; };
     if (!vybase::spin_until(all_done, kSpin)) {
         std::unique_lock<std::mutex> lock(mutex_);

@@ -55,8 +55,10 @@ private:
     // Takes the next share of the pass of `generation` into *share; false
     // when none is left or that pass is over.
     bool claim(uint64_t generation, unsigned* share);
-    // Runs shares of the pass of `generation` until none is left.
-    void run_shares(uint64_t generation);
+    // Runs shares of the pass of `generation` until none is left. A worker
+    // passes the processor time it had at its last share in `since`: what
+    // it used since then, its wake-up included, is counted to the pass.
+    void run_shares(uint64_t generation, double* since);
 
     unsigned worker_count_;
     std::vector<std::thread> threads_;
@@ -73,6 +75,7 @@ private:
     std::atomic<uint64_t> generation_{0};
     std::atomic<uint64_t> claim_{0};    // see noise_pool.cpp
     std::atomic<unsigned> pending_{0};  // shares not yet done
+    std::atomic<int64_t> helpers_cpu_ns_{0};  // the workers' processor time in the pass
     std::atomic<bool> stopping_{false};
     bool started_ = false;
 };

@@ -126,7 +126,9 @@ public:
 private:
     // Chooses the workers of a call (see SharingPacer) and times it.
     bool run_cpu(uint8_t* plane, int width, int height, int strength, bool first_frame, bool blur);
-    bool run_cpu_on(int workers, uint8_t* plane, int width, int height, int strength, bool first_frame, bool blur);
+    // *workers_cpu: the processor time the pool's workers used in the call.
+    bool run_cpu_on(int workers, uint8_t* plane, int width, int height, int strength, bool first_frame, bool blur,
+                    double* workers_cpu);
     bool run_opencl(uint8_t* plane, int width, int height, int strength, bool first_frame, bool blur);
     bool ensure_workers();
     void prepare();  // under lock_

@@ -597,17 +597,20 @@ bool ImageSharpenBlur::run_cpu(uint8_t* plane, int width, int height, int streng
     // The stabilization alone costs far less per pixel: timed apart.
     vybase::SharingPacer& pacer = pacers_[blur ? 1 : 0];
     const int workers = pacer.members(workers_for(workers_, pixels));
+    double workers_cpu = 0;
+    const double cpu_start = vybase::thread_cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
-    const bool ok = run_cpu_on(workers, plane, width, height, strength, first_frame, blur);
+    const bool ok = run_cpu_on(workers, plane, width, height, strength, first_frame, blur, &workers_cpu);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    pacer.done(workers, took.count(), pixels);
+    pacer.done(workers, took.count(), vybase::thread_cpu_seconds() - cpu_start + workers_cpu, pixels);
     return ok;
 }
 
 bool ImageSharpenBlur::run_cpu_on(int workers, uint8_t* plane, int width, int height, int strength, bool first_frame,
-                                  bool blur)
+                                  bool blur, double* workers_cpu)
 {
     const BorrowedPool pool(workers);
+    const double workers_cpu_start = pool->workers_cpu_seconds();
     resize(width, height);
     const bool first = first_frame || !last_valid_;
     const ShakeTables shake = stabilization_tables();
@@ -703,6 +706,7 @@ bool ImageSharpenBlur::run_cpu_on(int workers, uint8_t* plane, int width, int he
     if (stabilization_) {
         last_valid_ = true;
     }
+    *workers_cpu = pool->workers_cpu_seconds() - workers_cpu_start;
     return true;
 }
 

@@ -1,6 +1,7 @@
 // The worker pool and the lender of idle pools.
 #include "worker_pool.h"
 
+#include "sharing_pacer.h"
 #include "spin_wait.h"
 
 #include <chrono>
@@ -113,6 +114,7 @@ void WorkerPool::wait_for_job(uint64_t seen)
 void WorkerPool::loop(int index)
 {
     uint64_t seen = 0;
+    double since = vybase::thread_cpu_seconds();
     for (;;) {
         wait_for_job(seen);
         if (stop_.load(std::memory_order_acquire)) {
@@ -123,6 +125,10 @@ void WorkerPool::loop(int index)
             continue;
         }
         (*job_)(index);
+        // Counted before the worker leaves, so the caller sees it when the run ends.
+        const double now = vybase::thread_cpu_seconds();
+        workers_cpu_ns_.fetch_add(static_cast<int64_t>((now - since) * 1e9), std::memory_order_relaxed);
+        since = now;
         const uint64_t gate = gate_.fetch_sub(1, std::memory_order_acq_rel);
         if ((gate & kClosed) != 0 && (gate & kInside) == 1) {
             // Taking the lock orders this with a caller about to sleep.

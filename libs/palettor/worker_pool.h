@@ -35,6 +35,13 @@ public:
     void run(const std::function<void(int)>& job);
     // Workers asleep that no job has woken yet.
     int asleep() const { return asleep_.load(std::memory_order_acquire); }
+    // Processor time the workers have used in jobs so far, each worker's
+    // wake-up counted to the job it woke for; complete for every run that
+    // has returned.
+    double workers_cpu_seconds() const
+    {
+        return static_cast<double>(workers_cpu_ns_.load(std::memory_order_acquire)) * 1e-9;
+    }
 
 private:
     void loop(int index);
@@ -52,6 +59,7 @@ private:
     std::atomic<uint64_t> gate_{0};      // see worker_pool.cpp
     std::atomic<bool> stop_{false};
     std::atomic<int> asleep_{0};
+    std::atomic<int64_t> workers_cpu_ns_{0};
     uint64_t wakes_ = 0;  // runs that woke sleepers, under mutex_
 };
 

@@ -2,6 +2,8 @@
 
 #include "spare_processors.h"
 
+#include <ctime>
+
 namespace vybase {
 
 namespace {
@@ -10,7 +12,21 @@ namespace {
 // change of load, one preempted pass does not decide.
 constexpr double kWeight = 0.3;
 
+void follow(double& average, double value)
+{
+    average = average == 0 ? value : average + kWeight * (value - average);
+}
+
 }  // namespace
+
+double thread_cpu_seconds()
+{
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) {
+        return 0;
+    }
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 int SharingPacer::members(int most)
 {
@@ -18,25 +34,30 @@ int SharingPacer::members(int most)
         return 1;
     }
     ++passes_;
-    if (shared_ == 0 || sharing_assumed()) {
+    if (shared_.clock == 0 || sharing_assumed()) {
         return most;
     }
-    if (alone_ == 0) {
+    if (alone_.clock == 0) {
         return 1;
     }
-    const bool share = shared_ <= alone_ * kPays;
+    const bool faster = shared_.clock <= alone_.clock * kPays;
+    const bool cheap = shared_.cpu <= alone_.cpu * kCpuPays;
+    const bool needed = alone_.clock * static_cast<double>(pixels_) > kNeedsSharing;
+    const bool share = faster && (cheap || needed);
     const bool other = passes_ % kTryEvery == 0;
     return share != other ? most : 1;
 }
 
-void SharingPacer::done(int members, double seconds, int64_t pixels)
+void SharingPacer::done(int members, double seconds, double cpu_seconds, int64_t pixels)
 {
-    if (pixels <= 0 || !(seconds >= 0)) {
+    if (pixels <= 0 || !(seconds >= 0) || !(cpu_seconds >= 0)) {
         return;
     }
-    const double per_pixel = seconds / static_cast<double>(pixels);
-    double& average = members > 1 ? shared_ : alone_;
-    average = average == 0 ? per_pixel : average + kWeight * (per_pixel - average);
+    pixels_ = pixels;
+    const double count = static_cast<double>(pixels);
+    Cost& cost = members > 1 ? shared_ : alone_;
+    follow(cost.clock, seconds / count);
+    follow(cost.cpu, cpu_seconds / count);
 }
 
 }  // namespace vybase

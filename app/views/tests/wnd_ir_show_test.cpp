@@ -6,6 +6,7 @@
 #include "sources/ir_image.h"
 #include "test_folders.h"
 #include "thermframe.h"
+#include "markpen.h"
 #include "views/wnd_ir_show.h"
 
 #include <QDir>
@@ -14,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QQuickWindow>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -44,6 +47,8 @@ private slots:
     void analysis_lists_as_json();
     void ids_of_analyses_are_checked();
     void drag_past_the_edge_is_clamped();
+    void window_shows_the_rendered_picture_as_it_is();
+    void a_new_render_leaves_the_shown_picture_alone();
 
 private:
     // A view of kind 1 with the sample opened at 640 x 512.
@@ -270,6 +275,66 @@ void WndIRShowTest::drag_past_the_edge_is_clamped()
     std::vector<tagVYPoint> nodes;
     QVERIFY(thermframe_ana_get_node(ana, nodes));
     QCOMPARE(int(nodes.back().x), 639);
+}
+
+namespace {
+
+// The window picture as markpen last rendered it.
+QImage window_bits(void* pen)
+{
+    uint16_t width = 0, height = 0;
+    unsigned int length = 0;
+    if (!markpen_get_wnd_size(pen, width, height) || !markpen_get_bits(pen, nullptr, length)) {
+        return QImage();
+    }
+    QImage bits(width, height, QImage::Format_RGB32);
+    if (static_cast<qint64>(length) != bits.sizeInBytes() || !markpen_get_bits(pen, bits.bits(), length)) {
+        return QImage();
+    }
+    return bits;
+}
+
+}  // namespace
+
+void WndIRShowTest::window_shows_the_rendered_picture_as_it_is()
+{
+    QQuickWindow window;
+    window.resize(700, 600);
+    WndIRShow view(window.contentItem());
+    view.setPosition(QPointF(30, 20));
+    QVERIFY(open_view(view));
+    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    window.show();
+    QVERIFY(swapped.count() > 0 || swapped.wait(30000));
+    // The offscreen platform's screen grab reads the window's backing store.
+    QVERIFY(window.screen() != nullptr);
+    const QImage grabbed = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage rendered = window_bits(view.source()->get_ir_paint());
+    QCOMPARE(rendered.size(), QSize(640, 512));
+    QCOMPARE(grabbed.copy(30, 20, 640, 512), rendered);
+}
+
+void WndIRShowTest::a_new_render_leaves_the_shown_picture_alone()
+{
+    WndIRShow view;
+    QVERIFY(open_view(view));
+    IRBase* source = view.source();
+    QImage first;
+    QVERIFY(source->render_shown(first));
+    const QImage kept = first.copy();
+    QVERIFY(IRBase::set_frame_palette(source->get_ir_data(), PAL_GRAY));
+    // While the screen holds the first and then the second picture, each
+    // render goes to a buffer of its own.
+    QImage second, third;
+    QVERIFY(source->render_shown(second));
+    QVERIFY(source->render_shown(third));
+    QCOMPARE(first, kept);
+    QVERIFY(second != kept);
+    QCOMPARE(third, second);
+    QVERIFY(second.constBits() != first.constBits() && third.constBits() != first.constBits() &&
+            third.constBits() != second.constBits());
+    // The picture the source keeps is the last one rendered.
+    QCOMPARE(source->shown_image(), third);
 }
 
 QTEST_MAIN(WndIRShowTest)

@@ -1,7 +1,9 @@
 // The filter engine's worker pools: jobs that complete whether the workers
 // are busy, asleep or come late, idle pools that fall asleep, and pools lent
-// from one engine to the next.
+// from one engine to the next, and the processor time the workers spend.
 #include "worker_pool.h"
+
+#include "sharing_pacer.h"
 
 #include <gtest/gtest.h>
 
@@ -129,4 +131,37 @@ TEST(worker_pool, engines_borrow_idle_pools_of_their_size)
     EXPECT_TRUE(again.operator->() == first || again.operator->() == second);
     BorrowedPool other(count - 1);
     EXPECT_EQ(other->count(), count - 1);
+}
+
+TEST(worker_pool, counts_the_processor_time_its_workers_spend_in_jobs)
+{
+    WorkerPool pool(2);
+    wait_until_asleep(pool);
+    const double before = pool.workers_cpu_seconds();
+    // The caller waits for the worker, which burns a known amount of its
+    // own processor time in the job: by the time run returns it is counted.
+    std::atomic<bool> worker_done{false};
+    double burned = 0;
+    pool.run([&](int worker) {
+        if (worker == 0) {
+            while (!worker_done) {
+                std::this_thread::yield();
+            }
+            return;
+        }
+        const double start = vybase::thread_cpu_seconds();
+        volatile uint64_t sum = 0;
+        while (vybase::thread_cpu_seconds() - start < 0.02) {
+            for (int i = 0; i < 10000; ++i) {
+                sum = sum + i;
+            }
+        }
+        burned = vybase::thread_cpu_seconds() - start;
+        worker_done = true;
+    });
+    EXPECT_GE(pool.workers_cpu_seconds() - before, burned);
+    // A pool that runs no job counts nothing more.
+    const double after = pool.workers_cpu_seconds();
+    wait_until_asleep(pool);
+    EXPECT_EQ(pool.workers_cpu_seconds(), after);
 }

@@ -9,8 +9,10 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,20 +124,25 @@ TEST(processor_count, the_affinity_mask_counts)
 TEST(sharing_pacer, shares_while_sharing_pays_and_follows_a_change)
 {
     using vybase::SharingPacer;
-    // Seconds per pixel alone and shared in two phases of the load.
+    // Microseconds per frame of 1000 pixels alone and shared, on the clock
+    // and in processor time, in phases of the load and frame size.
     const struct {
-        double alone, shared;
+        double alone, shared, alone_cpu, shared_cpu;
         bool share;
     } phases[] = {
-        {1.0, 0.5, true},   // helpers halve the time
-        {1.0, 1.4, false},  // a busy machine: helpers come late
-        {1.0, 0.95, false}, // a gain too small for the helpers' CPU
-        {1.0, 0.6, true},   // quiet again
+        {1000, 500, 1000, 1100, true},     // helpers halve the time at little cost
+        {1000, 400, 1000, 2000, false},    // faster, at twice the CPU: not worth it
+        {8000, 3000, 8000, 16000, true},   // alone too long for a frame: faster wins
+        {8000, 8500, 8000, 16000, false},  // ... unless sharing is not faster
+        {1000, 1400, 1000, 1500, false},   // a busy machine: helpers come late
+        {1000, 950, 1000, 1000, false},    // a gain too small
+        {1000, 600, 1000, 1000, true},     // quiet again
     };
     SharingPacer pacer;
     unsigned pass = 0;
     for (const auto& phase : phases) {
-        SCOPED_TRACE(testing::Message() << phase.alone << " / " << phase.shared);
+        SCOPED_TRACE(testing::Message() << phase.alone << " / " << phase.shared << " us, CPU " << phase.alone_cpu
+                                        << " / " << phase.shared_cpu << " us");
         int tried_other = 0, chose = 0;
         for (int i = 0; i < 10 * static_cast<int>(SharingPacer::kTryEvery); ++i, ++pass) {
             const int members = pacer.members(4);
@@ -148,7 +155,9 @@ TEST(sharing_pacer, shares_while_sharing_pays_and_follows_a_change)
                     ++tried_other;
                 }
             }
-            pacer.done(members, members > 1 ? phase.shared : phase.alone, 1);
+            const bool shared = members > 1;
+            pacer.done(members, (shared ? phase.shared : phase.alone) * 1e-6,
+                       (shared ? phase.shared_cpu : phase.alone_cpu) * 1e-6, 1000);
         }
         // The other choice is tried once in every kTryEvery passes.
         EXPECT_EQ(tried_other, 7);
@@ -163,11 +172,46 @@ TEST(sharing_pacer, first_tries_both_and_ignores_empty_passes)
 {
     vybase::SharingPacer pacer;
     EXPECT_EQ(pacer.members(3), 3);
-    pacer.done(3, 2.0, 100);
+    pacer.done(3, 2e-3, 2e-3, 100);
     EXPECT_EQ(pacer.members(3), 1);
-    pacer.done(1, 0.0, 0);  // no pixels: not counted
-    pacer.done(1, -1.0, 100);
+    pacer.done(1, 0.0, 0.0, 0);  // no pixels: not counted
+    pacer.done(1, -1.0, 1.0, 100);
+    pacer.done(1, 1.0, -1.0, 100);
     EXPECT_EQ(pacer.members(3), 1);
-    pacer.done(1, 1.0, 100);
+    pacer.done(1, 1e-3, 1e-3, 100);
     EXPECT_EQ(pacer.members(3), 1);  // shared took twice as long
+}
+
+TEST(sharing_pacer, thread_cpu_counts_work_not_waiting)
+{
+    const double start = vybase::thread_cpu_seconds();
+    volatile uint64_t sum = 0;
+    for (uint64_t i = 0; i < 20000000; ++i) {
+        sum = sum + i;
+    }
+    const double worked = vybase::thread_cpu_seconds() - start;
+    EXPECT_GT(worked, 0);
+    // A thread that waits uses (next to) none.
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool ready = false;
+    double waited = -1;
+    std::thread waiter([&] {
+        const double at = vybase::thread_cpu_seconds();
+        std::unique_lock<std::mutex> lock(mutex);
+        woken.wait(lock, [&] { return ready; });
+        waited = vybase::thread_cpu_seconds() - at;
+    });
+    // Twice the work while it waits: a process-wide clock would count it.
+    for (uint64_t i = 0; i < 40000000; ++i) {
+        sum = sum + i;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ready = true;
+    }
+    woken.notify_one();
+    waiter.join();
+    EXPECT_GE(waited, 0);
+    EXPECT_LT(waited, worked);
 }
