@@ -741,6 +741,9 @@ void LanguageRoadTest::every_window_whole_in_its_language()
              click(QStringLiteral("rule_delete_formula"));
          },
          [&] { click(QStringLiteral("rule_message_no")); }},
+        // The main window's message box.
+        {"message_box", [&] { call(window, "show_message", {QStringLiteral("…")}); },
+         [&] { hide(dialog("message_box")); }},
         {"rule_export", [&] { click(QStringLiteral("rule_export")); }, [&] { hide(dialog("wnd_export_rule")); }},
         {"rule_import", [&] { click(QStringLiteral("rule_import")); }, [&] { hide(dialog("wnd_import_rule")); }},
         {"report",
