@@ -53,9 +53,12 @@ Rectangle {
         anchors.fill: parent
         style: ItemScrollViewStyle {}
         horizontalScrollBarPolicy: Qt.ScrollBarAlwaysOff
+        // Padding, not a place: the scrolled extent is the column's height,
+        // so its last row scrolls whole into view.
         Column {
             x: 10
-            y: 10
+            topPadding: 10
+            bottomPadding: 10
             width: id_prop.width - 24
             spacing: 16
             ItemContentReportGeneralSetting {

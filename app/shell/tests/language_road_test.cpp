@@ -1,17 +1,26 @@
 // Road test of every window, dialog, menu and popup of the program in each
 // of its five languages, one language per run (the data tags). Each is
-// opened in the real main window (the edition with every page), with a
-// simulated camera on loopback for the camera window and its trends, and,
-// once the windows have settled, fails the test when any text shown is cut
+// opened in the real main window (the edition with every page) as a user
+// opens it, by clicks on what the program lists and shows: the files of the
+// start page's folder, the camera the cameras page found (a simulated one on
+// loopback), the buttons, menu entries and tree rows. Once the windows have
+// settled, and again with every scrolled area turned to its end, it
+// fails the test when any text shown is cut
 // (without an elision, clipped by an item above it, or elided although it
 // is the program's own), sticks out of its box, overlaps its neighbours in
 // a row or column or, drawn by a chart, a control over the chart, or is in
-// another language. Texts scrolled away count as shown. Every window is
-// photographed: build/screens/languages-<language>-<step>[-<window>].png.
+// another language; and when a switch of language changes a field of a page
+// with an item chosen. What the user brought (the files' data, the camera's
+// card, folder and font names) and symbols are told by their kind. Every
+// window is photographed:
+// build/screens/languages-<language>-<step>[-<window>][-end].png.
 #include "camera_sim.h"
 #include "language_texts.h"
 #include "message_guard.h"
 #include "road_window.h"
+#include "reports/report_data.h"
+#include "reports/report_page.h"
+#include "reports/wnd_report_client.h"
 #include "rules/data_sql.h"
 #include "settled_layout.h"
 #include "shell/app_shell.h"
@@ -22,12 +31,16 @@
 #include "test_folders.h"
 #include "text_layout_check.h"
 #include "thermframe.h"
+#include "views/isotherm_band.h"
+#include "views/wnd_ir_isotherm.h"
 #include "views/wnd_ir_show.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QWheelEvent>
 #include <QQmlProperty>
 #include <QtTest>
 
@@ -75,15 +88,122 @@ QQuickItem* shown_item(QQuickWindow* window, const QString& name)
     return nullptr;
 }
 
-// The nearest item at or above this one that has the function.
-QQuickItem* with_function(QQuickItem* item, const char* signature)
+// The shown item below root whose text (or button text) reads so, or null.
+QQuickItem* shown_text_item(QQuickItem* root, const QString& text)
 {
-    for (; item != nullptr; item = item->parentItem()) {
-        if (item->metaObject()->indexOfMethod(signature) >= 0) {
+    QList<QQuickItem*> items{root};
+    for (int i = 0; i < items.size(); ++i) {
+        QQuickItem* item = items[i];
+        if (!item->isVisible()) {
+            continue;
+        }
+        if (item->property("text").toString() == text || item->property("strText").toString() == text) {
             return item;
+        }
+        items += item->childItems();
+    }
+    return nullptr;
+}
+
+// The text input a field is or holds, or null.
+QQuickItem* input_of(QQuickItem* field)
+{
+    QList<QQuickItem*> items{field};
+    for (int i = 0; i < items.size(); ++i) {
+        if (items[i] != nullptr && items[i]->inherits("QQuickTextInput")) {
+            return items[i];
+        }
+        if (items[i] != nullptr) {
+            items += items[i]->childItems();
         }
     }
     return nullptr;
+}
+
+// The values the cards of the cameras page list after their labels (serial
+// number, address, versions): what the camera sent, shown as sent.
+QStringList card_values(QQuickItem* card)
+{
+    QStringList values;
+    for (QQuickItem* child : card->childItems()) {
+        const QString text = child->property("text").toString();
+        const int colon = text.indexOf(QStringLiteral(": "));
+        if (colon >= 0) {
+            values << text.mid(colon + 2);
+        }
+        values << card_values(child);
+    }
+    return values;
+}
+
+// The texts a document's file holds (its camera, lens, analysis names,
+// notes and marks) as the view reads them: the user's data.
+void collect_strings(const QJsonValue& value, QStringList& out)
+{
+    if (value.isString()) {
+        out << value.toString();
+    } else if (value.isArray()) {
+        for (const QJsonValue& v : value.toArray()) {
+            collect_strings(v, out);
+        }
+    } else if (value.isObject()) {
+        for (const QJsonValue& v : value.toObject()) {
+            collect_strings(v, out);
+        }
+    }
+}
+QStringList file_texts(WndIRShow* view)
+{
+    QStringList texts;
+    collect_strings(view->get_ir_property(), texts);
+    collect_strings(view->get_ir_param_info(), texts);
+    collect_strings(view->get_all_anas_json(), texts);
+    collect_strings(view->get_all_mark(), texts);
+    texts << view->get_report_cut_note();
+    return texts;
+}
+
+// Turns the wheel over every shown scrolled area below root until it shows
+// its end (down and right) or, with to_end false, its start again; true when
+// one moved.
+bool scroll_to_ends(QQuickItem* root, bool to_end = true)
+{
+    bool moved = false;
+    QList<QQuickItem*> items{root};
+    for (int i = 0; i < items.size(); ++i) {
+        QQuickItem* item = items[i];
+        if (!item->isVisible()) {
+            continue;
+        }
+        items += item->childItems();
+        if (!item->inherits("QQuickFlickable") || !item->property("interactive").toBool() ||
+            item->window() == nullptr || item->width() < 1 || item->height() < 1) {
+            continue;
+        }
+        for (const bool vertical : {true, false}) {
+            const char* end = to_end ? (vertical ? "atYEnd" : "atXEnd") : (vertical ? "atYBeginning" : "atXBeginning");
+            const char* content = vertical ? "contentHeight" : "contentWidth";
+            if (item->property(content).toReal() <= (vertical ? item->height() : item->width()) + 1) {
+                continue;
+            }
+            const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            for (int turn = 0; turn < 500 && !item->property(end).toBool(); ++turn) {
+                const qreal before = item->property(vertical ? "contentY" : "contentX").toReal();
+                const int step = to_end ? -120 : 120;
+                const QPoint delta = vertical ? QPoint(0, step) : QPoint(step, 0);
+                QWheelEvent wheel(at, item->window()->mapToGlobal(at.toPoint()), QPoint(), delta, Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(item->window(), &wheel);
+                // The wheel flicks: the area moves on until it stands.
+                RoadWindow::wait_for([item] { return !item->property("moving").toBool(); }, kPatience);
+                if (item->property(vertical ? "contentY" : "contentX").toReal() == before) {
+                    break;
+                }
+                moved = true;
+            }
+        }
+    }
+    return moved;
 }
 
 // The shown view whose source is the camera.
@@ -150,15 +270,6 @@ void LanguageRoadTest::initTestCase()
 {
     m_guard.install();
     QVERIFY(m_texts.load(QStringLiteral(PYRAVUE_TRANSLATIONS_DIR)));
-    // The user's data, not the program's texts: what the sample files hold
-    // (their camera, lens, analysis object, note and the recording's marks)
-    // and the simulated camera's name. Units, numbers, file names and
-    // addresses are told by their kind.
-    for (const char* data : {"Pyravue Labs PV640 PV-640", "25mm standard", "hot spot", "recording start", "pump on",
-                             "hot water at the valve", "supply pipe warm", "end",
-                             "switch cabinet: overheated connector on the middle rail", "camsim"}) {
-        m_texts.allow(QString::fromUtf8(data));
-    }
 }
 
 void LanguageRoadTest::every_window_whole_in_its_language_data()
@@ -187,11 +298,13 @@ void LanguageRoadTest::every_window_whole_in_its_language()
     options.width = 160;
     options.height = 120;
     options.fps = 5;
+    // It answers a search on its own loopback address alone.
+    options.discovery = true;
     std::string error;
     QVERIFY2(camera.start(options, &error), error.c_str());
-    const QString address = QString::fromStdString(camera.address());
 
     qputenv("PYRAVUE_EDITION", "0,rules");
+    qputenv("PYRAVUE_DISCOVERY_ADDRESSES", QByteArray::fromStdString(camera.address()));
     AppShell shell;
     qunsetenv("PYRAVUE_EDITION");
     // The company's legal name stands as it is.
@@ -235,12 +348,70 @@ void LanguageRoadTest::every_window_whole_in_its_language()
             }
         }
     }
-    QObject* title = road.find_object(QStringLiteral("title_bar"));
-    QVERIFY(title != nullptr);
-    call(title, "open_picture_wnd", {files + "/sample.jpg", files});
-    call(title, "open_player_wnd", {files + "/sample.irv", files});
-    QVERIFY(RoadWindow::wait_for([&] { return road.find_item(QStringLiteral("wnd_ir_player")) != nullptr; }, kPatience));
-    call(title, "open_net_device_wnd", {address, QStringLiteral("camsim"), QString()});
+    // The user opens every file the start page lists in the folder, each in
+    // a tab of its own.
+    const auto double_click = [](QQuickItem* item) {
+        QVERIFY(item != nullptr);
+        QVERIFY(RoadWindow::double_click(item));
+    };
+    const auto click = [window](const QString& name) {
+        QQuickItem* item = shown_item(window, name);
+        QVERIFY2(item != nullptr, qPrintable(name));
+        QVERIFY(RoadWindow::click(item));
+    };
+    click(QStringLiteral("page_file_preview"));
+    QQuickItem* grid = nullptr;
+    QVERIFY(RoadWindow::wait_for([&] {
+        grid = shown_item(window, QStringLiteral("preview_grid"));
+        return grid != nullptr && grid->property("count").toInt() > 0 && roadtest::wait_for_settled_windows(kPatience);
+    }, kPatience));
+    const int listed = grid->property("count").toInt();
+    QString picture_tab;
+    QString recording_tab;
+    for (int i = 0; i < listed; ++i) {
+        click(QStringLiteral("page_file_preview"));
+        QQuickItem* cell = nullptr;
+        QVERIFY(RoadWindow::wait_for(
+            [&] { return (cell = shown_item(window, QStringLiteral("preview_cell_%1").arg(i))) != nullptr; }, kPatience));
+        const bool had_player = road.find_item(QStringLiteral("wnd_ir_player")) != nullptr;
+        double_click(cell);
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        const QString tab = QStringLiteral("doc_tab_%1").arg(i);
+        QVERIFY(RoadWindow::wait_for([&] { return shown_item(window, tab) != nullptr; }, kPatience));
+        QVERIFY(roadtest::wait_for_settled_windows(kPatience));
+        if (!had_player && road.find_item(QStringLiteral("wnd_ir_player")) != nullptr) {
+            recording_tab = tab;
+        } else if (picture_tab.isEmpty()) {
+            picture_tab = tab;
+        }
+    }
+    QVERIFY(!picture_tab.isEmpty() && !recording_tab.isEmpty());
+    QVERIFY(roadtest::wait_for_settled_windows(kPatience));
+    // What the files hold is the user's data, not the program's texts.
+    QList<QQuickItem*> views{window->contentItem()};
+    for (int i = 0; i < views.size(); ++i) {
+        if (auto* view = qobject_cast<WndIRShow*>(views[i])) {
+            for (const QString& text : file_texts(view)) {
+                m_texts.allow(text);
+            }
+        }
+        views += views[i]->childItems();
+    }
+    // Then every camera the cameras page found, from its card.
+    click(QStringLiteral("page_camera"));
+    QQuickItem* card = nullptr;
+    QVERIFY(RoadWindow::wait_for(
+        [&] { return (card = shown_item(window, QStringLiteral("device_cell_0"))) != nullptr; }, kPatience));
+    for (const QString& value : card_values(card)) {
+        m_texts.allow(value);
+    }
+    const QString camera_tab = QStringLiteral("doc_tab_%1").arg(listed);
+    double_click(card);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     WndIRShow* live = nullptr;
     IRNetDevice* device = nullptr;
     QVERIFY(RoadWindow::wait_for([&] {
@@ -249,10 +420,10 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         return device != nullptr && device->is_connected();
     }, kPatience));
     QVERIFY(RoadWindow::wait_for([&] { return device->frame_rate() > 0; }, kPatience));
+    // An analysis object over the middle of the camera's picture.
     void* ana = nullptr;
     QVERIFY(thermframe_add_ana(device->get_ir_data(), "R:30,30;110,90;-", ana));
     thermframe_ana_set_alias(ana, "R1");
-    const int rect = analysis_ids().id_of(ana);
 
     // The rule page loads in the background.
     QObject* area = nullptr;
@@ -267,85 +438,212 @@ void LanguageRoadTest::every_window_whole_in_its_language()
             object->setProperty("visible", false);
         }
     };
-    auto click = [window](const char* name) {
-        QQuickItem* item = shown_item(window, QString::fromLatin1(name));
-        QVERIFY2(item != nullptr, name);
-        QVERIFY(RoadWindow::click(item));
-    };
     auto trend_window = [&](int nth) {
         return qobject_cast<QQuickWindow*>(trend_list->property("arrWnd").toList().value(nth).value<QObject*>());
     };
+    auto right_click = [](QQuickItem* item) {
+        QVERIFY(item != nullptr);
+        QVERIFY(RoadWindow::click(item, Qt::RightButton));
+    };
+    // A press on what shows that text (of that file's translation) in the
+    // window.
+    auto choose = [](QQuickWindow* in, const char* context, const char* source) {
+        QVERIFY(in != nullptr);
+        const QString text = QCoreApplication::translate(context, source);
+        QQuickItem* item = nullptr;
+        QVERIFY2(RoadWindow::wait_for([&] { return (item = shown_text_item(in->contentItem(), text)) != nullptr; },
+                                      kPatience),
+                 qPrintable(text));
+        QVERIFY(RoadWindow::click(item));
+    };
+    // The trend menu of the analysis object, as a right press on it shows it.
+    auto trend_menu = [&] {
+        click(camera_tab);
+        right_click(live);
+        QQuickWindow* menu = road.find_window(QStringLiteral("menu_trend_chart"));
+        QVERIFY(RoadWindow::wait_for([&] { return menu != nullptr && menu->isVisible(); }, kPatience));
+    };
+    auto trend_entry = [&](const char* source) {
+        trend_menu();
+        if (!QTest::currentTestFailed()) {
+            choose(road.find_window(QStringLiteral("menu_trend_chart")), "ItemCustomMenuTrendChart", source);
+        }
+    };
+    // The rule the user made, unfolded in the tree below root and chosen.
+    auto choose_rule = [&](QQuickItem* root) {
+        const QStringList path = {QStringLiteral("rule_tree_row_") + names, QStringLiteral("rule_tree_row_110kV"),
+                                  QStringLiteral("rule_tree_row_A")};
+        for (int unfolded = 0; unfolded < 8; ++unfolded) {
+            QVERIFY(roadtest::wait_for_settled_windows(kPatience));
+            QQuickItem* deepest = nullptr;
+            QList<QQuickItem*> items{root};
+            for (int i = 0; i < items.size(); ++i) {
+                if (!items[i]->isVisible()) {
+                    continue;
+                }
+                if (path.contains(items[i]->objectName()) &&
+                    (deepest == nullptr || items[i]->mapToScene(QPointF()).y() > deepest->mapToScene(QPointF()).y())) {
+                    deepest = items[i];
+                }
+                items += items[i]->childItems();
+            }
+            QVERIFY(deepest != nullptr);
+            const QList<QQuickItem*> parts = deepest->childItems();
+            const bool folded = !parts.isEmpty() && parts[0]->property("text").toString().trimmed() == QLatin1String("+");
+            QVERIFY(RoadWindow::click(deepest));
+            if (!folded) {
+                return;
+            }
+        }
+        QFAIL("the rule's branch does not end");
+    };
+    // The report designer's canvas, and a point of its first page there.
+    const auto canvas = [&] { return qobject_cast<WndReportClient*>(shown_item(window, "wnd_report_client")); };
+    const auto on_page = [&](const QPoint& at) {
+        if (canvas() == nullptr || canvas()->document()->pages().isEmpty()) {
+            return QPointF(-1, -1);
+        }
+        return QPointF(canvas()->document()->pages().first()->view_rect().topLeft() + at);
+    };
+    // Where on the page the table and the picture were drawn.
+    const QPoint report_table(60, 60);
+    const QPoint report_picture(60, 200);
+    bool report_drawn = false;
+    auto draw_report_item = [&](const QString& tool, const QRect& where) {
+        click(tool);
+        QVERIFY(canvas() != nullptr);
+        QVERIFY(RoadWindow::drag(canvas(), on_page(where.topLeft()), on_page(where.bottomRight())));
+    };
+    auto report_menu = [&](const QPoint& at) {
+        click(QStringLiteral("page_report_edit"));
+        QVERIFY(canvas() != nullptr);
+        QVERIFY(RoadWindow::click_at(canvas(), on_page(at), Qt::RightButton));
+        QVERIFY(RoadWindow::wait_for([&] { return shown_item(window, QStringLiteral("com_menu_delete")) != nullptr; },
+                                     kPatience));
+    };
+    auto isotherm_button = [&](int id) {
+        auto* isotherm = qobject_cast<WndIRIsotherm*>(shown_item(window, QStringLiteral("wnd_ir_isotherm")));
+        QVERIFY(isotherm != nullptr);
+        const QRect button = isotherm->button_rect(id);
+        QVERIFY(!button.isEmpty());
+        QVERIFY(RoadWindow::click_at(isotherm, button.center()));
+    };
 
-    // Each step shows one window, page, dialog or menu; after the check the
-    // windows it opened are hidden again, and what else it showed by its own
-    // hide.
+    auto isotherm_range = [&] {
+        click(QStringLiteral("btn_isotherm"));
+        QVERIFY(roadtest::wait_for_settled_windows(kPatience));
+        isotherm_button(WndIRIsotherm::kAdd);
+        // The new band chosen in the strip.
+        auto* isotherm = qobject_cast<WndIRIsotherm*>(shown_item(window, QStringLiteral("wnd_ir_isotherm")));
+        QVERIFY(isotherm != nullptr && !isotherm->bands().empty());
+        const IsothermBand& band = *isotherm->bands().back();
+        QVERIFY(RoadWindow::click_at(isotherm, QPointF((band.px_start + band.px_end) / 2.0, isotherm->band_row().center().y())));
+        isotherm_button(WndIRIsotherm::kEditRange);
+        QVERIFY(RoadWindow::wait_for([&] { return shown_item(window, QStringLiteral("wnd_temp_range")) != nullptr; },
+                                     kPatience));
+    };
+
+    // Each step shows one window, page, dialog or menu, the way a user opens
+    // it; after the check the windows it opened are hidden again, and what
+    // else it showed by its own hide.
     struct Step {
         const char* name;
         std::function<void()> show;
         std::function<void()> hide;
     };
     const QList<Step> steps = {
-        {"start_page", [&] { click("page_file_preview"); }, [] {}},
+        {"start_page", [&] { click(QStringLiteral("page_file_preview")); }, [] {}},
         {"help_menu",
          [&] {
-             // A menu grabs mouse and keys, which the offscreen screen cannot.
+             // No control of the main window opens it; a menu grabs mouse
+             // and keys, which the offscreen screen cannot.
              m_guard.expect(QRegularExpression(QStringLiteral("does not support grabbing the mouse")));
              m_guard.expect(QRegularExpression(QStringLiteral("does not support grabbing the keyboard")));
              call(window, "popup_help_menu");
          },
          [] {}},
-        {"settings", [&] { click("btn_setting"); }, [&] { hide(dialog("wnd_setting")); }},
-        {"about", [&] { click("btn_about"); }, [&] { hide(dialog("wnd_about")); }},
-        {"message", [&] { call(window, "show_message", {QStringLiteral("…")}); },
-         [&] { hide(dialog("message_box")); }},
-        {"cameras", [&] { click("page_camera"); }, [] {}},
-        {"report_designer", [&] { click("page_report_edit"); }, [] {}},
+        {"settings", [&] { click(QStringLiteral("btn_setting")); }, [&] { hide(dialog("wnd_setting")); }},
+        {"about", [&] { click(QStringLiteral("btn_about")); }, [&] { hide(dialog("wnd_about")); }},
+        {"cameras", [&] { click(QStringLiteral("page_camera")); }, [] {}},
+        {"report_designer",
+         [&] {
+             click(QStringLiteral("page_report_edit"));
+             // A table and a picture drawn with their tools.
+             if (!report_drawn) {
+                 draw_report_item(QStringLiteral("btn_report_1305"), QRect(40, 40, 260, 100));
+                 draw_report_item(QStringLiteral("btn_report_1304"), QRect(40, 180, 160, 120));
+                 report_drawn = true;
+             }
+         },
+         [] {}},
         {"report_table_menu",
          [&] {
-             QObject* menu = dialog("report_com_menu");
-             call(menu, "show_com_menu", {2, true, true, false, 100, 100});
+             report_menu(report_table);
              // With the insert entry's submenu open.
-             call(menu, "choose", {menu->property("arrEntries").toList().value(1), 1});
+             QQuickItem* insert = nullptr;
+             QVERIFY(RoadWindow::wait_for(
+                 [&] { return (insert = shown_item(window, QStringLiteral("com_menu_insert"))) != nullptr; }, kPatience));
+             QVERIFY(RoadWindow::click(insert));
          },
          [&] { call(dialog("report_com_menu"), "hide_menu"); }},
-        {"report_picture_menu", [&] { call(dialog("report_com_menu"), "show_com_menu", {1, true, false, false, 100, 100}); },
+        {"report_picture_menu", [&] { report_menu(report_picture); },
          [&] { call(dialog("report_com_menu"), "hide_menu"); }},
-        {"picture", [&] { click("doc_tab_0"); }, [] {}},
-        {"palette_menu", [&] { click("btn_palette"); }, [&] { hide(shown_item(window, "menu_palette")); }},
-        {"imaging_menu", [&] { click("btn_imaging"); }, [&] { hide(shown_item(window, "menu_imaging")); }},
-        {"copy_temperatures", [&] { click("btn_copy_temp"); }, [&] { hide(shown_item(window, "wnd_copy_temp")); }},
-        {"temperature_table", [&] { click("btn_temp_table"); }, [] {}},
-        {"temperature_picture", [&] { click("btn_temp_preview"); }, [] {}},
-        {"alarm_condition", [&] { click("btn_add_warning"); },
+        {"picture", [&] { click(picture_tab); }, [] {}},
+        {"palette_menu", [&] { click(QStringLiteral("btn_palette")); },
+         [&] { hide(shown_item(window, "menu_palette")); }},
+        {"imaging_menu", [&] { click(QStringLiteral("btn_imaging")); },
+         [&] { hide(shown_item(window, "menu_imaging")); }},
+        {"copy_temperatures", [&] { click(QStringLiteral("btn_copy_temp")); },
+         [&] { hide(shown_item(window, "wnd_copy_temp")); }},
+        {"temperature_table", [&] { click(QStringLiteral("btn_temp_table")); }, [] {}},
+        {"temperature_picture", [&] { click(QStringLiteral("btn_temp_preview")); }, [] {}},
+        {"alarm_condition", [&] { click(QStringLiteral("btn_add_warning")); },
          [&] { hide(road.find_window(QStringLiteral("wnd_warning_condition"))); }},
         {"alarm_combo",
          [&] {
-             click("btn_add_warning");
+             click(QStringLiteral("btn_add_warning"));
              QQuickWindow* alarm = road.find_window(QStringLiteral("wnd_warning_condition"));
              QVERIFY(alarm != nullptr);
              QQuickItem* combo = nullptr;
              QVERIFY(RoadWindow::wait_for(
                  [&] { return (combo = shown_item(alarm, QStringLiteral("combo_a_0"))) != nullptr; }, kPatience));
-             combo->setProperty("bOpen", true);
+             QVERIFY(RoadWindow::click(combo));
          },
          [&] { hide(road.find_window(QStringLiteral("wnd_warning_condition"))); }},
-        {"temp_range", [&] { call(dialog("wnd_temp_range"), "show_range", {"10.0", "20.0"}); },
-         [&] { hide(dialog("wnd_temp_range")); }},
-        // Over the isotherm strip, refusing a limit below absolute zero.
+        {"rule_select",
+         [&] {
+             click(QStringLiteral("btn_load_detect_rule"));
+             QQuickItem* tree = nullptr;
+             QVERIFY(RoadWindow::wait_for(
+                 [&] { return (tree = shown_item(window, QStringLiteral("select_tree"))) != nullptr; }, kPatience));
+             choose_rule(tree);
+         },
+         [&] { hide(dialog("wnd_rule_select")); }},
+        // The range of a new isotherm band, then a limit below absolute zero
+        // refused.
+        {"temp_range", [&] { isotherm_range(); },
+         [&] {
+             hide(dialog("wnd_temp_range"));
+             isotherm_button(WndIRIsotherm::kClear);
+             click(QStringLiteral("btn_isotherm"));
+         }},
         {"isotherm_range_refused",
          [&] {
-             click("btn_isotherm");
-             call(dialog("wnd_temp_range"), "show_range", {"-300", "20.0"});
-             call(dialog("wnd_temp_range"), "accept");
+             isotherm_range();
+             QQuickItem* low = shown_item(window, QStringLiteral("input_range_min"));
+             QVERIFY(low != nullptr);
+             QVERIFY(RoadWindow::retype(input_of(low), QStringLiteral("-300")));
+             QVERIFY(RoadWindow::click(shown_item(window, QStringLiteral("btn_range_ok"))));
          },
          [&] {
              hide(dialog("wnd_temp_range"));
-             click("btn_isotherm");
+             isotherm_button(WndIRIsotherm::kClear);
+             click(QStringLiteral("btn_isotherm"));
          }},
-        {"recording", [&] { click("doc_tab_1"); }, [] {}},
+        {"recording", [&] { click(recording_tab); }, [] {}},
         {"video_edit",
          [&] {
-             call(dialog("wnd_video_edit"), "show_editor");
+             click(QStringLiteral("btn_video_edit"));
              // The recording's size comes with its first frame.
              QVERIFY(RoadWindow::wait_for(
                  [&] { return dialog("wnd_video_edit")->property("nDevice").toInt() >= 0; }, kPatience));
@@ -353,21 +651,23 @@ void LanguageRoadTest::every_window_whole_in_its_language()
          [&] { hide(dialog("wnd_video_edit")); }},
         {"video_edit_cameras",
          [&] {
-             call(dialog("wnd_video_edit"), "show_editor");
-             dialog("combo_clip_device")->setProperty("bOpen", true);
+             click(QStringLiteral("btn_video_edit"));
+             QQuickItem* combo = road.find_item(QStringLiteral("combo_clip_device"));
+             QVERIFY(RoadWindow::wait_for([&] { return combo != nullptr && combo->isVisible(); }, kPatience));
+             QVERIFY(RoadWindow::click(combo));
          },
          [&] {
              dialog("combo_clip_device")->setProperty("bOpen", false);
              hide(dialog("wnd_video_edit"));
          }},
-        {"camera", [&] { click("doc_tab_2"); }, [] {}},
-        {"trend_menu", [&] { call(trends, "popup", {device->trend_id(), rect, false}); }, [] {}},
+        {"camera", [&] { click(camera_tab); }, [] {}},
+        {"trend_menu", [&] { trend_menu(); }, [] {}},
         {"trend",
          [&] {
              if (trend_window(0) == nullptr) {
-                 call(trend_list, "create_trend_chart", {device->trend_id(), rect, 1});
+                 trend_entry("新建温度趋势分析");
              }
-             QVERIFY(trend_window(0) != nullptr);
+             QVERIFY(RoadWindow::wait_for([&] { return trend_window(0) != nullptr; }, kPatience));
              trend_window(0)->show();
          },
          [] {}},
@@ -397,48 +697,55 @@ void LanguageRoadTest::every_window_whole_in_its_language()
              QVERIFY(RoadWindow::reveal(panel, automatic));
              QVERIFY(RoadWindow::click(automatic));
          }},
-        {"pixel_range", [&] { call(dialog("wnd_pixel_range"), "show_wnd", {-1, device->trend_id(), rect, QVariant()}); },
-         [] {}},
+        {"pixel_range", [&] { trend_entry("新建像素数趋势分析"); }, [] {}},
         {"pixel_trend",
          [&] {
              if (trend_window(1) == nullptr) {
-                 call(trend_list, "create_pixel_trend_chart", {device->trend_id(), rect, 40.0, 20.0, 35.0, 25.0});
+                 trend_entry("新建像素数趋势分析");
+                 QQuickWindow* range = road.find_window(QStringLiteral("wnd_pixel_range"));
+                 QVERIFY(RoadWindow::wait_for([&] { return range != nullptr && range->isVisible(); }, kPatience));
+                 const char* const fields[][2] = {
+                     {"field_focus_min", "25"}, {"field_focus_max", "35"}, {"field_all_min", "20"}, {"field_all_max", "40"}};
+                 for (const auto& field : fields) {
+                     QVERIFY(RoadWindow::retype(input_of(shown_item(range, QString::fromLatin1(field[0]))), field[1]));
+                 }
+                 QVERIFY(RoadWindow::click(shown_item(range, QStringLiteral("btn_pixel_ok"))));
              }
-             QVERIFY(trend_window(1) != nullptr);
+             QVERIFY(RoadWindow::wait_for([&] { return trend_window(1) != nullptr; }, kPatience));
              trend_window(1)->show();
          },
          [] {}},
         {"rule_page",
          [&] {
-             click("page_detect_rule");
-             call(area, "update_fault_ctrl", {rule});
+             click(QStringLiteral("page_detect_rule"));
+             choose_rule(shown_item(window, QStringLiteral("rule_tree")));
+             QVERIFY(RoadWindow::wait_for(
+                 [&] { return shown_item(window, QStringLiteral("rule_formula_row_0")) != nullptr; }, kPatience));
          },
          [] {}},
-        {"rule_tree_menu",
-         [&] {
-             QQuickItem* tree = with_function(shown_item(window, QStringLiteral("rule_tree_list")),
-                                              "open_menu(QVariant,QVariant,QVariant)");
-             QVERIFY(tree != nullptr);
-             call(tree, "open_menu", {1, 20, 20});
-         },
+        {"rule_tree_menu", [&] { right_click(shown_item(window, QStringLiteral("rule_tree_row_") + names)); },
          [&] { hide(shown_item(window, QStringLiteral("rule_tree_menu"))); }},
-        {"add_rule", [&] { call(dialog("wnd_add_detect_rule"), "show_wnd"); },
+        {"add_rule",
+         [&] {
+             right_click(shown_item(window, QStringLiteral("rule_tree_row_") + names));
+             QQuickItem* add = nullptr;
+             QVERIFY(RoadWindow::wait_for(
+                 [&] { return (add = shown_item(window, QStringLiteral("rule_menu_add"))) != nullptr; }, kPatience));
+             QVERIFY(RoadWindow::click(add));
+         },
          [&] { hide(dialog("wnd_add_detect_rule")); }},
-        {"edit_formula",
+        {"edit_formula", [&] { click(QStringLiteral("rule_add_formula")); }, [&] { hide(dialog("wnd_edit_formula")); }},
+        {"message",
          [&] {
-             call(dialog("wnd_edit_formula"), "show_wnd",
-                  {true, rule, 1, QString(), QString(), QString(), QString(), QString()});
+             click(QStringLiteral("rule_formula_row_0"));
+             click(QStringLiteral("rule_delete_formula"));
          },
-         [&] { hide(dialog("wnd_edit_formula")); }},
-        {"rule_export", [&] { call(dialog("wnd_export_rule"), "show_wnd"); }, [&] { hide(dialog("wnd_export_rule")); }},
-        {"rule_import", [&] { call(dialog("wnd_import_rule"), "show_wnd"); }, [&] { hide(dialog("wnd_import_rule")); }},
-        {"rule_select",
-         [&] {
-             QObject* select = dialog("wnd_rule_select");
-             call(select, "show_setting", {QVariant()});
-             call(select, "update_fault_ctrl", {rule});
-         },
-         [&] { hide(dialog("wnd_rule_select")); }},
+         [&] { click(QStringLiteral("rule_message_no")); }},
+        // The main window's message box.
+        {"message_box", [&] { call(window, "show_message", {QStringLiteral("…")}); },
+         [&] { hide(dialog("message_box")); }},
+        {"rule_export", [&] { click(QStringLiteral("rule_export")); }, [&] { hide(dialog("wnd_export_rule")); }},
+        {"rule_import", [&] { click(QStringLiteral("rule_import")); }, [&] { hide(dialog("wnd_import_rule")); }},
         {"report",
          [&] {
              call(window, "show_report_wnd",
@@ -447,20 +754,26 @@ void LanguageRoadTest::every_window_whole_in_its_language()
          [&] { hide(dialog("wnd_report")); }},
         {"batch_analysis",
          [&] {
-             click("doc_tab_0");
-             click("btn_batch_ana");
+             click(picture_tab);
+             click(QStringLiteral("btn_batch_ana"));
          },
          [&] { hide(dialog("wnd_batch_ana")); }},
     };
 
     const auto foreign = [&](const QQuickItem* item, const QString& text) {
-        // The names of the user's folders, and the tip that shows a cut text
-        // whole (the text is checked where it stands).
+        // The names of the user's folders and fonts, and the tip that shows
+        // a cut text whole (the text is checked where it stands).
         for (; item != nullptr; item = item->parentItem()) {
             if (item->objectName().startsWith(QLatin1String("tree_node_")) ||
+                item->objectName().startsWith(QLatin1String("history_entry_")) ||
+                item->objectName() == QLatin1String("font_family") ||
                 item->objectName() == QLatin1String("hover_tip")) {
                 return QString();
             }
+        }
+        // A symbol: a single letter (an axis, a style mark).
+        if (text.size() == 1 && text[0].isLetter() && text[0].unicode() < 0x80) {
+            return QString();
         }
         return m_texts.foreign(text, language);
     };
@@ -486,12 +799,25 @@ void LanguageRoadTest::every_window_whole_in_its_language()
                 }
                 // The main window, and each window this step opened.
                 const bool own = shown == window || !before.contains(shown);
-                if (own) {
-                    const QString name = QStringLiteral("%1-%2%3").arg(tag, QLatin1String(step.name), suffix) +
-                                         (shown == window ? QString()
-                                          : shown->objectName().isEmpty() ? QStringLiteral("-popup")
-                                                                           : QLatin1Char('-') + shown->objectName());
-                    QVERIFY(!RoadWindow::save_screen(shown, QStringLiteral("languages"), name).isEmpty());
+                if (!own) {
+                    continue;
+                }
+                const QString name = QStringLiteral("%1-%2%3").arg(tag, QLatin1String(step.name), suffix) +
+                                     (shown == window ? QString()
+                                      : shown->objectName().isEmpty() ? QStringLiteral("-popup")
+                                                                       : QLatin1Char('-') + shown->objectName());
+                QVERIFY(!RoadWindow::save_screen(shown, QStringLiteral("languages"), name).isEmpty());
+                // Every scrolled area at its end shows what came into view
+                // whole as well; then back at its start.
+                if (scroll_to_ends(shown->contentItem())) {
+                    QVERIFY2(roadtest::wait_for_settled_windows(kPatience), step.name);
+                    for (const QString& fault : roadtest::find_text_faults(shown->contentItem(), rules)) {
+                        faults << where + shown->objectName() + QStringLiteral(" scrolled to its end: ") + fault;
+                    }
+                    QVERIFY(!RoadWindow::save_screen(shown, QStringLiteral("languages"), name + QStringLiteral("-end"))
+                                 .isEmpty());
+                    scroll_to_ends(shown->contentItem(), false);
+                    QVERIFY2(roadtest::wait_for_settled_windows(kPatience), step.name);
                 }
             }
             step.hide();
@@ -508,9 +834,33 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         }
     }
     // A switch of language, as the user makes it in the settings, and back
-    // again changes no value a field of a page holds.
-    for (const char* page : {"doc_tab_0", "doc_tab_1", "doc_tab_2"}) {
+    // again changes no value a field of a page holds, with an item of the
+    // page chosen: the designer's table, the user's rule and a formula of it.
+    struct Form {
+        QString page;
+        std::function<void()> choose;
+    };
+    const QList<Form> forms = {
+        {picture_tab, [] {}},
+        {recording_tab, [] {}},
+        {camera_tab, [] {}},
+        {QStringLiteral("page_report_edit"),
+         [&] { QVERIFY(RoadWindow::click_at(canvas(), on_page(report_table + QPoint(10, 10)))); }},
+        {QStringLiteral("page_detect_rule"),
+         [&] {
+             choose_rule(shown_item(window, QStringLiteral("rule_tree")));
+             QQuickItem* row = nullptr;
+             QVERIFY(RoadWindow::wait_for(
+                 [&] { return (row = shown_item(window, QStringLiteral("rule_formula_row_1"))) != nullptr; }, kPatience));
+             QVERIFY(RoadWindow::click(row));
+         }},
+    };
+    for (const Form& form : forms) {
+        const QString& page = form.page;
         click(page);
+        QVERIFY(roadtest::wait_for_settled_windows(kPatience));
+        form.choose();
+        QVERIFY2(!QTest::currentTestFailed(), qPrintable(page));
         QVERIFY(roadtest::wait_for_settled_windows(kPatience));
         const QMap<QString, QString> before = field_values(window->contentItem());
         for (int to : {(language + 1) % LanguageTexts::kCount, language}) {
@@ -528,7 +878,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         for (auto it = before.begin(); it != before.end(); ++it) {
             if (after.value(it.key()) != it.value()) {
                 faults << QStringLiteral("%1, %2: a language switch changed %3 from \"%4\" to \"%5\"")
-                              .arg(tag, QLatin1String(page), it.key(), it.value(), after.value(it.key()));
+                              .arg(tag, page, it.key(), it.value(), after.value(it.key()));
             }
         }
     }
@@ -541,6 +891,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
             qInfo().noquote() << fault;
         }
     }
+    qunsetenv("PYRAVUE_DISCOVERY_ADDRESSES");
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 texts are not whole or not in %2").arg(seen.size()).arg(tag)));
     sql->delete_all_rule(0);
     camera.stop();
