@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace sensekern {
@@ -24,25 +25,41 @@ inline void ad_extremes(const uint16_t* ad, std::size_t count, uint16_t* lowest,
     *highest = high;
 }
 
+// A float's bits as an integer that orders as the float does, with -0
+// below +0 and NaN beyond the infinities; its own inverse.
+inline int32_t float_order(int32_t bits)
+{
+    return bits ^ ((bits >> 31) & 0x7FFFFFFF);
+}
+
 // The positions std::minmax_element gives: the first of the lowest values
-// and the last of the highest. The values come from one vectorizable pass;
-// the positions from searches that stop at them. A NaN, which orders nothing,
+// and the last of the highest. The values come from one pass over the
+// values' order as integers, which the compiler vectorizes (a float
+// comparison it would not), the positions from searches that stop at them;
+// equal zeros of either sign are found alike. A NaN, which orders nothing,
 // leaves the answer to std::minmax_element itself. `count` is at least 1.
 inline std::pair<std::size_t, std::size_t> matrix_extremes(const float* values, std::size_t count)
 {
-    float low = values[0];
-    float high = values[0];
-    bool unordered = false;
+    int32_t low_order = INT32_MAX;
+    int32_t high_order = INT32_MIN;
     for (std::size_t i = 0; i < count; ++i) {
-        const float v = values[i];
-        low = v < low ? v : low;
-        high = v > high ? v : high;
-        unordered |= v != v;
+        int32_t bits;
+        std::memcpy(&bits, values + i, sizeof bits);
+        const int32_t order = float_order(bits);
+        low_order = std::min(low_order, order);
+        high_order = std::max(high_order, order);
     }
-    if (unordered) {
+    constexpr int32_t kPlusInfinity = 0x7F800000;
+    if (high_order > kPlusInfinity || low_order < float_order(static_cast<int32_t>(0xFF800000u))) {
         const auto range = std::minmax_element(values, values + count);
         return {static_cast<std::size_t>(range.first - values), static_cast<std::size_t>(range.second - values)};
     }
+    float low;
+    float high;
+    const int32_t low_bits = float_order(low_order);
+    const int32_t high_bits = float_order(high_order);
+    std::memcpy(&low, &low_bits, sizeof low);
+    std::memcpy(&high, &high_bits, sizeof high);
     std::size_t first_low = 0;
     while (!(values[first_low] == low)) {
         ++first_low;

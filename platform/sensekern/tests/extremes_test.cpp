@@ -31,6 +31,7 @@ TEST(extremes, matrix_positions_are_those_of_minmax_element)
         {1.0f, kNaN, 3.0f, -2.0f, kNaN},
         {2.0f, 9.0f, kNaN},
         {kNaN, kNaN},
+        {4.0f, -kNaN, -kInf, 6.0f},
     };
     // Lengths around the vector widths, with the extremes at either end.
     std::mt19937 random(5);
