@@ -56,11 +56,17 @@ TEST(extremes, matrix_positions_are_those_of_minmax_element)
 
 TEST(extremes, ad_values_are_those_of_minmax_element)
 {
+    // Both sides of the signed words' middle, the ends, and random planes.
+    std::vector<std::vector<uint16_t>> cases = {
+        {0x7FFF, 0x8000}, {0x8000, 0x7FFF, 0x8001}, {0, 65535, 1}, {65535}, {0}, {0x7FFF}, {0x8000},
+    };
     std::mt19937 random(9);
     std::uniform_int_distribution<int> value(0, 65535);
     for (std::size_t n : {1u, 7u, 32u, 33u, 327681u}) {
-        std::vector<uint16_t> ad(n);
-        for (uint16_t& x : ad) x = static_cast<uint16_t>(value(random));
+        cases.emplace_back(n);
+        for (uint16_t& x : cases.back()) x = static_cast<uint16_t>(value(random));
+    }
+    for (const std::vector<uint16_t>& ad : cases) {
         uint16_t lowest = 1, highest = 1;
         ad_extremes(ad.data(), ad.size(), &lowest, &highest);
         const auto expected = std::minmax_element(ad.begin(), ad.end());
