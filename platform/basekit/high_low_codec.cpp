@@ -29,6 +29,13 @@ uint64_t pair_count(const uint16_t* plane, int count)
     return pairs;
 }
 
+void fill_run(const uint8_t* __restrict low, uint16_t high, int run, uint16_t* __restrict out)
+{
+    for (int k = 0; k < run; ++k) {
+        out[k] = static_cast<uint16_t>(high | low[k]);
+    }
+}
+
 }  // namespace
 
 uint32_t vy_high_low_bound(int count)
@@ -94,12 +101,16 @@ int vy_high_low_uncompress(uint32_t length, const uint8_t* data, uint16_t* plane
     if (covered != n) {
         return VY_ERR_DATA;
     }
-    uint64_t i = 0;
+    // Each run through local pointers that the plane's stores cannot alias,
+    // so the compiler fills it in vectors.
+    const uint8_t* low = data;
+    uint16_t* out = plane;
     for (uint64_t p = 0; p < pair_total; ++p) {
-        uint16_t high = static_cast<uint16_t>(pairs[2 * p + 1]) << 8;
-        for (uint8_t k = 0; k < pairs[2 * p]; ++k, ++i) {
-            plane[i] = static_cast<uint16_t>(high | data[i]);
-        }
+        const int run = pairs[2 * p];
+        const auto high = static_cast<uint16_t>(pairs[2 * p + 1] << 8);
+        fill_run(low, high, run, out);
+        low += run;
+        out += run;
     }
     return VY_OK;
 }

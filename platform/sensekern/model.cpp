@@ -2,6 +2,7 @@
 // temperatures can be computed again for new parameters, and the stored
 // display settings.
 #include "engine_stock.h"
+#include "extremes.h"
 #include "frame.h"
 #include "picture_block.h"
 
@@ -34,9 +35,8 @@ std::vector<std::pair<uint16_t, float>> check_points(const LoadedFrame& data)
         if (data.model_plane.size() != data.matrix.size() || data.matrix.empty()) {
             return points;
         }
-        auto range = std::minmax_element(data.matrix.begin(), data.matrix.end());
-        for (std::size_t i : {std::size_t{0}, static_cast<std::size_t>(range.first - data.matrix.begin()),
-                              static_cast<std::size_t>(range.second - data.matrix.begin())}) {
+        const auto range = matrix_extremes(data.matrix.data(), data.matrix.size());
+        for (std::size_t i : {std::size_t{0}, range.first, range.second}) {
             const float t = data.params.unit == 1 ? data.matrix[i] * 1.8f + 32.0f : data.matrix[i];
             points.emplace_back(data.model_plane[i], t);
         }
@@ -50,14 +50,9 @@ std::vector<std::pair<uint16_t, float>> check_points(const LoadedFrame& data)
     std::size_t low = 0;
     std::size_t high = last;
     if (!data.plane.empty()) {
-        // Only the values are needed: a loop the compiler vectorizes, where
-        // finding their positions would not be.
         uint16_t lowest = UINT16_MAX;
         uint16_t highest = 0;
-        for (const uint16_t ad : data.plane) {
-            lowest = std::min(lowest, ad);
-            highest = std::max(highest, ad);
-        }
+        ad_extremes(data.plane.data(), data.plane.size(), &lowest, &highest);
         auto index = [&](uint16_t ad) { return ad < table.first ? 0 : std::min<std::size_t>(ad - table.first, last); };
         low = index(lowest);
         high = index(highest);

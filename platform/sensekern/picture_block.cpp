@@ -1,6 +1,8 @@
 // Radiometric block appended to JPEG and PNG pictures (docs/formats.md).
 #include "picture_block.h"
 
+#include "extremes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -360,8 +362,10 @@ bool build_radiometric_block(Frame& f, const uint8_t* third, uint32_t third_leng
     }
     Params params;
     Table table;
-    auto range = std::minmax_element(f.plane().begin(), f.plane().end());
-    if (!f.get_params(&params) || !f.make_table(*range.first, *range.second, &table)) {
+    uint16_t lowest = UINT16_MAX;
+    uint16_t highest = 0;
+    ad_extremes(f.plane().data(), f.plane().size(), &lowest, &highest);
+    if (f.plane().size() == 0 || !f.get_params(&params) || !f.make_table(lowest, highest, &table)) {
         SK_LOG(function, "the frame's temperatures can not be computed");
         return false;
     }

@@ -77,6 +77,7 @@ VY_API int vy_lz77_uncompress(const void* data, uint32_t bits, void* out, uint32
 // VY_ERR_NOT_SHRINK and the caller stores the plane uncompressed.
 // *length: output capacity on entry, bytes written on return.
 VY_API int vy_high_low_compress(const uint16_t* plane, int count, uint8_t* out, uint32_t* length);
+// The plane must not overlap the data.
 VY_API int vy_high_low_uncompress(uint32_t length, const uint8_t* data, uint16_t* plane, int count);
 // Largest output of vy_high_low_compress for `count` values.
 VY_API uint32_t vy_high_low_bound(int count);
