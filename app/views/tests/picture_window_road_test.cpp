@@ -931,6 +931,8 @@ void PictureWindowRoadTest::picture_window_sgcc_plain_voice_note_status_and_lang
     QVERIFY2(status->property("text").toString().contains(changed), qPrintable(status->property("text").toString()));
     QVERIFY(RoadWindow::click(road.find_item("btn_rotate_left")));
     QVERIFY(status->property("text").toString().contains("640 x 512"));
+    // A turn is unsaved work: saved back as it was, nothing asks below.
+    QVERIFY(RoadWindow::click(road.find_item("btn_save")));
 
     // Switching the language with an object selected renames the labels of
     // the panel and of the status bar at once.
