@@ -234,6 +234,7 @@ FocusScope {
                 var b_import = purpose === ItemCommonDef.fileDialogImportAna
                 var ok = b_import ? wndIRShow.load_ana_info_from_file(url) : wndIRShow.save_ana_info_to_file(url)
                 id_wnd.strTip = ok ? "" : (b_import ? QT_TR_NOOP("导入分析文件失败！") : QT_TR_NOOP("导出分析文件失败！"))
+                if (!ok && !b_import) id_wnd.strTipFile = wndIRShow.save_refusal(url)
                 if (ok) id_wnd.show_note(b_import ? QT_TR_NOOP("导入分析文件成功！") : QT_TR_NOOP("导出分析文件成功！"))
                 if (ok && b_import) id_property.update_ana_temp_info()
             }
