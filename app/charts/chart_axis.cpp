@@ -132,7 +132,7 @@ QVector<AxisTick> ChartAxis::y_ticks(float lo, float hi, float step, int step_px
     return ticks;
 }
 
-QString ChartAxis::temp_text(float value)
+QString ChartAxis::temp_text(float value, double low, double high)
 {
-    return temperature_text::whole_above_hundred(value);
+    return temperature_text::reading_whole_above_hundred(value, low, high);
 }

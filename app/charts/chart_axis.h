@@ -35,7 +35,8 @@ public:
     // Y ticks from lo to hi, labels "%.0f" for whole tenths and "%.1f" else.
     static QVector<AxisTick> y_ticks(float lo, float hi, float step, int step_px);
 
-    // Temperature text of the charts: "%d" of the truncated value above 100,
-    // "%.1f" otherwise.
-    static QString temp_text(float value);
+    // Temperature text of the charts: whole degrees above 100, one decimal
+    // otherwise, rounded; a reading clamped at a limit of the measuring range
+    // low..high reads as beyond it (low > high: no range known).
+    static QString temp_text(float value, double low = 1.0, double high = 0.0);
 };

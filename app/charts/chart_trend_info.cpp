@@ -258,7 +258,7 @@ bool ChartTrendInfo::source_info(int index, QString& name, QString& range) const
     return !name.isEmpty();
 }
 
-QString ChartTrendInfo::value_text(int index) const
+QString ChartTrendInfo::value_text(int index, double low, double high) const
 {
     if (index < 0 || index >= point_count()) {
         return QString();
@@ -268,7 +268,7 @@ QString ChartTrendInfo::value_text(int index) const
         return tr(" Percentage: ") + QString::asprintf("%.2f", p.f_value) + "%" + tr(" Pixels number: ") +
                QString::asprintf("%d", p.n_value2);
     }
-    return temperature_text::whole_from_hundred(p.f_value);
+    return temperature_text::reading_whole_from_hundred(p.f_value, low, high);
 }
 
 bool ChartTrendInfo::set_pixel_band(float f_max, float f_min, float f_ana_max, float f_ana_min)

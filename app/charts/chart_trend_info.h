@@ -38,7 +38,9 @@ public:
     int64_t relative_seconds(int index) const;
     int64_t total_seconds() const;
     bool source_info(int index, QString& name, QString& range) const;
-    QString value_text(int index) const;
+    // A point's text; a temperature clamped at a limit of the measuring
+    // range low..high reads as beyond it (low > high: no range known).
+    QString value_text(int index, double low = 1.0, double high = 0.0) const;
     bool set_pixel_band(float f_max, float f_min, float f_ana_max, float f_ana_min);
     bool get_pixel_band(float& f_max, float& f_min, float& f_ana_max, float& f_ana_min) const;
 

@@ -107,8 +107,8 @@ bool WndChartArea::update_ana_temp(void* handle, bool b_update_axis)
     const bool has_min = thermframe_ana_get_min_temp(handle, x, y, ad, f_min);
     const bool has_avg = thermframe_ana_get_avg_temp(handle, ad, f_avg);
     if (has_max && has_min && has_avg) {
-        info->str_legend = tr("Max:") + ChartAxis::temp_text(f_max) + tr("-Min:") + ChartAxis::temp_text(f_min) +
-                           tr("-Avg:") + ChartAxis::temp_text(f_avg);
+        info->str_legend = tr("Max:") + reading_text(f_max) + tr("-Min:") + reading_text(f_min) +
+                           tr("-Avg:") + reading_text(f_avg);
     }
     if (has_max && has_min) {
         info->f_max = f_max;

@@ -257,6 +257,21 @@ int WndChartBase::temperature_unit() const
     return source != nullptr ? source->temperature_unit() : TEMP_UNIT_CELSIUS;
 }
 
+void WndChartBase::measuring_range(double& low, double& high) const
+{
+    low = 1.0;
+    high = 0.0;
+    const IRBase* source = mp_ir_wnd != nullptr ? mp_ir_wnd->source() : nullptr;
+    if (source != nullptr) source->measuring_range(low, high);
+}
+
+QString WndChartBase::reading_text(float value) const
+{
+    double low = 0.0, high = 0.0;
+    measuring_range(low, high);
+    return ChartAxis::temp_text(value, low, high);
+}
+
 bool WndChartBase::take_axis_limit(float value, bool axis_y, float& limit)
 {
     const char* axis = axis_y ? "y" : "x";

@@ -104,6 +104,11 @@ public:
     // Celsius, 1 Fahrenheit): its view's source's, Celsius without one; -1
     // for a chart without a temperature axis.
     Q_INVOKABLE virtual int temperature_unit() const;
+    // The measuring range of its view's source; low > high when none is known.
+    void measuring_range(double& low, double& high) const;
+    // A temperature as the chart's tips and legends write it: beyond the
+    // measuring range when clamped at one of its limits.
+    QString reading_text(float value) const;
     // Axis limits. A limit that is no finite number, or a temperature below
     // absolute zero on the temperature axis, is refused with a log line and
     // the limit stays. A text is read with a decimal point.

@@ -180,6 +180,13 @@ bool WndChartLine::recalculation_axis()
             const float margin = std::max(2.0f, (hi - lo) / 10.0f);
             mf_axis_y_min = lo - margin;
             mf_axis_y_max = hi + margin;
+            // No reading lies outside the measuring range: the axis stops at it.
+            double low = 0.0, high = 0.0;
+            measuring_range(low, high);
+            if (low < high && lo >= low && hi <= high) {
+                mf_axis_y_min = std::max(mf_axis_y_min, static_cast<float>(low));
+                mf_axis_y_max = std::min(mf_axis_y_max, static_cast<float>(high));
+            }
             calc_axis_y_step();
             build_axis_y_ticks();
             emit sig_update_temp_range();
@@ -249,9 +256,9 @@ void WndChartLine::show_hover_tooltip(const QPoint& pos, int hover_index)
             continue;
         }
         blocks << chart_source::alias_of(it.key()) + "\r\n" + tr("Temperature:") +
-                      ChartAxis::temp_text(info->temps[hover_index]) + "\r\n" + tr("Max:") +
-                      ChartAxis::temp_text(info->f_max) + tr("-Min:") + ChartAxis::temp_text(info->f_min) +
-                      tr("-Avg:") + ChartAxis::temp_text(info->f_avg);
+                      reading_text(info->temps[hover_index]) + "\r\n" + tr("Max:") +
+                      reading_text(info->f_max) + tr("-Min:") + reading_text(info->f_min) +
+                      tr("-Avg:") + reading_text(info->f_avg);
     }
     const QString text = blocks.join("\r\n");
     if (!text.isEmpty()) {
@@ -306,7 +313,7 @@ QString WndChartLine::get_ana_name_and_temp(int n_id_ana) const
     if (mp_ir_wnd == nullptr || info == nullptr) {
         return QString();
     }
-    return " (" + ChartAxis::temp_text(info->f_min) + " - " + ChartAxis::temp_text(info->f_max) + ")";
+    return " (" + reading_text(info->f_min) + " - " + reading_text(info->f_max) + ")";
 }
 
 void WndChartLine::attach_to_view(WndIRShow* view)

@@ -281,12 +281,14 @@ QString WndChartTrend::tooltip_text(int index)
     QString values;
     QString current;
     bool first = true;
+    double low = 0.0, high = 0.0;
+    measuring_range(low, high);
     for (const auto& source : m_series.sources()) {
         for (const auto& ana : source.second) {
             const QString alias = chart_source::alias_of(analysis_ids().handle_of(ana.first));
             for (const auto& kind : ana.second) {
                 const ChartTrendInfo& s = *kind.second;
-                const QString value = s.value_text(index);
+                const QString value = s.value_text(index, low, high);
                 if (value.isEmpty() || s.frame_at(index) == kTrendEndFrame) continue;
                 if (first) {
                     first = false;

@@ -71,4 +71,7 @@ int BatchingFile::start_batch_ana(const QJsonArray& arr_file, const QJsonArray& 
 
 int BatchingFile::stop_batch_ana() { return stop_report(); }
 
-QString BatchingFile::open_report() { return open_with_desktop(m_report_path); }
+void BatchingFile::open_report()
+{
+    open_with_desktop(m_report_path, this, [this](const QString& where) { emit sig_report_not_opened(where); });
+}

@@ -29,14 +29,15 @@ public:
     // {"ana_alias", "ana_str"}.
     Q_INVOKABLE int start_batch_ana(const QJsonArray& arr_file, const QJsonArray& arr_anas);
     Q_INVOKABLE int stop_batch_ana();
-    // Opens the last report in the desktop's program for it; true and
-    // nothing opened before any report.
-    // Empty when the report opened, else the path of the report no program opened.
-    Q_INVOKABLE QString open_report();
+    // Opens the last report in the desktop's program for it (nothing before
+    // any report); sig_report_not_opened when no program does.
+    Q_INVOKABLE void open_report();
 
     QString report_path() const { return m_report_path; }
 
 signals:
+    // The report was written but no program opened it; where: its path.
+    void sig_report_not_opened(const QString& where);
     void sig_print_report(const QString& str_file_path, const QJsonArray& arr_info);
     void sig_report_init(int n_total);
     void sig_report_progress(int n_pos);

@@ -64,8 +64,8 @@ public:
     Q_INVOKABLE QString get_cut_note() const;
     Q_INVOKABLE QString get_dot_name() const;
     Q_INVOKABLE QString get_file_name(QString str_path) const;
-    // Empty when the report opened, else the path of the report no program opened.
-    Q_INVOKABLE QString open_report();
+    // Opens the last report; sig_report_not_opened when no program does.
+    Q_INVOKABLE void open_report();
     Q_INVOKABLE bool com_set_logo(bool b_logo);
     Q_INVOKABLE bool com_open_file(QString str_file_path);
     Q_INVOKABLE bool com_table_change(int n_type);
@@ -100,6 +100,8 @@ public:
     QRect client_rect() const;
 
 signals:
+    // The report was written but no program opened it; where: its path.
+    void sig_report_not_opened(const QString& where);
     void sig_show_com_menu(int n_type, bool b_open, bool b_ir, bool b_logo);
     void sig_add_com_end();
     void sig_add_com_text(int n_x, int n_y, int n_width, int n_height, QString str_text, qlonglong item_com,

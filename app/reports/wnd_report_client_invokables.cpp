@@ -118,7 +118,10 @@ QString WndReportClient::get_file_name(QString str_path) const
     return str_path.mid(cut + 1);
 }
 
-QString WndReportClient::open_report() { return open_with_desktop(m_report_path); }
+void WndReportClient::open_report()
+{
+    open_with_desktop(m_report_path, this, [this](const QString& where) { emit sig_report_not_opened(where); });
+}
 
 // --- The pressed component ------------------------------------------------------------------
 

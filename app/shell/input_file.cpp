@@ -3,14 +3,13 @@
 #include "basekit.h"
 
 #include <cerrno>
-#include <cstring>
 #include <unistd.h>
 
 bool open_input_file(QFile& file, const QString& path, QString* why)
 {
     int fd = -1;
     if (vy_open_input_file(QFile::encodeName(path).constData(), &fd, nullptr) != VY_OK) {
-        if (why != nullptr) *why = QString::fromLocal8Bit(std::strerror(errno));
+        if (why != nullptr) *why = QString::fromLocal8Bit(vy_strerror(errno));
         return false;
     }
     file.setFileName(path);

@@ -40,4 +40,10 @@ QString reading_whole_above_hundred(double value, double low, double high)
     return clamped.isEmpty() ? whole_above_hundred(value) : clamped;
 }
 
+QString reading_whole_from_hundred(double value, double low, double high)
+{
+    const QString clamped = beyond(value, low, high);
+    return clamped.isEmpty() ? whole_from_hundred(value) : clamped;
+}
+
 }  // namespace temperature_text

@@ -21,5 +21,7 @@ QString beyond(double value, double low, double high);
 QString reading(double value, double low, double high);
 // A reading with whole degrees above 100, or as beyond the range.
 QString reading_whole_above_hundred(double value, double low, double high);
+// A reading with whole degrees from 100 up, or as beyond the range.
+QString reading_whole_from_hundred(double value, double low, double high);
 
 }  // namespace temperature_text

@@ -413,6 +413,16 @@ void IRBase::start_chart_refresh() const
     }
 }
 
+void IRBase::refresh_charts() const
+{
+    if (m_p_chart_line != nullptr) {
+        m_p_chart_line->update_all_ana(true);
+    }
+    if (m_p_chart_area != nullptr) {
+        m_p_chart_area->update_select_ana(true);
+    }
+}
+
 void IRBase::refresh_palette_levels() const
 {
     if (m_p_wnd_palette != nullptr) {

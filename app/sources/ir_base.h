@@ -204,8 +204,8 @@ public:
     static QString get_gps_text(const QJsonObject& user_data);
     // Sets the frame's palette and keeps its imaging (automatic or the range).
     static bool set_frame_palette(void* frame, PALETTE palette);
-    // Empty when the report opened (or none was written), else its path.
-    QString open_report();
+    // The last report written; empty when none was.
+    QString report_path() const { return m_str_report_path; }
     // The template or layout the last report was written with.
     QString report_template() const { return m_str_report_template; }
     // The values the last report shortened to fit their places.
@@ -233,6 +233,8 @@ protected:
     // The line-profile and histogram charts re-read their objects on a timer
     // of their own: a source whose frames change starts it when it opens.
     void start_chart_refresh() const;
+    // The charts read their objects again: the temperatures changed.
+    void refresh_charts() const;
     // Per shown frame: the bar follows the frame's range while it is automatic.
     void refresh_palette_levels() const;
     void repaint_owner() const;

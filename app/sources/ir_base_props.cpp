@@ -11,7 +11,6 @@
 #include "views/wnd_ir_show.h"
 
 #include <QColor>
-#include "shell/desktop_open.h"
 
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -111,6 +110,7 @@ bool IRBase::set_ir_property(const QJsonObject& json)
     if (json.contains("strSettingDefaultParam")) {
         if (set_use_temperature_para(true)) {
             refresh_palette_bar();
+            refresh_charts();
         }
         if (m_p_wnd_ir_show != nullptr) {
             emit m_p_wnd_ir_show->sig_update_ir_param_info();
@@ -122,6 +122,7 @@ bool IRBase::set_ir_property(const QJsonObject& json)
         }
         if (thermframe_set_temperature_unit(frame, static_cast<TemperatureUnit>(integer))) {
             refresh_palette_bar();
+            refresh_charts();
         }
     }
     if (json.contains("strSettingEmiss")) {
@@ -205,6 +206,7 @@ void IRBase::temperatures_changed()
     set_use_temperature_para(false);
     // The same levels stand for other temperatures now.
     refresh_palette_bar();
+    refresh_charts();
     if (m_p_wnd_ir_show != nullptr) {
         emit m_p_wnd_ir_show->sig_update_ir_temp_info();
     }
@@ -381,6 +383,9 @@ bool IRBase::set_ana_property(const QJsonObject& json)
         if (colour.isValid()) {
             thermframe_ana_set_line_clr(ana, to_stored_colour(colour));
         }
+    }
+    if (changed) {
+        refresh_charts();
     }
     if (changed && m_p_wnd_ir_show != nullptr) {
         emit m_p_wnd_ir_show->sig_update_ana_temp_info();
@@ -618,4 +623,3 @@ QString IRBase::get_gps_text(const QJsonObject& user_data)
            "):" + QString::asprintf("%.03f", lat_value);
 }
 
-QString IRBase::open_report() { return open_with_desktop(m_str_report_path); }

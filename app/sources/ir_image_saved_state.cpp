@@ -24,6 +24,9 @@ QByteArray IRImage::saved_state()
     out << int(type);
     uint16_t low = 0, high = 0;
     if (type != PALETTE_TYPE_AUTO_EVERY_FRAME && thermframe_get_imaging_range(frame, low, high)) out << low << high;
+    // The save stores the turn too.
+    RotationAngle rotation = ROTATION_NONE;
+    out << (thermframe_get_rotation_angle(frame, rotation) ? int(rotation) : -1);
     // The objects, the palette and the texts as the save puts them into the
     // user data.
     QJsonObject user_data = m_user_data;

@@ -82,6 +82,7 @@ bool TableIRTempBase::read_frame(bool show_resolution)
     RotationAngle angle = ROTATION_NONE;
     thermframe_get_rotation_angle(doc, angle);
     m_rotation = angle;
+    m_source->measuring_range(m_range_low, m_range_high);
     const size_t cells = static_cast<size_t>(w) * h;
     // The buffer grows to the largest picture seen and is never read past
     // its own size.

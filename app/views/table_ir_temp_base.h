@@ -53,6 +53,9 @@ protected:
     int m_width = 1024;
     int m_height = 1024;
     std::vector<float> m_temps;
+    // The frame's measuring range; low > high when none is known.
+    double m_range_low = 1.0;
+    double m_range_high = 0.0;
 
 private:
     int m_refresh_timer = 0;

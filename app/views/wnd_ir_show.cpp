@@ -16,6 +16,8 @@
 #include "views/qml_path.h"
 #include "views/shown_picture_node.h"
 #include "views/wnd_ir_companions.h"
+#include "save_file.h"
+#include "shell/desktop_open.h"
 #include "sources/wnd_ir_reconnect.h"
 #include "shell/heap_return.h"
 
@@ -279,6 +281,12 @@ bool WndIRShow::save_as_sgcc_image_to_file(const QString& str_new_file_path)
     return m_ir != nullptr && m_ir->save_as_sgcc_image_to_file(local_path(str_new_file_path));
 }
 
+QString WndIRShow::save_refusal(const QString& str_file_path) const
+{
+    const QString path = str_file_path.isEmpty() && m_ir != nullptr ? m_ir->get_file_path() : local_path(str_file_path);
+    return path.isEmpty() ? QString() : vy::save_refusal(path);
+}
+
 bool WndIRShow::move_ana_position(int n_type)
 {
     if (m_ir == nullptr || !m_ir->move_ana_position(n_type)) return false;
@@ -445,7 +453,11 @@ int WndIRShow::print_report(const QString& str_report_path)
     return m_ir != nullptr ? m_ir->print_report(local_path(str_report_path)) : -1;
 }
 
-QString WndIRShow::open_report() { return m_ir != nullptr ? m_ir->open_report() : QString(); }
+void WndIRShow::open_report()
+{
+    if (m_ir == nullptr) return;
+    open_with_desktop(m_ir->report_path(), this, [this](const QString& where) { emit sig_report_not_opened(where); });
+}
 QString WndIRShow::get_report_template() { return m_ir != nullptr ? m_ir->report_template() : QString(); }
 QString WndIRShow::get_report_cut_note() { return report_cut_note(m_ir != nullptr ? m_ir->report_cut_values() : 0); }
 bool WndIRShow::is_show_normal_image() { return m_ir != nullptr && m_ir->is_normal_image(); }

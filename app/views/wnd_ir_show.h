@@ -92,6 +92,9 @@ public:
     Q_INVOKABLE bool save_image_to_png();
     Q_INVOKABLE bool save_as_image_to_file(const QString& str_new_file_path);
     Q_INVOKABLE bool save_as_sgcc_image_to_file(const QString& str_new_file_path);
+    // After a failed save: why the place refuses it, in the system's words
+    // (empty: no reason known). An empty path is the picture's own file.
+    Q_INVOKABLE QString save_refusal(const QString& str_file_path) const;
     Q_INVOKABLE bool move_ana_position(int n_type);
     Q_INVOKABLE bool save_ana_info_to_file(const QString& str_file_path);
     Q_INVOKABLE bool load_ana_info_from_file(const QString& str_file_path);
@@ -116,8 +119,8 @@ public:
     Q_INVOKABLE QJsonObject get_cur_ana_param_info();
     Q_INVOKABLE int get_cur_ana_palette();
     Q_INVOKABLE int print_report(const QString& str_report_path);
-    // Empty when the report opened, else the path of the report no program opened.
-    Q_INVOKABLE QString open_report();
+    // Opens the last report; sig_report_not_opened when no program does.
+    Q_INVOKABLE void open_report();
     Q_INVOKABLE QString get_report_template();
     // How many values the last report shortened, as a line; empty for none.
     Q_INVOKABLE QString get_report_cut_note();
@@ -203,6 +206,8 @@ public:
     bool reopen_net_device(const QString& sn, const QString& ip, const QString& mac, void* stream);
 
 signals:
+    // The last report was written but no program opened it; where: its path.
+    void sig_report_not_opened(const QString& where);
     void sig_update_sound_sec(int n_sec);
     void sig_update_ir_param_info();
     void sig_show_wait_cold_wnd();

@@ -71,16 +71,16 @@ WndTableIRTemp::~WndTableIRTemp()
     kill_press_timers();
 }
 
-QString WndTableIRTemp::value_text(float value)
+QString WndTableIRTemp::value_text(float value, double low, double high)
 {
-    return temperature_text::whole_from_hundred(value);
+    return temperature_text::reading_whole_from_hundred(value, low, high);
 }
 
 QString WndTableIRTemp::cell_text(int r, int c) const
 {
     const int64_t index = temp_table_index(m_rotation, m_width, m_height, r, c);
     if (index < 0 || index >= static_cast<int64_t>(m_temps.size())) return QString();
-    return value_text(m_temps[static_cast<size_t>(index)]);
+    return value_text(m_temps[static_cast<size_t>(index)], m_range_low, m_range_high);
 }
 
 void WndTableIRTemp::refresh()

@@ -51,7 +51,9 @@ public:
     int hit_region(int x, int y) const;
     // The text of the cell at shown row r, column c.
     QString cell_text(int r, int c) const;
-    static QString value_text(float value);
+    // A cell's text; one clamped at a limit of the measuring range low..high
+    // reads as beyond it (low > high: no range known).
+    static QString value_text(float value, double low = 1.0, double high = 0.0);
 
 protected:
     void refresh() override;

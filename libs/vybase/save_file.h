@@ -51,6 +51,30 @@ inline bool may_replace(const QString& target, QString* error = nullptr)
     return false;
 }
 
+// Why a save of `path` cannot be made, in the system's words, for the user
+// to read after a failed save: the target is no regular file, or its folder
+// is missing (named, a dangling link's too) or not writable. Empty when
+// nothing about the place refuses the save.
+inline QString save_refusal(const QString& path)
+{
+    const QString target = save_target_of(path);
+    const QString folder = QFileInfo(target).absolutePath();
+    const QByteArray folder_name = QFile::encodeName(folder);
+    struct stat st;
+    if (::stat(folder_name.constData(), &st) != 0) {
+        return QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    const QByteArray name = QFile::encodeName(target);
+    QByteArray resolved(name.size() + 4096, '\0');
+    if (vy_save_target(name.constData(), resolved.data(), static_cast<size_t>(resolved.size())) != VY_OK) {
+        return QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(vy_strerror(errno)));
+    }
+    if (::access(folder_name.constData(), W_OK) != 0) {
+        return QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return QString();
+}
+
 // Removes the temporary files that interrupted saves of `target` left and
 // answers the QTemporaryFile template of a new one beside it; empty when
 // the target has no file name.

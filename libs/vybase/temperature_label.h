@@ -3,8 +3,8 @@
 // both write a value alike. Header only.
 #pragma once
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace vy {
@@ -12,21 +12,26 @@ namespace vy {
 // Whole degrees from 100 up, one decimal below; rounded, never cut. A
 // reading at or beyond a limit of the measuring range low..high was clamped
 // there and reads as beyond it ("> 150.0", "< -20.0"); low > high: no range
-// known. Not a number: empty.
+// known. Not a number: empty. The decimal point is '.' whatever the
+// process locale.
 inline std::string temperature_label(float value, float low, float high)
 {
     if (std::isnan(value)) {
         return std::string();
     }
-    char text[64];
+    const auto fixed = [](const char* prefix, float number, int decimals) {
+        char digits[64];
+        const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, static_cast<double>(number),
+                                                       std::chars_format::fixed, decimals);
+        return std::string(prefix) + std::string(digits, end.ec == std::errc() ? end.ptr : digits);
+    };
     if (low <= high && value >= high) {
-        std::snprintf(text, sizeof text, "> %.1f", static_cast<double>(high));
-    } else if (low <= high && value <= low) {
-        std::snprintf(text, sizeof text, "< %.1f", static_cast<double>(low));
-    } else {
-        std::snprintf(text, sizeof text, value >= 100.0f ? "%.0f" : "%.1f", static_cast<double>(value));
+        return fixed("> ", high, 1);
     }
-    return text;
+    if (low <= high && value <= low) {
+        return fixed("< ", low, 1);
+    }
+    return fixed("", value, value >= 100.0f ? 0 : 1);
 }
 
 }  // namespace vy

@@ -278,6 +278,34 @@ void ChartsRoadTest::charts_profile_and_histogram_of_a_picture()
     QVERIFY(area->histogram().total() > 100);
     QVERIFY(RoadWindow::click(road.find_item("btn_expand_area")));
     road.save_screen(kTest, "2-histogram");
+    // Every chart follows a change of the picture's parameters: a lower
+    // emissivity reads the line hotter; at 0.01 it is clamped at the top of
+    // the measuring range, which the profile's axis does not pass.
+    double low = 0.0, high = 0.0;
+    view->source()->measuring_range(low, high);
+    QVERIFY(low < high);
+    const struct {
+        const char* name;
+        std::function<float()> hottest;
+    } kinds[] = {
+        {"line", [&] { return line->info_of(line_ana)->f_max; }},
+        {"histogram", [&] { return area->histogram().edges().back(); }},
+    };
+    QQuickItem* emissivity = road.find_item("input_strSettingEmiss");
+    QVERIFY(RoadWindow::reveal(road.find_item("flick_property"), emissivity));
+    for (const char* typed : {"0.5", "0.01"}) {
+        std::vector<float> before;
+        for (const auto& kind : kinds) before.push_back(kind.hottest());
+        QVERIFY(RoadWindow::retype(emissivity, typed));
+        road.key_click(Qt::Key_Return);
+        for (size_t i = 0; i < before.size(); ++i) {
+            QVERIFY2(RoadWindow::wait_for([&] { return kinds[i].hottest() > before[i] + 0.5f; }),
+                     qPrintable(QString("%1 at %2: %3").arg(kinds[i].name, typed).arg(kinds[i].hottest())));
+        }
+    }
+    QCOMPARE(line->info_of(line_ana)->f_max, static_cast<float>(high));
+    QVERIFY2(line->get_axis_y_max() <= high, qPrintable(QString::number(line->get_axis_y_max())));
+    road.save_screen(kTest, "2c-charts-at-low-emissivity");
     // So does the histogram's, its x axis.
     type_axis_limits(
         road, "panel_chart_area", "range_chart_area",

@@ -227,6 +227,7 @@ Item {
                         id_menu.show_com_menu(n_type, b_open, b_ir, b_logo, at.x, at.y)
                     }
                     onSig_add_com_end: id_toolbar.slot_add_com_end()
+                    onSig_report_not_opened: id_message.show_message_box_width(ItemCommonText.strNoReportViewer.arg(where), 420, 200)
                     onSig_add_com_text: {
                         var at = mapToItem(null, n_x, n_y)
                         id_edit.show_edit(at.x, at.y, n_width, n_height, str_text, 0, item_com, json_font)
@@ -290,8 +291,7 @@ Item {
         objectName: "report_choose_box"
         onSig_return: {
             if (result !== 1 || item !== id_page) return
-            var left = id_report.open_report()
-            if (left !== "") id_message.show_message_box_width(ItemCommonText.strNoReportViewer.arg(left), 420, 200)
+            id_report.open_report()
         }
     }
 }

@@ -63,6 +63,10 @@ ItemRuleDialogBox {
 
     Connections {
         target: id_wnd.m_batching
+        function onSig_report_not_opened(where) { id_wnd.say_report_left(where) }
+    }
+    Connections {
+        target: id_wnd.m_batching
         enabled: id_wnd.mb_start_processing
         function onSig_report_init(n_total) { id_log.mn_maximum = n_total }
         function onSig_report_progress(n_pos) { id_log.mn_value = n_pos }
@@ -101,7 +105,7 @@ ItemRuleDialogBox {
         ]
         onSig_clicked: {
             if (name === "report_open")
-                id_wnd.say_report_left(id_wnd.m_batching.open_report())
+                id_wnd.m_batching.open_report()
             else if (name === "report_stop")
                 id_wnd.m_batching.stop_report()
             else if (name === "report_print")

@@ -155,6 +155,7 @@ FocusScope {
     function save() {
         var ok = wndIRShow.save_image_to_file()
         strTip = ok ? "" : QT_TR_NOOP("保存图片失败")
+        if (!ok) strTipFile = wndIRShow.save_refusal("")
         if (ok) {
             id_pic_list.update_picture_show()
             refresh_image_info()
@@ -164,6 +165,7 @@ FocusScope {
     function save_picture_as(str_path, b_sgcc) {
         var ok = b_sgcc ? wndIRShow.save_as_sgcc_image_to_file(str_path) : wndIRShow.save_as_image_to_file(str_path)
         strTip = ok ? "" : (b_sgcc ? QT_TR_NOOP("保存国网图片失败！") : QT_TR_NOOP("保存红外图片失败！"))
+        if (!ok) strTipFile = wndIRShow.save_refusal(str_path)
         if (ok) {
             // The copy may have joined the folder: the count follows.
             id_pic_list.update_ir_picture_list(wndIRShow.get_file_path())
@@ -232,6 +234,7 @@ FocusScope {
                 var b_import = purpose === ItemCommonDef.fileDialogImportAna
                 var ok = b_import ? wndIRShow.load_ana_info_from_file(url) : wndIRShow.save_ana_info_to_file(url)
                 id_wnd.strTip = ok ? "" : (b_import ? QT_TR_NOOP("导入分析文件失败！") : QT_TR_NOOP("导出分析文件失败！"))
+                if (!ok && !b_import) id_wnd.strTipFile = wndIRShow.save_refusal(url)
                 if (ok) id_wnd.show_note(b_import ? QT_TR_NOOP("导入分析文件成功！") : QT_TR_NOOP("导出分析文件成功！"))
                 if (ok && b_import) id_property.update_ana_temp_info()
             }
@@ -242,8 +245,7 @@ FocusScope {
         objectName: "message_box_report"
         onSig_return: {
             if (result !== 1 || type !== 1) return
-            var left = id_wnd.wndIRShow.open_report()
-            if (left !== "") show_message_box_width(ItemCommonText.strNoReportViewer.arg(left), 420, 200)
+            id_wnd.wndIRShow.open_report()
         }
     }
 
@@ -355,6 +357,9 @@ FocusScope {
     Connections {
         target: id_wnd.wndIRShow
         function onSig_update_ana_temp_info() { id_property.update_ana_temp_info() }
+        function onSig_report_not_opened(where) {
+            id_report_message.show_message_box_width(ItemCommonText.strNoReportViewer.arg(where), 420, 200)
+        }
         function onSig_update_ir_temp_info() { id_property.update_ir_temp_info() }
         function onSig_update_ir_param_info() { id_property.update_ir_property() }
         function onSig_update_cur_ana(n_cur_ana) { id_property.update_ana_temp_info() }

@@ -348,7 +348,9 @@ private slots:
     {
         BatchingFile item;
         QCOMPARE(item.stop_report(), -1);
-        QCOMPARE(item.open_report(), QString());
+        QSignalSpy not_opened(&item, SIGNAL(sig_report_not_opened(QString)));
+        item.open_report();  // none written: nothing to open
+        QVERIFY(not_opened.isEmpty());
         QSignalSpy progress(&item, SIGNAL(sig_report_progress(int)));
         QSignalSpy end(&item, SIGNAL(sig_report_end(int)));
         const QString out = m_dir.filePath(QString::fromUtf8("报告 #1.doc"));

@@ -13,7 +13,6 @@
 #include "office_test_support.h"
 
 #include <QCryptographicHash>
-#include <QDesktopServices>
 #include <QDir>
 #include <QQmlProperty>
 #include <QSignalSpy>
@@ -83,9 +82,7 @@ private slots:
         m_root = m_folders.home() + QString::fromUtf8("/现场 #1");
         QVERIFY(QDir().mkpath(m_root));
         QVERIFY(batch_pictures::make_pictures(m_root, 3, m_pictures));
-        QDesktopServices::setUrlHandler("file", &m_opened, "open");
     }
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler("file"); }
     void cleanup() { m_guard.verify(); }
     void report_and_batch_analysis();
     void long_batches_stop_midway();
@@ -150,8 +147,8 @@ void BatchRoadTest::report_and_batch_analysis()
 
     // Open the result: the desktop is asked for the document itself.
     QVERIFY(RoadWindow::click(road.find_item("report_open")));
-    QTRY_COMPARE(m_opened.urls.size(), 1);
-    QCOMPARE(m_opened.urls[0], QUrl::fromLocalFile(out));
+    QTRY_COMPARE_WITH_TIMEOUT(m_opened.urls().size(), 1, 60000);
+    QCOMPARE(m_opened.urls()[0], QUrl::fromLocalFile(out));
     QVERIFY(RoadWindow::click(road.find_item("report_exit")));
     QTRY_VERIFY(!report->property("visible").toBool());
 

@@ -17,7 +17,6 @@
 #include "shell/app_shell.h"
 #include "test_folders.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QQmlProperty>
@@ -138,7 +137,6 @@ void ReportDesignerRoadTest::initTestCase()
     m_root = m_folders.home() + QString::fromUtf8("/报告 #1");
     QVERIFY(QDir().mkpath(m_root));
     QVERIFY(batch_pictures::make_picture(m_root, 0, m_picture));
-    QDesktopServices::setUrlHandler("file", &m_opened, "open");
     m_shell = std::make_unique<AppShell>();
     QVERIFY(m_shell->load_main_window());
     m_road = std::make_unique<RoadWindow>(m_shell->main_window());
@@ -150,7 +148,6 @@ void ReportDesignerRoadTest::cleanupTestCase()
 {
     m_road.reset();
     m_shell.reset();
-    QDesktopServices::unsetUrlHandler("file");
 }
 
 bool ReportDesignerRoadTest::open_designer()
@@ -314,8 +311,8 @@ void ReportDesignerRoadTest::layout_saved_and_opened_again()
     QTRY_VERIFY(choose->isVisible());
     QVERIFY(QFile::exists(document));
     QVERIFY(RoadWindow::click(find_in(choose, "message_box_ok")));
-    QTRY_COMPARE(m_opened.urls.size(), 1);
-    QCOMPARE(m_opened.urls[0], QUrl::fromLocalFile(document));
+    QTRY_COMPARE_WITH_TIMEOUT(m_opened.urls().size(), 1, 60000);
+    QCOMPARE(m_opened.urls()[0], QUrl::fromLocalFile(document));
 }
 
 void ReportDesignerRoadTest::toolbar_radio_group_and_alignment()

@@ -10,11 +10,12 @@
 #include "reports/report_com_table.h"
 #include "reports/report_com_text.h"
 #include "reports/wnd_report_client.h"
+#include "shell/desktop_open.h"
 #include "shell/qml_registration.h"
 
-#include <QDesktopServices>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QProcess>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -89,9 +90,6 @@ QByteArray read_file(const QString& path)
 class ReportDesignerTest : public QObject {
     Q_OBJECT
 
-public slots:
-    void open_url(const QUrl& url) { m_opened << url; }
-
 private slots:
     void initTestCase()
     {
@@ -120,7 +118,6 @@ private slots:
 
 private:
     roadtest::MessageGuard m_guard;
-    QList<QUrl> m_opened;
 };
 
 void ReportDesignerTest::registered_item_loads_in_qml()
@@ -584,7 +581,9 @@ void ReportDesignerTest::reports_by_kind()
     QStringList calls;
     designer.data()->set_word_writer(std::make_unique<RecordingWordWriter>(&calls));
     designer.add(ReportComBase::kTypeText, QRect(20, 20, 80, 30));
-    QCOMPARE(designer.item->open_report(), QString());
+    QSignalSpy not_opened(designer.item, SIGNAL(sig_report_not_opened(QString)));
+    designer.item->open_report();  // none written: nothing to open
+    QVERIFY(not_opened.isEmpty());
 
     m_guard.expect(QRegularExpression("save_word_dot: unknown kind"));
     QCOMPARE(designer.item->save_word_dot(dir.filePath("a.txt")), 0);
@@ -599,14 +598,40 @@ void ReportDesignerTest::reports_by_kind()
     QCOMPARE(designer.item->save_word_dot(dot), 2);
     QCOMPARE(designer.item->report_path(), dot);
 
-    QDesktopServices::setUrlHandler("file", this, "open_url");
-    QCOMPARE(designer.item->open_report(), QString());
-    QDesktopServices::unsetUrlHandler("file");
-    QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(dot)});
-    // No program opens it: the answer says where the report is.
-    m_guard.expect(QRegularExpression("does not support QPlatformServices::openDocument"));
+
+    // The desktop's opener stands in on PATH, the only place searched: one
+    // that opens the file says nothing; one that fails (no program handles
+    // the file) or none at all tells where the report is.
+    QTemporaryDir bin;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    const QString opener = bin.filePath("xdg-open");
+    const struct {
+        const char* script;  // null: no opener
+        bool said;
+    } cases[] = {{"#!/bin/sh\nexit 0\n", false}, {"#!/bin/sh\nexit 3\n", true}, {nullptr, true}};
+    for (const auto& c : cases) {
+        QFile::remove(opener);
+        if (c.script != nullptr) {
+            QFile file(opener);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(c.script) > 0);
+            file.close();
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        if (c.said) m_guard.expect(QRegularExpression("no program opens"));
+        QStringList said;
+        QProcess* process = open_with_desktop(dot, this, [&said](const QString& where) { said << where; });
+        QVERIFY(process != nullptr);
+        QSignalSpy done(process, &QObject::destroyed);
+        QVERIFY2(done.wait(60000), c.script);
+        QCOMPARE(said, c.said ? QStringList{QDir::toNativeSeparators(dot)} : QStringList());
+    }
+    // The designer's message gets it.
     m_guard.expect(QRegularExpression("no program opens"));
-    QCOMPARE(designer.item->open_report(), QDir::toNativeSeparators(dot));
+    designer.item->open_report();
+    QVERIFY(not_opened.wait(60000));
+    QCOMPARE(not_opened.takeFirst().value(0).toString(), QDir::toNativeSeparators(dot));
+    qputenv("PATH", path);
 }
 
 QTEST_MAIN(ReportDesignerTest)

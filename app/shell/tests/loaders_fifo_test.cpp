@@ -9,6 +9,7 @@
 #include "road_window.h"
 #include "rules/detect_rule_import_export.h"
 #include "shell/data_config.h"
+#include "shell/input_file.h"
 #include "sources/ana_info_file.h"
 #include "test_folders.h"
 #include "views/isotherm_file.h"
@@ -42,6 +43,11 @@ void LoadersFifoTest::every_loader_refuses_a_pipe()
     const QString pipe = dir.filePath("pipe.xml");
     QVERIFY(make_fifo(pipe));
 
+    // The reason given is the system's text, not "Unknown error 65536".
+    QFile file;
+    QString why;
+    QVERIFY(!open_input_file(file, pipe, &why));
+    QCOMPARE(why, QStringLiteral("Not a regular file"));
     m_guard.expect(QRegularExpression("open_layout: cannot read"));
     ReportData layout(nullptr);
     QVERIFY(!layout.open_layout(pipe));

@@ -5,6 +5,7 @@
 #include "message_guard.h"
 #include "office.h"
 #include "reports/report_data.h"
+#include "save_file.h"
 #include "rules/xls_reader.h"
 #include "rules/xls_writer.h"
 #include "shell/data_config.h"
@@ -32,6 +33,7 @@ private slots:
     void save_failure_keeps_old_file();
     void long_names_save_and_read_back();
     void new_files_follow_the_umask();
+    void refused_place_names_its_reason();
 
 private:
     roadtest::TestFolders m_folders;
@@ -225,6 +227,32 @@ void SaveFailureTest::new_files_follow_the_umask()
     struct stat st;
     QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
     QCOMPARE(st.st_mode & 0777, mode_t{0600});
+}
+
+// The second line of a failed save's message: the system's reason, naming
+// the missing folder even behind a dangling link.
+void SaveFailureTest::refused_place_names_its_reason()
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("pipe.jpg");
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    const QString missing = dir.filePath("gone");
+    QVERIFY(QFile::link(missing + "/x.jpg", dir.filePath("dangling.jpg")));
+    QVERIFY(QDir().mkpath(dir.filePath("locked")));
+    QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner));
+    const bool root = ::geteuid() == 0;  // root writes a read-only folder
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {pipe, pipe + ": Not a regular file"},
+        {missing + "/x.jpg", missing + ": No such file or directory"},
+        {dir.filePath("dangling.jpg"), missing + ": No such file or directory"},
+        {dir.filePath("locked/x.jpg"), root ? QString() : dir.filePath("locked") + ": Permission denied"},
+        {dir.filePath("fine.jpg"), QString()},
+    };
+    for (const auto& c : cases) QCOMPARE(vy::save_refusal(c.path), c.reason);
+    QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 QTEST_MAIN(SaveFailureTest)

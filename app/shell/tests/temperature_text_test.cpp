@@ -1,9 +1,10 @@
 // One temperature reads alike on every road that shows or prints it: the
-// palette bar, the chart axes and tips, the temperature table, the labels
-// drawn on the picture and the reports round the same way (whole degrees
-// from 100 up or above 100, as each place's format has it); a reading
-// clamped at a limit of the measuring range reads as beyond it.
+// palette bar, the chart axes and tips, the trend tips, the temperature
+// table, the labels drawn on the picture and the reports round the same way
+// (whole degrees from 100 up or above 100, as each place's format has it);
+// a reading clamped at a limit of the measuring range reads as beyond it.
 #include "charts/chart_axis.h"
+#include "charts/chart_trend_info.h"
 #include "reports/report_values.h"
 #include "shell/temperature_text.h"
 #include "views/wnd_ir_palette.h"
@@ -51,9 +52,9 @@ void TemperatureTextTest::every_road_gives_one_text()
     const std::vector<std::pair<const char*, std::function<QString(float)>>> roads{
         {"whole from 100", [](float v) { return temperature_text::whole_from_hundred(v); }},
         {"whole above 100", [](float v) { return temperature_text::whole_above_hundred(v); }},
-        {"chart axis and tips", &ChartAxis::temp_text},
+        {"chart axis and tips", [](float v) { return ChartAxis::temp_text(v); }},
         {"palette bar", [](float v) { return palette_bar::temp_text(v); }},
-        {"temperature table", &WndTableIRTemp::value_text},
+        {"temperature table", [](float v) { return WndTableIRTemp::value_text(v); }},
         {"labels on the picture", [](float v) { return QString::fromStdString(vy::temperature_label(v, 1.0f, 0.0f)); }},
         {"report", [&](float v) { return report_values::temperature_text(v).remove(degree); }},
     };
@@ -68,7 +69,9 @@ void TemperatureTextTest::a_clamped_reading_reads_beyond_the_range_data()
     QTest::addColumn<double>("low");
     QTest::addColumn<double>("high");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("bar");  // the palette bar (whole degrees above 100) and the labels
+    // The palette bar, the chart tips and legends, the temperature table and
+    // the labels (whole degrees above or from 100).
+    QTest::addColumn<QString>("bar");
     QTest::newRow("in range") << 129.54 << -20.0 << 150.0 << "129.5" << "130";
     QTest::newRow("at the top") << 150.0 << -20.0 << 150.0 << "> 150.0" << "> 150.0";
     QTest::newRow("past the top") << 151.0 << -20.0 << 150.0 << "> 150.0" << "> 150.0";
@@ -87,6 +90,13 @@ void TemperatureTextTest::a_clamped_reading_reads_beyond_the_range()
     QFETCH(QString, bar);
     QCOMPARE(temperature_text::reading(value, low, high), text);
     QCOMPARE(palette_bar::temp_text(static_cast<float>(value), low, high), bar);
+    QCOMPARE(ChartAxis::temp_text(static_cast<float>(value), low, high), bar);
+    QCOMPARE(WndTableIRTemp::value_text(static_cast<float>(value), low, high), bar);
+    ChartTrendInfo trend(TREND_MAX);
+    TrendSample sample;
+    sample.f_max = static_cast<float>(value);
+    QCOMPARE(trend.add_sample(sample), 0);
+    QCOMPARE(trend.value_text(0, low, high), bar);
     // Labels on the picture: whole degrees from 100 up, no row at 100 itself.
     QCOMPARE(QString::fromStdString(vy::temperature_label(static_cast<float>(value), static_cast<float>(low),
                                                           static_cast<float>(high))),

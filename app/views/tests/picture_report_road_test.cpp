@@ -17,7 +17,6 @@
 #include "views/wnd_ir_show.h"
 #include "views/wnd_table_ir_temp_simplified.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -155,10 +154,8 @@ private slots:
     void initTestCase()
     {
         m_guard.install();
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_opened, "open");
     }
     void cleanup() { m_guard.verify(); }
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
 
     void picture_window_report();
     void picture_window_sgcc_is_read_only();
@@ -241,8 +238,8 @@ void PictureReportRoadTest::picture_window_report()
     QTRY_VERIFY(box->findChild<QQuickItem*>("message_box_ok")->height() > 0);
     RoadWindow::save_screen(box, kTest, "2-report-question");
     QVERIFY(RoadWindow::click(box->findChild<QQuickItem*>("message_box_ok")));
-    QTRY_COMPARE(m_opened.urls.size(), 1);
-    QCOMPARE(m_opened.urls[0], QUrl::fromLocalFile(document));
+    QTRY_COMPARE_WITH_TIMEOUT(m_opened.urls().size(), 1, 60000);
+    QCOMPARE(m_opened.urls()[0], QUrl::fromLocalFile(document));
 
     // The office layer reads the document back: the picture and the
     // picture's own texts are in it.
@@ -279,7 +276,7 @@ void PictureReportRoadTest::picture_window_report()
     QVERIFY(!QFile::exists(out.filePath("missing/r.doc")));
     RoadWindow::save_screen(box, kTest, "3-report-failed");
     QVERIFY(RoadWindow::click(box->findChild<QQuickItem*>("message_box_ok")));
-    QCOMPARE(m_opened.urls.size(), 1);
+    QCOMPARE(m_opened.urls().size(), 1);
 
     // The report layout chosen in the settings instead of the template: its
     // marks take the picture's texts.
@@ -300,7 +297,7 @@ void PictureReportRoadTest::picture_window_report()
     QVERIFY(office_test::text_of(office_test::dom_of(office_test::read_parts(from_layout).value("word/document.xml")))
                 .contains("Picture sample"));
     QVERIFY(RoadWindow::click(box->findChild<QQuickItem*>("message_box_cancel")));
-    QCOMPARE(m_opened.urls.size(), 1);
+    QCOMPARE(m_opened.urls().size(), 1);
 
     // A value too long for its place is cut, and the question says so.
     QVERIFY(layout_file.open(QIODevice::WriteOnly));
@@ -320,7 +317,7 @@ void PictureReportRoadTest::picture_window_report()
                 .endsWith(QChar(0x2026)));
     RoadWindow::save_screen(box, kTest, "3b-report-shortened");
     QVERIFY(RoadWindow::click(box->findChild<QQuickItem*>("message_box_cancel")));
-    QCOMPARE(m_opened.urls.size(), 1);
+    QCOMPARE(m_opened.urls().size(), 1);
 
     // A document named after the layout it is made from, or after the
     // picture, is refused and the file stays as it was.

@@ -931,6 +931,8 @@ void PictureWindowRoadTest::picture_window_sgcc_plain_voice_note_status_and_lang
     QVERIFY2(status->property("text").toString().contains(changed), qPrintable(status->property("text").toString()));
     QVERIFY(RoadWindow::click(road.find_item("btn_rotate_left")));
     QVERIFY(status->property("text").toString().contains("640 x 512"));
+    // A turn is unsaved work: saved back as it was, nothing asks below.
+    QVERIFY(RoadWindow::click(road.find_item("btn_save")));
 
     // Switching the language with an object selected renames the labels of
     // the panel and of the status bar at once.
@@ -1261,26 +1263,43 @@ void PictureWindowRoadTest::unsaved_changes_ask_before_the_picture_goes()
         {"Right", [&] { road.key_click(Qt::Key_Right); }, [&] { road.key_click(Qt::Key_Left); }},
         {"close tab", close_tab, [&] { QVERIFY(open_picture(client, a)); }},
     };
+    auto rotation = [&] {
+        RotationAngle angle = ROTATION_UNSET;
+        thermframe_get_rotation_angle(view->source()->get_ir_data(), angle);
+        return int(angle);
+    };
+    // A change is an added object or a turn: the save stores both.
+    struct Change {
+        std::function<void(int)> make;
+        std::function<int()> state;
+    };
+    const std::vector<Change> changes{
+        {[&](int step) { add_point(100 + 40 * step); }, points},
+        {[&](int) { QVERIFY(RoadWindow::click(road.find_item("btn_rotate_right"))); }, rotation},
+    };
     // Each way: Cancel first, then the answer of the row. The file holds the
     // edits only after a Save.
     const struct {
         int way;
+        int change;
         const char* answer;
         int points_after;
-    } rows[] = {{0, "message_box_ok", stored + 1}, {1, "message_box_discard", stored + 1},
-                {2, "message_box_ok", stored + 2}};
+    } rows[] = {{0, 0, "message_box_ok", stored + 1}, {1, 0, "message_box_discard", stored + 1},
+                {2, 0, "message_box_ok", stored + 2}, {2, 1, "message_box_discard", stored + 2}};
     int step = 0;
     for (const auto& row : rows) {
         const Way& way = ways[row.way];
-        add_point(100 + 40 * step);
-        const int edited = points();
+        const Change& change = changes[row.change];
+        const int turned = rotation();
+        change.make(step);
+        const int edited = change.state();
         way.go();
         QVERIFY2(unsaved_question() != nullptr, way.name);
         road.save_screen(kTest, QString("40-unsaved-%1").arg(way.name));
         QVERIFY(answer_unsaved("message_box_cancel"));
         QVERIFY(RoadWindow::activate(road.window()));
         QCOMPARE(shown(), QString("1 a.jpg"));
-        QCOMPARE(points(), edited);
+        QCOMPARE(change.state(), edited);
         QCOMPARE(road.find_item("text_pic")->property("text").toString(), QString("1 / 2 - 1 a.jpg"));
         way.go();
         QVERIFY2(unsaved_question() != nullptr, way.name);
@@ -1296,6 +1315,7 @@ void PictureWindowRoadTest::unsaved_changes_ask_before_the_picture_goes()
         view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
         QCOMPARE(shown(), QString("1 a.jpg"));
         QCOMPARE(points(), row.points_after);
+        if (row.answer == std::string("message_box_discard")) QCOMPARE(rotation(), turned);
         ++step;
     }
 

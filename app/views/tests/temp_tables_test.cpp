@@ -110,7 +110,10 @@ private slots:
         QCOMPARE(table.data_width(), 40);
         QCOMPARE(table.data_height(), 30);
         const std::vector<float> temps = frame.temps();
-        QCOMPARE(table.cell_text(2, 3), WndTableIRTemp::value_text(temps[2 * 40 + 3]));
+        // Cells read a clamped reading as beyond the frame's range.
+        double low = 0.0, high = 0.0;
+        source.measuring_range(low, high);
+        QCOMPARE(table.cell_text(2, 3), WndTableIRTemp::value_text(temps[2 * 40 + 3], low, high));
         QVERIFY(table.vertical().needed);
         QVERIFY(table.horizontal().needed);
 
@@ -133,7 +136,7 @@ private slots:
         table.refresh_now();
         QCOMPARE(table.data_width(), 30);
         QCOMPARE(table.cell_text(0, 0), WndTableIRTemp::value_text(temps[static_cast<size_t>(
-                                            temp_table_index(ROTATION_90, 30, 40, 0, 0))]));
+                                            temp_table_index(ROTATION_90, 30, 40, 0, 0))], low, high));
 
         QVERIFY(thermframe_set_rotation_angle(frame.doc(), ROTATION_NONE));
         // Large enough for everything: no bars, presses beside the cells do nothing.
