@@ -118,6 +118,20 @@ QUrl GlobalFunction::folder_of_url(const QUrl& url) const
                              : url.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash);
 }
 
+QStringList GlobalFunction::chosen_urls(QObject* dialog) const
+{
+    QStringList urls;
+    if (dialog == nullptr) {
+        return urls;
+    }
+    const QList<QUrl> chosen = dialog->property("fileUrls").value<QList<QUrl>>();
+    urls.reserve(chosen.size());
+    for (const QUrl& url : chosen) {
+        urls << url.toString();
+    }
+    return urls;
+}
+
 bool GlobalFunction::prepare_file_dialog(const QString& file_name) const
 {
     return shown_file_dialog::prepare(file_name);

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVector>
 
@@ -45,6 +46,9 @@ public:
     Q_INVOKABLE QUrl url_of_local_path(const QString& path) const;
     // The folder that holds a chosen file, as a URL.
     Q_INVOKABLE QUrl folder_of_url(const QUrl& url) const;
+    // The URLs a file dialog's user chose, read from its fileUrls in one
+    // read: QML reads a list property again on every index.
+    Q_INVOKABLE QStringList chosen_urls(QObject* dialog) const;
     // Gives the file dialog shown now its file name and, for a save, the
     // default suffix of the chosen filter (shown_file_dialog::prepare).
     Q_INVOKABLE bool prepare_file_dialog(const QString& file_name) const;
