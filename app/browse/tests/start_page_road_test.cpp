@@ -282,6 +282,10 @@ void StartPageRoadTest::stored_folder_in_view_and_names_as_tips()
     const QVariantList records{QVariantMap{{"str_path", target + "/x.jpg"}}};
     QVERIFY(QMetaObject::invokeMethod(shell.main_window(), "show_report_wnd", Q_ARG(QVariant, records)));
     QVERIFY(road.shown_tool_tip().isEmpty());
+    // Nor does the pointer moving over the window bring it back.
+    QVERIFY(RoadWindow::move_to(cell, QPointF(40, 40)));
+    QVERIFY(RoadWindow::move_to(cell, QPointF(20, 20)));
+    QVERIFY(road.shown_tool_tip().isEmpty());
     QVERIFY(!road.save_screen("start_page", "print_window_no_tip").isEmpty());
 }
 
