@@ -1,5 +1,6 @@
 #include "shell/global_function.h"
 
+#include "shell/disk_space.h"
 #include "shell/shell_log.h"
 #include "shell/shown_file_dialog.h"
 #include "shell/shown_text.h"
@@ -15,14 +16,14 @@
 
 float get_disk_free_space_gb(const QString& path)
 {
-    const QStorageInfo storage(path);
-    if (path.isEmpty() || !storage.isValid() || !storage.isReady()) {
+    // A folder not made yet: the space where it will be made.
+    const qint64 free = path.isEmpty() ? -1 : free_bytes_for(path);
+    if (free < 0) {
         qCDebug(lcShell, "ERROR: no free space known for %s", qPrintable(path));
         return -1.0f;
     }
     const double k = 1.0 / 1024.0;
-    // What the user can write: the blocks kept for the system do not count.
-    return float(double(storage.bytesAvailable()) * k * k * k);
+    return float(double(free) * k * k * k);
 }
 
 int choose_screen(const QVector<QRect>& screens, const QRect& window)

@@ -13,9 +13,8 @@
 
 class QEvent;
 
-// Free space of the volume that holds path, in gigabytes: what this user can
-// write (blocks kept for the system do not count); -1 when the path names no
-// mounted volume. Safe on any thread.
+// Free space of the volume that holds path, or will hold it (free_bytes_for,
+// stand-in included), in gigabytes; -1 when unknown. Safe on any thread.
 float get_disk_free_space_gb(const QString& path);
 
 // Index of the screen that holds the largest part of window; on a tie the
