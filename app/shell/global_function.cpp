@@ -1,5 +1,6 @@
 #include "shell/global_function.h"
 
+#include "shell/disk_space.h"
 #include "shell/shell_log.h"
 #include "shell/shown_file_dialog.h"
 #include "shell/shown_text.h"
@@ -15,14 +16,14 @@
 
 float get_disk_free_space_gb(const QString& path)
 {
-    const QStorageInfo storage(path);
-    if (path.isEmpty() || !storage.isValid() || !storage.isReady()) {
+    // A folder not made yet: the space where it will be made.
+    const qint64 free = path.isEmpty() ? -1 : free_bytes_for(path);
+    if (free < 0) {
         qCDebug(lcShell, "ERROR: no free space known for %s", qPrintable(path));
         return -1.0f;
     }
     const double k = 1.0 / 1024.0;
-    // What the user can write: the blocks kept for the system do not count.
-    return float(double(storage.bytesAvailable()) * k * k * k);
+    return float(double(free) * k * k * k);
 }
 
 int choose_screen(const QVector<QRect>& screens, const QRect& window)
@@ -116,6 +117,20 @@ QUrl GlobalFunction::folder_of_url(const QUrl& url) const
 {
     return url.isLocalFile() ? QUrl::fromLocalFile(QFileInfo(url.toLocalFile()).path())
                              : url.adjusted(QUrl::RemoveFilename | QUrl::StripTrailingSlash);
+}
+
+QStringList GlobalFunction::chosen_urls(QObject* dialog) const
+{
+    QStringList urls;
+    if (dialog == nullptr) {
+        return urls;
+    }
+    const QList<QUrl> chosen = dialog->property("fileUrls").value<QList<QUrl>>();
+    urls.reserve(chosen.size());
+    for (const QUrl& url : chosen) {
+        urls << url.toString();
+    }
+    return urls;
 }
 
 bool GlobalFunction::prepare_file_dialog(const QString& file_name) const

@@ -7,14 +7,14 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVector>
 
 class QEvent;
 
-// Free space of the volume that holds path, in gigabytes: what this user can
-// write (blocks kept for the system do not count); -1 when the path names no
-// mounted volume. Safe on any thread.
+// Free space of the volume that holds path, or will hold it (free_bytes_for,
+// stand-in included), in gigabytes; -1 when unknown. Safe on any thread.
 float get_disk_free_space_gb(const QString& path);
 
 // Index of the screen that holds the largest part of window; on a tie the
@@ -45,6 +45,9 @@ public:
     Q_INVOKABLE QUrl url_of_local_path(const QString& path) const;
     // The folder that holds a chosen file, as a URL.
     Q_INVOKABLE QUrl folder_of_url(const QUrl& url) const;
+    // The URLs a file dialog's user chose, read from its fileUrls in one
+    // read: QML reads a list property again on every index.
+    Q_INVOKABLE QStringList chosen_urls(QObject* dialog) const;
     // Gives the file dialog shown now its file name and, for a save, the
     // default suffix of the chosen filter (shown_file_dialog::prepare).
     Q_INVOKABLE bool prepare_file_dialog(const QString& file_name) const;

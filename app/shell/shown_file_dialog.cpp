@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTreeView>
+#include <QWindow>
 
 namespace shown_file_dialog {
 
@@ -53,15 +54,46 @@ QFileDialog* shown()
 
 namespace {
 
+// The part of the screen the dialog may take: the window it opens over,
+// where that is on the screen.
+QRect room_of(const QFileDialog* dialog)
+{
+    QRect room;
+    if (const QScreen* screen = dialog->screen()) {
+        room = screen->availableGeometry();
+    }
+    const QWindow* handle = dialog->windowHandle();
+    const QWindow* over = handle != nullptr ? handle->transientParent() : nullptr;
+    if (over == nullptr && dialog->parentWidget() != nullptr) {
+        over = dialog->parentWidget()->window()->windowHandle();
+    }
+    if (over != nullptr) {
+        const QRect window = over->frameGeometry();
+        room = room.isEmpty() ? window : (room & window);
+    }
+    return room;
+}
+
 // Qt's dialog opens at a size that cuts its columns' headings in the longer
-// languages: it gets room on the screen, and each column its heading's width.
+// languages: it gets room, as much as the window it opens over has, and
+// each column its heading's width; it lies over the middle of that window.
 void give_room(QFileDialog* dialog)
 {
     QSize size = dialog->size().expandedTo(QSize(860, 540));
-    if (const QScreen* screen = dialog->screen()) {
-        size = size.boundedTo(screen->availableGeometry().size());
+    const QRect room = room_of(dialog);
+    // The frame's share: what the frame has beyond the dialog.
+    const QSize frame = dialog->frameGeometry().size() - dialog->size();
+    if (!room.isEmpty()) {
+        size = size.boundedTo(room.size() - frame).expandedTo(dialog->minimumSizeHint());
     }
     dialog->resize(size);
+    if (!room.isEmpty()) {
+        QRect placed(QPoint(), size + frame);
+        placed.moveCenter(room.center());
+        // Left and top stay in the room when the dialog cannot be smaller.
+        placed.moveTopLeft(QPoint(std::max(placed.left(), room.left()), std::max(placed.top(), room.top())));
+        dialog->move(placed.topLeft());
+    }
     if (auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* header = tree->header();
         for (int i = 0; i < header->count(); ++i) {

@@ -26,20 +26,30 @@ constexpr int kEncodeRetries = 100;
 constexpr int kEncodeRetryMs = 2;
 constexpr int kMaxFilesPerSecond = 1000;
 
-// The files every recorder of the program has open, as clean paths.
+// The files every recorder of the program has open, by identity.
 QMutex g_open_mutex;
 QSet<QString> g_open_files;
 
-QString clean_path(const QString& file)
-{
-    return file.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(file).absoluteFilePath());
-}
-
 }  // namespace
+
+QString RecordFile::identity(const QString& path)
+{
+    if (path.isEmpty()) {
+        return QString();
+    }
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty()) {
+        return canonical;
+    }
+    // Not made yet: the folder it goes into names it.
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : folder + QLatin1Char('/') + info.fileName();
+}
 
 bool RecordFile::is_open(const QString& file)
 {
-    const QString path = clean_path(file);
+    const QString path = identity(file);
     QMutexLocker lock(&g_open_mutex);
     return g_open_files.contains(path);
 }
@@ -54,7 +64,7 @@ void RecordFile::set_open(const QString& file)
 {
     QMutexLocker lock(&g_open_mutex);
     g_open_files.remove(m_open_file);
-    m_open_file = clean_path(file);
+    m_open_file = identity(file);
     if (!m_open_file.isEmpty()) {
         g_open_files.insert(m_open_file);
     }

@@ -32,7 +32,12 @@ public:
     // True while a recorder of this program has the file open; the
     // clean-up never deletes such a file. Safe on any thread.
     static bool is_open(const QString& file);
+    // The open files by identity.
     static QStringList open_files();
+    // The path with every link and "." or ".." resolved, of the file or,
+    // while it is not made yet, of its folder: two names of one file, as two
+    // cameras given the folder by different paths use, give one identity.
+    static QString identity(const QString& path);
 
     // Binds the frame document and the drawing handle of the camera and
     // the file type of this run; for H.264 the encoder starts at fps.

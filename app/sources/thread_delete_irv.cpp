@@ -76,11 +76,15 @@ QStringList record_files(const QDir& dir)
     return files;
 }
 
+// Compared by identity: a folder reached through a link is the same folder.
+bool contains_identity(const QString& file, const QString& folder)
+{
+    return file == folder || file.startsWith(folder + QLatin1Char('/'));
+}
+
 bool contains_path(const QString& file, const QString& path)
 {
-    const QString f = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
-    const QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    return f == p || f.startsWith(p + QLatin1Char('/'));
+    return contains_identity(RecordFile::identity(file), RecordFile::identity(path));
 }
 
 // A recording as the clean-up orders it: by the time it began (its name
@@ -121,8 +125,9 @@ bool is_being_written(const QString& file)
 // A recorder is writing into the folder (its file may not be made yet).
 bool holds_open_recording(const QString& folder)
 {
+    const QString identity = RecordFile::identity(folder);
     for (const QString& file : RecordFile::open_files()) {
-        if (contains_path(file, folder)) {
+        if (contains_identity(file, identity)) {
             return true;
         }
     }

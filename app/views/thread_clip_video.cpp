@@ -111,8 +111,14 @@ bool ThreadClipVideo::write_clip()
             }
         }
     }
-    if (m_quit.load()) {
-        return false;
+    {
+        // Either the quit comes first and nothing is saved, or the save
+        // begins and the quit no longer counts.
+        QMutexLocker lock(&m_mutex);
+        if (m_quit.load()) {
+            return false;
+        }
+        m_saving.store(true);
     }
     // A clip without a single frame is no clip.
     bool committed = false;
@@ -126,8 +132,9 @@ bool ThreadClipVideo::write_clip()
 void ThreadClipVideo::run()
 {
     const bool ok = write_clip();
-    if (!ok || m_quit.load()) {
-        // A job that failed or was cancelled leaves no part behind.
+    const bool stopped = !m_saving.load();
+    if (!ok) {
+        // A job that failed or was stopped leaves no part behind.
         if (!on_player_thread([this] {
                 m_output->discard();
                 return true;
@@ -135,7 +142,7 @@ void ThreadClipVideo::run()
             m_output->discard();
         }
     }
-    if (m_quit.load()) {
+    if (stopped && m_quit.load()) {
         return;
     }
     if (ok) {

@@ -33,6 +33,9 @@ public:
 
     void request_quit();
     bool quitting() const { return m_quit.load(); }
+    // True once the final save began: a quit asked for after it no longer
+    // stops the job, which finishes and reports how its save went.
+    bool saving() const { return m_saving.load(); }
     // Frames handled so far, sampled or not.
     int64_t frames_done() const { return m_done.load(); }
     // Pause after each frame, so that the view keeps up with the frames.
@@ -42,7 +45,7 @@ public:
     void stop_and_join();
 
 signals:
-    // Once the job ends without being told to quit.
+    // Once the job ends without being told to quit before its final save.
     void sig_finished(bool ok);
 
 protected:
@@ -62,6 +65,7 @@ private:
     std::unique_ptr<ClipOutput> m_output;
     int m_pause_ms = kFramePauseMs;
     std::atomic<bool> m_quit{false};
+    std::atomic<bool> m_saving{false};
     std::atomic<int64_t> m_done{0};
     QMutex m_mutex;
     QWaitCondition m_wake;

@@ -40,14 +40,23 @@ int64_t WndVideoEditProgress::stop_thread()
 
 void WndVideoEditProgress::cancel_clip()
 {
-    m_timer.stop();
     const bool running = is_running();
+    if (m_p_thread != nullptr) {
+        m_p_thread->stop_and_join();
+        if (m_p_thread->saving()) {
+            // Too late to stop: the job reports its save on its own.
+            return;
+        }
+    }
+    m_timer.stop();
     const int64_t done = stop_thread();
     if (running) {
         qCInfo(lc_video_edit) << "clip stopped after" << done << "of" << m_job.total << "frames";
         emit sig_record_stopped(done, m_job.total);
     }
 }
+
+bool WndVideoEditProgress::is_saving() const { return m_p_thread != nullptr && m_p_thread->saving(); }
 
 int64_t WndVideoEditProgress::frames_done() const { return m_p_thread != nullptr ? m_p_thread->frames_done() : 0; }
 

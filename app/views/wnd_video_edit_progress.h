@@ -33,12 +33,15 @@ public:
     // refused or there is nothing to tell.
     Q_INVOKABLE QString get_refusal() const { return m_str_refusal; }
     // Stops the running job; its parts are removed. sig_record_stopped
-    // tells how far it got.
+    // tells how far it got. Once its final save began the job finishes
+    // instead, with sig_record_ok or sig_record_err.
     Q_INVOKABLE void cancel_clip();
 
     const ClipJob& job() const { return m_job; }
     int64_t frames_done() const;
     bool is_running() const;
+    // The running job's final save began.
+    bool is_saving() const;
     // Pause of the worker after each frame (tests run without it).
     void set_frame_pause_ms(int ms) { m_n_pause_ms = ms; }
 

@@ -158,6 +158,14 @@ void StartPageRoadTest::start_page_browse_and_open()
     QVERIFY(RoadWindow::click(road.find_item("tree_node_" + m_root)));
     QTRY_COMPARE(QQmlProperty::read(grid_area, "strCurPath").toString(), m_root);
     QTRY_VERIFY(road.find_item("preview_cell_0") != nullptr);
+    // The tree keeps its keys; Tab gives the grid its own.
+    QVERIFY(RoadWindow::activate(road.window()));
+    road.key_click(Qt::Key_Tab);
+    QTRY_VERIFY(road.find_item("preview_grid")->hasActiveFocus());
+    road.key_click(Qt::Key_A, Qt::ControlModifier);
+    const QVariantList selected = QQmlProperty::read(grid_area, "arrSelected").toList();
+    QVERIFY(selected.size() > 1 && !selected.contains(QVariant(false)));
+    QCOMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), selected.size());
     QQuickItem* first = road.find_item("preview_cell_0");
     QVERIFY(RoadWindow::double_click(first));
     auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
@@ -281,6 +289,10 @@ void StartPageRoadTest::stored_folder_in_view_and_names_as_tips()
     // The print window opened over it takes the tip away.
     const QVariantList records{QVariantMap{{"str_path", target + "/x.jpg"}}};
     QVERIFY(QMetaObject::invokeMethod(shell.main_window(), "show_report_wnd", Q_ARG(QVariant, records)));
+    QVERIFY(road.shown_tool_tip().isEmpty());
+    // Nor does the pointer moving over the window bring it back.
+    QVERIFY(RoadWindow::move_to(cell, QPointF(40, 40)));
+    QVERIFY(RoadWindow::move_to(cell, QPointF(20, 20)));
     QVERIFY(road.shown_tool_tip().isEmpty());
     QVERIFY(!road.save_screen("start_page", "print_window_no_tip").isEmpty());
 }

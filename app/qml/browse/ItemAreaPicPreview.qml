@@ -171,6 +171,8 @@ Rectangle {
             cellWidth: 257
             cellHeight: 215
             keyNavigationEnabled: false
+            // Tab from the folder tree brings the grid's keys.
+            activeFocusOnTab: true
             Keys.onPressed: id_area.key_pressed(event)
             model: id_files
             delegate: ItemPicPreviewCell {

@@ -42,8 +42,7 @@ Item {
         shown.destroy()
     }
     function accept(shown) {
-        var urls = []
-        for (var i = 0; i < shown.fileUrls.length; ++i) urls.push(shown.fileUrls[i])
+        var urls = GlobalFunction.chosen_urls(shown)
         var item = curItem
         var purpose = nPurpose
         strSelectedFilter = shown.selectedNameFilter

@@ -69,10 +69,12 @@ ItemRuleDialogBox {
         function onSig_batch_anas_progress(n_pos) { id_log.mn_value = n_pos }
         function onSig_batch_anas_info(str_info) { id_log.insert_logo(str_info) }
         function onSig_batch_anas_end(n_status) {
-            id_log.insert_logo(id_text.strBatchAnaEnd)
-            // A stopped run keeps the progress it reached.
-            if (n_status !== 1)
+            // A stopped run ends with the line saying where it stopped, and
+            // keeps the progress it reached.
+            if (n_status !== 1) {
+                id_log.insert_logo(id_text.strBatchAnaEnd)
                 id_log.mn_value = id_log.mn_maximum
+            }
             id_wnd.mb_start_processing = false
         }
     }

@@ -34,8 +34,10 @@ Rectangle {
         }
     }
 
+    // Takes the hover too: no control it covers shows its tip.
     MouseArea {
         anchors.fill: parent
+        hoverEnabled: true
         acceptedButtons: Qt.AllButtons
         onWheel: wheel.accepted = true
     }

@@ -42,9 +42,11 @@ ItemRuleDialogBox {
         function onSig_import_detect_rules_progress(n_pos) { id_log.mn_value = n_pos }
         function onSig_import_detect_rules_info(str_info) { id_log.insert_logo(str_info) }
         function onSig_import_detect_rules_end(n_status) {
-            // 2, stopped: the import keeps the rules it took in.
+            // 2, stopped: the import keeps the rules it took in, but says
+            // it stopped.
             const failed = n_status >= 1 && n_status <= 9 && n_status !== 2
-            id_log.insert_logo(failed ? ItemRuleText.lstEndStatus[n_status] : ItemRuleText.strImportDetectRuleSuccess)
+            id_log.insert_logo(n_status >= 1 && n_status <= 9 ? ItemRuleText.lstEndStatus[n_status]
+                                                               : ItemRuleText.strImportDetectRuleSuccess)
             if (!failed) {
                 id_wnd.sig_import_end()
             }

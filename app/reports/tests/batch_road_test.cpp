@@ -230,6 +230,8 @@ void BatchRoadTest::long_batches_stop_midway()
     QVERIFY2(done >= 1 && done < kCount, qPrintable(QString::number(done)));
     const QString said = info.last().at(0).toString();
     QVERIFY2(said.contains(QString::number(done)) && said.contains(QString::number(kCount)), qPrintable(said));
+    // The log ends with where it stopped, no line of a finished run after.
+    QCOMPARE(call(road.find_object("batch_ana_log"), "first_text").toString(), said);
     for (int i = 0; i < kCount; ++i) {
         if (i < done) {
             QVERIFY2(aliases_in(files[i]).contains("Stopper"), qPrintable(files[i]));

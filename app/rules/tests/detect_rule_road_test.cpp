@@ -241,6 +241,10 @@ void DetectRuleRoadTest::rule_page_add_export_delete_import()
     QTRY_VERIFY_WITH_TIMEOUT(!importer->property("mb_start_processing").toBool(), 30000);
     QCOMPARE(call(road.find_object("import_log"), "first_text").toString(), QString::fromUtf8("诊断规则包导入成功！"));
     QVERIFY(!road.save_screen("rule_page", "imported").isEmpty());
+    // A stopped import keeps what it took in but never says it succeeded.
+    QObject* job = importer->property("m_job").value<QObject*>();
+    QVERIFY(QMetaObject::invokeMethod(job, "sig_import_detect_rules_end", Q_ARG(int, 2)));
+    QCOMPARE(call(road.find_object("import_log"), "first_text").toString(), QString::fromUtf8("退出成功"));
     QVERIFY(RoadWindow::click(visual("wnd_import_rule_close")));
     QCOMPARE(rule_count(), 1);
     QVERIFY(QFile::exists(stored_picture));

@@ -9,9 +9,43 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlProperty>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QtTest>
 
 using roadtest::RoadWindow;
+
+namespace {
+
+// A dialog the user chose many files in, counting how often its list of
+// choices is read.
+class ManyChoices : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QList<QUrl> fileUrls READ file_urls CONSTANT)
+    Q_PROPERTY(bool selectFolder MEMBER m_select_folder CONSTANT)
+    Q_PROPERTY(QString selectedNameFilter MEMBER m_filter CONSTANT)
+
+public:
+    ManyChoices(int count, int* reads) : m_reads(reads)
+    {
+        for (int i = 0; i < count; ++i) {
+            m_urls << QUrl::fromLocalFile(QStringLiteral("/pictures/p%1.jpg").arg(i));
+        }
+    }
+    QList<QUrl> file_urls() const
+    {
+        ++*m_reads;
+        return m_urls;
+    }
+
+private:
+    QList<QUrl> m_urls;
+    int* m_reads;
+    bool m_select_folder = false;
+    QString m_filter = QStringLiteral("*.jpg");
+};
+
+}  // namespace
 
 class CommonQmlTest : public QObject {
     Q_OBJECT
@@ -31,6 +65,7 @@ private slots:
     void common_lists_reach_their_end_data();
     void common_lists_reach_their_end();
     void common_dialogs_open_with_their_settings();
+    void common_file_dialog_reads_its_choices_once();
 
 private:
     roadtest::TestFolders m_folders;
@@ -313,6 +348,28 @@ void CommonQmlTest::common_dialogs_open_with_their_settings()
     QCOMPARE(picker->property("color").value<QColor>(), QColor(0x12, 0x34, 0x56));
     QVERIFY(!picker->property("showAlphaChannel").toBool());
     QVERIFY(QMetaObject::invokeMethod(picker, "close"));
+}
+
+// Thousands of chosen files come back whole from one read of the list.
+void CommonQmlTest::common_file_dialog_reads_its_choices_once()
+{
+    QObject* files = m_road->find_object(QStringLiteral("file_dialog"));
+    QVERIFY(files != nullptr);
+    constexpr int kChosen = 2000;
+    int reads = 0;
+    QPointer<ManyChoices> dialog = new ManyChoices(kChosen, &reads);
+    // Owned by the dialog component, which destroys it once accepted.
+    QQmlEngine::setObjectOwnership(dialog, QQmlEngine::JavaScriptOwnership);
+    QSignalSpy accepted(files, SIGNAL(sig_accepted(QVariant, int, QVariant)));
+    QVERIFY(QMetaObject::invokeMethod(files, "accept", Q_ARG(QVariant, QVariant::fromValue<QObject*>(dialog))));
+    QCOMPARE(reads, 1);
+    QCOMPARE(accepted.count(), 1);
+    const QStringList urls = accepted[0][2].toStringList();
+    QCOMPARE(urls.size(), kChosen);
+    QCOMPARE(urls.first(), QStringLiteral("file:///pictures/p0.jpg"));
+    QCOMPARE(urls.last(), QStringLiteral("file:///pictures/p1999.jpg"));
+    QCOMPARE(files->property("folder").toUrl(), QUrl(QStringLiteral("file:///pictures")));
+    QTRY_VERIFY(dialog.isNull());
 }
 
 QTEST_MAIN(CommonQmlTest)

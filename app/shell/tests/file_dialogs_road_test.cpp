@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -131,6 +132,7 @@ private:
     roadtest::TestFolders m_folders;
     roadtest::MessageGuard m_guard;
     int m_step = 0;
+    QWindow* m_over = nullptr;
 };
 
 QFileDialog* FileDialogsRoadTest::show(const char* purpose, const std::function<bool()>& trigger,
@@ -144,6 +146,12 @@ QFileDialog* FileDialogsRoadTest::show(const char* purpose, const std::function<
     QFileDialog* dialog = wait_dialog();
     if (dialog == nullptr) {
         qWarning("%s: no dialog", purpose);
+        return nullptr;
+    }
+    // Whole on the screen and over the window it opens over.
+    const QRect room = m_over->frameGeometry() & m_over->screen()->availableGeometry();
+    if (!room.contains(dialog->frameGeometry())) {
+        qWarning() << purpose << "lies at" << dialog->frameGeometry() << "outside" << room;
         return nullptr;
     }
     const QString step = QString("%1-%2").arg(++m_step, 2, 10, QChar('0')).arg(purpose);
@@ -201,6 +209,7 @@ void FileDialogsRoadTest::file_dialogs_each_purpose_in_one_run()
     QVERIFY(shell.load_main_window());
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
+    m_over = road.window();
     QObject* start_page = road.find_object("start_page");
     QVERIFY(QMetaObject::invokeMethod(start_page, "open_file", Q_ARG(QVariant, first), Q_ARG(QVariant, false)));
     QTRY_VERIFY(road.find_item("wnd_ir_player") != nullptr && road.find_item("wnd_ir_player")->isVisible());

@@ -1,5 +1,6 @@
 #include "message_guard.h"
 #include "shell/global_function.h"
+#include "stand_in_disk.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -129,10 +130,17 @@ void GlobalFunctionTest::free_space_of_folder_and_missing_path()
     const QString text = m_global.get_dist_free_space(QDir::tempPath());
     QVERIFY2(QRegularExpression(QStringLiteral("^\\d+\\.\\d\\dGB\\(")).match(text).hasMatch(), qPrintable(text));
     QVERIFY(text.endsWith(QStringLiteral("GB(") + QDir::tempPath() + QLatin1Char(')')));
-    for (const QString& missing : {QStringLiteral("/no/such/folder/anywhere"), QString()}) {
-        QCOMPARE(get_disk_free_space_gb(missing), -1.0f);
-        // The source text, as no translation is loaded here.
-        QCOMPARE(m_global.get_dist_free_space(missing), QStringLiteral("未知"));
+    QCOMPARE(get_disk_free_space_gb(QString()), -1.0f);
+    // The source text, as no translation is loaded here.
+    QCOMPARE(m_global.get_dist_free_space(QString()), QStringLiteral("未知"));
+    // A folder not made yet has the space of the folder it will be made in.
+    const QString unmade = QDir::tempPath() + QStringLiteral("/no/such/folder");
+    QVERIFY(get_disk_free_space_gb(unmade) >= 0);
+    {
+        // The figure is the one the writers go by, stand-in included.
+        roadtest::StandInDisk disk(qint64(3) * 1024 * 1024 * 1024 / 2);
+        QCOMPARE(get_disk_free_space_gb(unmade), 1.5f);
+        QCOMPARE(m_global.get_dist_free_space(unmade), QStringLiteral("1.50GB(") + unmade + QLatin1Char(')'));
     }
     QVERIFY(!m_global.get_software_version().isEmpty());
     QCOMPARE(m_global.get_software_version().split(QLatin1Char('.')).size(), 4);

@@ -245,6 +245,8 @@ private slots:
     void clean_up_stops_when_only_the_current_file_is_left();
     void clean_up_never_follows_links();
     void clean_up_takes_the_oldest_across_cameras();
+    void clean_up_knows_a_folder_by_any_name_data();
+    void clean_up_knows_a_folder_by_any_name();
     void two_recorders_share_a_small_disk();
     void stop_mode_says_why_it_stopped();
     void every_h264_file_starts_with_a_key_frame();
@@ -484,6 +486,52 @@ void RecordingTest::clean_up_takes_the_oldest_across_cameras()
     // With enough space the clean-up deletes nothing.
     set_free_space_probe(nullptr);
     cleaner.slot_delete_old_video(root, current);
+    QCOMPARE(files_under(root), kept);
+}
+
+void RecordingTest::clean_up_knows_a_folder_by_any_name_data()
+{
+    QTest::addColumn<bool>("writer_by_link");
+    QTest::addColumn<bool>("asker_by_link");
+    QTest::newRow("the writer through a link") << true << false;
+    QTest::newRow("the asker through a link") << false << true;
+}
+
+// Two cameras given one recording folder by different paths (one of them a
+// link to it): the files the other camera writes are never deleted, neither
+// one by one nor with their day.
+void RecordingTest::clean_up_knows_a_folder_by_any_name()
+{
+    QFETCH(bool, writer_by_link);
+    QFETCH(bool, asker_by_link);
+    QTemporaryDir dir;
+    QTemporaryDir links;
+    const QString root = dir.path();
+    const QString link = links.path() + "/records";
+    QVERIFY(QFile::link(root, link));
+    const QString closed = root + "/20240101/cam131-20240101-220000.avi";
+    touch_at(closed, QDateTime::currentDateTime().addSecs(-100));
+    ShortDisk short_disk;
+    const QString writer_root = writer_by_link ? link : root;
+    const QString asker_root = asker_by_link ? link : root;
+    // The other camera writes a long recording of the day before and a
+    // recording older than the asker's.
+    OpenRecording day_before(writer_root + "/20240101/cam133-20240101-230000.avi");
+    OpenRecording same_day(writer_root + "/20240102/cam133-20240102-070000.avi");
+    const QString current = asker_root + "/20240102/cam131-20240102-090000.avi";
+    OpenRecording asker(current);
+
+    ThreadDeleteIRV cleaner(false);
+    QSignalSpy stop(&cleaner, &ThreadDeleteIRV::sig_stop_capture);
+    cleaner.slot_delete_old_video(asker_root, current);
+    QVERIFY(!QFile::exists(closed));
+    QCOMPARE(stop.count(), 0);
+    m_guard.expect(QRegularExpression("Delete Err"));
+    cleaner.slot_delete_old_video(asker_root, current);
+    QCOMPARE(stop.count(), 1);
+    const QStringList kept = {root + "/20240101/cam133-20240101-230000.avi",
+                              root + "/20240102/cam131-20240102-090000.avi",
+                              root + "/20240102/cam133-20240102-070000.avi"};
     QCOMPARE(files_under(root), kept);
 }
 

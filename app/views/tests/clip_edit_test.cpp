@@ -16,6 +16,7 @@
 #include "views/wnd_video_edit.h"
 #include "views/wnd_video_edit_progress.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -23,6 +24,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -175,6 +177,7 @@ private slots:
     void clip_cut_from_the_sample();
     void clip_of_a_one_frame_recording();
     void clip_cancelled_midway_leaves_no_file();
+    void clip_stopped_during_its_save_is_saved();
     void clip_write_failure_ends_with_record_err();
     void clip_later_part_failure_ends_with_record_err();
     void clip_refused_without_frames_or_marks();
@@ -611,6 +614,37 @@ void ClipEditTest::clip_cancelled_midway_leaves_no_file()
     QCoreApplication::processEvents();
     QCOMPARE(ok.count() + err.count(), 0);
     QCOMPARE(stopped.count(), 1);
+}
+
+// Stop pressed while the last frames are being saved: the save finishes
+// and is reported as such, never as a stop that kept no file.
+void ClipEditTest::clip_stopped_during_its_save_is_saved()
+{
+    EditorOn on(sample(), 480);
+    QVERIFY(on.opened);
+    on.edit.set_start_mark(ClipMark{0, 0});
+    on.edit.set_end_mark(ClipMark{0, 9});
+    WndVideoEditProgress progress;
+    progress.set_frame_pause_ms(0);
+    QSignalSpy ended(&progress, &WndVideoEditProgress::sig_record_ok);
+    QSignalSpy failed(&progress, &WndVideoEditProgress::sig_record_err);
+    QSignalSpy stopped(&progress, &WndVideoEditProgress::sig_record_stopped);
+    QTemporaryDir out;
+    QVERIFY(progress.set_video_clip_info(&on.edit, out.filePath("late.irv")));
+    QTRY_VERIFY_WITH_TIMEOUT(progress.frames_done() == 10 || !progress.is_running(), 30000);
+    // The worker needs no event of this thread to begin its save; the save
+    // itself waits for this thread, so the stop comes before it is done.
+    QDeadlineTimer deadline(30000);
+    while (!progress.is_saving() && !deadline.hasExpired()) {
+        QThread::yieldCurrentThread();
+    }
+    QVERIFY(progress.is_saving());
+    progress.cancel_clip();
+    QVERIFY(!progress.is_running());
+    QTRY_COMPARE(ended.count(), 1);
+    QCOMPARE(failed.count() + stopped.count(), 0);
+    QCOMPARE(files_in(out.path()), QStringList{"late.irv"});
+    QCOMPARE(frames_of(out.filePath("late.irv")), 10u);
 }
 
 void ClipEditTest::clip_write_failure_ends_with_record_err()
