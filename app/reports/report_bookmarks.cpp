@@ -4,6 +4,7 @@
 #include "reports/report_values.h"
 #include "shell/temperature_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace report_bookmarks {
@@ -79,7 +80,7 @@ void write_analyses(const ReportFieldValues& values, const SetText& set)
         set_numbered(set, "IR1Analyze" + n + "MinTemperature", min);
         set_numbered(set, "IR1Analyze" + n + "AvgTemperature", avg);
         for (int m = 0; m < V::kAnalysisCount; ++m) {
-            if (m == k || values.ana_max[m].isEmpty()) continue;
+            if (m == k || values.ana_max[m].isEmpty() || std::max(k, m) >= values.analyses.size()) continue;
             set_numbered(set, QString("IR1Analyze%1Minus%2MaxTemperature").arg(k + 1).arg(m + 1),
                          report_values::max_difference_text(values.analyses.at(k).max, values.analyses.at(m).max) +
                              kDegree);
