@@ -1,8 +1,10 @@
 #include "reports/report_bookmarks.h"
 
 #include "reports/report_field_values.h"
+#include "reports/report_values.h"
 #include "shell/temperature_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace report_bookmarks {
@@ -17,12 +19,6 @@ void set_numbered(const SetText& set, const QString& name, const QString& text)
 {
     set(name, text);
     for (int i = 1; i <= 9; ++i) set(name + QString::number(i), text);
-}
-
-QString difference_text(const QString& first, const QString& second)
-{
-    const float d = std::fabs(first.toFloat() - second.toFloat());
-    return temperature_text::whole_above_hundred(d);
 }
 
 void write_fields(const ReportFieldValues& values, const SetText& set)
@@ -84,9 +80,10 @@ void write_analyses(const ReportFieldValues& values, const SetText& set)
         set_numbered(set, "IR1Analyze" + n + "MinTemperature", min);
         set_numbered(set, "IR1Analyze" + n + "AvgTemperature", avg);
         for (int m = 0; m < V::kAnalysisCount; ++m) {
-            if (m == k || values.ana_max[m].isEmpty()) continue;
+            if (m == k || values.ana_max[m].isEmpty() || std::max(k, m) >= values.analyses.size()) continue;
             set_numbered(set, QString("IR1Analyze%1Minus%2MaxTemperature").arg(k + 1).arg(m + 1),
-                         difference_text(values.ana_max[k], values.ana_max[m]) + kDegree);
+                         report_values::max_difference_text(values.analyses.at(k).max, values.analyses.at(m).max) +
+                             kDegree);
         }
     }
 }

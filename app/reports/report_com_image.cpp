@@ -255,13 +255,7 @@ const QVector<ReportAnalysis>& ReportComImage::ordered_analyses()
 {
     if (m_values_valid) return m_ordered;
     m_ordered.clear();
-    if (m_picture && m_loaded) {
-        for (int kind : report_values::kKindOrder) {
-            QMap<QString, ReportAnalysis> by_alias;
-            for (const ReportAnalysis& analysis : m_picture->analyses_of_kind(kind)) by_alias.insert(analysis.alias, analysis);
-            for (const ReportAnalysis& analysis : by_alias) m_ordered.append(analysis);
-        }
-    }
+    if (m_picture && m_loaded) m_ordered = report_values::numbered_analyses(*m_picture);
     m_values_valid = true;
     return m_ordered;
 }
@@ -311,26 +305,7 @@ QString ReportComImage::get_mark_value(const ReportMarkEntry& entry)
 
 QString ReportComImage::analysis_value(const ReportMarkEntry& entry)
 {
-    using namespace report_fields;
-    const QVector<ReportAnalysis>& analyses = ordered_analyses();
-    if (entry.ana_id >= analyses.size()) return QString();
-    const ReportAnalysis& analysis = analyses.at(entry.ana_id);
-    switch (entry.mark_type) {
-    case kAnalyzeName: return analysis.alias;
-    case kAnalyzeMaxTemperature: return analysis.max_ok ? report_values::temperature_text(analysis.max) : QString();
-    case kAnalyzeMinTemperature: return analysis.min_ok ? report_values::temperature_text(analysis.min) : QString();
-    case kAnalyzeAvgTemperature: return analysis.avg_ok ? report_values::temperature_text(analysis.avg) : QString();
-    case kAnalyzeMinusMaxTemperature: {
-        if (!analysis.max_ok) return QString();
-        float second = 0.0f;
-        if (entry.ana_id_minus >= 0 && entry.ana_id_minus < analyses.size()) {
-            if (!analyses.at(entry.ana_id_minus).max_ok) return QString();
-            second = analyses.at(entry.ana_id_minus).max;
-        }
-        return report_values::temperature_text(std::fabs(analysis.max - second));
-    }
-    default: return QString();
-    }
+    return report_values::analysis_mark_text(ordered_analyses(), entry.ana_id, entry.ana_id_minus, entry.mark_type);
 }
 
 namespace {

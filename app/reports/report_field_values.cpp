@@ -17,8 +17,6 @@ const QString kDegree = QString(QChar(0x2103));
 using V = ReportFieldValues;
 
 QString one_decimal(float value) { return temperature_text::one_decimal(value); }
-QString max_text(float value) { return temperature_text::whole_from_hundred(value); }
-QString min_avg_text(float value) { return temperature_text::whole_above_hundred(value); }
 
 QString weather_text(const QString& stored, bool chinese)
 {
@@ -72,40 +70,29 @@ void fill_analyses(const ReportPicture& picture, ReportFieldValues& values, bool
     float hottest = report_values::kAbsentLow;
     float coolest = report_values::kAbsentLow;
     bool first = true;
-    QMap<QString, QString> kind_max[V::kKindCount];
-    QMap<QString, QString> common_min;
-    QMap<QString, QString> common_avg;
-    for (int kind : report_values::kKindOrder) {
-        for (const ReportAnalysis& analysis : picture.analyses_of_kind(kind)) {
-            if (!analysis.max_ok || !analysis.alias_ok) continue;
-            if (analysis.max > hottest) hottest = analysis.max;
-            if (first || analysis.max < coolest) coolest = analysis.max;
-            first = false;
-            kind_max[kind_slot(kind)].insert(analysis.alias, max_text(analysis.max));
-            common_min.insert(analysis.alias, analysis.min_ok ? min_avg_text(analysis.min) : QString());
-            common_avg.insert(analysis.alias, analysis.avg_ok ? min_avg_text(analysis.avg) : QString());
-        }
-    }
+    values.analyses = report_values::numbered_analyses(picture);
     int placed = 0;
+    int in_kind[V::kKindCount] = {};
     QStringList omitted;
-    for (int kind : report_values::kKindOrder) {
-        const int slot = kind_slot(kind);
-        int in_kind = 0;
-        for (auto it = kind_max[slot].constBegin(); it != kind_max[slot].constEnd(); ++it) {
-            if (in_kind < V::kKindAnalysisCount) {
-                values.kind_names[slot][in_kind] = it.key();
-                values.kind_max[slot][in_kind] = it.value();
-                ++in_kind;
-            }
-            if (placed < V::kAnalysisCount) {
-                values.ana_names[placed] = it.key();
-                values.ana_max[placed] = it.value();
-                values.ana_min[placed] = common_min.value(it.key());
-                values.ana_avg[placed] = common_avg.value(it.key());
-                ++placed;
-            } else {
-                omitted << it.key();
-            }
+    for (const ReportAnalysis& analysis : values.analyses) {
+        if (analysis.max > hottest) hottest = analysis.max;
+        if (first || analysis.max < coolest) coolest = analysis.max;
+        first = false;
+        const QString max = report_values::analysis_max_text(analysis.max);
+        const int slot = kind_slot(analysis.kind);
+        if (in_kind[slot] < V::kKindAnalysisCount) {
+            values.kind_names[slot][in_kind[slot]] = analysis.alias;
+            values.kind_max[slot][in_kind[slot]] = max;
+            ++in_kind[slot];
+        }
+        if (placed < V::kAnalysisCount) {
+            values.ana_names[placed] = analysis.alias;
+            values.ana_max[placed] = max;
+            values.ana_min[placed] = analysis.min_ok ? report_values::analysis_min_avg_text(analysis.min) : QString();
+            values.ana_avg[placed] = analysis.avg_ok ? report_values::analysis_min_avg_text(analysis.avg) : QString();
+            ++placed;
+        } else {
+            omitted << analysis.alias;
         }
     }
     if (!omitted.isEmpty()) {
@@ -167,13 +154,8 @@ QString mark_value(const ReportFieldValues& values, int ir_id, int ana_id, int a
     if (ir_id != 0) return QString();
     const bool analysis_field = (mark_type >= kAnalyzeName && mark_type <= kAnalyzeAvgTemperature) ||
                                 mark_type == kAnalyzeMinusMaxTemperature;
-    if (analysis_field && (ana_id < 0 || ana_id >= V::kAnalysisCount)) return QString();
-    auto with_degree = [](const QString& text) { return text.isEmpty() ? text : text + kDegree; };
+    if (analysis_field) return report_values::analysis_mark_text(values.analyses, ana_id, ana_id_minus, mark_type);
     switch (mark_type) {
-    case kAnalyzeName: return values.ana_names[ana_id];
-    case kAnalyzeMaxTemperature: return with_degree(values.ana_max[ana_id]);
-    case kAnalyzeMinTemperature: return with_degree(values.ana_min[ana_id]);
-    case kAnalyzeAvgTemperature: return with_degree(values.ana_avg[ana_id]);
     case kDocumentTitle: return values.texts[V::kTitle];
     case kRecordingDate: return values.texts[V::kCaptureDate];
     case kRecordingTime: return values.texts[V::kCaptureTime];
@@ -204,14 +186,6 @@ QString mark_value(const ReportFieldValues& values, int ir_id, int ana_id, int a
     case kLatitude: return values.texts[V::kLatitude];
     case kLongitude: return values.texts[V::kLongitude];
     case kAltitude: return values.texts[V::kAltitude];
-    case kAnalyzeMinusMaxTemperature: {
-        if (ana_id_minus < 0 || ana_id_minus >= V::kAnalysisCount) return QString();
-        const QString& first = values.ana_max[ana_id];
-        const QString& second = values.ana_max[ana_id_minus];
-        if (first.isEmpty() || second.isEmpty()) return QString();
-        const double d = std::fabs(first.toDouble() - second.toDouble());
-        return temperature_text::whole_above_hundred(d) + kDegree;
-    }
     default: return QString();
     }
 }

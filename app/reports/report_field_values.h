@@ -4,11 +4,12 @@
 // picture; layout marks of the first picture read their texts from it.
 #pragma once
 
+#include "reports/report_picture.h"
+
 #include <QString>
+#include <QVector>
 
 #include <array>
-
-class ReportPicture;
 
 struct ReportFieldValues {
     static constexpr int kTextCount = 30;
@@ -60,6 +61,9 @@ struct ReportFieldValues {
     std::array<QString, kAnalysisCount> ana_avg;
     std::array<std::array<QString, kKindAnalysisCount>, kKindCount> kind_names;
     std::array<std::array<QString, kKindAnalysisCount>, kKindCount> kind_max;
+    // Every numbered analysis with its values, for the texts computed from
+    // them (differences of maxima).
+    QVector<ReportAnalysis> analyses;
     // The analyses past the first kAnalysisCount, which the analysis arrays
     // leave out, as the report says: "Not in the table: P2, S1".
     QString ana_omitted;
@@ -71,7 +75,7 @@ namespace report_field_values {
 // language. False only when the picture has no IR data.
 bool fill_report_info(const ReportPicture& picture, ReportFieldValues& values, bool chinese);
 // The text of a layout mark from the record: only picture number 0 is
-// served; analysis numbers 0 ... 9.
+// served.
 QString mark_value(const ReportFieldValues& values, int ir_id, int ana_id, int ana_id_minus, int mark_type);
 
 }  // namespace report_field_values

@@ -1,9 +1,13 @@
 #include "reports/report_values.h"
 
+#include "reports/report_fields.h"
 #include "shell/temperature_text.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QMap>
+
+#include <cmath>
 
 namespace report_values {
 
@@ -41,6 +45,45 @@ QString storage_clock(const QString& stamp)
 {
     const QDateTime time = parse_stamp(stamp);
     return time.isValid() ? time.toString("hh:mm:ss") : QString();
+}
+
+QVector<ReportAnalysis> numbered_analyses(const ReportPicture& picture)
+{
+    QVector<ReportAnalysis> numbered;
+    for (int kind : kKindOrder) {
+        QMap<QString, ReportAnalysis> by_alias;
+        for (const ReportAnalysis& analysis : picture.analyses_of_kind(kind)) {
+            if (analysis.max_ok && analysis.alias_ok) by_alias.insert(analysis.alias, analysis);
+        }
+        for (const ReportAnalysis& analysis : by_alias) numbered.append(analysis);
+    }
+    return numbered;
+}
+
+QString analysis_max_text(float value) { return temperature_text::whole_from_hundred(value); }
+
+QString analysis_min_avg_text(float value) { return temperature_text::whole_above_hundred(value); }
+
+QString max_difference_text(float first, float second)
+{
+    return temperature_text::whole_above_hundred(std::fabs(double(first) - double(second)));
+}
+
+QString analysis_mark_text(const QVector<ReportAnalysis>& analyses, int ana_id, int ana_id_minus, int mark_type)
+{
+    using namespace report_fields;
+    if (ana_id < 0 || ana_id >= analyses.size()) return QString();
+    const ReportAnalysis& analysis = analyses.at(ana_id);
+    switch (mark_type) {
+    case kAnalyzeName: return analysis.alias;
+    case kAnalyzeMaxTemperature: return analysis_max_text(analysis.max) + kDegree;
+    case kAnalyzeMinTemperature: return analysis.min_ok ? analysis_min_avg_text(analysis.min) + kDegree : QString();
+    case kAnalyzeAvgTemperature: return analysis.avg_ok ? analysis_min_avg_text(analysis.avg) + kDegree : QString();
+    case kAnalyzeMinusMaxTemperature:
+        if (ana_id_minus < 0 || ana_id_minus >= analyses.size()) return QString();
+        return max_difference_text(analysis.max, analyses.at(ana_id_minus).max) + kDegree;
+    default: return QString();
+    }
 }
 
 HotCool hot_and_cool(const ReportPicture& picture)

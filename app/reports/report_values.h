@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace report_values {
 
@@ -29,6 +30,21 @@ QStringList name_parts(const QString& name);
 // it does not parse.
 QString storage_date(const QString& stamp);
 QString storage_clock(const QString& stamp);
+
+// The analyses a report numbers, on every road: those whose maximum and
+// alias can be read, in kind order, within a kind in alias order (one per
+// alias).
+QVector<ReportAnalysis> numbered_analyses(const ReportPicture& picture);
+// Analysis temperatures without unit: a maximum in whole degrees from 100
+// up, a minimum or average above 100, one decimal below.
+QString analysis_max_text(float value);
+QString analysis_min_avg_text(float value);
+// The text of an analysis mark (name, maximum, minimum, average, or the
+// difference of two maxima, each temperature with "℃") of analysis ana_id;
+// empty when the analysis, or for a difference the second one, is absent.
+QString analysis_mark_text(const QVector<ReportAnalysis>& analyses, int ana_id, int ana_id_minus, int mark_type);
+// The difference of two maxima without unit, from the values themselves.
+QString max_difference_text(float first, float second);
 
 // The largest and the smallest maximum over every readable analysis of the
 // picture (an object whose maximum or alias cannot be read is skipped).

@@ -117,7 +117,13 @@ QString ThreadPrintReport::apply_anas(void* handle, const QString& path, const Q
             thermframe_ana_set_alias(ana, record.value("ana_alias").toString().toStdString());
         }
     }
-    if (sgcc) IRImage::apply_view_settings_to(frame, user_data);
+    // Written as it opens: the stored imaging range (and a national-grid
+    // picture's whole view) paints the new file.
+    if (sgcc) {
+        IRImage::apply_view_settings_to(frame, user_data, true);
+    } else {
+        IRImage::apply_imaging_to(frame, user_data);
+    }
     user_data.insert("VYAnas", anas_of(frame));
     user_data.insert("VYZoomFactor", 1);
     QByteArray bytes = QJsonDocument(user_data).toJson(QJsonDocument::Compact);

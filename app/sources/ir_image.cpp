@@ -207,10 +207,10 @@ void IRImage::load_stored_anas()
 
 // --- Saving ------------------------------------------------------------------------------------
 
-void IRImage::put_user_data_into_frame(bool with_sound)
+void IRImage::put_user_data_into_frame(bool with_sound, bool national_grid)
 {
     void* frame = get_ir_data();
-    store_rotation();
+    store_view_settings(national_grid);
     save_anas_to_user_data(m_user_data);
     QByteArray json = QJsonDocument(m_user_data).toJson(QJsonDocument::Compact);
     thermframe_set_user_data(frame, reinterpret_cast<unsigned char*>(json.data()),
@@ -225,7 +225,7 @@ bool IRImage::save_picture(const QString& path, bool png, bool append)
     if (m_b_normal_image || path.isEmpty()) {
         return false;
     }
-    put_user_data_into_frame(true);
+    put_user_data_into_frame(true, false);
     const std::string gps = get_gps_text(m_user_data).toStdString();
     const std::wstring target = path.toStdWString();
     return png ? picfold_save_png_file_w(m_h_ir, target, gps, true, append)
@@ -285,8 +285,7 @@ bool IRImage::save_as_sgcc_image_to_file(const QString& path)
     if (m_b_normal_image || path.isEmpty()) {
         return false;
     }
-    store_view_settings();
-    put_user_data_into_frame(false);
+    put_user_data_into_frame(false, true);
     std::string time;
     if (!picfold_get_storage_time(m_h_ir, time)) {
         time.clear();

@@ -60,7 +60,9 @@ public:
     // User data of the picture.
     bool load_user_data();
     bool apply_view_settings();
-    bool store_view_settings();
+    // Palette, imaging and rotation into the user data, before a save in
+    // the national-grid form or another.
+    bool store_view_settings(bool national_grid);
     bool load_sound_data();
     void load_stored_anas();
     QString get_altitude_text() const;
@@ -77,9 +79,12 @@ public:
     // The user data stored in a frame document; an empty object when there
     // is none or it is larger than kMaxUserDataBytes.
     static QJsonObject read_user_data(void* frame);
-    // Palette, imaging range and rotation stored with a national-grid
-    // picture, applied to its frame; true when the rotation was set.
-    static bool apply_view_settings_to(void* frame, const QJsonObject& user_data);
+    // Imaging range and rotation stored with a picture (and the palette of
+    // a national-grid one), applied to its frame; true when the rotation
+    // was set.
+    static bool apply_view_settings_to(void* frame, const QJsonObject& user_data, bool national_grid);
+    // The stored imaging range (or automatic imaging) alone.
+    static void apply_imaging_to(void* frame, const QJsonObject& user_data);
     // The stored rotation alone (none without the key); true when set.
     static bool apply_rotation_to(void* frame, const QJsonObject& user_data);
     // The analysis objects a national-grid picture keeps in its user data
@@ -102,7 +107,7 @@ private:
     void reset_warning_conditions();
     // Puts the user data (and, for ordinary pictures, the voice note) into
     // the frame document before a save.
-    void put_user_data_into_frame(bool with_sound);
+    void put_user_data_into_frame(bool with_sound, bool national_grid);
     // The rotation shown goes into the user data, so that the picture
     // reopens turned as its saved pixels are.
     void store_rotation();

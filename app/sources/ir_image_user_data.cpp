@@ -89,9 +89,7 @@ bool IRImage::apply_view_settings()
     if (frame == nullptr) {
         return false;
     }
-    // Other pictures keep only their rotation with them; one without it is
-    // turned back, whatever the picture shown before was turned to.
-    if (m_b_sgcc_image ? apply_view_settings_to(frame, m_user_data) : apply_rotation_to(frame, m_user_data)) {
+    if (apply_view_settings_to(frame, m_user_data, m_b_sgcc_image)) {
         read_ir_size();
         update_image_size();
         if (m_p_wnd_ir_show != nullptr) {
@@ -121,12 +119,19 @@ QVector<void*> IRImage::add_stored_anas_to(void* frame, const QJsonObject& user_
     return added;
 }
 
-bool IRImage::apply_view_settings_to(void* frame, const QJsonObject& user_data)
+bool IRImage::apply_view_settings_to(void* frame, const QJsonObject& user_data, bool national_grid)
 {
-    if (user_data.contains("VYPalette")) {
+    // Other pictures keep their palette in the frame document itself.
+    if (national_grid && user_data.contains("VYPalette")) {
         const int palette = int_value(user_data, "VYPalette", 0);
         set_frame_palette(frame, static_cast<PALETTE>(palette >= 0 && palette <= 17 ? palette : 0));
     }
+    apply_imaging_to(frame, user_data);
+    return apply_rotation_to(frame, user_data);
+}
+
+void IRImage::apply_imaging_to(void* frame, const QJsonObject& user_data)
+{
     if (user_data.contains("VYAutoImaging")) {
         const int automatic = int_value(user_data, "VYAutoImaging", 0);
         if (automatic == kAutoImagingContinuous) {
@@ -152,7 +157,6 @@ bool IRImage::apply_view_settings_to(void* frame, const QJsonObject& user_data)
             }
         }
     }
-    return apply_rotation_to(frame, user_data);
 }
 
 bool IRImage::apply_rotation_to(void* frame, const QJsonObject& user_data)
@@ -170,9 +174,9 @@ bool IRImage::apply_rotation_to(void* frame, const QJsonObject& user_data)
     return thermframe_set_rotation_angle(frame, static_cast<RotationAngle>(rotation));
 }
 
-bool IRImage::store_view_settings()
+bool IRImage::store_view_settings(bool national_grid)
 {
-    // Any picture saved as a national-grid one takes its view along.
+    // Every saved picture takes its view along.
     void* frame = get_ir_data();
     if (frame == nullptr) {
         return false;
@@ -181,9 +185,17 @@ bool IRImage::store_view_settings()
     if (thermframe_get_palette(frame, palette)) m_user_data.insert("VYPalette", int(palette));
     PaletteType type = PALETTE_TYPE_MANUAL;
     if (thermframe_get_palette_type(frame, type)) {
-        // Continuous automatic imaging is stored as the range it shows now
-        // (0 with the range below): the picture reopens with that range, and
-        // every reader of the key takes non-zero for "automatic once".
+        if (type == PALETTE_TYPE_AUTO_EVERY_FRAME && !national_grid) {
+            // Continuous automatic imaging is what a picture opens with.
+            for (const char* key : {"VYAutoImaging", "VYImagingLow", "VYImagingHigh"}) {
+                m_user_data.remove(QLatin1String(key));
+            }
+            store_rotation();
+            return true;
+        }
+        // A national-grid picture stores continuous automatic imaging as
+        // the range it shows now (0 with the range below): every reader of
+        // the key takes non-zero for "automatic once".
         m_user_data.insert("VYAutoImaging", type == PALETTE_TYPE_AUTO_ONCE ? 1 : 0);
     }
     uint16_t low = 0, high = 0;

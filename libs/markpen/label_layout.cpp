@@ -80,11 +80,14 @@ std::vector<QRect> nearest(const QRect& want, const std::vector<QRect>& taken)
 
 QRect search(const QRect& want, const QSize& area, const std::vector<QRect>& taken);
 
-// The free box nearest the wanted one; where none is free, the one least
-// covered (a crowded small picture).
+// The free box nearest the wanted one; none where no box of its size is
+// free (a crowded small picture): text over text is never drawn.
 QRect best_box(const QRect& want, const QSize& area, const std::vector<QRect>& all)
 {
-    return covered(want, all) == 0 ? want : search(want, area, nearest(want, all));
+    if (want.width() > area.width() || want.height() > area.height()) return QRect();
+    if (covered(want, all) == 0) return want;
+    const QRect box = search(want, area, nearest(want, all));
+    return covered(box, all) == 0 ? box : QRect();
 }
 
 QRect search(const QRect& want, const QSize& area, const std::vector<QRect>& taken)

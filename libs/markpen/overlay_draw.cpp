@@ -276,7 +276,17 @@ void PaintRenderer::draw_labels(QPainter& painter, const QImage& target, bool sc
                                 const std::vector<QRect>& keep_clear)
 {
     const QFont kept = painter.font();
-    const QFont font = vy::label_font();
+    QFont font = vy::label_font();
+    if (scale) {
+        // A picture shown smaller than its pixels takes smaller labels, down
+        // to a size still read.
+        constexpr int kSmallestPixels = 10;
+        const Geometry g = geometry();
+        const double shrink = std::min(g.scale_x, g.scale_y);
+        if (shrink > 0.0 && shrink < 1.0) {
+            font.setPixelSize(std::max(kSmallestPixels, static_cast<int>(font.pixelSize() * shrink + 0.5)));
+        }
+    }
     painter.setFont(font);
     const QFontMetrics metrics(font);
     const QString font_key = font.key();
@@ -323,9 +333,12 @@ void PaintRenderer::draw_labels(QPainter& painter, const QImage& target, bool sc
     const std::vector<QRect> boxes = place_labels(wanted, target.size(), keep_clear);
     for (size_t i = 0; i < labels.size(); ++i) {
         const QRect& box = boxes[i];
-        painter.setPen(pen_colour(labels[i].colour));
-        painter.drawText(QRect(box.topLeft(), QSize(400, 400)), Qt::AlignLeft | Qt::AlignTop, labels[i].text);
-        note("label", labels[i].text, box);
+        // A label with no clear place is left out; the panel lists its values.
+        if (!box.isEmpty()) {
+            painter.setPen(pen_colour(labels[i].colour));
+            painter.drawText(QRect(box.topLeft(), QSize(400, 400)), Qt::AlignLeft | Qt::AlignTop, labels[i].text);
+            note("label", labels[i].text, box);
+        }
         draw_cursor_label(painter, target, labels[i].object, scale);
     }
     painter.setFont(kept);

@@ -16,7 +16,6 @@ Item {
     readonly property alias wndReport: id_report
     readonly property alias toolbar: id_toolbar
     readonly property alias propertyPanel: id_property
-    property bool bCtrl: false
     // The last report written, for the question whether to open it.
     property string strSavedName: ""
 
@@ -55,12 +54,10 @@ Item {
     Keys.onPressed: {
         if (!visible)
             return
-        if (event.key === Qt.Key_Control) {
-            bCtrl = true
-        } else if (event.key === Qt.Key_Delete) {
+        if (event.key === Qt.Key_Delete) {
             delete_cur_com()
             event.accepted = true
-        } else if (event.key === Qt.Key_S && (bCtrl || (event.modifiers & Qt.ControlModifier))) {
+        } else if (event.key === Qt.Key_S && (event.modifiers & Qt.ControlModifier)) {
             save()
             event.accepted = true
         } else if (event.key === Qt.Key_Left || event.key === Qt.Key_Right || event.key === Qt.Key_Up
@@ -68,7 +65,6 @@ Item {
             event.accepted = true
         }
     }
-    Keys.onReleased: if (event.key === Qt.Key_Control) bCtrl = false
 
     function delete_cur_com() {
         if (id_report.delete_cur_com())

@@ -317,6 +317,12 @@ private slots:
         values.texts[V::kTitle] = "S1A1T1N1P1B2";
         values.ana_names = {"R1", "R2", "R3"};
         values.ana_max = {"35.0", "20.0", "200"};
+        for (const float max : {35.0f, 20.0f, 200.0f}) {
+            ReportAnalysis analysis;
+            analysis.max_ok = analysis.alias_ok = true;
+            analysis.max = max;
+            values.analyses.append(analysis);
+        }
         values.kind_names[V::kLine][0] = "L1";
         values.kind_max[V::kLine][0] = "12.5";
         QMap<QString, QString> set;

@@ -303,6 +303,14 @@ void ReportDesignerRoadTest::layout_saved_and_opened_again()
     m_road->key_click(Qt::Key_S, Qt::ControlModifier);
     QTRY_VERIFY(QFile::exists(layout));
     QCOMPARE(file_bytes(layout), saved);
+    // A Ctrl whose release went elsewhere is not held: a plain S does not save.
+    QVERIFY(QFile::remove(layout));
+    m_road->key_press(Qt::Key_Control, Qt::ControlModifier);
+    m_road->key_click(Qt::Key_S);
+    QVERIFY(!QFile::exists(layout));
+    m_road->key_release(Qt::Key_Control);
+    m_road->key_click(Qt::Key_S, Qt::ControlModifier);
+    QTRY_VERIFY(QFile::exists(layout));
 
     // Saved as a document: asked whether to open it, and opened.
     const QString document = m_root + "/report 1.doc";

@@ -4,6 +4,7 @@
 #include "fake_report_picture.h"
 #include "message_guard.h"
 #include "reports/picture_number_pool.h"
+#include "reports/report_bookmarks.h"
 #include "reports/report_com_image.h"
 #include "reports/report_data.h"
 #include "reports/report_field_values.h"
@@ -77,6 +78,7 @@ private slots:
     void analyses_under_the_mouse_are_not_moved();
     void report_record_of_a_picture();
     void report_record_marks();
+    void one_analysis_text_on_every_road();
 
 private:
     roadtest::MessageGuard m_guard;
@@ -163,7 +165,7 @@ void ReportPictureValuesTest::field_values_data()
     QTest::newRow("fourth") << six << "IR1AnalyzeName4" << "P1";
     QTest::newRow("past the last") << six << "IR1AnalyzeName5" << "";
     QTest::newRow("difference") << six << "IR1Analyze2Minus1MaxTemperature" << "45.0" + kDegree;
-    QTest::newRow("difference to nothing") << six << "IR1Analyze2Minus0MaxTemperature" << "80.0" + kDegree;
+    QTest::newRow("difference to nothing") << six << "IR1Analyze2Minus0MaxTemperature" << "";
     QTest::newRow("hottest") << six << "IR1MeasurementPointTemperature" << "80.0" + kDegree;
     QTest::newRow("coolest") << six << "IR1NormalPointTemperature" << "20.5" + kDegree;
 }
@@ -371,9 +373,8 @@ void ReportPictureValuesTest::report_record_of_a_picture()
 void ReportPictureValuesTest::report_record_marks()
 {
     ReportFieldValues values;
-    values.ana_max[0] = "130";
-    values.ana_max[1] = "45.0";
-    values.ana_names[0] = "R1";
+    values.analyses = {fake_analysis(30, "R1", 130.0f), fake_analysis(30, "R2", 45.0f)};
+    values.analyses[1].min_ok = false;
     values.texts[ReportFieldValues::kDeviceType] = "Breaker";
     using report_field_values::mark_value;
     QCOMPARE(mark_value(values, 0, 0, 1, 100), "85.0" + kDegree);
@@ -386,6 +387,68 @@ void ReportPictureValuesTest::report_record_marks()
     QCOMPARE(mark_value(values, 0, -1, -1, 27), QString("Breaker"));
     QCOMPARE(mark_value(values, 1, -1, -1, 27), QString());
     QCOMPARE(mark_value(values, 0, -1, -1, 99), QString());
+}
+
+// One analysis value prints one text on every report road: the designer's
+// picture component, a layout report's record and a word-processor
+// template's bookmarks. Differences come from the values, not from their
+// rounded texts.
+void ReportPictureValuesTest::one_analysis_text_on_every_road()
+{
+    struct Case {
+        const char* name;
+        QVector<ReportAnalysis> analyses;
+        int ana_id;
+        int ana_id_minus;  // for differences, else -1
+        int mark_type;
+        QString text;
+    };
+    ReportAnalysis unnamed = fake_analysis(30, "", 90.0f);
+    unnamed.alias_ok = false;
+    ReportAnalysis unread = fake_analysis(30, "R0", 90.0f);
+    unread.max_ok = false;
+    const QVector<ReportAnalysis> pair = {fake_analysis(30, "R1", 138.4f), fake_analysis(30, "R2", 37.6f)};
+    const Case cases[] = {
+        {"difference of the values", pair, 0, 1, 100, "101" + kDegree},
+        {"difference either way", pair, 1, 0, 100, "101" + kDegree},
+        {"difference to nothing", pair, 0, 5, 100, ""},
+        {"maximum of 100.0", {fake_analysis(0, "P1", 100.0f)}, 0, -1, 2, "100" + kDegree},
+        {"maximum just below", {fake_analysis(0, "P1", 99.94f)}, 0, -1, 2, "99.9" + kDegree},
+        {"minimum of 100.0", {fake_analysis(30, "R1", 120.0f, 100.0f)}, 0, -1, 3, "100.0" + kDegree},
+        {"average above 100", {fake_analysis(30, "R1", 120.0f, 1.0f, 100.6f)}, 0, -1, 4, "101" + kDegree},
+        {"unnamed and unread objects are not numbered", {unnamed, unread, pair[1]}, 0, -1, 1, "R2"},
+        {"nor counted", {unnamed, unread, pair[1]}, 1, -1, 1, ""},
+    };
+    for (const Case& c : cases) {
+        auto data = std::make_shared<FakePictureData>();
+        data->analyses = c.analyses;
+        PictureLayout layout;
+        ReportComImage* designer = layout.add(QRect(0, 0, 206, 156), data);
+        QVERIFY(designer->open_file("/p/a.jpg"));
+        ReportMarkEntry entry;
+        entry.ir_id = 0;
+        entry.mark_type = c.mark_type;
+        entry.ana_id = c.ana_id;
+        entry.ana_id_minus = c.ana_id_minus;
+        const QString designed = designer->get_mark_value(entry);
+        QVERIFY2(designed == c.text, qPrintable(QString("%1: %2").arg(c.name, designed)));
+
+        FakeReportPicture picture(data);
+        ReportFieldValues values;
+        QVERIFY(report_field_values::fill_report_info(picture, values, false));
+        const QString recorded = report_field_values::mark_value(values, 0, c.ana_id, c.ana_id_minus, c.mark_type);
+        QVERIFY2(recorded == c.text, qPrintable(QString("%1: %2").arg(c.name, recorded)));
+
+        QMap<QString, QString> bookmarks;
+        report_bookmarks::write_values(values, [&](const QString& name, const QString& text) { bookmarks[name] = text; });
+        const QString n = QString::number(c.ana_id + 1);
+        const QMap<int, QString> names = {{1, "IR1Analyze" + n + "Name"},
+                                          {2, "IR1Analyze" + n + "MaxTemperature"},
+                                          {3, "IR1Analyze" + n + "MinTemperature"},
+                                          {4, "IR1Analyze" + n + "AvgTemperature"},
+                                          {100, QString("IR1Analyze%1Minus%2MaxTemperature").arg(n).arg(c.ana_id_minus + 1)}};
+        QVERIFY2(bookmarks.value(names.value(c.mark_type)) == c.text, c.name);
+    }
 }
 
 QTEST_MAIN(ReportPictureValuesTest)

@@ -580,19 +580,29 @@ void IRImageTest::national_grid_view_keeps_its_imaging_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("low");  // a manual range set first; 0: none
     QTest::addColumn<int>("high");
-    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("stored");  // "VYAutoImaging"; -1: no key
     QTest::addColumn<int>("reopened_type");
+    QTest::addColumn<bool>("national_grid");
     // The sample's automatic range lies within 16183..19945.
     QTest::newRow("manual range around the automatic one") << int(PALETTE_TYPE_MANUAL) << 16000 << 21000 << 0
-                                                           << int(PALETTE_TYPE_MANUAL);
+                                                           << int(PALETTE_TYPE_MANUAL) << true;
     QTest::newRow("manual range below it") << int(PALETTE_TYPE_MANUAL) << 10600 << 14400 << 0
-                                           << int(PALETTE_TYPE_MANUAL);
+                                           << int(PALETTE_TYPE_MANUAL) << true;
     QTest::newRow("manual range above it") << int(PALETTE_TYPE_MANUAL) << 20000 << 25000 << 0
-                                           << int(PALETTE_TYPE_MANUAL);
-    QTest::newRow("automatic once") << int(PALETTE_TYPE_AUTO_ONCE) << 0 << 0 << 1 << int(PALETTE_TYPE_AUTO_ONCE);
+                                           << int(PALETTE_TYPE_MANUAL) << true;
+    QTest::newRow("automatic once") << int(PALETTE_TYPE_AUTO_ONCE) << 0 << 0 << 1 << int(PALETTE_TYPE_AUTO_ONCE)
+                                    << true;
     // Stored as the range shown at the save.
     QTest::newRow("continuous automatic") << int(PALETTE_TYPE_AUTO_EVERY_FRAME) << 0 << 0 << 0
-                                          << int(PALETTE_TYPE_MANUAL);
+                                          << int(PALETTE_TYPE_MANUAL) << true;
+    // An ordinary picture keeps its imaging the same way; continuous
+    // automatic imaging is what it opens with anyway.
+    QTest::newRow("plain manual range") << int(PALETTE_TYPE_MANUAL) << 16000 << 21000 << 0
+                                        << int(PALETTE_TYPE_MANUAL) << false;
+    QTest::newRow("plain automatic once") << int(PALETTE_TYPE_AUTO_ONCE) << 0 << 0 << 1
+                                          << int(PALETTE_TYPE_AUTO_ONCE) << false;
+    QTest::newRow("plain continuous automatic") << int(PALETTE_TYPE_AUTO_EVERY_FRAME) << 0 << 0 << -1
+                                                << int(PALETTE_TYPE_AUTO_EVERY_FRAME) << false;
 }
 
 // A national-grid picture reopens with the palette and the imaging range it
@@ -604,8 +614,12 @@ void IRImageTest::national_grid_view_keeps_its_imaging()
     QFETCH(int, high);
     QFETCH(int, stored);
     QFETCH(int, reopened_type);
+    QFETCH(bool, national_grid);
+    const auto save = [national_grid](IRImage& image, const QString& path) {
+        return national_grid ? image.save_as_sgcc_image_to_file(path) : image.save_as_image_to_file(path);
+    };
     IRImage source(nullptr);
-    QVERIFY(source.open_file(sample("sample_sgcc.jpg")));
+    QVERIFY(source.open_file(sample(national_grid ? "sample_sgcc.jpg" : "sample.jpg")));
     void* frame = source.get_ir_data();
     QVERIFY(IRBase::set_frame_palette(frame, PAL_RAINBOW));
     if (low != 0) {
@@ -619,8 +633,8 @@ void IRImageTest::national_grid_view_keeps_its_imaging()
         QCOMPARE(int(shown_high), high);
     }
     QString target = m_dir.filePath(QString("view %1 %2.jpg").arg(type).arg(low));
-    QVERIFY(source.save_as_sgcc_image_to_file(target));
-    QCOMPARE(source.get_user_data().value("VYAutoImaging").toInt(), stored);
+    QVERIFY(save(source, target));
+    QCOMPARE(source.get_user_data().value("VYAutoImaging").toInt(-1), stored);
 
     // Opened after another picture in the same handle, and saved again.
     IRImage reopened(nullptr);
@@ -639,7 +653,7 @@ void IRImageTest::national_grid_view_keeps_its_imaging()
         QCOMPARE(low_again, shown_low);
         QCOMPARE(high_again, shown_high);
         target = m_dir.filePath(QString("view %1 %2 round %3.jpg").arg(type).arg(low).arg(round));
-        QVERIFY(reopened.save_as_sgcc_image_to_file(target));
+        QVERIFY(save(reopened, target));
     }
 
     // Pictures written with 3 by earlier versions open with continuous

@@ -1170,11 +1170,46 @@ void PictureWindowRoadTest::picture_window_view_state_stays_with_its_picture()
         return int(angle);
     };
 
-    // Zoomed, turned right and saved with Ctrl+S.
+    auto* bar = qobject_cast<WndIRPalette*>(road.find_item("wnd_ir_palette"));
+    QVERIFY(bar != nullptr);
+    struct View {
+        int type = -1;
+        int palette = -1;
+        uint16_t low = 0, high = 0;
+        bool operator==(const View& o) const
+        {
+            return type == o.type && palette == o.palette && low == o.low && high == o.high;
+        }
+        QString text() const { return QString("type %1 palette %2 %3..%4").arg(type).arg(palette).arg(low).arg(high); }
+    };
+    const auto same = [](const View& shown, const View& expected) {
+        return shown == expected ? QString() : shown.text() + " instead of " + expected.text();
+    };
+    const auto view_of = [](void* frame) {
+        View shown;
+        PaletteType type = PALETTE_TYPE_MANUAL;
+        PALETTE palette = PAL_IRON;
+        if (thermframe_get_palette_type(frame, type)) shown.type = int(type);
+        if (thermframe_get_palette(frame, palette)) shown.palette = int(palette);
+        thermframe_get_imaging_range(frame, shown.low, shown.high);
+        return shown;
+    };
+
+    // A range set by hand, zoomed, turned right, another palette, and saved
+    // with Ctrl+S.
+    void* frame = view->source()->get_ir_data();
+    const View taken = view_of(frame);
+    QVERIFY(thermframe_set_imaging_range(frame, uint16_t(taken.low + 100), uint16_t(taken.high - 100)));
+    bar->update_palette_info();
+    QVERIFY(!bar->is_auto());
     QVERIFY(RoadWindow::click(road.find_item("btn_zoom_in")));
     QVERIFY(RoadWindow::click(road.find_item("btn_rotate_right")));
     QCOMPARE(rotation(), int(ROTATION_90));
     QCOMPARE(view->width(), std::floor(512 * 1.2));
+    QVERIFY(IRBase::set_frame_palette(frame, PAL_RAINBOW));
+    const View edited = view_of(frame);
+    QCOMPARE(edited.type, int(PALETTE_TYPE_MANUAL));
+    QCOMPARE(int(edited.low), taken.low + 100);
     road.key_click(Qt::Key_S, Qt::ControlModifier);
     road.save_screen(kTest, "view-1-turned-saved");
 
@@ -1188,26 +1223,40 @@ void PictureWindowRoadTest::picture_window_view_state_stays_with_its_picture()
 
     // The saved one reopens turned, in the window and in a source of its
     // own, as its JPEG was written.
+    QVERIFY(bar->is_auto());
+    QVERIFY2(same(view_of(view->source()->get_ir_data()), taken).isEmpty(), qPrintable(same(view_of(view->source()->get_ir_data()), taken)));
     road.key_click(Qt::Key_Left);
     QCOMPARE(QFileInfo(view->get_file_path()).fileName(), QString("a.jpg"));
     QCOMPARE(rotation(), int(ROTATION_90));
     QCOMPARE(view->n_pixel_width(), 512);
+    QVERIFY2(same(view_of(view->source()->get_ir_data()), edited).isEmpty(), qPrintable(same(view_of(view->source()->get_ir_data()), edited)));
+    QVERIFY(!bar->is_auto());
+    QVERIFY(!view->source()->has_unsaved_changes());
     road.save_screen(kTest, "view-3-reopened");
     IRImage elsewhere(nullptr);
     QVERIFY(elsewhere.open_file(folder.filePath("a.jpg")));
+    QVERIFY2(same(view_of(elsewhere.get_ir_data()), edited).isEmpty(), qPrintable(same(view_of(elsewhere.get_ir_data()), edited)));
     RotationAngle angle = ROTATION_UNSET;
     QVERIFY(thermframe_get_rotation_angle(elsewhere.get_ir_data(), angle));
     QCOMPARE(int(angle), int(ROTATION_90));
     const QImage written(folder.filePath("a.jpg"));
     QCOMPARE(written.size(), QSize(512, 640));
 
-    // Turned back and saved, it reopens as taken.
+    // Turned back, ranged automatically by the bar's bottom box and saved,
+    // it reopens as taken, in the palette chosen.
     QVERIFY(RoadWindow::click(road.find_item("btn_rotate_left")));
+    QVERIFY(RoadWindow::click_at(bar, QPointF(bar->width() / 2, bar->height() - 6)));
+    QVERIFY(bar->is_auto());
     road.key_click(Qt::Key_S, Qt::ControlModifier);
     IRImage again(nullptr);
     QVERIFY(again.open_file(folder.filePath("a.jpg")));
     QVERIFY(thermframe_get_rotation_angle(again.get_ir_data(), angle));
     QCOMPARE(int(angle), int(ROTATION_NONE));
+    // A still picture is ranged automatically once.
+    View automatic = taken;
+    automatic.type = int(PALETTE_TYPE_AUTO_ONCE);
+    automatic.palette = int(PAL_RAINBOW);
+    QVERIFY2(same(view_of(again.get_ir_data()), automatic).isEmpty(), qPrintable(same(view_of(again.get_ir_data()), automatic)));
     QCOMPARE(QImage(folder.filePath("a.jpg")).size(), QSize(640, 512));
 }
 

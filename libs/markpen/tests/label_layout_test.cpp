@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace markpen::detail;
 
 namespace {
 
-// Every box inside the area, none over another or over what is kept clear.
+// Every box placed inside the area, none over another or over what is kept
+// clear; an empty box is a label left out.
 void expect_apart(const std::vector<QRect>& boxes, const QSize& area, const std::vector<QRect>& clear,
                   const char* name)
 {
     for (size_t i = 0; i < boxes.size(); ++i) {
+        if (boxes[i].isEmpty()) continue;
         EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(boxes[i])) << name << " label " << i;
         for (size_t j = i + 1; j < boxes.size(); ++j) {
             EXPECT_FALSE(boxes[i].intersects(boxes[j])) << name << " labels " << i << " and " << j;
@@ -54,9 +58,25 @@ TEST(label_layout, crowded_layouts_keep_labels_apart)
     for (const Layout& l : layouts) {
         const std::vector<QRect> boxes = place_labels(l.wanted, area, l.clear);
         ASSERT_EQ(boxes.size(), l.wanted.size()) << l.name;
+        // Every label finds room in a picture of this size.
         for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(boxes[i].size(), l.wanted[i].size()) << l.name;
         expect_apart(boxes, area, l.clear, l.name);
     }
+
+    // A picture shrunk to 166 x 133 beside open rows, its bar at the right,
+    // with full-size labels: those placed are apart, the rest left out, and
+    // one wider than the picture never shows.
+    const QSize tiny(166, 133);
+    const std::vector<QRect> bar = {QRect(131, 2, 33, 16), QRect(150, 20, 12, 90), QRect(131, 115, 33, 16)};
+    std::vector<QRect> wanted;
+    for (int i = 0; i < 12; ++i) wanted.emplace_back(20 + 4 * i, 30 + 6 * i, 120, 14);
+    wanted.emplace_back(0, 60, 200, 14);
+    const std::vector<QRect> boxes = place_labels(wanted, tiny, bar);
+    ASSERT_EQ(boxes.size(), wanted.size());
+    expect_apart(boxes, tiny, bar, "tiny picture");
+    EXPECT_FALSE(boxes.front().isEmpty());
+    EXPECT_TRUE(boxes.back().isEmpty());
+    EXPECT_GT(std::count_if(boxes.begin(), boxes.end(), [](const QRect& b) { return b.isEmpty(); }), 1);
 }
 
 TEST(label_layout, a_free_label_stays_and_a_moved_one_stays_near)
@@ -77,31 +97,30 @@ TEST(label_layout, labels_side_by_side_keep_a_gap_and_a_full_picture_overlaps_le
     const std::vector<QRect> row = place_labels({QRect(0, 0, 40, 10), QRect(39, 0, 40, 10)}, QSize(200, 100), {});
     EXPECT_EQ(row[1].top(), 0);
     EXPECT_GT(row[1].left(), row[0].right() + 1);
-    // Two rows of room for three labels: the third lies over as little of
-    // the others as it can.
+    // Two rows of room for three labels: the third is left out rather than
+    // drawn over the others.
     const std::vector<QRect> full = place_labels(std::vector<QRect>(3, QRect(0, 0, 60, 10)), QSize(100, 20), {});
     EXPECT_FALSE(full[0].intersects(full[1]));
-    const QRect over = full[2].intersected(full[0]).united(full[2].intersected(full[1]));
-    EXPECT_LT(over.width() * over.height(), 60 * 10);
+    EXPECT_TRUE(full[2].isEmpty());
 }
 
 // A picture crowded with objects beyond any a person labels is placed in
-// bounded time, every label inside the picture.
+// bounded time, the labels placed inside the picture and apart.
 TEST(label_layout, a_crowd_of_objects_is_placed_inside)
 {
     const QSize area(640, 480);
     const std::vector<QRect> wanted(600, QRect(300, 200, 50, 12));
     const std::vector<QRect> boxes = place_labels(wanted, area, {});
     ASSERT_EQ(boxes.size(), wanted.size());
-    for (const QRect& b : boxes) EXPECT_TRUE(QRect(QPoint(0, 0), area).contains(b));
+    expect_apart(boxes, area, {}, "crowd");
+    EXPECT_FALSE(boxes.front().isEmpty());
 }
 
-TEST(label_layout, no_room_left_keeps_the_wanted_place_inside)
+TEST(label_layout, no_room_left_leaves_the_label_out)
 {
-    // The whole area is kept clear: the label cannot move and stays put,
-    // inside the picture.
+    // The whole area is kept clear: the label has no place.
     const std::vector<QRect> boxes = place_labels({QRect(90, 50, 30, 10)}, QSize(100, 60), {QRect(0, 0, 100, 60)});
-    EXPECT_EQ(boxes, std::vector<QRect>{QRect(70, 50, 30, 10)});
+    EXPECT_EQ(boxes, std::vector<QRect>{QRect()});
 }
 
 }  // namespace
