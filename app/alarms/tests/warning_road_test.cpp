@@ -118,12 +118,18 @@ void WarningRoadTest::warning_condition_met_then_cleared()
     QVERIFY(view != nullptr && view->source()->warning_condition() != nullptr);
     void* frame = view->source()->get_ir_data();
 
+    // Points of the picture's own pixels: the picture shrinks to fit its area.
+    const auto at = [view](double x, double y) {
+        const double zoom = view->width() / view->n_pixel_width();
+        return QPointF(x * zoom, y * zoom);
+    };
+
     // Two rectangles: one over the hot spot, one in the cool corner.
     QVERIFY(RoadWindow::click(road.find_item("btn_clear_ana")));
     QVERIFY(RoadWindow::click(road.find_item("btn_add_rect")));
-    QVERIFY(RoadWindow::drag(view, QPointF(290, 205), QPointF(350, 260)));
+    QVERIFY(RoadWindow::drag(view, at(290, 205), at(350, 260)));
     QVERIFY(RoadWindow::click(road.find_item("btn_add_rect")));
-    QVERIFY(RoadWindow::drag(view, QPointF(20, 20), QPointF(80, 80)));
+    QVERIFY(RoadWindow::drag(view, at(20, 20), at(80, 80)));
     void* hot = rect_at(frame, 0);
     void* cool = rect_at(frame, 1);
     QVERIFY(hot != nullptr && cool != nullptr);
@@ -178,7 +184,7 @@ void WarningRoadTest::warning_condition_met_then_cleared()
     }));
     QVERIFY(warned(hot) && warned(cool));
     QCOMPARE(files_in(snaps.path()), 1);
-    QVERIFY(RoadWindow::move_to(view, QPointF(600, 450)));
+    QVERIFY(RoadWindow::move_to(view, at(600, 450)));
     road.save_screen(kTest, "2-met");
 
     // A higher threshold: delete the condition, add it again above the
@@ -219,11 +225,11 @@ void WarningRoadTest::warning_condition_met_then_cleared()
     QVERIFY(RoadWindow::wait_for([&] { return (row = road.find_item("warning_row_0")) != nullptr; }));
     QVERIFY(!row->property("bWarning").toBool());
     QCOMPARE(files_in(snaps.path()), 1);
-    QVERIFY(RoadWindow::move_to(view, QPointF(600, 450)));
+    QVERIFY(RoadWindow::move_to(view, at(600, 450)));
     road.save_screen(kTest, "3-cleared");
 
     // Deleting the object takes its condition and the panel's row.
-    QVERIFY(RoadWindow::click_at(view, QPointF(320, 232)));
+    QVERIFY(RoadWindow::click_at(view, at(320, 232)));
     QCOMPARE(view->source()->current_ana(), hot);
     QVERIFY(RoadWindow::click(road.find_item("btn_delete_ana")));
     QCOMPARE(view->get_warning_condition().size(), 0);
