@@ -58,6 +58,33 @@
     </message>
 </context>
 <context>
+    <name>FormulaGrammar</name>
+    <message>
+        <source>公式中不能有“%1”，公式的写法见诊断规则公式说明！</source>
+        <translation>The formula cannot contain “%1”; see the notes on detection rule formulas for how to write one!</translation>
+    </message>
+    <message>
+        <source>公式不完整！</source>
+        <translation>The formula is incomplete!</translation>
+    </message>
+    <message>
+        <source>公式在“%1”处写法不正确！</source>
+        <translation>The formula is written wrongly at “%1”!</translation>
+    </message>
+    <message>
+        <source>“%1”只能连接比较或逻辑运算！</source>
+        <translation>“%1” can only join comparisons or logical operations!</translation>
+    </message>
+    <message>
+        <source>“%1”只能用于温度和数值！</source>
+        <translation>“%1” can only be used with temperatures and numbers!</translation>
+    </message>
+    <message>
+        <source>公式的结果必须是比较或逻辑运算（真或假）！</source>
+        <translation>The formula's result must be a comparison or a logical operation (true or false)!</translation>
+    </message>
+</context>
+<context>
     <name>GlobalFunction</name>
     <message>
         <source>未知</source>

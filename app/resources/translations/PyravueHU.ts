@@ -58,6 +58,33 @@
     </message>
 </context>
 <context>
+    <name>FormulaGrammar</name>
+    <message>
+        <source>公式中不能有“%1”，公式的写法见诊断规则公式说明！</source>
+        <translation>A képlet nem tartalmazhatja ezt: „%1”; a képletek írásmódját lásd a diagnosztikai szabályok képleteinek leírásában!</translation>
+    </message>
+    <message>
+        <source>公式不完整！</source>
+        <translation>A képlet hiányos!</translation>
+    </message>
+    <message>
+        <source>公式在“%1”处写法不正确！</source>
+        <translation>A képlet hibás ennél: „%1”!</translation>
+    </message>
+    <message>
+        <source>“%1”只能连接比较或逻辑运算！</source>
+        <translation>„%1” csak összehasonlításokat vagy logikai műveleteket köthet össze!</translation>
+    </message>
+    <message>
+        <source>“%1”只能用于温度和数值！</source>
+        <translation>„%1” csak hőmérsékletekre és számokra használható!</translation>
+    </message>
+    <message>
+        <source>公式的结果必须是比较或逻辑运算（真或假）！</source>
+        <translation>A képlet eredménye összehasonlítás vagy logikai művelet (igaz vagy hamis) kell legyen!</translation>
+    </message>
+</context>
+<context>
     <name>GlobalFunction</name>
     <message>
         <source>未知</source>

@@ -58,6 +58,33 @@
     </message>
 </context>
 <context>
+    <name>FormulaGrammar</name>
+    <message>
+        <source>公式中不能有“%1”，公式的写法见诊断规则公式说明！</source>
+        <translation>Формула не может содержать «%1»; как писать формулы, см. пояснения к формулам правил диагностики!</translation>
+    </message>
+    <message>
+        <source>公式不完整！</source>
+        <translation>Формула не закончена!</translation>
+    </message>
+    <message>
+        <source>公式在“%1”处写法不正确！</source>
+        <translation>Ошибка в формуле у «%1»!</translation>
+    </message>
+    <message>
+        <source>“%1”只能连接比较或逻辑运算！</source>
+        <translation>«%1» может соединять только сравнения или логические операции!</translation>
+    </message>
+    <message>
+        <source>“%1”只能用于温度和数值！</source>
+        <translation>«%1» применяется только к температурам и числам!</translation>
+    </message>
+    <message>
+        <source>公式的结果必须是比较或逻辑运算（真或假）！</source>
+        <translation>Результат формулы должен быть сравнением или логической операцией (истина или ложь)!</translation>
+    </message>
+</context>
+<context>
     <name>GlobalFunction</name>
     <message>
         <source>未知</source>
