@@ -2757,12 +2757,12 @@
 <context>
     <name>ItemWndPixelRange</name>
     <message>
-        <source>分析温度范围：</source>
-        <translation>Object range: </translation>
+        <source>温度顺序不正确，须为：</source>
+        <translation>The temperatures are out of order; they must be: </translation>
     </message>
     <message>
-        <source>温度格式不正确，请重新设置！</source>
-        <translation>The temperatures are not in order; please set them again!</translation>
+        <source>分析温度范围：</source>
+        <translation>Object range: </translation>
     </message>
     <message>
         <source>已存在当前温度范围的像素数趋势曲线！</source>

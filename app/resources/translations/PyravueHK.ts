@@ -2754,12 +2754,12 @@
 <context>
     <name>ItemWndPixelRange</name>
     <message>
-        <source>分析温度范围：</source>
-        <translation>分析溫度範圍：</translation>
+        <source>温度顺序不正确，须为：</source>
+        <translation>溫度順序不正確，須為：</translation>
     </message>
     <message>
-        <source>温度格式不正确，请重新设置！</source>
-        <translation>溫度格式不正確，請重新設置！</translation>
+        <source>分析温度范围：</source>
+        <translation>分析溫度範圍：</translation>
     </message>
     <message>
         <source>已存在当前温度范围的像素数趋势曲线！</source>

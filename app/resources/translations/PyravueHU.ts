@@ -2754,12 +2754,12 @@
 <context>
     <name>ItemWndPixelRange</name>
     <message>
-        <source>分析温度范围：</source>
-        <translation>Objektum tartománya: </translation>
+        <source>温度顺序不正确，须为：</source>
+        <translation>A hőmérsékletek sorrendje hibás, a helyes: </translation>
     </message>
     <message>
-        <source>温度格式不正确，请重新设置！</source>
-        <translation>A hőmérsékletek sorrendje hibás, adja meg újra!</translation>
+        <source>分析温度范围：</source>
+        <translation>Objektum tartománya: </translation>
     </message>
     <message>
         <source>已存在当前温度范围的像素数趋势曲线！</source>

@@ -2760,12 +2760,12 @@
 <context>
     <name>ItemWndPixelRange</name>
     <message>
-        <source>分析温度范围：</source>
-        <translation>Диапазон объекта: </translation>
+        <source>温度顺序不正确，须为：</source>
+        <translation>Температуры заданы не по порядку, нужно: </translation>
     </message>
     <message>
-        <source>温度格式不正确，请重新设置！</source>
-        <translation>Температуры заданы неверно, задайте заново!</translation>
+        <source>分析温度范围：</source>
+        <translation>Диапазон объекта: </translation>
     </message>
     <message>
         <source>已存在当前温度范围的像素数趋势曲线！</source>
