@@ -2091,6 +2091,14 @@
         <translation>图片信息保存成功！</translation>
     </message>
     <message>
+        <source>公式中的对象“%1”在显示的图片上，但还没有用“%2”保存！</source>
+        <translation>公式中的对象“%1”在显示的图片上，但还没有用“%2”保存！</translation>
+    </message>
+    <message>
+        <source>第 %1 条诊断公式所用的对象“%2”不在保存的图片上，这些公式无法计算，请修改公式或图片。</source>
+        <translation>第 %1 条诊断公式所用的对象“%2”不在保存的图片上，这些公式无法计算，请修改公式或图片。</translation>
+    </message>
+    <message>
         <source>添加条件</source>
         <translation>添加条件</translation>
     </message>

@@ -2093,6 +2093,14 @@
         <translation>Picture information saved.</translation>
     </message>
     <message>
+        <source>公式中的对象“%1”在显示的图片上，但还没有用“%2”保存！</source>
+        <translation>The object “%1” of the formula is on the picture shown but has not been saved with “%2” yet!</translation>
+    </message>
+    <message>
+        <source>第 %1 条诊断公式所用的对象“%2”不在保存的图片上，这些公式无法计算，请修改公式或图片。</source>
+        <translation>Formula %1 uses the object “%2”, which the saved picture does not have; it cannot be evaluated. Change the formula or the picture.</translation>
+    </message>
+    <message>
         <source>添加条件</source>
         <translation>Add condition</translation>
     </message>

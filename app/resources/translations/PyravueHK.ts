@@ -2091,6 +2091,14 @@
         <translation>圖片信息保存成功！</translation>
     </message>
     <message>
+        <source>公式中的对象“%1”在显示的图片上，但还没有用“%2”保存！</source>
+        <translation>公式中的對象“%1”在顯示的圖片上，但還沒有用“%2”保存！</translation>
+    </message>
+    <message>
+        <source>第 %1 条诊断公式所用的对象“%2”不在保存的图片上，这些公式无法计算，请修改公式或图片。</source>
+        <translation>第 %1 條診斷公式所用的對象“%2”不在保存的圖片上，這些公式無法計算，請修改公式或圖片。</translation>
+    </message>
+    <message>
         <source>添加条件</source>
         <translation>添加條件</translation>
     </message>

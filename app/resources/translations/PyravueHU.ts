@@ -2091,6 +2091,14 @@
         <translation>A képadatok mentve.</translation>
     </message>
     <message>
+        <source>公式中的对象“%1”在显示的图片上，但还没有用“%2”保存！</source>
+        <translation>A képlet „%1” objektuma a megjelenített képen van, de még nincs mentve ezzel: „%2”!</translation>
+    </message>
+    <message>
+        <source>第 %1 条诊断公式所用的对象“%2”不在保存的图片上，这些公式无法计算，请修改公式或图片。</source>
+        <translation>A(z) %1. képlet a(z) „%2” objektumot használja, amely nincs a mentett képen, így nem számítható ki. Módosítsa a képletet vagy a képet.</translation>
+    </message>
+    <message>
         <source>添加条件</source>
         <translation>Feltétel hozzáadása</translation>
     </message>

@@ -2095,6 +2095,14 @@
         <translation>Сведения о снимке сохранены.</translation>
     </message>
     <message>
+        <source>公式中的对象“%1”在显示的图片上，但还没有用“%2”保存！</source>
+        <translation>Объект «%1» формулы есть на показанном снимке, но ещё не сохранён кнопкой «%2»!</translation>
+    </message>
+    <message>
+        <source>第 %1 条诊断公式所用的对象“%2”不在保存的图片上，这些公式无法计算，请修改公式或图片。</source>
+        <translation>Формула № %1 использует объект «%2», которого нет на сохранённом снимке, и не может быть вычислена. Измените формулу или снимок.</translation>
+    </message>
+    <message>
         <source>添加条件</source>
         <translation>Добавить условие</translation>
     </message>
