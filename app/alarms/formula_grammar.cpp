@@ -25,6 +25,7 @@ bool split(const QString& s, QVector<Token>& tokens, QString& bad)
     static const QStringList calls = {QStringLiteral("math.abs"), QStringLiteral("math.max"),
                                       QStringLiteral("math.min")};
     int i = 0;
+    int depth = 0;
     const int n = s.size();
     const auto word_at = [&](int from) {
         int end = from;
@@ -61,8 +62,11 @@ bool split(const QString& s, QVector<Token>& tokens, QString& bad)
                 while (stop < n && s.at(stop).unicode() < 0x80 && s.at(stop).isDigit()) {
                     ++stop;
                 }
-                if (stop + 1 < n && s.at(stop) == QLatin1Char('.') && s.at(stop + 1).unicode() < 0x80 &&
-                    s.at(stop + 1).isDigit()) {
+                // A decimal point, or a decimal comma outside every bracket,
+                // where it cannot separate arguments.
+                const bool comma = depth == 0;
+                if (stop + 1 < n && (s.at(stop) == QLatin1Char('.') || (comma && s.at(stop) == QLatin1Char(','))) &&
+                    s.at(stop + 1).unicode() < 0x80 && s.at(stop + 1).isDigit()) {
                     stop += 2;
                     while (stop < n && s.at(stop).unicode() < 0x80 && s.at(stop).isDigit()) {
                         ++stop;
@@ -117,6 +121,7 @@ bool split(const QString& s, QVector<Token>& tokens, QString& bad)
             continue;
         }
         if (c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char(',')) {
+            depth += c == QLatin1Char('(') ? 1 : c == QLatin1Char(')') ? -1 : 0;
             tokens.append({c == QLatin1Char('(') ? Kind::Open : c == QLatin1Char(')') ? Kind::Close : Kind::Comma,
                            QString(c)});
             ++i;
