@@ -1,5 +1,6 @@
 #include "alarms/formula_check.h"
 
+#include "alarms/formula_grammar.h"
 #include "alarms/warning_formula.h"
 #include "basekit.h"
 
@@ -39,6 +40,11 @@ QString FormulaCheck::problem(const QString& formula, const QStringList& aliases
     if (formula.trimmed().isEmpty()) {
         return tr("诊断公式不能为空！");
     }
+    const QString grammar = FormulaGrammar::problem(formula);
+    if (!grammar.isEmpty()) {
+        qCInfo(lc_alarm) << "formula refused:" << formula << grammar;
+        return grammar;
+    }
     QString plain = formula;
     plain.remove(QLatin1Char('$')).remove(QLatin1Char('&'));
     QByteArray text = plain.toUtf8();
@@ -66,4 +72,16 @@ QString FormulaCheck::problem(const QString& formula, const QStringList& aliases
         return tr("公式无法计算：%1").arg(QString::fromUtf8(why));
     }
     return QString();
+}
+
+QString FormulaCheck::rule_problem(const QString& formula) const
+{
+    QStringList aliases;
+    for (const QString& alias : warning_formula::rule_aliases(formula)) {
+        if (is_rule_alias(alias)) {
+            aliases << alias;
+        }
+    }
+    aliases.removeDuplicates();
+    return problem(formula, aliases);
 }

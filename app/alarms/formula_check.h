@@ -1,7 +1,7 @@
-// Checks a formula the way the alarm conditions evaluate it, before it is
-// saved: every alias it names must be an object the caller has, and the
-// formula engine must take the text with each token given a temperature
-// (syntax, functions, a boolean result within the engine's limits).
+// Checks a formula before it is saved: it must be in the formula language
+// (FormulaGrammar), every alias it names must be an object the caller has,
+// and the formula engine must take the text with each token given a
+// temperature and give a boolean result within the engine's limits.
 #pragma once
 
 #include <QCoreApplication>
@@ -21,6 +21,9 @@ public:
     // aliases, else a message that names the problem. Tokens after '$' or
     // '&' (three-picture rules) are checked as plain tokens.
     QString problem(const QString& formula, const QStringList& aliases) const;
+    // As problem(), for a detection-rule formula read without its picture:
+    // every rule-form alias it names counts as present.
+    QString rule_problem(const QString& formula) const;
     // True for an alias of the detection-rule form: a type letter and two
     // digits, or the older letter and one digit.
     static bool is_rule_alias(const QString& alias);

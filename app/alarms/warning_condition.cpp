@@ -1,5 +1,6 @@
 #include "alarms/warning_condition.h"
 
+#include "alarms/formula_grammar.h"
 #include "alarms/warning_formula.h"
 #include "basekit.h"
 #include "shell/data_config.h"
@@ -184,6 +185,13 @@ bool WarningCondition::load_detect_rule_formula(const QJsonArray& formulas)
                 }
             }
             condition.anas.push_back(ana);
+        }
+        // A formula stored outside the formula language never reaches the
+        // engine: it stays unevaluable.
+        const QString refused = FormulaGrammar::problem(condition.formula);
+        if (!refused.isEmpty()) {
+            qCWarning(lc_alarm) << "rule formula outside the formula language:" << condition.formula << refused;
+            condition.anas.push_back(nullptr);
         }
         m_condition_list.append(list_entry(condition.degree, condition.formula));
         m_conditions.push_back(std::move(condition));

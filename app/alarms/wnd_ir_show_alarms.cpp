@@ -9,6 +9,7 @@
 #include "thermframe.h"
 #include "views/wnd_ir_show.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QUrl>
@@ -91,24 +92,35 @@ QJsonArray WndIRShow::get_warning_condition_info()
 
 QString WndIRShow::formula_problem(const QString& str_formula, bool b_picture)
 {
+    if (!b_picture) {
+        return FormulaCheck().rule_problem(str_formula);
+    }
+    // Every object of the picture, a rule alias in both its forms.
     QStringList aliases;
-    if (b_picture) {
-        // Every object of the picture, a rule alias in both its forms.
-        for (const QJsonValue& name : get_warning_condition_anas()) {
-            QString alias = name.toObject().value(QStringLiteral("s_ana_name")).toString();
-            alias.truncate(alias.lastIndexOf(QLatin1Char(':')));
-            aliases << alias << warning_formula::other_rule_alias(alias);
-        }
-    } else {
-        for (const QString& alias : warning_formula::rule_aliases(str_formula)) {
-            if (FormulaCheck::is_rule_alias(alias)) {
-                aliases << alias;
-            }
-        }
+    for (const QJsonValue& name : get_warning_condition_anas()) {
+        QString alias = name.toObject().value(QStringLiteral("s_ana_name")).toString();
+        alias.truncate(alias.lastIndexOf(QLatin1Char(':')));
+        aliases << alias << warning_formula::other_rule_alias(alias);
     }
     aliases.removeAll(QString());
     aliases.removeDuplicates();
     return FormulaCheck().problem(str_formula, aliases);
+}
+
+QStringList WndIRShow::formula_objects_missing(const QString& str_formula, const QString& str_anas) const
+{
+    QStringList stored;
+    for (const QJsonValue& ana : QJsonDocument::fromJson(str_anas.toUtf8()).array()) {
+        const QString alias = ana.toObject().value(QStringLiteral("ana_alias")).toString();
+        stored << alias << warning_formula::other_rule_alias(alias);
+    }
+    QStringList missing;
+    for (const QString& alias : warning_formula::rule_aliases(str_formula)) {
+        if (!stored.contains(alias) && !missing.contains(alias)) {
+            missing << alias;
+        }
+    }
+    return missing;
 }
 
 QJsonArray WndIRShow::get_warning_condition_anas()

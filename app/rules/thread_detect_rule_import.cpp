@@ -2,6 +2,7 @@
 // every sheet row and its picture) before the first row is written. The
 // pictures are unpacked into a staging folder beside the rule pictures and
 // moved over the old ones only once the rows are committed.
+#include "alarms/formula_check.h"
 #include "rules/bound_statement.h"
 #include "rules/ce_excel.h"
 #include "rules/data_sql.h"
@@ -189,6 +190,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
     // Every row is checked before anything is written, so a refused sheet
     // leaves the rules and pictures as they were.
     std::vector<ImportRow> rows;
+    const FormulaCheck check;
     for (int r = 1; r < sheet.size(); ++r) {
         QStringList cells = sheet[r];
         while (cells.size() < 10) {
@@ -208,6 +210,20 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
         }
         for (int i = 0; i < 8; ++i) {
             row.texts[i] = cells[2 + i];
+        }
+        // A formula that could never be evaluated refuses its row alone.
+        QString formula_problem;
+        for (const QJsonValue& value : QJsonDocument::fromJson(row.texts[kFormulas].toUtf8()).array()) {
+            const QString text = member_text(value.toObject(), "detect_formula");
+            formula_problem = check.rule_problem(text);
+            if (!formula_problem.isEmpty()) {
+                qCWarning(lc_db) << "sheet row" << r << "refused: its formula" << text << formula_problem;
+                break;
+            }
+        }
+        if (!formula_problem.isEmpty()) {
+            emit m_owner->sig_import_detect_rules_info(tr("Excel第 %1 行数据格式错误").arg(r));
+            continue;
         }
         if (!row.texts[kPicture].isEmpty()) {
             row.target = RulePackagePath::entry_target(picture_dir, row.texts[kPicture]);

@@ -161,6 +161,9 @@ public:
     // b_picture its aliases must name objects of the picture shown, else
     // they must have the detection-rule form.
     Q_INVOKABLE QString formula_problem(const QString& str_formula, bool b_picture);
+    // The aliases the formula names that no object of a stored rule picture
+    // has (str_anas: its objects as saved), either rule form counting.
+    Q_INVOKABLE QStringList formula_objects_missing(const QString& str_formula, const QString& str_anas) const;
     // Gives every object named in the older rule form (R1) the
     // three-character form of detection rules (R01) when that is free.
     Q_INVOKABLE void use_rule_aliases();

@@ -210,6 +210,7 @@ void WarningConditionTest::degrees_hits_and_warning_text()
 
 void WarningConditionTest::detection_rule_formulas()
 {
+    m_guard.expect(QRegularExpression("outside the formula language"));
     WarningCondition condition(m_frame->doc());
     QVERIFY(condition.add_warning_condition(1, {row(m_hot, nullptr, "R01:Max > 0")}, ""));
     const auto rule = [](int degree, const QString& formula) {
@@ -217,16 +218,21 @@ void WarningConditionTest::detection_rule_formulas()
     };
     QVERIFY(condition.load_detect_rule_formula({rule(1, "R01:Max > 50 or R03:Max > 60"), rule(2, "$R01:Max > 50"),
                                                 rule(3, "R01:Max > 50"), rule(4, "math.abs(R01:Max-R02:Max) > 60"),
-                                                rule(0, "R02:Max > 50")}));
+                                                rule(0, "R02:Max > 50"),
+                                                rule(1, "R01:Max > 0 or os.execute('x')")}));
     const QJsonArray info = condition.get_warning_condition_info();
-    QCOMPARE(info.size(), 5);
-    const int degrees[] = {1, 1, 2, 2, 2};
-    for (int i = 0; i < 5; ++i) {
+    QCOMPARE(info.size(), 6);
+    const int degrees[] = {1, 1, 2, 2, 2, 1};
+    for (int i = 0; i < 6; ++i) {
         QCOMPARE(info.at(i).toObject().value("fault_id").toInt(), degrees[i]);
     }
-    // R03 names no object, so the first is never met, even though R01 is hot.
+    // R03 names no object, so the first is never met, even though R01 is hot;
+    // the last, stored outside the formula language, is never evaluated.
     QVERIFY(condition.check_warning_condition());
     QCOMPARE(hits_of(condition), (QVariantList{2, 3}));
+    QVariantList unknown;
+    condition.get_unevaluable_condition_index(unknown);
+    QVERIFY(unknown.contains(5));
     std::map<void*, int> anas;
     condition.get_warning_anas(anas);
     QCOMPARE(anas, (std::map<void*, int>{{m_hot, 2}, {m_cold, 2}}));
@@ -509,18 +515,37 @@ void WarningConditionTest::formulas_checked_before_saving_data()
     QTest::addColumn<QString>("formula");
     QTest::addColumn<QString>("rule_refusal");
     QTest::addColumn<QString>("alarm_refusal");
-    const QString engine = QString::fromUtf8("公式无法计算");
     QTest::newRow("rule form") << "R01:Max > 50" << "" << "";
     QTest::newRow("older form") << "R1:Max > 50" << "" << QString::fromUtf8("“R1”");
     QTest::newRow("inside a call") << "math.max(R01:Max, 0) > 50" << "" << "";
     QTest::newRow("two objects") << "math.abs(R01:Max-R02:Max) >= 0" << "" << "";
-    QTest::newRow("syntax") << "R01:Max >>> 5 )(" << engine << engine;
+    QTest::newRow("every word of the language")
+        << "not (math.min(R01:Min, EnvTemp) < -1 or R01:Avg * 2 / 0.5 + 1 <= R02:Max - 3) and R01:Max >= 0"
+        << "" << "";
+    QTest::newRow("decimal comma outside calls") << "R01:Max > 5,5 and math.max(R01:Max,5) > 5" << "" << "";
+    QTest::newRow("syntax") << "R01:Max >>> 5 )(" << "“>”" << "“>”";
     QTest::newRow("unknown alias") << "R03:Max > 5" << "R03" << "R03";
     QTest::newRow("misspelt feature") << "R01:Maxx > 5" << "R01:Max" << "R01:Max";
-    QTest::newRow("library call") << "os.execute('touch x') or R01:Max > 5" << engine << engine;
-    QTest::newRow("loop") << "(function(n) while n do end end)(1) or R01:Max > 5" << engine << engine;
-    QTest::newRow("empty call") << "math.max() > 5 or R01:Max > 5" << "()" << "()";
-    QTest::newRow("not a condition") << "R01:Max + 1" << engine << engine;
+    QTest::newRow("library call") << "os.execute('touch x') or R01:Max > 5" << "“os”" << "“os”";
+    QTest::newRow("loop") << "(function(n) while n do end end)(1) or R01:Max > 5" << "“function”" << "“function”";
+    QTest::newRow("empty call") << "math.max() > 5 or R01:Max > 5" << "“)”" << "“)”";
+    QTest::newRow("not a condition") << "R01:Max + 1" << "真或假" << "真或假";
+    // Behind a branch the sample values never take.
+    QTest::newRow("call behind and") << "R01:Max > 4000 and os.execute('x')" << "“os”" << "“os”";
+    QTest::newRow("call behind or") << "R01:Max > -4000 or os.execute('x')" << "“os”" << "“os”";
+    QTest::newRow("loop behind and") << "R01:Max > 4000 and (function(x) while x do end end)(1)" << "“function”"
+                                     << "“function”";
+    QTest::newRow("unknown function") << "R01:Max > 4000 and nosuchfn(1)" << "“nosuchfn”" << "“nosuchfn”";
+    QTest::newRow("number behind and") << "R01:Max > 4000 and 1" << "“and”" << "“and”";
+    QTest::newRow("library table") << "R01:Max > 4000 and string.rep('a', 9) > 'a'" << "“string”" << "“string”";
+    QTest::newRow("other math") << "math.floor(R01:Max) > 5" << "“math.floor”" << "“math.floor”";
+    QTest::newRow("concatenation") << "R01:Max .. 1 > 5" << "“..”" << "“..”";
+    QTest::newRow("index") << "math[1] > 5" << "“math”" << "“math”";
+    QTest::newRow("assignment") << "R01:Max = 5" << "“=”" << "“=”";
+    QTest::newRow("comment") << "R01:Max > 5 --x" << "“--”" << "“--”";
+    QTest::newRow("logic on a number") << "not R01:Max > 5" << "“not”" << "“not”";
+    QTest::newRow("chained comparison") << "1 < R01:Max < 5000" << "“<”" << "“<”";
+    QTest::newRow("incomplete") << "R01:Max >" << "不完整" << "不完整";
 }
 
 // The rule editor and the alarm dialog check a formula with the engine

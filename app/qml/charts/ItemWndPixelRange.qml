@@ -51,7 +51,7 @@ Window {
         // Each limit at or above the one before it.
         for (var j = 1; j < fields.length; ++j) {
             if (fields[j].value < fields[j - 1].value) {
-                fields[j].refuse(qsTr("温度格式不正确，请重新设置！"))
+                fields[j].refuse(qsTr("温度顺序不正确，须为：") + qsTr("整体最小温度 ≤ 关注最小温度 ≤ 关注最大温度 ≤ 整体最大温度"))
                 return
             }
         }

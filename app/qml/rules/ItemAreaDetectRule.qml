@@ -96,18 +96,39 @@ Rectangle {
             return
         }
         const ok = DataSql.modify_detect_rule(mn_cur_id_rule, saved, anas)
-        if (ok) {
-            ms_cur_rule_anas = anas
+        if (!ok) {
+            m_message.show_message(ItemRuleText.strErrSavePic)
+            return
         }
-        m_message.show_message(ok ? ItemRuleText.strOKSavePic : ItemRuleText.strErrSavePic)
+        ms_cur_rule_anas = anas
+        // Formulas naming objects the saved picture no longer has are kept,
+        // and named.
+        const rows = []
+        const gone = []
+        for (let i = 0; i < id_formula_model.count; ++i) {
+            const row = id_formula_model.get(i)
+            const missing = id_panel.ir_show.formula_objects_missing(row.strFormula, anas)
+            if (missing.length > 0) {
+                rows.push(row.nIndex)
+                missing.forEach(function(alias) { if (gone.indexOf(alias) < 0) gone.push(alias) })
+            }
+        }
+        m_message.show_message(rows.length === 0 ? ItemRuleText.strOKSavePic
+            : ItemRuleText.strOKSavePic + "\n" + ItemRuleText.strFormulaObjectsGone.arg(rows.join(", ")).arg(gone.join(", ")))
     }
-    // Empty when the formula can be evaluated on the rule's picture (any
-    // rule alias while the rule has none), else why not.
+    // Empty when the formula can be evaluated on the rule's picture as shown
+    // and as saved (any rule alias while the rule has none), else why not.
     function formula_problem(s_formula) {
         if (mb_show_picture) {
             id_panel.ir_show.use_rule_aliases()
         }
-        return id_panel.ir_show.formula_problem(s_formula, mb_show_picture)
+        const shown = id_panel.ir_show.formula_problem(s_formula, mb_show_picture)
+        if (shown !== "" || !mb_show_picture) {
+            return shown
+        }
+        const unsaved = id_panel.ir_show.formula_objects_missing(s_formula, ms_cur_rule_anas)
+        return unsaved.length === 0 ? ""
+            : ItemRuleText.strFormulaObjectsUnsaved.arg(unsaved.join(", ")).arg(ItemRuleText.strSavePicAndAna)
     }
     function append_formula(n_id_formula, n_id_fault, s_degree, s_formula, s_des, s_fault, s_thermal, s_handing) {
         id_formula_model.append({ nIndex: id_formula_model.count + 1, strFaultName: s_degree, strFormula: s_formula,

@@ -33,6 +33,10 @@ QtObject {
     readonly property string strSavePicAndAna: qsTr("保存图片信息")
     readonly property string strErrSavePic: qsTr("示例图片保存失败！")
     readonly property string strOKSavePic: qsTr("图片信息保存成功！")
+    // %1: aliases; %2: the save button's text.
+    readonly property string strFormulaObjectsUnsaved: qsTr("公式中的对象“%1”在显示的图片上，但还没有用“%2”保存！")
+    // %1: formula numbers; %2: aliases.
+    readonly property string strFormulaObjectsGone: qsTr("第 %1 条诊断公式所用的对象“%2”不在保存的图片上，这些公式无法计算，请修改公式或图片。")
     readonly property string strAddFormula: qsTr("添加条件")
     readonly property string strChangeFormula: qsTr("修改条件")
     readonly property string strDeleteFormula: qsTr("删除条件")

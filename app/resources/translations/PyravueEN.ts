@@ -58,6 +58,33 @@
     </message>
 </context>
 <context>
+    <name>FormulaGrammar</name>
+    <message>
+        <source>公式中不能有“%1”，公式的写法见诊断规则公式说明！</source>
+        <translation>The formula cannot contain “%1”; see the notes on detection rule formulas for how to write one!</translation>
+    </message>
+    <message>
+        <source>公式不完整！</source>
+        <translation>The formula is incomplete!</translation>
+    </message>
+    <message>
+        <source>公式在“%1”处写法不正确！</source>
+        <translation>The formula is written wrongly at “%1”!</translation>
+    </message>
+    <message>
+        <source>“%1”只能连接比较或逻辑运算！</source>
+        <translation>“%1” can only join comparisons or logical operations!</translation>
+    </message>
+    <message>
+        <source>“%1”只能用于温度和数值！</source>
+        <translation>“%1” can only be used with temperatures and numbers!</translation>
+    </message>
+    <message>
+        <source>公式的结果必须是比较或逻辑运算（真或假）！</source>
+        <translation>The formula's result must be a comparison or a logical operation (true or false)!</translation>
+    </message>
+</context>
+<context>
     <name>GlobalFunction</name>
     <message>
         <source>未知</source>
@@ -2066,6 +2093,14 @@
         <translation>Picture information saved.</translation>
     </message>
     <message>
+        <source>公式中的对象“%1”在显示的图片上，但还没有用“%2”保存！</source>
+        <translation>The object “%1” of the formula is on the picture shown but has not been saved with “%2” yet!</translation>
+    </message>
+    <message>
+        <source>第 %1 条诊断公式所用的对象“%2”不在保存的图片上，这些公式无法计算，请修改公式或图片。</source>
+        <translation>Formula %1 uses the object “%2”, which the saved picture does not have; it cannot be evaluated. Change the formula or the picture.</translation>
+    </message>
+    <message>
         <source>添加条件</source>
         <translation>Add condition</translation>
     </message>
@@ -2730,12 +2765,12 @@
 <context>
     <name>ItemWndPixelRange</name>
     <message>
-        <source>分析温度范围：</source>
-        <translation>Object range: </translation>
+        <source>温度顺序不正确，须为：</source>
+        <translation>The temperatures are out of order; they must be: </translation>
     </message>
     <message>
-        <source>温度格式不正确，请重新设置！</source>
-        <translation>The temperatures are not in order; please set them again!</translation>
+        <source>分析温度范围：</source>
+        <translation>Object range: </translation>
     </message>
     <message>
         <source>已存在当前温度范围的像素数趋势曲线！</source>

@@ -58,6 +58,33 @@
     </message>
 </context>
 <context>
+    <name>FormulaGrammar</name>
+    <message>
+        <source>公式中不能有“%1”，公式的写法见诊断规则公式说明！</source>
+        <translation>公式中不能有“%1”，公式的寫法見診斷規則公式說明！</translation>
+    </message>
+    <message>
+        <source>公式不完整！</source>
+        <translation>公式不完整！</translation>
+    </message>
+    <message>
+        <source>公式在“%1”处写法不正确！</source>
+        <translation>公式在“%1”處寫法不正確！</translation>
+    </message>
+    <message>
+        <source>“%1”只能连接比较或逻辑运算！</source>
+        <translation>“%1”只能連接比較或邏輯運算！</translation>
+    </message>
+    <message>
+        <source>“%1”只能用于温度和数值！</source>
+        <translation>“%1”只能用於溫度和數值！</translation>
+    </message>
+    <message>
+        <source>公式的结果必须是比较或逻辑运算（真或假）！</source>
+        <translation>公式的結果必須是比較或邏輯運算（真或假）！</translation>
+    </message>
+</context>
+<context>
     <name>GlobalFunction</name>
     <message>
         <source>未知</source>
@@ -2064,6 +2091,14 @@
         <translation>圖片信息保存成功！</translation>
     </message>
     <message>
+        <source>公式中的对象“%1”在显示的图片上，但还没有用“%2”保存！</source>
+        <translation>公式中的對象“%1”在顯示的圖片上，但還沒有用“%2”保存！</translation>
+    </message>
+    <message>
+        <source>第 %1 条诊断公式所用的对象“%2”不在保存的图片上，这些公式无法计算，请修改公式或图片。</source>
+        <translation>第 %1 條診斷公式所用的對象“%2”不在保存的圖片上，這些公式無法計算，請修改公式或圖片。</translation>
+    </message>
+    <message>
         <source>添加条件</source>
         <translation>添加條件</translation>
     </message>
@@ -2727,12 +2762,12 @@
 <context>
     <name>ItemWndPixelRange</name>
     <message>
-        <source>分析温度范围：</source>
-        <translation>分析溫度範圍：</translation>
+        <source>温度顺序不正确，须为：</source>
+        <translation>溫度順序不正確，須為：</translation>
     </message>
     <message>
-        <source>温度格式不正确，请重新设置！</source>
-        <translation>溫度格式不正確，請重新設置！</translation>
+        <source>分析温度范围：</source>
+        <translation>分析溫度範圍：</translation>
     </message>
     <message>
         <source>已存在当前温度范围的像素数趋势曲线！</source>

@@ -58,6 +58,33 @@
     </message>
 </context>
 <context>
+    <name>FormulaGrammar</name>
+    <message>
+        <source>公式中不能有“%1”，公式的写法见诊断规则公式说明！</source>
+        <translation>A képlet nem tartalmazhatja ezt: „%1”; a képletek írásmódját lásd a diagnosztikai szabályok képleteinek leírásában!</translation>
+    </message>
+    <message>
+        <source>公式不完整！</source>
+        <translation>A képlet hiányos!</translation>
+    </message>
+    <message>
+        <source>公式在“%1”处写法不正确！</source>
+        <translation>A képlet hibás ennél: „%1”!</translation>
+    </message>
+    <message>
+        <source>“%1”只能连接比较或逻辑运算！</source>
+        <translation>„%1” csak összehasonlításokat vagy logikai műveleteket köthet össze!</translation>
+    </message>
+    <message>
+        <source>“%1”只能用于温度和数值！</source>
+        <translation>„%1” csak hőmérsékletekre és számokra használható!</translation>
+    </message>
+    <message>
+        <source>公式的结果必须是比较或逻辑运算（真或假）！</source>
+        <translation>A képlet eredménye összehasonlítás vagy logikai művelet (igaz vagy hamis) kell legyen!</translation>
+    </message>
+</context>
+<context>
     <name>GlobalFunction</name>
     <message>
         <source>未知</source>
@@ -2064,6 +2091,14 @@
         <translation>A képadatok mentve.</translation>
     </message>
     <message>
+        <source>公式中的对象“%1”在显示的图片上，但还没有用“%2”保存！</source>
+        <translation>A képlet „%1” objektuma a megjelenített képen van, de még nincs mentve ezzel: „%2”!</translation>
+    </message>
+    <message>
+        <source>第 %1 条诊断公式所用的对象“%2”不在保存的图片上，这些公式无法计算，请修改公式或图片。</source>
+        <translation>A(z) %1. képlet a(z) „%2” objektumot használja, amely nincs a mentett képen, így nem számítható ki. Módosítsa a képletet vagy a képet.</translation>
+    </message>
+    <message>
         <source>添加条件</source>
         <translation>Feltétel hozzáadása</translation>
     </message>
@@ -2727,12 +2762,12 @@
 <context>
     <name>ItemWndPixelRange</name>
     <message>
-        <source>分析温度范围：</source>
-        <translation>Objektum tartománya: </translation>
+        <source>温度顺序不正确，须为：</source>
+        <translation>A hőmérsékletek sorrendje hibás, a helyes: </translation>
     </message>
     <message>
-        <source>温度格式不正确，请重新设置！</source>
-        <translation>A hőmérsékletek sorrendje hibás, adja meg újra!</translation>
+        <source>分析温度范围：</source>
+        <translation>Objektum tartománya: </translation>
     </message>
     <message>
         <source>已存在当前温度范围的像素数趋势曲线！</source>

@@ -58,6 +58,33 @@
     </message>
 </context>
 <context>
+    <name>FormulaGrammar</name>
+    <message>
+        <source>公式中不能有“%1”，公式的写法见诊断规则公式说明！</source>
+        <translation>Формула не может содержать «%1»; как писать формулы, см. пояснения к формулам правил диагностики!</translation>
+    </message>
+    <message>
+        <source>公式不完整！</source>
+        <translation>Формула не закончена!</translation>
+    </message>
+    <message>
+        <source>公式在“%1”处写法不正确！</source>
+        <translation>Ошибка в формуле у «%1»!</translation>
+    </message>
+    <message>
+        <source>“%1”只能连接比较或逻辑运算！</source>
+        <translation>«%1» может соединять только сравнения или логические операции!</translation>
+    </message>
+    <message>
+        <source>“%1”只能用于温度和数值！</source>
+        <translation>«%1» применяется только к температурам и числам!</translation>
+    </message>
+    <message>
+        <source>公式的结果必须是比较或逻辑运算（真或假）！</source>
+        <translation>Результат формулы должен быть сравнением или логической операцией (истина или ложь)!</translation>
+    </message>
+</context>
+<context>
     <name>GlobalFunction</name>
     <message>
         <source>未知</source>
@@ -2068,6 +2095,14 @@
         <translation>Сведения о снимке сохранены.</translation>
     </message>
     <message>
+        <source>公式中的对象“%1”在显示的图片上，但还没有用“%2”保存！</source>
+        <translation>Объект «%1» формулы есть на показанном снимке, но ещё не сохранён кнопкой «%2»!</translation>
+    </message>
+    <message>
+        <source>第 %1 条诊断公式所用的对象“%2”不在保存的图片上，这些公式无法计算，请修改公式或图片。</source>
+        <translation>Формула № %1 использует объект «%2», которого нет на сохранённом снимке, и не может быть вычислена. Измените формулу или снимок.</translation>
+    </message>
+    <message>
         <source>添加条件</source>
         <translation>Добавить условие</translation>
     </message>
@@ -2733,12 +2768,12 @@
 <context>
     <name>ItemWndPixelRange</name>
     <message>
-        <source>分析温度范围：</source>
-        <translation>Диапазон объекта: </translation>
+        <source>温度顺序不正确，须为：</source>
+        <translation>Температуры заданы не по порядку, нужно: </translation>
     </message>
     <message>
-        <source>温度格式不正确，请重新设置！</source>
-        <translation>Температуры заданы неверно, задайте заново!</translation>
+        <source>分析温度范围：</source>
+        <translation>Диапазон объекта: </translation>
     </message>
     <message>
         <source>已存在当前温度范围的像素数趋势曲线！</source>

@@ -152,6 +152,7 @@ private slots:
     void import_gb18030_names_and_version_rows();
     void exchange_keeps_levels_of_translated_names();
     void import_chinese_level_names();
+    void import_refuses_rows_of_unusable_formulas();
     void import_entry_longer_than_declared();
     void import_refused_keeps_old_pictures();
     void import_unwritable_picture_keeps_database_and_pictures();
@@ -232,7 +233,7 @@ qint64 DetectRuleExchangeTest::add_rule(int kind, const QString& type, const QSt
         sql->insert_rule_formula(QJsonObject{{"detect_rules_id", id},
                                              {"fault_degree_id", i % 4 + 1},
                                              {"fault_degree_name", degrees[i % 4]},
-                                             {"formula", QStringLiteral("R01:Max > %1 or $R01:Avg").arg(30 + i)},
+                                             {"formula", QStringLiteral("R01:Max > %1 or $R01:Avg > 0").arg(30 + i)},
                                              {"des_of_formula", "d'" + QString::number(i)},
                                              {"fault_feature", "f"},
                                              {"thermal_feature", "t"},
@@ -579,7 +580,7 @@ void DetectRuleExchangeTest::import_chinese_level_names()
     QJsonArray formulas;
     const QStringList names = {"危急", "紧急", "严重", "关注", "一般", "正常", "Unknown"};
     for (int i = 0; i < names.size(); ++i) {
-        formulas.append(QJsonObject{{"fault_degree", names[i]}, {"detect_formula", QStringLiteral("F%1").arg(i)}});
+        formulas.append(QJsonObject{{"fault_degree", names[i]}, {"detect_formula", QStringLiteral("R01:Max > %1").arg(i)}});
     }
     QStringList row = sheet_row("0");
     row[9] = QString::fromUtf8(QJsonDocument(formulas).toJson(QJsonDocument::Compact));
@@ -595,9 +596,36 @@ void DetectRuleExchangeTest::import_chinese_level_names()
                       {formula.value("n_id_degree").toInt(), formula.value("str_fault_degree").toString()});
     }
     const QMap<QString, QPair<int, QString>> expected = {
-        {"F0", {1, "紧急"}}, {"F1", {1, "紧急"}}, {"F2", {2, "严重"}}, {"F3", {3, "关注"}},
-        {"F4", {4, "一般"}}, {"F5", {5, "正常"}}, {"F6", {0, "Unknown"}}};
+        {"R01:Max > 0", {1, "紧急"}}, {"R01:Max > 1", {1, "紧急"}}, {"R01:Max > 2", {2, "严重"}}, {"R01:Max > 3", {3, "关注"}},
+        {"R01:Max > 4", {4, "一般"}}, {"R01:Max > 5", {5, "正常"}}, {"R01:Max > 6", {0, "Unknown"}}};
     QCOMPARE(levels, expected);
+}
+
+void DetectRuleExchangeTest::import_refuses_rows_of_unusable_formulas()
+{
+    // A row whose formula could never fire is reported and skipped; the
+    // rows around it are imported.
+    QSignalSpy info(m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_info);
+    QList<QStringList> rows;
+    for (const char* formula : {"R01:Max > 5", "R01:Max > 4000 and os.execute('x')", "R01:Min < 0 or R02:Avg > 1"}) {
+        QStringList row = sheet_row(QString::number(rows.size()));
+        row[9] = QString::fromUtf8(QJsonDocument(QJsonArray{QJsonObject{{"fault_degree", "紧急"},
+                                                                        {"detect_formula", formula}}})
+                                       .toJson(QJsonDocument::Compact));
+        rows << row;
+    }
+    const QString package = m_out->filePath("formulas.zip");
+    QVERIFY(write_package(package, {{"s.xls", sheet_bytes(rows)}}));
+    m_guard.expect(QRegularExpression("sheet row 2 refused: its formula"));
+    QCOMPARE(import_package(package), int(Status::RES_SUCCESS));
+    QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), 2);
+    QCOMPARE(DataSql::instance()->get_detect_rule_from_substation_type(1).size(), 0);
+    QCOMPARE(count("SELECT COUNT(*) FROM t_formula_of_detect_rules"), 2);
+    bool reported = false;
+    for (const QList<QVariant>& args : info) {
+        reported = reported || args.at(0).toString() == QStringLiteral("Excel第 2 行数据格式错误");
+    }
+    QVERIFY(reported);
 }
 
 bool DetectRuleExchangeTest::write_lying_package(const QString& path, const QList<QStringList>& rows,

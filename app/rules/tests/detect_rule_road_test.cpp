@@ -171,9 +171,12 @@ void DetectRuleRoadTest::rule_page_add_export_delete_import()
     QTRY_VERIFY(QQmlProperty::read(area, "mb_show_picture").toBool());
     auto* view = qobject_cast<WndIRShow*>(road.find_item("rule_ir_show"));
     QVERIFY(view != nullptr && view->isVisible());
-    QVERIFY(RoadWindow::click(visual("rule_tool_rect")));
-    QVERIFY(RoadWindow::drag(view, QPointF(60, 60), QPointF(180, 140)));
-    QTRY_VERIFY(view->get_anas_json().contains("ana_str"));
+    // A rectangle analysis drawn with the tool, until the picture has `count`.
+    const auto draw_rect = [&](const QPointF& from, int count) {
+        return RoadWindow::click(visual("rule_tool_rect")) && RoadWindow::drag(view, from, from + QPointF(120, 80)) &&
+               QTest::qWaitFor([&] { return view->get_anas_json().count("ana_str") == count; });
+    };
+    QVERIFY(draw_rect(QPointF(60, 60), 1));
     QVERIFY(RoadWindow::click(visual("rule_save_picture")));
     QTRY_VERIFY(road.find_item("rule_message")->isVisible());
     QCOMPARE(road.find_item("rule_message")->property("ms_text").toString(), QString::fromUtf8("图片信息保存成功！"));
@@ -206,6 +209,39 @@ void DetectRuleRoadTest::rule_page_add_export_delete_import()
     QVERIFY(!road.save_screen("rule_page", "formula_refused").isEmpty());
     QVERIFY(RoadWindow::click(visual("formula_cancel")));
     QCOMPARE(DataSql::instance()->get_detect_rule_formula(static_cast<int>(id)).size(), 1);
+
+    // R01 and R02 drawn anew, R02 not saved: a formula naming it is
+    // refused, saying the picture must be saved first.
+    QVERIFY(view->delete_all_ana());
+    QVERIFY(draw_rect(QPointF(60, 60), 1));
+    QVERIFY(draw_rect(QPointF(200, 60), 2));
+    QVERIFY(RoadWindow::click(visual("rule_add_formula")));
+    QTRY_VERIFY(road.find_item("wnd_edit_formula")->isVisible());
+    type_into("formula_text", "R02:Max > 40");
+    QVERIFY(RoadWindow::click(visual("formula_ok")));
+    const QString unsaved = road.find_object("formula_tip")->property("text").toString();
+    QVERIFY2(unsaved.contains("R02") && unsaved.contains(QString::fromUtf8("保存图片信息")), qPrintable(unsaved));
+    QVERIFY(!road.save_screen("rule_page", "formula_unsaved_object").isEmpty());
+    QVERIFY(RoadWindow::click(visual("formula_cancel")));
+    // The picture saved without the object a formula names: saved, the
+    // formula kept, and both named.
+    QVERIFY(view->delete_all_ana());
+    QVERIFY(RoadWindow::click(visual("rule_save_picture")));
+    QTRY_VERIFY(road.find_item("rule_message")->isVisible());
+    const QString gone = road.find_item("rule_message")->property("ms_text").toString();
+    QVERIFY2(gone.startsWith(QString::fromUtf8("图片信息保存成功！")) && gone.contains(QString::fromUtf8("第 1 条")) &&
+                 gone.contains("R01"),
+             qPrintable(gone));
+    QVERIFY(!road.save_screen("rule_page", "picture_without_formula_object").isEmpty());
+    QVERIFY(RoadWindow::click(visual("rule_message_yes")));
+    QCOMPARE(DataSql::instance()->get_detect_rule_formula(static_cast<int>(id)).size(), 1);
+    QVERIFY(DataSql::instance()->get_detect_rule_info(static_cast<int>(id)).value("anas").toArray().isEmpty());
+    // Drawn again, R01 is whole.
+    QVERIFY(draw_rect(QPointF(60, 60), 1));
+    QVERIFY(RoadWindow::click(visual("rule_save_picture")));
+    QTRY_VERIFY(road.find_item("rule_message")->isVisible());
+    QCOMPARE(road.find_item("rule_message")->property("ms_text").toString(), QString::fromUtf8("图片信息保存成功！"));
+    QVERIFY(RoadWindow::click(visual("rule_message_yes")));
     QVERIFY(!road.save_screen("rule_page", "rule").isEmpty());
 
     // Export: the window runs the job for the folder the dialog gave.
