@@ -101,7 +101,7 @@ private:
 void BatchRoadTest::report_and_batch_analysis()
 {
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 800)));
     QObject* page = road.find_object("start_page");
@@ -211,7 +211,7 @@ void BatchRoadTest::long_batches_stop_midway()
     }
     const QByteArray original = digest_of(files[0]);
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 800)));
     QObject* batching = road.find_object("batching_file");

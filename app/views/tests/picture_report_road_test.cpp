@@ -179,7 +179,7 @@ struct MainWindow {
 
     bool open()
     {
-        if (!shell.load_main_window()) return false;
+        if (!RoadWindow::load_main_window(shell)) return false;
         road = std::make_unique<RoadWindow>(shell.main_window());
         if (!road->show(QSize(1600, 900))) return false;
         client = road->find_object("wnd_client");
