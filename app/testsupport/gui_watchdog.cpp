@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <cxxabi.h>
 #include <dirent.h>
@@ -48,6 +49,7 @@ constexpr int kMaxFrames = 48;
 struct ThreadTimes {
     int64_t cpu_ns = 0;
     int64_t queued_ns = 0;
+    int64_t slices = 0;  // times it was put on a processor
 };
 
 bool read_times(const char* path, ThreadTimes* times)
@@ -58,10 +60,12 @@ bool read_times(const char* path, ThreadTimes* times)
     }
     long long cpu = 0;
     long long queued = 0;
-    const bool read = std::fscanf(file, "%lld %lld", &cpu, &queued) == 2;
+    long long slices = 0;
+    const bool read = std::fscanf(file, "%lld %lld %lld", &cpu, &queued, &slices) == 3;
     std::fclose(file);
     times->cpu_ns = cpu;
     times->queued_ns = queued;
+    times->slices = slices;
     return read;
 }
 
@@ -72,36 +76,60 @@ bool read_times(pid_t tid, ThreadTimes* times)
     return read_times(path, times);
 }
 
-// Time on the run queue of every other thread of the process, by thread.
-std::map<pid_t, int64_t> others_queued(pid_t gui_tid)
+// The times of every other thread of the process, by thread.
+std::map<pid_t, ThreadTimes> others_times(pid_t gui_tid)
 {
-    std::map<pid_t, int64_t> queued;
+    std::map<pid_t, ThreadTimes> others;
     DIR* tasks = opendir("/proc/self/task");
     if (tasks == nullptr) {
-        return queued;
+        return others;
     }
-    const pid_t own = pid_t(syscall(SYS_gettid));
+    // The watching thread as well: it posts to the GUI thread's queue.
     while (dirent* entry = readdir(tasks)) {
         const pid_t tid = pid_t(std::atoi(entry->d_name));
         ThreadTimes times;
-        if (tid > 0 && tid != gui_tid && tid != own && read_times(tid, &times)) {
-            queued[tid] = times.queued_ns;
+        if (tid > 0 && tid != gui_tid && read_times(tid, &times)) {
+            others[tid] = times;
         }
     }
     closedir(tasks);
-    return queued;
+    return others;
 }
 
-// The longest any other thread waited for a processor since then: the GUI
-// thread may have waited as long for a lock such a thread held.
-int64_t longest_queued_since(const std::map<pid_t, int64_t>& then, pid_t gui_tid)
+// What the GUI thread may have waited for in another thread since then:
+// that thread's work or its wait for a processor, as when a lock it held
+// or a result it made (QML compiled by the loader thread) was awaited.
+// The thread that did the most, by its processor and run-queue times.
+ThreadTimes busiest_other_since(const std::map<pid_t, ThreadTimes>& then, pid_t gui_tid)
 {
-    int64_t longest = 0;
-    for (const auto& thread : others_queued(gui_tid)) {
+    ThreadTimes busiest;
+    for (const auto& thread : others_times(gui_tid)) {
         const auto before = then.find(thread.first);
-        longest = std::max(longest, thread.second - (before != then.end() ? before->second : 0));
+        const ThreadTimes start = before != then.end() ? before->second : ThreadTimes();
+        const ThreadTimes did{thread.second.cpu_ns - start.cpu_ns, thread.second.queued_ns - start.queued_ns};
+        if (did.cpu_ns + did.queued_ns > busiest.cpu_ns + busiest.queued_ns) {
+            busiest = did;
+        }
     }
-    return longest;
+    return busiest;
+}
+
+// True while the thread sleeps in the kernel (in a blocking call), not
+// running nor waiting for a processor.
+bool asleep(pid_t tid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", int(tid));
+    FILE* file = std::fopen(path, "re");
+    if (file == nullptr) {
+        return false;
+    }
+    char line[512] = {};
+    const bool read = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    // The state follows the command name, which is in parentheses.
+    const char* name_end = read ? std::strrchr(line, ')') : nullptr;
+    return name_end != nullptr && (name_end[2] == 'S' || name_end[2] == 'D');
 }
 
 QString kernel_wait(pid_t tid)
@@ -265,8 +293,13 @@ QString gui_stack(const Watch& w)
 struct Baseline {
     Clock::time_point wall;
     ThreadTimes times;
+    // The last look at the thread, and the time it slept through since.
+    Clock::time_point seen_at;
+    ThreadTimes seen;
+    bool seen_asleep = false;
+    double slept_ms = 0;
     uint64_t harness_changes = 0;
-    std::map<pid_t, int64_t> others_queued;
+    std::map<pid_t, ThreadTimes> others;
 };
 
 // Taken after the pulse is posted: from then on the GUI thread's sleeps are
@@ -274,9 +307,14 @@ struct Baseline {
 bool take_baseline(const Watch& w, Baseline* base)
 {
     base->harness_changes = w.harness_changes.load();
-    base->others_queued = others_queued(w.gui_tid);
+    base->others = others_times(w.gui_tid);
     base->wall = Clock::now();
-    return read_times(w.gui_tid, &base->times);
+    base->slept_ms = 0;
+    base->seen_asleep = false;
+    base->seen_at = base->wall;
+    const bool read = read_times(w.gui_tid, &base->times);
+    base->seen = base->times;
+    return read;
 }
 
 void monitor_loop()
@@ -311,16 +349,32 @@ void monitor_loop()
         if (reported || !read_times(w.gui_tid, &times)) {
             continue;
         }
-        const double wall_ms = std::chrono::duration<double, std::milli>(Clock::now() - base.wall).count();
+        // Slept through since the last look: asleep then and now, and not
+        // put on a processor in between. Short waits (a lock, a page from
+        // the disk) between two looks never add up.
+        const Clock::time_point seen_at = Clock::now();
+        const bool now_asleep = asleep(w.gui_tid);
+        if (base.seen_asleep && now_asleep && times.slices == base.seen.slices && times.cpu_ns == base.seen.cpu_ns) {
+            base.slept_ms += std::chrono::duration<double, std::milli>(seen_at - base.seen_at).count();
+        }
+        base.seen_at = seen_at;
+        base.seen = times;
+        base.seen_asleep = now_asleep;
+        const double wall_ms = std::chrono::duration<double, std::milli>(seen_at - base.wall).count();
         const double cpu_ms = (times.cpu_ns - base.times.cpu_ns) / 1e6;
         const double queued_ms = (times.queued_ns - base.times.queued_ns) / 1e6;
-        double waited_ms = std::max(0.0, wall_ms - cpu_ms - queued_ms);
-        const double worked_ms = cpu_ms / w.slowness;
+        double waited_ms = base.slept_ms;
+        double worked_ms = cpu_ms / w.slowness;
         if (waited_ms + worked_ms <= GuiWatchdog::kBlockLimitMs) {
             continue;
         }
-        const double others_ms = longest_queued_since(base.others_queued, w.gui_tid) / 1e6;
-        waited_ms = std::max(0.0, waited_ms - others_ms);
+        // A wait covered by another thread's work is work, judged as such; a
+        // wait covered by its time on the run queue is the machine's load.
+        const ThreadTimes other = busiest_other_since(base.others, w.gui_tid);
+        const double other_cpu_ms = std::min(waited_ms, other.cpu_ns / 1e6);
+        const double other_queued_ms = std::min(waited_ms - other_cpu_ms, other.queued_ns / 1e6);
+        waited_ms -= other_cpu_ms + other_queued_ms;
+        worked_ms += other_cpu_ms / w.slowness;
         if (waited_ms + worked_ms <= GuiWatchdog::kBlockLimitMs) {
             continue;
         }
@@ -328,17 +382,18 @@ void monitor_loop()
         const QString kernel = kernel_wait(w.gui_tid);
         QString report = QStringLiteral(
                              "the GUI thread did not come back to its event loop: %1 ms waited in blocking "
-                             "calls and %2 ms of work (%3 ms on the processor, this build %4 times slower "
-                             "than a plain one) over %5 ms, %6 ms of them waiting for a processor and up to "
-                             "%7 ms for another thread that waited for one; more than %8 ms blocks the "
-                             "program")
+                             "calls and %2 ms of work (%3 ms on the processor, %4 ms awaited from another "
+                             "thread's work, this build %5 times slower than a plain one) over %6 ms, %7 ms "
+                             "of them waiting for a processor and %8 ms for another thread that waited for "
+                             "one; more than %9 ms blocks the program")
                              .arg(qRound(waited_ms))
                              .arg(qRound(worked_ms))
                              .arg(qRound(cpu_ms))
+                             .arg(qRound(other_cpu_ms))
                              .arg(w.slowness, 0, 'f', 1)
                              .arg(qRound(wall_ms))
                              .arg(qRound(queued_ms))
-                             .arg(qRound(others_ms))
+                             .arg(qRound(other_queued_ms))
                              .arg(GuiWatchdog::kBlockLimitMs);
         if (!kernel.isEmpty()) {
             report += QStringLiteral("; it sat in the kernel's %1").arg(kernel);

@@ -13,7 +13,10 @@
 //             takes on a plain build: the sanitizers and slow processors
 //             both show in it).
 // The block counts waited + worked. Time spent waiting for a processor on a
-// loaded machine is on the run queue and never counts.
+// loaded machine is on the run queue and never counts. A wait that another
+// thread of the process covered (the GUI thread awaiting its lock or its
+// result, as QML compiled on the loader thread) is judged as that thread's
+// work and its time on the run queue; only the rest is waiting.
 #pragma once
 
 #include <QString>
