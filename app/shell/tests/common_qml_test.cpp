@@ -43,7 +43,7 @@ void CommonQmlTest::initTestCase()
 {
     m_guard.install();
     m_shell = std::make_unique<AppShell>();
-    QVERIFY(m_shell->load_main_window(QUrl::fromLocalFile(QStringLiteral(PYRAVUE_TEST_DIR "/common_controls.qml"))));
+    QVERIFY(RoadWindow::load_main_window(*m_shell, QUrl::fromLocalFile(QStringLiteral(PYRAVUE_TEST_DIR "/common_controls.qml"))));
     m_road = std::make_unique<RoadWindow>(m_shell->main_window());
     QVERIFY(m_road->show());
     QVERIFY(!m_road->save_screen(QStringLiteral("common_controls"), QStringLiteral("all")).isEmpty());

@@ -209,7 +209,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
                                                      {"formula", QStringLiteral("R01:Max > %1").arg(40 + degree)},
                                                      {"des_of_formula", names}}) > 0);
     }
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     // Each language is offered in its own name.
     const QStringList language_names =
         QQmlProperty::read(RoadWindow(shell.main_window()).find_object(QStringLiteral("wnd_setting")), "languageNames")

@@ -81,7 +81,7 @@ void MainWindowRoadTest::main_window_languages_settings_about_and_exit()
 {
     QFile::remove(config_file());
     auto shell = std::make_unique<AppShell>();
-    QVERIFY(shell->load_main_window());
+    QVERIFY(RoadWindow::load_main_window(*shell));
     RoadWindow road(shell->main_window());
     QVERIFY(road.show());
     QQuickWindow* window = road.window();
@@ -157,7 +157,7 @@ void MainWindowRoadTest::main_window_tells_of_unreadable_settings_once()
     }
     m_guard.expect(QRegularExpression(QStringLiteral("cannot be read")));
     auto shell = std::make_unique<AppShell>();
-    QVERIFY(shell->load_main_window());
+    QVERIFY(RoadWindow::load_main_window(*shell));
     RoadWindow road(shell->main_window());
     QVERIFY(road.show());
     const QStringList aside = QFileInfo(config_file()).dir().entryList({QStringLiteral("config.json.unreadable-*")});
@@ -183,7 +183,7 @@ void MainWindowRoadTest::main_window_tells_of_unreadable_settings_once()
 void MainWindowRoadTest::main_window_tabs_open_reuse_and_close()
 {
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show());
     DataConfig::instance()->set_language_type(1);
@@ -262,7 +262,7 @@ void MainWindowRoadTest::main_window_tabs_open_reuse_and_close()
 void MainWindowRoadTest::main_window_status_bar_resize_and_widths()
 {
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show());
     QQuickWindow* window = road.window();
@@ -314,7 +314,7 @@ void MainWindowRoadTest::main_window_status_bar_resize_and_widths()
 void MainWindowRoadTest::main_window_heartbeat_stamps_database()
 {
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     const QString path = SqlConnectionPool::instance()->database_path();
     QVERIFY(QFileInfo(path).isFile());
     auto stamp = [&path] {
@@ -347,7 +347,7 @@ void MainWindowRoadTest::main_window_heartbeat_stamps_database()
 void MainWindowRoadTest::title_bar_tabs_drag_and_narrow_window()
 {
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show());
     QQuickWindow* window = road.window();
@@ -463,7 +463,7 @@ void MainWindowRoadTest::shutdown_destroys_items_before_services()
     ConfigUser::s_destroyed = 0;
     {
         AppShell shell;
-        QVERIFY(shell.load_main_window(QUrl::fromLocalFile(qml)));
+        QVERIFY(RoadWindow::load_main_window(shell, QUrl::fromLocalFile(qml)));
     }
     QCOMPARE(ConfigUser::s_destroyed, 2);
     QVERIFY(ConfigUser::s_config_alive_at_destruction);

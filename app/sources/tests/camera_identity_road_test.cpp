@@ -174,7 +174,7 @@ void CameraIdentityRoadTest::cameras_told_apart_by_address_and_serial()
     qputenv("PYRAVUE_DISCOVERY_ADDRESSES", addresses.join(",").toLatin1());
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     QObject* title = road.find_object("title_bar");

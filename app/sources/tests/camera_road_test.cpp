@@ -231,7 +231,7 @@ bool shows_sensors(QQuickItem* sensor, const float (&values)[8])
 bool camera_sends_frames(camsim::CameraSim& camera, uint64_t frames)
 {
     const uint64_t sent = camera.stats().frames;
-    return camera.wait_for([&](const camsim::CamsimStats& s) { return s.frames >= sent + frames; });
+    return camera_reaches(camera, [&](const camsim::CamsimStats& s) { return s.frames >= sent + frames; });
 }
 
 // A few frames of a camera of this size, recorded through its document as
@@ -349,7 +349,7 @@ void CameraRoadTest::discover_open_record_close()
     qputenv("PYRAVUE_DISCOVERY_ADDRESSES", (first_address + "," + second_address).toLatin1());
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     QObject* title = road.find_object("title_bar");
@@ -438,7 +438,7 @@ void CameraRoadTest::controls_reach_the_camera()
     qputenv("PYRAVUE_DISCOVERY_ADDRESSES", address.toLatin1());
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     QQuickWindow* window = road.window();
@@ -568,7 +568,7 @@ void CameraRoadTest::picture_copy_rotation_palette_panels_alarm()
     std::string error;
     QVERIFY2(start_test_camera(camera, &error), error.c_str());
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     WndIRShow* view = nullptr;
@@ -735,7 +735,7 @@ void CameraRoadTest::cooled_camera_becomes_usable_when_its_detector_is_ready()
     QVERIFY2(camera.start(options, &error), error.c_str());
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     WndIRShow* view = nullptr;
@@ -745,7 +745,7 @@ void CameraRoadTest::cooled_camera_becomes_usable_when_its_detector_is_ready()
     QVERIFY(cooling->isVisible());
     QVERIFY(source->is_wait_cold());
     // The camera's own readings, detector not ready, reach Ctrl+T.
-    QVERIFY(camera.wait_for([](const camsim::CamsimStats& s) { return s.sensor_packages >= 2 && s.frames >= 5; }));
+    QVERIFY(camera_reaches(camera, [](const camsim::CamsimStats& s) { return s.sensor_packages >= 2 && s.frames >= 5; }));
     road.window()->requestActivate();
     QVERIFY(RoadWindow::wait_for([&] { return QGuiApplication::focusWindow() == road.window(); }));
     QTest::keyClick(road.window(), Qt::Key_T, Qt::ControlModifier);
@@ -808,7 +808,7 @@ void CameraRoadTest::auto_keeps_the_picture_ranged_frame_after_frame()
     std::string error;
     QVERIFY2(start_test_camera(camera, &error), error.c_str());
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     WndIRShow* view = nullptr;
@@ -893,7 +893,7 @@ void CameraRoadTest::broken_frames_show_no_temperature()
     std::string error;
     QVERIFY2(camera.start(options, &error), error.c_str());
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     WndIRShow* view = nullptr;
@@ -940,7 +940,7 @@ void CameraRoadTest::status_bar_follows_rotation_and_a_camera_of_another_size()
     std::string error;
     QVERIFY2(camera.start(options, &error), error.c_str());
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     WndIRShow* view = nullptr;
@@ -984,7 +984,7 @@ void CameraRoadTest::clip_editor_size_label_follows_the_recording_shown()
     QVERIFY(record_camera(large, 320, 256, 6));
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     // The small recording opens in a player window, the large one joins it.
@@ -1046,7 +1046,7 @@ void CameraRoadTest::slow_camera_opens_while_another_streams()
     options.answer_delay_ms = 3600 * 1000;
     QVERIFY2(mute.start(options, &error), error.c_str());
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     WndIRShow* live_view = open_camera_view(road, QString::fromStdString(live.address()));
@@ -1124,7 +1124,7 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
     std::string error;
     QVERIFY2(start_test_camera(camera, &error), error.c_str());
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     WndIRShow* view = nullptr;

@@ -285,7 +285,7 @@ void CameraSourceTest::camera_open_watch_drop_and_reconnect()
     const QString address = QString::fromStdString(camera.address());
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     QObject* title = road.find_object("title_bar");

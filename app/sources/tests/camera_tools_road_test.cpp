@@ -44,7 +44,7 @@ void CameraToolsRoadTest::camera_window_zoom_and_view_tools()
     const QString address = QString::fromStdString(camera.address());
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     WndIRShow* view = open_camera_view(road, address);

@@ -73,7 +73,7 @@ void CameraWindowsTest::close_streaming_camera_windows()
     QTemporaryDir records;
     QVERIFY(records.isValid());
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     QObject* title = road.find_object("title_bar");

@@ -128,7 +128,7 @@ void PageKeysRoadTest::keys_act_only_on_the_page_shown()
     std::vector<std::unique_ptr<camsim::CameraSim>> cameras;
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     QObject* client = road.find_object("wnd_client");
