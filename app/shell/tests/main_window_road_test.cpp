@@ -1,5 +1,6 @@
 // Road test of the main window: the real main.qml with the real start-up
 // objects, offscreen, driven by mouse the way a user would.
+#include "gui_watchdog.h"
 #include "message_guard.h"
 #include "road_window.h"
 #include "rules/sql_connection_pool.h"
@@ -339,9 +340,16 @@ void MainWindowRoadTest::main_window_heartbeat_stamps_database()
     QVERIFY(timer->property("running").toBool());
     QCOMPARE(timer->property("interval").toInt(), 10000);
     QVERIFY(QMetaObject::invokeMethod(timer, "triggered"));
-    const QString after = stamp();
-    QVERIFY2(after >= start && QDateTime::fromString(after, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid(),
-             qPrintable(after));
+    // The write is done on the pool's thread, the GUI thread goes on.
+    QString after;
+    QVERIFY(RoadWindow::wait_for(
+        [&] {
+            roadtest::HarnessPhase reading("the test reads the database");
+            after = stamp();
+            return after >= start;
+        },
+        30000));
+    QVERIFY2(QDateTime::fromString(after, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid(), qPrintable(after));
 }
 
 void MainWindowRoadTest::title_bar_tabs_drag_and_narrow_window()
