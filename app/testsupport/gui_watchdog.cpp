@@ -100,18 +100,37 @@ std::map<pid_t, ThreadTimes> others_times(pid_t gui_tid)
 // that thread's work or its wait for a processor, as when a lock it held
 // or a result it made (QML compiled by the loader thread) was awaited.
 // The thread that did the most, by its processor and run-queue times.
-ThreadTimes busiest_other_since(const std::map<pid_t, ThreadTimes>& then, pid_t gui_tid)
+// What the threads did while the GUI thread awaited the QML type loader is
+// left out: those waits are not counted.
+ThreadTimes busiest_other_since(const std::map<pid_t, ThreadTimes>& then, const std::map<pid_t, ThreadTimes>& left_out,
+                                pid_t gui_tid)
 {
     ThreadTimes busiest;
     for (const auto& thread : others_times(gui_tid)) {
         const auto before = then.find(thread.first);
         const ThreadTimes start = before != then.end() ? before->second : ThreadTimes();
-        const ThreadTimes did{thread.second.cpu_ns - start.cpu_ns, thread.second.queued_ns - start.queued_ns};
+        const auto out = left_out.find(thread.first);
+        const ThreadTimes skip = out != left_out.end() ? out->second : ThreadTimes();
+        const ThreadTimes did{thread.second.cpu_ns - start.cpu_ns - skip.cpu_ns,
+                              thread.second.queued_ns - start.queued_ns - skip.queued_ns};
         if (did.cpu_ns + did.queued_ns > busiest.cpu_ns + busiest.queued_ns) {
             busiest = did;
         }
     }
     return busiest;
+}
+
+// Adds to *sum what each thread did from `then` to `now`.
+void add_since(const std::map<pid_t, ThreadTimes>& then, const std::map<pid_t, ThreadTimes>& now,
+               std::map<pid_t, ThreadTimes>* sum)
+{
+    for (const auto& thread : now) {
+        const auto before = then.find(thread.first);
+        const ThreadTimes start = before != then.end() ? before->second : ThreadTimes();
+        ThreadTimes& did = (*sum)[thread.first];
+        did.cpu_ns += thread.second.cpu_ns - start.cpu_ns;
+        did.queued_ns += thread.second.queued_ns - start.queued_ns;
+    }
 }
 
 // True while the thread sleeps in the kernel (in a blocking call), not
@@ -267,18 +286,46 @@ void post_pulse(uint64_t number)
         Qt::QueuedConnection);
 }
 
-// The GUI thread's stack, taken by a signal sent to it.
-QString gui_stack(const Watch& w)
+// Takes the GUI thread's stack into g_frames by a signal sent to it: the
+// number of frames, -1 when it could not be sent, -2 when it was not given.
+int take_gui_frames(const Watch& w)
 {
     g_frame_count.store(-1);
     if (syscall(SYS_tgkill, getpid(), w.gui_tid, SIGURG) != 0) {
-        return QStringLiteral("  (the stack could not be taken)\n");
+        return -1;
     }
     const auto limit = Clock::now() + std::chrono::seconds(5);
     while (g_frame_count.load() < 0 && Clock::now() < limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const int count = g_frame_count.load();
+    return count < 0 ? -2 : count;
+}
+
+// True when the sleeping GUI thread awaits QML the type loader's thread is
+// compiling for it (a component loaded the first time): that wait is the
+// loader's work, not a block of the program's own.
+bool awaits_type_loader(const Watch& w)
+{
+    const int count = take_gui_frames(w);
+    // The wait itself lies a few frames below the loader's call.
+    for (int i = 2; i < std::min(count, 16); ++i) {
+        Dl_info info = {};
+        if (dladdr(static_cast<char*>(g_frames[i]) - 1, &info) != 0 && info.dli_sname != nullptr &&
+            std::strstr(info.dli_sname, "14QQmlTypeLoader") != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The GUI thread's stack, taken by a signal sent to it.
+QString gui_stack(const Watch& w)
+{
+    const int count = take_gui_frames(w);
+    if (count == -1) {
+        return QStringLiteral("  (the stack could not be taken)\n");
+    }
     if (count < 0) {
         return QStringLiteral("  (the thread did not give its stack)\n");
     }
@@ -298,6 +345,15 @@ struct Baseline {
     ThreadTimes seen;
     bool seen_asleep = false;
     double slept_ms = 0;
+    // The sleep going on since the last look: whether its stack was looked
+    // at, and whether it awaits the QML type loader (then not counted).
+    bool sleep_judged = false;
+    bool sleep_on_loader = false;
+    double loader_ms = 0;
+    // The other threads' times when that sleep began, and what they did
+    // during such sleeps.
+    std::map<pid_t, ThreadTimes> loader_start;
+    std::map<pid_t, ThreadTimes> during_loader;
     uint64_t harness_changes = 0;
     std::map<pid_t, ThreadTimes> others;
 };
@@ -310,6 +366,11 @@ bool take_baseline(const Watch& w, Baseline* base)
     base->others = others_times(w.gui_tid);
     base->wall = Clock::now();
     base->slept_ms = 0;
+    base->sleep_judged = false;
+    base->sleep_on_loader = false;
+    base->loader_ms = 0;
+    base->loader_start.clear();
+    base->during_loader.clear();
     base->seen_asleep = false;
     base->seen_at = base->wall;
     const bool read = read_times(w.gui_tid, &base->times);
@@ -355,7 +416,28 @@ void monitor_loop()
         const Clock::time_point seen_at = Clock::now();
         const bool now_asleep = asleep(w.gui_tid);
         if (base.seen_asleep && now_asleep && times.slices == base.seen.slices && times.cpu_ns == base.seen.cpu_ns) {
-            base.slept_ms += std::chrono::duration<double, std::milli>(seen_at - base.seen_at).count();
+            if (!base.sleep_judged) {
+                base.sleep_judged = true;
+                base.sleep_on_loader = awaits_type_loader(w);
+                if (base.sleep_on_loader) {
+                    base.loader_start = others_times(w.gui_tid);
+                }
+                // The signal that took the stack woke the thread for a
+                // moment: the sleep goes on from its return to it.
+                const auto limit = Clock::now() + kTick;
+                while (!asleep(w.gui_tid) && Clock::now() < limit) {
+                    std::this_thread::yield();
+                }
+                read_times(w.gui_tid, &times);
+            }
+            (base.sleep_on_loader ? base.loader_ms : base.slept_ms) +=
+                std::chrono::duration<double, std::milli>(seen_at - base.seen_at).count();
+        } else {
+            if (base.sleep_on_loader) {
+                add_since(base.loader_start, others_times(w.gui_tid), &base.during_loader);
+            }
+            base.sleep_judged = false;
+            base.sleep_on_loader = false;
         }
         base.seen_at = seen_at;
         base.seen = times;
@@ -370,7 +452,11 @@ void monitor_loop()
         }
         // A wait covered by another thread's work is work, judged as such; a
         // wait covered by its time on the run queue is the machine's load.
-        const ThreadTimes other = busiest_other_since(base.others, w.gui_tid);
+        std::map<pid_t, ThreadTimes> left_out = base.during_loader;
+        if (base.sleep_on_loader) {
+            add_since(base.loader_start, others_times(w.gui_tid), &left_out);
+        }
+        const ThreadTimes other = busiest_other_since(base.others, left_out, w.gui_tid);
         const double other_cpu_ms = std::min(waited_ms, other.cpu_ns / 1e6);
         const double other_queued_ms = std::min(waited_ms - other_cpu_ms, other.queued_ns / 1e6);
         waited_ms -= other_cpu_ms + other_queued_ms;
@@ -395,6 +481,9 @@ void monitor_loop()
                              .arg(qRound(queued_ms))
                              .arg(qRound(other_queued_ms))
                              .arg(GuiWatchdog::kBlockLimitMs);
+        if (base.loader_ms > 0) {
+            report += QStringLiteral(" (%1 ms awaiting the QML type loader's thread not counted)").arg(qRound(base.loader_ms));
+        }
         if (!kernel.isEmpty()) {
             report += QStringLiteral("; it sat in the kernel's %1").arg(kernel);
         }

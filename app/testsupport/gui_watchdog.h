@@ -16,7 +16,10 @@
 // loaded machine is on the run queue and never counts. A wait that another
 // thread of the process covered (the GUI thread awaiting its lock or its
 // result, as QML compiled on the loader thread) is judged as that thread's
-// work and its time on the run queue; only the rest is waiting.
+// work and its time on the run queue; only the rest is waiting. A sleep in
+// which the GUI thread awaits QML the type loader's thread compiles for it
+// (its stack shows the loader's call) is that thread's work and is not
+// counted, nor is what the other threads did meanwhile.
 #pragma once
 
 #include <QString>
