@@ -9,6 +9,7 @@
 // another language. Texts scrolled away count as shown. Every window is
 // photographed: build/screens/languages-<language>-<step>[-<window>].png.
 #include "camera_sim.h"
+#include "harness_sim.h"
 #include "language_texts.h"
 #include "message_guard.h"
 #include "road_window.h"
@@ -180,7 +181,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
     const QString samples = QCoreApplication::applicationDirPath() + QStringLiteral("/samples/");
     QVERIFY(QFile::copy(samples + "sample.jpg", files + "/sample.jpg"));
     QVERIFY(QFile::copy(samples + "sample.irv", files + "/sample.irv"));
-    camsim::CameraSim camera;
+    roadtest::HarnessSim<camsim::CameraSim> camera;
     camsim::CamsimOptions options;
     options.address = "auto";
     options.source = "pattern";

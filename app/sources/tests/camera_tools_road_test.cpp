@@ -38,7 +38,7 @@ private:
 
 void CameraToolsRoadTest::camera_window_zoom_and_view_tools()
 {
-    camsim::CameraSim camera;
+    roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(start_test_camera(camera, &error), error.c_str());
     const QString address = QString::fromStdString(camera.address());

@@ -65,7 +65,7 @@ QString only_avi(const QString& folder)
 
 void CameraWindowsTest::close_streaming_camera_windows()
 {
-    camsim::CameraSim camera;
+    roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(start_test_camera(camera, &error), error.c_str());
     const QString address = QString::fromStdString(camera.address());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "camera_sim.h"
+#include "harness_sim.h"
 #include "road_window.h"
 #include "sources/ir_net_device.h"
 #include "views/wnd_ir_show.h"

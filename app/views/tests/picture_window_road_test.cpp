@@ -1413,7 +1413,7 @@ void PictureWindowRoadTest::picture_fits_beside_the_rows_open_below()
     for (const QSize size : {QSize(800, 600), QSize(1600, 1000)}) {
         const QString step = QString::number(size.width());
         AppShell shell;
-        QVERIFY(shell.load_main_window());
+        QVERIFY(RoadWindow::load_main_window(shell));
         RoadWindow road(shell.main_window());
         QVERIFY(road.show(size));
         QVERIFY(open_picture(road.find_object("wnd_client"), sample));
