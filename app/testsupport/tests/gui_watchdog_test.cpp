@@ -82,6 +82,7 @@ public:
     }
     ~BusyMachine()
     {
+        HarnessPhase stopping("the test stops the processes it started");
         for (pid_t child : m_children) {
             kill(child, SIGKILL);
             waitpid(child, nullptr, 0);
