@@ -115,6 +115,10 @@ public:
     // The layout of a file's bytes; what open_layout does after reading.
     bool open_layout_bytes(const QByteArray& bytes);
     bool save_layout(const QString& path);
+    // The layout as the bytes of its file, and their write: the file is
+    // replaced whole or left as it was. The write may run on any thread.
+    QByteArray layout_bytes() const;
+    static bool write_layout(const QString& path, const QByteArray& bytes);
     bool save_word(const QString& path, bool as_template);
     // The values the last save_word shortened to fit their places.
     int cut_values() const { return m_cut_values; }

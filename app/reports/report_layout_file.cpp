@@ -198,6 +198,11 @@ QDomElement text_com_element(QDomDocument& doc, ReportComText* text)
 
 bool ReportData::save_layout(const QString& path)
 {
+    return write_layout(path, layout_bytes());
+}
+
+QByteArray ReportData::layout_bytes() const
+{
     QDomDocument doc;
     doc.appendChild(doc.createProcessingInstruction("xml", "version = '1.0' encoding='UTF-8'"));
     QDomElement report = doc.createElement("Report");
@@ -223,17 +228,26 @@ bool ReportData::save_layout(const QString& path)
     report.appendChild(coms);
     doc.appendChild(report);
 
+    QByteArray bytes;
+    QTextStream stream(&bytes);
+    stream.setCodec("UTF-8");
+    doc.save(stream, 4, QDomNode::EncodingFromDocument);
+    stream.flush();
+    return bytes;
+}
+
+bool ReportData::write_layout(const QString& path, const QByteArray& bytes)
+{
     vy::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         qCWarning(lc_report) << "save_layout: cannot write" << path << file.errorString();
         return false;
     }
-    QTextStream stream(&file);
-    stream.setCodec("UTF-8");
-    doc.save(stream, 4, QDomNode::EncodingFromDocument);
-    stream.flush();
-    QString error = file.errorString();
-    if (stream.status() != QTextStream::Ok || !vy::commit_save_file(file, &error)) {
+    QString error;
+    if (file.write(bytes) != bytes.size()) {
+        error = file.errorString();
+    }
+    if (!error.isEmpty() || !vy::commit_save_file(file, &error)) {
         qCWarning(lc_report) << "save_layout: writing failed" << path << error;
         return false;
     }

@@ -46,6 +46,7 @@ WndReportClient::WndReportClient(QQuickItem* parent) : QQuickPaintedItem(parent)
     setAcceptedMouseButtons(Qt::AllButtons);
     setAcceptHoverEvents(true);
     setFlag(ItemAcceptsInputMethod, true);
+    m_layout_writer.setMaxThreadCount(1);
     m_data.set_word_writer(std::make_unique<ReportWord>());
     m_data.reset_from_printer();
     m_tool.bind(&m_data);
@@ -53,6 +54,8 @@ WndReportClient::WndReportClient(QQuickItem* parent) : QQuickPaintedItem(parent)
 
 WndReportClient::~WndReportClient()
 {
+    // A layout being saved is written whole before the window goes.
+    m_layout_writer.waitForDone();
     stop_repeat();
     m_data.release_all();
 }

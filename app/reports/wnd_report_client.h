@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QQuickPaintedItem>
 #include <QString>
+#include <QThreadPool>
 
 class WndReportClient : public QQuickPaintedItem, public ReportDataOwner {
     Q_OBJECT
@@ -57,8 +58,12 @@ public:
     Q_INVOKABLE bool delete_ana();
     Q_INVOKABLE bool delete_all_ana();
     Q_INVOKABLE bool delete_cur_com();
+    // Layouts are written on a thread of their own, in the order saved, and
+    // each save ends with sig_layout_saved. False: no layout file is open.
     Q_INVOKABLE bool save_dot();
     Q_INVOKABLE bool open_word_dot(QString str_dot_path);
+    // 1 (.doc) and 2 (.dot): the report was saved; 3 (.xml): the layout's
+    // save began; 0: failed.
     Q_INVOKABLE int save_word_dot(QString str_dot_path);
     // How many values the last document saved shortened, as a line; empty for none.
     Q_INVOKABLE QString get_cut_note() const;
@@ -111,6 +116,9 @@ signals:
     void sig_update_com_property(int n_cur_count, int n_same_type);
     void sig_update_com_position();
     void sig_update_com_table_font(bool b_cell);
+    // A layout save ended; b_save_as: it was saved under a new name, which
+    // is the open layout's once saved.
+    void sig_layout_saved(bool b_saved, bool b_save_as, QString str_name);
 
 protected:
     void geometryChanged(const QRectF& new_geometry, const QRectF& old_geometry) override;
@@ -133,6 +141,8 @@ protected:
                            const QJsonObject& font) override;
 
 private:
+    // Writes the layout as it is now to path on the writer's thread.
+    void save_layout_later(const QString& path, bool save_as);
     // Scrolling (wnd_report_client_scroll.cpp).
     void update_scroll_geometry();
     void layout_pages();
@@ -163,4 +173,5 @@ private:
     ReportData m_data;
     QString m_layout_path;
     QString m_report_path;
+    QThreadPool m_layout_writer;  // one thread: saves end in the order begun
 };

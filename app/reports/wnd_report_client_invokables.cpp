@@ -64,7 +64,23 @@ bool WndReportClient::delete_cur_com()
 bool WndReportClient::save_dot()
 {
     if (m_layout_path.isEmpty()) return false;
-    return m_data.save_layout(m_layout_path);
+    save_layout_later(m_layout_path, false);
+    return true;
+}
+
+void WndReportClient::save_layout_later(const QString& path, bool save_as)
+{
+    const QByteArray bytes = m_data.layout_bytes();
+    m_layout_writer.start([this, path, save_as, bytes] {
+        const bool saved = ReportData::write_layout(path, bytes);
+        QMetaObject::invokeMethod(
+            this,
+            [this, path, save_as, saved] {
+                if (saved && save_as) m_layout_path = path;
+                emit sig_layout_saved(saved, save_as, get_file_name(path));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 bool WndReportClient::open_word_dot(QString str_dot_path)
@@ -98,8 +114,7 @@ int WndReportClient::save_word_dot(QString str_dot_path)
         return 2;
     }
     if (suffix == QLatin1String("xml")) {
-        if (!m_data.save_layout(path)) return 0;
-        m_layout_path = path;
+        save_layout_later(path, true);
         return 3;
     }
     qCWarning(lc_report) << "save_word_dot: unknown kind of file" << path;

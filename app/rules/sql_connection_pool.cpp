@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QMutexLocker>
+#include <QObject>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -111,6 +112,8 @@ void SqlConnectionPool::release(QSqlDatabase* connection)
 
 void SqlConnectionPool::close_all()
 {
+    // A beat in progress finishes first: its connection is closed below.
+    stop_beat_thread();
     std::vector<std::unique_ptr<Slot>> taken;
     {
         QMutexLocker lock(&m_mutex);
@@ -157,6 +160,46 @@ bool SqlConnectionPool::heartbeat()
         open_logged(*db);
     }
     return false;
+}
+
+bool SqlConnectionPool::heartbeat_later()
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_beat_thread) {
+        m_beat_thread = std::make_unique<QThread>();
+        m_beat_thread->setObjectName(QStringLiteral("database heartbeat"));
+        m_beat_context = new QObject();
+        m_beat_context->moveToThread(m_beat_thread.get());
+        m_beat_thread->start();
+    }
+    if (!m_beating.exchange(true)) {
+        QMetaObject::invokeMethod(
+            m_beat_context,
+            [this] {
+                m_last_beat.store(heartbeat());
+                m_beating.store(false);
+            },
+            Qt::QueuedConnection);
+    }
+    return m_last_beat.load();
+}
+
+void SqlConnectionPool::stop_beat_thread()
+{
+    std::unique_ptr<QThread> thread;
+    QObject* context = nullptr;
+    {
+        QMutexLocker lock(&m_mutex);
+        thread.swap(m_beat_thread);
+        std::swap(context, m_beat_context);
+    }
+    if (thread) {
+        thread->quit();
+        thread->wait();
+        delete context;
+    }
+    // A beat still queued when the thread stopped never runs.
+    m_beating.store(false);
 }
 
 QString SqlConnectionPool::database_path() const

@@ -7,9 +7,11 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
+class QObject;
 class QThread;
 
 class SqlConnectionPool {
@@ -40,6 +42,11 @@ public:
     // and true answered. False when no open connection could be had or the
     // statement failed; a broken connection is reopened for the next beat.
     bool heartbeat();
+    // Runs heartbeat on the pool's own thread and answers at once, so that
+    // the caller (the main window's timer) never waits for the disk; no
+    // beat is started while one still runs. Answers the last finished
+    // beat's answer, true before the first.
+    bool heartbeat_later();
 
     QString database_path() const;
 
@@ -48,12 +55,18 @@ private:
     SqlConnectionPool() = default;
     Slot* find_slot(const QSqlDatabase* connection) const;
     Slot* find_slot_by_name(const QString& name) const;
+    void stop_beat_thread();
 
     mutable QMutex m_mutex;
     QString m_database_name = QStringLiteral("basic-database");
     std::vector<std::unique_ptr<Slot>> m_slots;
     QList<Slot*> m_free;
     int m_on_demand = 0;
+    // Where heartbeat_later runs: started on first use, stopped by close_all.
+    std::unique_ptr<QThread> m_beat_thread;
+    QObject* m_beat_context = nullptr;  // lives on m_beat_thread
+    std::atomic<bool> m_beating{false};
+    std::atomic<bool> m_last_beat{true};
 };
 
 // Takes a connection for one operation and opens it when it is not open;

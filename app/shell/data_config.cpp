@@ -237,12 +237,15 @@ bool DataConfig::save_config(const std::function<bool()>& before_commit)
         qCWarning(lcShell, "cannot create the configuration folder %s", qPrintable(folder));
         return false;
     }
-    QByteArray bytes;
+    QJsonObject settings;
     {
+        // A shared copy: the text is made without the lock the GUI thread's
+        // getters take.
         QMutexLocker lock(&m_mutex);
         m_settings.insert(kHistoryKey, m_history);
-        bytes = QJsonDocument(m_settings).toJson(QJsonDocument::Indented);
+        settings = m_settings;
     }
+    const QByteArray bytes = QJsonDocument(settings).toJson(QJsonDocument::Indented);
     const QString path = folder + QStringLiteral("/config.json");
     vy::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {

@@ -62,7 +62,7 @@ GlobalFunction::GlobalFunction(QObject* parent) : QObject(parent) {}
 
 bool GlobalFunction::set_mysql_heart()
 {
-    return SqlConnectionPool::instance()->heartbeat();
+    return SqlConnectionPool::instance()->heartbeat_later();
 }
 
 QPoint GlobalFunction::get_mouse_pos() const

@@ -27,7 +27,9 @@ class GlobalFunction : public QObject {
 public:
     explicit GlobalFunction(QObject* parent = nullptr);
 
-    // Database keep-alive; the main window calls it every 10 seconds.
+    // Database keep-alive; the main window calls it every 10 seconds. The
+    // write runs on the connection pool's thread, the answer is the last
+    // beat's.
     Q_INVOKABLE bool set_mysql_heart();
     Q_INVOKABLE QPoint get_mouse_pos() const;
     // Available (without task bars) and full geometry of the screen chosen

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "camera_sim.h"
+#include "harness_sim.h"
 #include "sources/ir_net_device.h"
 #include "wirereel.h"
 
@@ -35,7 +36,7 @@ inline bool start_pattern_camera(camsim::CameraSim& sim, int width = 160, int he
 }
 
 struct LiveCamera {
-    camsim::CameraSim sim;
+    roadtest::HarnessSim<camsim::CameraSim> sim;
     std::unique_ptr<IRNetDevice> device;
 
     // True once frames arrive. `Device` may be a test's own kind of camera

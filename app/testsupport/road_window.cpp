@@ -1,5 +1,8 @@
 #include "road_window.h"
 
+#include "gui_watchdog.h"
+#include "shell/app_shell.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -13,7 +16,17 @@
 
 namespace roadtest {
 
-RoadWindow::RoadWindow(QQuickWindow* window) : m_window(window) {}
+RoadWindow::RoadWindow(QQuickWindow* window) : m_window(window)
+{
+    GuiWatchdog::start();
+}
+
+bool RoadWindow::load_main_window(AppShell& shell, const QUrl& url)
+{
+    GuiWatchdog::start();
+    HarnessPhase harness("loading the main window's QML");
+    return url.isEmpty() ? shell.load_main_window() : shell.load_main_window(url);
+}
 
 RoadWindow::~RoadWindow()
 {
@@ -24,6 +37,7 @@ RoadWindow::~RoadWindow()
 
 bool RoadWindow::load(QQmlEngine* engine, const QUrl& url, int width, int height)
 {
+    HarnessPhase harness("loading a window's QML");
     QQmlComponent component(engine, url);
     if (component.isError()) {
         qWarning("RoadWindow: %s", qPrintable(component.errorString()));
@@ -59,9 +73,12 @@ bool RoadWindow::show(const QSize& size)
     if (m_window == nullptr) {
         return false;
     }
-    m_window->show();
-    if (!QTest::qWaitForWindowExposed(m_window.data())) {
-        return false;
+    {
+        HarnessPhase harness("showing the window the first time");
+        m_window->show();
+        if (!QTest::qWaitForWindowExposed(m_window.data())) {
+            return false;
+        }
     }
     if (size.isValid()) {
         m_window->resize(size);
@@ -320,6 +337,7 @@ QString RoadWindow::save_screen(QQuickWindow* window, const QString& test, const
     if (window == nullptr) {
         return QString();
     }
+    HarnessPhase harness("taking a screenshot");
     // The offscreen platform's backing store does not hand its picture to the
     // software renderer's grab; its screen grab reads the same backing store.
     QImage picture = window->grabWindow();

@@ -1,6 +1,8 @@
 // Drives a real window of the program in a road test: finds its items by
 // objectName, sends mouse and key events the way a user would, waits on
 // conditions and saves screenshots to build/screens/<test>-<step>.png.
+// Every road test runs under the GUI thread's watchdog (gui_watchdog.h),
+// started with the first RoadWindow.
 #pragma once
 
 #include <QPointF>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class AppShell;
 class QQmlEngine;
 
 namespace roadtest {
@@ -34,6 +37,10 @@ public:
     bool load(QQmlEngine* engine, const QUrl& url, int width = 800, int height = 600);
 
     QQuickWindow* window() const { return m_window; }
+
+    // Loads the program's main window into the shell (the QML at url when
+    // given), a harness phase for the watchdog.
+    static bool load_main_window(AppShell& shell, const QUrl& url = QUrl());
 
     // Shows the window and waits until it is exposed; a valid size is given to
     // the window first (the offscreen screen is only 800 x 600).

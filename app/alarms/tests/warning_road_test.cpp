@@ -107,7 +107,7 @@ void WarningRoadTest::warning_condition_met_then_cleared()
     QVERIFY(snaps.isValid());
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1084, 700)));
     QVariant ok;
@@ -242,7 +242,7 @@ void WarningRoadTest::player_condition_met_while_playing()
     const QString sample = QDir::current().absoluteFilePath("samples/sample.irv");
     if (!QFile::exists(sample)) QSKIP("samples were not generated");
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     QVERIFY(QMetaObject::invokeMethod(road.find_object("start_page"), "open_file", Q_ARG(QVariant, sample),

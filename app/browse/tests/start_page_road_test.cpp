@@ -74,7 +74,7 @@ void StartPageRoadTest::initTestCase()
 void StartPageRoadTest::start_page_browse_and_open()
 {
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show());
     QObject* page = road.find_object("start_page");
@@ -256,7 +256,7 @@ void StartPageRoadTest::stored_folder_in_view_and_names_as_tips()
     file.close();
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show());
     QTRY_COMPARE(QQmlProperty::read(road.find_object("area_computer_path"), "ms_select_path").toString(), target);
@@ -311,7 +311,7 @@ void StartPageRoadTest::a_large_folder_reaches_its_end_by_keys()
         QVERIFY(::link(sample.constData(), QFile::encodeName(name).constData()) == 0);
     }
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show());
     QObject* page = road.find_object("start_page");

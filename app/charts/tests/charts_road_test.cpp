@@ -202,7 +202,7 @@ private:
 void ChartsRoadTest::charts_profile_and_histogram_of_a_picture()
 {
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1700, 1000)));
     QObject* client = road.find_object("wnd_client");
@@ -450,7 +450,7 @@ void ChartsRoadTest::charts_trends_opened_in_the_player_window()
     const QString path = out.filePath("furnace.irv");
     QVERIFY(QFile::copy(QDir::current().absoluteFilePath("samples/sample.irv"), path));
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1400, 900)));
     QObject* start_page = road.find_object("start_page");

@@ -73,9 +73,18 @@ Item {
     function save() {
         if (!id_toolbar.bSaveEnabled)
             return
-        var name = id_report.get_dot_name()
-        show_tip((id_report.save_dot() ? ItemCommonText.strSaveTemplateSuccessfully
-                                              : ItemCommonText.strSaveTemplateError).arg(name))
+        // The answer comes with sig_layout_saved.
+        if (!id_report.save_dot())
+            show_tip(ItemCommonText.strSaveTemplateError.arg(id_report.get_dot_name()))
+    }
+    function layout_saved(saved, saveAs, name) {
+        if (!saveAs)
+            show_tip((saved ? ItemCommonText.strSaveTemplateSuccessfully : ItemCommonText.strSaveTemplateError).arg(name))
+        else if (saved) {
+            id_toolbar.bSaveEnabled = true
+            show_message(ItemCommonText.strSaveTemplateSuccessfully.arg(name))
+        } else
+            show_message(ItemCommonText.strSaveReportError.arg(name))
     }
 
     function press_btn(id, checked) {
@@ -122,15 +131,13 @@ Item {
     function save_layout_as(url, folder) {
         DataConfig.str_report_save_path = folder
         var name = id_report.get_file_name(decodeURIComponent(url))
+        // A layout (3) answers with sig_layout_saved.
         var n = id_report.save_word_dot(url)
-        if (n === 3) {
-            id_toolbar.bSaveEnabled = true
-            show_message(ItemCommonText.strSaveTemplateSuccessfully.arg(name))
-        } else if (n === 1 || n === 2) {
+        if (n === 1 || n === 2) {
             strSavedName = name
             var note = id_report.get_cut_note()
             id_choose.show_choose_box(id_page, (note ? note + "\n" : "") + ItemCommonText.strSaveReportSuccessfullyAndOpen.arg(name))
-        } else {
+        } else if (n !== 3) {
             show_message(ItemCommonText.strSaveReportError.arg(name))
         }
     }
@@ -217,6 +224,7 @@ Item {
                             mouse.accepted = false
                         }
                     }
+                    onSig_layout_saved: id_page.layout_saved(b_saved, b_save_as, str_name)
                     onSig_show_com_menu: {
                         var pos = GlobalFunction.get_mouse_pos()
                         var at = id_page.mapFromGlobal(pos.x, pos.y)

@@ -4,6 +4,7 @@
 #include "batch_pictures.h"
 #include "message_guard.h"
 #include "opened_urls.h"
+#include "gui_watchdog.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
 #include "sources/ir_image.h"
@@ -98,7 +99,7 @@ private:
 void BatchRoadTest::report_and_batch_analysis()
 {
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 800)));
     QObject* page = road.find_object("start_page");
@@ -199,16 +200,19 @@ void BatchRoadTest::long_batches_stop_midway()
     QStringList files;
     QVariantList urls;
     QVariantList records;
-    for (int i = 0; i < kCount; ++i) {
-        const QString path = folder + QString("/S%1-A-T-D-P-A.jpg").arg(i, 3, 10, QLatin1Char('0'));
-        QVERIFY(QFile::copy(m_pictures[1].path, path));
-        files << path;
-        urls << QUrl::fromLocalFile(path).toString();
-        records << QVariantMap{{"strPicPath", path}, {"strPicName", QFileInfo(path).fileName()}};
+    {
+        roadtest::HarnessPhase copying("copying the test's pictures");
+        for (int i = 0; i < kCount; ++i) {
+            const QString path = folder + QString("/S%1-A-T-D-P-A.jpg").arg(i, 3, 10, QLatin1Char('0'));
+            QVERIFY(QFile::copy(m_pictures[1].path, path));
+            files << path;
+            urls << QUrl::fromLocalFile(path).toString();
+            records << QVariantMap{{"strPicPath", path}, {"strPicName", QFileInfo(path).fileName()}};
+        }
     }
     const QByteArray original = digest_of(files[0]);
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 800)));
     QObject* batching = road.find_object("batching_file");

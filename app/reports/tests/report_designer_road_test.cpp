@@ -138,7 +138,7 @@ void ReportDesignerRoadTest::initTestCase()
     QVERIFY(QDir().mkpath(m_root));
     QVERIFY(batch_pictures::make_picture(m_root, 0, m_picture));
     m_shell = std::make_unique<AppShell>();
-    QVERIFY(m_shell->load_main_window());
+    QVERIFY(RoadWindow::load_main_window(*m_shell));
     m_road = std::make_unique<RoadWindow>(m_shell->main_window());
     QVERIFY(m_road->show(QSize(1280, 900)));
     QVERIFY(open_designer());

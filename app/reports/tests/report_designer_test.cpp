@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
@@ -83,6 +84,17 @@ QByteArray read_file(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// How the layout save that `begin` starts ends: 1 saved, 0 failed, -1 it
+// did not begin or never ended.
+int layout_save_ends(WndReportClient* item, const std::function<bool()>& begin)
+{
+    QSignalSpy ended(item, &WndReportClient::sig_layout_saved);
+    if (!begin() || !ended.wait(30000)) {
+        return -1;
+    }
+    return ended.at(0).at(0).toBool() ? 1 : 0;
 }
 
 }  // namespace
@@ -514,7 +526,7 @@ void ReportDesignerTest::layouts_save_and_reopen()
     designer.add(ReportComBase::kTypeTable, QRect(20, 20, 200, 80));
     designer.add(ReportComBase::kTypeText, QRect(250, 20, 100, 40));
     designer.add(ReportComBase::kTypeMark, QRect(20, 300, 22, 22));
-    QCOMPARE(designer.item->save_word_dot(url), 3);
+    QCOMPARE(layout_save_ends(designer.item, [&] { return designer.item->save_word_dot(url) == 3; }), 1);
     QCOMPARE(designer.item->layout_path(), path);
     QCOMPARE(designer.item->get_dot_name(), QString("my layout.xml"));
     const QByteArray saved = read_file(path);
@@ -531,7 +543,7 @@ void ReportDesignerTest::layouts_save_and_reopen()
         QCOMPARE(reopened.data()->coms().at(i)->rect(), designer.data()->coms().at(i)->rect());
     }
     // Saving the reopened layout writes the same file again.
-    QVERIFY(reopened.item->save_dot());
+    QCOMPARE(layout_save_ends(reopened.item, [&] { return reopened.item->save_dot(); }), 1);
     QCOMPARE(read_file(path), saved);
 
     // A file that is not a layout leaves the open one and its path alone.
@@ -561,7 +573,7 @@ void ReportDesignerTest::layouts_replace_the_file_whole()
 
     Designer designer;
     designer.add(ReportComBase::kTypeText, QRect(20, 20, 80, 30));
-    QCOMPARE(designer.item->save_word_dot(path), 3);
+    QCOMPARE(layout_save_ends(designer.item, [&] { return designer.item->save_word_dot(path) == 3; }), 1);
     QVERIFY(read_file(path).contains("<Report"));
     QCOMPARE(read_file(link), QByteArray("old layout"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
@@ -570,7 +582,7 @@ void ReportDesignerTest::layouts_replace_the_file_whole()
     const QString folder_path = dir.filePath("folder.xml");
     QVERIFY(QDir().mkdir(folder_path));
     m_guard.expect(QRegularExpression("save_layout: cannot write"));
-    QCOMPARE(designer.item->save_word_dot(folder_path), 0);
+    QCOMPARE(layout_save_ends(designer.item, [&] { return designer.item->save_word_dot(folder_path) == 3; }), 0);
     QCOMPARE(designer.item->layout_path(), path);
 }
 

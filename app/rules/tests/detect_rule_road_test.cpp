@@ -310,7 +310,7 @@ void DetectRuleRoadTest::rule_chosen_in_main_window_fills_alarm_panel()
     sql->modify_detect_rule(id, "", "[{\"ana_alias\":\"R01\",\"ana_str\":\"R:10,10;90,90;-0\"}]");
     sql->insert_rule_formula(QJsonObject{{"detect_rules_id", id}, {"fault_degree_id", 1}, {"formula", "R01:Max > 1"}});
     sql->insert_rule_formula(QJsonObject{{"detect_rules_id", id}, {"fault_degree_id", 3}, {"formula", "R01:Avg > 500"}});
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     m_road = &road;
     QVERIFY(road.show());

@@ -27,6 +27,7 @@ private slots:
     void pool_heartbeat_writes_row_one();
     void pool_heartbeat_fails_without_database();
     void pool_heartbeat_does_not_wait_for_a_writer();
+    void pool_heartbeat_later_writes_on_the_pools_thread();
     void template_copied_once_and_writable();
 
 private:
@@ -133,6 +134,40 @@ void SqlConnectionPoolTest::pool_heartbeat_does_not_wait_for_a_writer()
     QSqlQuery after(*again.open_connection());
     QVERIFY(after.exec(QStringLiteral("PRAGMA busy_timeout")) && after.next());
     QCOMPARE(after.value(0).toInt(), waits_ms);
+}
+
+void SqlConnectionPoolTest::pool_heartbeat_later_writes_on_the_pools_thread()
+{
+    SqlConnectionPool* pool = SqlConnectionPool::instance();
+    auto stamp = [this] {
+        return rule_db_scalar(m_db.path(), QStringLiteral("SELECT heartbeat_time FROM t_heartbeat WHERE id = 1")).toString();
+    };
+    const QString before = stamp();
+    // Another connection in the midst of a write: the beats leave the row
+    // and answer true.
+    QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+    writer.setDatabaseName(m_db.path());
+    QVERIFY(writer.open());
+    QSqlQuery write(writer);
+    QVERIFY(write.exec(QStringLiteral("BEGIN IMMEDIATE")));
+    for (int beat = 0; beat < 3; ++beat) {
+        QVERIFY(pool->heartbeat_later());
+    }
+    QVERIFY(write.exec(QStringLiteral("ROLLBACK")));
+    write = QSqlQuery();
+    writer.close();
+    writer = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+    // A beat once the writer is gone stamps the row, through a connection
+    // made on the pool's thread (Connect04): this thread's second one is
+    // Connect05.
+    QTRY_VERIFY_WITH_TIMEOUT(pool->heartbeat_later() && stamp() != before, 30000);
+    QVERIFY(QDateTime::fromString(stamp(), QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid());
+    PooledConnection first;
+    PooledConnection second;
+    QCOMPARE(first.open_connection()->connectionName(), QStringLiteral("Connect01"));
+    QCOMPARE(second.open_connection()->connectionName(), QStringLiteral("Connect05"));
+    // close_all (the fixture's cleanup) stops the thread; open starts it again.
 }
 
 void SqlConnectionPoolTest::template_copied_once_and_writable()

@@ -1,5 +1,6 @@
 // The common controls and styles load without a QML warning, and their
 // behaviour as a user meets it.
+#include "gui_watchdog.h"
 #include "message_guard.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
@@ -78,7 +79,7 @@ void CommonQmlTest::initTestCase()
 {
     m_guard.install();
     m_shell = std::make_unique<AppShell>();
-    QVERIFY(m_shell->load_main_window(QUrl::fromLocalFile(QStringLiteral(PYRAVUE_TEST_DIR "/common_controls.qml"))));
+    QVERIFY(RoadWindow::load_main_window(*m_shell, QUrl::fromLocalFile(QStringLiteral(PYRAVUE_TEST_DIR "/common_controls.qml"))));
     m_road = std::make_unique<RoadWindow>(m_shell->main_window());
     QVERIFY(m_road->show());
     QVERIFY(!m_road->save_screen(QStringLiteral("common_controls"), QStringLiteral("all")).isEmpty());
@@ -296,8 +297,13 @@ void CommonQmlTest::common_lists_reach_their_end()
     QFETCH(QString, view);
     QFETCH(QString, item);
     constexpr int kCount = 40;
-    QQmlComponent component(m_shell->engine(), QUrl(QStringLiteral("qrc:/qml/") + file));
-    std::unique_ptr<QQuickItem> list(qobject_cast<QQuickItem*>(component.create()));
+    std::unique_ptr<QQuickItem> list;
+    QQmlComponent component(m_shell->engine());
+    {
+        roadtest::HarnessPhase loading("loading the list's QML");
+        component.loadUrl(QUrl(QStringLiteral("qrc:/qml/") + file));
+        list.reset(qobject_cast<QQuickItem*>(component.create()));
+    }
     QVERIFY2(list != nullptr, qPrintable(component.errorString()));
     list->setParentItem(m_road->window()->contentItem());
     list->setZ(100);

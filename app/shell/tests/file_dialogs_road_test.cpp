@@ -206,7 +206,7 @@ void FileDialogsRoadTest::file_dialogs_each_purpose_in_one_run()
         (config->*set)(out.path());
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     m_over = road.window();

@@ -15,6 +15,7 @@
 // window is photographed:
 // build/screens/languages-<language>-<step>[-<window>][-end].png.
 #include "camera_sim.h"
+#include "harness_sim.h"
 #include "language_texts.h"
 #include "message_guard.h"
 #include "road_window.h"
@@ -291,7 +292,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
     const QString samples = QCoreApplication::applicationDirPath() + QStringLiteral("/samples/");
     QVERIFY(QFile::copy(samples + "sample.jpg", files + "/sample.jpg"));
     QVERIFY(QFile::copy(samples + "sample.irv", files + "/sample.irv"));
-    camsim::CameraSim camera;
+    roadtest::HarnessSim<camsim::CameraSim> camera;
     camsim::CamsimOptions options;
     options.address = "auto";
     options.source = "pattern";
@@ -322,7 +323,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
                                                      {"formula", QStringLiteral("R01:Max > %1").arg(40 + degree)},
                                                      {"des_of_formula", names}}) > 0);
     }
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     // Each language is offered in its own name.
     const QStringList language_names =
         QQmlProperty::read(RoadWindow(shell.main_window()).find_object(QStringLiteral("wnd_setting")), "languageNames")

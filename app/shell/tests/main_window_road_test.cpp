@@ -1,5 +1,6 @@
 // Road test of the main window: the real main.qml with the real start-up
 // objects, offscreen, driven by mouse the way a user would.
+#include "gui_watchdog.h"
 #include "message_guard.h"
 #include "road_window.h"
 #include "rules/sql_connection_pool.h"
@@ -81,7 +82,7 @@ void MainWindowRoadTest::main_window_languages_settings_about_and_exit()
 {
     QFile::remove(config_file());
     auto shell = std::make_unique<AppShell>();
-    QVERIFY(shell->load_main_window());
+    QVERIFY(RoadWindow::load_main_window(*shell));
     RoadWindow road(shell->main_window());
     QVERIFY(road.show());
     QQuickWindow* window = road.window();
@@ -157,7 +158,7 @@ void MainWindowRoadTest::main_window_tells_of_unreadable_settings_once()
     }
     m_guard.expect(QRegularExpression(QStringLiteral("cannot be read")));
     auto shell = std::make_unique<AppShell>();
-    QVERIFY(shell->load_main_window());
+    QVERIFY(RoadWindow::load_main_window(*shell));
     RoadWindow road(shell->main_window());
     QVERIFY(road.show());
     const QStringList aside = QFileInfo(config_file()).dir().entryList({QStringLiteral("config.json.unreadable-*")});
@@ -183,7 +184,7 @@ void MainWindowRoadTest::main_window_tells_of_unreadable_settings_once()
 void MainWindowRoadTest::main_window_tabs_open_reuse_and_close()
 {
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show());
     DataConfig::instance()->set_language_type(1);
@@ -262,7 +263,7 @@ void MainWindowRoadTest::main_window_tabs_open_reuse_and_close()
 void MainWindowRoadTest::main_window_status_bar_resize_and_widths()
 {
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show());
     QQuickWindow* window = road.window();
@@ -314,7 +315,7 @@ void MainWindowRoadTest::main_window_status_bar_resize_and_widths()
 void MainWindowRoadTest::main_window_heartbeat_stamps_database()
 {
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     const QString path = SqlConnectionPool::instance()->database_path();
     QVERIFY(QFileInfo(path).isFile());
     auto stamp = [&path] {
@@ -339,15 +340,22 @@ void MainWindowRoadTest::main_window_heartbeat_stamps_database()
     QVERIFY(timer->property("running").toBool());
     QCOMPARE(timer->property("interval").toInt(), 10000);
     QVERIFY(QMetaObject::invokeMethod(timer, "triggered"));
-    const QString after = stamp();
-    QVERIFY2(after >= start && QDateTime::fromString(after, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid(),
-             qPrintable(after));
+    // The write is done on the pool's thread, the GUI thread goes on.
+    QString after;
+    QVERIFY(RoadWindow::wait_for(
+        [&] {
+            roadtest::HarnessPhase reading("the test reads the database");
+            after = stamp();
+            return after >= start;
+        },
+        30000));
+    QVERIFY2(QDateTime::fromString(after, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid(), qPrintable(after));
 }
 
 void MainWindowRoadTest::title_bar_tabs_drag_and_narrow_window()
 {
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show());
     QQuickWindow* window = road.window();
@@ -463,7 +471,7 @@ void MainWindowRoadTest::shutdown_destroys_items_before_services()
     ConfigUser::s_destroyed = 0;
     {
         AppShell shell;
-        QVERIFY(shell.load_main_window(QUrl::fromLocalFile(qml)));
+        QVERIFY(RoadWindow::load_main_window(shell, QUrl::fromLocalFile(qml)));
     }
     QCOMPARE(ConfigUser::s_destroyed, 2);
     QVERIFY(ConfigUser::s_config_alive_at_destruction);

@@ -103,7 +103,7 @@ void TemperatureFieldsTest::initTestCase()
 {
     m_guard.install();
     m_shell = std::make_unique<AppShell>();
-    QVERIFY(m_shell->load_main_window(QUrl::fromLocalFile(QStringLiteral(PYRAVUE_TEST_DIR "/temperature_fields.qml"))));
+    QVERIFY(RoadWindow::load_main_window(*m_shell, QUrl::fromLocalFile(QStringLiteral(PYRAVUE_TEST_DIR "/temperature_fields.qml"))));
     m_road = std::make_unique<RoadWindow>(m_shell->main_window());
     QVERIFY(m_road->show());
 }

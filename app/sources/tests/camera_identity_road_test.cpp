@@ -160,13 +160,13 @@ void CameraIdentityRoadTest::cameras_told_apart_by_address_and_serial()
     // Two cameras with one serial number, one with none, one whose serial
     // number turns text around and breaks its line.
     const std::vector<std::string> serials = {"SN-SAME", "SN-SAME", "", "rec\xE2\x80\xAEvri.exe\nX-0123456789"};
-    std::vector<std::unique_ptr<camsim::CameraSim>> cameras;
+    std::vector<std::unique_ptr<roadtest::HarnessSim<camsim::CameraSim>>> cameras;
     QStringList addresses;
     for (const std::string& serial : serials) {
         camsim::CamsimOptions options = test_camera_options(true);
         options.serial_set = true;
         options.serial = serial;
-        cameras.push_back(std::make_unique<camsim::CameraSim>());
+        cameras.push_back(std::make_unique<roadtest::HarnessSim<camsim::CameraSim>>());
         std::string error;
         QVERIFY2(cameras.back()->start(options, &error), error.c_str());
         addresses << QString::fromStdString(cameras.back()->address());
@@ -174,7 +174,7 @@ void CameraIdentityRoadTest::cameras_told_apart_by_address_and_serial()
     qputenv("PYRAVUE_DISCOVERY_ADDRESSES", addresses.join(",").toLatin1());
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     QObject* title = road.find_object("title_bar");
@@ -311,7 +311,7 @@ void CameraIdentityRoadTest::cameras_told_apart_by_address_and_serial()
 void CameraIdentityRoadTest::a_search_nobody_answers_says_so()
 {
     // A free loopback address: a camera started there, then stopped.
-    camsim::CameraSim camera;
+    roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(camera.start(test_camera_options(true), &error), error.c_str());
     const QString address = QString::fromStdString(camera.address());
@@ -319,7 +319,7 @@ void CameraIdentityRoadTest::a_search_nobody_answers_says_so()
     qputenv("PYRAVUE_DISCOVERY_ADDRESSES", address.toLatin1());
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     QVERIFY(RoadWindow::click(road.find_item("page_camera")));

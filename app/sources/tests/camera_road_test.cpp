@@ -32,6 +32,7 @@
 //   request pending and its timers keep ticking; a device that never
 //   answers ends in a message.
 #include "browse/model_ir_info.h"
+#include "harness_sim.h"
 #include "head_simulator.h"
 #include "message_guard.h"
 #include "picture_pixels.h"
@@ -231,7 +232,7 @@ bool shows_sensors(QQuickItem* sensor, const float (&values)[8])
 bool camera_sends_frames(camsim::CameraSim& camera, uint64_t frames)
 {
     const uint64_t sent = camera.stats().frames;
-    return camera.wait_for([&](const camsim::CamsimStats& s) { return s.frames >= sent + frames; });
+    return camera_reaches(camera, [&](const camsim::CamsimStats& s) { return s.frames >= sent + frames; });
 }
 
 // A few frames of a camera of this size, recorded through its document as
@@ -241,7 +242,7 @@ bool record_camera(const QString& path, int width, int height, int frames)
     camsim::CamsimOptions options = test_camera_options();
     options.width = width;
     options.height = height;
-    camsim::CameraSim camera;
+    roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     void* stream = nullptr;
     void* doc = nullptr;
@@ -338,8 +339,8 @@ void CameraRoadTest::edition_names()
 
 void CameraRoadTest::discover_open_record_close()
 {
-    camsim::CameraSim first;
-    camsim::CameraSim second;
+    roadtest::HarnessSim<camsim::CameraSim> first;
+    roadtest::HarnessSim<camsim::CameraSim> second;
     std::string error;
     QVERIFY2(start_test_camera(first, &error, true), error.c_str());
     QVERIFY2(start_test_camera(second, &error, true), error.c_str());
@@ -349,7 +350,7 @@ void CameraRoadTest::discover_open_record_close()
     qputenv("PYRAVUE_DISCOVERY_ADDRESSES", (first_address + "," + second_address).toLatin1());
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     QObject* title = road.find_object("title_bar");
@@ -431,14 +432,14 @@ void CameraRoadTest::discover_open_record_close()
 
 void CameraRoadTest::controls_reach_the_camera()
 {
-    camsim::CameraSim camera;
+    roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(start_test_camera(camera, &error, true), error.c_str());
     const QString address = QString::fromStdString(camera.address());
     qputenv("PYRAVUE_DISCOVERY_ADDRESSES", address.toLatin1());
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     QQuickWindow* window = road.window();
@@ -564,11 +565,11 @@ void CameraRoadTest::controls_reach_the_camera()
 
 void CameraRoadTest::picture_copy_rotation_palette_panels_alarm()
 {
-    camsim::CameraSim camera;
+    roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(start_test_camera(camera, &error), error.c_str());
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     WndIRShow* view = nullptr;
@@ -646,7 +647,7 @@ void CameraRoadTest::picture_copy_rotation_palette_panels_alarm()
     QVERIFY(!road.save_screen("camera_road", "11-range-and-back").isEmpty());
 
     // A pan-tilt head answers: its panel and the whole alarm panel show.
-    headsim::HeadSimulator head;
+    roadtest::HarnessSim<headsim::HeadSimulator> head;
     QVERIFY(head.start());
     QQuickItem* ptz = road.find_item("ptz_ctrl");
     QVERIFY(QMetaObject::invokeMethod(ptz, "connect_ptz", Q_ARG(QVariant, QString("127.0.0.1:%1").arg(head.port()))));
@@ -730,12 +731,12 @@ void CameraRoadTest::cooled_camera_becomes_usable_when_its_detector_is_ready()
     camsim::CamsimOptions options = test_camera_options();
     options.hardware = "3.0.1";
     options.cooldown_ms = 3600 * 1000;
-    camsim::CameraSim camera;
+    roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(camera.start(options, &error), error.c_str());
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     WndIRShow* view = nullptr;
@@ -745,7 +746,7 @@ void CameraRoadTest::cooled_camera_becomes_usable_when_its_detector_is_ready()
     QVERIFY(cooling->isVisible());
     QVERIFY(source->is_wait_cold());
     // The camera's own readings, detector not ready, reach Ctrl+T.
-    QVERIFY(camera.wait_for([](const camsim::CamsimStats& s) { return s.sensor_packages >= 2 && s.frames >= 5; }));
+    QVERIFY(camera_reaches(camera, [](const camsim::CamsimStats& s) { return s.sensor_packages >= 2 && s.frames >= 5; }));
     road.window()->requestActivate();
     QVERIFY(RoadWindow::wait_for([&] { return QGuiApplication::focusWindow() == road.window(); }));
     QTest::keyClick(road.window(), Qt::Key_T, Qt::ControlModifier);
@@ -804,11 +805,11 @@ void CameraRoadTest::cooled_camera_becomes_usable_when_its_detector_is_ready()
 
 void CameraRoadTest::auto_keeps_the_picture_ranged_frame_after_frame()
 {
-    camsim::CameraSim camera;
+    roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(start_test_camera(camera, &error), error.c_str());
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     WndIRShow* view = nullptr;
@@ -889,11 +890,11 @@ void CameraRoadTest::broken_frames_show_no_temperature()
 {
     camsim::CamsimOptions options = test_camera_options();
     options.truncate_frames = true;
-    camsim::CameraSim camera;
+    roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(camera.start(options, &error), error.c_str());
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     WndIRShow* view = nullptr;
@@ -936,11 +937,11 @@ void CameraRoadTest::broken_frames_show_no_temperature()
 void CameraRoadTest::status_bar_follows_rotation_and_a_camera_of_another_size()
 {
     camsim::CamsimOptions options = test_camera_options();
-    camsim::CameraSim camera;
+    roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(camera.start(options, &error), error.c_str());
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     WndIRShow* view = nullptr;
@@ -984,7 +985,7 @@ void CameraRoadTest::clip_editor_size_label_follows_the_recording_shown()
     QVERIFY(record_camera(large, 320, 256, 6));
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     // The small recording opens in a player window, the large one joins it.
@@ -1035,9 +1036,9 @@ void CameraRoadTest::clip_editor_size_label_follows_the_recording_shown()
 
 void CameraRoadTest::slow_camera_opens_while_another_streams()
 {
-    camsim::CameraSim live;
-    camsim::CameraSim slow;
-    camsim::CameraSim mute;
+    roadtest::HarnessSim<camsim::CameraSim> live;
+    roadtest::HarnessSim<camsim::CameraSim> slow;
+    roadtest::HarnessSim<camsim::CameraSim> mute;
     std::string error;
     QVERIFY2(start_test_camera(live, &error), error.c_str());
     camsim::CamsimOptions options = test_camera_options();
@@ -1046,7 +1047,7 @@ void CameraRoadTest::slow_camera_opens_while_another_streams()
     options.answer_delay_ms = 3600 * 1000;
     QVERIFY2(mute.start(options, &error), error.c_str());
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     WndIRShow* live_view = open_camera_view(road, QString::fromStdString(live.address()));
@@ -1120,11 +1121,11 @@ void CameraRoadTest::slow_camera_opens_while_another_streams()
 
 void CameraRoadTest::stalled_camera_waits_and_comes_back()
 {
-    camsim::CameraSim camera;
+    roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(start_test_camera(camera, &error), error.c_str());
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     WndIRShow* view = nullptr;
@@ -1210,11 +1211,11 @@ void CameraRoadTest::late_answers_leave_the_window_live_data()
 void CameraRoadTest::late_answers_leave_the_window_live()
 {
     QFETCH(LateRequest, request);
-    camsim::CameraSim camera;
+    roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(start_test_camera(camera, &error), error.c_str());
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     WndIRShow* view = nullptr;

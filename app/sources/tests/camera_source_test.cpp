@@ -237,7 +237,7 @@ void CameraSourceTest::failed_open_leaves_nothing_behind()
 // not have is refused at once, sends nothing and changes nothing.
 void CameraSourceTest::hand_set_range_reaches_the_camera()
 {
-    camsim::CameraSim camera;
+    roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(start_test_camera(camera, &error), error.c_str());
     void* stream = nullptr;
@@ -279,13 +279,13 @@ void CameraSourceTest::camera_open_watch_drop_and_reconnect()
     options.width = 160;
     options.height = 120;
     options.fps = 25;
-    camsim::CameraSim camera;
+    roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(camera.start(options, &error), error.c_str());
     const QString address = QString::fromStdString(camera.address());
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     QObject* title = road.find_object("title_bar");

@@ -38,13 +38,13 @@ private:
 
 void CameraToolsRoadTest::camera_window_zoom_and_view_tools()
 {
-    camsim::CameraSim camera;
+    roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(start_test_camera(camera, &error), error.c_str());
     const QString address = QString::fromStdString(camera.address());
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     WndIRShow* view = open_camera_view(road, address);

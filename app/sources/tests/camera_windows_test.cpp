@@ -65,7 +65,7 @@ QString only_avi(const QString& folder)
 
 void CameraWindowsTest::close_streaming_camera_windows()
 {
-    camsim::CameraSim camera;
+    roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(start_test_camera(camera, &error), error.c_str());
     const QString address = QString::fromStdString(camera.address());
@@ -73,7 +73,7 @@ void CameraWindowsTest::close_streaming_camera_windows()
     QTemporaryDir records;
     QVERIFY(records.isValid());
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     QObject* title = road.find_object("title_bar");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "camera_sim.h"
+#include "harness_sim.h"
 #include "road_window.h"
 #include "sources/ir_net_device.h"
 #include "views/wnd_ir_show.h"
@@ -13,6 +14,7 @@
 #include <QQuickItem>
 #include <QVariant>
 
+#include <functional>
 #include <string>
 
 constexpr int kTestCameraFps = 25;
@@ -33,6 +35,14 @@ inline camsim::CamsimOptions test_camera_options(bool discovery = false)
 inline bool start_test_camera(camsim::CameraSim& camera, std::string* error, bool discovery = false)
 {
     return camera.start(test_camera_options(discovery), error);
+}
+
+// True once the predicate holds over the camera's stats; the event loop runs
+// meanwhile, as the camera's frames reach the windows through it.
+inline bool camera_reaches(camsim::CameraSim& camera,
+                           const std::function<bool(const camsim::CamsimStats&)>& predicate)
+{
+    return roadtest::RoadWindow::wait_for([&] { return predicate(camera.stats()); }, 20000);
 }
 
 // The view of the camera window once its camera connected (the window

@@ -125,10 +125,10 @@ void PageKeysRoadTest::keys_act_only_on_the_page_shown()
     if (!samples.exists("sample.jpg") || !samples.exists("sample.irv")) QSKIP("samples were not generated");
     QTemporaryDir out;
     QVERIFY(out.isValid());
-    std::vector<std::unique_ptr<camsim::CameraSim>> cameras;
+    std::vector<std::unique_ptr<roadtest::HarnessSim<camsim::CameraSim>>> cameras;
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     QObject* client = road.find_object("wnd_client");
@@ -148,7 +148,7 @@ void PageKeysRoadTest::keys_act_only_on_the_page_shown()
             QVERIFY(QFile::copy(samples.filePath("sample.irv"), folder + "/a.irv"));
             QVERIFY(call(title, "open_player_wnd", {folder + "/a.irv", folder}));
         } else {
-            cameras.push_back(std::make_unique<camsim::CameraSim>());
+            cameras.push_back(std::make_unique<roadtest::HarnessSim<camsim::CameraSim>>());
             QVERIFY(roadtest::start_pattern_camera(*cameras.back(), 160, 120, 5));
             QVERIFY(call(title, "open_net_device_wnd",
                          {QString::fromStdString(cameras.back()->address()), QString("camsim-%1").arg(nth), QString()}));

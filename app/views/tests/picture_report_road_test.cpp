@@ -5,6 +5,7 @@
 #include "office.h"
 #include "office_test_support.h"
 #include "opened_urls.h"
+#include "gui_watchdog.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
 #include "shell/data_config.h"
@@ -176,7 +177,7 @@ struct MainWindow {
 
     bool open()
     {
-        if (!shell.load_main_window()) return false;
+        if (!RoadWindow::load_main_window(shell)) return false;
         road = std::make_unique<RoadWindow>(shell.main_window());
         if (!road->show(QSize(1600, 900))) return false;
         client = road->find_object("wnd_client");
@@ -257,7 +258,12 @@ void PictureReportRoadTest::picture_window_report()
     }
     QCOMPARE(int(office_test::elements(body, office_test::kWp, "inline").size()), 1);
     QList<QByteArray> pages;
-    if (office_test::pdf_pages(document, out.path(), pages)) {
+    bool rendered = false;
+    {
+        roadtest::HarnessPhase harness("the test reads the report through a converter");
+        rendered = office_test::pdf_pages(document, out.path(), pages);
+    }
+    if (rendered) {
         QCOMPARE(pages.size(), 1);
         QVERIFY(pages[0].contains(values.texts[ReportFieldValues::kTitle].toUtf8()));
     } else {

@@ -253,7 +253,7 @@ void PictureWindowRoadTest::picture_window_open_draw_measure_rotate_save_reopen(
     QVERIFY(out.isValid());
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     // Wide enough that the whole picture shows beside the parameter panel.
     QVERIFY(road.show(QSize(1280, 860)));
@@ -473,7 +473,7 @@ void PictureWindowRoadTest::picture_window_folder_cursor_site_data_and_objects()
     }
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 800)));
 
@@ -646,7 +646,7 @@ void PictureWindowRoadTest::analysis_toolbar_reachable_in_every_language()
     const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
     if (!QFile::exists(sample)) QSKIP("samples were not generated");
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 800)));
     QVERIFY(open_picture(road.find_object("wnd_client"), sample));
@@ -691,7 +691,7 @@ void PictureWindowRoadTest::picture_window_add_modes_and_object_panel()
     QVERIFY(QFile::copy(sample, picture));
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     QVERIFY(open_picture(road.find_object("wnd_client"), picture));
@@ -866,7 +866,7 @@ void PictureWindowRoadTest::picture_window_sgcc_plain_voice_note_status_and_lang
     QVERIFY(QFile::copy(samples.filePath("sample_wall.jpg"), folder.filePath(names[2])));
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     // Tall enough that the whole property column shows without scrolling.
     QVERIFY(road.show(QSize(1280, 1000)));
@@ -1013,7 +1013,7 @@ void PictureWindowRoadTest::picture_window_steps_past_a_damaged_picture()
     QVERIFY(QFile::copy(samples.filePath("sample_wall.jpg"), folder.filePath(names[3])));
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 800)));
     QVERIFY(open_picture(road.find_object("wnd_client"), folder.filePath(names[1])));
@@ -1085,7 +1085,7 @@ void PictureWindowRoadTest::picture_window_steps_on_after_its_file_left()
         QVERIFY(QFile::copy(samples.filePath("sample.jpg"), folder.filePath(name)));
     }
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 800)));
     auto* dialogs = shell.main_window()->property("dialogFile").value<QObject*>();
@@ -1158,7 +1158,7 @@ void PictureWindowRoadTest::picture_window_view_state_stays_with_its_picture()
     QVERIFY(QFile::copy(samples.filePath("sample.jpg"), folder.filePath("b.jpg")));
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
     QVERIFY(open_picture(road.find_object("wnd_client"), folder.filePath("a.jpg")));
@@ -1276,7 +1276,7 @@ void PictureWindowRoadTest::unsaved_changes_ask_before_the_picture_goes()
     }
     const QString a = folder.filePath("1 a.jpg");
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 800)));
     QObject* client = road.find_object("wnd_client");
@@ -1397,7 +1397,7 @@ void PictureWindowRoadTest::parameter_fields_apply_what_they_show_or_say_why()
     const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
     if (!QFile::exists(sample)) QSKIP("samples were not generated");
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 800)));
     QVERIFY(open_picture(road.find_object("wnd_client"), sample));
@@ -1482,7 +1482,7 @@ void PictureWindowRoadTest::picture_fits_beside_the_rows_open_below()
     for (const QSize size : {QSize(800, 600), QSize(1600, 1000)}) {
         const QString step = QString::number(size.width());
         AppShell shell;
-        QVERIFY(shell.load_main_window());
+        QVERIFY(RoadWindow::load_main_window(shell));
         RoadWindow road(shell.main_window());
         QVERIFY(road.show(size));
         QVERIFY(open_picture(road.find_object("wnd_client"), sample));

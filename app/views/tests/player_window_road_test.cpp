@@ -162,7 +162,7 @@ void PlayerWindowRoadTest::player_window_open_play_pause_step_seek_mark()
     if (path.isEmpty()) QSKIP("samples were not generated");
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     IRPlayer* player = show_and_open(road, path);
     QVERIFY(player != nullptr);
@@ -254,7 +254,7 @@ void PlayerWindowRoadTest::player_window_cut_clip_and_open_it()
     if (path.isEmpty()) QSKIP("samples were not generated");
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     IRPlayer* player = show_and_open(road, path);
     QVERIFY(player != nullptr);
@@ -368,7 +368,7 @@ void PlayerWindowRoadTest::player_window_parameters_follow_emissivity_and_tools_
     if (path.isEmpty()) QSKIP("samples were not generated");
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     IRPlayer* player = show_and_open(road, path);
     QVERIFY(player != nullptr);
@@ -471,7 +471,7 @@ void PlayerWindowRoadTest::player_window_list_from_dialog_clip_across_named_mark
     QVERIFY(roadtest::write_recording_part(sample, paths[2], 150, 90));
 
     AppShell shell;
-    QVERIFY(shell.load_main_window());
+    QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     IRPlayer* player = show_and_open(road, paths[0]);
     QVERIFY(player != nullptr);

@@ -1,0 +1,183 @@
+#include "gui_watchdog.h"
+#include "road_window.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QtTest>
+
+#include <chrono>
+#include <ctime>
+#include <csignal>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using roadtest::GuiWatchdog;
+using roadtest::HarnessPhase;
+using roadtest::RoadWindow;
+
+namespace {
+
+constexpr int kBlockMs = 3 * GuiWatchdog::kBlockLimitMs;
+
+enum class Block { Sleep, SocketWait, Loop, HarnessSleep, ShortWorkOnBusyMachine };
+
+double thread_cpu_ms()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+}
+
+void work_for(double cpu_ms)
+{
+    const double end = thread_cpu_ms() + cpu_ms;
+    volatile unsigned sink = 0;
+    while (thread_cpu_ms() < end) {
+        for (int i = 0; i < 1000; ++i) {
+            sink = sink * 31u + unsigned(i);
+        }
+    }
+}
+
+// A read on a socket whose peer never writes.
+void wait_on_socket(int ms)
+{
+    int pair[2];
+    QVERIFY(socketpair(AF_UNIX, SOCK_STREAM, 0, pair) == 0);
+    pollfd readable = {pair[0], POLLIN, 0};
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        poll(&readable, 1, int(ms - timer.elapsed()));
+    }
+    close(pair[0]);
+    close(pair[1]);
+}
+
+// Every processor busy with other processes that spin until stopped (for a
+// minute at most, and not beyond this process).
+class BusyMachine {
+public:
+    BusyMachine()
+    {
+        const unsigned count = std::max(2u, std::thread::hardware_concurrency()) + 2;
+        for (unsigned i = 0; i < count; ++i) {
+            const pid_t child = fork();
+            if (child == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                const time_t end = time(nullptr) + 60;
+                while (time(nullptr) < end) {
+                }
+                _exit(0);
+            }
+            if (child > 0) {
+                m_children.push_back(child);
+            }
+        }
+    }
+    ~BusyMachine()
+    {
+        HarnessPhase stopping("the test stops the processes it started");
+        for (pid_t child : m_children) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+    }
+
+private:
+    std::vector<pid_t> m_children;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Block)
+
+class GuiWatchdogTest : public QObject {
+    Q_OBJECT
+
+private:
+    QStringList m_reports;
+
+private slots:
+    void initTestCase()
+    {
+        GuiWatchdog::start();
+        if (!GuiWatchdog::running()) {
+            QSKIP("the scheduler does not tell a thread's times here");
+        }
+        GuiWatchdog::set_reporter([this](const QString& report) { m_reports.append(report); });
+    }
+    void cleanupTestCase() { GuiWatchdog::set_reporter(nullptr); }
+
+    void judges_what_the_gui_thread_did_data()
+    {
+        QTest::addColumn<Block>("block");
+        QTest::addColumn<bool>("reported");
+        QTest::addColumn<QString>("in_stack");
+        QTest::newRow("a sleep in a handler") << Block::Sleep << true << "sleep";
+        QTest::newRow("a socket wait in a handler") << Block::SocketWait << true << "poll";
+        QTest::newRow("a long loop in a handler") << Block::Loop << true << "";
+        QTest::newRow("a harness phase") << Block::HarnessSleep << false << "";
+        QTest::newRow("short handlers, every processor busy") << Block::ShortWorkOnBusyMachine << false << "";
+    }
+
+    void judges_what_the_gui_thread_did()
+    {
+        QFETCH(Block, block);
+        QFETCH(bool, reported);
+        QFETCH(QString, in_stack);
+        m_reports.clear();
+        bool done = false;
+        QTimer::singleShot(0, this, [&] {
+            switch (block) {
+            case Block::Sleep:
+                std::this_thread::sleep_for(std::chrono::milliseconds(kBlockMs));
+                break;
+            case Block::SocketWait:
+                wait_on_socket(kBlockMs);
+                break;
+            case Block::Loop:
+                work_for(1.2 * GuiWatchdog::kBlockLimitMs * GuiWatchdog::slowness());
+                break;
+            case Block::HarnessSleep: {
+                HarnessPhase harness("a test's own deliberate wait");
+                std::this_thread::sleep_for(std::chrono::milliseconds(kBlockMs));
+                break;
+            }
+            case Block::ShortWorkOnBusyMachine:
+                break;
+            }
+            done = true;
+        });
+        if (block == Block::ShortWorkOnBusyMachine) {
+            // Handlers of a few milliseconds each, for several times the limit,
+            // while other processes keep every processor busy.
+            BusyMachine busy;
+            QTimer ticks;
+            QObject::connect(&ticks, &QTimer::timeout, [] { work_for(1); });
+            ticks.start(2);
+            QElapsedTimer span;
+            span.start();
+            QVERIFY(RoadWindow::wait_for([&] { return span.elapsed() > 4 * kBlockMs; }, 60000));
+        }
+        QVERIFY(RoadWindow::wait_for([&] { return done; }, 60000));
+        if (reported) {
+            QVERIFY(RoadWindow::wait_for([&] { return !m_reports.isEmpty(); }, 60000));
+            QCOMPARE(m_reports.size(), 1);
+            QVERIFY2(m_reports.first().contains("did not come back to its event loop"), qPrintable(m_reports.first()));
+            QVERIFY2(m_reports.first().contains(in_stack), qPrintable(m_reports.first()));
+        } else {
+            const quint64 returns = GuiWatchdog::returns();
+            QVERIFY(RoadWindow::wait_for([&] { return GuiWatchdog::returns() >= returns + 2; }, 60000));
+            QVERIFY2(m_reports.isEmpty(), qPrintable(m_reports.join("\n")));
+        }
+    }
+};
+
+QTEST_MAIN(GuiWatchdogTest)
+#include "gui_watchdog_test.moc"
