@@ -253,7 +253,7 @@ QMap<QString, QString> field_values(QQuickItem* root)
 }
 
 // The lists and tables below root that hold rows but show less than one
-// row's height of them: squeezed by their layout, or clipped by an item
+// row's height of them (or made none): squeezed by their layout, or clipped by an item
 // above them that does not scroll.
 QStringList squeezed_views(QQuickItem* root)
 {
@@ -281,7 +281,8 @@ QStringList squeezed_views(QQuickItem* root)
                 shown &= above->mapRectToScene(QRectF(0, 0, above->width(), above->height()));
             }
         }
-        if (row > 0 && shown.height() < row) {
+        // No row made at all: the view has no room for one.
+        if (row == 0 || shown.height() < row) {
             faults << QStringLiteral("the list %1 shows %2 px of its rows of %3 px")
                           .arg(item->objectName())
                           .arg(qMax<qreal>(0, shown.height()))
