@@ -15,6 +15,8 @@ Item {
     property var widths: base_widths
     // The width the columns take together.
     readonly property real nNeededWidth: widths.reduce(function (sum, w) { return sum + w }, 0)
+    // The height that shows the head, the headings and four rows.
+    readonly property real nNeededHeight: id_head.height + 4 + id_columns.height + 4 * 24
 
     function update_widths() {
         const next = []

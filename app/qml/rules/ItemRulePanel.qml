@@ -42,8 +42,9 @@ Item {
         contentHeight: id_content.height
         Item {
             id: id_content
-            width: Math.max(id_flick.width, id_picture.width + 8 + 240, id_formulas.nNeededWidth)
-            height: Math.max(id_flick.height, id_picture.height + 8 + 160)
+            // Room at the right and bottom for the bars over the content.
+            width: Math.max(id_flick.width, id_picture.width + 8 + 240, id_formulas.nNeededWidth + 10)
+            height: Math.max(id_flick.height, id_formulas.y + id_formulas.nNeededHeight + 10)
             Rectangle {
                 id: id_picture
                 width: 640
@@ -116,8 +117,8 @@ Item {
             }
 
             Column {
+                id: id_side
                 anchors { left: id_picture.right; right: parent.right; top: parent.top; leftMargin: 8 }
-                height: id_picture.height
                 spacing: 4
                 Text {
                     color: ItemCommonClr.clrTextLabel
@@ -158,15 +159,21 @@ Item {
                 }
             }
 
+            // Below the picture and the formula help, whichever is longer;
+            // when the window is small the page scrolls rather than the
+            // table losing its rows.
             ItemRuleFormulaTable {
                 id: id_formulas
-                anchors { left: parent.left; right: parent.right; top: id_picture.bottom; bottom: parent.bottom; topMargin: 8 }
+                y: Math.max(id_picture.height, id_side.height) + 8
+                width: parent.width
+                height: parent.height - y - (id_hbar.visible ? 10 : 0)
                 area: id_panel.area
             }
         }
     }
     // Where the view lies in the panel, while it does not show it whole.
     ItemFlickBar {
+        id: id_hbar
         objectName: "rule_panel_hbar"
         anchors.bottom: parent.bottom
         flick: id_flick

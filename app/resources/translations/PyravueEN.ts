@@ -307,7 +307,7 @@
     </message>
     <message>
         <source>关联诊断规则</source>
-        <translation>Link a diagnosis rule</translation>
+        <translation>Link a detection rule</translation>
     </message>
     <message>
         <source>增加报警条件</source>

@@ -240,6 +240,9 @@ QMap<QString, QString> field_values(QQuickItem* root)
             value = QString::number(item->property("currentIndex").toInt());
         } else if (item->metaObject()->indexOfProperty("nCurIndex") >= 0) {
             value = QString::number(item->property("nCurIndex").toInt());
+        } else if (item->metaObject()->indexOfProperty("strFormula") >= 0) {
+            // A row of a list of conditions: its formula and degree.
+            value = item->property("strFormula").toString() + QLatin1Char('/') + item->property("nDegree").toString();
         }
         if (!value.isNull()) {
             const QPointF at = item->mapToScene(QPointF(0, 0));
@@ -248,6 +251,46 @@ QMap<QString, QString> field_values(QQuickItem* root)
         items += item->childItems();
     }
     return values;
+}
+
+// The lists and tables below root that hold rows but show less than one
+// row's height of them (or made none): squeezed by their layout, or clipped by an item
+// above them that does not scroll.
+QStringList squeezed_views(QQuickItem* root)
+{
+    QStringList faults;
+    QList<QQuickItem*> items{root};
+    for (int i = 0; i < items.size(); ++i) {
+        QQuickItem* item = items[i];
+        if (!item->isVisible()) {
+            continue;
+        }
+        items += item->childItems();
+        if (!item->inherits("QQuickItemView") || item->property("count").toInt() < 1) {
+            continue;
+        }
+        auto* rows = item->property("contentItem").value<QQuickItem*>();
+        qreal row = 0;
+        for (QQuickItem* delegate : rows != nullptr ? rows->childItems() : QList<QQuickItem*>()) {
+            if (delegate->isVisible() && delegate->height() > 0 && (row == 0 || delegate->height() < row)) {
+                row = delegate->height();
+            }
+        }
+        QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        for (QQuickItem* above = item->parentItem(); above != nullptr; above = above->parentItem()) {
+            if (above->clip() && !above->inherits("QQuickFlickable")) {
+                shown &= above->mapRectToScene(QRectF(0, 0, above->width(), above->height()));
+            }
+        }
+        // No row made at all: the view has no room for one.
+        if (row == 0 || shown.height() < row) {
+            faults << QStringLiteral("the list %1 shows %2 px of its rows of %3 px")
+                          .arg(item->objectName())
+                          .arg(qMax<qreal>(0, shown.height()))
+                          .arg(row);
+        }
+    }
+    return faults;
 }
 
 }  // namespace
@@ -369,6 +412,8 @@ void LanguageRoadTest::every_window_whole_in_its_language()
     const int listed = grid->property("count").toInt();
     QString picture_tab;
     QString recording_tab;
+    int picture_cell = -1;
+    int recording_cell = -1;
     for (int i = 0; i < listed; ++i) {
         click(QStringLiteral("page_file_preview"));
         QQuickItem* cell = nullptr;
@@ -384,8 +429,10 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         QVERIFY(roadtest::wait_for_settled_windows(kPatience));
         if (!had_player && road.find_item(QStringLiteral("wnd_ir_player")) != nullptr) {
             recording_tab = tab;
+            recording_cell = i;
         } else if (picture_tab.isEmpty()) {
             picture_tab = tab;
+            picture_cell = i;
         }
     }
     QVERIFY(!picture_tab.isEmpty() && !recording_tab.isEmpty());
@@ -438,6 +485,38 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         if (object != nullptr) {
             object->setProperty("visible", false);
         }
+    };
+    // A dialog closed as a user closes it: by its Cancel, close or exit
+    // button, whichever it shows first.
+    auto close_dialog = [&](const char* name) {
+        // An item of the shown page, or a window of its own.
+        QObject* object = shown_item(window, QString::fromLatin1(name));
+        if (object == nullptr) {
+            object = dialog(name);
+        }
+        QVERIFY2(object != nullptr, name);
+        auto* shown = qobject_cast<QQuickWindow*>(object);
+        QQuickItem* root = shown != nullptr ? shown->contentItem() : qobject_cast<QQuickItem*>(object);
+        QVERIFY2(root != nullptr, name);
+        QQuickItem* button = nullptr;
+        for (const char* end : {"_cancel", "_close", "_exit"}) {
+            QList<QQuickItem*> items{root};
+            for (int i = 0; i < items.size() && button == nullptr; ++i) {
+                if (!items[i]->isVisible()) {
+                    continue;
+                }
+                if (items[i]->objectName().endsWith(QLatin1String(end))) {
+                    button = items[i];
+                }
+                items += items[i]->childItems();
+            }
+            if (button != nullptr) {
+                break;
+            }
+        }
+        QVERIFY2(button != nullptr, name);
+        QVERIFY(RoadWindow::click(button));
+        QVERIFY2(RoadWindow::wait_for([object] { return !object->property("visible").toBool(); }, kPatience), name);
     };
     auto trend_window = [&](int nth) {
         return qobject_cast<QQuickWindow*>(trend_list->property("arrWnd").toList().value(nth).value<QObject*>());
@@ -522,6 +601,22 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         QVERIFY(RoadWindow::wait_for([&] { return shown_item(window, QStringLiteral("com_menu_delete")) != nullptr; },
                                      kPatience));
     };
+    // The report menu of a right press on a file of the start page, and
+    // its entry pressed.
+    auto report_from_start_page = [&](int cell) {
+        click(QStringLiteral("page_file_preview"));
+        QQuickItem* file = nullptr;
+        QVERIFY(RoadWindow::wait_for(
+            [&] { return (file = shown_item(window, QStringLiteral("preview_cell_%1").arg(cell))) != nullptr; },
+            kPatience));
+        // The file chosen first, then the menu of a right press on it.
+        QVERIFY(RoadWindow::click(file));
+        right_click(file);
+        QQuickItem* entry = nullptr;
+        QVERIFY(RoadWindow::wait_for(
+            [&] { return (entry = shown_item(window, QStringLiteral("report_menu_mouse"))) != nullptr; }, kPatience));
+        QVERIFY(RoadWindow::click(entry));
+    };
     auto isotherm_button = [&](int id) {
         auto* isotherm = qobject_cast<WndIRIsotherm*>(shown_item(window, QStringLiteral("wnd_ir_isotherm")));
         QVERIFY(isotherm != nullptr);
@@ -556,15 +651,16 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         {"start_page", [&] { click(QStringLiteral("page_file_preview")); }, [] {}},
         {"help_menu",
          [&] {
-             // No control of the main window opens it; a menu grabs mouse
-             // and keys, which the offscreen screen cannot.
+             // No control of the main window opens it and no user path
+             // reaches it, so its function shows it; a menu grabs mouse and
+             // keys, which the offscreen screen cannot.
              m_guard.expect(QRegularExpression(QStringLiteral("does not support grabbing the mouse")));
              m_guard.expect(QRegularExpression(QStringLiteral("does not support grabbing the keyboard")));
              call(window, "popup_help_menu");
          },
          [] {}},
-        {"settings", [&] { click(QStringLiteral("btn_setting")); }, [&] { hide(dialog("wnd_setting")); }},
-        {"about", [&] { click(QStringLiteral("btn_about")); }, [&] { hide(dialog("wnd_about")); }},
+        {"settings", [&] { click(QStringLiteral("btn_setting")); }, [&] { close_dialog("wnd_setting"); }},
+        {"about", [&] { click(QStringLiteral("btn_about")); }, [&] { close_dialog("wnd_about"); }},
         {"cameras", [&] { click(QStringLiteral("page_camera")); }, [] {}},
         {"report_designer",
          [&] {
@@ -595,11 +691,11 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         {"imaging_menu", [&] { click(QStringLiteral("btn_imaging")); },
          [&] { hide(shown_item(window, "menu_imaging")); }},
         {"copy_temperatures", [&] { click(QStringLiteral("btn_copy_temp")); },
-         [&] { hide(shown_item(window, "wnd_copy_temp")); }},
+         [&] { close_dialog("wnd_copy_temp"); }},
         {"temperature_table", [&] { click(QStringLiteral("btn_temp_table")); }, [] {}},
         {"temperature_picture", [&] { click(QStringLiteral("btn_temp_preview")); }, [] {}},
         {"alarm_condition", [&] { click(QStringLiteral("btn_add_warning")); },
-         [&] { hide(road.find_window(QStringLiteral("wnd_warning_condition"))); }},
+         [&] { close_dialog("wnd_warning_condition"); }},
         {"alarm_combo",
          [&] {
              click(QStringLiteral("btn_add_warning"));
@@ -610,7 +706,16 @@ void LanguageRoadTest::every_window_whole_in_its_language()
                  [&] { return (combo = shown_item(alarm, QStringLiteral("combo_a_0"))) != nullptr; }, kPatience));
              QVERIFY(RoadWindow::click(combo));
          },
-         [&] { hide(road.find_window(QStringLiteral("wnd_warning_condition"))); }},
+         [&] {
+             // A press on the list box again folds its list, then the
+             // dialog's Cancel.
+             QQuickWindow* alarm = road.find_window(QStringLiteral("wnd_warning_condition"));
+             QQuickItem* combo = shown_item(alarm, QStringLiteral("combo_a_0"));
+             QVERIFY(combo != nullptr);
+             QVERIFY(RoadWindow::click(combo));
+             QVERIFY(RoadWindow::wait_for([&] { return !combo->property("bOpen").toBool(); }, kPatience));
+             close_dialog("wnd_warning_condition");
+         }},
         {"rule_select",
          [&] {
              click(QStringLiteral("btn_load_detect_rule"));
@@ -619,12 +724,12 @@ void LanguageRoadTest::every_window_whole_in_its_language()
                  [&] { return (tree = shown_item(window, QStringLiteral("select_tree"))) != nullptr; }, kPatience));
              choose_rule(tree);
          },
-         [&] { hide(dialog("wnd_rule_select")); }},
+         [&] { close_dialog("wnd_rule_select"); }},
         // The range of a new isotherm band, then a limit below absolute zero
         // refused.
         {"temp_range", [&] { isotherm_range(); },
          [&] {
-             hide(dialog("wnd_temp_range"));
+             close_dialog("wnd_temp_range");
              isotherm_button(WndIRIsotherm::kClear);
              click(QStringLiteral("btn_isotherm"));
          }},
@@ -637,7 +742,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
              QVERIFY(RoadWindow::click(shown_item(window, QStringLiteral("btn_range_ok"))));
          },
          [&] {
-             hide(dialog("wnd_temp_range"));
+             close_dialog("wnd_temp_range");
              isotherm_button(WndIRIsotherm::kClear);
              click(QStringLiteral("btn_isotherm"));
          }},
@@ -649,7 +754,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
              QVERIFY(RoadWindow::wait_for(
                  [&] { return dialog("wnd_video_edit")->property("nDevice").toInt() >= 0; }, kPatience));
          },
-         [&] { hide(dialog("wnd_video_edit")); }},
+         [&] { close_dialog("wnd_video_edit"); }},
         {"video_edit_cameras",
          [&] {
              click(QStringLiteral("btn_video_edit"));
@@ -659,7 +764,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
          },
          [&] {
              dialog("combo_clip_device")->setProperty("bOpen", false);
-             hide(dialog("wnd_video_edit"));
+             close_dialog("wnd_video_edit");
          }},
         {"camera", [&] { click(camera_tab); }, [] {}},
         {"trend_menu", [&] { trend_menu(); }, [] {}},
@@ -734,31 +839,30 @@ void LanguageRoadTest::every_window_whole_in_its_language()
                  [&] { return (add = shown_item(window, QStringLiteral("rule_menu_add"))) != nullptr; }, kPatience));
              QVERIFY(RoadWindow::click(add));
          },
-         [&] { hide(dialog("wnd_add_detect_rule")); }},
-        {"edit_formula", [&] { click(QStringLiteral("rule_add_formula")); }, [&] { hide(dialog("wnd_edit_formula")); }},
+         [&] { close_dialog("wnd_add_detect_rule"); }},
+        {"edit_formula", [&] { click(QStringLiteral("rule_add_formula")); }, [&] { close_dialog("wnd_edit_formula"); }},
         {"message",
          [&] {
              click(QStringLiteral("rule_formula_row_0"));
              click(QStringLiteral("rule_delete_formula"));
          },
          [&] { click(QStringLiteral("rule_message_no")); }},
-        // The main window's message box.
-        {"message_box", [&] { call(window, "show_message", {QStringLiteral("…")}); },
-         [&] { hide(dialog("message_box")); }},
-        {"rule_export", [&] { click(QStringLiteral("rule_export")); }, [&] { hide(dialog("wnd_export_rule")); }},
-        {"rule_import", [&] { click(QStringLiteral("rule_import")); }, [&] { hide(dialog("wnd_import_rule")); }},
-        {"report",
+        // The main window's message box, refusing a report of a recording.
+        {"message_box", [&] { report_from_start_page(recording_cell); }, [&] { close_dialog("message_box"); }},
+        {"rule_export",
          [&] {
-             call(window, "show_report_wnd",
-                  {QVariantList{QVariantMap{{"strPicPath", files + "/sample.jpg"}, {"strPicName", "sample.jpg"}}}});
+             click(QStringLiteral("page_detect_rule"));
+             click(QStringLiteral("rule_export"));
          },
-         [&] { hide(dialog("wnd_report")); }},
+         [&] { close_dialog("wnd_export_rule"); }},
+        {"rule_import", [&] { click(QStringLiteral("rule_import")); }, [&] { close_dialog("wnd_import_rule"); }},
+        {"report", [&] { report_from_start_page(picture_cell); }, [&] { close_dialog("wnd_report"); }},
         {"batch_analysis",
          [&] {
              click(picture_tab);
              click(QStringLiteral("btn_batch_ana"));
          },
-         [&] { hide(dialog("wnd_batch_ana")); }},
+         [&] { close_dialog("wnd_batch_ana"); }},
     };
 
     const auto foreign = [&](const QQuickItem* item, const QString& text) {
@@ -794,7 +898,8 @@ void LanguageRoadTest::every_window_whole_in_its_language()
             const QString where = QStringLiteral("%1, %2%3: ").arg(tag, QLatin1String(step.name), suffix);
             const QList<QQuickWindow*> windows = shown_windows();
             for (QQuickWindow* shown : windows) {
-                const QStringList found = roadtest::find_text_faults(shown->contentItem(), rules);
+                const QStringList found =
+                    roadtest::find_text_faults(shown->contentItem(), rules) + squeezed_views(shown->contentItem());
                 for (const QString& fault : found) {
                     faults << where + shown->objectName() + QStringLiteral(": ") + fault;
                 }
@@ -837,6 +942,18 @@ void LanguageRoadTest::every_window_whole_in_its_language()
     // A switch of language, as the user makes it in the settings, and back
     // again changes no value a field of a page holds, with an item of the
     // page chosen: the designer's table, the user's rule and a formula of it.
+    // One notch of the wheel down over an item.
+    const auto wheel_down = [](QQuickItem* item) {
+        QQuickWindow* in = item->window();
+        if (in == nullptr) {
+            return false;
+        }
+        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QWheelEvent wheel(at, in->mapToGlobal(at.toPoint()), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(in, &wheel);
+        return true;
+    };
     struct Form {
         QString page;
         std::function<void()> choose;
@@ -846,7 +963,26 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         {recording_tab, [] {}},
         {camera_tab, [] {}},
         {QStringLiteral("page_report_edit"),
-         [&] { QVERIFY(RoadWindow::click_at(canvas(), on_page(report_table + QPoint(10, 10)))); }},
+         [&] {
+             QVERIFY(RoadWindow::click_at(canvas(), on_page(report_table + QPoint(10, 10))));
+             // A later font than the first the list offers, by the wheel
+             // over the font box.
+             QQuickItem* family = nullptr;
+             QVERIFY(RoadWindow::wait_for(
+                 [&] { return (family = shown_item(window, QStringLiteral("font_family"))) != nullptr; }, kPatience));
+             for (QQuickItem* above = family->parentItem(); above != nullptr; above = above->parentItem()) {
+                 if (above->inherits("QQuickFlickable")) {
+                     QVERIFY(RoadWindow::reveal(above, family));
+                     break;
+                 }
+             }
+             const int fonts = family->property("count").toInt();
+             QVERIFY2(fonts >= 3, "too few fonts installed to choose a later one");
+             for (int turn = 0; turn < fonts && family->property("currentIndex").toInt() < 2; ++turn) {
+                 QVERIFY(wheel_down(family));
+             }
+             QCOMPARE(family->property("currentIndex").toInt(), 2);
+         }},
         {QStringLiteral("page_detect_rule"),
          [&] {
              choose_rule(shown_item(window, QStringLiteral("rule_tree")));
@@ -872,7 +1008,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
             QVERIFY(radio != nullptr);
             QVERIFY(RoadWindow::click(radio));
             QVERIFY(RoadWindow::wait_for([&] { return DataConfig::instance()->get_language_type() == to; }, kPatience));
-            hide(dialog("wnd_setting"));
+            close_dialog("wnd_setting");
             QVERIFY(roadtest::wait_for_settled_windows(kPatience));
         }
         const QMap<QString, QString> after = field_values(window->contentItem());
