@@ -5,8 +5,11 @@ set(PYRAVUE_SOURCE_INCLUDE ${PROJECT_SOURCE_DIR}/include)
 # use_sigaltstack=0: the LLVM inside PoCL installs its own alternate signal
 # stack on every thread that loads the OpenCL runtime, and ASan then fails to
 # unmap its own one when such a thread exits.
+# allocator_release_to_os_interval_ms=-1: ASan's allocator otherwise hands
+# freed pages back to the kernel from inside a delete, a system call that a
+# busy machine stretches past the GUI-thread watchdog's limit.
 set(PYRAVUE_SANITIZER_ENV
-    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:use_sigaltstack=0"
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:use_sigaltstack=0:allocator_release_to_os_interval_ms=-1"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
 # A ThreadSanitizer build stops a test at its first report.

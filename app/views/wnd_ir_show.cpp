@@ -374,10 +374,23 @@ void WndIRShow::use_rule_aliases()
             if (!thermframe_get_ana(doc, type, i, ana) || ana == nullptr || !thermframe_ana_get_alias(ana, alias)) {
                 continue;
             }
-            const QString form = warning_formula::rule_form(QString::fromStdString(alias));
-            if (form != QString::fromStdString(alias) &&
-                !thermframe_get_ana_handle_from_alias(doc, form.toStdString(), taken)) {
-                thermframe_ana_set_alias(ana, form.toStdString());
+            const QString name = QString::fromStdString(alias);
+            const QString form = warning_formula::rule_form(name);
+            if (form == name) continue;
+            // A name is free when no other object holds it in either form:
+            // a formula reads R1 and R01 as one object.
+            const auto free = [&](const QString& candidate) {
+                const QString other = warning_formula::other_rule_alias(candidate);
+                return !thermframe_get_ana_handle_from_alias(doc, candidate.toStdString(), taken) &&
+                       (other.isEmpty() || other == name ||
+                        !thermframe_get_ana_handle_from_alias(doc, other.toStdString(), taken));
+            };
+            QString target = form;
+            for (int n = 1; n <= 99 && !free(target); ++n) {
+                target = name.left(1) + QString::asprintf("%02d", n);
+            }
+            if (free(target)) {
+                thermframe_ana_set_alias(ana, target.toStdString());
             }
         }
     }

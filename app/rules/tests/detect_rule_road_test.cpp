@@ -242,6 +242,17 @@ void DetectRuleRoadTest::rule_page_add_export_delete_import()
     QTRY_VERIFY(road.find_item("rule_message")->isVisible());
     QCOMPARE(road.find_item("rule_message")->property("ms_text").toString(), QString::fromUtf8("图片信息保存成功！"));
     QVERIFY(RoadWindow::click(visual("rule_message_yes")));
+    // One drawn beside R01 takes the next free rule name, never R1, which a
+    // formula would read as R01.
+    QVERIFY(draw_rect(QPointF(200, 60), 2));
+    view->use_rule_aliases();
+    const QString both = view->get_anas_json();
+    QVERIFY2(both.contains("\"R01\"") && both.contains("\"R02\"") && !both.contains("\"R1\""), qPrintable(both));
+    // Back to the picture as saved.
+    QVERIFY(view->delete_all_ana());
+    QVERIFY(draw_rect(QPointF(60, 60), 1));
+    view->use_rule_aliases();
+    QVERIFY(view->get_anas_json().contains("\"R01\""));
     QVERIFY(!road.save_screen("rule_page", "rule").isEmpty());
 
     // Export: the window runs the job for the folder the dialog gave.
