@@ -76,7 +76,12 @@ IRNetDevice::~IRNetDevice()
     }
     delete m_delete_irv;
     m_delete_irv = nullptr;
-    // No request may reach the stream once it is released.
+    // No request may reach the stream once it is released. Disconnecting
+    // fails the request waiting on the camera now, so the close does not
+    // wait for its answer.
+    if (m_stream != nullptr) {
+        wirereel_disconnect(m_stream);
+    }
     delete m_requests;
     m_requests = nullptr;
     stop_timer();
