@@ -51,10 +51,11 @@
 #include "wirereel.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
 
@@ -1183,6 +1184,21 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
     QVERIFY(RoadWindow::wait_for([&] { return !shows_digits("text_max_temp") && !shows_digits("text_min_temp"); }));
     auto* palette = qobject_cast<WndIRPalette*>(road.find_item("wnd_ir_palette"));
     QVERIFY(std::isnan(palette->level_temp()) && std::isnan(palette->level_span_temp()));
+    // Colours down the middle of the bar's strip: none but its ground when
+    // there are no levels to show.
+    const auto strip_colours = [&] {
+        QImage image(palette->size().toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        palette->paint(&painter);
+        painter.end();
+        QSet<QRgb> colours;
+        for (int y = 25; y < 25 + palette->strip_length(); ++y) {
+            colours.insert(image.pixel(image.width() / 2, y));
+        }
+        return colours.size();
+    };
+    QCOMPARE(strip_colours(), 1);
     QVERIFY(RoadWindow::wait_for([&] { return !alarm_met(); }));
     // The alarm list says the condition cannot be evaluated.
     const auto unevaluable = [&] { return road.find_item("warning_row_0")->property("bUnevaluable").toBool(); };
@@ -1209,6 +1225,7 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
     QVERIFY(!unevaluable());
     QVERIFY(RoadWindow::wait_for([&] { return shows_digits("text_sensor_temp"); }));
     QVERIFY(RoadWindow::wait_for([&] { return !std::isnan(palette->level_temp()); }));
+    QVERIFY(strip_colours() > 10);
     QVERIFY(!road.save_screen("camera-stalled", "2-live-again").isEmpty());
 
     QVERIFY(close_first_tab(road));
