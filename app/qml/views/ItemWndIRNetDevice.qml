@@ -61,7 +61,7 @@ FocusScope {
     }
     function update_sensor_temp() {
         // Readings of a camera that sends nothing are not its readings now.
-        var json = wndIRShow.b_waiting_frames ? {} : wndIRShow.get_sensor_temp()
+        var json = id_frames.visible ? {} : wndIRShow.get_sensor_temp()
         id_sensor.text = qsTr("机芯温度") + ItemCommonText.strColon + (json["strSettingMovement"] || ItemCommonText.strTextUnknown)
                 + "  " + qsTr("主板温度") + ItemCommonText.strColon + (json["strSettingMotherboard"] || ItemCommonText.strTextUnknown)
     }
@@ -186,7 +186,7 @@ FocusScope {
         // The camera's last focus position is not known to be its position
         // while it sends nothing.
         function onSig_waiting_frames_changed() {
-            if (id_wnd.wndIRShow.b_waiting_frames)
+            if (id_wnd.wndIRShow.b_waiting_frames && !id_cold.visible)
                 id_toolbar.set_len_pos("")
         }
         function onSig_show_wait_cold_wnd() { id_wnd.bWaitCold = true }
