@@ -76,7 +76,12 @@ IRNetDevice::~IRNetDevice()
     }
     delete m_delete_irv;
     m_delete_irv = nullptr;
-    // No request may reach the stream once it is released.
+    // No request may reach the stream once it is released. Disconnecting
+    // fails the request waiting on the camera now, so the close does not
+    // wait for its answer.
+    if (m_stream != nullptr) {
+        wirereel_disconnect(m_stream);
+    }
     delete m_requests;
     m_requests = nullptr;
     stop_timer();
@@ -191,6 +196,7 @@ bool IRNetDevice::open_stream(const QString& sn, const QString& ip, const QStrin
     if (m_b_cooled.load() && is_wait_cold() && m_p_wnd_ir_show != nullptr) {
         emit m_p_wnd_ir_show->sig_show_wait_cold_wnd();
     }
+    m_opened_at = QDateTime::currentDateTime();
     m_connected.store(true);
     update_waiting_for_frames();
     return true;
@@ -485,9 +491,16 @@ bool IRNetDevice::is_wait_cold() const
 
 bool IRNetDevice::add_source_property(QJsonObject& json)
 {
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    json.insert(QStringLiteral("strSettingStartTime"), now);
-    json.insert(QStringLiteral("strSettingEndTime"), now);
+    const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    json.insert(QStringLiteral("strSettingStartTime"), m_opened_at.toString(format));
+    json.insert(QStringLiteral("strSettingEndTime"), QDateTime::currentDateTime().toString(format));
+    // Two cameras of one serial number read apart by their addresses, as in
+    // the trend list.
+    const int id = m_n_trend_id.load();
+    const QString device = json.value(QStringLiteral("strSettingMac")).toString();
+    if (id != 0 && !device.isEmpty() && ManagerChartTrend::instance()->get_ir_name(id) != get_ir_name()) {
+        json.insert(QStringLiteral("strSettingMac"), QStringLiteral("%1 (%2)").arg(device, m_ip));
+    }
     return true;
 }
 

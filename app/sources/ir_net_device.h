@@ -8,8 +8,8 @@
 
 #include "sources/ir_base.h"
 
-#include <QMutex>
 #include <QDateTime>
+#include <QMutex>
 #include <QString>
 
 #include <atomic>
@@ -171,6 +171,7 @@ private:
     std::atomic<bool> m_b_waiting_frames{false};
     QString m_sn;
     QString m_ip;
+    QDateTime m_opened_at;  // when the camera was last opened
     QString m_discover_mac;
     // Guards the lens and range fields between the frame thread's automatic
     // switch and a switch by hand; never held across a call to the camera.

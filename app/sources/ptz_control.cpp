@@ -37,7 +37,10 @@ PtzControl::PtzControl(QObject* parent) : QObject(parent)
 PtzControl::~PtzControl()
 {
     m_timer->stop();
-    // The request running now ends first: a connect within its 3 s.
+    // A connect in progress gives up, so the request running now ends at once.
+    if (m_handle != nullptr) {
+        vy_ptz_disconnect(m_handle);
+    }
     delete m_requests;
     m_requests = nullptr;
     // No status callback reaches this object once uninit returned.

@@ -481,7 +481,9 @@ void WndIRPalette::paint(QPainter* painter)
         const int yh = std::max(1, static_cast<int>(length * m_high_pos));
         if (yl < 1) yl = yh + 1;
         const int top = yh < yl ? yh : yl - 1;
-        if (m_max_range - m_min_range > 0 && !m_image.isNull()) {
+        // A bar without temperatures (no frame) shows no levels.
+        const bool levels = !std::isnan(m_level_temp) && !std::isnan(m_level_span_temp);
+        if (levels && m_max_range - m_min_range > 0 && !m_image.isNull()) {
             p.drawImage(QRect(2, kStripTop + top, w - 4, yl - top + 1), painted_strip(yl - top + 1));
             p.setPen(kOutline);
             p.drawRect(QRect(1, kStripTop + top, w - 3, yl - top + 1));

@@ -148,6 +148,9 @@ bool NetVideoStreamIR::connect(const char* ip)
 
 bool NetVideoStreamIR::disconnect(int argument)
 {
+    // No answer comes over links being closed: every waiting command fails
+    // now, not at its time limit. The next connect opens the waits again.
+    pending_.close();
     disconnect_argument_ = argument;
     if (data_link_.client != nullptr) {
         sockmesh_disconnect_server(data_link_.client);

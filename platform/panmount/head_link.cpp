@@ -47,7 +47,8 @@ void tune_socket(int fd)
 }
 
 // A connected blocking socket, or -1 with the errno in *error.
-int open_link(const sockaddr_in& address, int* error)
+// `cancel` is a descriptor that turns readable when the connect is given up.
+int open_link(const sockaddr_in& address, int cancel, int* error)
 {
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
@@ -56,12 +57,15 @@ int open_link(const sockaddr_in& address, int* error)
     }
     int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
     if (result != 0 && errno == EINPROGRESS) {
-        pollfd waiting{fd, POLLOUT, 0};
+        pollfd waiting[2] = {{fd, POLLOUT, 0}, {cancel, POLLIN, 0}};
         int ready;
         do {
-            ready = poll(&waiting, 1, kConnectTimeoutMs);
+            ready = poll(waiting, 2, kConnectTimeoutMs);
         } while (ready < 0 && errno == EINTR);
         int status = ready == 0 ? ETIMEDOUT : ready < 0 ? errno : 0;
+        if (status == 0 && (waiting[1].revents & POLLIN) != 0) {
+            status = ECANCELED;
+        }
         if (status == 0) {
             socklen_t size = sizeof(status);
             getsockopt(fd, SOL_SOCKET, SO_ERROR, &status, &size);
@@ -146,13 +150,17 @@ bool HeadLink::connect(const char* address, PtzStatusCallback callback, void* us
                  address != nullptr ? address : "(null)");
         return false;
     }
+    const unsigned cancels = cancels_.load();
     VyLockGuard control(control_);
     if (!control) {
         return false;
     }
     close_link();
-    int error = 0;
-    int fd = open_link(target, &error);
+    // A disconnect since this call began gives the connect up; a later one
+    // wakes its wait.
+    drain_wake();
+    int error = ECANCELED;
+    int fd = cancels != cancels_.load() ? -1 : open_link(target, wake_[0], &error);
     if (fd < 0) {
         PM_ERROR("connect to the head at %s failed: %s", address, std::strerror(error));
         return false;
@@ -192,6 +200,9 @@ bool HeadLink::disconnect()
         wake();
         return true;
     }
+    // A connect in progress holds control_ for its wait: it gives up first.
+    ++cancels_;
+    wake();
     VyLockGuard control(control_);
     if (!control) {
         return false;

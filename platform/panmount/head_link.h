@@ -60,6 +60,7 @@ private:
     uint8_t pan_speed_ = PANMOUNT_DEFAULT_SPEED;
     uint8_t tilt_speed_ = PANMOUNT_DEFAULT_SPEED;
     std::atomic<bool> stop_{false};
+    std::atomic<unsigned> cancels_{0};  // counts disconnects of other threads
     std::atomic<std::thread::id> link_thread_id_{};
     std::thread thread_;           // touched only by connect, disconnect and the destructor
     int wake_[2] = {-1, -1};

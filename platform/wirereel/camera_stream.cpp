@@ -233,8 +233,8 @@ void CameraStream::deliver_frame(const FrameJob& job)
 
 bool CameraStream::connect(const char* address)
 {
-    VyLockGuard guard(operations_);
-    if (!guard) {
+    VyLockGuard device(device_);
+    if (!device) {
         return false;
     }
     if (address == nullptr || address[0] == '\0') {
@@ -258,11 +258,17 @@ bool CameraStream::connect(const char* address)
         newest_connection_ = connection;
         newest_valid_ = false;
     }
-    // The readings of an earlier connection are no longer the camera's.
-    thermframe_set_device_sensors(stack_.doc(), nullptr);
+    {
+        // The readings of an earlier connection are no longer the camera's.
+        std::lock_guard<std::mutex> lock(mutex_);
+        thermframe_set_device_sensors(stack_.doc(), nullptr);
+    }
     NvsDeviceInfo info;
-    bool ok = vy_nvs_connect(camera_, address, on_link_state, this) && vy_nvs_get_device_info(camera_, &info) &&
-              prepare_document(info);
+    bool ok = vy_nvs_connect(camera_, address, on_link_state, this) && vy_nvs_get_device_info(camera_, &info);
+    if (ok) {
+        VyLockGuard guard(operations_);
+        ok = guard && prepare_document(info);
+    }
     bool lost;
     {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -342,10 +348,7 @@ void CameraStream::follow_camera_selection()
 
 bool CameraStream::disconnect()
 {
-    VyLockGuard guard(operations_);
-    if (!guard) {
-        return false;
-    }
+    // Takes no lock a waiting request holds: it ends that wait instead.
     {
         std::lock_guard<std::mutex> lock(mutex_);
         state_ = State::kIdle;
@@ -421,15 +424,18 @@ bool CameraStream::device_info(NvsDeviceInfo* info)
 
 bool CameraStream::set_len_and_meas_range(int32_t lens, int32_t range)
 {
+    {
+        VyLockGuard device(device_);
+        if (!device) {
+            return false;
+        }
+        if (!vy_nvs_set_len_and_meas_range(camera_, lens, range)) {
+            WR_ERROR("the camera refused lens %d range %d", lens, range);
+            return false;
+        }
+    }
     VyLockGuard guard(operations_);
-    if (!guard) {
-        return false;
-    }
-    if (!vy_nvs_set_len_and_meas_range(camera_, lens, range)) {
-        WR_ERROR("the camera refused lens %d range %d", lens, range);
-        return false;
-    }
-    return !calibrated_ || select_in_document(Selection{lens, range});
+    return guard && (!calibrated_ || select_in_document(Selection{lens, range}));
 }
 
 bool CameraStream::save(const std::wstring& path, bool png, bool draw, bool append)

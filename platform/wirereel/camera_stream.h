@@ -83,7 +83,11 @@ private:
     bool select_in_document(Selection camera);
     void follow_camera_selection();
 
-    // Serialises the operations that change the stream or the document.
+    // Serialises the requests that wait on the camera (connecting, a lens or
+    // range switch). The GUI thread never takes it.
+    VyLock device_{"wirereel device"};
+    // Serialises the changes of the document; never held across a wait on
+    // the camera.
     VyLock operations_{"wirereel operations"};
     const std::string calibration_file_;  // the calibration data beside the program
     void* camera_ = nullptr;

@@ -60,7 +60,8 @@ FocusScope {
         m_status_bar.update_ir_wnd_device_info(record)
     }
     function update_sensor_temp() {
-        var json = wndIRShow.get_sensor_temp()
+        // Readings of a camera that sends nothing are not its readings now.
+        var json = id_frames.visible ? {} : wndIRShow.get_sensor_temp()
         id_sensor.text = qsTr("机芯温度") + ItemCommonText.strColon + (json["strSettingMovement"] || ItemCommonText.strTextUnknown)
                 + "  " + qsTr("主板温度") + ItemCommonText.strColon + (json["strSettingMotherboard"] || ItemCommonText.strTextUnknown)
     }
@@ -182,6 +183,12 @@ FocusScope {
     Connections {
         target: id_wnd.wndIRShow
         function onSig_update_len_pos(n_pos) { id_toolbar.set_len_pos(n_pos) }
+        // The camera's last focus position is not known to be its position
+        // while it sends nothing.
+        function onSig_waiting_frames_changed() {
+            if (id_wnd.wndIRShow.b_waiting_frames && !id_cold.visible)
+                id_toolbar.set_len_pos("")
+        }
         function onSig_show_wait_cold_wnd() { id_wnd.bWaitCold = true }
         function onSig_start_check_temp_range(n_temp_range) {
             id_range.visible = true

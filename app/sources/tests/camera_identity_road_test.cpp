@@ -227,12 +227,19 @@ void CameraIdentityRoadTest::cameras_told_apart_by_address_and_serial()
     QVERIFY(QMetaObject::invokeMethod(title, "tab_count", Q_RETURN_ARG(QVariant, tabs)));
     QCOMPARE(tabs.toInt(), 2);
     QVERIFY(cameras[0]->stats().connections > 0 && cameras[1]->stats().connections > 0);
+    // The status bar tells them apart by address, as the trend list does.
+    QQuickItem* status = road.find_item("status_text");
+    const auto status_names = [&](const QString& address) {
+        return RoadWindow::wait_for([&] { return status->property("text").toString().contains("(" + address + ")"); });
+    };
+    QVERIFY2(status_names(addresses[1]), qPrintable(status->property("text").toString()));
     QVERIFY(!road.save_screen("camera-same-serial", "2-two-tabs").isEmpty());
     // Opening the first again shows its tab.
     QQuickItem* again = nullptr;
     QCOMPARE(open_from_cell(road, addresses[0], again), first);
     QVERIFY(QMetaObject::invokeMethod(title, "tab_count", Q_RETURN_ARG(QVariant, tabs)));
     QCOMPARE(tabs.toInt(), 2);
+    QVERIFY2(status_names(addresses[0]), qPrintable(status->property("text").toString()));
 
     // The camera without a serial number records into the folder its
     // settings panel shows.

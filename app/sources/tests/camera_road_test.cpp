@@ -52,8 +52,10 @@
 #include "wirereel.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -320,7 +322,17 @@ struct SilentHead {
 };
 
 // The requests of a camera window that reach a device.
-enum class LateRequest { RangeByHand, LensByHand, AutomaticRange, Correction, FocusMotor, RangeNeverAnswered, HeadConnect };
+enum class LateRequest {
+    RangeByHand,
+    LensByHand,
+    AutomaticRange,
+    Correction,
+    FocusMotor,
+    RangeNeverAnswered,
+    HeadConnect,
+    CloseWhilePending,
+    FramesStopWhilePending
+};
 
 }  // namespace
 
@@ -1152,6 +1164,12 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
         return road.find_item(name)->property("text").toString().contains(QRegularExpression("[0-9]"));
     };
     QVERIFY(RoadWindow::wait_for([&] { return shows_digits("text_max_temp"); }));
+    // The camera's sensor readings (Ctrl+T) show.
+    road.window()->requestActivate();
+    QVERIFY(RoadWindow::wait_for([&] { return QGuiApplication::focusWindow() == road.window(); }));
+    QTest::keyClick(road.window(), Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(road.find_item("text_sensor_temp")->isVisible());
+    QVERIFY(RoadWindow::wait_for([&] { return shows_digits("text_sensor_temp"); }));
 
     // The camera keeps its link but sends nothing more.
     camera.set_frames_paused(true);
@@ -1167,10 +1185,27 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
     QVERIFY(RoadWindow::wait_for([&] { return !shows_digits("text_max_temp") && !shows_digits("text_min_temp"); }));
     auto* palette = qobject_cast<WndIRPalette*>(road.find_item("wnd_ir_palette"));
     QVERIFY(std::isnan(palette->level_temp()) && std::isnan(palette->level_span_temp()));
+    // Colours down the middle of the bar's strip: none but its ground when
+    // there are no levels to show.
+    const auto strip_colours = [&] {
+        QImage image(palette->size().toSize(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        palette->paint(&painter);
+        painter.end();
+        QSet<QRgb> colours;
+        for (int y = 25; y < 25 + palette->strip_length(); ++y) {
+            colours.insert(image.pixel(image.width() / 2, y));
+        }
+        return colours.size();
+    };
+    QCOMPARE(strip_colours(), 1);
     QVERIFY(RoadWindow::wait_for([&] { return !alarm_met(); }));
     // The alarm list says the condition cannot be evaluated.
     const auto unevaluable = [&] { return road.find_item("warning_row_0")->property("bUnevaluable").toBool(); };
     QVERIFY(RoadWindow::wait_for(unevaluable));
+    // Nor do sensor readings of a camera that sends nothing show.
+    QVERIFY(RoadWindow::wait_for([&] { return !shows_digits("text_sensor_temp"); }));
     // Record refuses and says why; no file is left.
     QVERIFY(RoadWindow::click(road.find_item("btn_record")));
     QVERIFY(!source->is_recording());
@@ -1189,7 +1224,9 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
     QVERIFY(RoadWindow::wait_for([&] { return shows_digits("text_max_temp"); }));
     QVERIFY(RoadWindow::wait_for(alarm_met));
     QVERIFY(!unevaluable());
+    QVERIFY(RoadWindow::wait_for([&] { return shows_digits("text_sensor_temp"); }));
     QVERIFY(RoadWindow::wait_for([&] { return !std::isnan(palette->level_temp()); }));
+    QVERIFY(strip_colours() > 10);
     QVERIFY(!road.save_screen("camera-stalled", "2-live-again").isEmpty());
 
     QVERIFY(close_first_tab(road));
@@ -1206,6 +1243,8 @@ void CameraRoadTest::late_answers_leave_the_window_live_data()
     QTest::newRow("focus motor") << LateRequest::FocusMotor;
     QTest::newRow("range never answered") << LateRequest::RangeNeverAnswered;
     QTest::newRow("pan-tilt head connect") << LateRequest::HeadConnect;
+    QTest::newRow("close while pending") << LateRequest::CloseWhilePending;
+    QTest::newRow("frames stop while pending") << LateRequest::FramesStopWhilePending;
 }
 
 void CameraRoadTest::late_answers_leave_the_window_live()
@@ -1229,7 +1268,11 @@ void CameraRoadTest::late_answers_leave_the_window_live()
 
     // From now on the camera answers 4 s late (one that never answers: an
     // hour), and the GUI thread's ticks are counted.
-    const bool mute = request == LateRequest::RangeNeverAnswered;
+    // Rows that end before the answer: the window is closed while the switch
+    // is still pending.
+    const bool closed_pending =
+        request == LateRequest::CloseWhilePending || request == LateRequest::FramesStopWhilePending;
+    const bool mute = request == LateRequest::RangeNeverAnswered || closed_pending;
     camera.set_answer_delay(mute ? 3600 * 1000 : 4000);
     int ticks = 0;
     QTimer ticker;
@@ -1248,6 +1291,8 @@ void CameraRoadTest::late_answers_leave_the_window_live()
     switch (request) {
     case LateRequest::RangeByHand:
     case LateRequest::RangeNeverAnswered:
+    case LateRequest::CloseWhilePending:
+    case LateRequest::FramesStopWhilePending:
         QVERIFY(RoadWindow::click(range_combo));
         QVERIFY(RoadWindow::click(road.find_item("combo_meas_range_item_1")));
         answered = [&] { return received(camera, 163, 128).size() == 1 && !lens_pending->isVisible(); };
@@ -1297,6 +1342,26 @@ void CameraRoadTest::late_answers_leave_the_window_live()
     QVERIFY(!answered());
     const auto step = [](const char* name) { return QString(QTest::currentDataTag()).replace(' ', '-') + '-' + name; };
     QVERIFY(!road.save_screen("camera-late", step("pending")).isEmpty());
+    // A step that waited for the switch would take the camera's whole 20 s
+    // wait; a live window needs a fraction of it.
+    QElapsedTimer clock;
+    const auto quick = [&] { return QString::number(clock.elapsed()) + " ms"; };
+    if (request == LateRequest::FramesStopWhilePending) {
+        // The stall (2 s without a frame) shows while the switch still waits.
+        clock.start();
+        camera.set_frames_paused(true);
+        QVERIFY(RoadWindow::wait_for([&] { return road.find_item("text_wait_frames")->isVisible(); }));
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(quick()));
+        QVERIFY(pending());
+        QVERIFY(!road.save_screen("camera-late", step("stalled")).isEmpty());
+    }
+    if (closed_pending) {
+        clock.start();
+        QVERIFY(close_first_tab(road));
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(quick()));
+        camera.stop();
+        return;
+    }
     if (mute) {
         m_guard.expect(QRegularExpression("did not take lens"));
         QQuickWindow* box = road.find_window("message_box_net_device");

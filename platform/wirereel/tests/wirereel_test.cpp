@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -376,6 +377,44 @@ TEST(wirereel, lens_and_range_switches_reach_the_camera_and_the_document)
         followed = info.len_type == 0 && info.ranges[0].meas_range == 1;
     }
     EXPECT_TRUE(followed);
+}
+
+TEST(wirereel, a_pending_switch_holds_up_neither_the_document_nor_a_disconnect)
+{
+    Camera camera(pattern_camera());
+    ASSERT_TRUE(camera.started);
+    Stream stream;
+    ASSERT_TRUE(wirereel_connect(stream.handle, camera.sim.address().c_str()));
+    ASSERT_TRUE(stream.seen.wait([&] { return stream.seen.frames > 0; }));
+
+    // The camera takes the switch and never answers; its wait is 20 s, and
+    // a step that waited for it would take at least that long.
+    const auto begun = std::chrono::steady_clock::now();
+    const uint64_t received = camera.sim.stats().received;
+    camera.sim.set_answer_delay(3600 * 1000);
+    std::future<bool> switched =
+        std::async(std::launch::async, [&] { return wirereel_set_len_and_meas_range(stream.handle, 0, 1); });
+    ASSERT_TRUE(camera.sim.wait_for([&](const camsim::CamsimStats& stats) { return stats.received > received; }));
+
+    // The document's own operations go on meanwhile.
+    EXPECT_TRUE(wirereel_clear_frame(stream.handle));
+    EXPECT_EQ(switched.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+
+    // A disconnect fails the switch instead of waiting for its answer.
+    EXPECT_TRUE(wirereel_disconnect(stream.handle));
+    ASSERT_EQ(switched.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_FALSE(switched.get());
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(10));
+    EXPECT_EQ(camera.sim.model().meas_range, 0);
+
+    // The next connect's requests wait for their answers again (another
+    // camera: this one sits on the unanswered request).
+    Camera next(pattern_camera());
+    ASSERT_TRUE(next.started);
+    ASSERT_TRUE(wirereel_connect(stream.handle, next.sim.address().c_str()));
+    EXPECT_TRUE(wirereel_set_len_and_meas_range(stream.handle, 0, 1));
+    EXPECT_EQ(next.sim.model().meas_range, 1);
+    EXPECT_EQ(current_lens(stream.doc()).ranges[0].meas_range, 1);
 }
 
 TEST(wirereel, lens_motors_and_correction_are_camera_commands)
