@@ -8,8 +8,11 @@ set(PYRAVUE_SOURCE_INCLUDE ${PROJECT_SOURCE_DIR}/include)
 # allocator_release_to_os_interval_ms=-1: ASan's allocator otherwise hands
 # freed pages back to the kernel from inside a delete, a system call that a
 # busy machine stretches past the GUI-thread watchdog's limit.
+# intercept_tls_get_addr=0: the leak checker's record of dynamically loaded
+# modules' thread storage goes wrong with this C library (a bogus range that
+# crashes its scan at exit, seen once Qt Gui loads its image plugins).
 set(PYRAVUE_SANITIZER_ENV
-    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:use_sigaltstack=0:allocator_release_to_os_interval_ms=-1"
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:use_sigaltstack=0:allocator_release_to_os_interval_ms=-1:intercept_tls_get_addr=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
 # A ThreadSanitizer build stops a test at its first report.
