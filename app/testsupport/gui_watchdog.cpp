@@ -337,6 +337,20 @@ QString gui_stack(const Watch& w)
     return text;
 }
 
+// The program's own work runs from the event loop: a stretch whose stack
+// holds no event dispatch is the test's own code (its set-up, its clean-up of
+// temporary files, a call it makes itself), not a handler that keeps the
+// window from answering. A stack that could not be taken counts as the
+// program's.
+bool from_event_loop(const QString& stack)
+{
+    if (stack.startsWith(QStringLiteral("  ("))) {
+        return true;
+    }
+    return stack.contains(QStringLiteral("QCoreApplication::notifyInternal2")) ||
+           stack.contains(QStringLiteral("processEvents")) || stack.contains(QStringLiteral("QEventLoop::exec"));
+}
+
 struct Baseline {
     Clock::time_point wall;
     ThreadTimes times;
@@ -465,6 +479,10 @@ void monitor_loop()
             continue;
         }
         reported = true;
+        const QString stack = gui_stack(w);
+        if (!from_event_loop(stack)) {
+            continue;
+        }
         const QString kernel = kernel_wait(w.gui_tid);
         QString report = QStringLiteral(
                              "the GUI thread did not come back to its event loop: %1 ms waited in blocking "
@@ -487,7 +505,7 @@ void monitor_loop()
         if (!kernel.isEmpty()) {
             report += QStringLiteral("; it sat in the kernel's %1").arg(kernel);
         }
-        report += QStringLiteral(". Its stack then:\n") + gui_stack(w);
+        report += QStringLiteral(". Its stack then:\n") + stack;
         std::lock_guard<std::mutex> lock(w.mutex);
         w.reports.append(report);
     }
