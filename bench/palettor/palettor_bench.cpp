@@ -353,6 +353,41 @@ void BM_row_sharpen_blur_paced(benchmark::State& state)
     state.counters["speedup"] = runs.speedup();
 }
 
+// The filter row: sharpen and blur of a new 640 x 512 frame on one CPU
+// worker, beside the peer's 5 x 5 Gaussian blur and a sharpen (the frame
+// less its blur, weighted by the same strength) of the same frame on one
+// thread, turn about in one loop. Copying the frame into the plane the
+// filter works in place on is timed for neither.
+void BM_row_sharpen_blur_peer(benchmark::State& state)
+{
+#ifdef PYRAVUE_BENCH_PEER
+    cv::setNumThreads(1);
+    constexpr int kStrength = 50;
+    palettor::detail::ImageSharpenBlur engine;
+    engine.init(false, 1);
+    std::vector<uint8_t> source = index_scene();
+    std::vector<uint8_t> plane(kPixels);
+    const cv::Mat in(kHeight, kWidth, CV_8UC1, source.data());
+    cv::Mat blurred, sharpened;
+    bench::SideBySide runs;
+    for (auto _ : state) {
+        runs.untimed([&] { std::memcpy(plane.data(), source.data(), kPixels); });
+        runs.time_case([&] {
+            benchmark::DoNotOptimize(engine.sharpen_and_blur(plane.data(), kWidth, kHeight, kStrength, false));
+        });
+        runs.time_baseline([&] {
+            cv::GaussianBlur(in, blurred, cv::Size(5, 5), 0);
+            const double k = kStrength / 100.0;
+            cv::addWeighted(in, 1.0 + k, blurred, -k, 0.0, sharpened);
+            benchmark::DoNotOptimize(sharpened.data);
+        });
+    }
+    runs.report(state);
+#else
+    state.SkipWithError("peer library not installed");
+#endif
+}
+
 // CPU time of the threads other than this one (the pool's workers), and
 // their context switches.
 struct WorkerUsage {
@@ -413,6 +448,7 @@ void BM_pool_cpu_paced(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_row_colour_new_frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_row_sharpen_blur_peer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_row_sharpen_blur_paced)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Iterations(150)
