@@ -56,6 +56,13 @@ void blur_shifts(bool stabilization_on, int32_t shifts[25]);
 // The CPU workers run these on their strips; the kernels do the same sums in
 // the same order, so both paths give the same bytes.
 
+// Row buffers a worker keeps from call to call, so a frame allocates none.
+struct RowScratch {
+    ScratchVector<float> rows;      // the plain Gaussian's rows as floats
+    ScratchVector<int16_t> sums;    // the AVX-512 Gaussian's pair sums
+    ScratchVector<uint8_t> biased;  // the AVX-512 blur's biased rows
+};
+
 void sobel_gauss_rows(const uint8_t* in, int width, int height, int row_begin, int row_end,
                       uint8_t* sobel, uint8_t* gauss, int* sobel_min, int* sobel_max);
 void sharpen_rows(const uint8_t* in, const uint8_t* sobel, const uint8_t* gauss, int width, int height,
@@ -68,6 +75,12 @@ void shake_rows(const uint8_t* in, int width, int row_begin, int row_end, bool f
 // One engine's share of the OpenCL device: its queue, kernels and buffers.
 // Compute units of the first CPU device OpenCL reports, 4 when unknown.
 int opencl_cpu_compute_units();
+
+// Whether dev_dir holds a node of a GPU driver (DRM, NVIDIA, ROCm, WSL,
+// embedded GPUs). Without one no OpenCL GPU device can exist, so the runtime,
+// whose CPU drivers map a compiler of tens of megabytes, is not loaded to
+// find that out.
+bool gpu_device_node_present(const char* dev_dir = "/dev");
 
 // The opt-in variable PYRAVUE_OPENCL_DEVICE=any lets a CPU device (e.g.
 // PoCL) serve when no GPU exists.
@@ -93,6 +106,17 @@ private:
     struct State;
     explicit OpenClEngine(std::unique_ptr<State> state);
     std::unique_ptr<State> state_;
+};
+
+// A strip of the two-pass CPU filter: its edge range and who made it in the
+// first pass, and whether a worker has taken it for either pass. A cache
+// line each: the workers write their own strips' slots at once.
+struct alignas(64) StripSlot {
+    int lo = 255;
+    int hi = 0;
+    int maker = -1;
+    std::atomic<bool> made{false};
+    std::atomic<bool> taken{false};
 };
 
 class ImageSharpenBlur {
@@ -149,6 +173,9 @@ private:
     int height_ = 0;
     ScratchVector<uint8_t> sobel_, gauss_, input_;
     std::vector<ScratchVector<uint8_t>> bands_;  // each worker's sharpened band
+    std::vector<RowScratch> scratch_;            // each worker's row buffers
+    std::unique_ptr<StripSlot[]> slots_;         // the strips of a two-pass call
+    int slot_count_ = 0;
     ScratchVector<uint16_t> last_;  // written by every first frame
     bool last_valid_ = false;
 };

@@ -35,17 +35,6 @@ constexpr int kStripsPerWorker = 3;
 // Workers of an engine whose count is not asked for.
 constexpr int kMostWorkers = 4;
 
-// A strip of the two-pass filter: its edge range and who made it in the
-// first pass, and whether a worker has taken it for either pass. A cache
-// line each: the workers write their own strips' slots at once.
-struct alignas(64) StripSlot {
-    int lo = 255;
-    int hi = 0;
-    int maker = -1;
-    std::atomic<bool> made{false};
-    std::atomic<bool> taken{false};
-};
-
 // The strips made so far, on a cache line of its own: the workers read the
 // engine's state on the stack beside it while they wait on it. A worker
 // that finds strips still being made spins a little, then sleeps until the
@@ -214,10 +203,11 @@ __attribute__((always_inline)) inline uint8_t sobel_pixel(const uint8_t* in, int
 // Built for each processor path, like the row helpers above.
 __attribute__((always_inline)) inline void sobel_gauss_rows_plain_body(const uint8_t* a, int w, int h, int row_begin,
                                                                        int row_end, uint8_t* sobel, uint8_t* gauss,
-                                                                       int* sobel_min, int* sobel_max)
+                                                                       int* sobel_min, int* sobel_max,
+                                                                       ScratchVector<float>& ring)
 {
     int lo = 255, hi = 0;
-    std::vector<float> ring(5 * static_cast<size_t>(w));
+    ring.resize(5 * static_cast<size_t>(w));
     auto float_row = [&](int r) { return ring.data() + static_cast<size_t>(r % 5) * w; };
     int converted = -1;  // rows up to this one are in the ring
     for (int y = row_begin; y < row_end; ++y) {
@@ -253,8 +243,8 @@ __attribute__((always_inline)) inline void sobel_gauss_rows_plain_body(const uin
 }
 VY_ROW_KERNEL(void, sobel_gauss_rows_plain,
               (const uint8_t* a, int w, int h, int row_begin, int row_end, uint8_t* sobel, uint8_t* gauss,
-               int* sobel_min, int* sobel_max),
-              (a, w, h, row_begin, row_end, sobel, gauss, sobel_min, sobel_max))
+               int* sobel_min, int* sobel_max, ScratchVector<float>& ring),
+              (a, w, h, row_begin, row_end, sobel, gauss, sobel_min, sobel_max, ring))
 
 // A row, or where inner only its two first and two last pixels (w >= 4).
 void copy_outer(const uint8_t* in, int w, bool inner, uint8_t* out)
@@ -272,14 +262,14 @@ void copy_outer(const uint8_t* in, int w, bool inner, uint8_t* out)
 // sobel_gauss_rows with the AVX-512 rows (w >= 36). The Gaussian reads the
 // pair sums of each row, made once per row rather than once per output row.
 void sobel_gauss_rows_avx512(const uint8_t* a, int w, int h, int row_begin, int row_end, uint8_t* sobel,
-                             uint8_t* gauss, int* sobel_min, int* sobel_max)
+                             uint8_t* gauss, int* sobel_min, int* sobel_max, ScratchVector<int16_t>& store)
 {
     int hi = 0;
     const size_t width = static_cast<size_t>(w);
     // Each array with its pixel 2, where the steps of 32 start, on a cache
     // line: the rows' vectors are then read without line splits.
     const size_t stride = (width + 31) / 32 * 32;
-    std::vector<int16_t> store(20 * stride + 32);
+    store.resize(20 * stride + 32);
     int16_t* first = store.data();
     while ((reinterpret_cast<uintptr_t>(first + 2) & 63) != 0) {
         ++first;
@@ -323,16 +313,23 @@ void sobel_gauss_rows_avx512(const uint8_t* a, int w, int h, int row_begin, int 
     *sobel_max = hi;
 }
 
+void sobel_gauss_rows_in(const uint8_t* a, int w, int h, int row_begin, int row_end, uint8_t* sobel,
+                         uint8_t* gauss, int* sobel_min, int* sobel_max, RowScratch& scratch)
+{
+    if (avx512_rows() && w >= 36) {
+        sobel_gauss_rows_avx512(a, w, h, row_begin, row_end, sobel, gauss, sobel_min, sobel_max, scratch.sums);
+    } else {
+        sobel_gauss_rows_plain(a, w, h, row_begin, row_end, sobel, gauss, sobel_min, sobel_max, scratch.rows);
+    }
+}
+
 }  // namespace
 
 void sobel_gauss_rows(const uint8_t* a, int w, int h, int row_begin, int row_end, uint8_t* sobel, uint8_t* gauss,
                       int* sobel_min, int* sobel_max)
 {
-    if (avx512_rows() && w >= 36) {
-        sobel_gauss_rows_avx512(a, w, h, row_begin, row_end, sobel, gauss, sobel_min, sobel_max);
-    } else {
-        sobel_gauss_rows_plain(a, w, h, row_begin, row_end, sobel, gauss, sobel_min, sobel_max);
-    }
+    RowScratch scratch;
+    sobel_gauss_rows_in(a, w, h, row_begin, row_end, sobel, gauss, sobel_min, sobel_max, scratch);
 }
 
 namespace {
@@ -381,13 +378,13 @@ void sharpen_rows_to(const uint8_t* a, const uint8_t* sobel, const uint8_t* gaus
 // picture (at least rows row_begin - 2 .. row_end + 1 inside the picture).
 void blur_rows_from(const uint8_t* s_rows, int s_first, int w, int h, int row_begin, int row_end,
                     const int32_t shifts[25], bool stabilize, bool first_frame, uint16_t* last,
-                    const ShakeTables& shake, uint8_t* out)
+                    const ShakeTables& shake, uint8_t* out, ScratchVector<uint8_t>& biased)
 {
     const bool plain = std::all_of(shifts, shifts + 25, [](int32_t shift) { return shift == 0; });
     const size_t width = static_cast<size_t>(w);
     // The AVX-512 blur reads rows biased to signed bytes, each row once.
     const bool wide = plain && avx512_byte_lookup() && w >= 68;
-    std::vector<uint8_t> biased(wide ? 5 * width : 0);
+    biased.resize(wide ? 5 * width : 0);
     auto biased_of = [&](int r) { return biased.data() + static_cast<size_t>(r % 5) * width; };
     int done = -1;  // rows up to this one are biased
     for (int y = row_begin; y < row_end; ++y) {
@@ -433,7 +430,8 @@ void sharpen_rows(const uint8_t* a, const uint8_t* sobel, const uint8_t* gauss, 
 void blur_rows(const uint8_t* s, int w, int h, int row_begin, int row_end, const int32_t shifts[25], bool stabilize,
                bool first_frame, uint16_t* last, const ShakeTables& shake, uint8_t* out)
 {
-    blur_rows_from(s, 0, w, h, row_begin, row_end, shifts, stabilize, first_frame, last, shake, out);
+    ScratchVector<uint8_t> biased;
+    blur_rows_from(s, 0, w, h, row_begin, row_end, shifts, stabilize, first_frame, last, shake, out, biased);
 }
 
 void shake_rows(const uint8_t* in, int w, int row_begin, int row_end, bool first_frame, uint16_t* last,
@@ -641,14 +639,30 @@ bool ImageSharpenBlur::run_cpu_on(int workers, uint8_t* plane, int width, int he
         // strip waits on a neighbour's sharpen. A worker first takes the
         // strips whose rows it made in the first pass (still in its cache),
         // then whatever the others left.
-        std::vector<StripSlot> slots(static_cast<size_t>(strips));
+        if (slot_count_ < strips) {
+            slots_.reset(new StripSlot[static_cast<size_t>(strips)]);
+            slot_count_ = strips;
+        }
+        StripSlot* slots = slots_.get();
+        for (int index = 0; index < strips; ++index) {
+            slots[index].lo = 255;
+            slots[index].hi = 0;
+            slots[index].maker = -1;
+            slots[index].made.store(false, std::memory_order_relaxed);
+            slots[index].taken.store(false, std::memory_order_relaxed);
+        }
         StripCount done;
-        bands_.resize(static_cast<size_t>(workers));
+        if (bands_.size() < static_cast<size_t>(workers)) {
+            bands_.resize(static_cast<size_t>(workers));
+        }
+        if (scratch_.size() < static_cast<size_t>(workers)) {
+            scratch_.resize(static_cast<size_t>(workers));
+        }
         // One strip is sharpened whole before the blur writes a row, so it
         // reads the plane itself rather than a copy.
         const uint8_t* unfiltered = strips == 1 ? plane : input_.data();
         auto second = [&](int worker, int index, int lo, int hi) {
-            if (!claim(slots[static_cast<size_t>(index)].taken)) {
+            if (!claim(slots[index].taken)) {
                 return;
             }
             int b, e;
@@ -662,14 +676,14 @@ bool ImageSharpenBlur::run_cpu_on(int workers, uint8_t* plane, int width, int he
             sharpen_rows_to(unfiltered, sobel_.data(), gauss_.data(), width, height, top, bottom, lo, hi, strength,
                             band.data());
             blur_rows_from(band.data(), top, width, height, b, e, shifts, stabilization_, first, last_.data(), shake,
-                           plane);
+                           plane, scratch_[static_cast<size_t>(worker)].biased);
         };
         pool->run([&](int worker) {
             // The rows this worker made in the last frame first: their
             // buffers are likely still in its cache.
             for (int step = 0; step < strips; ++step) {
                 const int index = (worker * kStripsPerWorker + step) % strips;
-                StripSlot& slot = slots[static_cast<size_t>(index)];
+                StripSlot& slot = slots[index];
                 if (!claim(slot.made)) {
                     continue;
                 }
@@ -680,7 +694,8 @@ bool ImageSharpenBlur::run_cpu_on(int workers, uint8_t* plane, int width, int he
                     if (strips > 1) {
                         std::copy(plane + from, plane + to, input_.data() + from);
                     }
-                    sobel_gauss_rows(plane, width, height, b, e, sobel_.data(), gauss_.data(), &slot.lo, &slot.hi);
+                    sobel_gauss_rows_in(plane, width, height, b, e, sobel_.data(), gauss_.data(), &slot.lo,
+                                        &slot.hi, scratch_[static_cast<size_t>(worker)]);
                 }
                 slot.maker = worker;
                 done.add_one(strips);
@@ -689,12 +704,12 @@ bool ImageSharpenBlur::run_cpu_on(int workers, uint8_t* plane, int width, int he
             // run, a strip's time at most unless it was preempted.
             done.wait_for(strips);
             int lo = 255, hi = 0;
-            for (const StripSlot& slot : slots) {
-                lo = std::min(lo, slot.lo);
-                hi = std::max(hi, slot.hi);
+            for (int index = 0; index < strips; ++index) {
+                lo = std::min(lo, slots[index].lo);
+                hi = std::max(hi, slots[index].hi);
             }
             for (int index = 0; index < strips; ++index) {
-                if (slots[static_cast<size_t>(index)].maker == worker) {
+                if (slots[index].maker == worker) {
                     second(worker, index, lo, hi);
                 }
             }

@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <string>
 #include <vector>
 
 using namespace palettor::detail;
@@ -423,4 +428,88 @@ TEST(filter, stabilization_damps_small_changes_and_passes_large_ones)
     in[0] = 150;
     shake_rows(in.data(), 1, 0, 1, false, last.data(), shake, out.data());
     EXPECT_EQ(out[0], 150);
+}
+
+TEST(filter, gpu_device_nodes_are_told_from_other_devices)
+{
+    struct Case {
+        std::vector<const char*> nodes;
+        bool gpu;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"null", "tty0", "dri/by-path"}, false},
+        {{"dri/card0"}, true},
+        {{"dri/renderD128"}, true},
+        {{"nvidia0"}, true},
+        {{"kfd"}, true},
+        {{"dxg"}, true},
+    };
+    for (const Case& c : cases) {
+        char dir[] = "/tmp/palettor_dev_XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        const std::string dev(dir);
+        mkdir((dev + "/dri").c_str(), 0700);
+        for (const char* node : c.nodes) {
+            std::ofstream(dev + "/" + node);
+        }
+        EXPECT_EQ(gpu_device_node_present(dir), c.gpu) << (c.nodes.empty() ? "(none)" : c.nodes.front());
+        std::filesystem::remove_all(dev);
+    }
+}
+
+namespace {
+
+// The library files of the installed OpenCL drivers, as the loader's vendor
+// list names them.
+std::vector<std::string> opencl_driver_files()
+{
+    std::vector<std::string> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/etc/OpenCL/vendors", error)) {
+        std::ifstream list(entry.path());
+        std::string line;
+        while (std::getline(list, line)) {
+            if (!line.empty()) {
+                files.push_back(std::filesystem::path(line).filename().string());
+            }
+        }
+    }
+    return files;
+}
+
+bool maps_any_of(const std::vector<std::string>& files)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        for (const std::string& file : files) {
+            if (line.size() >= file.size() && line.compare(line.size() - file.size(), file.size(), file) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(filter, without_a_gpu_a_filtered_picture_loads_no_opencl_driver)
+{
+    const std::vector<std::string> drivers = opencl_driver_files();
+    if (gpu_device_node_present() || drivers.empty()) {
+        GTEST_SKIP() << "a GPU device node or no OpenCL driver installed";
+    }
+    // A fresh process: other tests load the drivers on purpose.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            unsetenv("PYRAVUE_OPENCL_DEVICE");
+            ImageSharpenBlur engine;
+            std::vector<uint8_t> plane = planes().front().data;
+            const bool filtered = engine.init() && engine.sharpen_and_blur(plane.data(), 640, 512, 50, true) &&
+                                  !engine.on_opencl() && engine.worker_count() > 0;
+            std::_Exit(filtered && !maps_any_of(drivers) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
