@@ -469,13 +469,16 @@ bool opencl_driver_loaded()
 }  // namespace
 
 // The OpenCL runtime costs tens of megabytes: a picture shown without the
-// filter never loads it; the first filtered picture does. Run in a fresh
-// process, since other tests of this program load it.
+// filter never loads it; the first filtered picture does where a device may
+// serve it (here through the opt-in to CPU devices; without a GPU and the
+// opt-in it is never loaded, see the filter tests). Run in a fresh process,
+// since other tests of this program load it.
 TEST(picture_death, the_opencl_runtime_loads_with_the_first_filtered_picture)
 {
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     EXPECT_EXIT(
         {
+            setenv("PYRAVUE_OPENCL_DEVICE", "any", 1);
             Handle h;
             const std::vector<uint16_t> ad = prepared(h);
             bool ok = palettor_init_image_process(h);
