@@ -42,13 +42,11 @@ struct GaussSums {
 };
 void gauss_sums_avx512(const uint8_t* row, int w, const GaussSums& out);
 
-// sobel_row_avx512 from the sums of the rows above and below and of the row
-// itself: pixels 2 .. w - 3 only (w >= 36); returns their highest.
-int sobel_from_sums_avx512(const GaussSums& up, const GaussSums& in, const GaussSums& down, int w, uint8_t* s);
-
 // Pixels 2 .. w - 3 of one Gaussian row from the sums of its five rows (and
-// the rows themselves, for the few pixels the exact sum cannot settle).
-void gauss_row_avx512(const GaussSums sums[5], const uint8_t* const rows[5], int w, uint8_t* g);
+// the rows themselves, for the few pixels the exact sum cannot settle), and
+// of its Sobel row (as sobel_row_avx512) from the sums of the middle three;
+// w >= 36. Returns the highest of those Sobel pixels.
+int gauss_sobel_row_avx512(const GaussSums sums[5], const uint8_t* const rows[5], int w, uint8_t* g, uint8_t* s);
 
 // The Gaussian of pixel x from its five rows, summed as the kernel sums it.
 uint8_t gauss_pixel(const uint8_t* const rows[5], int x);

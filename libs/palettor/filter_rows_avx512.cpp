@@ -27,7 +27,7 @@ const bool kHalves = false;
 std::atomic<bool> halves_allowed{true};
 
 // The Gaussian weights times 10,000 are integers; grouped by weight (see
-// gauss_row_avx512).
+// gauss_sobel_row_avx512).
 constexpr int kGaussScale = 10000;
 
 }  // namespace
@@ -135,26 +135,6 @@ __attribute__((target("avx512f,avx512bw"))) void gauss_sums_avx512(const uint8_t
     }
 }
 
-__attribute__((target("avx512f,avx512bw"))) int sobel_from_sums_avx512(const GaussSums& up, const GaussSums& in,
-                                                                      const GaussSums& down, int w, uint8_t* s)
-{
-    __m512i high = _mm512_setzero_si512();
-    for (int step = 2; step < w - 2; step += 32) {
-        const int x = std::min(step, w - 2 - 32);
-        // hs = (ur - ul) + 2 (ir - il) + (dr - dl); vs = (ul + 2 uc + ur) - (dl + 2 dc + dr).
-        const __m512i hs = _mm512_add_epi16(_mm512_add_epi16(load_words(up.across + x), load_words(down.across + x)),
-                                            _mm512_slli_epi16(load_words(in.across + x), 1));
-        const __m512i vs = _mm512_sub_epi16(
-            _mm512_add_epi16(load_words(up.inner + x), _mm512_slli_epi16(load_words(up.centre + x), 1)),
-            _mm512_add_epi16(load_words(down.inner + x), _mm512_slli_epi16(load_words(down.centre + x), 1)));
-        const __m512i v = _mm512_srli_epi16(_mm512_add_epi16(_mm512_abs_epi16(hs), _mm512_abs_epi16(vs)), 3);
-        high = _mm512_max_epu16(high, v);
-        store_bytes(s + x, v);
-    }
-    return static_cast<int>(_mm512_reduce_max_epi32(_mm512_max_epi32(_mm512_cvtepu16_epi32(half_of(0, high)),
-                                                                      _mm512_cvtepu16_epi32(half_of(1, high)))));
-}
-
 // The kernel sums its 25 float products in a fixed order; the result is that
 // sum truncated. Here the same products are summed exactly as integers, with
 // the weights times 10,000 (37, 147, 256, 262, 586, 952, 1502), pixels of
@@ -165,9 +145,14 @@ __attribute__((target("avx512f,avx512bw"))) int sobel_from_sums_avx512(const Gau
 // all less than 2e-6 t. Where t is further than that from a whole number,
 // the kernel's sum truncates to the same; the rare pixels closer than that
 // are summed as the kernel sums them.
-__attribute__((target("avx512f,avx512bw"))) void gauss_row_avx512(const GaussSums sums[5],
-                                                                 const uint8_t* const rows[5], int w, uint8_t* g)
+//
+// The Sobel of the row comes from the same sums of its three middle rows,
+// loaded once for both.
+__attribute__((target("avx512f,avx512bw"))) int gauss_sobel_row_avx512(const GaussSums sums[5],
+                                                                      const uint8_t* const rows[5], int w,
+                                                                      uint8_t* g, uint8_t* s)
 {
+    __m512i high = _mm512_setzero_si512();
     const __m512i w12 = _mm512_set1_epi32(37 | (147 << 16));
     const __m512i w34 = _mm512_set1_epi32(256 | (262 << 16));
     const __m512i w56 = _mm512_set1_epi32(586 | (952 << 16));
@@ -182,10 +167,20 @@ __attribute__((target("avx512f,avx512bw"))) void gauss_row_avx512(const GaussSum
                                             _mm512_add_epi16(load_words(sums[1].outer + x), load_words(sums[3].outer + x)));
         const __m512i g3 = _mm512_add_epi16(load_words(sums[0].centre + x), load_words(sums[2].outer + x));
         const __m512i g4 = load_words(sums[4].centre + x);
-        const __m512i g5 = _mm512_add_epi16(load_words(sums[1].inner + x), load_words(sums[3].inner + x));
-        const __m512i g6 = _mm512_add_epi16(_mm512_add_epi16(load_words(sums[1].centre + x), load_words(sums[3].centre + x)),
-                                            load_words(sums[2].inner + x));
+        const __m512i up_inner = load_words(sums[1].inner + x), down_inner = load_words(sums[3].inner + x);
+        const __m512i up_centre = load_words(sums[1].centre + x), down_centre = load_words(sums[3].centre + x);
+        const __m512i g5 = _mm512_add_epi16(up_inner, down_inner);
+        const __m512i g6 = _mm512_add_epi16(_mm512_add_epi16(up_centre, down_centre), load_words(sums[2].inner + x));
         const __m512i g7 = load_words(sums[2].centre + x);
+        // hs = (ur - ul) + 2 (ir - il) + (dr - dl); vs = (ul + 2 uc + ur) - (dl + 2 dc + dr).
+        const __m512i hs = _mm512_add_epi16(
+            _mm512_add_epi16(load_words(sums[1].across + x), load_words(sums[3].across + x)),
+            _mm512_slli_epi16(load_words(sums[2].across + x), 1));
+        const __m512i vs = _mm512_sub_epi16(_mm512_add_epi16(up_inner, _mm512_slli_epi16(up_centre, 1)),
+                                            _mm512_add_epi16(down_inner, _mm512_slli_epi16(down_centre, 1)));
+        const __m512i edge = _mm512_srli_epi16(_mm512_add_epi16(_mm512_abs_epi16(hs), _mm512_abs_epi16(vs)), 3);
+        high = _mm512_max_epu16(high, edge);
+        store_bytes(s + x, edge);
         __m512i quotient[2];
         uint32_t unsure = 0;  // lanes of the low half, then of the high half
         for (int half = 0; half < 2; ++half) {
@@ -213,6 +208,8 @@ __attribute__((target("avx512f,avx512bw"))) void gauss_row_avx512(const GaussSum
             g[at] = gauss_pixel(rows, at);
         }
     }
+    return static_cast<int>(_mm512_reduce_max_epi32(_mm512_max_epi32(_mm512_cvtepu16_epi32(half_of(0, high)),
+                                                                      _mm512_cvtepu16_epi32(half_of(1, high)))));
 }
 
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t sharpen_span_avx512(const uint8_t* a,

@@ -297,10 +297,9 @@ void sobel_gauss_rows_avx512(const uint8_t* a, int w, int h, int row_begin, int 
             s[0] = s[w - 1] = 0;
             s[1] = sobel_pixel(in, w, 1);
             s[w - 2] = sobel_pixel(in, w, w - 2);
-            hi = std::max({hi, static_cast<int>(s[1]), static_cast<int>(s[w - 2]),
-                           sobel_from_sums_avx512(sums[1], sums[2], sums[3], w, s)});
             const uint8_t* rows[5] = {in - 2 * width, in - width, in, in + width, in + 2 * width};
-            gauss_row_avx512(sums, rows, w, g);
+            hi = std::max({hi, static_cast<int>(s[1]), static_cast<int>(s[w - 2]),
+                           gauss_sobel_row_avx512(sums, rows, w, g, s)});
         } else if (y > 0 && y < h - 1) {
             s[0] = s[w - 1] = 0;
             hi = std::max(hi, sobel_row_avx512(in - w, in, in + w, w, s));
