@@ -60,6 +60,29 @@ function(pyravue_test_launcher target)
     endif()
 endfunction()
 
+# pyravue_sanitizer_defaults(<target> <environment>)
+# Under the sanitizers the options of <environment> (a list like
+# PYRAVUE_SANITIZER_ENV) become the test program's built-in defaults, so that
+# it checks alike when run by hand or by ctest: without the leak
+# suppressions, a run in which PoCL compiles its kernels (a fresh kernel
+# cache, as after the kernels change) reports PoCL's lasting state as leaks.
+function(pyravue_sanitizer_defaults target environment)
+    if(NOT PYRAVUE_SANITIZE AND NOT PYRAVUE_TSAN)
+        return()
+    endif()
+    set(definitions PYRAVUE_ASAN_OPTIONS="" PYRAVUE_UBSAN_OPTIONS="" PYRAVUE_LSAN_OPTIONS="" PYRAVUE_TSAN_OPTIONS="")
+    foreach(entry ${environment})
+        if(entry MATCHES "^(ASAN|UBSAN|LSAN|TSAN)_OPTIONS=(.*)$")
+            set(sanitizer ${CMAKE_MATCH_1})
+            set(options "${CMAKE_MATCH_2}")
+            list(FILTER definitions EXCLUDE REGEX "^PYRAVUE_${sanitizer}_OPTIONS=")
+            list(APPEND definitions "PYRAVUE_${sanitizer}_OPTIONS=\"${options}\"")
+        endif()
+    endforeach()
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport/sanitizer_defaults.cpp)
+    target_compile_definitions(${target} PRIVATE ${definitions})
+endfunction()
+
 # pyravue_add_gtest(<name> SOURCES ... LIBS ...)
 # A GoogleTest executable whose cases each become a ctest test.
 function(pyravue_add_gtest name)
@@ -68,6 +91,7 @@ function(pyravue_add_gtest name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     pyravue_test_compile_options(${name})
     pyravue_test_launcher(${name})
+    pyravue_sanitizer_defaults(${name} "${PYRAVUE_SANITIZER_ENV}")
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/testsupport)
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${PYRAVUE_BIN_DIR}
