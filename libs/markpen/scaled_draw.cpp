@@ -58,6 +58,10 @@ __attribute__((target("avx2"))) void sample_row_for_avx2(const uint32_t* in, uin
     sample_row_scalar(in, columns, x, count, out);
 }
 
+// GCC 12 warns about the intrinsics' own undefined registers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 __attribute__((target("avx512f"))) void sample_row_for_avx512(const uint32_t* in, uint32_t source_width,
                                                               const uint32_t* columns, int count, uint32_t* out)
 {
@@ -74,6 +78,7 @@ __attribute__((target("avx512f"))) void sample_row_for_avx512(const uint32_t* in
     }
     sample_row_scalar(in, columns, x, count, out);
 }
+#pragma GCC diagnostic pop
 
 void sample_row(const uint32_t* in, uint32_t source_width, const uint32_t* columns, int count, uint32_t* out)
 {

@@ -1,4 +1,4 @@
-#include "kernel_path.h"
+#include "kernel_path_guard.h"
 #include "renderer_fixture.h"
 #include "scaled_draw.h"
 
@@ -44,7 +44,7 @@ TEST(scaled_draw, pixels_are_the_painters_on_every_processor_path)
         {640, 512, 1920, 1080}, {5, 3, 1, 1},         {333, 77, 1001, 999},  {640, 512, 640, 512},
         {17, 9, 100, 40},       {24, 6, 23, 5},       {16, 2, 16, 2},        {31, 3, 47, 3},
     };
-    const vybase::KernelPath widest = vybase::kernel_path();
+    vytest::KernelPathGuard guard;
     for (vybase::KernelPath path : vybase::kernel_paths()) {
         ASSERT_EQ(vybase::force_kernel_path(path), path);
         int drawn = 0;
@@ -67,7 +67,6 @@ TEST(scaled_draw, pixels_are_the_painters_on_every_processor_path)
         }
         EXPECT_GE(drawn, 12);
     }
-    vybase::force_kernel_path(widest);
 }
 
 TEST(scaled_draw, other_formats_are_left_to_the_painter)
