@@ -1,5 +1,6 @@
 #include "ana.h"
 
+#include "ad_rows.h"
 #include "basekit.h"
 #include "byte_writer.h"
 #include "frame_log.h"
@@ -57,6 +58,61 @@ char* copy_text(const std::string& text)
     return copy;
 }
 
+// Extremes, count and sum of AD pixels as they are visited.
+struct AdTally {
+    uint64_t count = 0;
+    uint64_t sum = 0;
+    tagPAD hottest{};
+    tagPAD coldest{};
+
+    bool finish(AnaStats* out) const
+    {
+        if (count == 0) {
+            return false;
+        }
+        out->hottest = hottest;
+        out->coldest = coldest;
+        out->avg = static_cast<uint16_t>(sum / count);
+        return true;
+    }
+};
+
+// The first position of `ad` in a row's span, which holds it.
+uint16_t first_of(const uint16_t* row, int first_x, uint16_t ad)
+{
+    int x = first_x;
+    while (row[x] != ad) {
+        ++x;
+    }
+    return static_cast<uint16_t>(x);
+}
+
+// measure() of AD runs, each run's extremes and sum in one vector pass: the
+// first pixel of the highest and of the lowest value in visiting order, as
+// the pixel-by-pixel comparison finds them.
+bool measure_runs(const std::vector<tagVYRun>& runs, const PlaneView& plane, AnaStats* out)
+{
+    AdTally tally;
+    for (const tagVYRun& run : runs) {
+        if (run.last_x < run.first_x) {
+            continue;
+        }
+        const uint16_t* row = plane.ad + static_cast<std::size_t>(run.y) * plane.width;
+        const int length = run.last_x - run.first_x + 1;
+        uint16_t lo = 0;
+        uint16_t hi = 0;
+        vybase::ad_row_extremes(row + run.first_x, length, &lo, &hi, &tally.sum);
+        if (tally.count == 0 || hi > tally.hottest.ad) {
+            tally.hottest = tagPAD{first_of(row, run.first_x, hi), run.y, hi};
+        }
+        if (tally.count == 0 || lo < tally.coldest.ad) {
+            tally.coldest = tagPAD{first_of(row, run.first_x, lo), run.y, lo};
+        }
+        tally.count += static_cast<uint64_t>(length);
+    }
+    return tally.finish(out);
+}
+
 }  // namespace
 
 uint64_t PixelSet::size() const
@@ -108,30 +164,24 @@ bool measure(const PixelSet& set, const PlaneView& plane, AnaStats* out)
         return false;
     }
     const std::size_t width = plane.width;
+    if (plane.temps == nullptr && set.is_runs) {
+        return measure_runs(set.runs, plane, out);
+    }
     if (plane.temps == nullptr) {
-        uint64_t count = 0;
-        uint64_t sum = 0;
-        tagPAD hottest{};
-        tagPAD coldest{};
+        AdTally tally;
         set.for_each([&](uint16_t x, uint16_t y) {
             uint16_t a = plane.ad[y * width + x];
-            if (count == 0) {
-                hottest = coldest = tagPAD{x, y, a};
-            } else if (a > hottest.ad) {
-                hottest = tagPAD{x, y, a};
-            } else if (a < coldest.ad) {
-                coldest = tagPAD{x, y, a};
+            if (tally.count == 0) {
+                tally.hottest = tally.coldest = tagPAD{x, y, a};
+            } else if (a > tally.hottest.ad) {
+                tally.hottest = tagPAD{x, y, a};
+            } else if (a < tally.coldest.ad) {
+                tally.coldest = tagPAD{x, y, a};
             }
-            sum += a;
-            ++count;
+            tally.sum += a;
+            ++tally.count;
         });
-        if (count == 0) {
-            return false;
-        }
-        out->hottest = hottest;
-        out->coldest = coldest;
-        out->avg = static_cast<uint16_t>(sum / count);
-        return true;
+        return tally.finish(out);
     }
     uint64_t count = 0;
     double sum = 0.0;

@@ -1,11 +1,98 @@
 // Nearest-pixel scaling with the raster painter's own 16.16 sampling.
 #include "scaled_draw.h"
 
+#include "kernel_path.h"
+
+#include <immintrin.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace markpen::detail {
+
+namespace {
+
+// One target row from its source row through the column table. Where the
+// picture is enlarged, `lanes` neighbouring target pixels come from at most
+// `lanes` neighbouring source pixels: one load and one permute serve them.
+__attribute__((always_inline)) inline void sample_row_scalar(const uint32_t* __restrict in,
+                                                             const uint32_t* __restrict columns, int from, int count,
+                                                             uint32_t* __restrict out)
+{
+    for (int x = from; x < count; ++x) {
+        out[x] = in[columns[x]];
+    }
+}
+
+// Whether the block of `lanes` target pixels at x can be served by one load
+// of `lanes` source pixels that stays inside the source row.
+__attribute__((always_inline)) inline bool block_fits(const uint32_t* columns, int x, int lanes, uint32_t source_width)
+{
+    const uint32_t first = columns[x];
+    return columns[x + lanes - 1] - first < static_cast<uint32_t>(lanes) &&
+           first + static_cast<uint32_t>(lanes) <= source_width;
+}
+
+void sample_row_for_plain(const uint32_t* in, uint32_t, const uint32_t* columns, int count, uint32_t* out)
+{
+    sample_row_scalar(in, columns, 0, count, out);
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) void sample_row_for_avx2(const uint32_t* in, uint32_t source_width,
+                                                         const uint32_t* columns, int count, uint32_t* out)
+{
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        if (!block_fits(columns, x, 8, source_width)) {
+            sample_row_scalar(in, columns, x, x + 8, out);
+            continue;
+        }
+        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(columns + x));
+        const __m256i offsets = _mm256_sub_epi32(at, _mm256_set1_epi32(static_cast<int>(columns[x])));
+        const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + columns[x]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permutevar8x32_epi32(pixels, offsets));
+    }
+    sample_row_scalar(in, columns, x, count, out);
+}
+
+// GCC 12 warns about the intrinsics' own undefined registers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+__attribute__((target("avx512f"))) void sample_row_for_avx512(const uint32_t* in, uint32_t source_width,
+                                                              const uint32_t* columns, int count, uint32_t* out)
+{
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        if (!block_fits(columns, x, 16, source_width)) {
+            sample_row_scalar(in, columns, x, x + 16, out);
+            continue;
+        }
+        const __m512i at = _mm512_loadu_si512(columns + x);
+        const __m512i offsets = _mm512_sub_epi32(at, _mm512_set1_epi32(static_cast<int>(columns[x])));
+        const __m512i pixels = _mm512_loadu_si512(in + columns[x]);
+        _mm512_storeu_si512(out + x, _mm512_permutexvar_epi32(offsets, pixels));
+    }
+    sample_row_scalar(in, columns, x, count, out);
+}
+#pragma GCC diagnostic pop
+
+void sample_row(const uint32_t* in, uint32_t source_width, const uint32_t* columns, int count, uint32_t* out)
+{
+    vybase::pick_kernel(sample_row_for_avx512, sample_row_for_avx2, sample_row_for_plain)(in, source_width, columns,
+                                                                                          count, out);
+}
+#else
+void sample_row(const uint32_t* in, uint32_t source_width, const uint32_t* columns, int count, uint32_t* out)
+{
+    sample_row_for_plain(in, source_width, columns, count, out);
+}
+#endif
+
+}  // namespace
 
 bool draw_scaled(const QImage& source, QImage& target)
 {
@@ -33,6 +120,12 @@ bool draw_scaled(const QImage& source, QImage& target)
     if (last_x >= static_cast<uint32_t>(sw) || last_y >= static_cast<uint32_t>(sh)) {
         return false;
     }
+    // The source column of every target column, the same for every row.
+    std::vector<uint32_t> columns(static_cast<size_t>(tw));
+    uint32_t srcx = basex;
+    for (int x = 0; x < tw; ++x, srcx += static_cast<uint32_t>(ix)) {
+        columns[static_cast<size_t>(x)] = srcx >> 16;
+    }
     const size_t row_bytes = static_cast<size_t>(tw) * 4;
     const qsizetype line = target.bytesPerLine();
     uchar* bits = target.bits();
@@ -44,12 +137,8 @@ bool draw_scaled(const QImage& source, QImage& target)
         if (row == sampled_row) {
             std::memcpy(out, sampled, row_bytes);
         } else {
-            const auto* in = reinterpret_cast<const uint32_t*>(source.constScanLine(row));
-            auto* pixels = reinterpret_cast<uint32_t*>(out);
-            uint32_t srcx = basex;
-            for (int x = 0; x < tw; ++x, srcx += static_cast<uint32_t>(ix)) {
-                pixels[x] = in[srcx >> 16];
-            }
+            sample_row(reinterpret_cast<const uint32_t*>(source.constScanLine(row)), static_cast<uint32_t>(sw),
+                       columns.data(), tw, reinterpret_cast<uint32_t*>(out));
             sampled_row = row;
         }
         sampled = out;

@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kMaxRun = 255;
@@ -33,6 +37,36 @@ void fill_run(const uint8_t* __restrict low, uint16_t high, int run, uint16_t* _
 {
     for (int k = 0; k < run; ++k) {
         out[k] = static_cast<uint16_t>(high | low[k]);
+    }
+}
+
+// Fills the runs in order. Runs are short, so where `room` values remain
+// from `out` on, a run is written 8 values a step: the values past its end
+// are written again by the runs after it.
+void fill_runs(const uint8_t* __restrict low, const uint8_t* pairs, uint64_t pair_total, uint16_t* __restrict out,
+               int64_t room)
+{
+    for (uint64_t p = 0; p < pair_total; ++p) {
+        const int run = pairs[2 * p];
+        const auto high = static_cast<uint16_t>(pairs[2 * p + 1] << 8);
+#if defined(__SSE2__)
+        const int steps = (run + 7) & ~7;
+        if (room >= steps) {
+            const __m128i highs = _mm_set1_epi16(static_cast<short>(high));
+            for (int k = 0; k < steps; k += 8) {
+                const __m128i lows = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(low + k));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                                 _mm_or_si128(_mm_unpacklo_epi8(lows, _mm_setzero_si128()), highs));
+            }
+        } else {
+            fill_run(low, high, run, out);
+        }
+#else
+        fill_run(low, high, run, out);
+#endif
+        low += run;
+        out += run;
+        room -= run;
     }
 }
 
@@ -101,16 +135,6 @@ int vy_high_low_uncompress(uint32_t length, const uint8_t* data, uint16_t* plane
     if (covered != n) {
         return VY_ERR_DATA;
     }
-    // Each run through local pointers that the plane's stores cannot alias,
-    // so the compiler fills it in vectors.
-    const uint8_t* low = data;
-    uint16_t* out = plane;
-    for (uint64_t p = 0; p < pair_total; ++p) {
-        const int run = pairs[2 * p];
-        const auto high = static_cast<uint16_t>(pairs[2 * p + 1] << 8);
-        fill_run(low, high, run, out);
-        low += run;
-        out += run;
-    }
+    fill_runs(data, pairs, pair_total, plane, count);
     return VY_OK;
 }

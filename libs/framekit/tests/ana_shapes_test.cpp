@@ -70,6 +70,22 @@ bool same(const std::vector<tagVYPoint>& a, const std::vector<tagVYPoint>& b)
     return true;
 }
 
+// The object's hottest, coldest and average AD as a direct walk over its
+// pixels finds them.
+void expect_extremes(void* frame, const std::vector<uint16_t>& plane, int width, const std::string& ana,
+                     const std::vector<tagVYPoint>& pixels)
+{
+    const fk_test::Extremes e = fk_test::direct(plane, width, pixels);
+    uint16_t record[3];
+    ASSERT_TRUE(vy_ana_get_max_ad(frame, ana.c_str(), record));
+    fk_test::expect_pad(e.hottest, record, ana + " hottest");
+    ASSERT_TRUE(vy_ana_get_min_ad(frame, ana.c_str(), record));
+    fk_test::expect_pad(e.coldest, record, ana + " coldest");
+    uint16_t avg = 0;
+    ASSERT_TRUE(vy_ana_get_avg_ad(frame, ana.c_str(), &avg));
+    EXPECT_EQ(e.avg, avg) << ana;
+}
+
 class Shapes : public testing::Test {
 protected:
     void SetUp() override
@@ -99,15 +115,7 @@ protected:
 
     void expect_statistics(const std::string& ana, const std::vector<tagVYPoint>& pixels)
     {
-        fk_test::Extremes e = fk_test::direct(plane, kWidth, pixels);
-        uint16_t record[3];
-        ASSERT_TRUE(vy_ana_get_max_ad(frame.h(), ana.c_str(), record));
-        fk_test::expect_pad(e.hottest, record, ana + " hottest");
-        ASSERT_TRUE(vy_ana_get_min_ad(frame.h(), ana.c_str(), record));
-        fk_test::expect_pad(e.coldest, record, ana + " coldest");
-        uint16_t avg = 0;
-        ASSERT_TRUE(vy_ana_get_avg_ad(frame.h(), ana.c_str(), &avg));
-        EXPECT_EQ(e.avg, avg) << ana;
+        expect_extremes(frame.h(), plane, kWidth, ana, pixels);
         std::vector<uint16_t> ads(pixels.size());
         ASSERT_TRUE(vy_ana_get_ad(frame.h(), ana.c_str(), ads.data()));
         for (std::size_t i = 0; i < pixels.size(); ++i) {
@@ -359,4 +367,49 @@ TEST(IndexedAnalyses, refuse_own_palette_and_ad_values)
     EXPECT_EQ(0, avg);
     std::vector<tagVYPoint> positions(25);
     EXPECT_TRUE(vy_ana_get_track_pos(f.h(), "R:2,2;6,6;-", positions.data()));
+}
+
+// Rows wide enough for the vector passes: equal extremes within a run, in
+// later runs, and past the first vector of a run; the first pixel visited
+// of each extreme stays.
+TEST(WideShapes, statistics_match_direct_computation)
+{
+    constexpr int width = 300;
+    constexpr int height = 40;
+    Frame frame;
+    ASSERT_TRUE(frame.ok());
+    ASSERT_TRUE(vy_ad_set_resolution(frame.h(), width, height));
+    std::vector<uint16_t> plane(static_cast<std::size_t>(width) * height);
+    uint32_t seed = 12345;
+    for (uint16_t& v : plane) {
+        seed = seed * 1103515245u + 12345u;
+        v = static_cast<uint16_t>(20000 + (seed >> 16) % 5000);
+    }
+    auto at = [&](int x, int y) -> uint16_t& { return plane[static_cast<std::size_t>(y) * width + x]; };
+    at(150, 10) = at(37, 10) = at(290, 30) = 65535;  // equal maxima, the later one in the row first in memory order
+    at(41, 12) = at(260, 12) = at(20, 35) = 0;
+    at(100, 20) = 64000;  // inside the smaller shapes only
+    at(101, 21) = 900;
+    std::vector<uint8_t> bytes = fk_test::bytes_of(plane);
+    ASSERT_TRUE(vy_ad_set_data_checked(frame.h(), bytes.data(), static_cast<uint32_t>(bytes.size())));
+    const std::vector<std::vector<tagVYPoint>> shapes = {
+        {{0, 0}, {299, 39}},    {{30, 5}, {295, 33}}, {{38, 9}, {270, 25}},
+        {{60, 15}, {140, 28}},  {{99, 20}, {101, 21}}, {{1, 1}, {17, 38}},
+    };
+    for (AnaType type : {ANA_RECT, ANA_ELLIPSE, ANA_POLYGON}) {
+        for (const std::vector<tagVYPoint>& box : shapes) {
+            std::vector<tagVYPoint> nodes = box;
+            if (type == ANA_POLYGON) {
+                nodes = {box[0], {box[1].x, static_cast<uint16_t>(box[0].y + 2)}, box[1], {box[0].x, box[1].y}};
+            }
+            const std::string ana = fk_test::format(type, nodes);
+            tagVYAnaInfo info = fk_test::default_info();
+            ASSERT_TRUE(vy_ad_add_ana(frame.h(), ana.c_str(), &info)) << ana;
+            uint32_t count = 0;
+            ASSERT_TRUE(vy_ana_get_pixel_count(frame.h(), ana.c_str(), &count));
+            std::vector<tagVYPoint> pixels(count);
+            ASSERT_TRUE(count > 0 && vy_ana_get_track_pos(frame.h(), ana.c_str(), pixels.data())) << ana;
+            expect_extremes(frame.h(), plane, width, ana, pixels);
+        }
+    }
 }

@@ -89,6 +89,29 @@ TEST(HighLowCodec, long_flat_runs_and_extremes)
     EXPECT_EQ(plane, back);
 }
 
+TEST(HighLowCodec, runs_of_every_length_up_to_the_plane_end)
+{
+    // Runs of 1 to 255 equal high bytes, the shortest ones last, for planes
+    // that end in a run of every length from 1 to 17.
+    for (int last = 1; last <= 17; ++last) {
+        std::vector<uint16_t> plane;
+        uint8_t high = 1;
+        for (int run : {255, 1, 2, 7, 8, 9, 15, 16, 17, 100, 3, 1, 1, 24, last}) {
+            for (int k = 0; k < run; ++k) {
+                plane.push_back(static_cast<uint16_t>(high << 8 | ((k * 37 + run) & 0xFF)));
+            }
+            high = static_cast<uint8_t>(high * 5 + 3);
+        }
+        int result = 0;
+        std::vector<uint8_t> packed = hl_compress(plane, &result);
+        ASSERT_EQ(VY_OK, result) << last;
+        std::vector<uint16_t> back(plane.size(), 0xABCD);
+        ASSERT_EQ(VY_OK, vy_high_low_uncompress(static_cast<uint32_t>(packed.size()), packed.data(), back.data(),
+                                                static_cast<int>(back.size())));
+        EXPECT_EQ(plane, back) << last;
+    }
+}
+
 TEST(HighLowCodec, random_data_that_would_not_shrink_is_refused)
 {
     std::mt19937 random(3);
