@@ -147,16 +147,24 @@ bool FilteredPictureCache::answer(const Key& key, uint32_t* bits) const
         return false;
     }
     colour_window(index_.data(), key.width, key.window, key.compact, key.table, bits);
+    answered_ = true;
     return true;
 }
 
-void FilteredPictureCache::prepare(const Key& key, uint16_t** ad, uint16_t** map)
+bool FilteredPictureCache::prepare(const Key& key, uint16_t** ad, uint16_t** map)
 {
+    if (valid_) {
+        unasked_ = answered_ ? 0 : unasked_ + 1;
+    }
     valid_ = false;
+    if (unasked_ >= kUnaskedBeforeSkipping && ++skipped_ % kRetryEvery != 0) {
+        return false;
+    }
     ad_.resize(static_cast<size_t>(key.width) * static_cast<size_t>(key.height));
     map_.resize(kMapSize);
     *ad = ad_.data();
     *map = map_.data();
+    return true;
 }
 
 void FilteredPictureCache::remember(const Key& key, ScratchVector<uint8_t>* index)
@@ -168,6 +176,7 @@ void FilteredPictureCache::remember(const Key& key, ScratchVector<uint8_t>* inde
     filtered_ = key.filtered;
     window_ = key.window;
     valid_ = true;
+    answered_ = false;
 }
 
 }  // namespace palettor::detail
