@@ -25,8 +25,8 @@ Pixel* window_row(Pixel* bits, int width, const Window& w, bool compact, int y)
 }
 
 // One 32-bit colour per AD: the colour table entry the index map gives that
-// AD, opaque. Rebuilt only when the map or the colour table changed, so that
-// colouring a plane is a single lookup per pixel.
+// AD, opaque. Made again only where the map changed (wholly for a new colour
+// table), so that colouring a plane is a single lookup per pixel.
 class ColourLookup {
 public:
     // The lookup for this map (kMapSize entries) and table; entries of the map

@@ -1,9 +1,11 @@
-// The memory of the last filtered picture: what it answers after a stream
-// of new frames, and that what it answers is the picture it was given.
+// The memories of the colouring: the lookup that follows each new map, and
+// the last filtered picture, what it answers after a stream of new frames
+// and that what it answers is the picture it was given.
 #include "picture_cache.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace palettor::detail;
@@ -120,5 +122,54 @@ TEST(picture_cache, no_frame_gets_another_frames_picture)
             paint(cache, before, &bits);
             EXPECT_EQ(bits, before.colours()) << frame;
         }
+    }
+}
+
+TEST(colour_lookup, follows_every_change_as_a_new_lookup_gives_it)
+{
+    // One lookup through a run of maps and tables gives at every step what a
+    // lookup that never saw the earlier ones gives.
+    auto ranged = [](int low, int high) {
+        std::vector<uint16_t> map(kMapSize);
+        for (int ad = 0; ad < kMapSize; ++ad) {
+            map[ad] = static_cast<uint16_t>(ad <= low ? 0 : ad >= high ? 255 : (ad - low) * 255 / (high - low));
+        }
+        return map;
+    };
+    std::vector<uint32_t> first(kIndexTableSize), second(kIndexTableSize), short_table(100);
+    for (int i = 0; i < kIndexTableSize; ++i) {
+        first[i] = static_cast<uint32_t>(i * 0x010101);
+        second[i] = static_cast<uint32_t>(0xFFFFFF - i * 0x000102);
+    }
+    for (int i = 0; i < 100; ++i) {
+        short_table[i] = static_cast<uint32_t>(i * 0x020000);
+    }
+    std::vector<uint16_t> beyond = ranged(1000, 2000);
+    beyond[kMapSize - 1] = 300;  // past the end of every table: its last entry
+    beyond[7] = 1;               // one entry alone in its block
+    struct Step {
+        const char* name;
+        std::vector<uint16_t> map;
+        const std::vector<uint32_t>* table;
+    };
+    const std::vector<Step> steps = {
+        {"first range", ranged(15000, 16000), &first},
+        {"same again", ranged(15000, 16000), &first},
+        {"range moved a little", ranged(15003, 16010), &first},
+        {"range moved far", ranged(30000, 30500), &first},
+        {"new table, same map", ranged(30000, 30500), &second},
+        {"shorter table", ranged(30000, 30500), &short_table},
+        {"single entries and the last one changed", beyond, &short_table},
+        {"back to the first", ranged(15000, 16000), &first},
+    };
+    ColourLookup followed;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const int size = static_cast<int>(step.table->size());
+        const uint32_t* got = followed.refresh(step.map.data(), step.table->data(), size);
+        ColourLookup fresh;
+        const uint32_t* expected = fresh.refresh(step.map.data(), step.table->data(), size);
+        EXPECT_TRUE(std::equal(got, got + kMapSize, expected));
+        EXPECT_EQ(expected[kMapSize - 1], (*step.table)[std::min<int>(step.map[kMapSize - 1], size - 1)] | 0xFF000000u);
     }
 }
