@@ -264,17 +264,21 @@ std::vector<std::vector<uint16_t>> live_frames()
 }
 
 // The colouring row: a new frame on every call through a handle set up as
-// the frame library sets it up (statistics with the automatic range, the
-// default sharpen and blur, colours), beside the peer's min/max, conversion
-// to 8 bits, colour map and conversion to 32-bit pixels of the same frames,
-// turn about in one loop.
+// the frame library sets it up (statistics with the automatic range, index
+// map, colours), beside the peer's min/max, conversion to 8 bits, colour map
+// and conversion to 32-bit pixels of the same frames, turn about in one
+// loop. /0 compares like with like: the filter stage is off, as the peer has
+// none (the filter has its own paired row). /1 keeps the default sharpen and
+// blur on this side only: what a new frame costs here, not a comparison.
 void BM_row_colour_new_frame(benchmark::State& state)
 {
 #ifdef PYRAVUE_BENCH_PEER
     cv::setNumThreads(1);
+    const bool filtered = state.range(0) == 1;
+    state.SetLabel(filtered ? "filter stage on this side only" : "colouring alone on both sides, filter stage off");
     const std::vector<std::vector<uint16_t>> frames = live_frames();
     void* h = nullptr;
-    if (!palettor_init(&h, false) || !palettor_init_image_process(h)) {
+    if (!palettor_init(&h, false) || !palettor_init_image_process(h) || !palettor_enable_image_process(h, filtered)) {
         state.SkipWithError("palettor not initialised");
         return;
     }
@@ -447,7 +451,7 @@ void BM_pool_cpu_paced(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_row_colour_new_frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_row_colour_new_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_row_sharpen_blur_peer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_row_sharpen_blur_paced)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})

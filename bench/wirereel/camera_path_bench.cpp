@@ -5,7 +5,11 @@
 // imaging menu's enhancement on. Beside it in the same run, a bare streamnet
 // link receiving the same camera's frames. The camera runs in a process of
 // its own, so CPU is the time per frame of the receiving process alone;
-// path_cpu_ms_per_frame is what the path adds to receiving.
+// path_cpu_ms_per_frame is what the path adds to receiving. The painting
+// thread's share is split by step (capture_, colour_ for the update with
+// its filter and colours, copy_ for the picture's copy out, each _cpu_ms);
+// receive_cpu_ms is the rest of the process: the link, the conversion to AD
+// values and the hand-over to the painting thread.
 #include "camera_process.h"
 #include "markpen.h"
 #include "streamnet.h"
@@ -37,12 +41,29 @@ long page_faults()
     return usage.ru_minflt + usage.ru_majflt;
 }
 
-double process_cpu_ms()
+double cpu_ms(clockid_t clock)
 {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
+
+double process_cpu_ms()
+{
+    return cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+double thread_cpu_ms()
+{
+    return cpu_ms(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// The painting thread's CPU per step, summed over the measured frames.
+struct Steps {
+    double capture = 0;
+    double colour = 0;
+    double copy = 0;
+};
 
 // Frames counted as they arrive, by a stream's callback.
 struct Arrivals {
@@ -104,7 +125,7 @@ double bare_receiving(const std::string& address, bool* ok)
 // Process CPU per frame while kFrames frames go through wirereel and are
 // painted as the program paints them: the frame callback wakes this thread,
 // which takes the newest frame.
-double painted_path(const std::string& address, bool* ok, double* faults)
+double painted_path(const std::string& address, bool* ok, double* faults, Steps* steps)
 {
     Arrivals arrivals;
     void* reel = nullptr;
@@ -127,8 +148,18 @@ double painted_path(const std::string& address, bool* ok, double* faults)
         uint16_t x = 0, y = 0, ad = 0;
         float hottest = 0;
         unsigned int length = static_cast<unsigned int>(picture.size());
-        *ok = wirereel_capture_one_frame(reel) && thermframe_get_max_temp(doc, x, y, ad, hottest) &&
-              markpen_update(pen, true, true) && markpen_get_bits(pen, picture.data(), length);
+        const bool measured = painted >= kWarmFrames;
+        const double t0 = thread_cpu_ms();
+        *ok = wirereel_capture_one_frame(reel) && thermframe_get_max_temp(doc, x, y, ad, hottest);
+        const double t1 = thread_cpu_ms();
+        *ok = *ok && markpen_update(pen, true, true);
+        const double t2 = thread_cpu_ms();
+        *ok = *ok && markpen_get_bits(pen, picture.data(), length);
+        if (measured) {
+            steps->capture += t1 - t0;
+            steps->colour += t2 - t1;
+            steps->copy += thread_cpu_ms() - t2;
+        }
         if (++painted == kWarmFrames) {
             start = process_cpu_ms();
             faults_before = page_faults();
@@ -152,11 +183,13 @@ void BM_row_camera_path(benchmark::State& state)
         return;
     }
     double bare = 0, path = 0, faults = 0;
+    Steps steps;
     bool ok = true;
     for (auto _ : state) {
         bool bare_ok = false;
         bare = bare_receiving(address, &bare_ok);
-        path = painted_path(address, &ok, &faults);
+        steps = Steps();
+        path = painted_path(address, &ok, &faults, &steps);
         ok = ok && bare_ok;
     }
     if (!ok) {
@@ -167,6 +200,10 @@ void BM_row_camera_path(benchmark::State& state)
     state.counters["baseline_cpu_ms_per_frame"] = bare;
     state.counters["path_cpu_ms_per_frame"] = path - bare;
     state.counters["faults_per_frame"] = faults;
+    state.counters["capture_cpu_ms"] = steps.capture / kFrames;
+    state.counters["colour_cpu_ms"] = steps.colour / kFrames;
+    state.counters["copy_cpu_ms"] = steps.copy / kFrames;
+    state.counters["receive_cpu_ms"] = path - (steps.capture + steps.colour + steps.copy) / kFrames;
     state.SetLabel("640x512 at 25 fps, enhancement on, beside a bare link; camera in its own process");
 }
 

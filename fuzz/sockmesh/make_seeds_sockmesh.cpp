@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     mkdir(root.c_str(), 0755);
     bool ok = true;
 
-    // Frames: the first byte picks the read size.
+    // Frames: the first byte picks the read size, its top bit reads in place.
     const std::string frames = "fuzz_sockmesh_frames";
     std::vector<char> damaged = frame("broken");
     damaged.back() = 'X';
@@ -56,6 +56,8 @@ int main(int argc, char** argv)
     ok &= write_seed(root, frames, "damaged_then_good", join({{3}, damaged, frame("good")}));
     ok &= write_seed(root, frames, "nested", join({{11}, frame(std::string(frame("inner").data(), 21))}));
     ok &= write_seed(root, frames, "big", join({{96}, frame(std::string(3000, 'p'))}));
+    ok &= write_seed(root, frames, "big_in_place", join({{static_cast<char>(0x80 | 96)}, frame(std::string(3000, 'p'))}));
+    ok &= write_seed(root, frames, "damaged_in_place", join({{static_cast<char>(0x80 | 3)}, damaged, frame("good")}));
 
     // Discovery answers, broadcast and multicast.
     const std::string replies = "fuzz_sockmesh_discovery_reply";

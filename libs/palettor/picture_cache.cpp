@@ -14,6 +14,9 @@ namespace palettor::detail {
 namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
+// Map entries compared at once when the lookup follows a new map.
+constexpr int kLookupBlock = 64;
+static_assert(kMapSize % kLookupBlock == 0, "the map is compared in whole blocks");
 
 template <class T>
 bool same(const ScratchVector<T>& kept, const T* data, size_t count)
@@ -104,15 +107,28 @@ void IndexColours::row(const uint8_t* in, int count, uint32_t* out) const
 const uint32_t* ColourLookup::refresh(const uint16_t* map, const uint32_t* table, int table_size)
 {
     const size_t entries = static_cast<size_t>(table_size);
-    if (!colours_.empty() && same(map_, map, kMapSize) && same(table_, table, entries)) {
+    const int last = table_size - 1;
+    auto colour_block = [&](int first, int end) {
+        std::copy(map + first, map + end, map_.data() + first);
+        for (int ad = first; ad < end; ++ad) {
+            colours_[ad] = table[std::min<int>(map[ad], last)] | kOpaque;
+        }
+    };
+    if (colours_.empty() || !same(table_, table, entries)) {
+        table_.assign(table, table + entries);
+        map_.resize(kMapSize);
+        colours_.resize(kMapSize);
+        colour_block(0, kMapSize);
         return colours_.data();
     }
-    map_.assign(map, map + kMapSize);
-    table_.assign(table, table + entries);
-    colours_.resize(kMapSize);
-    const int last = table_size - 1;
-    for (int ad = 0; ad < kMapSize; ++ad) {
-        colours_[ad] = table[std::min<int>(map[ad], last)] | kOpaque;
+    // Under the same table only the entries whose map value changed are
+    // made again: a new range (a live frame's automatic one) moves the map
+    // within it and leaves the runs below and above it as they were.
+    for (int first = 0; first < kMapSize; first += kLookupBlock) {
+        const size_t bytes = kLookupBlock * sizeof(uint16_t);
+        if (std::memcmp(map_.data() + first, map + first, bytes) != 0) {
+            colour_block(first, first + kLookupBlock);
+        }
     }
     return colours_.data();
 }
@@ -147,16 +163,24 @@ bool FilteredPictureCache::answer(const Key& key, uint32_t* bits) const
         return false;
     }
     colour_window(index_.data(), key.width, key.window, key.compact, key.table, bits);
+    answered_ = true;
     return true;
 }
 
-void FilteredPictureCache::prepare(const Key& key, uint16_t** ad, uint16_t** map)
+bool FilteredPictureCache::prepare(const Key& key, uint16_t** ad, uint16_t** map)
 {
+    if (valid_) {
+        unasked_ = answered_ ? 0 : unasked_ + 1;
+    }
     valid_ = false;
+    if (unasked_ >= kUnaskedBeforeSkipping && ++skipped_ % kRetryEvery != 0) {
+        return false;
+    }
     ad_.resize(static_cast<size_t>(key.width) * static_cast<size_t>(key.height));
     map_.resize(kMapSize);
     *ad = ad_.data();
     *map = map_.data();
+    return true;
 }
 
 void FilteredPictureCache::remember(const Key& key, ScratchVector<uint8_t>* index)
@@ -168,6 +192,7 @@ void FilteredPictureCache::remember(const Key& key, ScratchVector<uint8_t>* inde
     filtered_ = key.filtered;
     window_ = key.window;
     valid_ = true;
+    answered_ = false;
 }
 
 }  // namespace palettor::detail

@@ -25,8 +25,8 @@ Pixel* window_row(Pixel* bits, int width, const Window& w, bool compact, int y)
 }
 
 // One 32-bit colour per AD: the colour table entry the index map gives that
-// AD, opaque. Rebuilt only when the map or the colour table changed, so that
-// colouring a plane is a single lookup per pixel.
+// AD, opaque. Made again only where the map changed (wholly for a new colour
+// table), so that colouring a plane is a single lookup per pixel.
 class ColourLookup {
 public:
     // The lookup for this map (kMapSize entries) and table; entries of the map
@@ -64,7 +64,9 @@ void colour_window(const uint8_t* index, int width, const Window& w, bool compac
 // repainted again is answered with a compare and its colours instead of the
 // filters. It keeps the filtered index plane itself, taken over from the
 // caller; the AD plane and the map are copied in by the caller while it
-// reads them anyway, so a new frame costs next to nothing.
+// reads them anyway. While every picture is of a new frame (a live camera),
+// none is asked for again, so only one in kRetryEvery is kept: a frame that
+// stays is answered from memory again after at most that many paints.
 class FilteredPictureCache {
 public:
     struct Key {
@@ -81,10 +83,10 @@ public:
     // On a match, writes the remembered window into bits as the key's layout
     // asks and returns true.
     bool answer(const Key& key, uint32_t* bits) const;
-    // Forgets the last picture and gives the places that remember() keeps
-    // the key's AD plane (width x height) and map (kMapSize) in, for the
-    // caller to copy them into.
-    void prepare(const Key& key, uint16_t** ad, uint16_t** map);
+    // Forgets the last picture. True when the key's picture is to be kept,
+    // with the places that remember() keeps its AD plane (width x height)
+    // and map (kMapSize) in, for the caller to copy them into.
+    bool prepare(const Key& key, uint16_t** ad, uint16_t** map);
     // After prepare() and the copies: remembers the filtered index plane the
     // key's picture was coloured from, swapping it with the buffer given
     // back: the plane is the cache's now and the caller gets the one it had
@@ -92,10 +94,18 @@ public:
     void remember(const Key& key, ScratchVector<uint8_t>* index);
     void forget() { valid_ = false; }
 
+    // Pictures in a row replaced unasked after which only some are kept.
+    static constexpr unsigned kUnaskedBeforeSkipping = 3;
+    // While skipping, one picture in this many is kept.
+    static constexpr unsigned kRetryEvery = 8;
+
 private:
     bool matches(const Key& key) const;
 
     bool valid_ = false;
+    mutable bool answered_ = false;  // the kept picture was asked for again
+    unsigned unasked_ = 0;           // kept pictures in a row replaced unasked
+    unsigned skipped_ = 0;
     int width_ = 0;
     int height_ = 0;
     bool filtered_ = false;

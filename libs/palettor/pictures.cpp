@@ -136,9 +136,7 @@ bool Imaging::filtered_picture(const uint16_t* ad, int width, int height, const 
     }
     uint16_t* ad_copy = nullptr;
     uint16_t* map_copy = nullptr;
-    if (!stabilization) {
-        picture_cache_->prepare(key, &ad_copy, &map_copy);
-    }
+    const bool keep = !stabilization && picture_cache_->prepare(key, &ad_copy, &map_copy);
     const int workers = cpu_workers();
     const int64_t pixels = static_cast<int64_t>(width) * height;
     uint8_t* index;
@@ -160,10 +158,10 @@ bool Imaging::filtered_picture(const uint16_t* ad, int width, int height, const 
                       borrow_awake(workers, static_cast<int64_t>(win.right - win.left + 1) * (win.bottom - win.top + 1),
                                    &pool));
     }
-    if (stabilization) {
-        picture_cache_->forget();
-    } else {
+    if (keep) {
         picture_cache_->remember(key, &index_buffer_);
+    } else {
+        picture_cache_->forget();
     }
     return true;
 }

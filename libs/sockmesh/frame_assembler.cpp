@@ -53,19 +53,32 @@ bool FrameAssembler::append(const char* data, std::size_t k)
     if (k == 0) {
         return true;
     }
+    std::size_t room = 0;
+    char* into = reserve(k, &room);
+    if (into == nullptr) {
+        return false;
+    }
+    std::memcpy(into, data, k);
+    commit(k);
+    return true;
+}
+
+char* FrameAssembler::reserve(std::size_t least, std::size_t* room)
+{
     std::size_t held = end_ - begin_;
-    if (capacity_ - end_ < k) {
+    if (capacity_ - end_ < least) {
         if (begin_ > 0) {
             std::memmove(buffer_.get(), buffer_.get() + begin_, held);
             begin_ = 0;
             end_ = held;
         }
-        if (capacity_ - end_ < k) {
-            std::size_t wanted = std::max(capacity_ * 2, held + k);
+        if (capacity_ - end_ < least) {
+            std::size_t wanted = std::max(capacity_ * 2, held + least);
             std::unique_ptr<char[]> grown(new (std::nothrow) char[wanted]);
             if (!grown) {
                 clear();
-                return false;
+                *room = 0;
+                return nullptr;
             }
             if (held > 0) {
                 std::memcpy(grown.get(), buffer_.get(), held);
@@ -74,9 +87,13 @@ bool FrameAssembler::append(const char* data, std::size_t k)
             capacity_ = wanted;
         }
     }
-    std::memcpy(buffer_.get() + end_, data, k);
-    end_ += k;
-    return true;
+    *room = capacity_ - end_;
+    return buffer_.get() + end_;
+}
+
+void FrameAssembler::commit(std::size_t k)
+{
+    end_ += std::min(k, capacity_ - end_);
 }
 
 bool FrameAssembler::seek_start()

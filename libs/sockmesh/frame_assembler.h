@@ -37,8 +37,15 @@ public:
     // (the input is then dropped).
     bool append(const char* data, std::size_t k);
 
+    // Room of at least `least` bytes behind the input, for a reader to
+    // receive into without a copy: its start, and its size in *room. Null
+    // (the input dropped) when memory for it cannot be had.
+    char* reserve(std::size_t least, std::size_t* room);
+    // Adds the first k bytes of the room reserve gave as received.
+    void commit(std::size_t k);
+
     // Takes the next whole message out of the input. The payload pointer stays
-    // valid until the next call of append, next or clear.
+    // valid until the next call of append, reserve, next or clear.
     bool next(const char** payload, uint32_t* length);
 
     std::size_t buffered() const { return end_ - begin_; }

@@ -5,6 +5,7 @@
 #include "sockmesh_log.h"
 
 #include <algorithm>
+#include <climits>
 #include <chrono>
 
 #include <sys/socket.h>
@@ -15,14 +16,16 @@ namespace detail {
 
 namespace {
 
-constexpr std::size_t kClientReadBuffer = 921600;
+// Room a read is given at least: reads from a camera come in up to a few
+// hundred kilobytes.
+constexpr std::size_t kClientReadRoom = 262144;
 constexpr std::size_t kMaxRequests = 40;
 constexpr std::size_t kSpareRequests = 20;
 constexpr auto kConnectWait = std::chrono::milliseconds(10100);
 
 }  // namespace
 
-TcpClient::TcpClient() : requests_(kWriteChunk, kSpareRequests), read_buffer_(new char[kClientReadBuffer])
+TcpClient::TcpClient() : requests_(kWriteChunk, kSpareRequests), read_buffer_(new char[kClientReadRoom])
 {
     int result = uv_loop_init(&loop_);
     if (result != 0) {
@@ -286,11 +289,20 @@ void TcpClient::close_loop_handles()
 
 void TcpClient::on_alloc(uv_handle_t* handle, std::size_t, uv_buf_t* buf)
 {
+    // Received straight into the reassembly: a camera's frames are megabytes
+    // each, not worth a copy more.
     auto* self = static_cast<TcpClient*>(handle->data);
-    *buf = uv_buf_init(self->read_buffer_.get(), kClientReadBuffer);
+    std::size_t room = 0;
+    char* into = self->assembler_.reserve(kClientReadRoom, &room);
+    if (into == nullptr) {
+        SM_ERROR("TCP client out of memory for its input; what it held is dropped");
+        into = self->read_buffer_.get();
+        room = kClientReadRoom;
+    }
+    *buf = uv_buf_init(into, static_cast<unsigned int>(std::min<std::size_t>(room, UINT_MAX)));
 }
 
-void TcpClient::on_read(uv_stream_t* stream, ssize_t nread, const uv_buf_t*)
+void TcpClient::on_read(uv_stream_t* stream, ssize_t nread, const uv_buf_t* buf)
 {
     auto* self = static_cast<TcpClient*>(stream->data);
     if (nread < 0 && !self->closing_.exchange(true)) {
@@ -313,9 +325,14 @@ void TcpClient::on_read(uv_stream_t* stream, ssize_t nread, const uv_buf_t*)
     if (nread == 0) {
         return;
     }
-    if (!self->assembler_.append(self->read_buffer_.get(), static_cast<std::size_t>(nread))) {
-        SM_ERROR("TCP client out of memory for %zd received bytes; input dropped", nread);
-        return;
+    if (buf->base == self->read_buffer_.get()) {
+        // Read aside when the reassembly had no room (see on_alloc).
+        if (!self->assembler_.append(buf->base, static_cast<std::size_t>(nread))) {
+            SM_ERROR("TCP client out of memory for %zd received bytes; input dropped", nread);
+            return;
+        }
+    } else {
+        self->assembler_.commit(static_cast<std::size_t>(nread));
     }
     const char* payload = nullptr;
     uint32_t length = 0;

@@ -108,7 +108,7 @@ private:
 
     SendQueue queue_;
     WriteRequestPool requests_;
-    std::unique_ptr<char[]> read_buffer_;
+    std::unique_ptr<char[]> read_buffer_;  // reads go here only when the reassembly has no room
     FrameAssembler assembler_;
 };
 

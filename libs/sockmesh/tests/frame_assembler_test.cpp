@@ -25,16 +25,33 @@ std::string header(uint32_t length)
     return text;
 }
 
-// Feeds the stream in pieces of `chunk` bytes (0: all at once) and collects
-// every delivered payload.
-std::vector<std::string> feed(const std::string& stream, std::size_t chunk, std::size_t capacity = 64)
+// How the bytes come in: copied in by append, or received in place into the
+// room reserve gives (at least kLeastRoom bytes, of which a read may fill
+// only part).
+enum class Intake { append, in_place };
+constexpr std::size_t kLeastRoom = 16;
+
+// Feeds the stream in pieces of at most `chunk` bytes (0: all at once) and
+// collects every delivered payload.
+std::vector<std::string> feed(const std::string& stream, std::size_t chunk, Intake intake = Intake::append,
+                              std::size_t capacity = 64)
 {
     FrameAssembler assembler(capacity);
     std::vector<std::string> delivered;
     std::size_t step = chunk == 0 ? stream.size() : chunk;
-    for (std::size_t pos = 0; pos < stream.size(); pos += step) {
-        std::size_t n = std::min(step, stream.size() - pos);
-        EXPECT_TRUE(assembler.append(stream.data() + pos, n));
+    for (std::size_t pos = 0, n = 0; pos < stream.size(); pos += n) {
+        n = std::min(step, stream.size() - pos);
+        if (intake == Intake::append) {
+            EXPECT_TRUE(assembler.append(stream.data() + pos, n));
+        } else {
+            std::size_t room = 0;
+            char* into = assembler.reserve(kLeastRoom, &room);
+            EXPECT_NE(into, nullptr);
+            EXPECT_GE(room, kLeastRoom);
+            n = std::min(n, room);
+            std::copy(stream.data() + pos, stream.data() + pos + n, into);
+            assembler.commit(n);
+        }
         const char* payload = nullptr;
         uint32_t length = 0;
         while (assembler.next(&payload, &length)) {
@@ -87,6 +104,7 @@ TEST(framing, case_table)
     };
     for (const FramingCase& c : cases) {
         EXPECT_EQ(feed(c.stream, c.chunk), c.expected) << c.name;
+        EXPECT_EQ(feed(c.stream, c.chunk, Intake::in_place), c.expected) << c.name << ", received in place";
     }
 }
 
