@@ -6,6 +6,7 @@
 #include "shell/data_config.h"
 #include "sources/camera_streams.h"
 #include "sources/handle_ids.h"
+#include "sources/open_cameras.h"
 #include "sources/record_settings.h"
 #include "sources/thread_capture.h"
 #include "sources/thread_delete_irv.h"
@@ -120,6 +121,7 @@ void IRNetDevice::release_stream()
     if (m_stream == nullptr) {
         return;
     }
+    OpenCameras::instance().release(m_stream);
     wirereel_set_on_received_one_frame(m_stream, nullptr, nullptr);
     wirereel_set_cb_on_disconnected(m_stream, nullptr, nullptr);
     wirereel_disconnect(m_stream);
@@ -197,6 +199,7 @@ bool IRNetDevice::open_stream(const QString& sn, const QString& ip, const QStrin
         emit m_p_wnd_ir_show->sig_show_wait_cold_wnd();
     }
     m_opened_at = QDateTime::currentDateTime();
+    OpenCameras::instance().hold(m_stream, OpenCameras::Camera{m_ip, m_sn, m_discover_mac});
     m_connected.store(true);
     update_waiting_for_frames();
     return true;

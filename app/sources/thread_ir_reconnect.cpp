@@ -77,13 +77,19 @@ void ThreadIRReconnect::run()
             QMutexLocker lock(&m_mutex);
             paused = m_pause;
         }
-        if (!paused && target.stream != nullptr && !target.address.isEmpty()) {
-            qCInfo(lc_source) << "reconnecting" << target.address;
-            if (wirereel_connect(target.stream, target.address.toLatin1().constData())) {
-                qCInfo(lc_source) << "Reconnect sucsess!" << target.address;
-                pause();
-                emit m_owner->sig_connect_device();
+        for (const QString& address : target.addresses) {
+            if (paused || target.stream == nullptr) {
+                break;
             }
+            qCInfo(lc_source) << "reconnecting" << address;
+            if (wirereel_connect(target.stream, address.toLatin1().constData())) {
+                qCInfo(lc_source) << "Reconnect sucsess!" << address;
+                pause();
+                emit m_owner->sig_connect_device(address);
+                break;
+            }
+            QMutexLocker lock(&m_mutex);
+            paused = m_pause;
         }
     }
     qCInfo(lc_source) << "ThreadIRReconnect::run end";
