@@ -220,9 +220,12 @@ void IRNetDevice::update_waiting_for_frames()
     if (waiting == m_b_waiting_frames.exchange(waiting)) {
         return;
     }
-    // The bar shows no temperature of an earlier connection meanwhile.
+    // The bar shows no temperature of an earlier connection meanwhile; what
+    // the window cleared while it waited is asked for again once frames come.
     if (waiting) {
         refresh_palette_bar();
+    } else if (m_connected.load()) {
+        request_len_pos();
     }
     if (m_p_wnd_ir_show != nullptr) {
         emit m_p_wnd_ir_show->sig_waiting_frames_changed();

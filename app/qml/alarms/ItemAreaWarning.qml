@@ -153,7 +153,7 @@ Rectangle {
         active: false
         sourceComponent: ItemWndWarningCondition {
             wndIRShow: id_area.wndIRShow
-            onSig_new_add_warning_condition_text: id_model.append({"strFormula": str_text, "nDegree": n_type, "bWarning": false})
+            onSig_new_add_warning_condition_text: id_model.append({"strFormula": str_text, "nDegree": n_type, "bWarning": false, "bUnevaluable": false})
             clrDegree1: id_area.clrWarning1
             clrDegree2: id_area.clrWarning2
         }
