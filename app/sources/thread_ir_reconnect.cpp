@@ -63,6 +63,9 @@ bool ThreadIRReconnect::sleep_ms(int ms)
 void ThreadIRReconnect::run()
 {
     qCInfo(lc_source) << "ThreadIRReconnect::run start";
+    // Each address is logged at its first attempt of an absence, not at
+    // every one for the hours a camera may stay away.
+    QStringList logged;
     while (m_owner != nullptr && wait_resumed()) {
         emit m_owner->sig_connect_log(tr("Connecting infrared device"));
         if (m_owner->discovery() != nullptr) {
@@ -81,9 +84,13 @@ void ThreadIRReconnect::run()
             if (paused || target.stream == nullptr) {
                 break;
             }
-            qCInfo(lc_source) << "reconnecting" << address;
+            if (!logged.contains(address)) {
+                logged << address;
+                qCInfo(lc_source) << "reconnecting" << address;
+            }
             if (wirereel_connect(target.stream, address.toLatin1().constData())) {
                 qCInfo(lc_source) << "Reconnect sucsess!" << address;
+                logged.clear();
                 pause();
                 emit m_owner->sig_connect_device(address);
                 break;
