@@ -230,8 +230,10 @@ FocusScope {
         MouseArea { anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.AllButtons }
     }
 
+    // Panels the user opens lie above every state text of the window.
     ItemContentIRRecordingSetting {
         objectName: "panel_record_setting"
+        z: 10
         anchors.centerIn: id_area_ir
         visible: id_toolbar.bRecordSetting
         ms_name: id_toolbar.strSn

@@ -284,6 +284,33 @@ QQuickItem* shown_item(const RoadWindow& road, const QString& name)
     return nullptr;
 }
 
+// Whether `upper` is painted over `lower`: compared at the children of
+// their nearest common ancestor, by z and then by order.
+bool stacked_above(QQuickItem* upper, QQuickItem* lower)
+{
+    QList<QQuickItem*> chain;
+    for (QQuickItem* at = lower; at != nullptr; at = at->parentItem()) {
+        chain.prepend(at);
+    }
+    QQuickItem* up_branch = upper;
+    for (QQuickItem* at = upper; at != nullptr; up_branch = at, at = at->parentItem()) {
+        const int common = chain.indexOf(at);
+        if (common < 0) {
+            continue;
+        }
+        if (common + 1 >= chain.size() || up_branch == at) {
+            return false;
+        }
+        QQuickItem* low_branch = chain.at(common + 1);
+        if (!qFuzzyCompare(up_branch->z(), low_branch->z())) {
+            return up_branch->z() > low_branch->z();
+        }
+        const QList<QQuickItem*> order = at->childItems();
+        return order.indexOf(up_branch) > order.indexOf(low_branch);
+    }
+    return false;
+}
+
 bool shows_item(const RoadWindow& road, const QString& name)
 {
     return shown_item(road, name) != nullptr;
@@ -1295,6 +1322,21 @@ void CameraRoadTest::alarm_added_through_the_dialog_waits_with_the_camera()
     QVERIFY(RoadWindow::wait_for([&] { return row(1, "bUnevaluable"); }));
     QVERIFY(!row(1, "bWarning"));
     QVERIFY(!road.save_screen("camera-stalled", "3-alarms-unevaluable").isEmpty());
+    // Panels the user opens while the camera waits lie over every state text.
+    QVERIFY(RoadWindow::click(road.find_item("btn_record_setting")));
+    QQuickItem* settings = road.find_item("panel_record_setting");
+    QVERIFY(RoadWindow::wait_for([&] { return settings->isVisible(); }));
+    QQuickItem* copy = road.find_item("wnd_copy_temp");
+    QVERIFY(QMetaObject::invokeMethod(copy, "show_choices"));
+    for (const char* state : {"text_wait_frames", "text_last_frame", "text_connecting", "text_wait_cold",
+                              "wnd_ir_reconnect", "text_auto_range"}) {
+        QQuickItem* text = road.find_item(state);
+        QVERIFY2(text != nullptr && stacked_above(settings, text) && stacked_above(copy, text), state);
+    }
+    QVERIFY(!road.save_screen("camera-stalled", "4-record-settings").isEmpty());
+    copy->setVisible(false);
+    QVERIFY(RoadWindow::click(road.find_item("btn_record_setting")));
+    QVERIFY(RoadWindow::wait_for([&] { return !settings->isVisible(); }));
 
     camera.set_frames_paused(false);
     QVERIFY(RoadWindow::wait_for([&] { return row(0, "bWarning") && row(1, "bWarning"); }));
