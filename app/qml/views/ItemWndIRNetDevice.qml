@@ -248,7 +248,12 @@ FocusScope {
         anchors.centerIn: id_area_ir
         visible: false
         Component.onCompleted: set_ir_show(id_wnd.wndIRShow)
-        onSig_wnd_show: visible = b_show
+        onSig_wnd_show: {
+            visible = b_show
+            // Asked for again once the camera sends frames.
+            if (b_show)
+                id_toolbar.set_len_pos("")
+        }
     }
 
     Text {

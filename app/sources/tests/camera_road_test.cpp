@@ -1287,6 +1287,12 @@ void CameraRoadTest::alarm_added_through_the_dialog_waits_with_the_camera()
         if (dialog == nullptr || !QTest::qWaitForWindowExposed(dialog)) {
             return false;
         }
+        // Over the middle of the program's window, not in a corner.
+        const QPoint middle = road.window()->geometry().center();
+        if ((dialog->geometry().center() - middle).manhattanLength() > 2) {
+            qWarning() << "the alarm dialog opens at" << dialog->geometry() << "not over" << middle;
+            return false;
+        }
         RoadWindow dialog_road(dialog);
         const auto choose = [&](const QString& combo, int entry) {
             return RoadWindow::click(dialog_road.find_item(combo)) &&
@@ -1305,6 +1311,9 @@ void CameraRoadTest::alarm_added_through_the_dialog_waits_with_the_camera()
         QQuickItem* item = road.find_item("warning_row_" + QString::number(index));
         return item != nullptr && item->property(property).toBool();
     };
+    // Frames come: the lens rows stop waiting and the column settles.
+    QVERIFY(RoadWindow::wait_for([&] { return !view->b_waiting_frames(); }));
+    QVERIFY(RoadWindow::wait_for([&] { return !road.find_item("text_lens_pending")->isVisible(); }));
     QVERIFY(add_condition(0, "0"));
     QVERIFY(RoadWindow::wait_for([&] { return row(0, "bWarning"); }));
     QVERIFY(!row(0, "bUnevaluable"));
@@ -1318,6 +1327,13 @@ void CameraRoadTest::alarm_added_through_the_dialog_waits_with_the_camera()
     QVERIFY(RoadWindow::wait_for([&] { return road.find_item("text_wait_frames")->isVisible(); }));
     QVERIFY(RoadWindow::wait_for([&] { return !row(0, "bWarning") && row(0, "bUnevaluable"); }));
     QVERIFY(!focus_known());
+    // Nor can a lens or range be switched: the lists wait with the window.
+    QVERIFY(RoadWindow::wait_for([&] { return !road.find_item("combo_len_type")->isEnabled(); }));
+    QVERIFY(!road.find_item("combo_meas_range")->isEnabled());
+    QQuickItem* lens_text = road.find_item("text_lens_pending");
+    QVERIFY(lens_text->isVisible());
+    QCOMPARE(lens_text->property("text").toString(),
+             QCoreApplication::translate("ItemContentIRLensSetting", "正在等待相机发送画面..."));
     QVERIFY(add_condition(1, "1000"));
     QVERIFY(RoadWindow::wait_for([&] { return row(1, "bUnevaluable"); }));
     QVERIFY(!row(1, "bWarning"));
@@ -1343,6 +1359,7 @@ void CameraRoadTest::alarm_added_through_the_dialog_waits_with_the_camera()
     QVERIFY(!row(0, "bUnevaluable") && !row(1, "bUnevaluable"));
     // What the window cleared while it waited is asked for again.
     QVERIFY(RoadWindow::wait_for(focus_known));
+    QVERIFY(road.find_item("combo_len_type")->isEnabled() && !lens_text->isVisible());
     QVERIFY(close_first_tab(road));
     camera.stop();
 }

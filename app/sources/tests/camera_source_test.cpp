@@ -19,6 +19,7 @@
 #include "views/wnd_ir_show.h"
 #include "wirereel.h"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -406,7 +407,14 @@ void CameraSourceTest::camera_open_watch_drop_and_reconnect()
     camera.stop();
     QVERIFY(RoadWindow::wait_for([&] { return panel->isVisible() && !source->is_connected(); }));
     QVERIFY(RoadWindow::wait_for([&] { return panel->log_text().startsWith("Connecting infrared device"); }));
-    QVERIFY(!road.save_screen("camera", "2-reconnecting").isEmpty());
+    const QString reconnecting = road.save_screen("camera", "2-reconnecting");
+    QVERIFY(!reconnecting.isEmpty());
+    // The picture area shows no stale picture (a cleared frame's one flat
+    // colour) but the dark ground of the waiting state.
+    QQuickItem* shown = road.find_item("wnd_ir_show");
+    const QPointF corner = shown->mapToScene(QPointF(10, 10)) * road.window()->effectiveDevicePixelRatio();
+    const QColor ground = QImage(reconnecting).pixelColor(corner.toPoint());
+    QVERIFY2(qGray(ground.rgb()) < 40, qPrintable(ground.name()));
     options.address = address.toStdString();
     QVERIFY2(camera.start(options, &error), error.c_str());
     QVERIFY(RoadWindow::wait_for([&] { return !panel->isVisible() && source->is_connected(); }, 30000));
