@@ -13,6 +13,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <string>
 
@@ -243,6 +244,10 @@ WarningCondition::Verdict WarningCondition::evaluate(const Condition& condition,
         }
         thermframe_ana_get_min_temp(ana, x, y, ad, min);
         thermframe_ana_get_avg_temp(ana, ad, avg);
+        // A cleared picture may read as NaN: that is no temperature either.
+        if (!std::isfinite(max) || !std::isfinite(min) || !std::isfinite(avg)) {
+            return Verdict::Unevaluable;
+        }
         thermframe_ana_get_alias(ana, alias);
         if (!warning_formula::put_temperatures(text, QByteArray::fromStdString(alias), max, min, avg)) {
             return Verdict::Unevaluable;

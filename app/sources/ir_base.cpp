@@ -261,6 +261,7 @@ void IRBase::timerEvent(QTimerEvent* event)
 
 void IRBase::update_warning_sound(bool alarmed)
 {
+    const bool was_alarmed = m_b_warning_sound_on;
     m_b_warning_sound_on = alarmed;
     if (!alarmed) {
         if (m_sound_warning != nullptr) {
@@ -271,8 +272,12 @@ void IRBase::update_warning_sound(bool alarmed)
     if (m_sound_warning == nullptr) {
         init_sounds();
         m_sound_warning = new QSound(QStringLiteral(":/sounds/warning.wav"), this);
+        m_sound_warning->setLoops(QSound::Infinite);
     }
-    if (m_sound_warning->isFinished()) {
+    // Started once an alarm begins and looped while it lasts: a sound
+    // device that fails is tried (and its failure logged) once an alarm,
+    // not at every check.
+    if (!was_alarmed) {
         m_sound_warning->play();
     }
 }

@@ -101,6 +101,9 @@ public:
     // A live source connected whose first valid frame has not arrived: it has
     // no temperature to show.
     virtual bool is_waiting_for_frames() const { return false; }
+    // Whether the source has a picture to show: not a camera that waits for
+    // frames or is away (its cleared frame would show as one flat colour).
+    virtual bool has_picture() const { return !is_waiting_for_frames(); }
     // Switches the camera's lens and measuring range by hand; false when it
     // is refused at once (a source without a camera has none to switch). A
     // camera answers later: the view's sig_lens_switched brings its answer.

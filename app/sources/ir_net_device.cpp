@@ -6,6 +6,7 @@
 #include "shell/data_config.h"
 #include "sources/camera_streams.h"
 #include "sources/handle_ids.h"
+#include "sources/open_cameras.h"
 #include "sources/record_settings.h"
 #include "sources/thread_capture.h"
 #include "sources/thread_delete_irv.h"
@@ -120,6 +121,7 @@ void IRNetDevice::release_stream()
     if (m_stream == nullptr) {
         return;
     }
+    OpenCameras::instance().release(m_stream);
     wirereel_set_on_received_one_frame(m_stream, nullptr, nullptr);
     wirereel_set_cb_on_disconnected(m_stream, nullptr, nullptr);
     wirereel_disconnect(m_stream);
@@ -197,6 +199,7 @@ bool IRNetDevice::open_stream(const QString& sn, const QString& ip, const QStrin
         emit m_p_wnd_ir_show->sig_show_wait_cold_wnd();
     }
     m_opened_at = QDateTime::currentDateTime();
+    OpenCameras::instance().hold(m_stream, OpenCameras::Camera{m_ip, m_sn, m_discover_mac});
     m_connected.store(true);
     update_waiting_for_frames();
     return true;
@@ -217,9 +220,12 @@ void IRNetDevice::update_waiting_for_frames()
     if (waiting == m_b_waiting_frames.exchange(waiting)) {
         return;
     }
-    // The bar shows no temperature of an earlier connection meanwhile.
+    // The bar shows no temperature of an earlier connection meanwhile; what
+    // the window cleared while it waited is asked for again once frames come.
     if (waiting) {
         refresh_palette_bar();
+    } else if (m_connected.load()) {
+        request_len_pos();
     }
     if (m_p_wnd_ir_show != nullptr) {
         emit m_p_wnd_ir_show->sig_waiting_frames_changed();

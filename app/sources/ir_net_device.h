@@ -66,6 +66,7 @@ public:
     void update_frame_rate() override;
     bool is_wait_cold() const override;
     bool is_waiting_for_frames() const override { return m_b_waiting_frames.load(); }
+    bool has_picture() const override { return m_connected.load() && !m_b_waiting_frames.load(); }
     bool set_len_and_meas_range(int len_type, int range) override;
     virtual bool close_device();
     // Recording (from the view's record button): refused with a status -1

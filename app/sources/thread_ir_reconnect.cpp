@@ -63,6 +63,9 @@ bool ThreadIRReconnect::sleep_ms(int ms)
 void ThreadIRReconnect::run()
 {
     qCInfo(lc_source) << "ThreadIRReconnect::run start";
+    // Each address is logged at its first attempt of an absence, not at
+    // every one for the hours a camera may stay away.
+    QStringList logged;
     while (m_owner != nullptr && wait_resumed()) {
         emit m_owner->sig_connect_log(tr("Connecting infrared device"));
         if (m_owner->discovery() != nullptr) {
@@ -77,13 +80,23 @@ void ThreadIRReconnect::run()
             QMutexLocker lock(&m_mutex);
             paused = m_pause;
         }
-        if (!paused && target.stream != nullptr && !target.address.isEmpty()) {
-            qCInfo(lc_source) << "reconnecting" << target.address;
-            if (wirereel_connect(target.stream, target.address.toLatin1().constData())) {
-                qCInfo(lc_source) << "Reconnect sucsess!" << target.address;
-                pause();
-                emit m_owner->sig_connect_device();
+        for (const QString& address : target.addresses) {
+            if (paused || target.stream == nullptr) {
+                break;
             }
+            if (!logged.contains(address)) {
+                logged << address;
+                qCInfo(lc_source) << "reconnecting" << address;
+            }
+            if (wirereel_connect(target.stream, address.toLatin1().constData())) {
+                qCInfo(lc_source) << "Reconnect sucsess!" << address;
+                logged.clear();
+                pause();
+                emit m_owner->sig_connect_device(address);
+                break;
+            }
+            QMutexLocker lock(&m_mutex);
+            paused = m_pause;
         }
     }
     qCInfo(lc_source) << "ThreadIRReconnect::run end";

@@ -3,6 +3,7 @@
 #include "sockmesh.h"
 #include "sources/discovery_client.h"
 #include "sources/net_dev_discover.h"
+#include "sources/open_cameras.h"
 #include "sources/thread_ir_reconnect.h"
 #include "views/wnd_ir_show.h"
 
@@ -76,32 +77,43 @@ void WndIRReconnect::start_reconnect(void* stream, const QString& ip, const QStr
 WndIRReconnect::Target WndIRReconnect::target() const
 {
     QMutexLocker lock(&m_mutex);
-    // A link-local camera may come back under another address.
-    const bool link_local = m_ip.startsWith(QLatin1String("169.254."));
-    return Target{m_stream, link_local ? m_found_ip : m_ip};
+    // The camera's own address first; one discovery found it at (a
+    // link-local camera may come back under another) next.
+    Target target{m_stream, {}};
+    if (!m_ip.isEmpty()) {
+        target.addresses << m_ip;
+    }
+    if (!m_found_ip.isEmpty() && m_found_ip != m_ip) {
+        target.addresses << m_found_ip;
+    }
+    return target;
 }
 
 void WndIRReconnect::take_discovery_reply(const QString& ip, const QByteArray& text)
 {
     const NetDevDiscover::DeviceRecord reply = NetDevDiscover::parse_reply(ip, 0, text);
     QMutexLocker lock(&m_mutex);
-    if (!reply.discover_mac.isEmpty() && reply.discover_mac == m_mac && reply.sn == m_sn) {
+    if (ip == m_ip) {
+        return;
+    }
+    // Only a reply that cannot be another open camera moves the window.
+    const OpenCameras::Camera own{m_ip, m_sn, m_mac};
+    const OpenCameras::Camera found{ip, reply.sn, reply.discover_mac};
+    if (OpenCameras::instance().may_move_to(m_stream, own, found)) {
         m_found_ip = ip;
     }
 }
 
-void WndIRReconnect::slot_connect_sucsess()
+void WndIRReconnect::slot_connect_sucsess(const QString& address)
 {
-    qCInfo(lc_source) << "slot_connect_sucsess!";
+    qCInfo(lc_source) << "slot_connect_sucsess!" << address;
     void* stream = nullptr;
     QString sn;
-    QString address;
     QString mac;
     {
         QMutexLocker lock(&m_mutex);
         stream = m_stream;
         sn = m_sn;
-        address = m_found_ip.isEmpty() ? m_ip : m_found_ip;
         mac = m_mac;
     }
     if (m_ir_show != nullptr) {

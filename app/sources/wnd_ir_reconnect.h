@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QString>
+#include <QStringList>
 
 class ThreadIRReconnect;
 class WndIRShow;
@@ -28,21 +29,22 @@ public:
     // What the worker needs for one attempt, copied under the lock.
     struct Target {
         void* stream = nullptr;
-        QString address;
+        // Tried in this order.
+        QStringList addresses;
     };
     Target target() const;
     void* discovery() const { return m_discovery; }
-    // A discovery reply: remembers the address of a camera with this
-    // serial number and MAC.
+    // A discovery reply: remembers its address when it can only be this
+    // window's camera come back under another address.
     void take_discovery_reply(const QString& ip, const QByteArray& text);
 
 signals:
-    void sig_connect_device();
+    void sig_connect_device(const QString& address);
     void sig_connect_log(const QString& text);
     void sig_wnd_show(bool b_show);
 
 public slots:
-    void slot_connect_sucsess();
+    void slot_connect_sucsess(const QString& address);
     void slot_connect_log(const QString& text);
 
 private:

@@ -95,8 +95,8 @@ void WndIRShow::notify_cur_ana(void* handle) { emit sig_update_cur_ana(ana_id(ha
 
 void WndIRShow::paint(QPainter* painter)
 {
-    // A camera that has sent no valid frame has no picture to show yet.
-    if (m_ir != nullptr && !m_ir->is_waiting_for_frames()) {
+    // A camera that has sent no valid frame, or is away, has no picture.
+    if (m_ir != nullptr && m_ir->has_picture()) {
         m_ir->paint(painter);
     }
 }
@@ -104,7 +104,7 @@ void WndIRShow::paint(QPainter* painter)
 QSGNode* WndIRShow::updatePaintNode(QSGNode* old_node, UpdatePaintNodeData*)
 {
     QImage shown;
-    if (m_ir == nullptr || m_ir->is_waiting_for_frames() || window() == nullptr || !m_ir->render_shown(shown) ||
+    if (m_ir == nullptr || !m_ir->has_picture() || window() == nullptr || !m_ir->render_shown(shown) ||
         shown.isNull()) {
         delete old_node;
         return nullptr;

@@ -152,8 +152,10 @@ Rectangle {
         id: id_dialog
         active: false
         sourceComponent: ItemWndWarningCondition {
+            // A window made by a loader has no owner of its own.
+            transientParent: id_area.mainWindow
             wndIRShow: id_area.wndIRShow
-            onSig_new_add_warning_condition_text: id_model.append({"strFormula": str_text, "nDegree": n_type, "bWarning": false})
+            onSig_new_add_warning_condition_text: id_model.append({"strFormula": str_text, "nDegree": n_type, "bWarning": false, "bUnevaluable": false})
             clrDegree1: id_area.clrWarning1
             clrDegree2: id_area.clrWarning2
         }

@@ -35,6 +35,7 @@ Window {
         for (var i = 0; i < id_rows.count; ++i) id_rows.itemAt(i).reset()
         nDegree = 1
         strError = ""
+        ItemCommonDef.centre_dialog(id_dlg)
         show()
         requestActivate()
     }

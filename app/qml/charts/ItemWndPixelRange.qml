@@ -39,6 +39,7 @@ Window {
         id_all_max.show_text((range.f_max + 5).toFixed(1))
         id_ana_range.text = qsTr("分析温度范围：") + range.f_min.toFixed(1) + " - " + range.f_max.toFixed(1)
         strExists = ""
+        ItemCommonDef.centre_dialog(id_dlg)
         visible = true
         return true
     }

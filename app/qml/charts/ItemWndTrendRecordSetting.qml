@@ -47,6 +47,7 @@ Window {
         id_attach.currentIndex = 0
         id_operator.currentIndex = 0
         id_temp.show_text("25")
+        ItemCommonDef.centre_dialog(id_dlg)
         visible = true
         return true
     }

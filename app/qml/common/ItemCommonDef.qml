@@ -369,6 +369,14 @@ QtObject {
     // Typed temperatures: a sign, up to five digits and two decimals after a
     // point or a comma; partial input ("-", ".") passes while typing.
     readonly property var reTemperatureInput: /^-?\d{0,5}([.,]\d{0,2})?$/
+    // Places a dialog window over the middle of the window it belongs to.
+    function centre_dialog(dlg) {
+        var over = dlg.transientParent
+        if (!over)
+            return
+        dlg.x = over.x + (over.width - dlg.width) / 2
+        dlg.y = over.y + (over.height - dlg.height) / 2
+    }
     // Absolute zero in the unit (0 Celsius, 1 Fahrenheit).
     function absolute_zero(n_unit) { return n_unit === 1 ? -459.67 : -273.15 }
     function absolute_zero_text(n_unit) { return absolute_zero(n_unit) + (n_unit === 1 ? "℉" : "℃") }

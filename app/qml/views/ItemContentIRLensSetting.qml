@@ -18,6 +18,8 @@ Column {
     property bool bAutoRange: false
     // A choice was sent and the camera has not answered yet.
     property bool bPending: false
+    // The camera sends no frame: nothing to switch meanwhile.
+    readonly property bool bWaiting: wndIRShow !== null && wndIRShow.b_waiting_frames
     // The labels take the width of the longer, the combo boxes what is left
     // of nWidth up to 120.
     property int nWidth: 236
@@ -76,7 +78,7 @@ Column {
     // The open list of a combo lies over the rows below it.
     Row {
         spacing: 6
-        enabled: !id_lens.bPending
+        enabled: !id_lens.bPending && !id_lens.bWaiting
         z: id_len.bOpen ? 1 : 0
         ItemElidedText { id: id_len_label; width: id_lens.nLabelWidth; anchors.verticalCenter: parent.verticalCenter
             color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; text: ItemCommonText.strTextLenType }
@@ -96,7 +98,7 @@ Column {
     }
     Row {
         spacing: 6
-        enabled: !id_lens.bPending
+        enabled: !id_lens.bPending && !id_lens.bWaiting
         z: id_range.bOpen ? 1 : 0
         ItemElidedText { id: id_range_label; width: id_lens.nLabelWidth; anchors.verticalCenter: parent.verticalCenter
             color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; text: ItemCommonText.strTextTempRange }
@@ -111,12 +113,12 @@ Column {
     Text {
         objectName: "text_lens_pending"
         width: id_lens.nWidth
-        visible: id_lens.bPending
+        visible: id_lens.bPending || id_lens.bWaiting
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
         color: ItemCommonClr.clrTextLabel
         font.pixelSize: 12
-        text: qsTr("正在等待相机应答...")
+        text: id_lens.bPending ? qsTr("正在等待相机应答...") : qsTr("正在等待相机发送画面...")
     }
     ItemCustomRadio {
         objectName: "check_auto_range"

@@ -92,18 +92,22 @@ Item {
     }
     ItemWndToolTip { id: id_chart_tip; objectName: "tip_chart" }
 
-    // The dialog and its answer lie over the view.
+    // The dialog and its answer lie over the view, and over the state texts
+    // its window lays over the view.
     ItemWndCopyTemp {
         id: id_copy_temp
-        parent: id_tools.areaIR
-        anchors.centerIn: parent
+        parent: id_tools.areaIR !== null ? id_tools.areaIR.parent : null
+        // Placed by hand: the view is a sibling only once the parent is set.
+        x: id_tools.areaIR !== null ? id_tools.areaIR.x + (id_tools.areaIR.width - width) / 2 : 0
+        y: id_tools.areaIR !== null ? id_tools.areaIR.y + (id_tools.areaIR.height - height) / 2 : 0
         wndIRShow: id_tools.wndIRShow
     }
     Text {
         objectName: "text_copy_result"
-        parent: id_tools.areaIR
+        parent: id_tools.areaIR !== null ? id_tools.areaIR.parent : null
         z: 10
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 12 }
+        x: id_tools.areaIR !== null ? id_tools.areaIR.x + (id_tools.areaIR.width - width) / 2 : 0
+        y: id_tools.areaIR !== null ? id_tools.areaIR.y + id_tools.areaIR.height - height - 12 : 0
         visible: id_copy_temp.strResult !== "" && id_result_timer.running
         textFormat: Text.PlainText
         color: ItemCommonClr.clrTextNormal

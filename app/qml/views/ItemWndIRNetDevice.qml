@@ -230,8 +230,10 @@ FocusScope {
         MouseArea { anchors.fill: parent; hoverEnabled: true; acceptedButtons: Qt.AllButtons }
     }
 
+    // Panels the user opens lie above every state text of the window.
     ItemContentIRRecordingSetting {
         objectName: "panel_record_setting"
+        z: 10
         anchors.centerIn: id_area_ir
         visible: id_toolbar.bRecordSetting
         ms_name: id_toolbar.strSn
@@ -246,7 +248,12 @@ FocusScope {
         anchors.centerIn: id_area_ir
         visible: false
         Component.onCompleted: set_ir_show(id_wnd.wndIRShow)
-        onSig_wnd_show: visible = b_show
+        onSig_wnd_show: {
+            visible = b_show
+            // Asked for again once the camera sends frames.
+            if (b_show)
+                id_toolbar.set_len_pos("")
+        }
     }
 
     Text {

@@ -1294,6 +1294,10 @@
         <source>正在等待相机应答...</source>
         <translation>正在等待相机应答...</translation>
     </message>
+    <message>
+        <source>正在等待相机发送画面...</source>
+        <translation>正在等待相机发送画面...</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentIRParamSetting</name>

@@ -1296,6 +1296,10 @@
         <source>正在等待相机应答...</source>
         <translation>Waiting for the camera to answer...</translation>
     </message>
+    <message>
+        <source>正在等待相机发送画面...</source>
+        <translation>Waiting for frames from the camera...</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentIRParamSetting</name>

@@ -1294,6 +1294,10 @@
         <source>正在等待相机应答...</source>
         <translation>Várakozás a kamera válaszára...</translation>
     </message>
+    <message>
+        <source>正在等待相机发送画面...</source>
+        <translation>Várakozás a kamera képkockáira...</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentIRParamSetting</name>

@@ -1298,6 +1298,10 @@
         <source>正在等待相机应答...</source>
         <translation>Ожидание ответа камеры...</translation>
     </message>
+    <message>
+        <source>正在等待相机发送画面...</source>
+        <translation>Ожидание кадров от камеры...</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentIRParamSetting</name>

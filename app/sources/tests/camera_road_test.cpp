@@ -92,6 +92,7 @@ private slots:
     void clip_editor_size_label_follows_the_recording_shown();
     void slow_camera_opens_while_another_streams();
     void stalled_camera_waits_and_comes_back();
+    void alarm_added_through_the_dialog_waits_with_the_camera();
     void late_answers_leave_the_window_live_data();
     void late_answers_leave_the_window_live();
 
@@ -281,6 +282,33 @@ QQuickItem* shown_item(const RoadWindow& road, const QString& name)
         pending.append(item->childItems());
     }
     return nullptr;
+}
+
+// Whether `upper` is painted over `lower`: compared at the children of
+// their nearest common ancestor, by z and then by order.
+bool stacked_above(QQuickItem* upper, QQuickItem* lower)
+{
+    QList<QQuickItem*> chain;
+    for (QQuickItem* at = lower; at != nullptr; at = at->parentItem()) {
+        chain.prepend(at);
+    }
+    QQuickItem* up_branch = upper;
+    for (QQuickItem* at = upper; at != nullptr; up_branch = at, at = at->parentItem()) {
+        const int common = chain.indexOf(at);
+        if (common < 0) {
+            continue;
+        }
+        if (common + 1 >= chain.size() || up_branch == at) {
+            return false;
+        }
+        QQuickItem* low_branch = chain.at(common + 1);
+        if (!qFuzzyCompare(up_branch->z(), low_branch->z())) {
+            return up_branch->z() > low_branch->z();
+        }
+        const QList<QQuickItem*> order = at->childItems();
+        return order.indexOf(up_branch) > order.indexOf(low_branch);
+    }
+    return false;
 }
 
 bool shows_item(const RoadWindow& road, const QString& name)
@@ -1229,6 +1257,109 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
     QVERIFY(strip_colours() > 10);
     QVERIFY(!road.save_screen("camera-stalled", "2-live-again").isEmpty());
 
+    QVERIFY(close_first_tab(road));
+    camera.stop();
+}
+
+void CameraRoadTest::alarm_added_through_the_dialog_waits_with_the_camera()
+{
+    roadtest::HarnessSim<camsim::CameraSim> camera;
+    std::string error;
+    QVERIFY2(start_test_camera(camera, &error), error.c_str());
+    AppShell shell;
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 860)));
+    WndIRShow* view = nullptr;
+    IRNetDevice* source = open_camera_window(road, camera, view);
+    QVERIFY(source != nullptr);
+    void* point = nullptr;
+    QVERIFY(thermframe_add_ana(source->get_ir_data(), "P:60,50;-", point));
+    QVERIFY(thermframe_ana_set_alias(point, "P1"));
+
+    // Conditions as the user adds them: through the dialog, P1's Max
+    // against a typed temperature.
+    const auto add_condition = [&](int comparison, const QString& temperature) {
+        if (!RoadWindow::click(road.find_item("btn_add_warning"))) {
+            return false;
+        }
+        QQuickWindow* dialog = road.find_window("wnd_warning_condition");
+        if (dialog == nullptr || !QTest::qWaitForWindowExposed(dialog)) {
+            return false;
+        }
+        // Over the middle of the program's window, not in a corner.
+        const QPoint middle = road.window()->geometry().center();
+        if ((dialog->geometry().center() - middle).manhattanLength() > 2) {
+            qWarning() << "the alarm dialog opens at" << dialog->geometry() << "not over" << middle;
+            return false;
+        }
+        RoadWindow dialog_road(dialog);
+        const auto choose = [&](const QString& combo, int entry) {
+            return RoadWindow::click(dialog_road.find_item(combo)) &&
+                   RoadWindow::click(dialog_road.find_item(combo + "_item_" + QString::number(entry)));
+        };
+        if (!choose("combo_a_0", 1) || (comparison != 0 && !choose("combo_cmp_0", comparison)) ||
+            !RoadWindow::click(dialog_road.find_item("input_temp_0"))) {
+            return false;
+        }
+        for (const QChar c : temperature) {
+            QTest::keyClick(dialog, c.toLatin1());
+        }
+        return RoadWindow::click(dialog_road.find_item("btn_warning_ok")) && !dialog->isVisible();
+    };
+    const auto row = [&](int index, const char* property) {
+        QQuickItem* item = road.find_item("warning_row_" + QString::number(index));
+        return item != nullptr && item->property(property).toBool();
+    };
+    // Frames come: the lens rows stop waiting and the column settles.
+    QVERIFY(RoadWindow::wait_for([&] { return !view->b_waiting_frames(); }));
+    QVERIFY(RoadWindow::wait_for([&] { return !road.find_item("text_lens_pending")->isVisible(); }));
+    QVERIFY(add_condition(0, "0"));
+    QVERIFY(RoadWindow::wait_for([&] { return row(0, "bWarning"); }));
+    QVERIFY(!row(0, "bUnevaluable"));
+    QQuickItem* focus = road.find_item("input_len_pos");
+    const auto focus_known = [&] { return !focus->property("text").toString().isEmpty(); };
+    QVERIFY(RoadWindow::wait_for(focus_known));
+
+    // Frames stop on the live link: the condition cannot be evaluated, and
+    // one added meanwhile cannot either.
+    camera.set_frames_paused(true);
+    QVERIFY(RoadWindow::wait_for([&] { return road.find_item("text_wait_frames")->isVisible(); }));
+    QVERIFY(RoadWindow::wait_for([&] { return !row(0, "bWarning") && row(0, "bUnevaluable"); }));
+    QVERIFY(!focus_known());
+    // Nor can a lens or range be switched: the lists wait with the window.
+    QVERIFY(RoadWindow::wait_for([&] { return !road.find_item("combo_len_type")->isEnabled(); }));
+    QVERIFY(!road.find_item("combo_meas_range")->isEnabled());
+    QQuickItem* lens_text = road.find_item("text_lens_pending");
+    QVERIFY(lens_text->isVisible());
+    QCOMPARE(lens_text->property("text").toString(),
+             QCoreApplication::translate("ItemContentIRLensSetting", "正在等待相机发送画面..."));
+    QVERIFY(add_condition(1, "1000"));
+    QVERIFY(RoadWindow::wait_for([&] { return row(1, "bUnevaluable"); }));
+    QVERIFY(!row(1, "bWarning"));
+    QVERIFY(!road.save_screen("camera-stalled", "3-alarms-unevaluable").isEmpty());
+    // Panels the user opens while the camera waits lie over every state text.
+    QVERIFY(RoadWindow::click(road.find_item("btn_record_setting")));
+    QQuickItem* settings = road.find_item("panel_record_setting");
+    QVERIFY(RoadWindow::wait_for([&] { return settings->isVisible(); }));
+    QQuickItem* copy = road.find_item("wnd_copy_temp");
+    QVERIFY(QMetaObject::invokeMethod(copy, "show_choices"));
+    for (const char* state : {"text_wait_frames", "text_last_frame", "text_connecting", "text_wait_cold",
+                              "wnd_ir_reconnect", "text_auto_range"}) {
+        QQuickItem* text = road.find_item(state);
+        QVERIFY2(text != nullptr && stacked_above(settings, text) && stacked_above(copy, text), state);
+    }
+    QVERIFY(!road.save_screen("camera-stalled", "4-record-settings").isEmpty());
+    copy->setVisible(false);
+    QVERIFY(RoadWindow::click(road.find_item("btn_record_setting")));
+    QVERIFY(RoadWindow::wait_for([&] { return !settings->isVisible(); }));
+
+    camera.set_frames_paused(false);
+    QVERIFY(RoadWindow::wait_for([&] { return row(0, "bWarning") && row(1, "bWarning"); }));
+    QVERIFY(!row(0, "bUnevaluable") && !row(1, "bUnevaluable"));
+    // What the window cleared while it waited is asked for again.
+    QVERIFY(RoadWindow::wait_for(focus_known));
+    QVERIFY(road.find_item("combo_len_type")->isEnabled() && !lens_text->isVisible());
     QVERIFY(close_first_tab(road));
     camera.stop();
 }

@@ -11,6 +11,7 @@
 #include "sources/handle_ids.h"
 #include "sources/ir_net_device.h"
 #include "sources/net_dev_discover.h"
+#include "sources/open_cameras.h"
 #include "sources/wnd_ir_reconnect.h"
 #include "test_camera.h"
 #include "test_folders.h"
@@ -18,6 +19,7 @@
 #include "views/wnd_ir_show.h"
 #include "wirereel.h"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -195,21 +197,51 @@ void CameraSourceTest::discovery_plan()
 
 void CameraSourceTest::reconnection_target_address()
 {
-    WndIRReconnect panel;
-    const QByteArray mac = "discover mac:02:00:00:00:00:07";
-    // A link-local camera is reached where discovery finds the same serial
-    // number and MAC; another serial number with that MAC is ignored.
-    panel.start_reconnect(nullptr, "169.254.3.4", "SN7", "02:00:00:00:00:07");
-    QCOMPARE(panel.target().address, QString());
-    panel.take_discovery_reply("10.1.1.9", "SN8;" + mac);
-    QCOMPARE(panel.target().address, QString());
-    panel.take_discovery_reply("10.1.1.7", "SN7;" + mac);
-    QCOMPARE(panel.target().address, QString("10.1.1.7"));
-    // Any other camera keeps its own address.
-    panel.start_reconnect(nullptr, "192.168.1.20", "SN7", "02:00:00:00:00:07");
-    panel.take_discovery_reply("10.1.1.7", "SN7;" + mac);
-    QCOMPARE(panel.target().address, QString("192.168.1.20"));
+    // A reconnecting window tries its own address first and moves only to
+    // a camera that cannot be another open one; camsims report MAC zero.
+    const QString zero = "00:00:00:00:00:00";
+    const QString mac7 = "02:00:00:00:00:07";
+    struct Case {
+        const char* what;
+        OpenCameras::Camera own;
+        OpenCameras::Camera other;  // another window's camera, if any
+        QString reply_ip;
+        QByteArray reply;
+        QStringList tried;
+    };
+    const Case cases[] = {
+        {"unique MAC found elsewhere", {"169.254.3.4", "SN7", mac7}, {}, "10.1.1.7",
+         "SN7;discover mac:02:00:00:00:00:07", {"169.254.3.4", "10.1.1.7"}},
+        {"MAC of another serial", {"169.254.3.4", "SN7", mac7}, {}, "10.1.1.9",
+         "SN8;discover mac:02:00:00:00:00:07", {"169.254.3.4"}},
+        {"unique MAC at another window's address", {"10.1.1.5", "SN7", mac7}, {"10.1.1.7", "SN9", "02:00:00:00:00:09"},
+         "10.1.1.7", "SN7;discover mac:02:00:00:00:00:07", {"10.1.1.5"}},
+        {"shared serial, the other open window answers", {"127.0.0.2", "DUP", zero}, {"127.0.0.3", "DUP", zero},
+         "127.0.0.3", "DUP;discover mac:00:00:00:00:00:00", {"127.0.0.2"}},
+        {"shared serial, the other camera not open here", {"127.0.0.2", "DUP", zero}, {"127.0.0.4", "OTHER", zero},
+         "127.0.0.3", "DUP;discover mac:00:00:00:00:00:00", {"127.0.0.2", "127.0.0.3"}},
+        {"serial only this window has", {"127.0.0.2", "SN1", ""}, {}, "127.0.0.9", "SN1;", {"127.0.0.2", "127.0.0.9"}},
+        {"empty serial, no MAC", {"127.0.0.2", "", zero}, {}, "127.0.0.3", ";discover mac:00:00:00:00:00:00",
+         {"127.0.0.2"}},
+        {"no MAC here, a unique one there", {"127.0.0.2", "SN1", zero}, {}, "127.0.0.3",
+         "SN1;discover mac:02:00:00:00:00:01", {"127.0.0.2"}},
+    };
+    int own_stream = 0;
+    int other_stream = 0;
+    for (const Case& c : cases) {
+        WndIRReconnect panel;
+        if (!c.other.address.isEmpty()) {
+            OpenCameras::instance().hold(&other_stream, c.other);
+        }
+        OpenCameras::instance().hold(&own_stream, c.own);
+        panel.start_reconnect(&own_stream, c.own.address, c.own.sn, c.own.mac);
+        panel.take_discovery_reply(c.reply_ip, c.reply);
+        OpenCameras::instance().release(&other_stream);
+        OpenCameras::instance().release(&own_stream);
+        QVERIFY2(panel.target().addresses == c.tried, c.what);
+    }
     // The panel text cycles one, two, three dots.
+    WndIRReconnect panel;
     for (const char* dots : {".", "..", "...", "."}) {
         panel.slot_connect_log("x");
         QCOMPARE(panel.log_text(), QString("x") + dots);
@@ -375,7 +407,14 @@ void CameraSourceTest::camera_open_watch_drop_and_reconnect()
     camera.stop();
     QVERIFY(RoadWindow::wait_for([&] { return panel->isVisible() && !source->is_connected(); }));
     QVERIFY(RoadWindow::wait_for([&] { return panel->log_text().startsWith("Connecting infrared device"); }));
-    QVERIFY(!road.save_screen("camera", "2-reconnecting").isEmpty());
+    const QString reconnecting = road.save_screen("camera", "2-reconnecting");
+    QVERIFY(!reconnecting.isEmpty());
+    // The picture area shows no stale picture (a cleared frame's one flat
+    // colour) but the dark ground of the waiting state.
+    QQuickItem* shown = road.find_item("wnd_ir_show");
+    const QPointF corner = shown->mapToScene(QPointF(10, 10)) * road.window()->effectiveDevicePixelRatio();
+    const QColor ground = QImage(reconnecting).pixelColor(corner.toPoint());
+    QVERIFY2(qGray(ground.rgb()) < 40, qPrintable(ground.name()));
     options.address = address.toStdString();
     QVERIFY2(camera.start(options, &error), error.c_str());
     QVERIFY(RoadWindow::wait_for([&] { return !panel->isVisible() && source->is_connected(); }, 30000));
