@@ -8,6 +8,8 @@
 #include "shape_raster.h"
 #include "vy_lock.h"
 
+#include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class QFontMetrics;
 class QPainter;
 
 namespace markpen::detail {
@@ -107,6 +110,9 @@ public:
     void draw_info_panel(QImage& target, bool window_flag, const std::string& time,
                          const std::string& caption, bool grid);
     void record_items(std::vector<DrawnItem>* sink) { sink_ = sink; }
+    // The texts and panel elements of the last picture drawn (window,
+    // output or saved), in its pixels.
+    std::vector<DrawnItem> drawn_items();
     const QImage& window_picture();
     const QImage& output_picture();
 
@@ -129,10 +135,23 @@ private:
     void draw_extreme_mark(uint16_t x, uint16_t y, bool hot, RasterTarget& target, bool scale);
     void draw_object_extremes(const std::string& text, RasterTarget& target, bool scale);
     void draw_frame_extremes(RasterTarget& target, bool scale);
-    void draw_labels(QPainter& painter, const QImage& target, bool scale, const std::vector<QRect>& keep_clear);
-    void draw_cursor_label(QPainter& painter, const QImage& target, const std::string& text,
-                           bool scale);
-    void draw_extreme_texts(QPainter& painter, const QImage& target, bool scale);
+    // A text over the picture: where it wants to go, before the layout.
+    struct OverlayText {
+        const char* kind;
+        QString text;
+        QRect box;
+        QColor pen;
+        bool backdrop;  // the extremes' texts: default font on a dark box
+    };
+    // The label font at the size drawn on this target.
+    QFont drawn_label_font(bool scale) const;
+    // Cursor texts, then labels, of every shown object.
+    void add_object_texts(const QFont& font, bool scale, std::vector<OverlayText>& texts);
+    bool cursor_text(const std::string& text, const QFont& font, const QFontMetrics& metrics, bool scale,
+                     OverlayText& out);
+    std::vector<OverlayText> extreme_texts(const QFont& font, bool scale);
+    // Where the numbered temperature marks are drawn.
+    std::vector<QRect> temp_mark_boxes(bool scale);
     void draw_temp_marks(QPainter& painter, bool scale);
     void draw_panel_items(QPainter& painter, const QImage& target, bool window_flag, const std::string& time,
                           const std::string& caption, bool grid);
@@ -185,6 +204,9 @@ private:
     mutable std::mutex geometry_mutex_;
     Geometry geometry_;
     std::vector<DrawnItem>* sink_ = nullptr;
+    // What the last drawing noted; a drawing into a recording notes nothing.
+    std::vector<DrawnItem> drawn_;
+    bool recording_ = false;
 };
 
 // Fills a picture that is still owed black (blank) with it.

@@ -238,7 +238,10 @@ TEST(overlay, cursor_label_extremes_and_marks)
     ASSERT_EQ(min.size(), 1u);
     EXPECT_EQ(max[0]->text, QString("Max:123"));
     EXPECT_EQ(min[0]->text, QString("Min:-20.5"));
-    EXPECT_EQ(max[0]->box.left(), 0);
+    // Wanted at the left edge, the maximum's text would cover the first
+    // mark's circle (x 8 to 32): it keeps its row just right of it.
+    EXPECT_GT(max[0]->box.left(), 32);
+    EXPECT_LT(max[0]->box.left(), 40);
     EXPECT_EQ(min[0]->box.left(), 85);
     const int fh = max[0]->box.height();
     EXPECT_EQ(max[0]->box.top(), 2);                  // baseline at the font height
