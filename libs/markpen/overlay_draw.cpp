@@ -278,12 +278,12 @@ void PaintRenderer::draw_texts(QImage& target, bool scale, const std::vector<QRe
     }
     // Every text over the picture is placed by one layout: the extremes'
     // and cursors' texts first, so that they stay beside their marks, then
-    // the labels around them; the numbered marks are in the way of all.
+    // the labels around them; no text covers a mark.
     std::vector<OverlayText> texts = extreme_texts(painter.font(), scale);
     const QFont font = drawn_label_font(scale);
     add_object_texts(font, scale, texts);
     std::vector<QRect> clear = keep_clear;
-    const std::vector<QRect> marks = temp_mark_boxes(scale);
+    const std::vector<QRect> marks = mark_boxes(target.size(), scale);
     clear.insert(clear.end(), marks.begin(), marks.end());
     std::vector<QRect> wanted;
     wanted.reserve(texts.size());
@@ -413,23 +413,51 @@ std::vector<PaintRenderer::OverlayText> PaintRenderer::extreme_texts(const QFont
     return texts;
 }
 
-std::vector<QRect> PaintRenderer::temp_mark_boxes(bool scale)
+std::vector<QRect> PaintRenderer::mark_boxes(const QSize& size, bool scale)
 {
     std::vector<QRect> boxes;
     int32_t count = 0;
-    if (!frame_->get_temp_mark_count(count)) {
-        return boxes;
-    }
-    for (int32_t i = 0; i < count; ++i) {
-        uint16_t ux = 0, uy = 0;
-        float t = 0;
-        if (frame_->get_temp_mark_info(i, ux, uy, t)) {
-            int32_t x = ux, y = uy;
-            scaled(x, y, scale);
-            // The circle of radius 10 with its 3-pixel pen.
-            boxes.emplace_back(x - kMarkRadius - 2, y - kMarkRadius - 2, 2 * kMarkRadius + 5, 2 * kMarkRadius + 5);
+    if (frame_->get_temp_mark_count(count)) {
+        for (int32_t i = 0; i < count; ++i) {
+            uint16_t ux = 0, uy = 0;
+            float t = 0;
+            if (frame_->get_temp_mark_info(i, ux, uy, t)) {
+                int32_t x = ux, y = uy;
+                scaled(x, y, scale);
+                // The circle with its 3-pixel pen.
+                boxes.emplace_back(x - kMarkRadius - 2, y - kMarkRadius - 2, 2 * kMarkRadius + 5, 2 * kMarkRadius + 5);
+            }
         }
     }
+    const auto triangle = [&](uint16_t x, uint16_t y, bool hot) {
+        int32_t px = x, py = y;
+        scaled(px, py, scale);
+        int left = 0, top = 0, side = 0;
+        triangle_box(px, py, hot, size.width(), size.height(), left, top, side);
+        boxes.emplace_back(left, top, side, side);
+    };
+    const auto extremes = [&](const std::string& text) {
+        bool show = false;
+        uint16_t x = 0, y = 0, ad = 0;
+        float t = 0;
+        const bool object = !text.empty();
+        if ((object ? frame_->ana_is_show_max(text, show) : frame_->is_show_max(show)) && show &&
+            (object ? frame_->ana_get_max_temp(text, x, y, ad, t) : frame_->get_max_temp(x, y, ad, t))) {
+            triangle(x, y, true);
+        }
+        if ((object ? frame_->ana_is_show_min(text, show) : frame_->is_show_min(show)) && show &&
+            (object ? frame_->ana_get_min_temp(text, x, y, ad, t) : frame_->get_min_temp(x, y, ad, t))) {
+            triangle(x, y, false);
+        }
+    };
+    extremes(std::string());
+    for_each_shown([&](AnaType, int32_t, const std::string& text, uint32_t) {
+        extremes(text);
+        CursorView view;
+        if (cursor_view(text, scale, view)) {
+            boxes.emplace_back(view.cx - 4, view.cy - 4, 9, 9);
+        }
+    });
     return boxes;
 }
 

@@ -150,8 +150,9 @@ private:
     bool cursor_text(const std::string& text, const QFont& font, const QFontMetrics& metrics, bool scale,
                      OverlayText& out);
     std::vector<OverlayText> extreme_texts(const QFont& font, bool scale);
-    // Where the numbered temperature marks are drawn.
-    std::vector<QRect> temp_mark_boxes(bool scale);
+    // Where the marks are drawn: numbered temperature marks, the extremes'
+    // triangles and the cursors' ticks.
+    std::vector<QRect> mark_boxes(const QSize& size, bool scale);
     void draw_temp_marks(QPainter& painter, bool scale);
     void draw_panel_items(QPainter& painter, const QImage& target, bool window_flag, const std::string& time,
                           const std::string& caption, bool grid);

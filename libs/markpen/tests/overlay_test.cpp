@@ -230,7 +230,10 @@ TEST(overlay, cursor_label_extremes_and_marks)
     const auto cursor = f.items_of("cursor");
     ASSERT_EQ(cursor.size(), 1u);
     EXPECT_EQ(cursor[0]->text, QString("36.7"));
-    EXPECT_EQ(cursor[0]->box.left() + cursor[0]->box.width(), 320);
+    // Pushed into the corner, the readout keeps the bottom row just left of
+    // the cursor's tick (x 311 to 319) rather than covering it.
+    EXPECT_LT(cursor[0]->box.right(), 311);
+    EXPECT_GT(cursor[0]->box.right(), 300);
     EXPECT_EQ(cursor[0]->box.top() + cursor[0]->box.height(), 240);
 
     const auto max = f.items_of("max"), min = f.items_of("min");

@@ -1,5 +1,6 @@
 #include "palette_tables.h"
 #include "renderer_fixture.h"
+#include "shape_raster.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -347,11 +348,21 @@ TEST(panel, texts_clear_each_other_on_every_road)
         }
         const std::vector<DrawnItem> drawn = p.renderer->drawn_items();
         const double at = (c.road == window || c.road == copied) ? c.scale / 2.0 : 1.0;
+        // The triangles of the hot and cold spots, which no text covers.
+        std::vector<QRect> triangles;
+        for (const QPoint& spot : {hot, cold}) {
+            const QSize drawn_on = c.road == window || c.road == copied ? c.size * c.scale / 2 : c.size;
+            int left = 0, top = 0, side = 0;
+            triangle_box(static_cast<int>(spot.x() * at), static_cast<int>(spot.y() * at), spot == hot,
+                         drawn_on.width(), drawn_on.height(), left, top, side);
+            triangles.emplace_back(left, top, side, side);
+        }
         std::map<std::string, int> counts;
         for (size_t i = 0; i < drawn.size(); ++i) {
             const DrawnItem& a = drawn[i];
             ++counts[a.kind];
             if (text_kinds.count(a.kind) == 0) continue;
+            for (const QRect& t : triangles) EXPECT_FALSE(a.box.intersects(t)) << a.kind << " over a spot's triangle";
             for (size_t j = 0; j < drawn.size(); ++j) {
                 if (j != i && (j > i || text_kinds.count(drawn[j].kind) == 0)) {
                     EXPECT_FALSE(a.box.intersects(drawn[j].box))
