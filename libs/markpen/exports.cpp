@@ -213,6 +213,16 @@ bool markpen_get_org_bits(void* handle, unsigned char* buffer, unsigned int& len
     return paint != nullptr && paint->renderer.get_output_bits(buffer, length);
 }
 
+bool markpen_set_corner_clear(void* handle, uint16_t width, uint16_t height)
+{
+    PaintHandle* paint = checked(handle, "markpen_set_corner_clear");
+    if (paint == nullptr) {
+        return false;
+    }
+    paint->renderer.set_corner_clear(width, height);
+    return true;
+}
+
 bool markpen_get_drawn_boxes(void* handle, std::vector<std::string>& kinds, std::vector<int32_t>& boxes)
 {
     PaintHandle* paint = checked(handle, "markpen_get_drawn_boxes");

@@ -61,6 +61,11 @@ void PaintRenderer::note(const char* kind, const QString& text, const QRect& box
     }
 }
 
+void PaintRenderer::set_corner_clear(uint16_t width, uint16_t height)
+{
+    corner_clear_.store(width == 0 || height == 0 ? 0u : (uint32_t{width} << 16) | height);
+}
+
 std::vector<DrawnItem> PaintRenderer::drawn_items()
 {
     VyLockGuard guard(lock_);
@@ -283,6 +288,11 @@ void PaintRenderer::draw_texts(QImage& target, bool scale, const std::vector<QRe
     const QFont font = drawn_label_font(scale);
     add_object_texts(font, scale, texts);
     std::vector<QRect> clear = keep_clear;
+    const uint32_t corner = corner_clear_.load();
+    if (corner != 0) {
+        const int height = static_cast<int>(corner & 0xffffu);
+        clear.emplace_back(0, target.height() - height, static_cast<int>(corner >> 16), height);
+    }
     const std::vector<QRect> marks = mark_boxes(target.size(), scale);
     clear.insert(clear.end(), marks.begin(), marks.end());
     std::vector<QRect> wanted;

@@ -258,6 +258,49 @@ TEST(overlay, cursor_label_extremes_and_marks)
     }
 }
 
+// The corner the program writes its own text into (a recording's frame
+// time) holds no text of the window or the output picture until freed.
+TEST(overlay, texts_stay_out_of_the_corner_kept_clear)
+{
+    RendererFixture f;
+    black_frame(f, 320, 240, 2);  // window 640 x 480
+    FakeAna a;
+    a.type = ANA_POINT;
+    a.text = "P:10,230;-";
+    a.alias = "P1 36.6";
+    a.ax = 10;
+    a.ay = 230;
+    f.frame->anas = {a};
+    f.frame->show_min = true;
+    f.frame->min_x = 20;
+    f.frame->min_y = 235;
+    f.frame->min_t = 12.5f;
+    uint32_t length = 320 * 240 * 4;
+    std::vector<uint8_t> out(length);
+    for (bool kept : {true, false}) {
+        f.renderer->set_corner_clear(kept ? 185 : 0, kept ? 28 : 0);
+        for (bool window : {true, false}) {
+            f.items.clear();
+            if (window) {
+                ASSERT_TRUE(f.renderer->render_all(true));
+            } else {
+                ASSERT_TRUE(f.renderer->get_output_bits(out.data(), length));
+            }
+            const int height = window ? 480 : 240;
+            const QRect corner(0, height - 28, 185, 28);
+            int in_corner = 0;
+            for (const DrawnItem& item : f.items) in_corner += item.box.intersects(corner) ? 1 : 0;
+            if (kept) {
+                EXPECT_EQ(in_corner, 0) << window;
+                EXPECT_EQ(f.items_of("label").size(), 1u) << window;
+                EXPECT_EQ(f.items_of("min").size(), 1u) << window;
+            } else {
+                EXPECT_GT(in_corner, 0) << window;
+            }
+        }
+    }
+}
+
 // The cursor and extreme labels write a value as the program's readings do;
 // one clamped at a limit of the measuring range reads as beyond it.
 TEST(overlay, clamped_readings_read_beyond_the_measuring_range)
