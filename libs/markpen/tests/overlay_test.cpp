@@ -16,6 +16,18 @@ FakeAna rect(const char* text, uint32_t colour = 0x00000080)
     return a;
 }
 
+// A point whose label wants the point's own place.
+FakeAna labelled_point(int x, int y, const char* alias)
+{
+    FakeAna a;
+    a.type = ANA_POINT;
+    a.text = "P:" + std::to_string(x) + "," + std::to_string(y) + ";-";
+    a.alias = alias;
+    a.ax = x;
+    a.ay = y;
+    return a;
+}
+
 // An all-black frame of the given size, with the window at `scale` times it.
 void black_frame(RendererFixture& f, uint16_t w, uint16_t h, int scale = 1)
 {
@@ -189,13 +201,7 @@ TEST(overlay, labels_of_exports_clamp_to_their_own_picture)
 {
     RendererFixture f;
     black_frame(f, 640, 480, 2);  // window 1280 x 960
-    FakeAna a;
-    a.type = ANA_POINT;
-    a.text = "P:630,100;-";
-    a.alias = "near the edge";
-    a.ax = 630;
-    a.ay = 100;
-    f.frame->anas = {a};
+    f.frame->anas = {labelled_point(630, 100, "near the edge")};
     uint32_t length = 640 * 480 * 4;
     std::vector<uint8_t> out(length);
     ASSERT_TRUE(f.renderer->get_output_bits(out.data(), length));
@@ -264,13 +270,7 @@ TEST(overlay, texts_stay_out_of_the_corner_kept_clear)
 {
     RendererFixture f;
     black_frame(f, 320, 240, 2);  // window 640 x 480
-    FakeAna a;
-    a.type = ANA_POINT;
-    a.text = "P:10,230;-";
-    a.alias = "P1 36.6";
-    a.ax = 10;
-    a.ay = 230;
-    f.frame->anas = {a};
+    f.frame->anas = {labelled_point(10, 230, "P1 36.6")};
     f.frame->show_min = true;
     f.frame->min_x = 20;
     f.frame->min_y = 235;
