@@ -105,8 +105,8 @@ VY_API bool markpen_set_corner_clear(void* handle, uint16_t width, uint16_t heig
 // (update, org bits or save) put on its picture, in that picture's pixels:
 // one kind ("label", "cursor", "max", "min", "mark", "high", "strip", "low",
 // "logo", "caption", ...) and four values (x, y, width, height) per element.
-VY_API_CXX bool markpen_get_drawn_boxes(void* handle, std::vector<std::string>& kinds,
-                                        std::vector<int32_t>& boxes);
+VY_API bool markpen_get_drawn_boxes(void* handle, std::vector<std::string>& kinds,
+                                    std::vector<int32_t>& boxes);
 
 // --- Saving ------------------------------------------------------------------------
 // The image-size picture; with `draw` the overlays, palette bar, logo and the
