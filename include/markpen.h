@@ -21,6 +21,7 @@
 
 #include <stdint.h>
 #include <string>
+#include <vector>
 
 VY_EXTERN_C_BEGIN
 
@@ -94,6 +95,18 @@ VY_API bool markpen_get_bits(void* handle, unsigned char* buffer, unsigned int& 
 // The image-size picture in display orientation with the analysis objects,
 // labels, extremes and marks (no palette bar, logo or panel).
 VY_API bool markpen_get_org_bits(void* handle, unsigned char* buffer, unsigned int& length);
+
+// Keeps the texts out of the bottom-left corner of this size of every
+// picture drawn, where the program writes its own (a recording's frame
+// time); 0 x 0 frees it.
+VY_API bool markpen_set_corner_clear(void* handle, uint16_t width, uint16_t height);
+// The boxes of the texts (labels, cursor readouts, extremes, mark numbers)
+// and panel elements (palette bar, logo, caption) that the last drawing
+// (update, org bits or save) put on its picture, in that picture's pixels:
+// one kind ("label", "cursor", "max", "min", "mark", "high", "strip", "low",
+// "logo", "caption", ...) and four values (x, y, width, height) per element.
+VY_API bool markpen_get_drawn_boxes(void* handle, std::vector<std::string>& kinds,
+                                    std::vector<int32_t>& boxes);
 
 // --- Saving ------------------------------------------------------------------------
 // The image-size picture; with `draw` the overlays, palette bar, logo and the

@@ -143,7 +143,12 @@ bool IRBase::render_shown(QImage& shown)
             m_image_ir = QImage(m_image_spare.size(), QImage::Format_RGB32);
         }
     }
-    if (!render_into(get_ir_paint(), m_image_ir)) {
+    void* paint = get_ir_paint();
+    if (paint != nullptr) {
+        const QSize corner = frame_info_corner();
+        markpen_set_corner_clear(paint, static_cast<uint16_t>(corner.width()), static_cast<uint16_t>(corner.height()));
+    }
+    if (!render_into(paint, m_image_ir)) {
         return false;
     }
     QPainter painter(&m_image_ir);

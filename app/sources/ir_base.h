@@ -43,6 +43,9 @@ public:
 
     // --- Virtual interface shared by every source --------------------------------
     virtual bool draw_frame_info(QPainter* painter);
+    // The bottom-left corner draw_frame_info writes into; the picture's
+    // texts leave it free. Empty when it writes nothing.
+    virtual QSize frame_info_corner() const { return QSize(0, 0); }
     virtual void* get_ir_handle() const { return m_h_ir; }
     virtual void* get_ir_data() const { return nullptr; }
     virtual void* get_ir_paint() const { return nullptr; }

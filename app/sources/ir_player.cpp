@@ -717,6 +717,19 @@ bool IRPlayer::add_source_property(QJsonObject& json)
 
 bool IRPlayer::draw_frame_info(QPainter* painter) { return draw_frame_time(painter, m_image_ir.height()); }
 
+namespace {
+
+// The frame time's box on a picture `height` pixels high.
+QRect frame_time_box(int height) { return QRect(5, height - 28, 180, 23); }
+
+}  // namespace
+
+QSize IRPlayer::frame_info_corner() const
+{
+    const QRect box = frame_time_box(0);
+    return QSize(box.x() + box.width(), -box.y());
+}
+
 bool IRPlayer::draw_frame_time(QPainter* painter, int height) const
 {
     tagTimeVal time{};
@@ -726,7 +739,7 @@ bool IRPlayer::draw_frame_time(QPainter* painter, int height) const
     const QString text = format_ms(static_cast<uint64_t>(player_pacing::to_ms(time)), "yyyy-MM-dd hh:mm:ss");
     painter->save();
     painter->setFont(m_font);
-    painter->fillRect(QRect(5, height - 28, 180, 23), QColor(10, 10, 10, 128));
+    painter->fillRect(frame_time_box(height), QColor(10, 10, 10, 128));
     painter->setPen(QColor(0, 255, 255));
     painter->drawText(QPointF(10.0, height - 10), text);
     painter->restore();

@@ -39,6 +39,7 @@ public:
     ~IRPlayer() override;
 
     bool draw_frame_info(QPainter* painter) override;
+    QSize frame_info_corner() const override;
     // The current frame's time, drawn as on the view onto a picture
     // `height` pixels high.
     bool draw_frame_time(QPainter* painter, int height) const;

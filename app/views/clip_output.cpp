@@ -142,6 +142,8 @@ bool ClipOutput::capture_picture()
 {
     void* paint = m_player->get_ir_paint();
     unsigned int length = 0;
+    const QSize corner = m_player->frame_info_corner();
+    markpen_set_corner_clear(paint, static_cast<uint16_t>(corner.width()), static_cast<uint16_t>(corner.height()));
     if (!markpen_update(paint, true, true) || !markpen_get_org_bits(paint, nullptr, length) || length == 0) {
         return false;
     }

@@ -213,6 +213,31 @@ bool markpen_get_org_bits(void* handle, unsigned char* buffer, unsigned int& len
     return paint != nullptr && paint->renderer.get_output_bits(buffer, length);
 }
 
+bool markpen_set_corner_clear(void* handle, uint16_t width, uint16_t height)
+{
+    PaintHandle* paint = checked(handle, "markpen_set_corner_clear");
+    if (paint == nullptr) {
+        return false;
+    }
+    paint->renderer.set_corner_clear(width, height);
+    return true;
+}
+
+bool markpen_get_drawn_boxes(void* handle, std::vector<std::string>& kinds, std::vector<int32_t>& boxes)
+{
+    PaintHandle* paint = checked(handle, "markpen_get_drawn_boxes");
+    if (paint == nullptr) {
+        return false;
+    }
+    kinds.clear();
+    boxes.clear();
+    for (const markpen::detail::DrawnItem& item : paint->renderer.drawn_items()) {
+        kinds.push_back(item.kind);
+        boxes.insert(boxes.end(), {item.box.x(), item.box.y(), item.box.width(), item.box.height()});
+    }
+    return true;
+}
+
 bool markpen_save_jpg_file(void* handle, const std::string& path, const std::string& caption,
                            bool draw, bool append)
 {

@@ -90,6 +90,7 @@ std::vector<QRect> PaintRenderer::panel_boxes(const QImage& target, bool window_
     std::vector<DrawnItem> drawn;
     std::vector<DrawnItem>* const kept = sink_;
     sink_ = &drawn;
+    recording_ = true;
     QPicture scratch;
     QPainter painter;
     if (painter.begin(&scratch)) {
@@ -97,6 +98,7 @@ std::vector<QRect> PaintRenderer::panel_boxes(const QImage& target, bool window_
         painter.end();
     }
     sink_ = kept;
+    recording_ = false;
     for (const DrawnItem& item : drawn) {
         // Outlines are drawn one pixel outside the boxes.
         boxes.push_back(item.box.adjusted(-1, -1, 1, 1));

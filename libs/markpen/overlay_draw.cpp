@@ -20,6 +20,7 @@ namespace {
 constexpr uint32_t kOverlayColour = 0x0000FFFF;  // yellow on screen
 constexpr uint32_t kHotColour = 0x000000FF;      // red
 constexpr uint32_t kColdColour = 0x00FF0000;     // blue
+constexpr int kMarkRadius = 10;
 constexpr AnaType kTypes[] = {ANA_POINT, ANA_LINE, ANA_ELLIPSE, ANA_RECT, ANA_POLYGON, ANA_POLYLINE};
 
 RasterTarget target_of(QImage& picture)
@@ -55,6 +56,20 @@ void PaintRenderer::note(const char* kind, const QString& text, const QRect& box
     if (sink_ != nullptr) {
         sink_->push_back({kind, text, box});
     }
+    if (!recording_) {
+        drawn_.push_back({kind, text, box});
+    }
+}
+
+void PaintRenderer::set_corner_clear(uint16_t width, uint16_t height)
+{
+    corner_clear_.store(width == 0 || height == 0 ? 0u : (uint32_t{width} << 16) | height);
+}
+
+std::vector<DrawnItem> PaintRenderer::drawn_items()
+{
+    VyLockGuard guard(lock_);
+    return guard ? drawn_ : std::vector<DrawnItem>();
 }
 
 void PaintRenderer::for_each_shown(const ShownVisitor& visit)
@@ -266,38 +281,66 @@ void PaintRenderer::draw_texts(QImage& target, bool scale, const std::vector<QRe
     if (!painter.begin(&target)) {
         return;
     }
-    draw_labels(painter, target, scale, keep_clear);
-    draw_extreme_texts(painter, target, scale);
+    // Every text over the picture is placed by one layout: the extremes'
+    // and cursors' texts first, so that they stay beside their marks, then
+    // the labels around them; no text covers a mark.
+    std::vector<OverlayText> texts = extreme_texts(painter.font(), scale);
+    const QFont font = drawn_label_font(scale);
+    add_object_texts(font, scale, texts);
+    std::vector<QRect> clear = keep_clear;
+    const uint32_t corner = corner_clear_.load();
+    if (corner != 0) {
+        const int height = static_cast<int>(corner & 0xffffu);
+        clear.emplace_back(0, target.height() - height, static_cast<int>(corner >> 16), height);
+    }
+    const std::vector<QRect> marks = mark_boxes(target.size(), scale);
+    clear.insert(clear.end(), marks.begin(), marks.end());
+    std::vector<QRect> wanted;
+    wanted.reserve(texts.size());
+    for (const OverlayText& t : texts) wanted.push_back(t.box);
+    const std::vector<QRect> boxes = place_labels(wanted, target.size(), clear);
+    const QFont plain = painter.font();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const QRect& box = boxes[i];
+        // A text with no clear place is left out; the panels list its values.
+        if (box.isEmpty()) continue;
+        const OverlayText& t = texts[i];
+        painter.setFont(t.backdrop ? plain : font);
+        painter.setPen(t.pen);
+        if (t.backdrop) {
+            painter.fillRect(box, QColor(10, 10, 10, 100));
+            painter.drawText(QPoint(box.left(), box.top() + box.height() - 2), t.text);
+        } else {
+            painter.drawText(QRect(box.topLeft(), QSize(400, 400)), Qt::AlignLeft | Qt::AlignTop, t.text);
+        }
+        note(t.kind, t.text, box);
+    }
+    painter.setFont(plain);
     draw_temp_marks(painter, scale);
     painter.end();
 }
 
-void PaintRenderer::draw_labels(QPainter& painter, const QImage& target, bool scale,
-                                const std::vector<QRect>& keep_clear)
+QFont PaintRenderer::drawn_label_font(bool scale) const
 {
-    const QFont kept = painter.font();
-    QFont font = vy::label_font();
-    if (scale) {
-        // A picture shown smaller than its pixels takes smaller labels, down
-        // to a size still read.
-        constexpr int kSmallestPixels = 10;
-        const Geometry g = geometry();
-        const double shrink = std::min(g.scale_x, g.scale_y);
-        if (shrink > 0.0 && shrink < 1.0) {
-            font.setPixelSize(std::max(kSmallestPixels, static_cast<int>(font.pixelSize() * shrink + 0.5)));
-        }
+    if (!scale) {
+        return vy::label_font();
     }
-    painter.setFont(font);
+    const Geometry g = geometry();
+    return vy::label_font(std::min(g.scale_x, g.scale_y));
+}
+
+void PaintRenderer::add_object_texts(const QFont& font, bool scale, std::vector<OverlayText>& texts)
+{
     const QFontMetrics metrics(font);
     const QString font_key = font.key();
-    struct Label {
-        QString text;
-        std::string object;
-        uint32_t colour;
-    };
-    std::vector<Label> labels;
-    std::vector<QRect> wanted;
+    std::vector<OverlayText> labels;
     for_each_shown([&](AnaType type, int32_t i, const std::string& text, uint32_t colour) {
+        const QColor pen = pen_colour(colour);
+        OverlayText cursor;
+        if (cursor_text(text, font, metrics, scale, cursor)) {
+            cursor.pen = pen;
+            texts.push_back(cursor);
+        }
         std::string alias;
         if (!frame_->ana_get_alias(text, alias) || alias.empty()) {
             char buffer[32] = {0};
@@ -325,82 +368,107 @@ void PaintRenderer::draw_labels(QPainter& painter, const QImage& target, bool sc
             }
         }
         const int tw = vy::TextWidths::shared().width(font_key, metrics, label);
-        labels.push_back({label, text, colour});
-        wanted.emplace_back(ax + dx - (side == 1 ? tw : 0), ay + dy, tw, metrics.height());
+        labels.push_back({"label", label, QRect(ax + dx - (side == 1 ? tw : 0), ay + dy, tw, metrics.height()), pen,
+                          false});
     });
-    // Clamped to the picture drawn into, which for exports is not the window;
-    // no label over another or over the panel elements.
-    const std::vector<QRect> boxes = place_labels(wanted, target.size(), keep_clear);
-    for (size_t i = 0; i < labels.size(); ++i) {
-        const QRect& box = boxes[i];
-        // A label with no clear place is left out; the panel lists its values.
-        if (!box.isEmpty()) {
-            painter.setPen(pen_colour(labels[i].colour));
-            painter.drawText(QRect(box.topLeft(), QSize(400, 400)), Qt::AlignLeft | Qt::AlignTop, labels[i].text);
-            note("label", labels[i].text, box);
-        }
-        draw_cursor_label(painter, target, labels[i].object, scale);
-    }
-    painter.setFont(kept);
+    texts.insert(texts.end(), labels.begin(), labels.end());
 }
 
-void PaintRenderer::draw_cursor_label(QPainter& painter, const QImage& target,
-                                      const std::string& text, bool scale)
+bool PaintRenderer::cursor_text(const std::string& text, const QFont& font, const QFontMetrics& metrics,
+                                bool scale, OverlayText& out)
 {
-    const QFont font = painter.font();
-    const QFontMetrics metrics(font);
-    const int fh = metrics.height();
-    const int lowest = target.height() - fh;
     bool show_temp = false;
     CursorView view;
-    if (!frame_->ana_is_show_cursor_temp(text, show_temp) || !show_temp ||
-        !cursor_view(text, scale, view)) {
-        return;
+    if (!frame_->ana_is_show_cursor_temp(text, show_temp) || !show_temp || !cursor_view(text, scale, view)) {
+        return false;
     }
     const double k = view.y[0] != view.y[1]
                          ? static_cast<double>(view.x[0] - view.x[1]) / (view.y[1] - view.y[0])
                          : 1.0;
-    const int32_t cx = view.cx, cy = view.cy;
-    const float t = view.t;
-    const QString label = temperature_text("", t);
-    const int tw = vy::TextWidths::shared().width(font.key(), metrics, label);
-    const int left = std::min(cx + 10, target.width() - tw);
-    int top = k > 0 ? cy + 10 : cy - 15;
-    top = std::min(std::max(top, 0), lowest);
-    painter.drawText(QRect(left, top, 400, 400), Qt::AlignLeft | Qt::AlignTop, label);
-    note("cursor", label, QRect(left, top, tw, fh));
+    out.kind = "cursor";
+    out.text = temperature_text("", view.t);
+    const int tw = vy::TextWidths::shared().width(font.key(), metrics, out.text);
+    // Beside the cursor on the side the object leaves free; the layout
+    // keeps it inside the picture.
+    out.box = QRect(view.cx + 10, k > 0 ? view.cy + 10 : view.cy - 15, tw, metrics.height());
+    out.backdrop = false;
+    return true;
 }
 
-void PaintRenderer::draw_extreme_texts(QPainter& painter, const QImage& target, bool scale)
+std::vector<PaintRenderer::OverlayText> PaintRenderer::extreme_texts(const QFont& font, bool scale)
 {
-    const int width = target.width();
+    std::vector<OverlayText> texts;
     bool show_max = false, show_min = false;
     frame_->is_show_max(show_max);
     frame_->is_show_min(show_min);
-    painter.setPen(QColor(255, 255, 255));
-    const QFontMetrics metrics(painter.font());
+    const QFontMetrics metrics(font);
     const int fh = metrics.height();
-    auto draw = [&](const char* kind, const char* prefix, int above, uint16_t x, uint16_t y,
-                    float t) {
+    auto add = [&](const char* kind, const char* prefix, int above, uint16_t x, uint16_t y, float t) {
         const QString text = temperature_text(prefix, t);
-        const int tw = metrics.horizontalAdvance(text);
         int32_t px = x, py = y;
         scaled(px, py, scale);
+        // Above its mark, a little to the left.
         const int baseline = std::max(fh, py - above);
-        const int left = px - 15 < 0 ? 0 : std::min(width - tw, px - 15);
-        const QRect box(left, baseline - fh + 2, tw, fh);
-        painter.fillRect(box, QColor(10, 10, 10, 100));
-        painter.drawText(QPoint(left, baseline), text);
-        note(kind, text, box);
+        texts.push_back({kind, text, QRect(std::max(0, px - 15), baseline - fh + 2, metrics.horizontalAdvance(text), fh),
+                         QColor(255, 255, 255), true});
     };
     uint16_t x = 0, y = 0, ad = 0;
     float t = 0;
     if (show_max && frame_->get_max_temp(x, y, ad, t)) {
-        draw("max", "Max:", 10, x, y, t);
+        add("max", "Max:", 10, x, y, t);
     }
     if (show_min && frame_->get_min_temp(x, y, ad, t)) {
-        draw("min", "Min:", 20, x, y, t);
+        add("min", "Min:", 20, x, y, t);
     }
+    return texts;
+}
+
+std::vector<QRect> PaintRenderer::mark_boxes(const QSize& size, bool scale)
+{
+    std::vector<QRect> boxes;
+    int32_t count = 0;
+    if (frame_->get_temp_mark_count(count)) {
+        for (int32_t i = 0; i < count; ++i) {
+            uint16_t ux = 0, uy = 0;
+            float t = 0;
+            if (frame_->get_temp_mark_info(i, ux, uy, t)) {
+                int32_t x = ux, y = uy;
+                scaled(x, y, scale);
+                // The circle with its 3-pixel pen.
+                boxes.emplace_back(x - kMarkRadius - 2, y - kMarkRadius - 2, 2 * kMarkRadius + 5, 2 * kMarkRadius + 5);
+            }
+        }
+    }
+    const auto triangle = [&](uint16_t x, uint16_t y, bool hot) {
+        int32_t px = x, py = y;
+        scaled(px, py, scale);
+        int left = 0, top = 0, side = 0;
+        triangle_box(px, py, hot, size.width(), size.height(), left, top, side);
+        boxes.emplace_back(left, top, side, side);
+    };
+    const auto extremes = [&](const std::string& text) {
+        bool show = false;
+        uint16_t x = 0, y = 0, ad = 0;
+        float t = 0;
+        const bool object = !text.empty();
+        if ((object ? frame_->ana_is_show_max(text, show) : frame_->is_show_max(show)) && show &&
+            (object ? frame_->ana_get_max_temp(text, x, y, ad, t) : frame_->get_max_temp(x, y, ad, t))) {
+            triangle(x, y, true);
+        }
+        if ((object ? frame_->ana_is_show_min(text, show) : frame_->is_show_min(show)) && show &&
+            (object ? frame_->ana_get_min_temp(text, x, y, ad, t) : frame_->get_min_temp(x, y, ad, t))) {
+            triangle(x, y, false);
+        }
+    };
+    extremes(std::string());
+    for_each_shown([&](AnaType, int32_t, const std::string& text, uint32_t) {
+        extremes(text);
+        CursorView view;
+        if (cursor_view(text, scale, view)) {
+            boxes.emplace_back(view.cx - 4, view.cy - 4, 9, 9);
+        }
+    });
+    return boxes;
 }
 
 void PaintRenderer::draw_temp_marks(QPainter& painter, bool scale)
@@ -419,7 +487,7 @@ void PaintRenderer::draw_temp_marks(QPainter& painter, bool scale)
         }
         int32_t x = ux, y = uy;
         scaled(x, y, scale);
-        painter.drawEllipse(QPoint(x, y), 10, 10);
+        painter.drawEllipse(QPoint(x, y), kMarkRadius, kMarkRadius);
         const QRect box(x - 5, y - 5, 10, 10);
         const QString number = QString::number(i + 1);
         painter.drawText(box, Qt::AlignCenter, number);

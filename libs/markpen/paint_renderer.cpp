@@ -320,6 +320,8 @@ void PaintRenderer::compose(QImage& target)
 
 void PaintRenderer::compose(QImage& target, bool& blank)
 {
+    // Every drawing starts here: what the one before noted is gone.
+    drawn_.clear();
     if (target.isNull() || source_.isNull()) {
         return;
     }

@@ -8,6 +8,8 @@
 #include "shape_raster.h"
 #include "vy_lock.h"
 
+#include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class QFontMetrics;
 class QPainter;
 
 namespace markpen::detail {
@@ -73,6 +76,8 @@ public:
     int zoom() const { return zoom_.load(); }
 
     void set_overlay(const std::string& text);
+    // Texts stay out of the bottom-left corner of this size.
+    void set_corner_clear(uint16_t width, uint16_t height);
     bool refresh(bool reload);
     bool render_all(bool scale);
 
@@ -107,6 +112,9 @@ public:
     void draw_info_panel(QImage& target, bool window_flag, const std::string& time,
                          const std::string& caption, bool grid);
     void record_items(std::vector<DrawnItem>* sink) { sink_ = sink; }
+    // The texts and panel elements of the last picture drawn (window,
+    // output or saved), in its pixels.
+    std::vector<DrawnItem> drawn_items();
     const QImage& window_picture();
     const QImage& output_picture();
 
@@ -129,10 +137,24 @@ private:
     void draw_extreme_mark(uint16_t x, uint16_t y, bool hot, RasterTarget& target, bool scale);
     void draw_object_extremes(const std::string& text, RasterTarget& target, bool scale);
     void draw_frame_extremes(RasterTarget& target, bool scale);
-    void draw_labels(QPainter& painter, const QImage& target, bool scale, const std::vector<QRect>& keep_clear);
-    void draw_cursor_label(QPainter& painter, const QImage& target, const std::string& text,
-                           bool scale);
-    void draw_extreme_texts(QPainter& painter, const QImage& target, bool scale);
+    // A text over the picture: where it wants to go, before the layout.
+    struct OverlayText {
+        const char* kind;
+        QString text;
+        QRect box;
+        QColor pen;
+        bool backdrop;  // the extremes' texts: default font on a dark box
+    };
+    // The label font at the size drawn on this target.
+    QFont drawn_label_font(bool scale) const;
+    // Cursor texts, then labels, of every shown object.
+    void add_object_texts(const QFont& font, bool scale, std::vector<OverlayText>& texts);
+    bool cursor_text(const std::string& text, const QFont& font, const QFontMetrics& metrics, bool scale,
+                     OverlayText& out);
+    std::vector<OverlayText> extreme_texts(const QFont& font, bool scale);
+    // Where the marks are drawn: numbered temperature marks, the extremes'
+    // triangles and the cursors' ticks.
+    std::vector<QRect> mark_boxes(const QSize& size, bool scale);
     void draw_temp_marks(QPainter& painter, bool scale);
     void draw_panel_items(QPainter& painter, const QImage& target, bool window_flag, const std::string& time,
                           const std::string& caption, bool grid);
@@ -181,10 +203,14 @@ private:
     double scale_x_ = 1.0;
     double scale_y_ = 1.0;
     std::atomic<int> zoom_{1};
+    std::atomic<uint32_t> corner_clear_{0};  // width << 16 | height
     std::atomic<int> rotation_{ROTATION_UNSET};
     mutable std::mutex geometry_mutex_;
     Geometry geometry_;
     std::vector<DrawnItem>* sink_ = nullptr;
+    // What the last drawing noted; a drawing into a recording notes nothing.
+    std::vector<DrawnItem> drawn_;
+    bool recording_ = false;
 };
 
 // Fills a picture that is still owed black (blank) with it.

@@ -154,6 +154,19 @@ bool draw_cached(CachedKind kind, const std::string& text, const RasterTarget& t
     return true;
 }
 
+constexpr int kTriangleHalf = 6;
+constexpr int kTriangleHeight = 12;
+
+// The row of the triangle's base: on the side asked for unless the picture
+// ends there.
+int triangle_base(int y, bool below, int height)
+{
+    if (below) {
+        return y + kTriangleHeight > height - 1 ? y - kTriangleHeight : y + kTriangleHeight;
+    }
+    return y > kTriangleHeight ? y - kTriangleHeight : y + kTriangleHeight;
+}
+
 void draw_triangle(int x, int y, bool below, RasterTarget& target)
 {
     target.colour = swap_red_blue(target.colour);
@@ -163,14 +176,9 @@ void draw_triangle(int x, int y, bool below, RasterTarget& target)
     const int w = target.width, h = target.height;
     x = std::clamp(x, 0, w - 1);
     y = std::clamp(y, 0, h - 1);
-    int left = std::max(x - 6, 0);
-    int right = std::min(x + 6, w - 1);
-    int base;
-    if (below) {
-        base = (y + 12 > h - 1) ? y - 12 : y + 12;
-    } else {
-        base = (y >= 13) ? y - 12 : y + 12;
-    }
+    int left = std::max(x - kTriangleHalf, 0);
+    int right = std::min(x + kTriangleHalf, w - 1);
+    int base = triangle_base(y, below, h);
     const int towards = base > y ? 1 : -1;
     auto put = [&](int px, int py) { put_pixel(target, px, py); };
     int apex = y;
@@ -281,6 +289,15 @@ void draw_triangle_below(int x, int y, RasterTarget& target)
 void draw_triangle_above(int x, int y, RasterTarget& target)
 {
     draw_triangle(x, y, false, target);
+}
+
+void triangle_box(int x, int y, bool below, int width, int height, int& left, int& top, int& side)
+{
+    x = std::clamp(x, 0, std::max(0, width - 1));
+    y = std::clamp(y, 0, std::max(0, height - 1));
+    left = x - kTriangleHalf;
+    top = std::min(y, triangle_base(y, below, height));
+    side = 2 * kTriangleHalf + 1;
 }
 
 void draw_node_marker(tagVYPoint node, const RasterTarget& target)

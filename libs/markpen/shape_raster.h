@@ -42,6 +42,9 @@ bool draw_anas(const std::string& anas, RasterTarget& target);
 bool draw_ana(const std::string& text, const RasterTarget& target);
 void draw_triangle_below(int x, int y, RasterTarget& target);
 void draw_triangle_above(int x, int y, RasterTarget& target);
+// The box a triangle of draw_triangle_below/above at (x, y) covers on a
+// picture of this size: left, top and its side.
+void triangle_box(int x, int y, bool below, int width, int height, int& left, int& top, int& side);
 void draw_node_marker(tagVYPoint node, const RasterTarget& target);
 
 // The single write of every primitive: pixels outside the target are dropped.

@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace thermframe {
 namespace detail {
 namespace {
@@ -17,15 +19,20 @@ namespace {
 const int32_t kRegionKinds[] = {ANA_RECT, ANA_ELLIPSE, ANA_POLYGON, ANA_POLYLINE};
 const int32_t kLayoutKinds[] = {ANA_RECT, ANA_LINE, ANA_ELLIPSE, ANA_POLYGON, ANA_POINT, ANA_POLYLINE};
 
-// Fonts need a running QGuiApplication; without one labels are not laid out.
+// Labels are measured in the font they are drawn in on the window, which
+// shrinks with the picture. Fonts need a running QGuiApplication; without
+// one labels are not laid out.
 bool ensure_metrics(FrameDoc& doc)
 {
-    if (!doc.label_metrics && QGuiApplication::instance() != nullptr) {
-        const QFont font = vy::label_font();
+    if (QGuiApplication::instance() == nullptr) {
+        return doc.label_metrics != nullptr;
+    }
+    const QFont font = vy::label_font(std::min(doc.scale_x, doc.scale_y));
+    if (!doc.label_metrics || doc.label_font_key != font.key()) {
         doc.label_metrics.reset(new QFontMetrics(font));
         doc.label_font_key = font.key();
     }
-    return doc.label_metrics != nullptr;
+    return true;
 }
 
 // Alias followed by the temperature text; false when sensekern has no alias.

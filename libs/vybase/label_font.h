@@ -15,4 +15,17 @@ inline QFont label_font()
     return font;
 }
 
+// The label font on a picture shown at `shrink` times its pixels: smaller
+// below 1, down to a size still read.
+inline QFont label_font(double shrink)
+{
+    QFont font = label_font();
+    constexpr int kSmallestPixels = 10;
+    if (shrink > 0.0 && shrink < 1.0) {
+        const int pixels = static_cast<int>(font.pixelSize() * shrink + 0.5);
+        font.setPixelSize(pixels > kSmallestPixels ? pixels : kSmallestPixels);
+    }
+    return font;
+}
+
 }  // namespace vy

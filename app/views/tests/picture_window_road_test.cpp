@@ -18,6 +18,7 @@
 #include "sources/ir_base.h"
 #include "sources/ir_image.h"
 #include "test_folders.h"
+#include "markpen.h"
 #include "thermframe.h"
 #include "views/wnd_ir_palette.h"
 #include "views/wnd_ir_show.h"
@@ -26,6 +27,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QQmlProperty>
@@ -33,6 +36,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -213,6 +217,79 @@ uint32_t stored_sound_length(void* frame)
 {
     uint32_t length = 0;
     return thermframe_get_sound_data(frame, nullptr, length) ? length : 0;
+}
+
+// A text or panel element as the picture's last drawing placed it.
+struct DrawnBox {
+    std::string kind;
+    QRect box;
+};
+
+std::vector<DrawnBox> drawn_boxes(void* paint)
+{
+    std::vector<std::string> kinds;
+    std::vector<int32_t> values;
+    std::vector<DrawnBox> drawn;
+    if (!markpen_get_drawn_boxes(paint, kinds, values) || values.size() != 4 * kinds.size()) return drawn;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        drawn.push_back({kinds[i], QRect(values[4 * i], values[4 * i + 1], values[4 * i + 2], values[4 * i + 3])});
+    }
+    return drawn;
+}
+
+bool is_text(const DrawnBox& d)
+{
+    return d.kind == "label" || d.kind == "cursor" || d.kind == "max" || d.kind == "min" || d.kind == "mark";
+}
+
+int count_kind(const std::vector<DrawnBox>& drawn, const char* kind)
+{
+    return static_cast<int>(std::count_if(drawn.begin(), drawn.end(), [&](const DrawnBox& d) { return d.kind == kind; }));
+}
+
+// Every text over another text or over a panel element (bar, logo,
+// caption), or outside the picture; empty when none is.
+QString texts_over(const std::vector<DrawnBox>& drawn, const QSize& picture)
+{
+    QStringList found;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        if (!is_text(drawn[i])) continue;
+        const QRect& a = drawn[i].box;
+        if (!QRect(QPoint(0, 0), picture).contains(a)) found << QString("%1 outside").arg(drawn[i].kind.c_str());
+        for (size_t j = 0; j < drawn.size(); ++j) {
+            if (j == i || (j < i && is_text(drawn[j])) || !a.intersects(drawn[j].box)) continue;
+            found << QString("%1 (%2,%3) over %4 (%5,%6)")
+                         .arg(drawn[i].kind.c_str())
+                         .arg(a.x())
+                         .arg(a.y())
+                         .arg(drawn[j].kind.c_str())
+                         .arg(drawn[j].box.x())
+                         .arg(drawn[j].box.y());
+        }
+    }
+    return found.join("; ");
+}
+
+// `count` objects crowded about the picture's hottest spot, with long
+// names and the coldest spot's neighbours, and a line whose cursor
+// temperature shows at the hot spot.
+QString crowded_objects(int count, int width, int height, int hot_x, int hot_y, QString& line)
+{
+    QJsonArray anas;
+    const auto clamp = [](int v, int top) { return std::max(1, std::min(v, top - 2)); };
+    line = QString("L:5,%1;%2,%1;-").arg(clamp(hot_y, height)).arg(width - 6);
+    anas.append(QJsonObject{{"ana_str", line}, {"ana_alias", "L9"}});
+    for (int i = 0; i < count; ++i) {
+        // A spiral out of the hot spot, 14 pixels a turn.
+        const double turn = 0.9 * i;
+        const int x = clamp(hot_x + static_cast<int>(std::cos(turn) * (6 + 3 * i)), width);
+        const int y = clamp(hot_y + static_cast<int>(std::sin(turn) * (6 + 3 * i)), height);
+        const QString text = i % 3 == 2 ? QString("R:%1,%2;%3,%4;-").arg(clamp(x - 12, width)).arg(clamp(y - 9, height))
+                                                .arg(clamp(x + 12, width)).arg(clamp(y + 9, height))
+                                          : QString("P:%1,%2;-").arg(x).arg(y);
+        anas.append(QJsonObject{{"ana_str", text}, {"ana_alias", QString("S%1 near hot spot").arg(i + 1)}});
+    }
+    return QString::fromUtf8(QJsonDocument(anas).toJson(QJsonDocument::Compact));
 }
 
 // Purposes of the shared file dialog.
@@ -1474,7 +1551,9 @@ void PictureWindowRoadTest::parameter_fields_apply_what_they_show_or_say_why()
 // With the isotherm and histogram rows open the picture shrinks into the
 // space left, at a small and a large window: the whole picture and its
 // palette bar show, the bar's "Auto" box switches automatic imaging back on,
-// and a navigator, where one shows, names the zoom in use.
+// and a navigator, where one shows, names the zoom in use; with crowds of
+// objects about the hot and cold spots, no text on the screen, in a saved
+// or in a copied picture lies over another, the bar or the logo.
 void PictureWindowRoadTest::picture_fits_beside_the_rows_open_below()
 {
     const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
@@ -1520,6 +1599,66 @@ void PictureWindowRoadTest::picture_fits_beside_the_rows_open_below()
         QVERIFY(!bar->is_auto());
         QVERIFY(RoadWindow::click_at(bar, QPointF(bar->width() / 2, bar->height() - 6)));
         QVERIFY2(bar->is_auto(), qPrintable(step));
+
+        // Crowds of objects about the hot and cold spots with clamped
+        // readings, on the screen, in a saved and in a copied picture: no
+        // text lies over another, the bar or the logo.
+        QVERIFY(view->set_ir_property(QJsonObject{{"strSettingEmiss", "0.01"}}));
+        for (const char* name : {"btn_max_point", "btn_min_point"}) {
+            if (!checked(road, name)) QVERIFY(RoadWindow::click(road.find_item(name)));
+        }
+        void* paint = view->source()->get_ir_paint();
+        uint16_t hot_x = 0, hot_y = 0, ad = 0;
+        float hottest = 0.0f;
+        QVERIFY(thermframe_get_max_temp(frame, hot_x, hot_y, ad, hottest));
+        QTemporaryDir dir;
+        QImage logo(60, 24, QImage::Format_RGB32);
+        logo.fill(Qt::white);
+        QVERIFY(logo.save(dir.filePath("logo.png")));
+        QVERIFY(markpen_set_logo(dir.filePath("logo.png").toStdString()));
+        for (int count : {4, 12, 30}) {
+            const QString scene = QString("%1-%2").arg(step).arg(count);
+            QString line;
+            QVERIFY(view->load_ana_from_string(
+                crowded_objects(count, view->n_pixel_width(), view->n_pixel_height(), hot_x, hot_y, line)));
+            const std::string text = line.toStdString();
+            QVERIFY(thermframe_ana_show_cursor(frame, text, true));
+            QVERIFY(thermframe_ana_show_cursor_temp(frame, text, true));
+            QVERIFY(thermframe_ana_set_cursor_pos(frame, text, hot_x, hot_y));
+            view->update();
+            std::vector<DrawnBox> drawn;
+            QVERIFY2(RoadWindow::wait_for([&] {
+                         // The screen's drawing, not the last copy's: no logo.
+                         drawn = drawn_boxes(paint);
+                         return count_kind(drawn, "logo") == 0 && count_kind(drawn, "max") == 1 && count_kind(drawn, "min") == 1 &&
+                                count_kind(drawn, "cursor") == 1 && count_kind(drawn, "label") >= 3;
+                     }),
+                     qPrintable(scene));
+            road.save_screen(kTest, "fits-texts-" + scene);
+            const QSize shown(static_cast<int>(view->width()), static_cast<int>(view->height()));
+            QString over = texts_over(drawn, shown);
+            QVERIFY2(over.isEmpty(), qPrintable(scene + " screen: " + over));
+            const QRectF palette = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+            for (const DrawnBox& d : drawn) {
+                QVERIFY2(!view->mapRectToScene(QRectF(d.box)).intersects(palette), qPrintable(scene + " " + d.kind.c_str()));
+            }
+
+            const QSize picture(view->n_pixel_width(), view->n_pixel_height());
+            const QString saved = dir.filePath(QString("saved-%1.jpg").arg(scene));
+            QVERIFY(view->save_as_image_to_file(saved));
+            drawn = drawn_boxes(paint);
+            QVERIFY2(count_kind(drawn, "logo") == 1 && count_kind(drawn, "strip") == 1, qPrintable(scene));
+            over = texts_over(drawn, QImage(saved).size());
+            QVERIFY2(over.isEmpty(), qPrintable(scene + " saved: " + over));
+            if (count == 30) QFile::copy(saved, RoadWindow::screens_dir() + "/" + kTest + "-fits-saved-" + scene + ".jpg");
+
+            QVERIFY(view->copy_image_to_clipboard());
+            drawn = drawn_boxes(paint);
+            QVERIFY2(count_kind(drawn, "logo") == 1, qPrintable(scene));
+            over = texts_over(drawn, picture);
+            QVERIFY2(over.isEmpty(), qPrintable(scene + " copied: " + over));
+        }
+        QVERIFY(markpen_clear_logo());
     }
 }
 

@@ -16,6 +16,18 @@ FakeAna rect(const char* text, uint32_t colour = 0x00000080)
     return a;
 }
 
+// A point whose label wants the point's own place.
+FakeAna labelled_point(int x, int y, const char* alias)
+{
+    FakeAna a;
+    a.type = ANA_POINT;
+    a.text = "P:" + std::to_string(x) + "," + std::to_string(y) + ";-";
+    a.alias = alias;
+    a.ax = x;
+    a.ay = y;
+    return a;
+}
+
 // An all-black frame of the given size, with the window at `scale` times it.
 void black_frame(RendererFixture& f, uint16_t w, uint16_t h, int scale = 1)
 {
@@ -189,13 +201,7 @@ TEST(overlay, labels_of_exports_clamp_to_their_own_picture)
 {
     RendererFixture f;
     black_frame(f, 640, 480, 2);  // window 1280 x 960
-    FakeAna a;
-    a.type = ANA_POINT;
-    a.text = "P:630,100;-";
-    a.alias = "near the edge";
-    a.ax = 630;
-    a.ay = 100;
-    f.frame->anas = {a};
+    f.frame->anas = {labelled_point(630, 100, "near the edge")};
     uint32_t length = 640 * 480 * 4;
     std::vector<uint8_t> out(length);
     ASSERT_TRUE(f.renderer->get_output_bits(out.data(), length));
@@ -230,7 +236,10 @@ TEST(overlay, cursor_label_extremes_and_marks)
     const auto cursor = f.items_of("cursor");
     ASSERT_EQ(cursor.size(), 1u);
     EXPECT_EQ(cursor[0]->text, QString("36.7"));
-    EXPECT_EQ(cursor[0]->box.left() + cursor[0]->box.width(), 320);
+    // Pushed into the corner, the readout keeps the bottom row just left of
+    // the cursor's tick (x 311 to 319) rather than covering it.
+    EXPECT_LT(cursor[0]->box.right(), 311);
+    EXPECT_GT(cursor[0]->box.right(), 300);
     EXPECT_EQ(cursor[0]->box.top() + cursor[0]->box.height(), 240);
 
     const auto max = f.items_of("max"), min = f.items_of("min");
@@ -238,7 +247,10 @@ TEST(overlay, cursor_label_extremes_and_marks)
     ASSERT_EQ(min.size(), 1u);
     EXPECT_EQ(max[0]->text, QString("Max:123"));
     EXPECT_EQ(min[0]->text, QString("Min:-20.5"));
-    EXPECT_EQ(max[0]->box.left(), 0);
+    // Wanted at the left edge, the maximum's text would cover the first
+    // mark's circle (x 8 to 32): it keeps its row just right of it.
+    EXPECT_GT(max[0]->box.left(), 32);
+    EXPECT_LT(max[0]->box.left(), 40);
     EXPECT_EQ(min[0]->box.left(), 85);
     const int fh = max[0]->box.height();
     EXPECT_EQ(max[0]->box.top(), 2);                  // baseline at the font height
@@ -249,6 +261,43 @@ TEST(overlay, cursor_label_extremes_and_marks)
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(marks[i]->text, QString::number(i + 1));
         EXPECT_EQ(marks[i]->box, QRect(15 + 20 * i, 15 + 20 * i, 10, 10));
+    }
+}
+
+// The corner the program writes its own text into (a recording's frame
+// time) holds no text of the window or the output picture until freed.
+TEST(overlay, texts_stay_out_of_the_corner_kept_clear)
+{
+    RendererFixture f;
+    black_frame(f, 320, 240, 2);  // window 640 x 480
+    f.frame->anas = {labelled_point(10, 230, "P1 36.6")};
+    f.frame->show_min = true;
+    f.frame->min_x = 20;
+    f.frame->min_y = 235;
+    f.frame->min_t = 12.5f;
+    uint32_t length = 320 * 240 * 4;
+    std::vector<uint8_t> out(length);
+    for (bool kept : {true, false}) {
+        f.renderer->set_corner_clear(kept ? 185 : 0, kept ? 28 : 0);
+        for (bool window : {true, false}) {
+            f.items.clear();
+            if (window) {
+                ASSERT_TRUE(f.renderer->render_all(true));
+            } else {
+                ASSERT_TRUE(f.renderer->get_output_bits(out.data(), length));
+            }
+            const int height = window ? 480 : 240;
+            const QRect corner(0, height - 28, 185, 28);
+            int in_corner = 0;
+            for (const DrawnItem& item : f.items) in_corner += item.box.intersects(corner) ? 1 : 0;
+            if (kept) {
+                EXPECT_EQ(in_corner, 0) << window;
+                EXPECT_EQ(f.items_of("label").size(), 1u) << window;
+                EXPECT_EQ(f.items_of("min").size(), 1u) << window;
+            } else {
+                EXPECT_GT(in_corner, 0) << window;
+            }
+        }
     }
 }
 

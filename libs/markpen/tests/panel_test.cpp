@@ -1,5 +1,6 @@
 #include "palette_tables.h"
 #include "renderer_fixture.h"
+#include "shape_raster.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <map>
+#include <set>
 
 using namespace markpen::detail;
 using namespace markpen::test;
@@ -258,6 +262,129 @@ TEST(panel, saved_labels_clear_each_other_and_the_panel)
             }
         }
         EXPECT_NE(only(p, "logo"), nullptr);
+    }
+}
+
+// Every text over the picture (labels, cursor readouts, the extremes' texts
+// and mark numbers) on every road a picture is drawn by, with the hot and
+// cold spots, a cursor and a mark where the labels want to be: no text is
+// over another or over a panel element, and the extremes' and the cursor's
+// texts stay beside their marks.
+TEST(panel, texts_clear_each_other_on_every_road)
+{
+    LogoFile logo(60, 20);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.jpg"));
+    enum Road { window, output, saved, grid, copied };
+    struct Case {
+        const char* name;
+        Road road;
+        QSize size;
+        int scale;  // window = size * scale / 2
+    } cases[] = {
+        {"window", window, {640, 480}, 2},     {"shrunk window", window, {640, 480}, 1},
+        {"output", output, {320, 240}, 2},     {"saved", saved, {640, 480}, 2},
+        {"saved small", saved, {320, 240}, 2}, {"national grid", grid, {320, 240}, 2},
+        {"copied", copied, {640, 480}, 2},     {"copied shrunk", copied, {640, 480}, 1},
+    };
+    const std::set<std::string> text_kinds = {"label", "cursor", "max", "min", "mark"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Panel p(c.size);
+        const int w = c.size.width(), h = c.size.height();
+        ASSERT_TRUE(p.renderer->set_window_size(w * c.scale / 2, h * c.scale / 2));
+        const QPoint hot(w / 3, h / 2), cold(w / 3 + 10, h / 2 + 30);
+        p.frame->show_max = p.frame->show_min = true;
+        p.frame->max_x = hot.x();
+        p.frame->max_y = hot.y();
+        p.frame->max_t = 150.0f;
+        p.frame->min_x = cold.x();
+        p.frame->min_y = cold.y();
+        p.frame->min_t = -20.0f;
+        p.frame->range_low = -20.0f;
+        p.frame->range_high = 150.0f;
+        p.frame->marks = {{static_cast<uint16_t>(hot.x() + 30), static_cast<uint16_t>(hot.y() - 15), 40.0f}};
+        std::vector<FakeAna> anas;
+        FakeAna line;
+        line.type = ANA_LINE;
+        line.text = "L:10," + std::to_string(hot.y()) + ";" + std::to_string(w - 10) + "," + std::to_string(hot.y()) +
+                    ";-";
+        line.cursor = line.cursor_temp = true;
+        line.cursor_x = static_cast<uint16_t>(hot.x() * c.scale / 2);
+        line.cursor_y = static_cast<uint16_t>(hot.y() * c.scale / 2);
+        line.cursor_t = 36.6f;
+        line.alias = "L1 Max:> 150.0";
+        line.ax = hot.x();
+        line.ay = hot.y() - 20;
+        anas.push_back(line);
+        for (const char* name : {"hot spot > 150.0", "S2 Max:29.9", "L2 Max:36.7", "R1 Avg:30.2"}) {
+            FakeAna a;
+            a.text = "P:" + std::to_string(anas.size() + 1) + ",1;-";
+            a.alias = name;
+            a.ax = hot.x() - 20;
+            a.ay = hot.y() - 25;
+            anas.push_back(a);
+        }
+        p.frame->anas = anas;
+        ASSERT_TRUE(p.renderer->refresh(true));
+        ASSERT_TRUE(p.renderer->render_all(true));
+        uint32_t length = static_cast<uint32_t>(w * h * 4);
+        std::vector<uint8_t> bits(length);
+        switch (c.road) {
+        case window:
+            break;
+        case output:
+            ASSERT_TRUE(p.renderer->get_output_bits(bits.data(), length));
+            break;
+        case saved:
+            ASSERT_TRUE(p.renderer->save_picture({path, true}, "site", true, false, PictureFormat::jpeg));
+            break;
+        case grid:
+            ASSERT_TRUE(p.renderer->save_grid_picture({path, true}, "20240506070809", "site"));
+            break;
+        case copied:
+            ASSERT_TRUE(p.renderer->save_grid_window({path, true}));
+            break;
+        }
+        const std::vector<DrawnItem> drawn = p.renderer->drawn_items();
+        const double at = (c.road == window || c.road == copied) ? c.scale / 2.0 : 1.0;
+        // The triangles of the hot and cold spots, which no text covers.
+        std::vector<QRect> triangles;
+        for (const QPoint& spot : {hot, cold}) {
+            const QSize drawn_on = c.road == window || c.road == copied ? c.size * c.scale / 2 : c.size;
+            int left = 0, top = 0, side = 0;
+            triangle_box(static_cast<int>(spot.x() * at), static_cast<int>(spot.y() * at), spot == hot,
+                         drawn_on.width(), drawn_on.height(), left, top, side);
+            triangles.emplace_back(left, top, side, side);
+        }
+        std::map<std::string, int> counts;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const DrawnItem& a = drawn[i];
+            ++counts[a.kind];
+            if (text_kinds.count(a.kind) == 0) continue;
+            for (const QRect& t : triangles) EXPECT_FALSE(a.box.intersects(t)) << a.kind << " over a spot's triangle";
+            for (size_t j = 0; j < drawn.size(); ++j) {
+                if (j != i && (j > i || text_kinds.count(drawn[j].kind) == 0)) {
+                    EXPECT_FALSE(a.box.intersects(drawn[j].box))
+                        << a.kind << " " << a.text.toStdString() << " over " << drawn[j].kind << " "
+                        << drawn[j].text.toStdString();
+                }
+            }
+            // Beside the mark: the box within a few text heights of it.
+            const QPoint mark = a.kind == "max" ? hot : a.kind == "min" ? cold : hot;
+            if (a.kind == "max" || a.kind == "min" || a.kind == "cursor") {
+                const QPoint m(static_cast<int>(mark.x() * at), static_cast<int>(mark.y() * at));
+                EXPECT_TRUE(a.box.adjusted(-60, -3 * a.box.height(), 60, 3 * a.box.height()).contains(m))
+                    << a.kind << " at " << a.box.x() << "," << a.box.y();
+            }
+        }
+        // The marks' texts and the readout are never the ones left out.
+        EXPECT_EQ(counts["max"], 1);
+        EXPECT_EQ(counts["min"], 1);
+        EXPECT_EQ(counts["cursor"], 1);
+        EXPECT_EQ(counts["mark"], 1);
+        EXPECT_GE(counts["label"], 3);
+        EXPECT_EQ(counts["logo"], c.road == window || c.road == output ? 0 : 1);
     }
 }
 

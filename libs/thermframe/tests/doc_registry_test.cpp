@@ -1,5 +1,6 @@
 #include "doc_fixture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -214,6 +215,31 @@ TEST_F(ana_registry, label_of_point_in_open_window)
     EXPECT_EQ(ax, 0);
     EXPECT_EQ(ay, 100);
     EXPECT_EQ(dy, -1 - line_height());
+}
+
+// A label is measured in the font it is drawn in: on a window smaller than
+// the picture the font shrinks (down to 10 pixels), and the label's offset
+// above a point follows its height.
+TEST_F(ana_registry, label_offsets_follow_the_drawn_font_size)
+{
+    struct Case {
+        uint16_t width, height;
+        double shrink;
+    } cases[] = {
+        {768, 576, 1.0}, {384, 288, 1.0}, {288, 216, 0.75}, {192, 144, 0.5}, {96, 72, 0.25}, {288, 144, 0.5},
+    };
+    ASSERT_TRUE(thermframe_add_ana(doc_, "P:192,144;-"));
+    for (const Case& c : cases) {
+        ASSERT_TRUE(thermframe_set_wnd_show_resolution(doc_, c.width, c.height));
+        int32_t ax = 0, ay = 0, side = -1, dx = 0, dy = 0;
+        ASSERT_TRUE(thermframe_get_text_loc(doc_, "P:192,144;-", false, ax, ay, side, dx, dy));
+        const int pixels = std::max(10, static_cast<int>(18 * c.shrink + 0.5));
+        QFont drawn = vy::label_font();
+        drawn.setPixelSize(pixels);
+        EXPECT_EQ(dy, -20 - QFontMetrics(drawn).height()) << c.width << " x " << c.height;
+    }
+    // A full-size label would stand higher above the point.
+    EXPECT_LT(-20 - line_height(), -20 - QFontMetrics(vy::label_font(0.5)).height());
 }
 
 TEST_F(ana_registry, two_threads_add_delete_and_query)
