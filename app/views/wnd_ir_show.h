@@ -280,7 +280,8 @@ private:
     IRBase* m_ir = nullptr;
     QPointer<WndIRReconnect> m_reconnect;
     IRCopyTemp* m_copy_temp = nullptr;
-    // Destroyed first: their saves end before the source goes.
+    // Their saves hold copies of what they write; each waits for its own
+    // when the window goes.
     FileSaver m_ana_saver;
     FileSaver m_report_saver;
 };
