@@ -685,8 +685,14 @@ bool ReportData::write_picture(ReportComImage* picture, bool as_template)
 
 bool ReportData::save_word(const QString& path, bool as_template)
 {
+    const std::function<bool()> save = make_word(path, as_template);
+    return save && save();
+}
+
+std::function<bool()> ReportData::make_word(const QString& path, bool as_template)
+{
     m_cut_values = 0;
-    if (!m_word || !m_word->open_word()) return false;
+    if (!m_word || !m_word->open_word()) return {};
     for (int page = 0; page < m_pages.size(); ++page) {
         for (ReportComBase* com : m_coms) {
             if (com->page() == page && com->type() == ReportComBase::kTypeTable) {
@@ -720,7 +726,7 @@ bool ReportData::save_word(const QString& path, bool as_template)
         }
     }
     m_cut_values = m_word->cut_values();
-    const bool saved = m_word->save_document(path);
+    std::function<bool()> save = m_word->take_save(path);
     m_word->close_word();
-    return saved;
+    return save;
 }

@@ -120,6 +120,9 @@ public:
     QByteArray layout_bytes() const;
     static bool write_layout(const QString& path, const QByteArray& bytes);
     bool save_word(const QString& path, bool as_template);
+    // What save_word writes, made here; the returned call saves it and may
+    // run on any thread (empty: nothing was made).
+    std::function<bool()> make_word(const QString& path, bool as_template);
     // The values the last save_word shortened to fit their places.
     int cut_values() const { return m_cut_values; }
     // The writer of save_word; without one save_word fails.

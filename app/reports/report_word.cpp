@@ -275,6 +275,26 @@ bool ReportWord::save_document(const QString& path)
     return m_main != nullptr && office_doc_save_w(m_main, path.toStdWString());
 }
 
+void* ReportWord::take_document()
+{
+    void* document = m_main;
+    m_main = nullptr;
+    return document;
+}
+
+std::function<bool()> ReportWord::take_save(const QString& path)
+{
+    void* document = take_document();
+    return [document, path] { return save_and_free(document, path); };
+}
+
+bool ReportWord::save_and_free(void* document, const QString& path)
+{
+    const bool saved = document != nullptr && office_doc_save_w(document, path.toStdWString());
+    office_doc_uninit(document);
+    return saved;
+}
+
 int ReportWord::cut_values() const
 {
     int count = 0;

@@ -39,6 +39,7 @@ public:
     bool add_text_box_picture(ReportWordItem* box, const QString& path) override;
     bool append_page_document() override;
     bool save_document(const QString& path) override;
+    std::function<bool()> take_save(const QString& path) override;
     bool close_word() override;
     QString unique_bookmark_name(const QString& base) override;
     int dpi() const override { return m_dpi; }
@@ -47,6 +48,12 @@ public:
     int cut_values() const override;
 
     void set_dpi(int dpi) { m_dpi = dpi; }
+
+    // The document written so far, handed to the caller to save (it is no
+    // longer this writer's); null when none is open.
+    void* take_document();
+    // Saves a taken document to path and frees it; any thread.
+    static bool save_and_free(void* document, const QString& path);
 
 private:
     struct Item;

@@ -12,6 +12,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <functional>
 
 namespace report_word {
 
@@ -74,6 +75,14 @@ public:
     virtual bool append_page_document() = 0;
     // Saves the main document; false when it was not written.
     virtual bool save_document(const QString& path) = 0;
+    // The save of the main document as a call that may run on any thread,
+    // once; the writer is done with the document. By default it is saved
+    // here and the call answers how that went.
+    virtual std::function<bool()> take_save(const QString& path)
+    {
+        const bool saved = save_document(path);
+        return [saved] { return saved; };
+    }
     // The values of the main document shortened with an ellipsis because
     // they did not fit their places even in the smallest readable type.
     virtual int cut_values() const = 0;

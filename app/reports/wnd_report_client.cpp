@@ -47,6 +47,11 @@ WndReportClient::WndReportClient(QQuickItem* parent) : QQuickPaintedItem(parent)
     setAcceptHoverEvents(true);
     setFlag(ItemAcceptsInputMethod, true);
     m_layout_writer.setMaxThreadCount(1);
+    connect(&m_report_saver, &FileSaver::sig_saved, this,
+            [this](const QString& path, bool saved, const QString& reason) {
+                if (saved) m_report_path = path;
+                emit sig_report_saved(saved, get_file_name(path), reason);
+            });
     m_data.set_word_writer(std::make_unique<ReportWord>());
     m_data.reset_from_printer();
     m_tool.bind(&m_data);
@@ -56,6 +61,7 @@ WndReportClient::~WndReportClient()
 {
     // A layout being saved is written whole before the window goes.
     m_layout_writer.waitForDone();
+    m_report_saver.wait();
     stop_repeat();
     m_data.release_all();
 }

@@ -9,6 +9,7 @@
 #include "reports/report_data_owner.h"
 #include "reports/report_edit_tool.h"
 #include "reports/report_scroll_axis.h"
+#include "shell/file_saver.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -62,8 +63,9 @@ public:
     // each save ends with sig_layout_saved. False: no layout file is open.
     Q_INVOKABLE bool save_dot();
     Q_INVOKABLE bool open_word_dot(QString str_dot_path);
-    // 1 (.doc) and 2 (.dot): the report was saved; 3 (.xml): the layout's
-    // save began; 0: failed.
+    // 3 (.xml): the layout's save began, ending with sig_layout_saved; 4
+    // (.doc, .dot): the report's save began, ending with sig_report_saved;
+    // 0: failed.
     Q_INVOKABLE int save_word_dot(QString str_dot_path);
     // How many values the last document saved shortened, as a line; empty for none.
     Q_INVOKABLE QString get_cut_note() const;
@@ -118,7 +120,10 @@ signals:
     void sig_update_com_table_font(bool b_cell);
     // A layout save ended; b_save_as: it was saved under a new name, which
     // is the open layout's once saved.
-    void sig_layout_saved(bool b_saved, bool b_save_as, QString str_name);
+    // str_reason: the system's why of a failure.
+    void sig_layout_saved(bool b_saved, bool b_save_as, QString str_name, QString str_reason);
+    // A report's save ended.
+    void sig_report_saved(bool b_saved, QString str_name, QString str_reason);
 
 protected:
     void geometryChanged(const QRectF& new_geometry, const QRectF& old_geometry) override;
@@ -174,4 +179,5 @@ private:
     QString m_layout_path;
     QString m_report_path;
     QThreadPool m_layout_writer;  // one thread: saves end in the order begun
+    FileSaver m_report_saver;
 };

@@ -7,6 +7,7 @@
 #include "reports/report_com_text.h"
 #include "reports/report_cut_note.h"
 #include "reports/report_log.h"
+#include "save_file.h"
 #include "views/qml_path.h"
 
 #include "shell/desktop_open.h"
@@ -73,11 +74,12 @@ void WndReportClient::save_layout_later(const QString& path, bool save_as)
     const QByteArray bytes = m_data.layout_bytes();
     m_layout_writer.start([this, path, save_as, bytes] {
         const bool saved = ReportData::write_layout(path, bytes);
+        const QString reason = saved ? QString() : vy::save_refusal(path);
         QMetaObject::invokeMethod(
             this,
-            [this, path, save_as, saved] {
+            [this, path, save_as, saved, reason] {
                 if (saved && save_as) m_layout_path = path;
-                emit sig_layout_saved(saved, save_as, get_file_name(path));
+                emit sig_layout_saved(saved, save_as, get_file_name(path), reason);
             },
             Qt::QueuedConnection);
     });
@@ -103,15 +105,11 @@ int WndReportClient::save_word_dot(QString str_dot_path)
 {
     const QString path = local_path_from_qml(str_dot_path);
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("doc")) {
-        if (!m_data.save_word(path, false)) return 0;
-        m_report_path = path;
-        return 1;
-    }
-    if (suffix == QLatin1String("dot")) {
-        if (!m_data.save_word(path, true)) return 0;
-        m_report_path = path;
-        return 2;
+    if (suffix == QLatin1String("doc") || suffix == QLatin1String("dot")) {
+        std::function<bool()> save = m_data.make_word(path, suffix == QLatin1String("dot"));
+        if (!save) return 0;
+        m_report_saver.save(path, std::move(save));
+        return 4;
     }
     if (suffix == QLatin1String("xml")) {
         save_layout_later(path, true);

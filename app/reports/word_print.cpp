@@ -88,6 +88,13 @@ bool WordPrint::save_document(const QString& path)
     return m_main != nullptr && office_doc_save_w(m_main, path.toStdWString());
 }
 
+void* WordPrint::take_document()
+{
+    void* document = m_main;
+    m_main = nullptr;
+    return document;
+}
+
 bool WordPrint::close_application()
 {
     if (m_second != nullptr) {

@@ -26,6 +26,9 @@ public:
     // nothing while there is no second document.
     void append_page_document();
     bool save_document(const QString& path);
+    // The main document, handed to the caller to save (ReportWord::
+    // save_and_free); null when none is open.
+    void* take_document();
     bool close_application();
     // Values cut so far because they did not fit their places even in the
     // smallest readable type (see office_doc_cut_values).

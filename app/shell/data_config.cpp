@@ -490,8 +490,8 @@ void DataConfig::set_add_ana_mode(int mode)
         m_settings.insert(kAddAnaModeKey, mode);
     }
     markpen_set_analysis_mode(mode == 0);
-    wait_for_background_save();
-    save_config();
+    // Written at once, on the worker.
+    save_in_background();
 }
 
 int DataConfig::get_add_ana_mode() const

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+struct AnaInfoFile;
 struct AnaInfoRecord;
 struct ReportFieldValues;
 class QPainter;
@@ -64,7 +65,7 @@ public:
     virtual QString copy_to_path(const QString& target_base);
     virtual bool set_use_temperature_para(bool on);
     virtual bool copy_image_to_clipboard();
-    virtual int print_report(const QString& document_path);
+    virtual int print_report(const QString& document_path, void*& document);
     virtual bool fill_report_info(ReportFieldValues& values);
     virtual bool add_source_property(QJsonObject& json);
     virtual bool update_image_size();
@@ -171,6 +172,8 @@ public:
     QString get_ana_alias() const;
     bool set_ana_alias(const QString& alias);
     bool save_ana_info_to_file(const QString& path);
+    // The analyses as an analysis-info file holds them; false: none.
+    bool get_ana_info(AnaInfoFile& file);
     bool load_ana_info_from_file(const QString& path);
     bool load_detect_rule_anas(const QString& json_text);
     bool load_detect_rule_formula(int rule_id);

@@ -294,12 +294,17 @@ bool IRBase::set_ana_alias(const QString& alias)
 
 bool IRBase::save_ana_info_to_file(const QString& path)
 {
+    AnaInfoFile file;
+    return get_ana_info(file) && ana_info_file::write(path, file);
+}
+
+bool IRBase::get_ana_info(AnaInfoFile& file)
+{
     void* frame = get_ir_data();
     int32_t total = 0;
     if (!thermframe_get_anas_count(frame, ANA_ALL, total) || total <= 0) {
         return false;
     }
-    AnaInfoFile file;
     if (!thermframe_get_resolution(frame, file.width, file.height)) {
         return false;
     }
@@ -337,7 +342,7 @@ bool IRBase::save_ana_info_to_file(const QString& path)
             file.records.push_back(record);
         }
     }
-    return ana_info_file::write(path, file);
+    return true;
 }
 
 bool IRBase::apply_ana_info_record(void* frame, const AnaInfoRecord& record, bool& changed_existing)

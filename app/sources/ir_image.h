@@ -41,10 +41,11 @@ public:
     bool set_use_temperature_para(bool on) override;
     bool add_source_property(QJsonObject& json) override;
     // The report of the picture (Word template or report layout chosen in
-    // the settings): 0 written, 1 the picture or the document could not be
-    // saved, 2 no word processor, 3 the template is unusable, 4 the template
-    // has no place for the picture.
-    int print_report(const QString& document_path) override;
+    // the settings): 0 made, `document` then holds it for the caller to save
+    // (ReportWord::save_and_free), 1 the picture or the document could not
+    // be written, 2 no word processor, 3 the template is unusable, 4 the
+    // template has no place for the picture, 5 refused.
+    int print_report(const QString& document_path, void*& document) override;
     bool fill_report_info(ReportFieldValues& values) override;
     QString get_ir_name() const override;
     void set_source_property(const QJsonObject& json) override;
@@ -118,9 +119,8 @@ private:
     QByteArray saved_state();
     void mark_saved() { m_saved_state = saved_state(); }
     // The two roads of print_report once the picture is written.
-    int print_report_dot(const QString& dot, const QString& document, const QString& picture, const QString& companion);
-    int print_report_xml(const QString& layout, const QString& document, const QString& picture,
-                         const QString& companion);
+    int print_report_dot(const QString& dot, const QString& picture, const QString& companion, void*& written);
+    int print_report_xml(const QString& layout, const QString& picture, const QString& companion, void*& written);
 
     QByteArray m_sound_bytes;
     uint32_t m_sound_length = 0;

@@ -41,8 +41,9 @@ bool IRImage::fill_report_info(ReportFieldValues& values)
     return report_field_values::fill_report_info(picture, values, DataConfig::instance()->is_chinese_language());
 }
 
-int IRImage::print_report(const QString& document_path)
+int IRImage::print_report(const QString& document_path, void*& written)
 {
+    written = nullptr;
     const QString document =
         document_path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) ? QUrl(document_path).toLocalFile()
                                                                                 : document_path;
@@ -67,16 +68,15 @@ int IRImage::print_report(const QString& document_path)
         qCWarning(lc_source) << "report: cannot write the picture" << picture;
         result = kFailed;
     } else if (kind == ReportTemplateKind::kWordTemplate) {
-        result = print_report_dot(chosen, document, picture, companion);
+        result = print_report_dot(chosen, picture, companion, written);
     } else {
-        result = print_report_xml(chosen, document, picture, companion);
+        result = print_report_xml(chosen, picture, companion, written);
     }
     qCDebug(lc_source) << "print_report" << document << result;
     return result;
 }
 
-int IRImage::print_report_dot(const QString& dot, const QString& document, const QString& picture,
-                              const QString& companion)
+int IRImage::print_report_dot(const QString& dot, const QString& picture, const QString& companion, void*& written)
 {
     WordPrint print;
     if (!print.open_application()) return kNoWordProcessor;
@@ -92,17 +92,12 @@ int IRImage::print_report_dot(const QString& dot, const QString& document, const
     case report_page::TemplateResult::kWritten: break;
     }
     m_report_cut_values = print.cut_values();
-    const bool saved = print.save_document(document);
+    written = print.take_document();
     print.close_application();
-    if (!saved) {
-        qCWarning(lc_source) << "report: cannot save" << document;
-        return kFailed;
-    }
-    return kWritten;
+    return written != nullptr ? kWritten : kFailed;
 }
 
-int IRImage::print_report_xml(const QString& layout, const QString& document, const QString& picture,
-                              const QString& companion)
+int IRImage::print_report_xml(const QString& layout, const QString& picture, const QString& companion, void*& written)
 {
     const BatchReportSettings settings = BatchReportSettings::from_config();
     ReportWord word(settings.dpi);
@@ -118,11 +113,7 @@ int IRImage::print_report_xml(const QString& layout, const QString& document, co
     fill_report_info(values);
     report_page::write_layout(xml, word, values, picture, companion);
     m_report_cut_values = word.cut_values();
-    const bool saved = word.save_document(document);
+    written = word.take_document();
     word.close_word();
-    if (!saved) {
-        qCWarning(lc_source) << "report: cannot save" << document;
-        return kFailed;
-    }
-    return kWritten;
+    return written != nullptr ? kWritten : kFailed;
 }

@@ -1,6 +1,7 @@
 #include "road_window.h"
 
 #include "gui_watchdog.h"
+#include "save_guard.h"
 #include "shell/app_shell.h"
 
 #include <QDir>
@@ -19,11 +20,13 @@ namespace roadtest {
 RoadWindow::RoadWindow(QQuickWindow* window) : m_window(window)
 {
     GuiWatchdog::start();
+    SaveGuard::install();
 }
 
 bool RoadWindow::load_main_window(AppShell& shell, const QUrl& url)
 {
     GuiWatchdog::start();
+    SaveGuard::install();
     HarnessPhase harness("loading the main window's QML");
     return url.isEmpty() ? shell.load_main_window() : shell.load_main_window(url);
 }

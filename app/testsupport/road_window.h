@@ -1,8 +1,9 @@
 // Drives a real window of the program in a road test: finds its items by
 // objectName, sends mouse and key events the way a user would, waits on
 // conditions and saves screenshots to build/screens/<test>-<step>.png.
-// Every road test runs under the GUI thread's watchdog (gui_watchdog.h),
-// started with the first RoadWindow.
+// Every road test runs under the GUI thread's watchdog (gui_watchdog.h)
+// and the guard against saves on that thread (save_guard.h), started with
+// the first RoadWindow.
 #pragma once
 
 #include <QPointF>

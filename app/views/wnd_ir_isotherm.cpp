@@ -78,6 +78,8 @@ WndIRIsotherm::WndIRIsotherm(QQuickItem* parent) : QQuickPaintedItem(parent)
     setAcceptedMouseButtons(Qt::AllButtons);
     setFlag(ItemAcceptsInputMethod, true);
     connect(this, &WndIRIsotherm::sig_update, this, [this] { update(); });
+    connect(&m_saver, &FileSaver::sig_saved, this,
+            [this](const QString&, bool saved, const QString& reason) { emit sig_isotherm_saved(saved, reason); });
     connect(HTranslator::instance(), &HTranslator::sig_language_changed, this, &WndIRIsotherm::slot_language_changed);
 }
 
@@ -310,10 +312,8 @@ bool WndIRIsotherm::save_to(const QString& str_path)
     for (const auto& band : m_bands) {
         out.push_back({band->low, band->span, band->transparent, band->colour});
     }
-    if (!IsothermFile::write(path, out)) {
-        qCWarning(lc_isotherm) << "cannot write isotherm file" << path;
-        return false;
-    }
+    if (path.isEmpty()) return false;
+    m_saver.save(path, [path, out] { return IsothermFile::write(path, out); });
     return true;
 }
 

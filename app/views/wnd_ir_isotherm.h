@@ -5,6 +5,7 @@
 // picture is repainted.
 #pragma once
 
+#include "shell/file_saver.h"
 #include "views/isotherm_axis.h"
 #include "views/isotherm_band.h"
 
@@ -44,7 +45,11 @@ public:
     IRBase* source() const { return m_ir; }
 
     Q_INVOKABLE QObject* get_wnd_isotherm() { return this; }
+    // Begins writing the bands to the file, which ends with
+    // sig_isotherm_saved; false: nothing to save there.
     Q_INVOKABLE bool save_to(const QString& str_path);
+    // Whether a save begun has not yet ended.
+    Q_INVOKABLE bool is_saving() const { return m_saver.is_saving(); }
     Q_INVOKABLE bool import_to(const QString& str_path);
     Q_INVOKABLE bool delete_all_isotherm();
     Q_INVOKABLE bool change_item_clr(int n_id_item, const QString& str_clr);
@@ -85,6 +90,8 @@ signals:
     void sig_change_isotherm_temp(const QString& str_min, const QString& str_max);
     void sig_pop_menu(int n_id_item, bool b_tran, const QString& s_min, const QString& s_max);
     void sig_update();
+    // A save of save_to ended; reason: the system's why of a failure.
+    void sig_isotherm_saved(bool b_saved, const QString& str_reason);
 
 protected:
     void geometryChanged(const QRectF& new_geometry, const QRectF& old_geometry) override;
@@ -136,4 +143,5 @@ private:
     int m_repeat_ticks = 0;
     int m_repeat_factor = 1;
     QPointer<IRBase> m_ir;
+    FileSaver m_saver;
 };

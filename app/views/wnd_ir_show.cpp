@@ -6,6 +6,8 @@
 #include "charts/wnd_chart_line.h"
 #include "markpen.h"
 #include "reports/report_cut_note.h"
+#include "reports/report_word.h"
+#include "sources/ana_info_file.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_image.h"
 #include "sources/ir_net_device.h"
@@ -67,6 +69,10 @@ WndIRShow::WndIRShow(QQuickItem* parent) : QQuickItem(parent)
     // picture's size reads it again (on this thread, whoever switched).
     connect(this, &WndIRShow::sig_change_player_file, this, &WndIRShow::sig_update_rotate);
     m_copy_temp = new IRCopyTemp;
+    connect(&m_ana_saver, &FileSaver::sig_saved, this,
+            [this](const QString&, bool saved, const QString& reason) { emit sig_ana_info_saved(saved, reason); });
+    connect(&m_report_saver, &FileSaver::sig_saved, this,
+            [this](const QString&, bool saved, const QString& reason) { emit sig_report_saved(saved ? 0 : 1, reason); });
 }
 
 WndIRShow::~WndIRShow()
@@ -297,8 +303,10 @@ bool WndIRShow::move_ana_position(int n_type)
 
 bool WndIRShow::save_ana_info_to_file(const QString& str_file_path)
 {
-    if (m_ir == nullptr || !m_ir->save_ana_info_to_file(local_path(str_file_path))) return false;
-    repaint();
+    const QString path = local_path(str_file_path);
+    AnaInfoFile file;
+    if (m_ir == nullptr || path.isEmpty() || !m_ir->get_ana_info(file)) return false;
+    m_ana_saver.save(path, [path, file] { return ana_info_file::write(path, file); });
     return true;
 }
 
@@ -463,7 +471,13 @@ int WndIRShow::get_cur_ana_palette()
 
 int WndIRShow::print_report(const QString& str_report_path)
 {
-    return m_ir != nullptr ? m_ir->print_report(local_path(str_report_path)) : -1;
+    if (m_ir == nullptr) return -1;
+    const QString path = local_path(str_report_path);
+    void* document = nullptr;
+    const int result = m_ir->print_report(path, document);
+    if (document == nullptr) return result;
+    m_report_saver.save(path, [document, path] { return ReportWord::save_and_free(document, path); });
+    return kReportSaving;
 }
 
 void WndIRShow::open_report()

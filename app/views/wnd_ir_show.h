@@ -8,6 +8,8 @@
 // objects travel as small ids of handle tables, checked on every call.
 #pragma once
 
+#include "shell/file_saver.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
@@ -96,6 +98,8 @@ public:
     // (empty: no reason known). An empty path is the picture's own file.
     Q_INVOKABLE QString save_refusal(const QString& str_file_path) const;
     Q_INVOKABLE bool move_ana_position(int n_type);
+    // Begins writing the analyses to the file, which ends with
+    // sig_ana_info_saved; false: no analyses or no file.
     Q_INVOKABLE bool save_ana_info_to_file(const QString& str_file_path);
     Q_INVOKABLE bool load_ana_info_from_file(const QString& str_file_path);
     Q_INVOKABLE bool copy_image_to_clipboard();
@@ -118,6 +122,10 @@ public:
     Q_INVOKABLE QJsonObject get_cur_ana_temp_info();
     Q_INVOKABLE QJsonObject get_cur_ana_param_info();
     Q_INVOKABLE int get_cur_ana_palette();
+    // Makes the picture's report (IRImage::print_report's results); once
+    // made, it is written on a worker and kReportSaving is answered, the
+    // end coming with sig_report_saved.
+    static constexpr int kReportSaving = 6;
     Q_INVOKABLE int print_report(const QString& str_report_path);
     // Opens the last report; sig_report_not_opened when no program does.
     Q_INVOKABLE void open_report();
@@ -209,6 +217,11 @@ public:
     bool reopen_net_device(const QString& sn, const QString& ip, const QString& mac, void* stream);
 
 signals:
+    // A save begun by save_ana_info_to_file ended; str_reason: the system's
+    // why of a failure.
+    void sig_ana_info_saved(bool b_saved, const QString& str_reason);
+    // The report begun by print_report was written (0) or not (1).
+    void sig_report_saved(int n_result, const QString& str_reason);
     // The last report was written but no program opened it; where: its path.
     void sig_report_not_opened(const QString& where);
     void sig_update_sound_sec(int n_sec);
@@ -267,6 +280,10 @@ private:
     IRBase* m_ir = nullptr;
     QPointer<WndIRReconnect> m_reconnect;
     IRCopyTemp* m_copy_temp = nullptr;
+    // Their saves hold copies of what they write; each waits for its own
+    // when the window goes.
+    FileSaver m_ana_saver;
+    FileSaver m_report_saver;
 };
 
 // The cursor for a thermframe hit code at a rotation (0..4).

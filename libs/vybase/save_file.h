@@ -181,6 +181,7 @@ public:
     bool commit(QString* error)
     {
         QString reason;
+        vy_note_save(QFile::encodeName(m_target).constData());
         if (!isOpen()) {
             reason = QStringLiteral("not open");
         } else if (m_cancelled) {

@@ -3,6 +3,7 @@
 #include "basekit.h"
 #include "file_errors.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -197,4 +198,20 @@ int vy_remove_stale_temp_files(const char* target, int hidden, int* removed)
         *removed = count;
     }
     return VY_OK;
+}
+
+namespace {
+
+std::atomic<VySaveHook> g_save_hook{nullptr};
+
+}  // namespace
+
+void vy_set_save_hook(VySaveHook hook) { g_save_hook.store(hook); }
+
+void vy_note_save(const char* target)
+{
+    const VySaveHook hook = g_save_hook.load();
+    if (hook != nullptr && target != nullptr) {
+        hook(target);
+    }
 }

@@ -219,6 +219,7 @@ bool Package::write(const QString& path, QString& error) const
                         : (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                            QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     QFile::setPermissions(temp_path, permissions);
+    vy_note_save(QFile::encodeName(target.absoluteFilePath()).constData());
     if (!flush_to_disk(temp_path)) {
         error = QStringLiteral("cannot flush %1").arg(temp_path);
         return false;

@@ -77,14 +77,26 @@ Item {
         if (!id_report.save_dot())
             show_tip(ItemCommonText.strSaveTemplateError.arg(id_report.get_dot_name()))
     }
-    function layout_saved(saved, saveAs, name) {
+    // reason: the system's why of a failed save, on the message's second line.
+    function layout_saved(saved, saveAs, name, reason) {
+        var failed = (saveAs ? ItemCommonText.strSaveReportError : ItemCommonText.strSaveTemplateError).arg(name) +
+                     (reason ? "\n" + reason : "")
         if (!saveAs)
-            show_tip((saved ? ItemCommonText.strSaveTemplateSuccessfully : ItemCommonText.strSaveTemplateError).arg(name))
+            show_tip(saved ? ItemCommonText.strSaveTemplateSuccessfully.arg(name) : failed)
         else if (saved) {
             id_toolbar.bSaveEnabled = true
             show_message(ItemCommonText.strSaveTemplateSuccessfully.arg(name))
         } else
-            show_message(ItemCommonText.strSaveReportError.arg(name))
+            show_message(failed)
+    }
+    function report_saved(saved, name, reason) {
+        if (saved) {
+            strSavedName = name
+            var note = id_report.get_cut_note()
+            id_choose.show_choose_box(id_page, (note ? note + "\n" : "") + ItemCommonText.strSaveReportSuccessfullyAndOpen.arg(name))
+        } else {
+            show_message(ItemCommonText.strSaveReportError.arg(name) + (reason ? "\n" + reason : ""))
+        }
     }
 
     function press_btn(id, checked) {
@@ -131,15 +143,13 @@ Item {
     function save_layout_as(url, folder) {
         DataConfig.str_report_save_path = folder
         var name = id_report.get_file_name(decodeURIComponent(url))
-        // A layout (3) answers with sig_layout_saved.
+        // A layout (3) answers with sig_layout_saved, a report (4) with
+        // sig_report_saved.
         var n = id_report.save_word_dot(url)
-        if (n === 1 || n === 2) {
-            strSavedName = name
-            var note = id_report.get_cut_note()
-            id_choose.show_choose_box(id_page, (note ? note + "\n" : "") + ItemCommonText.strSaveReportSuccessfullyAndOpen.arg(name))
-        } else if (n !== 3) {
+        if (n === 3 || n === 4)
+            show_tip(qsTr("正在保存…"))
+        else
             show_message(ItemCommonText.strSaveReportError.arg(name))
-        }
     }
     // A picture chosen for the pressed picture component, as its URL.
     function open_picture(url, folder) {
@@ -224,7 +234,8 @@ Item {
                             mouse.accepted = false
                         }
                     }
-                    onSig_layout_saved: id_page.layout_saved(b_saved, b_save_as, str_name)
+                    onSig_layout_saved: id_page.layout_saved(b_saved, b_save_as, str_name, str_reason)
+                    onSig_report_saved: id_page.report_saved(b_saved, str_name, str_reason)
                     onSig_show_com_menu: {
                         var pos = GlobalFunction.get_mouse_pos()
                         var at = id_page.mapFromGlobal(pos.x, pos.y)

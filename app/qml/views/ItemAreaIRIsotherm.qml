@@ -14,15 +14,22 @@ Rectangle {
     readonly property alias wndIsotherm: id_isotherm
     // Untranslated, translated where shown (follows a language switch).
     property string strMessage: ""
+    // The system's reason of a failed save, shown under the message.
+    property string strMessageFile: ""
+    property bool bSaving: false
 
     function import_file(str_url) {
         var ok = id_isotherm.import_to(str_url)
         strMessage = ok ? "" : QT_TR_NOOP("加载等温分析文件失败！")
+        strMessageFile = ""
         return ok
     }
     function export_file(str_url) {
+        // The file is written on a worker: sig_isotherm_saved tells the end.
         var ok = id_isotherm.save_to(str_url)
-        strMessage = ok ? "" : QT_TR_NOOP("保存等温分析文件失败！")
+        strMessage = ok ? QT_TR_NOOP("正在保存…") : QT_TR_NOOP("保存等温分析文件失败！")
+        strMessageFile = ""
+        bSaving = ok
         return ok
     }
     function remember_folder(url) {
@@ -45,6 +52,11 @@ Rectangle {
         onSig_save_isotherm: id_file_dialog.open_for(true)
         onSig_change_isotherm_color: { id_color_dialog.color = clr; id_color_dialog.active = true }
         onSig_change_isotherm_temp: id_range.show_range(str_min, str_max)
+        onSig_isotherm_saved: {
+            id_area.strMessage = b_saved ? "" : QT_TR_NOOP("保存等温分析文件失败！")
+            id_area.strMessageFile = str_reason
+            id_area.bSaving = id_isotherm.is_saving()
+        }
     }
 
     Text {
@@ -62,9 +74,9 @@ Rectangle {
         anchors { right: parent.right; top: parent.top; rightMargin: 8; topMargin: 6 }
         visible: id_area.strMessage !== ""
         textFormat: Text.PlainText
-        color: "#FF4040"
+        color: id_area.bSaving ? ItemCommonClr.clrTextSecLv : "#FF4040"
         font.pixelSize: 12
-        text: qsTr(id_area.strMessage)
+        text: qsTr(id_area.strMessage) + (id_area.strMessageFile !== "" ? "\n" + id_area.strMessageFile : "")
     }
 
     ItemWndTempRange {

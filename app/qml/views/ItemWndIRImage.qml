@@ -195,12 +195,22 @@ FocusScope {
     // offers to open it, or says what failed.
     function export_report(str_url) {
         var result = wndIRShow.print_report(str_url)
+        // Made, the report is written on a worker: sig_report_saved ends it.
+        if (result === 6) show_note(QT_TR_NOOP("正在保存…"))
+        else report_ended(result, str_url, "")
+        return result
+    }
+    // What the report's end tells the user; str_reason: the system's why of
+    // a failed save, on the message's second line.
+    function report_ended(result, str_url, str_reason) {
         switch (result) {
         case 0:
             var note = wndIRShow.get_report_cut_note()
             id_report_message.show_choose_box(id_wnd, (note ? note + "\n" : "") + qsTr("是否打开报告？"))
             break
-        case 1: id_report_message.show_message_box(qsTr("报告打印失败！！")); break
+        case 1:
+            id_report_message.show_message_box(qsTr("报告打印失败！！") + (str_reason !== "" ? "\n" + str_reason : ""))
+            break
         case 2: id_report_message.show_message_box(qsTr("打开word失败！")); break
         case 3:
             id_report_message.show_message_box_width(qsTr("报告模板无法使用：%1").arg(wndIRShow.get_report_template()), 420, 200)
@@ -212,7 +222,6 @@ FocusScope {
             break
         default: id_report_message.show_message_box(qsTr("报告打印失败！")); break
         }
-        return result
     }
     Connections {
         target: id_wnd.m_file_dialog
@@ -232,10 +241,10 @@ FocusScope {
             } else if (purpose === ItemCommonDef.fileDialogImportAna || purpose === ItemCommonDef.fileDialogExportAna) {
                 DataConfig.str_ana_path = folder
                 var b_import = purpose === ItemCommonDef.fileDialogImportAna
+                // An export is written on a worker: sig_ana_info_saved ends it.
                 var ok = b_import ? wndIRShow.load_ana_info_from_file(url) : wndIRShow.save_ana_info_to_file(url)
                 id_wnd.strTip = ok ? "" : (b_import ? QT_TR_NOOP("导入分析文件失败！") : QT_TR_NOOP("导出分析文件失败！"))
-                if (!ok && !b_import) id_wnd.strTipFile = wndIRShow.save_refusal(url)
-                if (ok) id_wnd.show_note(b_import ? QT_TR_NOOP("导入分析文件成功！") : QT_TR_NOOP("导出分析文件成功！"))
+                if (ok) id_wnd.show_note(b_import ? QT_TR_NOOP("导入分析文件成功！") : QT_TR_NOOP("正在保存…"))
                 if (ok && b_import) id_property.update_ana_temp_info()
             }
         }
@@ -365,6 +374,15 @@ FocusScope {
         function onSig_update_cur_ana(n_cur_ana) { id_property.update_ana_temp_info() }
         function onSig_update_ana_alias(b_delete) { id_property.update_ana_temp_info() }
         function onSig_update_sound_sec(n_sec) { id_property.update_pic_sound_sec(n_sec) }
+        function onSig_ana_info_saved(b_saved, str_reason) {
+            id_wnd.strTip = b_saved ? "" : QT_TR_NOOP("导出分析文件失败！")
+            id_wnd.strTipFile = str_reason
+            id_wnd.show_note(b_saved ? QT_TR_NOOP("导出分析文件成功！") : "")
+        }
+        function onSig_report_saved(n_result, str_reason) {
+            id_wnd.show_note("")
+            id_wnd.report_ended(n_result, "", str_reason)
+        }
     }
 
     ItemAreaPropertyIR {

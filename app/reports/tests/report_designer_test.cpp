@@ -97,6 +97,16 @@ int layout_save_ends(WndReportClient* item, const std::function<bool()>& begin)
     return ended.at(0).at(0).toBool() ? 1 : 0;
 }
 
+// The same for a report's save.
+int report_save_ends(WndReportClient* item, const std::function<bool()>& begin)
+{
+    QSignalSpy ended(item, &WndReportClient::sig_report_saved);
+    if (!begin() || !QTest::qWaitFor([&] { return !ended.isEmpty(); }, 30000)) {
+        return -1;
+    }
+    return ended.at(0).at(0).toBool() ? 1 : 0;
+}
+
 }  // namespace
 
 class ReportDesignerTest : public QObject {
@@ -603,11 +613,13 @@ void ReportDesignerTest::reports_by_kind()
     QVERIFY(designer.item->layout_path().isEmpty());
 
     const QString doc = dir.filePath("site.DOC");
-    QCOMPARE(designer.item->save_word_dot(QUrl::fromLocalFile(doc).toString()), 1);
+    QCOMPARE(report_save_ends(designer.item,
+                              [&] { return designer.item->save_word_dot(QUrl::fromLocalFile(doc).toString()) == 4; }),
+             1);
     QCOMPARE(designer.item->report_path(), doc);
     QVERIFY(calls.contains("open_word"));
     const QString dot = dir.filePath("site.dot");
-    QCOMPARE(designer.item->save_word_dot(dot), 2);
+    QCOMPARE(report_save_ends(designer.item, [&] { return designer.item->save_word_dot(dot) == 4; }), 1);
     QCOMPARE(designer.item->report_path(), dot);
 
 

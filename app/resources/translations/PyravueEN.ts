@@ -246,6 +246,10 @@
         <source>等温分析文件 (*.is)</source>
         <translation>Isotherm files (*.is)</translation>
     </message>
+    <message>
+        <source>正在保存…</source>
+        <translation>Saving…</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaPicPreview</name>
@@ -297,6 +301,13 @@
     <message>
         <source>分析对象</source>
         <translation>Analysis objects</translation>
+    </message>
+</context>
+<context>
+    <name>ItemAreaReportEdit</name>
+    <message>
+        <source>正在保存…</source>
+        <translation>Saving…</translation>
     </message>
 </context>
 <context>
@@ -2680,6 +2691,10 @@
     <message>
         <source>报告模板无法使用：%1</source>
         <translation>The report template cannot be used: %1</translation>
+    </message>
+    <message>
+        <source>正在保存…</source>
+        <translation>Saving…</translation>
     </message>
 </context>
 <context>

@@ -246,6 +246,10 @@
         <source>等温分析文件 (*.is)</source>
         <translation>Izoterma fájlok (*.is)</translation>
     </message>
+    <message>
+        <source>正在保存…</source>
+        <translation>Mentés…</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaPicPreview</name>
@@ -295,6 +299,13 @@
     <message>
         <source>分析对象</source>
         <translation>Elemzési objektumok</translation>
+    </message>
+</context>
+<context>
+    <name>ItemAreaReportEdit</name>
+    <message>
+        <source>正在保存…</source>
+        <translation>Mentés…</translation>
     </message>
 </context>
 <context>
@@ -2677,6 +2688,10 @@
     <message>
         <source>报告模板无法使用：%1</source>
         <translation>A jelentéssablon nem használható: %1</translation>
+    </message>
+    <message>
+        <source>正在保存…</source>
+        <translation>Mentés…</translation>
     </message>
 </context>
 <context>

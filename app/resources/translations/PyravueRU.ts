@@ -246,6 +246,10 @@
         <source>等温分析文件 (*.is)</source>
         <translation>Файлы изотерм (*.is)</translation>
     </message>
+    <message>
+        <source>正在保存…</source>
+        <translation>Сохранение…</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaPicPreview</name>
@@ -299,6 +303,13 @@
     <message>
         <source>分析对象</source>
         <translation>Объекты анализа</translation>
+    </message>
+</context>
+<context>
+    <name>ItemAreaReportEdit</name>
+    <message>
+        <source>正在保存…</source>
+        <translation>Сохранение…</translation>
     </message>
 </context>
 <context>
@@ -2683,6 +2694,10 @@
     <message>
         <source>报告模板无法使用：%1</source>
         <translation>Шаблон отчёта нельзя использовать: %1</translation>
+    </message>
+    <message>
+        <source>正在保存…</source>
+        <translation>Сохранение…</translation>
     </message>
 </context>
 <context>

@@ -111,10 +111,10 @@ void MainWindowRoadTest::main_window_languages_settings_about_and_exit()
         return text_of(road, "software_name") == QString::fromUtf8("Korvane 红外分析处理软件");
     }));
     QVERIFY(!setting_road.save_screen(QStringLiteral("main_window"), QStringLiteral("settings-chinese")).isEmpty());
-    // Add mode multiple is stored (and written) at once.
+    // Add mode multiple is stored, and written at once on a worker.
     QVERIFY(RoadWindow::click(setting_road.find_item(QStringLiteral("radio_add_multi"))));
     QCOMPARE(DataConfig::instance()->get_add_ana_mode(), 0);
-    QVERIFY(QFile::exists(config_file()));
+    QVERIFY(RoadWindow::wait_for([&] { return QFile::exists(config_file()); }, 60000));
     QVERIFY(RoadWindow::click(setting_road.find_item(QStringLiteral("setting_exit"))));
     QVERIFY(RoadWindow::wait_for([&] { return !setting->isVisible(); }));
     QCOMPARE(text_of(road, "text_open_picture"), QString::fromUtf8("打开图片…"));

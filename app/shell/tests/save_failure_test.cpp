@@ -2,9 +2,11 @@
 // when its writes fail (a full disk), with no temporary file left behind;
 // and saves files whose names use all 255 bytes a name may have.
 #include "failing_writes.h"
+#include "basekit.h"
 #include "message_guard.h"
 #include "office.h"
 #include "reports/report_data.h"
+#include "reports/wnd_report_client.h"
 #include "save_file.h"
 #include "rules/xls_reader.h"
 #include "rules/xls_writer.h"
@@ -12,10 +14,16 @@
 #include "sources/ana_info_file.h"
 #include "test_folders.h"
 #include "views/isotherm_file.h"
+#include "views/wnd_ir_isotherm.h"
+#include "views/wnd_ir_show.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,6 +42,7 @@ private slots:
     void long_names_save_and_read_back();
     void new_files_follow_the_umask();
     void refused_place_names_its_reason();
+    void window_saves_leave_the_gui_thread();
 
 private:
     roadtest::TestFolders m_folders;
@@ -253,6 +262,97 @@ void SaveFailureTest::refused_place_names_its_reason()
     };
     for (const auto& c : cases) QCOMPARE(vy::save_refusal(c.path), c.reason);
     QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+namespace {
+
+// Which targets were synced on the GUI thread, and which elsewhere.
+QMutex g_synced_mutex;
+QStringList g_synced_on_gui;
+QStringList g_synced_off_gui;
+
+void note_sync(const char* target)
+{
+    const bool on_gui = QThread::currentThread() == QCoreApplication::instance()->thread();
+    QMutexLocker lock(&g_synced_mutex);
+    (on_gui ? g_synced_on_gui : g_synced_off_gui) << QFile::decodeName(target);
+}
+
+}  // namespace
+
+// The saves a window makes when the user saves: each is written on a worker
+// and answers on the GUI thread, saved where the place allows, refused with
+// the system's reason where the folder is missing or the file read-only.
+void SaveFailureTest::window_saves_leave_the_gui_thread()
+{
+    const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
+    if (!QFile::exists(sample)) QSKIP("samples were not generated");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    vy_set_save_hook(&note_sync);
+    WndIRIsotherm isotherm;
+    WndIRShow view;
+    QVERIFY(view.init_wnd(1) && view.open_file(sample));
+    QVERIFY(view.load_ana_from_string(R"([{"ana_alias":"b","ana_str":"P:5,5;-"}])"));
+    QQuickWindow window;
+    auto* designer = new WndReportClient(window.contentItem());
+    struct Save {
+        const char* name;
+        QString suffix;
+        std::function<bool(const QString&)> begin;
+        QObject* sender;
+        const char* ended;  // the signal that ends the save
+        int reason_arg;     // its argument holding the reason
+        const char* warning;  // the log line of a failed save
+    };
+    const std::vector<Save> saves = {
+        {"isotherm", ".is", [&](const QString& p) { return isotherm.save_to(p); }, &isotherm,
+         SIGNAL(sig_isotherm_saved(bool, QString)), 1, "cannot save"},
+        {"analysis export", ".as", [&](const QString& p) { return view.save_ana_info_to_file(p); }, &view,
+         SIGNAL(sig_ana_info_saved(bool, QString)), 1, "cannot save"},
+        {"report", ".doc", [&](const QString& p) { return designer->save_word_dot(p) == 4; }, designer,
+         SIGNAL(sig_report_saved(bool, QString, QString)), 2, "cannot save"},
+        {"report template", ".dot", [&](const QString& p) { return designer->save_word_dot(p) == 4; }, designer,
+         SIGNAL(sig_report_saved(bool, QString, QString)), 2, "cannot save"},
+        {"report layout", ".xml", [&](const QString& p) { return designer->save_word_dot(p) == 3; }, designer,
+         SIGNAL(sig_layout_saved(bool, bool, QString, QString)), 3, "save_layout: cannot write"},
+    };
+    const bool root = ::geteuid() == 0;  // root writes a read-only file
+    for (const Save& save : saves) {
+        const QString read_only = dir.filePath(QStringLiteral("kept") + save.suffix);
+        QFile kept(read_only);
+        QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("the user's file") > 0);
+        kept.close();
+        QVERIFY(QFile::setPermissions(read_only, QFile::ReadOwner));
+        const struct {
+            QString path;
+            QString reason;  // empty: saved
+        } places[] = {
+            {dir.filePath(QStringLiteral("saved") + save.suffix), QString()},
+            {dir.filePath(QStringLiteral("gone/x") + save.suffix), dir.filePath("gone") + ": No such file or directory"},
+            {read_only, root ? QString() : read_only + ": Permission denied"},
+        };
+        for (const auto& place : places) {
+            const QString what = QStringLiteral("%1 to %2").arg(save.name, place.path);
+            QSignalSpy ended(save.sender, save.ended);
+            if (!place.reason.isEmpty()) m_guard.expect(QRegularExpression(QString::fromLatin1(save.warning)));
+            QVERIFY2(save.begin(place.path), qPrintable(what));
+            // The answer comes later, by the event loop.
+            QVERIFY2(ended.isEmpty(), qPrintable(what));
+            QVERIFY2(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 60000), qPrintable(what));
+            QCOMPARE(ended.size(), 1);
+            QCOMPARE(ended.at(0).at(0).toBool(), place.reason.isEmpty());
+            QCOMPARE(ended.at(0).at(save.reason_arg).toString(), place.reason);
+        }
+        QVERIFY2(QFileInfo(dir.filePath(QStringLiteral("saved") + save.suffix)).size() > 0, save.name);
+        QFile::setPermissions(read_only, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    vy_set_save_hook(nullptr);
+    QMutexLocker lock(&g_synced_mutex);
+    QVERIFY2(g_synced_on_gui.isEmpty(), qPrintable(g_synced_on_gui.join(' ')));
+    for (const Save& save : saves) {
+        QVERIFY2(g_synced_off_gui.contains(dir.filePath(QStringLiteral("saved") + save.suffix)), save.name);
+    }
 }
 
 QTEST_MAIN(SaveFailureTest)

@@ -257,7 +257,10 @@ private slots:
 
         // Save, then refused imports keep both bands, a good one replaces them.
         const QString saved = m_dir.filePath("two.is");
+        QSignalSpy saves(&editor, &WndIRIsotherm::sig_isotherm_saved);
         QVERIFY(editor.save_to(QUrl::fromLocalFile(saved).toString()));
+        QTRY_COMPARE_WITH_TIMEOUT(saves.count(), 1, 60000);
+        QVERIFY(saves.at(0).at(0).toBool());
         QCOMPARE(QFileInfo(saved).size(), 16 + 2 * 13);
         const QString bad = m_dir.filePath("bad.is");
         QVERIFY(write_file(bad, header(1, 1000) + band(1, 1, 0, 0)));

@@ -54,6 +54,21 @@ bool open_picture(QObject* client, const QString& path)
            ok.toBool();
 }
 
+// Exports the picture's report to path as the window does: what it answered,
+// or once the document's save began, how that save ended; -1 when the call
+// failed or the save never ended.
+int export_report(QObject* wnd, WndIRShow* view, const QString& path)
+{
+    QSignalSpy saved(view, &WndIRShow::sig_report_saved);
+    QVariant result;
+    if (!QMetaObject::invokeMethod(wnd, "export_report", Q_RETURN_ARG(QVariant, result),
+                                   Q_ARG(QVariant, QUrl::fromLocalFile(path).toString()))) {
+        return -1;
+    }
+    if (result.toInt() != WndIRShow::kReportSaving) return result.toInt();
+    return QTest::qWaitFor([&] { return !saved.isEmpty(); }, 60000) ? saved.at(0).at(0).toInt() : -1;
+}
+
 template <class T>
 T* child_of(QObject* wnd, const char* name)
 {
@@ -229,11 +244,12 @@ void PictureReportRoadTest::picture_window_report()
     QVERIFY(QMetaObject::invokeMethod(files, "sig_accepted", Q_ARG(QVariant, QVariant::fromValue(wnd)),
                                       Q_ARG(int, files->property("nPurpose").toInt()),
                                       Q_ARG(QVariant, QVariantList{QUrl::fromLocalFile(document)})));
-    QVERIFY(QFile::exists(document));
     QCOMPARE(QDir(DataConfig::instance()->get_report_save_path()), QDir(folder));
     auto* box = wnd->findChild<QQuickWindow*>("message_box_report");
     QVERIFY(box != nullptr);
-    QTRY_VERIFY(box->isVisible());
+    // The document is written on a worker; the question comes once it is.
+    QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 60000);
+    QVERIFY(QFile::exists(document));
     QCOMPARE(box->property("strText").toString(), QCoreApplication::translate("ItemWndIRImage", "是否打开报告？"));
     QVERIFY(QTest::qWaitForWindowExposed(box));
     QTRY_VERIFY(box->findChild<QQuickItem*>("message_box_ok")->height() > 0);
@@ -272,13 +288,12 @@ void PictureReportRoadTest::picture_window_report()
     }
 
     // A document that cannot be written is reported as a failure.
-    m_guard.expect(QRegularExpression("report: cannot save"));
-    QVariant result;
-    QVERIFY(QMetaObject::invokeMethod(wnd, "export_report", Q_RETURN_ARG(QVariant, result),
-                                      Q_ARG(QVariant, QUrl::fromLocalFile(out.filePath("missing/r.doc")).toString())));
-    QCOMPARE(result.toInt(), 1);
+    // The system's reason is the message's second line.
+    m_guard.expect(QRegularExpression("cannot save .*missing/r.doc"));
+    QCOMPARE(export_report(wnd, view, out.filePath("missing/r.doc")), 1);
     QTRY_VERIFY(box->isVisible());
-    QCOMPARE(box->property("strText").toString(), QCoreApplication::translate("ItemWndIRImage", "报告打印失败！！"));
+    QCOMPARE(box->property("strText").toString(), QCoreApplication::translate("ItemWndIRImage", "报告打印失败！！") +
+                                                      "\n" + out.filePath("missing") + ": No such file or directory");
     QVERIFY(!QFile::exists(out.filePath("missing/r.doc")));
     RoadWindow::save_screen(box, kTest, "3-report-failed");
     QVERIFY(RoadWindow::click(box->findChild<QQuickItem*>("message_box_ok")));
@@ -297,9 +312,7 @@ void PictureReportRoadTest::picture_window_report()
     DataConfig::instance()->set_report_template(1, layout);
     QVERIFY(DataConfig::instance()->set_report_template_selected(1));
     const QString from_layout = out.filePath("from layout.doc");
-    QVERIFY(QMetaObject::invokeMethod(wnd, "export_report", Q_RETURN_ARG(QVariant, result),
-                                      Q_ARG(QVariant, QUrl::fromLocalFile(from_layout).toString())));
-    QCOMPARE(result.toInt(), 0);
+    QCOMPARE(export_report(wnd, view, from_layout), 0);
     QVERIFY(office_test::text_of(office_test::dom_of(office_test::read_parts(from_layout).value("word/document.xml")))
                 .contains("Picture sample"));
     QVERIFY(RoadWindow::click(box->findChild<QQuickItem*>("message_box_cancel")));
@@ -313,9 +326,7 @@ void PictureReportRoadTest::picture_window_report()
 </ComMark></ReportCom></Report>)");
     layout_file.close();
     const QString tight = out.filePath("tight.doc");
-    QVERIFY(QMetaObject::invokeMethod(wnd, "export_report", Q_RETURN_ARG(QVariant, result),
-                                      Q_ARG(QVariant, QUrl::fromLocalFile(tight).toString())));
-    QCOMPARE(result.toInt(), 0);
+    QCOMPARE(export_report(wnd, view, tight), 0);
     QTRY_VERIFY(box->isVisible());
     QCOMPARE(box->property("strText").toString(),
              report_cut_note(1) + "\n" + QCoreApplication::translate("ItemWndIRImage", "是否打开报告？"));
@@ -334,9 +345,7 @@ void PictureReportRoadTest::picture_window_report()
         const QByteArray bytes = source.readAll();
         source.close();
         m_guard.expect(QRegularExpression("report refused"));
-        QVERIFY(QMetaObject::invokeMethod(wnd, "export_report", Q_RETURN_ARG(QVariant, result),
-                                          Q_ARG(QVariant, QUrl::fromLocalFile(target).toString())));
-        QCOMPARE(result.toInt(), 5);
+        QCOMPARE(export_report(wnd, view, target), 5);
         QTRY_VERIFY(box->isVisible());
         QCOMPARE(box->property("strText").toString(),
                  QCoreApplication::translate("ItemWndIRImage", "不能保存到本次操作正在读取的文件：%1").arg(target));
@@ -351,9 +360,7 @@ void PictureReportRoadTest::picture_window_report()
     // A template of neither kind is refused before anything is written.
     m_guard.expect(QRegularExpression("neither a layout nor a template"));
     DataConfig::instance()->set_report_template(1, out.filePath("template.txt"));
-    QVERIFY(QMetaObject::invokeMethod(wnd, "export_report", Q_RETURN_ARG(QVariant, result),
-                                      Q_ARG(QVariant, QUrl::fromLocalFile(out.filePath("t.doc")).toString())));
-    QCOMPARE(result.toInt(), 3);
+    QCOMPARE(export_report(wnd, view, out.filePath("t.doc")), 3);
     QCOMPARE(box->property("strText").toString(),
              QCoreApplication::translate("ItemWndIRImage", "报告模板无法使用：%1").arg(out.filePath("template.txt")));
     QVERIFY(!QFile::exists(out.filePath("t.doc")));

@@ -700,7 +700,9 @@ void PictureWindowRoadTest::picture_window_folder_cursor_site_data_and_objects()
     m_guard.expect(QRegularExpression("does not support propagateSizeHints"));
     QVERIFY(RoadWindow::click(road.find_item("btn_export_ana")));
     QCOMPARE(dialogs->property("dialog").value<QObject*>()->property("folder").toUrl().toLocalFile(), ana_dir.path());
+    // The file is written on a worker; the window says so once it is.
     answer_dialog(dialogs, wnd, kExportAna, ana_file);
+    QTRY_COMPARE_WITH_TIMEOUT(QQmlProperty::read(wnd, "strNote").toString(), QString("导出分析文件成功！"), 60000);
     QCOMPARE(QFileInfo(ana_file).size(), qint64(28 + 2172 * before.size()));
     QVERIFY(RoadWindow::click(road.find_item("btn_clear_ana")));
     QCOMPARE(count_of(frame, ANA_ALL), 0);

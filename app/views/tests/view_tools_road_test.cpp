@@ -119,8 +119,12 @@ void ViewToolsRoadTest::view_tools_isotherm_palette_copy_tables_thumbnail_note()
     // Export, clear, import: the same two bands come back.
     QObject* area = road.find_object("area_ir_isotherm");
     const QString file = out.filePath("bands.is");
+    QSignalSpy saves(isotherm, &WndIRIsotherm::sig_isotherm_saved);
     QVERIFY(call(area, "export_file", ok, QUrl::fromLocalFile(file).toString()));
     QVERIFY(ok.toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(saves.count(), 1, 60000);
+    QVERIFY(saves.at(0).at(0).toBool());
+    QVERIFY(!road.find_item("text_isotherm_message")->isVisible());
     QCOMPARE(QFileInfo(file).size(), 16 + 2 * 13);
     QVERIFY(RoadWindow::click_at(isotherm, isotherm->button_rect(WndIRIsotherm::kClear).center()));
     QCOMPARE(isotherm->band_count(), 0);

@@ -130,6 +130,13 @@ VY_API int vy_save_target(const char* path, char* target, size_t size);
 // removed.
 #define VY_STALE_TEMP_SECONDS 600
 VY_API int vy_remove_stale_temp_files(const char* target, int hidden, int* removed);
+// Every save of a file the user keeps tells vy_note_save its target just
+// before syncing it to disk, on the thread that saves. A hook set here (null:
+// none) hears each; test support uses it to catch saves made on a thread
+// that must not wait on a disk.
+typedef void (*VySaveHook)(const char* target);
+VY_API void vy_set_save_hook(VySaveHook hook);
+VY_API void vy_note_save(const char* target);
 
 // --- Program and conversions -------------------------------------------------
 // Directory of the running program, without a trailing slash.
