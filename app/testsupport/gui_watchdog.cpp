@@ -307,6 +307,13 @@ int take_gui_frames(const Watch& w)
 // loader's work, not a block of the program's own.
 bool awaits_type_loader(const Watch& w)
 {
+    // The loader is awaited on a futex; a sleep elsewhere (a timer, a
+    // socket, a file) is not looked into, so the signal that takes the stack
+    // never cuts it short.
+    const QString kernel = kernel_wait(w.gui_tid);
+    if (!kernel.isEmpty() && !kernel.contains(QLatin1String("futex"))) {
+        return false;
+    }
     const int count = take_gui_frames(w);
     // The wait itself lies a few frames below the loader's call.
     for (int i = 2; i < std::min(count, 16); ++i) {
@@ -385,9 +392,11 @@ bool take_baseline(const Watch& w, Baseline* base)
     base->loader_ms = 0;
     base->loader_start.clear();
     base->during_loader.clear();
-    base->seen_asleep = false;
     base->seen_at = base->wall;
     const bool read = read_times(w.gui_tid, &base->times);
+    // Asleep now, after the pulse was posted, is asleep away from the event
+    // loop: the pulse would have woken it there.
+    base->seen_asleep = read && asleep(w.gui_tid);
     base->seen = base->times;
     return read;
 }
