@@ -338,7 +338,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Exit</translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>选择打印报告文件</source>
@@ -891,7 +891,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Exit</translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>：</source>

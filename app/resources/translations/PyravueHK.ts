@@ -336,7 +336,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>退出</translation>
+        <translation>關閉</translation>
     </message>
     <message>
         <source>选择打印报告文件</source>
@@ -889,7 +889,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>退出</translation>
+        <translation>關閉</translation>
     </message>
     <message>
         <source>：</source>

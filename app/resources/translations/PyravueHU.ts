@@ -336,7 +336,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Kilépés</translation>
+        <translation>Bezárás</translation>
     </message>
     <message>
         <source>选择打印报告文件</source>
@@ -889,7 +889,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Kilépés</translation>
+        <translation>Bezárás</translation>
     </message>
     <message>
         <source>：</source>

@@ -340,7 +340,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Выход</translation>
+        <translation>Закрыть</translation>
     </message>
     <message>
         <source>选择打印报告文件</source>
@@ -893,7 +893,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Выход</translation>
+        <translation>Закрыть</translation>
     </message>
     <message>
         <source>：</source>

@@ -481,10 +481,41 @@ void LanguageRoadTest::every_window_whole_in_its_language()
     QObject* trend_list = trends->property("list").value<QObject*>();
     QVERIFY(trend_list != nullptr);
     auto dialog = [&road](const char* name) { return road.find_object(QString::fromLatin1(name)); };
-    auto hide = [](QObject* object) {
-        if (object != nullptr) {
-            object->setProperty("visible", false);
+    // A pop-up closed as a user closes it: by Escape on the large screen, by
+    // a press outside it at the smallest size (a pop-up window takes Escape
+    // alone: the offscreen screen gives it no grab of the mouse). The test
+    // fails when it stays open.
+    bool by_escape = true;
+    auto close_popup = [&](QQuickItem* popup, const std::function<bool()>& open) {
+        QVERIFY(popup != nullptr && popup->window() != nullptr);
+        QVERIFY(open());
+        QQuickWindow* in = popup->window();
+        const bool own_window = popup == in->contentItem();
+        // A menu may go with its window.
+        const QString stays = popup->objectName() + (by_escape || own_window ? QStringLiteral(" stays open on Escape")
+                                                                           : QStringLiteral(" stays open on a press outside"));
+        if (by_escape || own_window) {
+            // The press that opened it made its window the one with the keys.
+            QVERIFY(RoadWindow::activate(in));
+            QTest::keyClick(in, Qt::Key_Escape);
+        } else {
+            const QRectF box = popup->mapRectToScene(QRectF(0, 0, popup->width(), popup->height()));
+            QPointF outside;
+            for (const QPointF& corner : {QPointF(4, in->height() - 4), QPointF(in->width() - 4, in->height() - 4),
+                                          QPointF(in->width() - 4, 4), QPointF(4, 4)}) {
+                if (!box.contains(corner)) {
+                    outside = corner;
+                    break;
+                }
+            }
+            QVERIFY(!outside.isNull());
+            QVERIFY(RoadWindow::click_at(in->contentItem(), outside));
         }
+        QVERIFY2(RoadWindow::wait_for([&] { return !open(); }, kPatience), qPrintable(stays));
+    };
+    auto close_menu = [&](const char* name) {
+        QQuickItem* menu = shown_item(window, QString::fromLatin1(name));
+        close_popup(menu, [menu] { return menu->isVisible(); });
     };
     // A dialog closed as a user closes it: by its Cancel, close or exit
     // button, whichever it shows first.
@@ -515,6 +546,15 @@ void LanguageRoadTest::every_window_whole_in_its_language()
             }
         }
         QVERIFY2(button != nullptr, name);
+        // It says close or cancel in the language, never quit (the simplified
+        // Chinese texts are the sources themselves).
+        const QString says = button->property("text").toString() + button->property("strText").toString();
+        if (language != LanguageTexts::kChinese && says.contains(QRegularExpression(QStringLiteral("\\w"))) &&
+            says != QCoreApplication::translate("ItemCommonText", "关闭") &&
+            says != QCoreApplication::translate("ItemCommonText", "取消")) {
+            faults << QStringLiteral("%1: the button %2 that closes %3 says \"%4\", not close or cancel")
+                          .arg(tag, button->objectName(), QLatin1String(name), says);
+        }
         QVERIFY(RoadWindow::click(button));
         QVERIFY2(RoadWindow::wait_for([object] { return !object->property("visible").toBool(); }, kPatience), name);
     };
@@ -658,7 +698,16 @@ void LanguageRoadTest::every_window_whole_in_its_language()
              m_guard.expect(QRegularExpression(QStringLiteral("does not support grabbing the keyboard")));
              call(window, "popup_help_menu");
          },
-         [] {}},
+         [&] {
+             QPointer<QQuickWindow> menu;
+             for (QQuickWindow* shown : shown_windows()) {
+                 if (shown->type() == Qt::Popup && shown->transientParent() == window) {
+                     menu = shown;
+                 }
+             }
+             QVERIFY(menu != nullptr);
+             close_popup(menu->contentItem(), [menu] { return menu != nullptr && menu->isVisible(); });
+         }},
         {"settings", [&] { click(QStringLiteral("btn_setting")); }, [&] { close_dialog("wnd_setting"); }},
         {"about", [&] { click(QStringLiteral("btn_about")); }, [&] { close_dialog("wnd_about"); }},
         {"cameras", [&] { click(QStringLiteral("page_camera")); }, [] {}},
@@ -682,14 +731,12 @@ void LanguageRoadTest::every_window_whole_in_its_language()
                  [&] { return (insert = shown_item(window, QStringLiteral("com_menu_insert"))) != nullptr; }, kPatience));
              QVERIFY(RoadWindow::click(insert));
          },
-         [&] { call(dialog("report_com_menu"), "hide_menu"); }},
+         [&] { close_menu("report_com_menu"); }},
         {"report_picture_menu", [&] { report_menu(report_picture); },
-         [&] { call(dialog("report_com_menu"), "hide_menu"); }},
+         [&] { close_menu("report_com_menu"); }},
         {"picture", [&] { click(picture_tab); }, [] {}},
-        {"palette_menu", [&] { click(QStringLiteral("btn_palette")); },
-         [&] { hide(shown_item(window, "menu_palette")); }},
-        {"imaging_menu", [&] { click(QStringLiteral("btn_imaging")); },
-         [&] { hide(shown_item(window, "menu_imaging")); }},
+        {"palette_menu", [&] { click(QStringLiteral("btn_palette")); }, [&] { close_menu("menu_palette"); }},
+        {"imaging_menu", [&] { click(QStringLiteral("btn_imaging")); }, [&] { close_menu("menu_imaging"); }},
         {"copy_temperatures", [&] { click(QStringLiteral("btn_copy_temp")); },
          [&] { close_dialog("wnd_copy_temp"); }},
         {"temperature_table", [&] { click(QStringLiteral("btn_temp_table")); }, [] {}},
@@ -763,11 +810,25 @@ void LanguageRoadTest::every_window_whole_in_its_language()
              QVERIFY(RoadWindow::click(combo));
          },
          [&] {
-             dialog("combo_clip_device")->setProperty("bOpen", false);
+             QQuickItem* combo = road.find_item(QStringLiteral("combo_clip_device"));
+             QVERIFY(combo != nullptr);
+             // The list shown below the box.
+             QQuickItem* drop = nullptr;
+             for (QQuickItem* child : combo->childItems()) {
+                 if (child->isVisible() && child->y() >= combo->height()) {
+                     drop = child;
+                 }
+             }
+             close_popup(drop, [combo] { return combo->property("bOpen").toBool(); });
              close_dialog("wnd_video_edit");
          }},
         {"camera", [&] { click(camera_tab); }, [] {}},
-        {"trend_menu", [&] { trend_menu(); }, [] {}},
+        {"trend_menu", [&] { trend_menu(); },
+         [&] {
+             QQuickWindow* menu = road.find_window(QStringLiteral("menu_trend_chart"));
+             QVERIFY(menu != nullptr);
+             close_popup(menu->contentItem(), [menu] { return menu->isVisible(); });
+         }},
         {"trend",
          [&] {
              if (trend_window(0) == nullptr) {
@@ -830,7 +891,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
          },
          [] {}},
         {"rule_tree_menu", [&] { right_click(shown_item(window, QStringLiteral("rule_tree_row_") + names)); },
-         [&] { hide(shown_item(window, QStringLiteral("rule_tree_menu"))); }},
+         [&] { close_menu("rule_tree_menu"); }},
         {"add_rule",
          [&] {
              right_click(shown_item(window, QStringLiteral("rule_tree_row_") + names));
@@ -888,6 +949,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
     // program allows.
     for (const QSize& size : {QSize(1600, 1000), QSize(800, 600)}) {
         window->resize(size);
+        by_escape = size.width() >= 1000;
         const QString suffix = size.width() < 1000 ? QStringLiteral("_800x600") : QString();
         for (const Step& step : steps) {
             const QList<QQuickWindow*> before = shown_windows();
