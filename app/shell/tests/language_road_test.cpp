@@ -649,8 +649,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         QVERIFY(RoadWindow::wait_for(
             [&] { return (file = shown_item(window, QStringLiteral("preview_cell_%1").arg(cell))) != nullptr; },
             kPatience));
-        // The file chosen first, then the menu of a right press on it.
-        QVERIFY(RoadWindow::click(file));
+        // A right press at once, as a user makes it on returning to the page.
         right_click(file);
         QQuickItem* entry = nullptr;
         QVERIFY(RoadWindow::wait_for(
