@@ -1022,7 +1022,37 @@ void LanguageRoadTest::every_window_whole_in_its_language()
     const QList<Form> forms = {
         {picture_tab, [] {}},
         {recording_tab, [] {}},
-        {camera_tab, [] {}},
+        // An alarm condition of the analysis object made in the camera's
+        // alarm dialog, of the second degree, shown in its list.
+        {camera_tab,
+         [&] {
+             click(QStringLiteral("btn_add_warning"));
+             QQuickWindow* alarm = nullptr;
+             QVERIFY(RoadWindow::wait_for([&] {
+                 for (QQuickWindow* shown : shown_windows()) {
+                     if (shown->objectName() == QLatin1String("wnd_warning_condition")) {
+                         alarm = shown;
+                     }
+                 }
+                 return alarm != nullptr;
+             }, kPatience));
+             QQuickItem* object = shown_item(alarm, QStringLiteral("combo_a_0"));
+             QVERIFY(object != nullptr);
+             QVERIFY(RoadWindow::click(object));
+             QQuickItem* entry = nullptr;
+             QVERIFY(RoadWindow::wait_for(
+                 [&] { return (entry = shown_item(alarm, QStringLiteral("combo_a_0_item_1"))) != nullptr; }, kPatience));
+             QVERIFY(RoadWindow::click(entry));
+             QVERIFY(RoadWindow::retype(input_of(shown_item(alarm, QStringLiteral("input_temp_0"))), QStringLiteral("40")));
+             QVERIFY(RoadWindow::click(shown_item(alarm, QStringLiteral("radio_degree_2"))));
+             QVERIFY(RoadWindow::click(shown_item(alarm, QStringLiteral("btn_warning_ok"))));
+             QVERIFY(RoadWindow::wait_for([&] { return !alarm->isVisible(); }, kPatience));
+             QQuickItem* row = nullptr;
+             QVERIFY(RoadWindow::wait_for(
+                 [&] { return (row = shown_item(window, QStringLiteral("warning_row_0"))) != nullptr; }, kPatience));
+             QCOMPARE(row->property("nDegree").toInt(), 2);
+             QVERIFY(RoadWindow::activate(window));
+         }},
         {QStringLiteral("page_report_edit"),
          [&] {
              QVERIFY(RoadWindow::click_at(canvas(), on_page(report_table + QPoint(10, 10))));
