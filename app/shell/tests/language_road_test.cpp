@@ -164,6 +164,23 @@ QStringList file_texts(WndIRShow* view)
     return texts;
 }
 
+// One notch of the wheel over the middle of a scrolled area, towards its
+// end or its start, down or across; true when the area moved.
+bool turn_wheel(QQuickItem* flick, bool vertical, bool to_end)
+{
+    const char* at_property = vertical ? "contentY" : "contentX";
+    const qreal before = flick->property(at_property).toReal();
+    const QPointF at = flick->mapToScene(QPointF(flick->width() / 2, flick->height() / 2));
+    const int step = to_end ? -120 : 120;
+    QWheelEvent wheel(at, flick->window()->mapToGlobal(at.toPoint()), QPoint(),
+                      vertical ? QPoint(0, step) : QPoint(step, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QCoreApplication::sendEvent(flick->window(), &wheel);
+    // The wheel flicks: the area moves on until it stands.
+    RoadWindow::wait_for([flick] { return !flick->property("moving").toBool(); }, kPatience);
+    return flick->property(at_property).toReal() != before;
+}
+
 // Turns the wheel over every shown scrolled area below root until it shows
 // its end (down and right) or, with to_end false, its start again; true when
 // one moved.
@@ -177,8 +194,8 @@ bool scroll_to_ends(QQuickItem* root, bool to_end = true)
             continue;
         }
         items += item->childItems();
-        if (!item->inherits("QQuickFlickable") || !item->property("interactive").toBool() ||
-            item->window() == nullptr || item->width() < 1 || item->height() < 1) {
+        // Pages that only the wheel turns as well.
+        if (!item->inherits("QQuickFlickable") || item->window() == nullptr || item->width() < 1 || item->height() < 1) {
             continue;
         }
         for (const bool vertical : {true, false}) {
@@ -187,17 +204,8 @@ bool scroll_to_ends(QQuickItem* root, bool to_end = true)
             if (item->property(content).toReal() <= (vertical ? item->height() : item->width()) + 1) {
                 continue;
             }
-            const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
             for (int turn = 0; turn < 500 && !item->property(end).toBool(); ++turn) {
-                const qreal before = item->property(vertical ? "contentY" : "contentX").toReal();
-                const int step = to_end ? -120 : 120;
-                const QPoint delta = vertical ? QPoint(0, step) : QPoint(step, 0);
-                QWheelEvent wheel(at, item->window()->mapToGlobal(at.toPoint()), QPoint(), delta, Qt::NoButton,
-                                  Qt::NoModifier, Qt::NoScrollPhase, false);
-                QCoreApplication::sendEvent(item->window(), &wheel);
-                // The wheel flicks: the area moves on until it stands.
-                RoadWindow::wait_for([item] { return !item->property("moving").toBool(); }, kPatience);
-                if (item->property(vertical ? "contentY" : "contentX").toReal() == before) {
+                if (!turn_wheel(item, vertical, to_end)) {
                     break;
                 }
                 moved = true;
@@ -253,9 +261,25 @@ QMap<QString, QString> field_values(QQuickItem* root)
     return values;
 }
 
+// What of an item the items above it that clip show, in the scene; with
+// pages false, what it would show with the scrolled areas it lies in turned
+// to it.
+QRectF shown_part(QQuickItem* item, bool pages)
+{
+    QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    for (QQuickItem* above = item->parentItem(); above != nullptr; above = above->parentItem()) {
+        if (above->clip() && (pages || !above->inherits("QQuickFlickable"))) {
+            shown &= above->mapRectToScene(QRectF(0, 0, above->width(), above->height()));
+        }
+    }
+    return shown;
+}
+
 // The lists and tables below root that hold rows but show less than one
-// row's height of them (or made none): squeezed by their layout, or clipped by an item
-// above them that does not scroll.
+// row's height of them (or made none): squeezed by their layout, or clipped
+// by an item above them. A list in a scrolled page is judged with the page
+// turned by the wheel until it shows the list's top, then turned back; a
+// page the wheel cannot turn (a dialog over it) is taken as turned to it.
 QStringList squeezed_views(QQuickItem* root)
 {
     QStringList faults;
@@ -276,11 +300,32 @@ QStringList squeezed_views(QQuickItem* root)
                 row = delegate->height();
             }
         }
-        QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        for (QQuickItem* above = item->parentItem(); above != nullptr; above = above->parentItem()) {
-            if (above->clip() && !above->inherits("QQuickFlickable")) {
-                shown &= above->mapRectToScene(QRectF(0, 0, above->width(), above->height()));
+        QRectF shown = shown_part(item, true);
+        // The pages it lies in, each turned towards it while it is cut.
+        QList<QPair<QQuickItem*, int>> turned;
+        bool blocked = false;
+        for (QQuickItem* page = item->parentItem(); page != nullptr && row > 0 && shown.height() < row;
+             page = page->parentItem()) {
+            if (!page->inherits("QQuickFlickable") || page->width() < 1 || page->height() < 1) {
+                continue;
             }
+            const QRectF view = page->mapRectToScene(QRectF(0, 0, page->width(), page->height()));
+            int turns = 0;
+            while (turns < 200) {
+                const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                const bool below = at.top() >= view.bottom() - row;
+                if (!(below || at.bottom() <= view.top())) {
+                    break;
+                }
+                if (!turn_wheel(page, true, below)) {
+                    // Not at its end, yet it does not move.
+                    blocked = blocked || (turns == 0 && !page->property(below ? "atYEnd" : "atYBeginning").toBool());
+                    break;
+                }
+                turns += below ? 1 : -1;
+            }
+            turned.prepend(qMakePair(page, turns));
+            shown = shown_part(item, !blocked);
         }
         // No row made at all: the view has no room for one.
         if (row == 0 || shown.height() < row) {
@@ -288,6 +333,10 @@ QStringList squeezed_views(QQuickItem* root)
                           .arg(item->objectName())
                           .arg(qMax<qreal>(0, shown.height()))
                           .arg(row);
+        }
+        for (const auto& page : turned) {
+            for (int turn = 0; turn < qAbs(page.second) && turn_wheel(page.first, true, page.second < 0); ++turn) {
+            }
         }
     }
     return faults;
