@@ -48,9 +48,13 @@ Item {
         hoverEnabled: true
         acceptedButtons: Qt.LeftButton | Qt.RightButton
         onPressed: id_cell.sig_pressed(mouse.modifiers, mouse.button)
+        // The file opens once the double click is handled: its tab hides this
+        // cell, and a cell hidden inside the handler keeps the double click
+        // as pending, so that it drops the next press (a right press on
+        // returning to the start page opened no menu).
         onDoubleClicked: {
             if (mouse.button === Qt.LeftButton)
-                id_cell.sig_double_clicked()
+                Qt.callLater(id_cell.sig_double_clicked)
         }
     }
     ItemHoverTip {

@@ -347,7 +347,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>退出</translation>
+        <translation>關閉</translation>
     </message>
     <message>
         <source>选择打印报告文件</source>
@@ -900,7 +900,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>退出</translation>
+        <translation>關閉</translation>
     </message>
     <message>
         <source>：</source>

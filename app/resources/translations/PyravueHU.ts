@@ -347,7 +347,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Kilépés</translation>
+        <translation>Bezárás</translation>
     </message>
     <message>
         <source>选择打印报告文件</source>
@@ -900,7 +900,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Kilépés</translation>
+        <translation>Bezárás</translation>
     </message>
     <message>
         <source>：</source>

@@ -351,7 +351,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Выход</translation>
+        <translation>Закрыть</translation>
     </message>
     <message>
         <source>选择打印报告文件</source>
@@ -904,7 +904,7 @@
     </message>
     <message>
         <source>退出</source>
-        <translation>Выход</translation>
+        <translation>Закрыть</translation>
     </message>
     <message>
         <source>：</source>

@@ -164,6 +164,23 @@ QStringList file_texts(WndIRShow* view)
     return texts;
 }
 
+// One notch of the wheel over the middle of a scrolled area, towards its
+// end or its start, down or across; true when the area moved.
+bool turn_wheel(QQuickItem* flick, bool vertical, bool to_end)
+{
+    const char* at_property = vertical ? "contentY" : "contentX";
+    const qreal before = flick->property(at_property).toReal();
+    const QPointF at = flick->mapToScene(QPointF(flick->width() / 2, flick->height() / 2));
+    const int step = to_end ? -120 : 120;
+    QWheelEvent wheel(at, flick->window()->mapToGlobal(at.toPoint()), QPoint(),
+                      vertical ? QPoint(0, step) : QPoint(step, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QCoreApplication::sendEvent(flick->window(), &wheel);
+    // The wheel flicks: the area moves on until it stands.
+    RoadWindow::wait_for([flick] { return !flick->property("moving").toBool(); }, kPatience);
+    return flick->property(at_property).toReal() != before;
+}
+
 // Turns the wheel over every shown scrolled area below root until it shows
 // its end (down and right) or, with to_end false, its start again; true when
 // one moved.
@@ -177,8 +194,8 @@ bool scroll_to_ends(QQuickItem* root, bool to_end = true)
             continue;
         }
         items += item->childItems();
-        if (!item->inherits("QQuickFlickable") || !item->property("interactive").toBool() ||
-            item->window() == nullptr || item->width() < 1 || item->height() < 1) {
+        // Pages that only the wheel turns as well.
+        if (!item->inherits("QQuickFlickable") || item->window() == nullptr || item->width() < 1 || item->height() < 1) {
             continue;
         }
         for (const bool vertical : {true, false}) {
@@ -187,17 +204,8 @@ bool scroll_to_ends(QQuickItem* root, bool to_end = true)
             if (item->property(content).toReal() <= (vertical ? item->height() : item->width()) + 1) {
                 continue;
             }
-            const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
             for (int turn = 0; turn < 500 && !item->property(end).toBool(); ++turn) {
-                const qreal before = item->property(vertical ? "contentY" : "contentX").toReal();
-                const int step = to_end ? -120 : 120;
-                const QPoint delta = vertical ? QPoint(0, step) : QPoint(step, 0);
-                QWheelEvent wheel(at, item->window()->mapToGlobal(at.toPoint()), QPoint(), delta, Qt::NoButton,
-                                  Qt::NoModifier, Qt::NoScrollPhase, false);
-                QCoreApplication::sendEvent(item->window(), &wheel);
-                // The wheel flicks: the area moves on until it stands.
-                RoadWindow::wait_for([item] { return !item->property("moving").toBool(); }, kPatience);
-                if (item->property(vertical ? "contentY" : "contentX").toReal() == before) {
+                if (!turn_wheel(item, vertical, to_end)) {
                     break;
                 }
                 moved = true;
@@ -253,9 +261,25 @@ QMap<QString, QString> field_values(QQuickItem* root)
     return values;
 }
 
+// What of an item the items above it that clip show, in the scene; with
+// pages false, what it would show with the scrolled areas it lies in turned
+// to it.
+QRectF shown_part(QQuickItem* item, bool pages)
+{
+    QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    for (QQuickItem* above = item->parentItem(); above != nullptr; above = above->parentItem()) {
+        if (above->clip() && (pages || !above->inherits("QQuickFlickable"))) {
+            shown &= above->mapRectToScene(QRectF(0, 0, above->width(), above->height()));
+        }
+    }
+    return shown;
+}
+
 // The lists and tables below root that hold rows but show less than one
-// row's height of them (or made none): squeezed by their layout, or clipped by an item
-// above them that does not scroll.
+// row's height of them (or made none): squeezed by their layout, or clipped
+// by an item above them. A list in a scrolled page is judged with the page
+// turned by the wheel until it shows the list's top, then turned back; a
+// page the wheel cannot turn (a dialog over it) is taken as turned to it.
 QStringList squeezed_views(QQuickItem* root)
 {
     QStringList faults;
@@ -276,11 +300,32 @@ QStringList squeezed_views(QQuickItem* root)
                 row = delegate->height();
             }
         }
-        QRectF shown = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        for (QQuickItem* above = item->parentItem(); above != nullptr; above = above->parentItem()) {
-            if (above->clip() && !above->inherits("QQuickFlickable")) {
-                shown &= above->mapRectToScene(QRectF(0, 0, above->width(), above->height()));
+        QRectF shown = shown_part(item, true);
+        // The pages it lies in, each turned towards it while it is cut.
+        QList<QPair<QQuickItem*, int>> turned;
+        bool blocked = false;
+        for (QQuickItem* page = item->parentItem(); page != nullptr && row > 0 && shown.height() < row;
+             page = page->parentItem()) {
+            if (!page->inherits("QQuickFlickable") || page->width() < 1 || page->height() < 1) {
+                continue;
             }
+            const QRectF view = page->mapRectToScene(QRectF(0, 0, page->width(), page->height()));
+            int turns = 0;
+            while (turns < 200) {
+                const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                const bool below = at.top() >= view.bottom() - row;
+                if (!(below || at.bottom() <= view.top())) {
+                    break;
+                }
+                if (!turn_wheel(page, true, below)) {
+                    // Not at its end, yet it does not move.
+                    blocked = blocked || (turns == 0 && !page->property(below ? "atYEnd" : "atYBeginning").toBool());
+                    break;
+                }
+                turns += below ? 1 : -1;
+            }
+            turned.prepend(qMakePair(page, turns));
+            shown = shown_part(item, !blocked);
         }
         // No row made at all: the view has no room for one.
         if (row == 0 || shown.height() < row) {
@@ -288,6 +333,10 @@ QStringList squeezed_views(QQuickItem* root)
                           .arg(item->objectName())
                           .arg(qMax<qreal>(0, shown.height()))
                           .arg(row);
+        }
+        for (const auto& page : turned) {
+            for (int turn = 0; turn < qAbs(page.second) && turn_wheel(page.first, true, page.second < 0); ++turn) {
+            }
         }
     }
     return faults;
@@ -481,10 +530,41 @@ void LanguageRoadTest::every_window_whole_in_its_language()
     QObject* trend_list = trends->property("list").value<QObject*>();
     QVERIFY(trend_list != nullptr);
     auto dialog = [&road](const char* name) { return road.find_object(QString::fromLatin1(name)); };
-    auto hide = [](QObject* object) {
-        if (object != nullptr) {
-            object->setProperty("visible", false);
+    // A pop-up closed as a user closes it: by Escape on the large screen, by
+    // a press outside it at the smallest size (a pop-up window takes Escape
+    // alone: the offscreen screen gives it no grab of the mouse). The test
+    // fails when it stays open.
+    bool by_escape = true;
+    auto close_popup = [&](QQuickItem* popup, const std::function<bool()>& open) {
+        QVERIFY(popup != nullptr && popup->window() != nullptr);
+        QVERIFY(open());
+        QQuickWindow* in = popup->window();
+        const bool own_window = popup == in->contentItem();
+        // A menu may go with its window.
+        const QString stays = popup->objectName() + (by_escape || own_window ? QStringLiteral(" stays open on Escape")
+                                                                           : QStringLiteral(" stays open on a press outside"));
+        if (by_escape || own_window) {
+            // The press that opened it made its window the one with the keys.
+            QVERIFY(RoadWindow::activate(in));
+            QTest::keyClick(in, Qt::Key_Escape);
+        } else {
+            const QRectF box = popup->mapRectToScene(QRectF(0, 0, popup->width(), popup->height()));
+            QPointF outside;
+            for (const QPointF& corner : {QPointF(4, in->height() - 4), QPointF(in->width() - 4, in->height() - 4),
+                                          QPointF(in->width() - 4, 4), QPointF(4, 4)}) {
+                if (!box.contains(corner)) {
+                    outside = corner;
+                    break;
+                }
+            }
+            QVERIFY(!outside.isNull());
+            QVERIFY(RoadWindow::click_at(in->contentItem(), outside));
         }
+        QVERIFY2(RoadWindow::wait_for([&] { return !open(); }, kPatience), qPrintable(stays));
+    };
+    auto close_menu = [&](const char* name) {
+        QQuickItem* menu = shown_item(window, QString::fromLatin1(name));
+        close_popup(menu, [menu] { return menu->isVisible(); });
     };
     // A dialog closed as a user closes it: by its Cancel, close or exit
     // button, whichever it shows first.
@@ -515,6 +595,15 @@ void LanguageRoadTest::every_window_whole_in_its_language()
             }
         }
         QVERIFY2(button != nullptr, name);
+        // It says close or cancel in the language, never quit (the simplified
+        // Chinese texts are the sources themselves).
+        const QString says = button->property("text").toString() + button->property("strText").toString();
+        if (language != LanguageTexts::kChinese && says.contains(QRegularExpression(QStringLiteral("\\w"))) &&
+            says != QCoreApplication::translate("ItemCommonText", "关闭") &&
+            says != QCoreApplication::translate("ItemCommonText", "取消")) {
+            faults << QStringLiteral("%1: the button %2 that closes %3 says \"%4\", not close or cancel")
+                          .arg(tag, button->objectName(), QLatin1String(name), says);
+        }
         QVERIFY(RoadWindow::click(button));
         QVERIFY2(RoadWindow::wait_for([object] { return !object->property("visible").toBool(); }, kPatience), name);
     };
@@ -609,8 +698,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         QVERIFY(RoadWindow::wait_for(
             [&] { return (file = shown_item(window, QStringLiteral("preview_cell_%1").arg(cell))) != nullptr; },
             kPatience));
-        // The file chosen first, then the menu of a right press on it.
-        QVERIFY(RoadWindow::click(file));
+        // A right press at once, as a user makes it on returning to the page.
         right_click(file);
         QQuickItem* entry = nullptr;
         QVERIFY(RoadWindow::wait_for(
@@ -658,7 +746,16 @@ void LanguageRoadTest::every_window_whole_in_its_language()
              m_guard.expect(QRegularExpression(QStringLiteral("does not support grabbing the keyboard")));
              call(window, "popup_help_menu");
          },
-         [] {}},
+         [&] {
+             QPointer<QQuickWindow> menu;
+             for (QQuickWindow* shown : shown_windows()) {
+                 if (shown->type() == Qt::Popup && shown->transientParent() == window) {
+                     menu = shown;
+                 }
+             }
+             QVERIFY(menu != nullptr);
+             close_popup(menu->contentItem(), [menu] { return menu != nullptr && menu->isVisible(); });
+         }},
         {"settings", [&] { click(QStringLiteral("btn_setting")); }, [&] { close_dialog("wnd_setting"); }},
         {"about", [&] { click(QStringLiteral("btn_about")); }, [&] { close_dialog("wnd_about"); }},
         {"cameras", [&] { click(QStringLiteral("page_camera")); }, [] {}},
@@ -682,14 +779,12 @@ void LanguageRoadTest::every_window_whole_in_its_language()
                  [&] { return (insert = shown_item(window, QStringLiteral("com_menu_insert"))) != nullptr; }, kPatience));
              QVERIFY(RoadWindow::click(insert));
          },
-         [&] { call(dialog("report_com_menu"), "hide_menu"); }},
+         [&] { close_menu("report_com_menu"); }},
         {"report_picture_menu", [&] { report_menu(report_picture); },
-         [&] { call(dialog("report_com_menu"), "hide_menu"); }},
+         [&] { close_menu("report_com_menu"); }},
         {"picture", [&] { click(picture_tab); }, [] {}},
-        {"palette_menu", [&] { click(QStringLiteral("btn_palette")); },
-         [&] { hide(shown_item(window, "menu_palette")); }},
-        {"imaging_menu", [&] { click(QStringLiteral("btn_imaging")); },
-         [&] { hide(shown_item(window, "menu_imaging")); }},
+        {"palette_menu", [&] { click(QStringLiteral("btn_palette")); }, [&] { close_menu("menu_palette"); }},
+        {"imaging_menu", [&] { click(QStringLiteral("btn_imaging")); }, [&] { close_menu("menu_imaging"); }},
         {"copy_temperatures", [&] { click(QStringLiteral("btn_copy_temp")); },
          [&] { close_dialog("wnd_copy_temp"); }},
         {"temperature_table", [&] { click(QStringLiteral("btn_temp_table")); }, [] {}},
@@ -763,11 +858,25 @@ void LanguageRoadTest::every_window_whole_in_its_language()
              QVERIFY(RoadWindow::click(combo));
          },
          [&] {
-             dialog("combo_clip_device")->setProperty("bOpen", false);
+             QQuickItem* combo = road.find_item(QStringLiteral("combo_clip_device"));
+             QVERIFY(combo != nullptr);
+             // The list shown below the box.
+             QQuickItem* drop = nullptr;
+             for (QQuickItem* child : combo->childItems()) {
+                 if (child->isVisible() && child->y() >= combo->height()) {
+                     drop = child;
+                 }
+             }
+             close_popup(drop, [combo] { return combo->property("bOpen").toBool(); });
              close_dialog("wnd_video_edit");
          }},
         {"camera", [&] { click(camera_tab); }, [] {}},
-        {"trend_menu", [&] { trend_menu(); }, [] {}},
+        {"trend_menu", [&] { trend_menu(); },
+         [&] {
+             QQuickWindow* menu = road.find_window(QStringLiteral("menu_trend_chart"));
+             QVERIFY(menu != nullptr);
+             close_popup(menu->contentItem(), [menu] { return menu->isVisible(); });
+         }},
         {"trend",
          [&] {
              if (trend_window(0) == nullptr) {
@@ -830,7 +939,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
          },
          [] {}},
         {"rule_tree_menu", [&] { right_click(shown_item(window, QStringLiteral("rule_tree_row_") + names)); },
-         [&] { hide(shown_item(window, QStringLiteral("rule_tree_menu"))); }},
+         [&] { close_menu("rule_tree_menu"); }},
         {"add_rule",
          [&] {
              right_click(shown_item(window, QStringLiteral("rule_tree_row_") + names));
@@ -888,6 +997,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
     // program allows.
     for (const QSize& size : {QSize(1600, 1000), QSize(800, 600)}) {
         window->resize(size);
+        by_escape = size.width() >= 1000;
         const QString suffix = size.width() < 1000 ? QStringLiteral("_800x600") : QString();
         for (const Step& step : steps) {
             const QList<QQuickWindow*> before = shown_windows();
@@ -961,7 +1071,37 @@ void LanguageRoadTest::every_window_whole_in_its_language()
     const QList<Form> forms = {
         {picture_tab, [] {}},
         {recording_tab, [] {}},
-        {camera_tab, [] {}},
+        // An alarm condition of the analysis object made in the camera's
+        // alarm dialog, of the second degree, shown in its list.
+        {camera_tab,
+         [&] {
+             click(QStringLiteral("btn_add_warning"));
+             QQuickWindow* alarm = nullptr;
+             QVERIFY(RoadWindow::wait_for([&] {
+                 for (QQuickWindow* shown : shown_windows()) {
+                     if (shown->objectName() == QLatin1String("wnd_warning_condition")) {
+                         alarm = shown;
+                     }
+                 }
+                 return alarm != nullptr;
+             }, kPatience));
+             QQuickItem* object = shown_item(alarm, QStringLiteral("combo_a_0"));
+             QVERIFY(object != nullptr);
+             QVERIFY(RoadWindow::click(object));
+             QQuickItem* entry = nullptr;
+             QVERIFY(RoadWindow::wait_for(
+                 [&] { return (entry = shown_item(alarm, QStringLiteral("combo_a_0_item_1"))) != nullptr; }, kPatience));
+             QVERIFY(RoadWindow::click(entry));
+             QVERIFY(RoadWindow::retype(input_of(shown_item(alarm, QStringLiteral("input_temp_0"))), QStringLiteral("40")));
+             QVERIFY(RoadWindow::click(shown_item(alarm, QStringLiteral("radio_degree_2"))));
+             QVERIFY(RoadWindow::click(shown_item(alarm, QStringLiteral("btn_warning_ok"))));
+             QVERIFY(RoadWindow::wait_for([&] { return !alarm->isVisible(); }, kPatience));
+             QQuickItem* row = nullptr;
+             QVERIFY(RoadWindow::wait_for(
+                 [&] { return (row = shown_item(window, QStringLiteral("warning_row_0"))) != nullptr; }, kPatience));
+             QCOMPARE(row->property("nDegree").toInt(), 2);
+             QVERIFY(RoadWindow::activate(window));
+         }},
         {QStringLiteral("page_report_edit"),
          [&] {
              QVERIFY(RoadWindow::click_at(canvas(), on_page(report_table + QPoint(10, 10))));
