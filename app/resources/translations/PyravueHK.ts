@@ -99,7 +99,7 @@
     </message>
     <message>
         <source>Video </source>
-        <translation>視頻 </translation>
+        <translation>影片 </translation>
     </message>
 </context>
 <context>
@@ -165,7 +165,7 @@
     <name>IRNetDevice</name>
     <message>
         <source>Please select a video storage path!</source>
-        <translation>請選擇錄影保存路徑！</translation>
+        <translation>請選擇錄影儲存路徑！</translation>
     </message>
     <message>
         <source>The free disk space less than 2GB. Please re-select another storage disk!</source>
@@ -173,7 +173,7 @@
     </message>
     <message>
         <source>相机没有发送画面，没有可保存的录像！</source>
-        <translation>相機沒有發送畫面，沒有可保存的錄像！</translation>
+        <translation>相機沒有發送畫面，沒有可儲存的錄像！</translation>
     </message>
 </context>
 <context>
@@ -213,7 +213,7 @@
     </message>
     <message>
         <source>软件版本</source>
-        <translation>軟件版本</translation>
+        <translation>軟體版本</translation>
     </message>
     <message>
         <source>系统版本</source>
@@ -294,7 +294,7 @@
     </message>
     <message>
         <source>参数设置</source>
-        <translation>參數設置</translation>
+        <translation>參數設定</translation>
     </message>
     <message>
         <source>分析对象</source>
@@ -312,7 +312,7 @@
     <name>ItemAreaWarning</name>
     <message>
         <source>报警信息</source>
-        <translation>報警信息</translation>
+        <translation>報警訊息</translation>
     </message>
     <message>
         <source>关联诊断规则</source>
@@ -339,7 +339,7 @@
     <name>ItemBatchText</name>
     <message>
         <source>打印报告</source>
-        <translation>打印報告</translation>
+        <translation>列印報告</translation>
     </message>
     <message>
         <source>打开报告</source>
@@ -351,19 +351,19 @@
     </message>
     <message>
         <source>选择打印报告文件</source>
-        <translation>選擇打印報告文件</translation>
+        <translation>選擇列印報告檔案</translation>
     </message>
     <message>
         <source>报告文件</source>
-        <translation>報告文件</translation>
+        <translation>報告檔案</translation>
     </message>
     <message>
         <source>报告打印退出成功</source>
-        <translation>報告打印退出成功</translation>
+        <translation>報告列印退出成功</translation>
     </message>
     <message>
         <source>默认模板设置错误!</source>
-        <translation>默認模板設置錯誤!</translation>
+        <translation>預設模板設定錯誤!</translation>
     </message>
     <message>
         <source>打开word失败！</source>
@@ -371,7 +371,7 @@
     </message>
     <message>
         <source>打开模板文件失败!</source>
-        <translation>打開模板文件失敗!</translation>
+        <translation>打開模板檔案失敗!</translation>
     </message>
     <message>
         <source>没有红外图片!</source>
@@ -379,11 +379,11 @@
     </message>
     <message>
         <source>报告保存失败!</source>
-        <translation>報告保存失敗!</translation>
+        <translation>報告儲存失敗!</translation>
     </message>
     <message>
         <source>报告打印完成</source>
-        <translation>報告打印完成</translation>
+        <translation>報告列印完成</translation>
     </message>
     <message>
         <source>批量应用分析</source>
@@ -416,7 +416,7 @@
     <message>
         <source>打印报告</source>
         <comment>button</comment>
-        <translation>打印報告</translation>
+        <translation>列印報告</translation>
     </message>
     <message>
         <source>停止</source>
@@ -427,7 +427,7 @@
     <name>ItemChartTempSetting</name>
     <message>
         <source>温度范围设置</source>
-        <translation>溫度範圍設置</translation>
+        <translation>溫度範圍設定</translation>
     </message>
     <message>
         <source>自动</source>
@@ -968,7 +968,7 @@
     </message>
     <message>
         <source>连接设备%1失败</source>
-        <translation>連接設備%1失敗</translation>
+        <translation>連線設備%1失敗</translation>
     </message>
     <message>
         <source>无法创建%1的窗口</source>
@@ -1056,7 +1056,7 @@
     </message>
     <message>
         <source>Word文档</source>
-        <translation>Word文件</translation>
+        <translation>Word檔案</translation>
     </message>
     <message>
         <source>Word模板</source>
@@ -1096,19 +1096,19 @@
     </message>
     <message>
         <source>模板%1保存成功</source>
-        <translation>模板%1保存成功</translation>
+        <translation>模板%1儲存成功</translation>
     </message>
     <message>
         <source>模板%1保存失败</source>
-        <translation>模板%1保存失敗</translation>
+        <translation>模板%1儲存失敗</translation>
     </message>
     <message>
         <source>报告%1保存成功，是否打开？</source>
-        <translation>報告%1保存成功，是否打開？</translation>
+        <translation>報告%1儲存成功，是否打開？</translation>
     </message>
     <message>
         <source>报告%1保存失败</source>
-        <translation>報告%1保存失敗</translation>
+        <translation>報告%1儲存失敗</translation>
     </message>
     <message>
         <source>打开模板%1失败</source>
@@ -1124,7 +1124,7 @@
     </message>
     <message>
         <source>打开文件</source>
-        <translation>打開文件</translation>
+        <translation>打開檔案</translation>
     </message>
     <message>
         <source>设为标志</source>
@@ -1164,7 +1164,7 @@
     </message>
     <message>
         <source>标记设置</source>
-        <translation>標記設置</translation>
+        <translation>標記設定</translation>
     </message>
     <message>
         <source>标记格式错误</source>
@@ -1338,7 +1338,7 @@
     </message>
     <message>
         <source>恢复默认参数</source>
-        <translation>恢復默認參數</translation>
+        <translation>恢復預設參數</translation>
     </message>
 </context>
 <context>
@@ -1413,7 +1413,7 @@
     </message>
     <message>
         <source>现场信息</source>
-        <translation>現場信息</translation>
+        <translation>現場訊息</translation>
     </message>
     <message>
         <source>天气</source>
@@ -1452,11 +1452,11 @@
     <name>ItemContentIRRecordingSetting</name>
     <message>
         <source>录像设置</source>
-        <translation>錄像設置</translation>
+        <translation>錄像設定</translation>
     </message>
     <message>
         <source>保存路径</source>
-        <translation>保存路徑</translation>
+        <translation>儲存路徑</translation>
     </message>
     <message>
         <source>剩余空间</source>
@@ -1464,7 +1464,7 @@
     </message>
     <message>
         <source>单个文件大小</source>
-        <translation>單個文件大小</translation>
+        <translation>單個檔案大小</translation>
     </message>
     <message>
         <source>帧率</source>
@@ -1476,7 +1476,7 @@
     </message>
     <message>
         <source>文件类型</source>
-        <translation>文件類型</translation>
+        <translation>檔案類型</translation>
     </message>
     <message>
         <source>总录像时长</source>
@@ -1500,7 +1500,7 @@
     </message>
     <message>
         <source>删除最早视频</source>
-        <translation>刪除最早視頻</translation>
+        <translation>刪除最早影片</translation>
     </message>
     <message>
         <source>录像存储空间需（大于2GB）</source>
@@ -1508,7 +1508,7 @@
     </message>
     <message>
         <source>录像保存路径</source>
-        <translation>錄像保存路徑</translation>
+        <translation>錄像儲存路徑</translation>
     </message>
     <message>
         <source>%1 MB</source>
@@ -1526,7 +1526,7 @@
     <name>ItemContentPtzCtrl</name>
     <message>
         <source>设置预置点</source>
-        <translation>設置預置點</translation>
+        <translation>設定預置點</translation>
     </message>
     <message>
         <source>切换预置点</source>
@@ -1538,11 +1538,11 @@
     </message>
     <message>
         <source>设置水平速度</source>
-        <translation>設置水平速度</translation>
+        <translation>設定水平速度</translation>
     </message>
     <message>
         <source>设置垂直速度</source>
-        <translation>設置垂直速度</translation>
+        <translation>設定垂直速度</translation>
     </message>
     <message>
         <source>雨刷开</source>
@@ -1554,7 +1554,7 @@
     </message>
     <message>
         <source>云台连接已断开，正在重新连接...</source>
-        <translation>雲台連接已斷開，正在重新連接...</translation>
+        <translation>雲台連線已斷開，正在重新連線...</translation>
     </message>
     <message>
         <source>云台没有响应。</source>
@@ -1637,7 +1637,7 @@
     </message>
     <message>
         <source>保存</source>
-        <translation>保存</translation>
+        <translation>儲存</translation>
     </message>
     <message>
         <source>另存为</source>
@@ -1684,7 +1684,7 @@
     </message>
     <message>
         <source>鼠标温度</source>
-        <translation>鼠標溫度</translation>
+        <translation>滑鼠溫度</translation>
     </message>
     <message>
         <source>最高点</source>
@@ -1728,11 +1728,11 @@
     </message>
     <message>
         <source>导入分析</source>
-        <translation>導入分析</translation>
+        <translation>匯入分析</translation>
     </message>
     <message>
         <source>导出分析</source>
-        <translation>導出分析</translation>
+        <translation>匯出分析</translation>
     </message>
     <message>
         <source>成像</source>
@@ -1743,7 +1743,7 @@
     <name>ItemListIRVideo</name>
     <message>
         <source>视频标注</source>
-        <translation>視頻標注</translation>
+        <translation>影片標注</translation>
     </message>
     <message>
         <source>删除</source>
@@ -1751,15 +1751,15 @@
     </message>
     <message>
         <source>趋势分析中，无法添加视频标注！</source>
-        <translation>趨勢分析中，無法添加視頻標注！</translation>
+        <translation>趨勢分析中，無法添加影片標注！</translation>
     </message>
     <message>
         <source>趋势分析中，无法删除视频标注！</source>
-        <translation>趨勢分析中，無法刪除視頻標注！</translation>
+        <translation>趨勢分析中，無法刪除影片標注！</translation>
     </message>
     <message>
         <source>趋势分析中，无法编辑视频标注！</source>
-        <translation>趨勢分析中，無法編輯視頻標注！</translation>
+        <translation>趨勢分析中，無法編輯影片標注！</translation>
     </message>
     <message>
         <source>编辑</source>
@@ -2019,11 +2019,11 @@
     </message>
     <message>
         <source>导入</source>
-        <translation>導入</translation>
+        <translation>匯入</translation>
     </message>
     <message>
         <source>导出</source>
-        <translation>導出</translation>
+        <translation>匯出</translation>
     </message>
     <message>
         <source>确定</source>
@@ -2059,11 +2059,11 @@
     </message>
     <message>
         <source>清空数据成功！</source>
-        <translation>清空數據成功！</translation>
+        <translation>清空資料成功！</translation>
     </message>
     <message>
         <source>清空数据失败！</source>
-        <translation>清空數據失敗！</translation>
+        <translation>清空資料失敗！</translation>
     </message>
     <message>
         <source>删除当前节点会导致相关诊断规则删除，确定是否删除？</source>
@@ -2071,11 +2071,11 @@
     </message>
     <message>
         <source>删除数据成功！</source>
-        <translation>刪除數據成功！</translation>
+        <translation>刪除資料成功！</translation>
     </message>
     <message>
         <source>删除数据失败！</source>
-        <translation>刪除數據失敗！</translation>
+        <translation>刪除資料失敗！</translation>
     </message>
     <message>
         <source>请选择诊断规则</source>
@@ -2095,23 +2095,23 @@
     </message>
     <message>
         <source>保存图片信息</source>
-        <translation>保存圖片信息</translation>
+        <translation>儲存圖片訊息</translation>
     </message>
     <message>
         <source>示例图片保存失败！</source>
-        <translation>示例圖片保存失敗！</translation>
+        <translation>示例圖片儲存失敗！</translation>
     </message>
     <message>
         <source>图片信息保存成功！</source>
-        <translation>圖片信息保存成功！</translation>
+        <translation>圖片訊息儲存成功！</translation>
     </message>
     <message>
         <source>公式中的对象“%1”在显示的图片上，但还没有用“%2”保存！</source>
-        <translation>公式中的對象“%1”在顯示的圖片上，但還沒有用“%2”保存！</translation>
+        <translation>公式中的對象“%1”在顯示的圖片上，但還沒有用“%2”儲存！</translation>
     </message>
     <message>
         <source>第 %1 条诊断公式所用的对象“%2”不在保存的图片上，这些公式无法计算，请修改公式或图片。</source>
-        <translation>第 %1 條診斷公式所用的對象“%2”不在保存的圖片上，這些公式無法計算，請修改公式或圖片。</translation>
+        <translation>第 %1 條診斷公式所用的對象“%2”不在儲存的圖片上，這些公式無法計算，請修改公式或圖片。</translation>
     </message>
     <message>
         <source>添加条件</source>
@@ -2315,23 +2315,23 @@
     </message>
     <message>
         <source>选择诊断规则将删除原设置分析和报警条件，是否继续？</source>
-        <translation>選擇診斷規則將刪除原設置分析和報警條件，是否繼續？</translation>
+        <translation>選擇診斷規則將刪除原設定分析和報警條件，是否繼續？</translation>
     </message>
     <message>
         <source>注：选择诊断规则将删除原设置分析和报警条件！</source>
-        <translation>註：選擇診斷規則將刪除原設置分析和報警條件！</translation>
+        <translation>註：選擇診斷規則將刪除原設定分析和報警條件！</translation>
     </message>
     <message>
         <source>导出诊断规则</source>
-        <translation>導出診斷規則</translation>
+        <translation>匯出診斷規則</translation>
     </message>
     <message>
         <source>导入诊断规则</source>
-        <translation>導入診斷規則</translation>
+        <translation>匯入診斷規則</translation>
     </message>
     <message>
         <source>选择导出规则类型</source>
-        <translation>選擇導出規則類型</translation>
+        <translation>選擇匯出規則類型</translation>
     </message>
     <message>
         <source>未选择诊断规则</source>
@@ -2339,7 +2339,7 @@
     </message>
     <message>
         <source>日志信息</source>
-        <translation>日誌信息</translation>
+        <translation>日誌訊息</translation>
     </message>
     <message>
         <source>进度条</source>
@@ -2355,15 +2355,15 @@
     </message>
     <message>
         <source>诊断规则包导出成功！</source>
-        <translation>診斷規則包導出成功！</translation>
+        <translation>診斷規則包匯出成功！</translation>
     </message>
     <message>
         <source>诊断规则包导入成功！</source>
-        <translation>診斷規則包導入成功！</translation>
+        <translation>診斷規則包匯入成功！</translation>
     </message>
     <message>
         <source>诊断规则数据为空</source>
-        <translation>診斷規則數據為空</translation>
+        <translation>診斷規則資料為空</translation>
     </message>
     <message>
         <source>退出成功</source>
@@ -2371,11 +2371,11 @@
     </message>
     <message>
         <source>数据库库连接错误</source>
-        <translation>數據庫庫連接錯誤</translation>
+        <translation>資料庫連線錯誤</translation>
     </message>
     <message>
         <source>Excel文件打开错误</source>
-        <translation>Excel文件打開錯誤</translation>
+        <translation>Excel檔案打開錯誤</translation>
     </message>
     <message>
         <source>压缩包打开错误</source>
@@ -2383,7 +2383,7 @@
     </message>
     <message>
         <source>压缩包创建失败</source>
-        <translation>壓縮包創建失敗</translation>
+        <translation>壓縮包建立失敗</translation>
     </message>
     <message>
         <source>选择路径可用空间不足</source>
@@ -2391,11 +2391,11 @@
     </message>
     <message>
         <source>诊断规则Excel文件错误</source>
-        <translation>診斷規則Excel文件錯誤</translation>
+        <translation>診斷規則Excel檔案錯誤</translation>
     </message>
     <message>
         <source>诊断规则Excel文件为空</source>
-        <translation>診斷規則Excel文件為空</translation>
+        <translation>診斷規則Excel檔案為空</translation>
     </message>
     <message>
         <source>停止</source>
@@ -2412,7 +2412,7 @@
     </message>
     <message>
         <source>正在连接...</source>
-        <translation>正在連接...</translation>
+        <translation>正在連線...</translation>
     </message>
 </context>
 <context>
@@ -2450,7 +2450,7 @@
     </message>
     <message>
         <source>设置</source>
-        <translation>設置</translation>
+        <translation>設定</translation>
     </message>
     <message>
         <source>开始录像失败</source>
@@ -2470,15 +2470,15 @@
     </message>
     <message>
         <source>录像保存路径不能为空</source>
-        <translation>錄像保存路徑不能為空</translation>
+        <translation>錄像儲存路徑不能為空</translation>
     </message>
     <message>
         <source>请设置正确总录像时长</source>
-        <translation>請設置正確總錄像時長</translation>
+        <translation>請設定正確總錄像時長</translation>
     </message>
     <message>
         <source>录像设置</source>
-        <translation>錄像設置</translation>
+        <translation>錄像設定</translation>
     </message>
     <message>
         <source>左转90°</source>
@@ -2549,7 +2549,7 @@
     </message>
     <message>
         <source>视频剪辑</source>
-        <translation>視頻剪輯</translation>
+        <translation>影片剪輯</translation>
     </message>
 </context>
 <context>
@@ -2593,7 +2593,7 @@
     </message>
     <message>
         <source>连接[%1]失败</source>
-        <translation>連接[%1]失敗</translation>
+        <translation>連線[%1]失敗</translation>
     </message>
 </context>
 <context>
@@ -2627,15 +2627,15 @@
     </message>
     <message>
         <source>保存图片失败</source>
-        <translation>保存圖片失敗</translation>
+        <translation>儲存圖片失敗</translation>
     </message>
     <message>
         <source>保存国网图片失败！</source>
-        <translation>保存國網圖片失敗！</translation>
+        <translation>儲存國網圖片失敗！</translation>
     </message>
     <message>
         <source>保存红外图片失败！</source>
-        <translation>保存紅外圖片失敗！</translation>
+        <translation>儲存紅外圖片失敗！</translation>
     </message>
     <message>
         <source>图片分析 </source>
@@ -2667,19 +2667,19 @@
     </message>
     <message>
         <source>导入分析文件失败！</source>
-        <translation>導入分析文件失敗！</translation>
+        <translation>匯入分析檔案失敗！</translation>
     </message>
     <message>
         <source>导出分析文件失败！</source>
-        <translation>導出分析文件失敗！</translation>
+        <translation>匯出分析檔案失敗！</translation>
     </message>
     <message>
         <source>导入分析文件成功！</source>
-        <translation>導入分析文件成功！</translation>
+        <translation>匯入分析檔案成功！</translation>
     </message>
     <message>
         <source>导出分析文件成功！</source>
-        <translation>導出分析文件成功！</translation>
+        <translation>匯出分析檔案成功！</translation>
     </message>
     <message>
         <source>不能保存到本次操作正在读取的文件：%1</source>
@@ -2718,7 +2718,7 @@
     </message>
     <message>
         <source>正在连接相机...</source>
-        <translation>正在連接相機...</translation>
+        <translation>正在連線相機...</translation>
     </message>
     <message>
         <source>最后一帧画面：%1</source>
@@ -2733,7 +2733,7 @@
     <name>ItemWndIRPlayer</name>
     <message>
         <source>打开视频失败！</source>
-        <translation>打開視頻失敗！</translation>
+        <translation>打開影片失敗！</translation>
     </message>
     <message>
         <source>播放列表</source>
@@ -2741,11 +2741,11 @@
     </message>
     <message>
         <source>视频剪辑失败！</source>
-        <translation>視頻剪輯失敗！</translation>
+        <translation>影片剪輯失敗！</translation>
     </message>
     <message>
         <source>视频剪辑完成！</source>
-        <translation>視頻剪輯完成！</translation>
+        <translation>影片剪輯完成！</translation>
     </message>
     <message>
         <source>视频分析 </source>
@@ -2753,7 +2753,7 @@
     </message>
     <message>
         <source>视频剪辑已停止：已处理 %1 / %2 帧，未保存文件。</source>
-        <translation>視頻剪輯已停止：已處理 %1 / %2 幀，未保存文件。</translation>
+        <translation>影片剪輯已停止：已處理 %1 / %2 幀，未儲存檔案。</translation>
     </message>
 </context>
 <context>
@@ -2794,7 +2794,7 @@
     </message>
     <message>
         <source>像素数温度范围设置</source>
-        <translation>像素數溫度範圍設置</translation>
+        <translation>像素數溫度範圍設定</translation>
     </message>
     <message>
         <source>关注最小温度</source>
@@ -2814,7 +2814,7 @@
     </message>
     <message>
         <source>范围设置说明：</source>
-        <translation>範圍設置說明：</translation>
+        <translation>範圍設定說明：</translation>
     </message>
     <message>
         <source>整体最小温度 ≤ 关注最小温度 ≤ 关注最大温度 ≤ 整体最大温度</source>
@@ -2833,7 +2833,7 @@
     <name>ItemWndPreview</name>
     <message>
         <source>不是红外视频文件</source>
-        <translation>不是紅外視頻文件</translation>
+        <translation>不是紅外影片檔案</translation>
     </message>
     <message>
         <source>打开图片失败！</source>
@@ -2925,7 +2925,7 @@
     <name>ItemWndVideoEdit</name>
     <message>
         <source>视频剪辑窗口</source>
-        <translation>視頻剪輯窗口</translation>
+        <translation>影片剪輯視窗</translation>
     </message>
     <message>
         <source>起始帧</source>
@@ -2965,7 +2965,7 @@
     </message>
     <message>
         <source>剪辑文件数</source>
-        <translation>剪輯文件數</translation>
+        <translation>剪輯檔案數</translation>
     </message>
     <message>
         <source>剪辑</source>
@@ -2980,7 +2980,7 @@
     <name>ItemWndVideoEditProgress</name>
     <message>
         <source>视频剪辑中</source>
-        <translation>視頻剪輯中</translation>
+        <translation>影片剪輯中</translation>
     </message>
     <message>
         <source>停止</source>
@@ -2991,11 +2991,11 @@
     <name>ItemWndWarningCondition</name>
     <message>
         <source>报警条件设置</source>
-        <translation>報警條件設置</translation>
+        <translation>報警條件設定</translation>
     </message>
     <message>
         <source>第%1行参数设置不正确，请修改！</source>
-        <translation>第%1行參數設置不正確，請修改！</translation>
+        <translation>第%1行參數設定不正確，請修改！</translation>
     </message>
     <message>
         <source>第%1行的温度不是数值，请修改！</source>
@@ -3042,7 +3042,7 @@
     <message numerus="yes">
         <source>%n 个值超出了它的位置，已用“…”缩短；日志中保存了完整的值。</source>
         <translation>
-            <numerusform>%n 個值超出了它的位置，已用“…”縮短；日誌中保存了完整的值。</numerusform>
+            <numerusform>%n 個值超出了它的位置，已用“…”縮短；日誌中儲存了完整的值。</numerusform>
         </translation>
     </message>
 </context>
@@ -3057,7 +3057,7 @@
     <name>ThreadDetectRuleManage</name>
     <message>
         <source>连接数据库</source>
-        <translation>連接資料庫</translation>
+        <translation>連線資料庫</translation>
     </message>
     <message>
         <source>获取数据</source>
@@ -3085,7 +3085,7 @@
     </message>
     <message>
         <source>连接数据库并开始数据导入</source>
-        <translation>連接資料庫並開始資料匯入</translation>
+        <translation>連線資料庫並開始資料匯入</translation>
     </message>
     <message>
         <source>已停止：已处理 %1 / %2 行，未完成的规则包未保存。</source>
@@ -3100,34 +3100,34 @@
     <name>ThreadIRReconnect</name>
     <message>
         <source>Connecting infrared device</source>
-        <translation>正在連接紅外設備</translation>
+        <translation>正在連線紅外設備</translation>
     </message>
 </context>
 <context>
     <name>ThreadPrintReport</name>
     <message>
         <source>File %1 non-infrared image!</source>
-        <translation>文件 %1 不是紅外圖片！</translation>
+        <translation>檔案 %1 不是紅外圖片！</translation>
     </message>
     <message>
         <source>File %1 modification and analysis successful!</source>
-        <translation>文件 %1 修改分析成功！</translation>
+        <translation>檔案 %1 修改分析成功！</translation>
     </message>
     <message>
         <source>File %1 modification analysis failed!!</source>
-        <translation>文件 %1 修改分析失敗！！</translation>
+        <translation>檔案 %1 修改分析失敗！！</translation>
     </message>
     <message>
         <source>Saving file.</source>
-        <translation>正在保存文件。</translation>
+        <translation>正在儲存檔案。</translation>
     </message>
     <message>
         <source>Saving file %1 failed!</source>
-        <translation>保存文件 %1 失敗！</translation>
+        <translation>儲存檔案 %1 失敗！</translation>
     </message>
     <message>
         <source>File %1 is printed.</source>
-        <translation>文件 %1 已打印。</translation>
+        <translation>檔案 %1 已列印。</translation>
     </message>
     <message>
         <source>已停止：已处理 %1 / %2 张图片，其余图片未改动。</source>
@@ -3135,7 +3135,7 @@
     </message>
     <message>
         <source>已停止：已处理 %1 / %2 张图片，报告未保存。</source>
-        <translation>已停止：已處理 %1 / %2 張圖片，報告未保存。</translation>
+        <translation>已停止：已處理 %1 / %2 張圖片，報告未儲存。</translation>
     </message>
     <message>
         <source>报告模板无法使用：%1</source>
@@ -3232,7 +3232,7 @@
     </message>
     <message>
         <source>Video time:</source>
-        <translation>視頻時間：</translation>
+        <translation>影片時間：</translation>
     </message>
     <message>
         <source>Device name:</source>
@@ -3240,7 +3240,7 @@
     </message>
     <message>
         <source>Video name:</source>
-        <translation>視頻名稱：</translation>
+        <translation>影片名稱：</translation>
     </message>
     <message>
         <source>Current frame time:</source>
@@ -3267,11 +3267,11 @@
     </message>
     <message>
         <source>Video name:</source>
-        <translation>視頻名稱：</translation>
+        <translation>影片名稱：</translation>
     </message>
     <message>
         <source>Video time:</source>
-        <translation>視頻時間：</translation>
+        <translation>影片時間：</translation>
     </message>
     <message>
         <source>Frame number:</source>
@@ -3352,11 +3352,11 @@
     <name>WndIRReconnect</name>
     <message>
         <source>Success to connect</source>
-        <translation>連接成功</translation>
+        <translation>連線成功</translation>
     </message>
     <message>
         <source>Fail to connect</source>
-        <translation>連接失敗</translation>
+        <translation>連線失敗</translation>
     </message>
 </context>
 <context>
