@@ -311,7 +311,7 @@ void PaintRenderer::draw_texts(QImage& target, bool scale, const std::vector<QRe
             painter.fillRect(box, QColor(10, 10, 10, 100));
             painter.drawText(QPoint(box.left(), box.top() + box.height() - 2), t.text);
         } else {
-            painter.drawText(QRect(box.topLeft(), QSize(400, 400)), Qt::AlignLeft | Qt::AlignTop, t.text);
+            painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, t.text);
         }
         note(t.kind, t.text, box);
     }

@@ -301,6 +301,27 @@ TEST(overlay, texts_stay_out_of_the_corner_kept_clear)
     }
 }
 
+// A label is drawn as wide as the place it was given, however long: the
+// layout reserves its measured width, so the drawing must fill it.
+TEST(overlay, a_long_label_is_drawn_to_its_end)
+{
+    RendererFixture f;
+    black_frame(f, 640, 120, 2);  // window 1280 x 240
+    const std::string name(70, 'W');
+    f.frame->anas = {labelled_point(20, 60, name.c_str())};
+    ASSERT_TRUE(f.renderer->render_all(true));
+    const auto labels = f.items_of("label");
+    ASSERT_EQ(labels.size(), 1u);
+    const QRect box = labels[0]->box;
+    ASSERT_GT(box.width(), 500);
+    const QImage& picture = f.renderer->window_picture();
+    size_t tail = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.right() - 40; x <= box.right(); ++x) tail += pixel(picture, x, y) != 0;
+    }
+    EXPECT_GT(tail, 0u) << "nothing drawn in the last columns of " << box.width() << " px";
+}
+
 // The cursor and extreme labels write a value as the program's readings do;
 // one clamped at a limit of the measuring range reads as beyond it.
 TEST(overlay, clamped_readings_read_beyond_the_measuring_range)
