@@ -15,6 +15,7 @@
 #include "views/wnd_player_progress_bar.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QPainter>
@@ -737,9 +738,24 @@ bool IRPlayer::draw_frame_time(QPainter* painter, int height) const
         return false;
     }
     const QString text = format_ms(static_cast<uint64_t>(player_pacing::to_ms(time)), "yyyy-MM-dd hh:mm:ss");
+    // On a frame narrower than the box the text shrinks to the frame.
+    QFont font = m_font;
+    QRect box = frame_time_box(height);
+    const int width = painter->device() != nullptr ? painter->device()->width() : box.right() + 5;
+    const int room = width - 15;
+    const int advance = QFontMetrics(font).horizontalAdvance(text);
+    if (room > 0 && advance > room) {
+        const double shrink = static_cast<double>(room) / advance;
+        if (font.pixelSize() > 0) {
+            font.setPixelSize(std::max(6, static_cast<int>(font.pixelSize() * shrink)));
+        } else {
+            font.setPointSizeF(std::max(5.0, font.pointSizeF() * shrink));
+        }
+        box.setWidth(std::max(0, width - 10));
+    }
     painter->save();
-    painter->setFont(m_font);
-    painter->fillRect(frame_time_box(height), QColor(10, 10, 10, 128));
+    painter->setFont(font);
+    painter->fillRect(box, QColor(10, 10, 10, 128));
     painter->setPen(QColor(0, 255, 255));
     painter->drawText(QPointF(10.0, height - 10), text);
     painter->restore();

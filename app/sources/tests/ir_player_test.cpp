@@ -13,6 +13,8 @@
 #include "thermframe.h"
 
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -80,6 +82,7 @@ private slots:
     void one_frame_recording_plays_and_stops_without_wrapping();
     void player_destroyed_while_playing_never_hangs();
     void alarm_conditions_follow_the_frames_played();
+    void frame_time_fits_frames_of_every_width();
 
 private:
     std::unique_ptr<IRPlayer> open_player(const QString& path)
@@ -437,6 +440,31 @@ void IRPlayerTest::alarm_conditions_follow_the_frames_played()
     QVERIFY(player->check_frame());
     QVERIFY(QTest::qWaitFor([&] { return frames.count() >= 6; }, 20000));
     player.reset();
+}
+
+// The frame time drawn onto a frame (the view, every clip frame) ends inside
+// the frame however narrow it is.
+void IRPlayerTest::frame_time_fits_frames_of_every_width()
+{
+    if (!QFile::exists(sample())) QSKIP("samples were not generated");
+    IRPlayer player(nullptr);
+    QVERIFY(player.open_file(sample()));
+    for (const int width : {640, 320, 160, 120}) {
+        QImage frame(width, 120, QImage::Format_RGB32);
+        frame.fill(Qt::black);
+        QPainter painter(&frame);
+        QVERIFY(player.draw_frame_time(&painter, frame.height()));
+        painter.end();
+        int right = -1;
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < width; ++x) {
+                const QColor c = frame.pixelColor(x, y);
+                if (c.green() > 150 && c.blue() > 150 && c.red() < 100) right = std::max(right, x);
+            }
+        }
+        QVERIFY2(right > 0, qPrintable(QString("no time drawn at %1 px").arg(width)));
+        QVERIFY2(right < width - 3, qPrintable(QString("time reaches the edge of %1 px").arg(width)));
+    }
 }
 
 QTEST_MAIN(IRPlayerTest)
