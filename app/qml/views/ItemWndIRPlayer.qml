@@ -206,6 +206,11 @@ FocusScope {
         function onSig_update_player_play_start() { id_toolbar.bPlaying = true }
         function onSig_update_player_play_stop() { id_toolbar.bPlaying = false }
         function onSig_change_player_file(str_path) { id_wnd.show_file() }
+        function onSig_marks_saved(b_saved, str_reason) {
+            if (b_saved) return
+            id_wnd.strTip = QT_TR_NOOP("保存标记失败！")
+            id_wnd.strTipFile = str_reason
+        }
         function onSig_update_rotate() { id_wnd.report_status() }
         function onSig_start_trend_analysis() { id_wnd.bTrendRunning = true }
         function onSig_stop_trend_analysis() { id_wnd.bTrendRunning = false }
