@@ -37,6 +37,11 @@ IRPlayer::IRPlayer(WndIRShow* owner) : IRBase(owner)
 {
     m_n_ir_type = 2;
     reelplay_init(m_h_ir);
+    // Mark edits change the marks alone; save_marks writes their file.
+    reelplay_set_mark_file_writes(m_h_ir, false);
+    connect(&m_mark_saver, &FileSaver::sig_saved, this, [this](const QString&, bool saved, const QString& reason) {
+        if (m_p_wnd_ir_show != nullptr) emit m_p_wnd_ir_show->sig_marks_saved(saved, reason);
+    });
     thermframe_enable_image_process(get_ir_data(), false);
     // The reelplay object keeps one frame document for every file it loads.
     m_p_warning_condition = new WarningCondition(get_ir_data(), this);
@@ -282,6 +287,10 @@ void IRPlayer::slot_update_ctrl_with_frame(int frame)
 bool IRPlayer::open_file(const QString& path)
 {
     save_frame();
+    // The recording's marks are read from their file: a save of it ends first.
+    if (m_mark_saver.is_saving(path + QLatin1String(".marks"))) {
+        m_mark_saver.wait();
+    }
     {
         QMutexLocker lock(&m_player_mutex);
         uint32_t frames = 0;
@@ -624,6 +633,7 @@ int IRPlayer::insert_mark(const QString& text)
                                 reinterpret_cast<const unsigned char*>(bytes.constData()))) {
         return -1;
     }
+    save_marks();
     ManagerChartTrend::instance()->add_mark(m_n_trend_id, m_str_file_path, static_cast<int>(frame), text);
     return static_cast<int>(frame);
 }
@@ -633,6 +643,7 @@ bool IRPlayer::remove_mark(int frame)
     if (frame < 0 || !reelplay_delete_mark_info(m_h_ir, static_cast<uint32_t>(frame))) {
         return false;
     }
+    save_marks();
     ManagerChartTrend::instance()->delete_mark(m_n_trend_id, m_str_file_path, frame);
     return true;
 }
@@ -647,8 +658,21 @@ bool IRPlayer::update_mark(int frame, const QString& text)
                                    reinterpret_cast<const unsigned char*>(bytes.constData()))) {
         return false;
     }
+    save_marks();
     ManagerChartTrend::instance()->update_mark(m_n_trend_id, m_str_file_path, frame, text);
     return true;
+}
+
+void IRPlayer::save_marks()
+{
+    std::wstring path;
+    std::vector<uint8_t> bytes;
+    if (!reelplay_get_mark_file_w(m_h_ir, path, bytes)) {
+        qCWarning(lc_source) << "marks not saved: no recording open";
+        return;
+    }
+    m_mark_saver.save(QString::fromStdWString(path),
+                      [path, bytes = std::move(bytes)] { return reelplay_write_mark_file_w(path, bytes); });
 }
 
 QJsonArray IRPlayer::get_all_mark() const

@@ -12,6 +12,7 @@
 
 #include "charts/trend_playback.h"
 #include "sources/ir_base.h"
+#include "shell/file_saver.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -135,6 +136,8 @@ private:
     void on_show_frame(uint32_t request);
     void move_progress_bar(uint32_t frame);
     uint32_t seek_locked(uint32_t frame);
+    // Hands the marks' file to the saver after an edit.
+    void save_marks();
 
     ThreadPlayerShow* m_p_thread = nullptr;
     int m_n_trend_id = 0;
@@ -161,4 +164,7 @@ private:
     int m_n_play_mode = kModeSequence;
     mutable QByteArray m_mark_buffer;
     QFont m_font;
+    // Writes the marks' file off the interface thread; destroyed first, so
+    // that a save begun ends before the player goes.
+    FileSaver m_mark_saver;
 };

@@ -37,10 +37,6 @@ bool in_event_dispatch()
     return false;
 }
 
-// Saves still made on the GUI thread, each to be moved to a worker: a
-// recording's marks (written as each mark is set).
-bool known_gui_thread_save(const QString& file) { return file.endsWith(QLatin1String(".marks")); }
-
 void on_save(const char* target)
 {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -48,9 +44,6 @@ void on_save(const char* target)
         return;
     }
     const QString file = QFile::decodeName(target);
-    if (known_gui_thread_save(file)) {
-        return;
-    }
     SaveGuard::Reporter reporter;
     {
         QMutexLocker lock(&g_mutex);

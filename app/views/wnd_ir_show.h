@@ -220,6 +220,8 @@ signals:
     // A save begun by save_ana_info_to_file ended; str_reason: the system's
     // why of a failure.
     void sig_ana_info_saved(bool b_saved, const QString& str_reason);
+    // A recording's marks were written to their file after an edit, or not.
+    void sig_marks_saved(bool b_saved, const QString& str_reason);
     // The report begun by print_report was written (0) or not (1).
     void sig_report_saved(int n_result, const QString& str_reason);
     // The last report was written but no program opened it; where: its path.

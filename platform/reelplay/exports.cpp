@@ -10,6 +10,7 @@
 #include <exception>
 
 using reelplay::detail::kPlayerTag;
+using reelplay::detail::MarkStore;
 using reelplay::detail::Marks;
 using reelplay::detail::Player;
 using reelplay::detail::with_player;
@@ -229,4 +230,30 @@ bool reelplay_update_mark_info(void* handle, uint32_t frame, uint16_t length, co
 bool reelplay_delete_mark_info(void* handle, uint32_t frame)
 {
     return guarded(handle, [&](Player& p) { return p.open() && p.marks().remove(frame); });
+}
+
+bool reelplay_set_mark_file_writes(void* handle, bool on)
+{
+    return guarded(handle, [&](Player& p) {
+        p.marks().set_writes(on);
+        return true;
+    });
+}
+
+bool reelplay_get_mark_file_w(void* handle, std::wstring& path, std::vector<uint8_t>& bytes)
+{
+    return guarded(handle, [&](Player& p) {
+        if (!p.open()) {
+            return false;
+        }
+        path = p.wide_path() + L".marks";
+        bytes = p.marks().file_bytes();
+        return true;
+    });
+}
+
+bool reelplay_write_mark_file_w(const std::wstring& path, const std::vector<uint8_t>& bytes)
+{
+    const std::string file = docstack::utf8_of(path);
+    return !file.empty() && MarkStore::write_file(file, bytes);
 }

@@ -162,16 +162,23 @@ std::vector<uint8_t> build_mark_file(const Marks& marks, uint32_t frame_count, u
     return out;
 }
 
+bool MarkStore::write_file(const std::string& file, const std::vector<uint8_t>& bytes)
+{
+    vy::SaveFile out(QString::fromStdString(file));
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size()) ||
+        !vy::commit_save_file(out)) {
+        logline_print(LOGLINE_ERROR, "reelplay", __FILE__, __LINE__, "MarkStore::write_file", "writing %s failed",
+                      file.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool MarkStore::store(const Marks& next)
 {
-    const std::vector<uint8_t> out = build_mark_file(next, frame_count_, file_size_);
-    vy::SaveFile file(QString::fromStdString(file_of(path_)));
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(reinterpret_cast<const char*>(out.data()), static_cast<qint64>(out.size())) !=
-            static_cast<qint64>(out.size()) ||
-        !vy::commit_save_file(file)) {
-        logline_print(LOGLINE_ERROR, "reelplay", __FILE__, __LINE__, "MarkStore::store", "writing %s failed",
-                      file_of(path_).c_str());
+    if (writes_ && !write_file(file_of(path_), build_mark_file(next, frame_count_, file_size_))) {
         return false;
     }
     marks_ = next;

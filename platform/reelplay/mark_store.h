@@ -25,13 +25,23 @@ public:
     bool load(void* reader, const std::string& path, uint32_t frame_count, uint64_t file_size);
 
     const Marks& marks() const { return marks_; }
-    // Writes the mark file after each change; a failed write keeps the
-    // marks as they were.
+    // Writes the mark file after each change (unless writes are off); a
+    // failed write keeps the marks as they were.
     bool add(uint32_t frame, const uint8_t* text, uint16_t length);
     bool update(uint32_t frame, const uint8_t* text, uint16_t length);
     bool remove(uint32_t frame);
 
+    // Off: a change edits the marks alone and the caller writes file_bytes()
+    // to file_of(path()) where it chooses.
+    void set_writes(bool on) { writes_ = on; }
+    bool writes() const { return writes_; }
+    const std::string& path() const { return path_; }
+    std::vector<uint8_t> file_bytes() const { return build_mark_file(marks_, frame_count_, file_size_); }
+
     static std::string file_of(const std::string& recording) { return recording + ".marks"; }
+    // Writes the mark file through a temporary file; false when it could
+    // not be written whole.
+    static bool write_file(const std::string& file, const std::vector<uint8_t>& bytes);
 
 private:
     bool store(const Marks& next);
@@ -41,6 +51,7 @@ private:
     std::string path_;
     uint32_t frame_count_ = 0;
     uint64_t file_size_ = 0;
+    bool writes_ = true;
 };
 
 }  // namespace detail

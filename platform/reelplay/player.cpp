@@ -51,6 +51,7 @@ bool Player::load(const std::wstring& wide)
     path_ = path;
     wide_path_ = wide;
     frame_count_ = count;
+    marks.set_writes(marks_.writes());
     marks_ = std::move(marks);
     stack_.sync_image_size();
     if (keep) {

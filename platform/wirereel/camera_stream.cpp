@@ -264,10 +264,16 @@ bool CameraStream::connect(const char* address)
         thermframe_set_device_sensors(stack_.doc(), nullptr);
     }
     NvsDeviceInfo info;
-    bool ok = vy_nvs_connect(camera_, address, on_link_state, this) && vy_nvs_get_device_info(camera_, &info);
+    const char* reason = "the camera does not answer";
+    bool ok = vy_nvs_connect(camera_, address, on_link_state, this);
+    if (ok) {
+        ok = vy_nvs_get_device_info(camera_, &info);
+        reason = "the camera sends no description";
+    }
     if (ok) {
         VyLockGuard guard(operations_);
         ok = guard && prepare_document(info);
+        reason = "the camera's description is refused";
     }
     bool lost;
     {
@@ -282,8 +288,19 @@ bool CameraStream::connect(const char* address)
     }
     if (!ok) {
         vy_nvs_disconnect(camera_);
-        WR_ERROR("connect to camera %s failed%s", address, lost ? ": the link dropped" : "");
+        if (lost) {
+            reason = "the link dropped";
+        }
+        // A camera away for hours fails every retry: the same failure is
+        // logged once.
+        if (failures_.failed(address, reason)) {
+            WR_ERROR("connect to camera %s failed: %s", address, reason);
+        }
         return false;
+    }
+    const int unlogged = failures_.connected(address);
+    if (unlogged > 0) {
+        WR_INFO("camera %s is back after %d more failed attempts", address, unlogged);
     }
     WR_INFO("connected to camera %s, %ux%u, hardware %s", address, info.width, info.height, info.hardware_version);
     return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ad_lookup.h"
+#include "connect_failures.h"
 #include "wirereel.h"
 
 #include "doc_stack.h"
@@ -96,6 +97,8 @@ private:
     Selection document_selection_;
 
     // Everything below up to the newest frame is guarded by mutex_.
+    // Guarded by device_: connects run one at a time.
+    ConnectFailures failures_;
     std::mutex mutex_;
     std::condition_variable wake_;
     State state_ = State::kIdle;

@@ -23,6 +23,7 @@ FocusScope {
     // The file a failure to open concerns; other tips name none.
     property string strTipFile: ""
     readonly property string strOpenFailed: QT_TR_NOOP("打开视频失败！")
+    readonly property string strMarksFailed: QT_TR_NOOP("保存标记失败！")
     onStrTipChanged: if (strTip !== strOpenFailed) strTipFile = ""
     property int nFrames: 0
     property int nFrameCur: 0
@@ -206,6 +207,15 @@ FocusScope {
         function onSig_update_player_play_start() { id_toolbar.bPlaying = true }
         function onSig_update_player_play_stop() { id_toolbar.bPlaying = false }
         function onSig_change_player_file(str_path) { id_wnd.show_file() }
+        function onSig_marks_saved(b_saved, str_reason) {
+            // A later save that succeeds ends the failure told.
+            if (b_saved) {
+                if (id_wnd.strTip === id_wnd.strMarksFailed) id_wnd.strTip = ""
+                return
+            }
+            id_wnd.strTip = id_wnd.strMarksFailed
+            id_wnd.strTipFile = str_reason
+        }
         function onSig_update_rotate() { id_wnd.report_status() }
         function onSig_start_trend_analysis() { id_wnd.bTrendRunning = true }
         function onSig_stop_trend_analysis() { id_wnd.bTrendRunning = false }

@@ -2732,6 +2732,10 @@
 <context>
     <name>ItemWndIRPlayer</name>
     <message>
+        <source>保存标记失败！</source>
+        <translation>保存标记失败！</translation>
+    </message>
+    <message>
         <source>打开视频失败！</source>
         <translation>打开视频失败！</translation>
     </message>

@@ -2735,6 +2735,10 @@
 <context>
     <name>ItemWndIRPlayer</name>
     <message>
+        <source>保存标记失败！</source>
+        <translation>Failed to save the marks!</translation>
+    </message>
+    <message>
         <source>打开视频失败！</source>
         <translation>Failed to open the video!</translation>
     </message>

@@ -2732,6 +2732,10 @@
 <context>
     <name>ItemWndIRPlayer</name>
     <message>
+        <source>保存标记失败！</source>
+        <translation>A jelölők mentése nem sikerült!</translation>
+    </message>
+    <message>
         <source>打开视频失败！</source>
         <translation>A videó megnyitása sikertelen!</translation>
     </message>

@@ -2738,6 +2738,10 @@
 <context>
     <name>ItemWndIRPlayer</name>
     <message>
+        <source>保存标记失败！</source>
+        <translation>Не удалось сохранить метки!</translation>
+    </message>
+    <message>
         <source>打开视频失败！</source>
         <translation>Не удалось открыть видео!</translation>
     </message>

@@ -294,6 +294,20 @@ void SaveFailureTest::window_saves_leave_the_gui_thread()
     WndIRShow view;
     QVERIFY(view.init_wnd(1) && view.open_file(sample));
     QVERIFY(view.load_ana_from_string(R"([{"ana_alias":"b","ana_str":"P:5,5;-"}])"));
+    // A mark renamed on a recording at the place, the folder gone once it is open.
+    WndIRShow player;
+    QVERIFY(player.init_wnd(2));
+    const QString sample_recording = QFileInfo(sample).dir().filePath("sample.irv");
+    const auto set_mark = [&](const QString& marks) {
+        const QString recording = marks.chopped(int(qstrlen(".marks")));
+        const QString folder = QFileInfo(recording).absolutePath();
+        const bool gone = !QFileInfo::exists(folder);
+        const bool opened = QDir().mkpath(folder) &&
+                            (QFile::exists(recording) || QFile::copy(sample_recording, recording)) &&
+                            player.open_file(recording);
+        if (gone) QDir(folder).removeRecursively();
+        return opened && player.update_mark(0, QStringLiteral("valve"));
+    };
     QQuickWindow window;
     auto* designer = new WndReportClient(window.contentItem());
     struct Save {
@@ -316,6 +330,7 @@ void SaveFailureTest::window_saves_leave_the_gui_thread()
          SIGNAL(sig_report_saved(bool, QString, QString)), 2, "cannot save"},
         {"report layout", ".xml", [&](const QString& p) { return designer->save_word_dot(p) == 3; }, designer,
          SIGNAL(sig_layout_saved(bool, bool, QString, QString)), 3, "save_layout: cannot write"},
+        {"recording marks", ".irv.marks", set_mark, &player, SIGNAL(sig_marks_saved(bool, QString)), 1, "cannot save"},
     };
     const bool root = ::geteuid() == 0;  // root writes a read-only file
     for (const Save& save : saves) {

@@ -25,6 +25,7 @@
 #include "views/wnd_video_edit_progress.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QScreen>
 #include <QSignalSpy>
@@ -234,6 +235,24 @@ void PlayerWindowRoadTest::player_window_open_play_pause_step_seek_mark()
     QCOMPARE(view->get_all_mark().size(), 6);
     QVERIFY(RoadWindow::click(road.find_item("btn_mark_add")));
     QCOMPARE(view->get_all_mark().size(), 6);
+
+    // A mark file that cannot be written: the window says so with the
+    // system's reason, and the next save that succeeds ends the tip.
+    const QString marks = path + ".marks";
+    QTRY_VERIFY(QFileInfo(marks).isFile());
+    QVERIFY(QFile::remove(marks) && QDir().mkdir(marks));
+    m_guard.expect(QRegularExpression(QStringLiteral("cannot save")));
+    QVERIFY(view->update_mark(111, "valve open"));
+    QQuickItem* tip = road.find_item("failure_tip");
+    QVERIFY(tip != nullptr);
+    QTRY_VERIFY(tip->isVisible());
+    const QString told = road.find_item("text_tip")->property("text").toString();
+    QVERIFY2(told.startsWith("Failed to save the marks!\n") && told.contains(marks), qPrintable(told));
+    road.save_screen(kTest, "5a-marks-refused");
+    QVERIFY(QDir().rmdir(marks));
+    QVERIFY(view->update_mark(111, "valve open"));
+    QTRY_VERIFY(!tip->isVisible());
+    QVERIFY(QFileInfo(marks).isFile());
 
     // At the fastest speed, single mode plays to the end and stops at the start.
     QVERIFY(RoadWindow::click(road.find_item("btn_speed_10")));

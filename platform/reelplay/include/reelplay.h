@@ -23,6 +23,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <vector>
 
 VY_API bool reelplay_init(void*& handle);
 // Frees the painter, the document and the recording and clears the variable.
@@ -70,3 +71,11 @@ VY_API bool reelplay_add_mark_info(void* handle, uint32_t frame, uint16_t length
 VY_API bool reelplay_update_mark_info(void* handle, uint32_t frame, uint16_t length,
                                       const unsigned char* text);
 VY_API bool reelplay_delete_mark_info(void* handle, uint32_t frame);
+// false: an edit changes the marks alone, and the caller writes the mark
+// file (reelplay_get_mark_file_w, reelplay_write_mark_file_w) where it
+// chooses; true (the start): each edit writes it. Kept across recordings.
+VY_API bool reelplay_set_mark_file_writes(void* handle, bool on);
+// The open recording's mark file: its path and its bytes for the marks now.
+VY_API bool reelplay_get_mark_file_w(void* handle, std::wstring& path, std::vector<uint8_t>& bytes);
+// Writes mark-file bytes through a temporary file; touches no object.
+VY_API bool reelplay_write_mark_file_w(const std::wstring& path, const std::vector<uint8_t>& bytes);

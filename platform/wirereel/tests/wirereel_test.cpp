@@ -4,6 +4,7 @@
 
 #include "camera_sim.h"
 
+#include "logline.h"
 #include "markpen.h"
 #include "temp_dir.h"
 #include "thermframe.h"
@@ -15,6 +16,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -206,6 +208,38 @@ TEST(wirereel, no_camera_at_the_address_fails_the_connect)
     EXPECT_FALSE(wirereel_connect(stream.handle, "127.77.13.1"));
     EXPECT_FALSE(wirereel_capture_one_frame(stream.handle));
     EXPECT_EQ(stream.seen.disconnect_count(), 0);
+}
+
+// Lines of the open log that hold `text`.
+int log_lines_with(const std::string& text)
+{
+    std::ifstream log(logline_current_file());
+    int count = 0;
+    for (std::string line; std::getline(log, line);) {
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(wirereel, a_camera_away_logs_its_failed_connects_once)
+{
+    // Retries at an address nothing listens on: hours of them leave one line
+    // per address, not one per attempt.
+    Stream stream;
+    ASSERT_STRNE(logline_current_file(), "");
+    const std::vector<std::string> addresses = {"127.77.13.2", "127.77.13.3"};
+    std::vector<int> before;
+    for (const std::string& address : addresses) {
+        before.push_back(log_lines_with("connect to camera " + address + " failed"));
+    }
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        for (const std::string& address : addresses) {
+            EXPECT_FALSE(wirereel_connect(stream.handle, address.c_str()));
+        }
+    }
+    for (size_t i = 0; i < addresses.size(); ++i) {
+        EXPECT_EQ(log_lines_with("connect to camera " + addresses[i] + " failed") - before[i], 1) << addresses[i];
+    }
 }
 
 TEST(wirereel, frames_reach_the_document_from_the_library_thread)
