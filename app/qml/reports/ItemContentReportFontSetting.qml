@@ -35,9 +35,10 @@ Column {
 
     spacing: 6
 
-    readonly property var namedSizes: [["初号", 42], ["小号", 36], ["小一", 26], ["二号", 24], ["小二", 22],
-        ["三号", 18], ["小三", 16], ["四号", 14], ["小四", 13], ["五号", 10.5], ["小五", 9], ["六号", 7.5],
-        ["小六", 6.5], ["七号", 5.5], ["八号", 5]]
+    // The Chinese type sizes and their points.
+    readonly property var namedSizes: [["初号", 42], ["小初", 36], ["一号", 26], ["小一", 24], ["二号", 22],
+        ["小二", 18], ["三号", 16], ["小三", 15], ["四号", 14], ["小四", 12], ["五号", 10.5], ["小五", 9],
+        ["六号", 7.5], ["小六", 6.5], ["七号", 5.5], ["八号", 5]]
     readonly property var numberSizes: [5, 5.5, 6.5, 7.5, 8, 9, 10, 10.5, 11, 12, 14, 16, 18, 20, 22, 26, 28, 36,
         48, 56, 72]
 
@@ -45,8 +46,10 @@ Column {
         var sizes = []
         var names = []
         if (DataConfig.is_chinese_language()) {
+            // Traditional Chinese writes 號.
+            var traditional = DataConfig.n_language_type === 2
             for (var i = 0; i < namedSizes.length; ++i) {
-                names.push(namedSizes[i][0])
+                names.push(traditional ? namedSizes[i][0].replace("号", "號") : namedSizes[i][0])
                 sizes.push(namedSizes[i][1])
             }
         }

@@ -424,7 +424,19 @@ void ReportDesignerRoadTest::panel_sections_and_mark_messages()
     QCOMPARE(QQmlProperty::read(font, "arrSizeNames").toStringList().size(), 21);
     call(m_shell->main_window(), "set_language", {0});
     QTRY_COMPARE(QQmlProperty::read(font, "arrSizeNames").toStringList().value(0), QString::fromUtf8("初号"));
-    QCOMPARE(QQmlProperty::read(font, "arrSizeNames").toStringList().size(), 36);
+    QCOMPARE(QQmlProperty::read(font, "arrSizeNames").toStringList().size(), 37);
+    {
+        // The Chinese type sizes give their standard points.
+        const QStringList names = QQmlProperty::read(font, "arrSizeNames").toStringList();
+        const QVariantList sizes = QQmlProperty::read(font, "arrSizes").toList();
+        const std::pair<const char*, double> standard[] = {{"小初", 36}, {"小一", 24}, {"二号", 22},
+                                                           {"三号", 16}, {"小三", 15}, {"小四", 12}};
+        for (const auto& [name, points] : standard) {
+            const int at = names.indexOf(QString::fromUtf8(name));
+            QVERIFY2(at >= 0, name);
+            QCOMPARE(sizes.value(at).toDouble(), points);
+        }
+    }
     // The mark's size is still the one shown, by its Chinese name.
     QTRY_COMPARE(m_road->find_object("font_size")->property("editText").toString(),
                  QString::fromUtf8("五号"));
