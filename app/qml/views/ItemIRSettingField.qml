@@ -65,6 +65,15 @@ Column {
                     if (activeFocus) id_field.strEntry = text
                     else if (id_field.bRefused) id_field.restore()
                 }
+                // A decimal comma, as the Russian and Hungarian keyboards give
+                // it, is typed as the point the number fields read.
+                Keys.onPressed: {
+                    if (event.text === "," && id_input.validator !== null && !id_input.readOnly) {
+                        if (id_input.selectedText.length > 0) id_input.remove(id_input.selectionStart, id_input.selectionEnd)
+                        id_input.insert(id_input.cursorPosition, ".")
+                        event.accepted = true
+                    }
+                }
                 // Return keeps an accepted value, and gives a refused one up.
                 Keys.onReturnPressed: if (id_field.bRefused) id_field.restore(); else id_field.strEntry = text
                 Keys.onEnterPressed: if (id_field.bRefused) id_field.restore(); else id_field.strEntry = text

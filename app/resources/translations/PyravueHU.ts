@@ -1728,11 +1728,11 @@
     </message>
     <message>
         <source>导入分析</source>
-        <translation>Import</translation>
+        <translation>Importálás</translation>
     </message>
     <message>
         <source>导出分析</source>
-        <translation>Export</translation>
+        <translation>Exportálás</translation>
     </message>
     <message>
         <source>成像</source>

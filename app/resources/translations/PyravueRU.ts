@@ -697,7 +697,7 @@
     </message>
     <message>
         <source>校正</source>
-        <translation>Калибровка</translation>
+        <translation>Коррекция</translation>
     </message>
     <message>
         <source>视频剪辑</source>
@@ -1092,7 +1092,7 @@
     </message>
     <message>
         <source>图片</source>
-        <translation>Изображения</translation>
+        <translation>Снимки</translation>
     </message>
     <message>
         <source>报告布局</source>

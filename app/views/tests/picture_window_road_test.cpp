@@ -913,6 +913,10 @@ void PictureWindowRoadTest::picture_window_add_modes_and_object_panel()
     const QJsonObject site = view->source()->get_user_data();
     QCOMPARE(site.value("VYWindSpeed").toString(), QString("2.7"));
     QCOMPARE(site.value("VYLoadCurrent").toString(), QString("2.7"));
+    // A decimal comma types the point.
+    QQuickItem* wind = road.find_item("input_strSettingWindSpeed");
+    type_into(road, wind, "1,25");
+    QCOMPARE(wind->property("text").toString(), QString("1.2"));
 
     // The simplified table's title says the grid of numbers it shows.
     QVERIFY(RoadWindow::click(road.find_item("btn_temp_preview")));
