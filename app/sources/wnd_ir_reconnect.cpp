@@ -125,15 +125,20 @@ void WndIRReconnect::slot_connect_sucsess(const QString& address)
     void* stream = nullptr;
     QString sn;
     QString mac;
+    QString ip;
     {
         QMutexLocker lock(&m_mutex);
         stream = m_stream;
         sn = m_sn;
         mac = m_mac;
+        ip = m_ip;
     }
     if (m_ir_show != nullptr) {
         const bool ok = m_ir_show->reopen_net_device(sn, address, mac, stream);
         slot_connect_log(ok ? tr("Success to connect") : tr("Fail to connect"));
+        if (ok && address != ip) {
+            emit sig_camera_moved(address);
+        }
     }
     qCInfo(lc_source) << "stop_reconnect";
     emit sig_wnd_show(false);

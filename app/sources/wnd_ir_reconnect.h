@@ -45,6 +45,8 @@ signals:
     void sig_connect_device(const QString& address);
     void sig_connect_log(const QString& text);
     void sig_wnd_show(bool b_show);
+    // Reopened at another address than the camera had.
+    void sig_camera_moved(const QString& address);
 
 public slots:
     void slot_connect_sucsess(const QString& address);
