@@ -202,6 +202,7 @@ Window {
         onSig_open_picture: id_title_bar.open_picture_wnd(path, folder)
         onSig_open_player: id_title_bar.open_player_wnd(path, folder)
         onSig_open_net_device: id_title_bar.open_net_device_wnd(address, sn, mac)
+        onSig_camera_moved: id_title_bar.camera_moved(index, address, sn)
     }
 
     ItemStatusBar {

@@ -7,10 +7,10 @@
 #include "reports/report_com_text.h"
 #include "reports/report_cut_note.h"
 #include "reports/report_log.h"
-#include "save_file.h"
 #include "views/qml_path.h"
 
 #include "shell/desktop_open.h"
+#include "shell/shown_text.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -74,7 +74,7 @@ void WndReportClient::save_layout_later(const QString& path, bool save_as)
     const QByteArray bytes = m_data.layout_bytes();
     m_layout_writer.start([this, path, save_as, bytes] {
         const bool saved = ReportData::write_layout(path, bytes);
-        const QString reason = saved ? QString() : vy::save_refusal(path);
+        const QString reason = saved ? QString() : shown_text::save_refusal(path);
         QMetaObject::invokeMethod(
             this,
             [this, path, save_as, saved, reason] {

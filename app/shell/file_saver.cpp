@@ -1,6 +1,6 @@
 #include "shell/file_saver.h"
 
-#include "save_file.h"
+#include "shell/shown_text.h"
 
 #include <QLoggingCategory>
 #include <QMetaObject>
@@ -21,7 +21,7 @@ void FileSaver::save(const QString& path, Write write)
     ++m_pending[path];
     m_writer.start([this, path, write = std::move(write)] {
         const bool saved = write();
-        const QString reason = saved ? QString() : vy::save_refusal(path);
+        const QString reason = saved ? QString() : shown_text::save_refusal(path);
         if (!saved) {
             qCWarning(lcShell, "cannot save %s: %s", qPrintable(path), qPrintable(reason));
         }

@@ -1,5 +1,7 @@
 #include "shell/shown_text.h"
 
+#include "save_file.h"
+
 namespace shown_text {
 
 bool is_hidden(uint code)
@@ -44,5 +46,7 @@ QString in_list(const QString& name, const QString& detail, const QStringList& n
     const QString shown = from_outside(name);
     return names.count(name) > 1 && !detail.isEmpty() ? QStringLiteral("%1 (%2)").arg(shown, from_outside(detail)) : shown;
 }
+
+QString save_refusal(const QString& path) { return from_outside(vy::save_refusal(path)); }
 
 }  // namespace shown_text

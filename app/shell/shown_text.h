@@ -24,4 +24,9 @@ bool is_hidden(uint code);
 // devices of one name read apart.
 QString in_list(const QString& name, const QString& detail, const QStringList& names);
 
+// Why a save of `path` cannot be made (the system's reason naming the
+// place), written visibly as from_outside does: a file name is the user's
+// text and may hold any character. Empty when nothing refuses the save.
+QString save_refusal(const QString& path);
+
 }  // namespace shown_text

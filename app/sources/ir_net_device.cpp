@@ -216,7 +216,8 @@ bool IRNetDevice::has_temperatures() const
 
 void IRNetDevice::update_waiting_for_frames()
 {
-    const bool waiting = m_connected.load() && !has_temperatures();
+    // A camera away counts as waiting too: nothing may be switched on it.
+    const bool waiting = !m_connected.load() || !has_temperatures();
     if (waiting == m_b_waiting_frames.exchange(waiting)) {
         return;
     }

@@ -69,6 +69,7 @@ void ThreadIRReconnect::run()
     while (m_owner != nullptr && wait_resumed()) {
         emit m_owner->sig_connect_log(tr("Connecting infrared device"));
         if (m_owner->discovery() != nullptr) {
+            m_owner->new_round();
             sockmesh_discovery_broadcast(m_owner->discovery());
         }
         if (!sleep_ms(m_search_wait_ms)) {

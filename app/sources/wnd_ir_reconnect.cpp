@@ -65,6 +65,8 @@ void WndIRReconnect::start_reconnect(void* stream, const QString& ip, const QStr
     {
         QMutexLocker lock(&m_mutex);
         m_found_ip.clear();
+        m_ip_taken = false;
+        m_logged_sn.clear();
         m_stream = stream;
         m_ip = ip;
         m_sn = sn;
@@ -80,7 +82,8 @@ WndIRReconnect::Target WndIRReconnect::target() const
     // The camera's own address first; one discovery found it at (a
     // link-local camera may come back under another) next.
     Target target{m_stream, {}};
-    if (!m_ip.isEmpty()) {
+    // Another camera answers at the old address: not this window's.
+    if (!m_ip.isEmpty() && !m_ip_taken) {
         target.addresses << m_ip;
     }
     if (!m_found_ip.isEmpty() && m_found_ip != m_ip) {
@@ -94,6 +97,11 @@ void WndIRReconnect::take_discovery_reply(const QString& ip, const QByteArray& t
     const NetDevDiscover::DeviceRecord reply = NetDevDiscover::parse_reply(ip, 0, text);
     QMutexLocker lock(&m_mutex);
     if (ip == m_ip) {
+        m_ip_taken = !m_sn.isEmpty() && reply.sn != m_sn;
+        if (m_ip_taken && reply.sn != m_logged_sn) {
+            m_logged_sn = reply.sn;
+            qCInfo(lc_source) << "reconnection:" << ip << "answers as" << reply.sn << "not" << m_sn;
+        }
         return;
     }
     // Only a reply that cannot be another open camera moves the window.
@@ -104,21 +112,33 @@ void WndIRReconnect::take_discovery_reply(const QString& ip, const QByteArray& t
     }
 }
 
+void WndIRReconnect::new_round()
+{
+    QMutexLocker lock(&m_mutex);
+    m_found_ip.clear();
+    m_ip_taken = false;
+}
+
 void WndIRReconnect::slot_connect_sucsess(const QString& address)
 {
     qCInfo(lc_source) << "slot_connect_sucsess!" << address;
     void* stream = nullptr;
     QString sn;
     QString mac;
+    QString ip;
     {
         QMutexLocker lock(&m_mutex);
         stream = m_stream;
         sn = m_sn;
         mac = m_mac;
+        ip = m_ip;
     }
     if (m_ir_show != nullptr) {
         const bool ok = m_ir_show->reopen_net_device(sn, address, mac, stream);
         slot_connect_log(ok ? tr("Success to connect") : tr("Fail to connect"));
+        if (ok && address != ip) {
+            emit sig_camera_moved(address);
+        }
     }
     qCInfo(lc_source) << "stop_reconnect";
     emit sig_wnd_show(false);

@@ -35,13 +35,18 @@ public:
     Target target() const;
     void* discovery() const { return m_discovery; }
     // A discovery reply: remembers its address when it can only be this
-    // window's camera come back under another address.
+    // window's camera come back under another address, and that its own
+    // address answers with another serial number now.
     void take_discovery_reply(const QString& ip, const QByteArray& text);
+    // A new discovery round: replies of earlier rounds count no more.
+    void new_round();
 
 signals:
     void sig_connect_device(const QString& address);
     void sig_connect_log(const QString& text);
     void sig_wnd_show(bool b_show);
+    // Reopened at another address than the camera had.
+    void sig_camera_moved(const QString& address);
 
 public slots:
     void slot_connect_sucsess(const QString& address);
@@ -57,6 +62,10 @@ private:
     QString m_mac;
     QString m_ip;
     QString m_found_ip;
+    // A current reply from m_ip named another serial number.
+    bool m_ip_taken = false;
+    // The last such serial number logged in this absence.
+    QString m_logged_sn;
     QString m_log_text;
     int m_log_count = 0;
 };

@@ -18,7 +18,7 @@
 #include "views/qml_path.h"
 #include "views/shown_picture_node.h"
 #include "views/wnd_ir_companions.h"
-#include "save_file.h"
+#include "shell/shown_text.h"
 #include "shell/desktop_open.h"
 #include "sources/wnd_ir_reconnect.h"
 #include "shell/heap_return.h"
@@ -290,7 +290,7 @@ bool WndIRShow::save_as_sgcc_image_to_file(const QString& str_new_file_path)
 QString WndIRShow::save_refusal(const QString& str_file_path) const
 {
     const QString path = str_file_path.isEmpty() && m_ir != nullptr ? m_ir->get_file_path() : local_path(str_file_path);
-    return path.isEmpty() ? QString() : vy::save_refusal(path);
+    return path.isEmpty() ? QString() : shown_text::save_refusal(path);
 }
 
 bool WndIRShow::move_ana_position(int n_type)

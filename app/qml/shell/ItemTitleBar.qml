@@ -75,6 +75,15 @@ Rectangle {
     // One window per camera: its address and serial number together, as
     // two cameras may send one serial number, or none.
     function camera_key(address, sn) { return address + "\n" + sn }
+    // The window keeps its camera at the new address: opening the camera
+    // there finds this tab.
+    function camera_moved(index, address, sn) {
+        var at = tab_at_index(index)
+        if (at < 0)
+            return
+        id_tabs.setProperty(at, "WndPath", camera_key(address, sn))
+        id_tabs.setProperty(at, "WndName", address)
+    }
     function open_net_device_wnd(address, sn, mac) {
         for (var i = 0; i < id_tabs.count; ++i) {
             if (id_tabs.get(i).WndType === ItemCommonDef.wndFunctionNetDevice && id_tabs.get(i).WndPath === camera_key(address, sn)) {

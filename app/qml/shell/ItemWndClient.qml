@@ -31,6 +31,8 @@ Rectangle {
     signal sig_open_picture(string path, string folder)
     signal sig_open_player(string path, string folder)
     signal sig_open_net_device(string address, string sn, string mac)
+    // A camera window's camera came back under another address.
+    signal sig_camera_moved(int index, string address, string sn)
 
     function folder_of(path) {
         var at = path.lastIndexOf("/")
@@ -65,6 +67,8 @@ Rectangle {
                 wnd.m_status_bar = mainWindow.statusBar
             wnd.anchors.fill = id_docs
             wnds[index] = wnd
+            if (wnd.sig_camera_moved !== undefined)
+                wnd.sig_camera_moved.connect(function(address, sn) { id_client.sig_camera_moved(index, address, sn) })
             // A right click on an object of a recording or camera opens the
             // trend menu; a renamed object is renamed in its trend windows.
             if (wnd.wndIRShow && mainWindow && mainWindow.trendCharts) {

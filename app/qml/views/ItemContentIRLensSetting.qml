@@ -122,6 +122,7 @@ Column {
     }
     ItemCustomRadio {
         objectName: "check_auto_range"
+        enabled: !id_lens.bWaiting
         bSquare: true
         checked: id_lens.bAutoRange
         strText: qsTr("自动切换测温挡")

@@ -20,6 +20,8 @@ Rectangle {
     // The camera's serial number: the key of its recording settings.
     property string strSn: ""
     property bool bRecordSetting: false
+    // The camera sends no frame (or is away): its motors wait.
+    readonly property bool bWaiting: wndIRShow !== null && wndIRShow.b_waiting_frames
 
     signal sig_message(string text)
 
@@ -86,22 +88,22 @@ Rectangle {
         anchors { left: parent.left; leftMargin: 6; right: id_time.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
         spacing: 2
         ItemBtnHold {
-            objectName: "btn_focus_in"; strText: qsTr("近焦"); enabled: id_bar.bFocusEnabled
+            objectName: "btn_focus_in"; strText: qsTr("近焦"); enabled: id_bar.bFocusEnabled && !id_bar.bWaiting
             onSig_pressed: id_bar.wndIRShow.motor_reverse()
             onSig_released: { id_bar.wndIRShow.motor_stop(); id_bar.set_len_pos(id_bar.wndIRShow.get_len_pos()) }
         }
         ItemBtnHold {
-            objectName: "btn_focus_out"; strText: qsTr("远焦"); enabled: id_bar.bFocusEnabled
+            objectName: "btn_focus_out"; strText: qsTr("远焦"); enabled: id_bar.bFocusEnabled && !id_bar.bWaiting
             onSig_pressed: id_bar.wndIRShow.motor_forward()
             onSig_released: { id_bar.wndIRShow.motor_stop(); id_bar.set_len_pos(id_bar.wndIRShow.get_len_pos()) }
         }
         ItemBtnHold {
-            objectName: "btn_zoom_lens_in"; strText: qsTr("变倍放大"); enabled: id_bar.bZoomEnabled
+            objectName: "btn_zoom_lens_in"; strText: qsTr("变倍放大"); enabled: id_bar.bZoomEnabled && !id_bar.bWaiting
             onSig_pressed: id_bar.wndIRShow.zoom_motor_reverse()
             onSig_released: id_bar.wndIRShow.zoom_motor_stop()
         }
         ItemBtnHold {
-            objectName: "btn_zoom_lens_out"; strText: qsTr("变倍缩小"); enabled: id_bar.bZoomEnabled
+            objectName: "btn_zoom_lens_out"; strText: qsTr("变倍缩小"); enabled: id_bar.bZoomEnabled && !id_bar.bWaiting
             onSig_pressed: id_bar.wndIRShow.zoom_motor_forward()
             onSig_released: id_bar.wndIRShow.zoom_motor_stop()
         }

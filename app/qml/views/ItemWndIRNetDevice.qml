@@ -28,6 +28,8 @@ FocusScope {
     // The main window's status bar, handed over by the client area.
     property var m_status_bar: null
 
+    signal sig_camera_moved(string address, string sn)
+
     // The camera being connected: its serial number and address.
     property string strConnectSn: ""
     property string strConnectAddress: ""
@@ -248,6 +250,11 @@ FocusScope {
         anchors.centerIn: id_area_ir
         visible: false
         Component.onCompleted: set_ir_show(id_wnd.wndIRShow)
+        onSig_camera_moved: {
+            id_wnd.ms_name = address
+            id_wnd.strConnectAddress = address
+            id_wnd.sig_camera_moved(address, id_wnd.strConnectSn)
+        }
         onSig_wnd_show: {
             visible = b_show
             // Asked for again once the camera sends frames.

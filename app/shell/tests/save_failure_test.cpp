@@ -11,6 +11,7 @@
 #include "rules/xls_reader.h"
 #include "rules/xls_writer.h"
 #include "shell/data_config.h"
+#include "shell/shown_text.h"
 #include "sources/ana_info_file.h"
 #include "test_folders.h"
 #include "views/isotherm_file.h"
@@ -42,6 +43,7 @@ private slots:
     void long_names_save_and_read_back();
     void new_files_follow_the_umask();
     void refused_place_names_its_reason();
+    void reason_shows_the_name_visibly();
     void window_saves_leave_the_gui_thread();
 
 private:
@@ -262,6 +264,26 @@ void SaveFailureTest::refused_place_names_its_reason()
     };
     for (const auto& c : cases) QCOMPARE(vy::save_refusal(c.path), c.reason);
     QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A name may hold any character: the reason line shows it as written, one
+// line, never reordered by a direction override.
+void SaveFailureTest::reason_shows_the_name_visibly()
+{
+    QTemporaryDir dir;
+    const struct {
+        QString folder;
+        QString shown;
+    } cases[] = {
+        {QString::fromUtf8("a\u202Egpj.exe"), "a\\u202Egpj.exe"},
+        {"two\nlines", "two\\u000Alines"},
+        {QString::fromUtf8("tab\there \u2028 sep"), "tab\\u0009here \\u2028 sep"},
+        {QString::fromUtf8("红外 plain"), QString::fromUtf8("红外 plain")},
+    };
+    for (const auto& c : cases) {
+        const QString reason = shown_text::save_refusal(dir.filePath(c.folder) + "/x.jpg");
+        QCOMPARE(reason, dir.filePath(c.shown) + ": No such file or directory");
+    }
 }
 
 namespace {

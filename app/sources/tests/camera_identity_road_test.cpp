@@ -149,6 +149,7 @@ private slots:
     void cleanup() { m_guard.verify(); }
     void cameras_told_apart_by_address_and_serial();
     void a_search_nobody_answers_says_so();
+    void moved_camera_keeps_its_one_tab();
 
 private:
     roadtest::TestFolders m_folders;
@@ -353,4 +354,58 @@ void CameraIdentityRoadTest::a_search_nobody_answers_says_so()
 }
 
 QTEST_MAIN(CameraIdentityRoadTest)
+// A camera back under another address keeps its window, and the window
+// takes the new address: opening the camera there shows that tab.
+void CameraIdentityRoadTest::moved_camera_keeps_its_one_tab()
+{
+    camsim::CamsimOptions options = test_camera_options(true);
+    options.serial_set = true;
+    options.serial = "SN-MOVES";
+    roadtest::HarnessSim<camsim::CameraSim> camera;
+    roadtest::HarnessSim<camsim::CameraSim> elsewhere;
+    std::string error;
+    QVERIFY2(camera.start(options, &error), error.c_str());
+    camsim::CamsimOptions other = test_camera_options(true);
+    other.serial_set = true;
+    other.serial = "SN-HOLDS-THE-PLACE";
+    QVERIFY2(elsewhere.start(other, &error), error.c_str());
+    const QString old_address = QString::fromStdString(camera.address());
+    const QString new_address = QString::fromStdString(elsewhere.address());
+    elsewhere.stop();
+    qputenv("PYRAVUE_DISCOVERY_ADDRESSES", (old_address + "," + new_address).toLatin1());
+
+    AppShell shell;
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 860)));
+    QObject* title = road.find_object("title_bar");
+    QQuickItem* window = nullptr;
+    IRNetDevice* source = open_from_cell(road, old_address, window);
+    QVERIFY(source != nullptr);
+
+    camera.stop();
+    QVERIFY(RoadWindow::wait_for([&] { return !source->is_connected(); }));
+    options.address = new_address.toStdString();
+    QVERIFY2(camera.start(options, &error), error.c_str());
+    QVERIFY(RoadWindow::wait_for([&] { return source->is_connected(); }, 30000));
+    QCOMPARE(source->get_ir_detail(), new_address);
+    QVERIFY(RoadWindow::wait_for([&] { return window->property("ms_name").toString() == new_address; }));
+
+    // A search finds the camera at its new address, and its card opens it.
+    QVERIFY(RoadWindow::click(road.find_item("page_camera")));
+    QVERIFY(RoadWindow::click(road.find_item("btn_search")));
+    QVERIFY(RoadWindow::wait_for([&] {
+        QQuickItem* cell = cell_of(road, new_address);
+        return cell != nullptr && cell_texts(cell).join(" ").contains("SN-MOVES");
+    }));
+    QQuickItem* again = nullptr;
+    QCOMPARE(open_from_cell(road, new_address, again), source);
+    QVariant tabs;
+    QVERIFY(QMetaObject::invokeMethod(title, "tab_count", Q_RETURN_ARG(QVariant, tabs)));
+    QCOMPARE(tabs.toInt(), 1);
+    QVERIFY(cell_texts(road.find_item("doc_tab_0")).contains(new_address));
+    QVERIFY(!road.save_screen("camera-moved", "1-one-tab-at-the-new-address").isEmpty());
+    qunsetenv("PYRAVUE_DISCOVERY_ADDRESSES");
+}
+
 #include "camera_identity_road_test.moc"

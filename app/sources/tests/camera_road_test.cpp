@@ -1000,6 +1000,10 @@ void CameraRoadTest::status_bar_follows_rotation_and_a_camera_of_another_size()
     // The camera found again at its address sends 320 x 256 now.
     camera.stop();
     QVERIFY(RoadWindow::wait_for([&] { return !source->is_connected(); }));
+    // Nothing can be switched on a camera that is away.
+    for (const char* control : {"combo_len_type", "combo_meas_range", "check_auto_range", "btn_focus_in", "btn_focus_out"}) {
+        QVERIFY2(RoadWindow::wait_for([&] { return !road.find_item(control)->isEnabled(); }), control);
+    }
     options.address = camera.address();
     options.width = 320;
     options.height = 256;
@@ -1009,6 +1013,7 @@ void CameraRoadTest::status_bar_follows_rotation_and_a_camera_of_another_size()
     QCOMPARE(view->n_pixel_width(), 320);
     QCOMPARE(view->n_pixel_height(), 256);
     QVERIFY(!status->property("text").toString().contains("160 x 120"));
+    QVERIFY(RoadWindow::wait_for([&] { return road.find_item("check_auto_range")->isEnabled(); }));
     QVERIFY(!road.save_screen("camera_road", "16-reconnected-at-another-size").isEmpty());
 
     QVERIFY(close_first_tab(road));

@@ -225,6 +225,12 @@ void CameraSourceTest::reconnection_target_address()
          {"127.0.0.2"}},
         {"no MAC here, a unique one there", {"127.0.0.2", "SN1", zero}, {}, "127.0.0.3",
          "SN1;discover mac:02:00:00:00:00:01", {"127.0.0.2"}},
+        {"own address answers with the own serial", {"127.0.0.1", "S1", zero}, {}, "127.0.0.1",
+         "S1;discover mac:00:00:00:00:00:00", {"127.0.0.1"}},
+        {"another serial at the own address", {"127.0.0.1", "S1", zero}, {}, "127.0.0.1",
+         "S2;discover mac:00:00:00:00:00:00", {}},
+        {"empty serial keeps its address", {"127.0.0.1", "", zero}, {}, "127.0.0.1",
+         "S2;discover mac:00:00:00:00:00:00", {"127.0.0.1"}},
     };
     int own_stream = 0;
     int other_stream = 0;
@@ -239,6 +245,19 @@ void CameraSourceTest::reconnection_target_address()
         OpenCameras::instance().release(&other_stream);
         OpenCameras::instance().release(&own_stream);
         QVERIFY2(panel.target().addresses == c.tried, c.what);
+        // What a round heard counts only until the next one asks again.
+        panel.new_round();
+        QVERIFY2(panel.target().addresses == QStringList(c.own.address), c.what);
+    }
+    // Two cameras swapped addresses: each window goes to its own serial.
+    {
+        WndIRReconnect panel;
+        OpenCameras::instance().hold(&own_stream, {"127.0.0.1", "S1", zero});
+        panel.start_reconnect(&own_stream, "127.0.0.1", "S1", zero);
+        panel.take_discovery_reply("127.0.0.1", "S2;discover mac:00:00:00:00:00:00");
+        panel.take_discovery_reply("127.0.0.2", "S1;discover mac:00:00:00:00:00:00");
+        OpenCameras::instance().release(&own_stream);
+        QCOMPARE(panel.target().addresses, QStringList{"127.0.0.2"});
     }
     // The panel text cycles one, two, three dots.
     WndIRReconnect panel;
