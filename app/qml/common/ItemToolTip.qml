@@ -2,19 +2,31 @@ import QtQuick 2.15
 import "."
 
 // Tooltip near the mouse, kept inside its parent, hidden after 2 seconds.
+// A text wider than the parent wraps, so that it shows whole.
 Rectangle {
     id: id_tip
     objectName: "tool_tip"
     visible: false
     z: 1000
-    width: id_text.implicitWidth + 12
+    width: Math.min(id_measure.implicitWidth, parent ? Math.max(40, parent.width - 16) : id_measure.implicitWidth) + 12
     height: id_text.implicitHeight + 8
     color: ItemCommonClr.clrTitleBackground
     border.color: ItemCommonClr.clrTextBroder
 
+    // The text's width on one line (its widest line).
+    Text {
+        id: id_measure
+        visible: false
+        textFormat: Text.PlainText
+        font: id_text.font
+        text: id_text.text
+    }
     Text {
         id: id_text
-        anchors.centerIn: parent
+        x: 6
+        y: 4
+        width: id_tip.width - 12
+        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         textFormat: Text.PlainText
         color: ItemCommonClr.clrTextSecLv
         font.pixelSize: 12

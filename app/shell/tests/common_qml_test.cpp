@@ -189,6 +189,13 @@ void CommonQmlTest::common_tooltip_stays_inside()
     QVERIFY(tip->isVisible());
     QVERIFY(tip->x() + tip->width() <= 640);
     QVERIFY(tip->y() + tip->height() <= 400);
+    const qreal line = tip->height();
+    // A text wider than the window wraps inside it, whole.
+    const QString status = QStringLiteral("Resolution: 640 x 512 - Device: a camera - Lens: 25mm standard - "
+                                          "Range: -20 - 150 - Start: 2026-12-12 21:45:47 - Now: 2026-12-12 21:46:13");
+    QVERIFY(QMetaObject::invokeMethod(tip, "show_tip", Q_ARG(QVariant, status + status)));
+    QVERIFY(tip->x() >= 0 && tip->x() + tip->width() <= 640);
+    QVERIFY(tip->height() > 2 * line);
     // An empty text shows nothing new.
     QVERIFY(QMetaObject::invokeMethod(tip, "hide_tip"));
     QVERIFY(QMetaObject::invokeMethod(tip, "show_tip", Q_ARG(QVariant, QString())));
