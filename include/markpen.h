@@ -100,6 +100,9 @@ VY_API bool markpen_get_org_bits(void* handle, unsigned char* buffer, unsigned i
 // picture drawn, where the program writes its own (a recording's frame
 // time); 0 x 0 frees it.
 VY_API bool markpen_set_corner_clear(void* handle, uint16_t width, uint16_t height);
+// Keeps the texts out of the top-left corner of this size, where the program
+// draws a tag over the picture; 0 x 0 frees it.
+VY_API bool markpen_set_top_corner_clear(void* handle, uint16_t width, uint16_t height);
 // The boxes of the texts (labels, cursor readouts, extremes, mark numbers)
 // and panel elements (palette bar, logo, caption) that the last drawing
 // (update, org bits or save) put on its picture, in that picture's pixels:

@@ -25,6 +25,7 @@ public:
 
     void paint_in_rect(QPainter* painter, const QRect& rect) override;
     void set_show_size(int width, int height) override;
+    void keep_top_corner_clear(int width, int height) override;
     void mouse_down(int x, int y) override;
     void mouse_move(int x, int y) override;
     void mouse_up(int x, int y) override;

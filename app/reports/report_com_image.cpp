@@ -16,6 +16,8 @@
 namespace {
 
 constexpr int kMargin = 3;
+constexpr int kTagWidth = 40;
+constexpr int kTagHeight = 30;
 const QString kDegree = QString(QChar(0x2103));
 
 using picture_number_pool::kIR;
@@ -32,6 +34,8 @@ ReportComImage::ReportComImage(ReportData* owner, std::unique_ptr<ReportPicture>
     : ReportComBase(owner, parent), m_picture(std::move(picture))
 {
     m_type = kTypePicture;
+    // The tag draw_com puts in the corner covers no label.
+    if (m_picture) m_picture->keep_top_corner_clear(kMargin + kTagWidth, kMargin + kTagHeight);
 }
 
 ReportComImage::~ReportComImage()
@@ -83,7 +87,7 @@ void ReportComImage::draw_com(QPainter* painter, bool selected, bool hovered)
     const QRect inner = m_rect.adjusted(kMargin, kMargin, -kMargin, -kMargin);
     m_picture->paint_in_rect(painter, inner);
     const QPen pen = painter->pen();
-    const QRect label_rect(inner.left() + kMargin, inner.top() + kMargin, 40, 30);
+    const QRect label_rect(inner.left() + kMargin, inner.top() + kMargin, kTagWidth, kTagHeight);
     painter->fillRect(label_rect, QColor(0, 0, 0, 120));
     painter->setPen(QColor(255, 255, 255, 255));
     painter->drawText(label_rect, Qt::AlignCenter, label());

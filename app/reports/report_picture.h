@@ -40,6 +40,13 @@ public:
     // Drawing and editing in picture-window pixels.
     virtual void paint_in_rect(QPainter* painter, const QRect& rect) = 0;
     virtual void set_show_size(int width, int height) = 0;
+    // Keeps the picture's texts out of its top-left corner of this size,
+    // where the designer draws its tag. Pictures drawn with no texts ignore it.
+    virtual void keep_top_corner_clear(int width, int height)
+    {
+        (void)width;
+        (void)height;
+    }
     virtual void mouse_down(int x, int y) = 0;
     virtual void mouse_move(int x, int y) = 0;
     virtual void mouse_up(int x, int y) = 0;

@@ -223,6 +223,16 @@ bool markpen_set_corner_clear(void* handle, uint16_t width, uint16_t height)
     return true;
 }
 
+bool markpen_set_top_corner_clear(void* handle, uint16_t width, uint16_t height)
+{
+    PaintHandle* paint = checked(handle, "markpen_set_top_corner_clear");
+    if (paint == nullptr) {
+        return false;
+    }
+    paint->renderer.set_top_corner_clear(width, height);
+    return true;
+}
+
 bool markpen_get_drawn_boxes(void* handle, std::vector<std::string>& kinds, std::vector<int32_t>& boxes)
 {
     PaintHandle* paint = checked(handle, "markpen_get_drawn_boxes");

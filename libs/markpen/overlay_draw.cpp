@@ -66,6 +66,11 @@ void PaintRenderer::set_corner_clear(uint16_t width, uint16_t height)
     corner_clear_.store(width == 0 || height == 0 ? 0u : (uint32_t{width} << 16) | height);
 }
 
+void PaintRenderer::set_top_corner_clear(uint16_t width, uint16_t height)
+{
+    top_corner_clear_.store(width == 0 || height == 0 ? 0u : (uint32_t{width} << 16) | height);
+}
+
 std::vector<DrawnItem> PaintRenderer::drawn_items()
 {
     VyLockGuard guard(lock_);
@@ -292,6 +297,10 @@ void PaintRenderer::draw_texts(QImage& target, bool scale, const std::vector<QRe
     if (corner != 0) {
         const int height = static_cast<int>(corner & 0xffffu);
         clear.emplace_back(0, target.height() - height, static_cast<int>(corner >> 16), height);
+    }
+    const uint32_t top = top_corner_clear_.load();
+    if (top != 0) {
+        clear.emplace_back(0, 0, static_cast<int>(top >> 16), static_cast<int>(top & 0xffffu));
     }
     const std::vector<QRect> marks = mark_boxes(target.size(), scale);
     clear.insert(clear.end(), marks.begin(), marks.end());

@@ -78,6 +78,8 @@ public:
     void set_overlay(const std::string& text);
     // Texts stay out of the bottom-left corner of this size.
     void set_corner_clear(uint16_t width, uint16_t height);
+    // Texts stay out of the top-left corner of this size.
+    void set_top_corner_clear(uint16_t width, uint16_t height);
     bool refresh(bool reload);
     bool render_all(bool scale);
 
@@ -203,7 +205,8 @@ private:
     double scale_x_ = 1.0;
     double scale_y_ = 1.0;
     std::atomic<int> zoom_{1};
-    std::atomic<uint32_t> corner_clear_{0};  // width << 16 | height
+    std::atomic<uint32_t> corner_clear_{0};      // width << 16 | height
+    std::atomic<uint32_t> top_corner_clear_{0};  // width << 16 | height
     std::atomic<int> rotation_{ROTATION_UNSET};
     mutable std::mutex geometry_mutex_;
     Geometry geometry_;

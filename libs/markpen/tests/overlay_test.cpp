@@ -301,6 +301,22 @@ TEST(overlay, texts_stay_out_of_the_corner_kept_clear)
     }
 }
 
+// The top-left corner kept clear (the designer's tag) takes no text either.
+TEST(overlay, texts_stay_out_of_the_top_corner_kept_clear)
+{
+    RendererFixture f;
+    black_frame(f, 320, 240);
+    f.frame->anas = {labelled_point(8, 6, "P1 36.6")};
+    const QRect corner(0, 0, 43, 33);
+    for (bool kept : {true, false}) {
+        f.renderer->set_top_corner_clear(kept ? 43 : 0, kept ? 33 : 0);
+        f.items.clear();
+        ASSERT_TRUE(f.renderer->render_all(true));
+        ASSERT_EQ(f.items_of("label").size(), 1u) << kept;
+        EXPECT_EQ(f.items_of("label")[0]->box.intersects(corner), !kept) << kept;
+    }
+}
+
 // A label is drawn as wide as the place it was given, however long: the
 // layout reserves its measured width, so the drawing must fill it.
 TEST(overlay, a_long_label_is_drawn_to_its_end)
