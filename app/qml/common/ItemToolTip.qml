@@ -8,15 +8,14 @@ Rectangle {
     objectName: "tool_tip"
     visible: false
     z: 1000
-    width: Math.min(id_measure.implicitWidth, parent ? Math.max(40, parent.width - 16) : id_measure.implicitWidth) + 12
+    width: Math.min(id_tip.measure.implicitWidth, parent ? Math.max(40, parent.width - 16) : id_tip.measure.implicitWidth) + 12
     height: id_text.implicitHeight + 8
     color: ItemCommonClr.clrTitleBackground
     border.color: ItemCommonClr.clrTextBroder
 
-    // The text's width on one line (its widest line).
-    Text {
-        id: id_measure
-        visible: false
+    // The text's width unwrapped (its widest line); not a child item, so
+    // the tip's children are what it shows.
+    property Text measure: Text {
         textFormat: Text.PlainText
         font: id_text.font
         text: id_text.text
