@@ -24,7 +24,10 @@ void IrImagePicture::paint_in_rect(QPainter* painter, const QRect& rect) { m_sou
 void IrImagePicture::set_show_size(int width, int height) { m_source->set_show_size(width, height); }
 void IrImagePicture::keep_top_corner_clear(int width, int height)
 {
-    markpen_set_top_corner_clear(m_source->get_ir_paint(), static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+    void* paint = m_source->get_ir_paint();
+    if (paint != nullptr) {
+        markpen_set_top_corner_clear(paint, static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+    }
 }
 void IrImagePicture::mouse_down(int x, int y) { m_source->mouse_down(x, y); }
 void IrImagePicture::mouse_move(int x, int y) { m_source->mouse_move(x, y); }

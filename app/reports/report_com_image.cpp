@@ -34,8 +34,6 @@ ReportComImage::ReportComImage(ReportData* owner, std::unique_ptr<ReportPicture>
     : ReportComBase(owner, parent), m_picture(std::move(picture))
 {
     m_type = kTypePicture;
-    // The tag draw_com puts in the corner covers no label.
-    if (m_picture) m_picture->keep_top_corner_clear(kMargin + kTagWidth, kMargin + kTagHeight);
 }
 
 ReportComImage::~ReportComImage()
@@ -177,6 +175,8 @@ bool ReportComImage::open_file(const QString& path)
     if (!m_picture || !m_picture->open_file(path)) return false;
     qCDebug(lc_report) << " ReportComImage::open_file okkkkkkk";
     m_values_valid = false;
+    // The tag draw_com puts in the corner covers no label.
+    m_picture->keep_top_corner_clear(kMargin + kTagWidth, kMargin + kTagHeight);
     fit_to_picture();
     m_is_ir = !m_picture->is_visible_picture();
     if (m_is_ir) {
