@@ -45,8 +45,12 @@ void gauss_sums_avx512(const uint8_t* row, int w, const GaussSums& out);
 // Pixels 2 .. w - 3 of one Gaussian row from the sums of its five rows (and
 // the rows themselves, for the few pixels the exact sum cannot settle), and
 // of its Sobel row (as sobel_row_avx512) from the sums of the middle three;
-// w >= 36. Returns the highest of those Sobel pixels.
-int gauss_sobel_row_avx512(const GaussSums sums[5], const uint8_t* const rows[5], int w, uint8_t* g, uint8_t* s);
+// w >= 36. Returns the highest of those Sobel pixels. edged_only: the
+// Gaussian only of the steps of 32 pixels with an edge (a Sobel above 0),
+// elsewhere the pixel itself; the sharpen reads no Gaussian where the Sobel
+// is the picture's lowest, 0.
+int gauss_sobel_row_avx512(const GaussSums sums[5], const uint8_t* const rows[5], int w, uint8_t* g, uint8_t* s,
+                           bool edged_only = false);
 
 // The Gaussian of pixel x from its five rows, summed as the kernel sums it.
 uint8_t gauss_pixel(const uint8_t* const rows[5], int x);

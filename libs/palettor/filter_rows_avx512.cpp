@@ -141,16 +141,17 @@ __attribute__((target("avx512f,avx512bw"))) void gauss_sums_avx512(const uint8_t
 // equal weight added first. All products are positive, so every partial sum
 // of the kernel lies below the total T: its 24 rounded additions are off by
 // at most 24 T 2^-24, the products by T 2^-24, the float weights themselves
-// by T 2^-24, and the estimate t of E / 10,000 taken here by 2 T 2^-24; in
-// all less than 2e-6 t. Where t is further than that from a whole number,
-// the kernel's sum truncates to the same; the rare pixels closer than that
-// are summed as the kernel sums them.
+// by T 2^-24; in all less than 1.6e-6 t, t = E / 10,000. Here the ends
+// t (1 - 2e-6) and t (1 + 2e-6) are taken from E by one product each,
+// which with its constant rounds by under 2e-7 t: where both truncate
+// alike, so does the kernel's sum; the rare pixels where they differ are
+// summed as the kernel sums them.
 //
 // The Sobel of the row comes from the same sums of its three middle rows,
 // loaded once for both.
 __attribute__((target("avx512f,avx512bw"))) int gauss_sobel_row_avx512(const GaussSums sums[5],
                                                                       const uint8_t* const rows[5], int w,
-                                                                      uint8_t* g, uint8_t* s)
+                                                                      uint8_t* g, uint8_t* s, bool edged_only)
 {
     __m512i high = _mm512_setzero_si512();
     const __m512i w12 = _mm512_set1_epi32(37 | (147 << 16));
@@ -158,20 +159,12 @@ __attribute__((target("avx512f,avx512bw"))) int gauss_sobel_row_avx512(const Gau
     const __m512i w56 = _mm512_set1_epi32(586 | (952 << 16));
     const __m512i w7 = _mm512_set1_epi32(1502);
     const __m512i zero = _mm512_setzero_si512();
-    const __m512 inverse = _mm512_set1_ps(1.0f / static_cast<float>(kGaussScale));
-    const __m512 slack = _mm512_set1_ps(2e-6f);
+    const __m512 lower = _mm512_set1_ps((1.0f - 2e-6f) / static_cast<float>(kGaussScale));
+    const __m512 upper = _mm512_set1_ps((1.0f + 2e-6f) / static_cast<float>(kGaussScale));
     for (int step = 2; step < w - 2; step += 32) {
         const int x = std::min(step, w - 2 - 32);
-        const __m512i g1 = _mm512_add_epi16(load_words(sums[0].outer + x), load_words(sums[4].outer + x));
-        const __m512i g2 = _mm512_add_epi16(_mm512_add_epi16(load_words(sums[0].inner + x), load_words(sums[4].inner + x)),
-                                            _mm512_add_epi16(load_words(sums[1].outer + x), load_words(sums[3].outer + x)));
-        const __m512i g3 = _mm512_add_epi16(load_words(sums[0].centre + x), load_words(sums[2].outer + x));
-        const __m512i g4 = load_words(sums[4].centre + x);
         const __m512i up_inner = load_words(sums[1].inner + x), down_inner = load_words(sums[3].inner + x);
         const __m512i up_centre = load_words(sums[1].centre + x), down_centre = load_words(sums[3].centre + x);
-        const __m512i g5 = _mm512_add_epi16(up_inner, down_inner);
-        const __m512i g6 = _mm512_add_epi16(_mm512_add_epi16(up_centre, down_centre), load_words(sums[2].inner + x));
-        const __m512i g7 = load_words(sums[2].centre + x);
         // hs = (ur - ul) + 2 (ir - il) + (dr - dl); vs = (ul + 2 uc + ur) - (dl + 2 dc + dr).
         const __m512i hs = _mm512_add_epi16(
             _mm512_add_epi16(load_words(sums[1].across + x), load_words(sums[3].across + x)),
@@ -181,6 +174,19 @@ __attribute__((target("avx512f,avx512bw"))) int gauss_sobel_row_avx512(const Gau
         const __m512i edge = _mm512_srli_epi16(_mm512_add_epi16(_mm512_abs_epi16(hs), _mm512_abs_epi16(vs)), 3);
         high = _mm512_max_epu16(high, edge);
         store_bytes(s + x, edge);
+        if (edged_only && _mm512_test_epi16_mask(edge, edge) == 0) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(g + x),
+                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[2] + x)));
+            continue;
+        }
+        const __m512i g1 = _mm512_add_epi16(load_words(sums[0].outer + x), load_words(sums[4].outer + x));
+        const __m512i g2 = _mm512_add_epi16(_mm512_add_epi16(load_words(sums[0].inner + x), load_words(sums[4].inner + x)),
+                                            _mm512_add_epi16(load_words(sums[1].outer + x), load_words(sums[3].outer + x)));
+        const __m512i g3 = _mm512_add_epi16(load_words(sums[0].centre + x), load_words(sums[2].outer + x));
+        const __m512i g4 = load_words(sums[4].centre + x);
+        const __m512i g5 = _mm512_add_epi16(up_inner, down_inner);
+        const __m512i g6 = _mm512_add_epi16(_mm512_add_epi16(up_centre, down_centre), load_words(sums[2].inner + x));
+        const __m512i g7 = load_words(sums[2].centre + x);
         __m512i quotient[2];
         uint32_t unsure = 0;  // lanes of the low half, then of the high half
         for (int half = 0; half < 2; ++half) {
@@ -189,14 +195,11 @@ __attribute__((target("avx512f,avx512bw"))) int gauss_sobel_row_avx512(const Gau
             const __m512i e = _mm512_add_epi32(
                 _mm512_add_epi32(_mm512_madd_epi16(interleave(half, g1, g2), w12), _mm512_madd_epi16(interleave(half, g3, g4), w34)),
                 _mm512_add_epi32(_mm512_madd_epi16(interleave(half, g5, g6), w56), _mm512_madd_epi16(interleave(half, g7, zero), w7)));
-            const __m512 t = _mm512_mul_ps(_mm512_cvtepi32_ps(e), inverse);
-            // Unsure where a whole number lies within the margin of t: there
-            // the ends truncate differently (below 1 both give 0, as the
-            // kernel's positive sum does). The ends themselves round by at
-            // most t 2^-24, far inside the margin.
-            const __m512 margin = _mm512_mul_ps(t, slack);
-            const __m512i below = _mm512_cvttps_epi32(_mm512_sub_ps(t, margin));
-            const __m512i above = _mm512_cvttps_epi32(_mm512_add_ps(t, margin));
+            // Unsure where the ends truncate differently (below 1 both give
+            // 0, as the kernel's positive sum does).
+            const __m512 exact = _mm512_cvtepi32_ps(e);
+            const __m512i below = _mm512_cvttps_epi32(_mm512_mul_ps(exact, lower));
+            const __m512i above = _mm512_cvttps_epi32(_mm512_mul_ps(exact, upper));
             unsure |= static_cast<uint32_t>(_mm512_cmpneq_epi32_mask(below, above)) << (16 * half);
             quotient[half] = below;
         }
@@ -234,6 +237,12 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t sharpen_span_avx51
         const __m512i g8 = _mm512_loadu_si512(gauss + i);
         const __m512i s8 = _mm512_mask_blend_epi8(_mm512_movepi8_mask(sob), _mm512_permutex2var_epi8(t0, sob, t1),
                                                   _mm512_permutex2var_epi8(t2, sob, t3));
+        if (_mm512_test_epi8_mask(s8, s8) == 0) {
+            // No edge strength: tv is p and every mix of p with itself is p,
+            // spike or not.
+            _mm512_storeu_si512(out + i, p8);
+            continue;
+        }
         // Words in the unpacked order of the bytes, which the pack restores.
         __m512i sharp[2];
         for (int half = 0; half < 2; ++half) {

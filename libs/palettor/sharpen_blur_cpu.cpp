@@ -261,8 +261,10 @@ void copy_outer(const uint8_t* in, int w, bool inner, uint8_t* out)
 
 // sobel_gauss_rows with the AVX-512 rows (w >= 36). The Gaussian reads the
 // pair sums of each row, made once per row rather than once per output row.
+// edged_only: as gauss_sobel_row_avx512.
 void sobel_gauss_rows_avx512(const uint8_t* a, int w, int h, int row_begin, int row_end, uint8_t* sobel,
-                             uint8_t* gauss, int* sobel_min, int* sobel_max, ScratchVector<int16_t>& store)
+                             uint8_t* gauss, int* sobel_min, int* sobel_max, ScratchVector<int16_t>& store,
+                             bool edged_only)
 {
     int hi = 0;
     const size_t width = static_cast<size_t>(w);
@@ -299,7 +301,7 @@ void sobel_gauss_rows_avx512(const uint8_t* a, int w, int h, int row_begin, int 
             s[w - 2] = sobel_pixel(in, w, w - 2);
             const uint8_t* rows[5] = {in - 2 * width, in - width, in, in + width, in + 2 * width};
             hi = std::max({hi, static_cast<int>(s[1]), static_cast<int>(s[w - 2]),
-                           gauss_sobel_row_avx512(sums, rows, w, g, s)});
+                           gauss_sobel_row_avx512(sums, rows, w, g, s, edged_only)});
         } else if (y > 0 && y < h - 1) {
             s[0] = s[w - 1] = 0;
             hi = std::max(hi, sobel_row_avx512(in - w, in, in + w, w, s));
@@ -312,11 +314,14 @@ void sobel_gauss_rows_avx512(const uint8_t* a, int w, int h, int row_begin, int 
     *sobel_max = hi;
 }
 
+// edged_only: the Gaussian may hold the pixel itself where the Sobel is 0,
+// where the sharpen reads none (the Sobel's lowest is 0 on every row).
 void sobel_gauss_rows_in(const uint8_t* a, int w, int h, int row_begin, int row_end, uint8_t* sobel,
-                         uint8_t* gauss, int* sobel_min, int* sobel_max, RowScratch& scratch)
+                         uint8_t* gauss, int* sobel_min, int* sobel_max, RowScratch& scratch, bool edged_only)
 {
     if (avx512_rows() && w >= 36) {
-        sobel_gauss_rows_avx512(a, w, h, row_begin, row_end, sobel, gauss, sobel_min, sobel_max, scratch.sums);
+        sobel_gauss_rows_avx512(a, w, h, row_begin, row_end, sobel, gauss, sobel_min, sobel_max, scratch.sums,
+                                edged_only);
     } else {
         sobel_gauss_rows_plain(a, w, h, row_begin, row_end, sobel, gauss, sobel_min, sobel_max, scratch.rows);
     }
@@ -328,7 +333,7 @@ void sobel_gauss_rows(const uint8_t* a, int w, int h, int row_begin, int row_end
                       int* sobel_min, int* sobel_max)
 {
     RowScratch scratch;
-    sobel_gauss_rows_in(a, w, h, row_begin, row_end, sobel, gauss, sobel_min, sobel_max, scratch);
+    sobel_gauss_rows_in(a, w, h, row_begin, row_end, sobel, gauss, sobel_min, sobel_max, scratch, false);
 }
 
 namespace {
@@ -694,7 +699,7 @@ bool ImageSharpenBlur::run_cpu_on(int workers, uint8_t* plane, int width, int he
                         std::copy(plane + from, plane + to, input_.data() + from);
                     }
                     sobel_gauss_rows_in(plane, width, height, b, e, sobel_.data(), gauss_.data(), &slot.lo,
-                                        &slot.hi, scratch_[static_cast<size_t>(worker)]);
+                                        &slot.hi, scratch_[static_cast<size_t>(worker)], true);
                 }
                 slot.maker = worker;
                 done.add_one(strips);

@@ -70,6 +70,19 @@ std::vector<Plane> planes()
         }
     }
     out.push_back(ramp);
+    // A scene of gentle slopes (no edge at all over whole vector steps) with
+    // a bright disc and a few noisy patches, whose edges do count.
+    Plane scene{"slopes_and_disc_200x90", 200, 90, std::vector<uint8_t>(200 * 90)};
+    std::uniform_int_distribution<int> jitter(-6, 6);
+    for (int y = 0; y < 90; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            const int r2 = (x - 120) * (x - 120) + (y - 45) * (y - 45);
+            const bool patch = (x / 40 + y / 30) % 4 == 0;
+            scene.data[static_cast<size_t>(y) * 200 + x] =
+                static_cast<uint8_t>(40 + x / 12 + y / 20 + (r2 < 400 ? 120 : 0) + (patch ? jitter(random) : 0));
+        }
+    }
+    out.push_back(scene);
     return out;
 }
 
