@@ -288,15 +288,16 @@ __attribute__((target("avx512f,avx512bw"))) void bias_row_avx512(const uint8_t* 
 namespace {
 
 // blur_row's quotient (value * den + lean) / den for 32 pixels in words is
-// value plus lean / den rounded down. An estimate of it at most one off
-// (|lean / den| <= 24: a mean of differences that weigh nothing from 25 on)
-// is set right by the remainder lean - q * den, which then lies in [-den,
-// 2 den) and so fits a word (100 <= den <= 2,500: the centre weighs 100).
+// value plus lean / den rounded down, where |lean / den| <= 24 (a mean of
+// differences that weigh nothing from 25 on) and 100 <= den <= 2,500 (the
+// centre weighs 100).
 
-// The estimate from single-precision reciprocals (error below 0.01). The
+// lean / den from a single-precision division, rounded down: a whole
+// quotient divides exactly, and any other lies at least 1 / den >= 4e-4 from
+// a whole number, far beyond the division's rounding (24 * 2^-24). The
 // halves hold bytes 0-7 and 8-15 of each 128-bit lane; the pack puts them
 // back in order.
-__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i estimate_in_singles(__m512i den,
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i quotient_in_singles(__m512i den,
                                                                                                __m512i lean)
 {
     const __m512i zero = _mm512_setzero_si512();
@@ -305,24 +306,50 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i estima
     for (int half = 0; half < 2; ++half) {
         const __m512 l = _mm512_cvtepi32_ps(interleave(half, lean, sign));
         const __m512 d = _mm512_cvtepi32_ps(interleave(half, den, zero));
-        part[half] = _mm512_cvt_roundps_epi32(_mm512_mul_ps(l, _mm512_rcp14_ps(d)),
-                                              _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+        part[half] = _mm512_cvt_roundps_epi32(_mm512_div_ps(l, d), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
     }
     return _mm512_packs_epi32(part[0], part[1]);
 }
 
+// The sums of 64 pixels from x on, kept for the quotients.
+struct BlurSums {
+    __m512i den[2];
+    __m512i lean[2];
+};
+
+using BlurQuotients = void (*)(const uint8_t* centre, const BlurSums* sums, const int* xs, int count, uint8_t* out);
+
+// The 64 pixels of each step from their sums: half 0 holds the even pixels
+// and half 1 the odd ones, a word each.
+__attribute__((target("avx512f,avx512bw"))) void quotients_in_singles(const uint8_t* centre, const BlurSums* sums,
+                                                                     const int* xs, int count, uint8_t* out)
+{
+    const __m512i low_bytes = _mm512_set1_epi16(0xFF);
+    for (int i = 0; i < count; ++i) {
+        const __m512i even = quotient_in_singles(sums[i].den[0], sums[i].lean[0]);
+        const __m512i odd = quotient_in_singles(sums[i].den[1], sums[i].lean[1]);
+        // The quotients as bytes beside their pixels: the sums lie in
+        // 0..255, so bytes add them.
+        const __m512i q = _mm512_or_si512(_mm512_and_si512(even, low_bytes), _mm512_slli_epi16(odd, 8));
+        const __m512i value =
+            _mm512_xor_si512(_mm512_loadu_si512(centre + xs[i]), _mm512_set1_epi8(static_cast<char>(0x80)));
+        _mm512_storeu_si512(out + xs[i], _mm512_add_epi8(value, q));
+    }
+}
+
 #if PYRAVUE_HAVE_AVX512FP16
-// The same in half precision, 32 words at once: the conversions, the
-// reciprocal and the product are each off by under 2^-10 relative, in all
-// below 0.003 of the quotient, so below 0.1.
+// An estimate of lean / den in half precision, 32 words at once: the
+// conversions, the reciprocal and the product are each off by under 2^-10
+// relative, in all below 0.003 of the quotient, so below 0.1.
 __attribute__((target("avx512f,avx512bw,avx512fp16"), always_inline)) inline __m512i estimate_in_halves(
     __m512i den, __m512i lean)
 {
     const __m512h ratio = _mm512_mul_ph(_mm512_cvtepi16_ph(lean), _mm512_rcp_ph(_mm512_cvtepu16_ph(den)));
     return _mm512_cvt_roundph_epi16(ratio, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
 }
-#endif
 
+// value plus an estimate q at most one off, set right by the remainder lean -
+// q den, which then lies in [-den, 2 den) and so fits a word.
 __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i set_right(__m512i value, __m512i q,
                                                                                      __m512i den, __m512i lean)
 {
@@ -333,46 +360,20 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i set_ri
     return _mm512_add_epi16(value, q);
 }
 
-// The sums of 64 pixels from x on, kept for the quotients.
-struct BlurSums {
-    __m512i den[2];
-    __m512i lean[2];
-};
-
-// The 64 pixels of a step from their sums and their estimates: half 0 holds
-// the even pixels and half 1 the odd ones, a word each.
-__attribute__((target("avx512f,avx512bw"), always_inline)) inline void blur_pixels(const uint8_t* centre,
-                                                                                    const BlurSums& sums,
-                                                                                    const __m512i q[2], uint8_t* out)
-{
-    const __m512i value = _mm512_xor_si512(_mm512_loadu_si512(centre), _mm512_set1_epi8(static_cast<char>(0x80)));
-    const __m512i even = set_right(_mm512_and_si512(value, _mm512_set1_epi16(0xFF)), q[0], sums.den[0], sums.lean[0]);
-    const __m512i odd = set_right(_mm512_srli_epi16(value, 8), q[1], sums.den[1], sums.lean[1]);
-    // Both lie in 0..255: the odd ones go to the high bytes.
-    _mm512_storeu_si512(out, _mm512_or_si512(even, _mm512_slli_epi16(odd, 8)));
-}
-
-using BlurQuotients = void (*)(const uint8_t* centre, const BlurSums* sums, const int* xs, int count, uint8_t* out);
-
-__attribute__((target("avx512f,avx512bw"))) void quotients_in_singles(const uint8_t* centre, const BlurSums* sums,
-                                                                     const int* xs, int count, uint8_t* out)
-{
-    for (int i = 0; i < count; ++i) {
-        const __m512i q[2] = {estimate_in_singles(sums[i].den[0], sums[i].lean[0]),
-                              estimate_in_singles(sums[i].den[1], sums[i].lean[1])};
-        blur_pixels(centre + xs[i], sums[i], q, out + xs[i]);
-    }
-}
-
-#if PYRAVUE_HAVE_AVX512FP16
 __attribute__((target("avx512f,avx512bw,avx512fp16"))) void quotients_in_halves(const uint8_t* centre,
                                                                                const BlurSums* sums, const int* xs,
                                                                                int count, uint8_t* out)
 {
     for (int i = 0; i < count; ++i) {
-        const __m512i q[2] = {estimate_in_halves(sums[i].den[0], sums[i].lean[0]),
-                              estimate_in_halves(sums[i].den[1], sums[i].lean[1])};
-        blur_pixels(centre + xs[i], sums[i], q, out + xs[i]);
+        const __m512i value =
+            _mm512_xor_si512(_mm512_loadu_si512(centre + xs[i]), _mm512_set1_epi8(static_cast<char>(0x80)));
+        const __m512i even = set_right(_mm512_and_si512(value, _mm512_set1_epi16(0xFF)),
+                                       estimate_in_halves(sums[i].den[0], sums[i].lean[0]), sums[i].den[0],
+                                       sums[i].lean[0]);
+        const __m512i odd = set_right(_mm512_srli_epi16(value, 8), estimate_in_halves(sums[i].den[1], sums[i].lean[1]),
+                                      sums[i].den[1], sums[i].lean[1]);
+        // Both lie in 0..255: the odd ones go to the high bytes.
+        _mm512_storeu_si512(out + xs[i], _mm512_or_si512(even, _mm512_slli_epi16(odd, 8)));
     }
 }
 #endif
