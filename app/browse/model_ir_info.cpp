@@ -41,13 +41,24 @@ QString time_text(uint32_t seconds)
 ModelIRInfo::ModelIRInfo(QObject* parent)
     : QObject(parent)
 {
+}
+
+void* ModelIRInfo::picture()
+{
     void* doc = nullptr;
-    if (picfold_init(m_picture) && picfold_get_ir_data(m_picture, doc)) {
+    if (m_picture == nullptr && picfold_init(m_picture) && picfold_get_ir_data(m_picture, doc)) {
         thermframe_enable_image_process(doc, false);
     }
-    if (reelplay_init(m_recording) && reelplay_get_ir_data(m_recording, doc)) {
+    return m_picture;
+}
+
+void* ModelIRInfo::recording()
+{
+    void* doc = nullptr;
+    if (m_recording == nullptr && reelplay_init(m_recording) && reelplay_get_ir_data(m_recording, doc)) {
         thermframe_enable_image_process(doc, false);
     }
+    return m_recording;
 }
 
 ModelIRInfo::~ModelIRInfo()
@@ -228,7 +239,7 @@ QJsonObject ModelIRInfo::get_ir_image_info(const QString& path)
         info.insert(key, QString());
     }
     void* doc = nullptr;
-    const bool ir = m_picture != nullptr && picfold_load_file_w(m_picture, path.toStdWString(), true) &&
+    const bool ir = picture() != nullptr && picfold_load_file_w(m_picture, path.toStdWString(), true) &&
                     picfold_get_ir_data(m_picture, doc);
     info.insert("nFileType", ir ? 1 : 0);
     if (ir) {
@@ -259,7 +270,7 @@ QJsonObject ModelIRInfo::get_ir_video_info(const QString& path)
                             "strSettingChangeTime"}) {
         info.insert(key, QString());
     }
-    const bool loaded = m_recording != nullptr && reelplay_load_file_w(m_recording, path.toStdWString());
+    const bool loaded = recording() != nullptr && reelplay_load_file_w(m_recording, path.toStdWString());
     info.insert("nFileType", loaded ? 2 : -1);
     if (loaded) {
         for (uint32_t frame = 0; frame < 3; ++frame) {

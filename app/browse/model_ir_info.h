@@ -61,6 +61,10 @@ signals:
 private:
     void add_file_fields(const QString& path, QJsonObject& info) const;
     void add_frame_fields(void* doc, QJsonObject& info) const;
+    // The picture and recording the file questions read, made at the first
+    // question; null when they cannot be made.
+    void* picture();
+    void* recording();
 
     void* m_picture = nullptr;
     void* m_recording = nullptr;

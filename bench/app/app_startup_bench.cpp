@@ -2,8 +2,15 @@
 // beside a minimal Qt Quick program that shows one empty window. Both are this
 // same executable started again as a child, so they are built the same way;
 // each repetition is one fresh process from its start to its first frame.
+// Last, the whole program's peak memory with one picture opened (without
+// enhancement) and shown, as the open dialog opens it.
+#include "program_child.h"
 #include "shell/app_shell.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -14,13 +21,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 const char kChildFlag[] = "--startup-child=";
+const char kPictureFlag[] = "--picture-open-child";
 std::string g_self;
 
 // Ends the child at the first frame its window shows; gives up after a minute.
@@ -53,15 +64,68 @@ int child_main(int argc, char** argv, const std::string& kind)
     return run_until_first_frame(app, shell.main_window());
 }
 
-void start_child(benchmark::State& state, const char* kind)
+// Beside this program, as the build writes it.
+QString sample_path()
 {
-    QTemporaryDir home;
+    return QFileInfo(QString::fromLocal8Bit(g_self.c_str())).dir().filePath(QStringLiteral("samples/sample.jpg"));
+}
+
+// The program as main.cpp starts it, with the sample picture opened through
+// the main window once it shows; at the first frame after the picture's, it
+// writes its peak resident kB on its standard output.
+int picture_child_main(int argc, char** argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL, true);
+    QApplication app(argc, argv);
+    AppShell shell;
+    shell.load_main_window();
+    QQuickWindow* window = shell.main_window();
+    QObject* client = window != nullptr ? bench::find_in(window, QStringLiteral("wnd_client")) : nullptr;
+    if (client == nullptr) {
+        return 2;
+    }
+    int frames = 0;
+    bool opened = false;
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &app,
+        [&] {
+            if (++frames == 1) {
+                QVariant ok;
+                opened = QMetaObject::invokeMethod(client, "open_picture", Q_RETURN_ARG(QVariant, ok),
+                                                   Q_ARG(QVariant, sample_path())) &&
+                         ok.toBool();
+                if (!opened) {
+                    QCoreApplication::exit(4);
+                }
+                window->update();
+            } else if (opened && frames == 2) {
+                std::printf("%.0f\n", bench::peak_resident_kb());
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            }
+        },
+        Qt::QueuedConnection);
+    QTimer::singleShot(60000, &app, [] { QCoreApplication::exit(3); });
+    return app.exec();
+}
+
+QProcessEnvironment child_environment(const QTemporaryDir& home)
+{
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("*.debug=false;*.info=false"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.path());
+    environment.insert(QStringLiteral("PYRAVUE_NO_DISCOVERY_BROADCAST"), QStringLiteral("1"));
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"}) {
+        environment.insert(QString::fromLatin1(name), home.path());
+    }
+    return environment;
+}
+
+void start_child(benchmark::State& state, const char* kind)
+{
+    QTemporaryDir home;
+    const QProcessEnvironment environment = child_environment(home);
     for (auto _ : state) {
         QProcess child;
         child.setProcessEnvironment(environment);
@@ -88,17 +152,55 @@ void BM_StartMainWindow(benchmark::State& state)
     start_child(state, "pyravue");
 }
 
+// The program's peak resident memory with one picture shown, one fresh
+// process with a fresh home per run: MB of 10^6 bytes and MiB, the median
+// of three.
+void BM_row_picture_open_memory(benchmark::State& state)
+{
+    if (!QFile::exists(sample_path())) {
+        state.SkipWithError("no samples/sample.jpg beside the benchmark (tools/make-samples)");
+        return;
+    }
+    std::vector<double> peaks;
+    for (auto _ : state) {
+        for (int run = 0; run < 3; ++run) {
+            QTemporaryDir home;
+            QProcess child;
+            child.setProcessEnvironment(child_environment(home));
+            child.setStandardErrorFile(QProcess::nullDevice());
+            child.start(QString::fromStdString(g_self), {QString::fromLatin1(kPictureFlag)});
+            const bool finished = child.waitForFinished(120000);
+            bool number = false;
+            const double kb = child.readAllStandardOutput().trimmed().toDouble(&number);
+            if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !number) {
+                state.SkipWithError("the child did not show the picture");
+                return;
+            }
+            peaks.push_back(kb);
+        }
+    }
+    std::sort(peaks.begin(), peaks.end());
+    const double kb = peaks[peaks.size() / 2];
+    state.counters["peak_MB"] = kb * 1024.0 / 1e6;
+    state.counters["peak_MiB"] = kb / 1024.0;
+}
+
 // One process per repetition; the median of ten is the figure.
 BENCHMARK(BM_StartMinimalQuickWindow)->UseManualTime()->Iterations(1)->Repetitions(10)
     ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartMainWindow)->UseManualTime()->Iterations(1)->Repetitions(10)
     ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_row_picture_open_memory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], kPictureFlag) == 0) {
+            g_self = argv[0];
+            return picture_child_main(argc, argv);
+        }
         if (std::strncmp(argv[i], kChildFlag, std::strlen(kChildFlag)) == 0) {
             return child_main(argc, argv, argv[i] + std::strlen(kChildFlag));
         }

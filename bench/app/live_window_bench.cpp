@@ -8,6 +8,7 @@
 // software scene graph; under Xvfb (QT_QPA_PLATFORM=xcb) the program
 // chooses its renderer as it does on a machine without a GPU.
 #include "camera_process.h"
+#include "program_child.h"
 #include "road_window.h"
 #include "test_camera.h"
 #include "shell/app_shell.h"
@@ -46,19 +47,7 @@ double process_cpu_seconds()
 // The process's peak resident memory in MB (VmHWM).
 double peak_memory_mb()
 {
-    FILE* file = std::fopen("/proc/self/status", "r");
-    if (file == nullptr) {
-        return -1;
-    }
-    char line[256];
-    double kb = -1;
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-        if (std::strncmp(line, "VmHWM:", 6) == 0) {
-            kb = std::strtod(line + 6, nullptr);
-        }
-    }
-    std::fclose(file);
-    return kb / 1024.0;
+    return bench::peak_resident_kb() / 1024.0;
 }
 
 void BM_row_live_window(benchmark::State& state)

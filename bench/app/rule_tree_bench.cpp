@@ -13,6 +13,7 @@
 #include "rules/sql_connection_pool.h"
 #include "shell/app_shell.h"
 
+#include "program_child.h"
 #include "side_by_side.h"
 
 #include <QCoreApplication>
@@ -327,26 +328,6 @@ bool run_child(const QString& home, const QStringList& arguments, int count, std
     return true;
 }
 
-// An object of the window by name: below the window, or below an item that
-// a Repeater or Loader made; null when there is none.
-QObject* find_in(QQuickWindow* window, const QString& name)
-{
-    if (QObject* found = window->findChild<QObject*>(name)) {
-        return found;
-    }
-    QList<QQuickItem*> pending{window->contentItem()};
-    while (!pending.isEmpty()) {
-        QQuickItem* item = pending.takeFirst();
-        if (item->objectName() == name) {
-            return item;
-        }
-        if (QObject* found = item->findChild<QObject*>(name)) {
-            return found;
-        }
-        pending.append(item->childItems());
-    }
-    return nullptr;
-}
 
 // The child that imports the package through the rule page's import
 // window, as a user who chose it in the file dialog; it writes the longest
@@ -360,8 +341,8 @@ int import_child_main(int argc, char** argv, const QString& package)
     AppShell shell;
     shell.load_main_window();
     QQuickWindow* window = shell.main_window();
-    QObject* importer = window != nullptr ? find_in(window, QStringLiteral("wnd_import_rule")) : nullptr;
-    QObject* log = window != nullptr ? find_in(window, QStringLiteral("import_log")) : nullptr;
+    QObject* importer = window != nullptr ? bench::find_in(window, QStringLiteral("wnd_import_rule")) : nullptr;
+    QObject* log = window != nullptr ? bench::find_in(window, QStringLiteral("import_log")) : nullptr;
     if (importer == nullptr || log == nullptr) {
         return 2;
     }

@@ -4,7 +4,6 @@
 
 #include "basekit.h"
 
-#include <zlib.h>
 
 #include <cerrno>
 #include <cmath>
@@ -168,18 +167,6 @@ std::string utf8_of_wide(const wchar_t* text)
         }
     }
     return out;
-}
-
-uint32_t crc32_of(const uint8_t* data, std::size_t size)
-{
-    uLong crc = ::crc32(0L, Z_NULL, 0);
-    while (size > 0) {
-        uInt chunk = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
-        crc = ::crc32(crc, data, chunk);
-        data += chunk;
-        size -= chunk;
-    }
-    return static_cast<uint32_t>(crc);
 }
 
 void write_plane(std::vector<uint8_t>* out, const Plane& plane)

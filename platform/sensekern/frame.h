@@ -2,6 +2,7 @@
 #pragma once
 
 #include "byte_io.h"
+#include "file_crc.h"
 #include "framekit.h"
 #include "logline.h"
 #include "sensekern.h"
@@ -346,7 +347,6 @@ int create_temp_beside(const std::string& path, std::string* target, std::string
 bool write_file_atomic(const std::string& path, const std::vector<uint8_t>& head,
                        const std::vector<uint8_t>& tail, const char* function);
 std::string utf8_of_wide(const wchar_t* text);
-uint32_t crc32_of(const uint8_t* data, std::size_t size);
 
 // --- planes (shared by the picture and recording formats)
 // Byte type (0 raw, 1 high/low), u32 length, the bytes.
