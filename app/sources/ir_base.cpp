@@ -108,20 +108,18 @@ bool IRBase::save_clipboard_png(const QString& path)
 
 namespace {
 
+// The picture is drawn straight into the image the screen shows.
 bool render_into(void* painter, QImage& image)
 {
-    if (painter == nullptr || !markpen_update(painter, true, true)) {
-        return false;
-    }
     unsigned int length = 0;
-    if (!markpen_get_bits(painter, nullptr, length) || length == 0) {
+    if (painter == nullptr || !markpen_update_into(painter, true, nullptr, length) || length == 0) {
         return false;
     }
     if (static_cast<qint64>(image.sizeInBytes()) < static_cast<qint64>(length)) {
         qCDebug(lc_source) << "Err: ir wnd size ( m_image_ir.byteCount() < dw_len_bits ) ";
         return false;
     }
-    return markpen_get_bits(painter, image.bits(), length);
+    return markpen_update_into(painter, true, image.bits(), length);
 }
 
 }  // namespace
