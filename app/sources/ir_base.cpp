@@ -142,16 +142,19 @@ bool IRBase::render_shown(QImage& shown)
         }
     }
     void* paint = get_ir_paint();
+    const QSize corner = frame_info_corner();
     if (paint != nullptr) {
-        const QSize corner = frame_info_corner();
         markpen_set_corner_clear(paint, static_cast<uint16_t>(corner.width()), static_cast<uint16_t>(corner.height()));
     }
     if (!render_into(paint, m_image_ir)) {
         return false;
     }
-    QPainter painter(&m_image_ir);
-    draw_frame_info(&painter);
-    painter.end();
+    // A source that writes no frame information opens no painter per frame.
+    if (!corner.isEmpty()) {
+        QPainter painter(&m_image_ir);
+        draw_frame_info(&painter);
+        painter.end();
+    }
     shown = m_image_ir;
     return true;
 }
