@@ -92,6 +92,11 @@ VY_API bool markpen_get_zoom_factor(void* handle, ImageZoomFactor& zoom);
 VY_API bool markpen_update(void* handle, bool reload, bool unused);
 // The window picture: width x height x 4 bytes.
 VY_API bool markpen_get_bits(void* handle, unsigned char* buffer, unsigned int& length);
+// markpen_update drawn straight into the caller's window picture (RGB32,
+// rows of width x 4 bytes), the same bytes markpen_get_bits would give
+// after it, with no copy between. length: capacity on entry, bytes needed
+// on return; a null buffer only asks for the length.
+VY_API bool markpen_update_into(void* handle, bool reload, unsigned char* buffer, unsigned int& length);
 // The image-size picture in display orientation with the analysis objects,
 // labels, extremes and marks (no palette bar, logo or panel).
 VY_API bool markpen_get_org_bits(void* handle, unsigned char* buffer, unsigned int& length);

@@ -145,6 +145,10 @@ typedef void (*NvsFrameCallback)(const void* data, int32_t length, void* user);
 typedef void (*NvsTypedFrameCallback)(int32_t frame_type, const void* data, int32_t length, void* user);
 // byte_length is the number of bytes of floats written (4 per value).
 typedef void (*NvsTemperatureFrameCallback)(float* temperatures, int32_t byte_length, void* user);
+// The same frame as the camera sent it: `count` 16-bit wire values (tenths
+// of a degree above -300, as the temperature callback gets them), the most
+// significant byte first when big_endian, at any alignment.
+typedef void (*NvsWireFrameCallback)(const uint8_t* values, int32_t count, bool big_endian, void* user);
 typedef void (*NvsPresetChangedCallback)(uint8_t value, uint16_t first, uint16_t second, void* user);
 typedef void (*NvsImagingInfoCallback)(uint32_t mode, float first, float second, void* user);
 typedef void (*NvsSensorDataCallback)(const NvsSensorData* data, void* user);
@@ -170,6 +174,9 @@ VY_API bool vy_nvs_set_cb_one_frame_received(void* handle, NvsFrameCallback fn, 
 VY_API bool vy_nvs_set_cb_one_frame_received_with_type(void* handle, NvsTypedFrameCallback fn, void* user);
 VY_API bool vy_nvs_set_cb_one_temperature_frame_received(void* handle, NvsTemperatureFrameCallback fn,
                                                          void* user);
+// Beside or instead of the temperature callback; without that one no frame
+// is turned into floats.
+VY_API bool vy_nvs_set_cb_one_wire_frame_received(void* handle, NvsWireFrameCallback fn, void* user);
 VY_API bool vy_nvs_set_cb_preset_changed(void* handle, NvsPresetChangedCallback fn, void* user);
 VY_API bool vy_nvs_set_imaging_info_received(void* handle, NvsImagingInfoCallback fn, void* user);
 // Every sensor-data package whose eight values are all finite numbers.

@@ -108,20 +108,18 @@ bool IRBase::save_clipboard_png(const QString& path)
 
 namespace {
 
+// The picture is drawn straight into the image the screen shows.
 bool render_into(void* painter, QImage& image)
 {
-    if (painter == nullptr || !markpen_update(painter, true, true)) {
-        return false;
-    }
     unsigned int length = 0;
-    if (!markpen_get_bits(painter, nullptr, length) || length == 0) {
+    if (painter == nullptr || !markpen_update_into(painter, true, nullptr, length) || length == 0) {
         return false;
     }
     if (static_cast<qint64>(image.sizeInBytes()) < static_cast<qint64>(length)) {
         qCDebug(lc_source) << "Err: ir wnd size ( m_image_ir.byteCount() < dw_len_bits ) ";
         return false;
     }
-    return markpen_get_bits(painter, image.bits(), length);
+    return markpen_update_into(painter, true, image.bits(), length);
 }
 
 }  // namespace
@@ -144,16 +142,19 @@ bool IRBase::render_shown(QImage& shown)
         }
     }
     void* paint = get_ir_paint();
+    const QSize corner = frame_info_corner();
     if (paint != nullptr) {
-        const QSize corner = frame_info_corner();
         markpen_set_corner_clear(paint, static_cast<uint16_t>(corner.width()), static_cast<uint16_t>(corner.height()));
     }
     if (!render_into(paint, m_image_ir)) {
         return false;
     }
-    QPainter painter(&m_image_ir);
-    draw_frame_info(&painter);
-    painter.end();
+    // A source that writes no frame information opens no painter per frame.
+    if (!corner.isEmpty()) {
+        QPainter painter(&m_image_ir);
+        draw_frame_info(&painter);
+        painter.end();
+    }
     shown = m_image_ir;
     return true;
 }

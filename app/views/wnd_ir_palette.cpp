@@ -75,6 +75,31 @@ QFont fitted_font(QFont font, const QString& text, int width)
     return font;
 }
 
+const QString& BoxText::temperature(float value, double low, double high)
+{
+    const bool same_value = value == m_value || (std::isnan(value) && std::isnan(m_value));
+    if (!m_has_text || !same_value || low != m_low || high != m_high) {
+        m_text = temp_text(value, low, high);
+        m_value = value;
+        m_low = low;
+        m_high = high;
+        m_has_text = true;
+    }
+    return m_text;
+}
+
+const QFont& BoxText::fitted(const QFont& font, const QString& text, int width)
+{
+    if (!m_has_font || width != m_width || text != m_fitted_text || font != m_base) {
+        m_font = fitted_font(font, text, width);
+        m_base = font;
+        m_fitted_text = text;
+        m_width = width;
+        m_has_font = true;
+    }
+    return m_font;
+}
+
 }  // namespace palette_bar
 
 WndIRPalette::WndIRPalette(QQuickItem* parent) : QQuickPaintedItem(parent)
@@ -111,7 +136,8 @@ void WndIRPalette::repaint_picture() const
 void WndIRPalette::load_image(int palette)
 {
     const QString path = m_images.value(palette);
-    if (path.isEmpty()) return;
+    // The strip is decoded once per palette, not at every frame.
+    if (path.isEmpty() || (palette == m_pi && !m_image.isNull())) return;
     m_pi = palette;
     if (!m_image.load(path, "PNG")) {
         qCWarning(lc_palette_bar) << "palette strip missing:" << path;
@@ -456,18 +482,18 @@ void WndIRPalette::paint(QPainter* painter)
     QFont font = p.font();
     font.setPixelSize(12);
     p.setFont(font);
-    auto box = [&](const QRect& rect, const QString& text) {
+    auto box = [&](const QRect& rect, palette_bar::BoxText& made, const QString& text) {
         p.fillRect(rect, kDark);
         p.setPen(kDark);
         p.drawRect(rect.adjusted(0, 0, -1, -1));
         p.setPen(kText);
-        p.setFont(palette_bar::fitted_font(font, text, rect.width() - 2));
+        p.setFont(made.fitted(font, text, rect.width() - 2));
         p.drawText(rect, Qt::AlignCenter, text);
         p.setFont(font);
     };
     double low = 1.0, high = 0.0;
     if (m_ir_wnd != nullptr && m_ir_wnd->source() != nullptr) m_ir_wnd->source()->measuring_range(low, high);
-    box(QRect(0, 0, w, kBox), palette_bar::temp_text(m_level_span_temp, low, high));
+    box(QRect(0, 0, w, kBox), m_boxes[0], m_boxes[0].temperature(m_level_span_temp, low, high));
     if (length > 0) {
         p.fillRect(QRect(0, kStripTop, w, length), kDark);
         if (m_auto_range || std::isnan(m_low_pos) || std::isnan(m_high_pos)) {
@@ -490,13 +516,13 @@ void WndIRPalette::paint(QPainter* painter)
         }
     }
     const int low_top = kStripTop + std::max(0, length) + 2;
-    box(QRect(0, low_top, w, kBox), palette_bar::temp_text(m_level_temp, low, high));
+    box(QRect(0, low_top, w, kBox), m_boxes[1], m_boxes[1].temperature(m_level_temp, low, high));
     // The bottom box names the imaging the picture has; pressed, it ranges
     // the picture automatically.
     const QString auto_text = m_ana != nullptr && !m_ana_alias.isEmpty() ? m_ana_alias
                               : m_auto_range                             ? tr("Auto")
                                                                          : tr("手动");
-    box(QRect(0, h - kBox, w, kBox), auto_text);
+    box(QRect(0, h - kBox, w, kBox), m_boxes[2], auto_text);
     p.setPen(kDark);
     p.drawLine(w - 1, 0, w - 1, h);
 }

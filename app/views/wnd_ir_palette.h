@@ -33,6 +33,26 @@ QString temp_text(float value, double low = 1.0, double high = 0.0);
 // `font` made smaller, down to 8 pixels, until `text` fits in `width`
 // pixels (a beyond-the-range text is wider than the bar).
 QFont fitted_font(QFont font, const QString& text, int width);
+
+// One box's text and the font it fits in, made again only when what they
+// are made of changed: the bar repaints at every frame of a camera.
+class BoxText {
+public:
+    const QString& temperature(float value, double low, double high);
+    const QFont& fitted(const QFont& font, const QString& text, int width);
+
+private:
+    bool m_has_text = false;
+    float m_value = 0.0f;
+    double m_low = 0.0;
+    double m_high = 0.0;
+    QString m_text;
+    bool m_has_font = false;
+    QFont m_base;
+    QString m_fitted_text;
+    int m_width = 0;
+    QFont m_font;
+};
 }  // namespace palette_bar
 
 class WndIRPalette : public QQuickPaintedItem {
@@ -126,4 +146,6 @@ private:
     bool m_dragging = false;
     bool m_auto_range = true;
     int m_drag_part = kPartNone;
+    // The high, low and bottom boxes.
+    palette_bar::BoxText m_boxes[3];
 };

@@ -7,7 +7,7 @@
 // its own, so CPU is the time per frame of the receiving process alone;
 // path_cpu_ms_per_frame is what the path adds to receiving. The painting
 // thread's share is split by step (capture_, colour_ for the update with
-// its filter and colours, copy_ for the picture's copy out, each _cpu_ms);
+// its filter and colours drawn straight into the picture, each _cpu_ms);
 // receive_cpu_ms is the rest of the process: the link, the conversion to AD
 // values and the hand-over to the painting thread.
 #include "camera_process.h"
@@ -62,7 +62,6 @@ double thread_cpu_ms()
 struct Steps {
     double capture = 0;
     double colour = 0;
-    double copy = 0;
 };
 
 // Frames counted as they arrive, by a stream's callback.
@@ -152,13 +151,10 @@ double painted_path(const std::string& address, bool* ok, double* faults, Steps*
         const double t0 = thread_cpu_ms();
         *ok = wirereel_capture_one_frame(reel) && thermframe_get_max_temp(doc, x, y, ad, hottest);
         const double t1 = thread_cpu_ms();
-        *ok = *ok && markpen_update(pen, true, true);
-        const double t2 = thread_cpu_ms();
-        *ok = *ok && markpen_get_bits(pen, picture.data(), length);
+        *ok = *ok && markpen_update_into(pen, true, picture.data(), length);
         if (measured) {
             steps->capture += t1 - t0;
-            steps->colour += t2 - t1;
-            steps->copy += thread_cpu_ms() - t2;
+            steps->colour += thread_cpu_ms() - t1;
         }
         if (++painted == kWarmFrames) {
             start = process_cpu_ms();
@@ -202,8 +198,7 @@ void BM_row_camera_path(benchmark::State& state)
     state.counters["faults_per_frame"] = faults;
     state.counters["capture_cpu_ms"] = steps.capture / kFrames;
     state.counters["colour_cpu_ms"] = steps.colour / kFrames;
-    state.counters["copy_cpu_ms"] = steps.copy / kFrames;
-    state.counters["receive_cpu_ms"] = path - (steps.capture + steps.colour + steps.copy) / kFrames;
+    state.counters["receive_cpu_ms"] = path - (steps.capture + steps.colour) / kFrames;
     state.SetLabel("640x512 at 25 fps, enhancement on, beside a bare link; camera in its own process");
 }
 

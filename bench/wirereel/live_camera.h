@@ -156,7 +156,7 @@ inline void receive_on_two_bare_links(benchmark::State& state, int frames)
 }
 
 // The camera window's road: the frame callback only notes the frame and wakes
-// the painting thread, which captures, paints and copies the picture.
+// the painting thread, which captures and paints the picture.
 struct Painter {
     std::mutex mutex;
     std::condition_variable changed;
@@ -180,8 +180,8 @@ struct Painter {
     }
 };
 
-// The bare wirereel road: capture, painter update and copy of the picture on
-// a thread woken by the frame callback, for frames frames.
+// The bare wirereel road: capture and painter update into the picture on a
+// thread woken by the frame callback, for frames frames.
 inline void painted_frames_through_wirereel(benchmark::State& state, int frames)
 {
     camsim::CameraSim camera;
@@ -220,8 +220,7 @@ inline void painted_frames_through_wirereel(benchmark::State& state, int frames)
                 spot = painter.spot;
             }
             unsigned int length = static_cast<unsigned int>(picture.size());
-            if (!wirereel_capture_one_frame(reel) || !markpen_update(pen, true, false) ||
-                !markpen_get_bits(pen, picture.data(), length)) {
+            if (!wirereel_capture_one_frame(reel) || !markpen_update_into(pen, true, picture.data(), length)) {
                 state.SkipWithError("painting failed");
                 break;
             }

@@ -201,6 +201,18 @@ bool markpen_update(void* handle, bool reload, bool /*unused*/)
     return true;
 }
 
+bool markpen_update_into(void* handle, bool reload, unsigned char* buffer, unsigned int& length)
+{
+    PaintHandle* paint = checked(handle, "markpen_update_into");
+    if (paint == nullptr) {
+        return false;
+    }
+    if (buffer != nullptr) {
+        paint->renderer.set_overlay(paint->editor.in_progress_ana());
+    }
+    return paint->renderer.render_into(buffer, length, reload, paint->show_analyses);
+}
+
 bool markpen_get_bits(void* handle, unsigned char* buffer, unsigned int& length)
 {
     PaintHandle* paint = checked(handle, "markpen_get_bits");

@@ -270,6 +270,10 @@ bool PaintRenderer::render_all(bool scale)
     if (!guard) {
         return false;
     }
+    if (window_behind_) {
+        compose(window_, window_blank_);
+        window_behind_ = false;
+    }
     settle(window_, window_blank_);
     draw_shapes(window_, scale);
     draw_texts(window_, scale);

@@ -21,6 +21,12 @@ bool quarter_turn(int rotation)
     return rotation == ROTATION_90 || rotation == ROTATION_270;
 }
 
+// Shown as the frame's picture lies, only scaled.
+bool unturned(int rotation)
+{
+    return !quarter_turn(rotation) && rotation != ROTATION_180 && rotation != ROTATION_180_ALT;
+}
+
 struct StockBlock {
     void* pixels;
     size_t bytes;
@@ -105,6 +111,7 @@ PaintRenderer::~PaintRenderer() = default;
 
 const QImage& PaintRenderer::window_picture()
 {
+    catch_up_window();
     settle(window_, window_blank_);
     return window_;
 }
@@ -196,6 +203,7 @@ bool PaintRenderer::set_window_size(uint16_t width, uint16_t height)
     }
     window_ = window;
     window_blank_ = true;
+    window_behind_ = false;
     recompute_scale();
     publish_geometry();
     return true;
@@ -216,6 +224,7 @@ bool PaintRenderer::set_rotation(int angle)
         if (!window_.isNull()) {
             window_ = new_picture(window_.height(), window_.width());
             window_blank_ = true;
+            window_behind_ = false;
         }
         if (!source_.isNull()) {
             output_ = quarter_turn(angle) ? new_picture(source_.height(), source_.width())
@@ -264,6 +273,77 @@ bool PaintRenderer::refresh(bool reload)
     }
     compose(window_, window_blank_);
     window_overlays_ = false;
+    window_behind_ = false;
+    return true;
+}
+
+bool PaintRenderer::render_into(uint8_t* buffer, uint32_t& length, bool reload, bool overlays)
+{
+    VyLockGuard guard(lock_);
+    if (!guard || window_.isNull()) {
+        return false;
+    }
+    const uint32_t needed = byte_count(window_);
+    if (buffer == nullptr || length < needed) {
+        if (buffer != nullptr) {
+            MARKPEN_LOG(4, "PaintRenderer::render_into", "buffer of %u bytes, %u needed", length, needed);
+        }
+        length = needed;
+        return buffer == nullptr;
+    }
+    length = needed;
+    QImage target(buffer, window_.width(), window_.height(), window_.bytesPerLine(), QImage::Format_RGB32);
+    bool blank = true;
+    if (reload || frame_bits_length_ == 0) {
+        if (load_frame_pixels_into(target)) {
+            drawn_.clear();
+            blank = false;
+        } else {
+            load_frame_pixels();
+        }
+    }
+    if (blank) {
+        compose(target, blank);
+        settle(target, blank);
+    }
+    if (overlays) {
+        draw_shapes(target, true);
+        draw_texts(target, true);
+    }
+    window_overlays_ = overlays;
+    window_behind_ = true;
+    return true;
+}
+
+void PaintRenderer::catch_up_window()
+{
+    if (!window_behind_) {
+        return;
+    }
+    window_behind_ = false;
+    compose(window_, window_blank_);
+    if (window_overlays_) {
+        settle(window_, window_blank_);
+        draw_shapes(window_, true);
+        draw_texts(window_, true);
+    }
+}
+
+bool PaintRenderer::load_frame_pixels_into(QImage& target)
+{
+    if (!frame_ || source_.isNull() || target.size() != source_.size() || !unturned(rotation_.load())) {
+        return false;
+    }
+    uint32_t length = 0;
+    if (!frame_->get_bits(nullptr, length) || length != byte_count(target)) {
+        return false;
+    }
+    uint32_t got = length;
+    if (!frame_->get_bits(target.bits(), got) || got != length) {
+        return false;
+    }
+    frame_bits_length_ = got;
+    source_behind_ = true;
     return true;
 }
 
@@ -272,6 +352,7 @@ void PaintRenderer::load_frame_pixels()
     if (!frame_) {
         return;
     }
+    source_behind_ = false;
     uint32_t length = 0;
     if (!frame_->get_bits(nullptr, length) || length == 0) {
         return;
@@ -325,10 +406,12 @@ void PaintRenderer::compose(QImage& target, bool& blank)
     if (target.isNull() || source_.isNull()) {
         return;
     }
+    if (source_behind_) {
+        load_frame_pixels();
+    }
     settle(source_, source_blank_);
     const int turn = rotation_.load();
-    if (turn != ROTATION_90 && turn != ROTATION_270 && turn != ROTATION_180 && turn != ROTATION_180_ALT &&
-        draw_scaled(source_, target)) {
+    if (unturned(turn) && draw_scaled(source_, target)) {
         blank = false;
         return;
     }
@@ -367,6 +450,9 @@ bool PaintRenderer::get_bits(uint8_t* buffer, uint32_t& length)
     VyLockGuard guard(lock_);
     if (!guard || window_.isNull()) {
         return false;
+    }
+    if (buffer != nullptr) {
+        catch_up_window();
     }
     settle(window_, window_blank_);
     return copy_out(window_, buffer, length, "PaintRenderer::get_bits");

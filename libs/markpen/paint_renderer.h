@@ -83,6 +83,11 @@ public:
     bool refresh(bool reload);
     bool render_all(bool scale);
 
+    // refresh and, with overlays, render_all, drawn into the caller's
+    // picture of the window's size instead of the window picture; the frame's
+    // pixels go straight into it where it shows them unturned at their size.
+    // The renderer's own pictures catch up when they are next read.
+    bool render_into(uint8_t* buffer, uint32_t& length, bool reload, bool overlays);
     // length: capacity on entry, bytes needed on return; too small: false.
     bool get_bits(uint8_t* buffer, uint32_t& length);
     bool get_output_bits(uint8_t* buffer, uint32_t& length);
@@ -128,6 +133,11 @@ private:
     void recompute_scale();
     void publish_geometry();
     void load_frame_pixels();
+    // The frame's pixels straight into a target of the picture's size and
+    // orientation; false (target partly written) when they do not fill it.
+    bool load_frame_pixels_into(QImage& target);
+    // Draws the window picture again after render_into drew elsewhere.
+    void catch_up_window();
     std::string to_view(const std::string& text, bool scale) const;
     struct CursorView {
         int32_t cx = 0, cy = 0;
@@ -197,6 +207,10 @@ private:
     bool output_blank_ = false;
     // The window picture carries the overlays of its last render_all.
     bool window_overlays_ = false;
+    // The last frame went past the source picture, or the last drawing past
+    // the window picture (render_into): each is drawn again when read.
+    bool source_behind_ = false;
+    bool window_behind_ = false;
     std::vector<uint8_t> frame_bits_;
     uint32_t frame_bits_length_ = 0;
     std::string overlay_ana_;

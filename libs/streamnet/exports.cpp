@@ -140,6 +140,11 @@ bool vy_nvs_set_cb_one_temperature_frame_received(void* handle, NvsTemperatureFr
     return register_ir_callback(handle, __func__, fn, user, &NetVideoStreamIR::temperature_callback);
 }
 
+bool vy_nvs_set_cb_one_wire_frame_received(void* handle, NvsWireFrameCallback fn, void* user)
+{
+    return register_ir_callback(handle, __func__, fn, user, &NetVideoStreamIR::wire_frame_callback);
+}
+
 bool vy_nvs_set_imaging_info_received(void* handle, NvsImagingInfoCallback fn, void* user)
 {
     return register_ir_callback(handle, __func__, fn, user, &NetVideoStreamIR::imaging_info_callback);

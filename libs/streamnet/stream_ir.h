@@ -75,6 +75,7 @@ public:
     bool download_machine_record_file(const char* remote_name, const char* local_path);
 
     CallbackSlot<NvsTemperatureFrameCallback> temperature_callback;
+    CallbackSlot<NvsWireFrameCallback> wire_frame_callback;
     CallbackSlot<NvsRuleTemperatureCallback> rule_temperature_callback;
     CallbackSlot<NvsRuleAlarmCallback> rule_alarm_callback;
     CallbackSlot<NvsRuleDiffAlarmCallback> rule_diff_alarm_callback;

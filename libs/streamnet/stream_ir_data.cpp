@@ -89,11 +89,15 @@ bool NetVideoStreamIR::on_temperature_frame(LinkState& link, const PacketView& p
         SN_ERROR("temperature frame of %zu values is above %zu", count, kMaxTemperatureValues);
         return false;
     }
+    const bool big_endian = temperatures_big_endian();
+    wire_frame_callback.call(packet.payload, static_cast<int32_t>(count), big_endian);
+    if (temperature_callback.get().first == nullptr) {
+        return true;
+    }
     if (link.temperatures.size() != count) {
         link.temperatures.assign(count, 0.0f);
     }
-    convert_temperature_frame(packet.payload, packet.payload_length, temperatures_big_endian(),
-                              link.temperatures.data());
+    convert_temperature_frame(packet.payload, packet.payload_length, big_endian, link.temperatures.data());
     // The byte length of what was written: an odd last payload byte is no value.
     temperature_callback.call(link.temperatures.data(), static_cast<int32_t>(count * sizeof(float)));
     return true;

@@ -21,43 +21,39 @@ constexpr std::size_t kWireValues = 65536;
 // gather of the last 16-bit entry stays inside it.
 constexpr std::size_t kTableEntries = kWireValues + 1;
 
-// The vector conversions below take wire_value_of's steps lane by lane: the
-// same three roundings (the file is built without fused multiply-add), the
-// same clamps, truncation. Each converts from `from` on and returns where it
-// stopped: at the tail shorter than its vector.
+// Wire value i from its two bytes in the camera's order.
+template <bool kBigEndian>
+inline unsigned wire_at(const uint8_t* wire, std::size_t i)
+{
+    return kBigEndian ? static_cast<unsigned>(wire[2 * i]) << 8 | wire[2 * i + 1]
+                      : static_cast<unsigned>(wire[2 * i + 1]) << 8 | wire[2 * i];
+}
+
 #if defined(__x86_64__)
 // GCC 12 warns about the intrinsics' own undefined registers.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i wire_values_avx512(const float* t)
-{
-    const __m512 offset = _mm512_set1_ps(300.0f), scale = _mm512_set1_ps(10.0f), half = _mm512_set1_ps(0.5f);
-    const __m512 wire = _mm512_add_ps(_mm512_mul_ps(_mm512_add_ps(_mm512_loadu_ps(t), offset), scale), half);
-    // Below 1 and NaN give 0.
-    const __m512i value = _mm512_maskz_cvttps_epi32(_mm512_cmp_ps_mask(wire, _mm512_set1_ps(1.0f), _CMP_GE_OQ), wire);
-    return _mm512_mask_mov_epi32(value, _mm512_cmp_ps_mask(wire, _mm512_set1_ps(65535.0f), _CMP_GE_OQ),
-                                 _mm512_set1_epi32(65535));
-}
-
 // 32 values a step. A camera's neighbouring pixels lie within a few degrees
 // of each other, so the wire values of a step mostly fall in a window of 64
 // table entries around the first one's: one permutation of two registers
 // looks them all up. A step beyond its window gathers its entries.
-__attribute__((target("avx512f,avx512bw"))) std::size_t convert_avx512(const float* temperatures, std::size_t from,
-                                                                      std::size_t count, const uint16_t* table,
+__attribute__((target("avx512f,avx512bw"))) std::size_t convert_avx512(const uint8_t* bytes, std::size_t count,
+                                                                      bool big_endian, const uint16_t* table,
                                                                       uint16_t* ad)
 {
     constexpr int kWindow = 64;
+    // Bytes 1, 0, 3, 2, ... 15, 14 of every lane.
+    const __m512i swap = _mm512_set4_epi32(0x0E0F0C0D, 0x0A0B0809, 0x06070405, 0x02030001);
     const __m512i low_words = _mm512_set1_epi32(0xFFFF);
     const int* words = reinterpret_cast<const int*>(table);
-    std::size_t i = from;
+    std::size_t i = 0;
     for (; i + 32 <= count; i += 32) {
-        const __m512i first = wire_values_avx512(temperatures + i);
-        const __m512i second = wire_values_avx512(temperatures + i + 16);
-        const __m512i wire = _mm512_inserti64x4(_mm512_castsi256_si512(_mm512_cvtepi32_epi16(first)),
-                                                _mm512_cvtepi32_epi16(second), 1);
-        const int lead = _mm_cvtsi128_si32(_mm512_castsi512_si128(first));
+        __m512i wire = _mm512_loadu_si512(bytes + 2 * i);
+        if (big_endian) {
+            wire = _mm512_shuffle_epi8(wire, swap);
+        }
+        const int lead = _mm_cvtsi128_si32(_mm512_castsi512_si128(wire)) & 0xFFFF;
         const int base = std::clamp(lead - kWindow / 2, 0, static_cast<int>(kWireValues) - kWindow);
         const __m512i offsets = _mm512_sub_epi16(wire, _mm512_set1_epi16(static_cast<int16_t>(base)));
         if (_mm512_cmpge_epu16_mask(offsets, _mm512_set1_epi16(kWindow)) == 0) {
@@ -67,6 +63,8 @@ __attribute__((target("avx512f,avx512bw"))) std::size_t convert_avx512(const flo
             continue;
         }
         // Each 32-bit gather takes an entry and the next; the low word is it.
+        const __m512i first = _mm512_cvtepu16_epi32(_mm512_castsi512_si256(wire));
+        const __m512i second = _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(wire, 1));
         const __m512i lower = _mm512_and_si512(_mm512_i32gather_epi32(first, words, 2), low_words);
         const __m512i upper = _mm512_and_si512(_mm512_i32gather_epi32(second, words, 2), low_words);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(ad + i), _mm512_cvtepi32_epi16(lower));
@@ -75,23 +73,21 @@ __attribute__((target("avx512f,avx512bw"))) std::size_t convert_avx512(const flo
     return i;
 }
 
-__attribute__((target("avx2"))) std::size_t convert_avx2(const float* temperatures, std::size_t from,
-                                                         std::size_t count, const uint16_t* table, uint16_t* ad)
+__attribute__((target("avx2"))) std::size_t convert_avx2(const uint8_t* bytes, std::size_t count, bool big_endian,
+                                                         const uint16_t* table, uint16_t* ad)
 {
-    const __m256 offset = _mm256_set1_ps(300.0f), scale = _mm256_set1_ps(10.0f), half = _mm256_set1_ps(0.5f);
-    const __m256 lowest = _mm256_set1_ps(1.0f), highest = _mm256_set1_ps(65535.0f);
-    const __m256i top = _mm256_set1_epi32(65535), low_words = _mm256_set1_epi32(0xFFFF);
+    const __m128i swap = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    const __m256i low_words = _mm256_set1_epi32(0xFFFF);
     const int* words = reinterpret_cast<const int*>(table);
-    std::size_t i = from;
+    std::size_t i = 0;
     for (; i + 8 <= count; i += 8) {
-        const __m256 wire =
-            _mm256_add_ps(_mm256_mul_ps(_mm256_add_ps(_mm256_loadu_ps(temperatures + i), offset), scale), half);
-        // Below 1 and NaN give 0.
-        __m256i value = _mm256_and_si256(_mm256_cvttps_epi32(wire),
-                                         _mm256_castps_si256(_mm256_cmp_ps(wire, lowest, _CMP_GE_OQ)));
-        value = _mm256_blendv_epi8(value, top, _mm256_castps_si256(_mm256_cmp_ps(wire, highest, _CMP_GE_OQ)));
+        __m128i wire = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 2 * i));
+        if (big_endian) {
+            wire = _mm_shuffle_epi8(wire, swap);
+        }
         // Each 32-bit gather takes an entry and the next; the low word is it.
-        const __m256i entry = _mm256_and_si256(_mm256_i32gather_epi32(words, value, 2), low_words);
+        const __m256i entry =
+            _mm256_and_si256(_mm256_i32gather_epi32(words, _mm256_cvtepu16_epi32(wire), 2), low_words);
         const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(entry, entry), 0x08);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(ad + i), _mm256_castsi256_si128(packed));
     }
@@ -103,16 +99,25 @@ __attribute__((target("avx2"))) std::size_t convert_avx2(const float* temperatur
 
 // The widest conversion the kernel path in force allows; the plain one
 // converts nothing.
-std::size_t convert_wide(const float* temperatures, std::size_t count, const uint16_t* table, uint16_t* ad)
+std::size_t convert_wide(const uint8_t* wire, std::size_t count, bool big_endian, const uint16_t* table,
+                         uint16_t* ad)
 {
 #if defined(__x86_64__)
     switch (vybase::kernel_path()) {
-    case vybase::KernelPath::avx512: return convert_avx512(temperatures, 0, count, table, ad);
-    case vybase::KernelPath::avx2: return convert_avx2(temperatures, 0, count, table, ad);
+    case vybase::KernelPath::avx512: return convert_avx512(wire, count, big_endian, table, ad);
+    case vybase::KernelPath::avx2: return convert_avx2(wire, count, big_endian, table, ad);
     default: break;
     }
 #endif
     return 0;
+}
+
+template <bool kBigEndian>
+void convert_plain(const uint8_t* wire, std::size_t from, std::size_t count, const uint16_t* table, uint16_t* ad)
+{
+    for (std::size_t i = from; i < count; ++i) {
+        ad[i] = table[wire_at<kBigEndian>(wire, i)];
+    }
 }
 
 }  // namespace
@@ -206,16 +211,18 @@ bool AdLookup::prepare(const std::string& calibration, Selection selection)
     return true;
 }
 
-void AdLookup::convert(const float* temperatures, std::size_t count, uint16_t* ad)
+void AdLookup::convert(const uint8_t* wire, std::size_t count, bool big_endian, uint16_t* ad)
 {
     if (table_.size() != kTableEntries) {
         // Not prepared: nothing to show but the coldest value.
         std::fill(ad, ad + count, uint16_t{0});
         return;
     }
-    const std::size_t done = convert_wide(temperatures, count, table_.data(), ad);
-    for (std::size_t i = done; i < count; ++i) {
-        ad[i] = table_[wire_value_of(temperatures[i])];
+    const std::size_t done = convert_wide(wire, count, big_endian, table_.data(), ad);
+    if (big_endian) {
+        convert_plain<true>(wire, done, count, table_.data(), ad);
+    } else {
+        convert_plain<false>(wire, done, count, table_.data(), ad);
     }
 }
 

@@ -30,8 +30,8 @@ struct Selection {
 // calibration without lenses.
 bool choose_selection(const std::vector<tagLenInfo>& lenses, Selection camera, Selection* chosen);
 
-// The camera sends temperatures in tenths of a degree above -300: a frame
-// value maps back to its 16-bit wire value without loss.
+// The camera sends temperatures in tenths of a degree above -300: a
+// temperature streamnet made of a wire value maps back to it without loss.
 uint16_t wire_value_of(float temperature);
 
 class AdLookup {
@@ -46,10 +46,11 @@ public:
     // document starts, and makes the inverse table of every wire value
     // anew when anything changed.
     bool prepare(const std::string& calibration, Selection selection);
-    // The AD values of `count` temperatures, in vectors on the kernel path
-    // in force (kernel_path.h), the same on every path; all 0 unless
-    // prepared.
-    void convert(const float* temperatures, std::size_t count, uint16_t* ad);
+    // The AD values of `count` wire values as the camera sent them (2 bytes
+    // each, the most significant first when big_endian, at any alignment),
+    // in vectors on the kernel path in force (kernel_path.h), the same on
+    // every path; all 0 unless prepared.
+    void convert(const uint8_t* wire, std::size_t count, bool big_endian, uint16_t* ad);
 
 private:
     void* engine_ = nullptr;

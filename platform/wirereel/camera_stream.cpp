@@ -57,7 +57,7 @@ bool CameraStream::init()
         WR_ERROR("the camera stream can not be made");
         return false;
     }
-    if (!vy_nvs_set_cb_one_temperature_frame_received(camera_, on_temperatures, this) ||
+    if (!vy_nvs_set_cb_one_wire_frame_received(camera_, on_wire_values, this) ||
         !vy_nvs_set_cb_sensor_data_received(camera_, on_sensor_data, this) ||
         !vy_nvs_set_cb_cmd_finished(camera_, on_command_finished, this) || !stack_.init("wirereel") ||
         !thermframe_set_device_sensors(stack_.doc(), nullptr)) {
@@ -108,13 +108,13 @@ void CameraStream::on_link_state(NvsLinkState state, void* user)
     self->wake_.notify_all();
 }
 
-void CameraStream::on_temperatures(float* temperatures, int32_t byte_length, void* user)
+void CameraStream::on_wire_values(const uint8_t* values, int32_t value_count, bool big_endian, void* user)
 {
     auto* self = static_cast<CameraStream*>(user);
-    if (byte_length < 0 || byte_length % 4 != 0 || (temperatures == nullptr && byte_length != 0)) {
+    if (value_count < 0 || (values == nullptr && value_count != 0)) {
         return;
     }
-    const std::size_t count = static_cast<std::size_t>(byte_length) / 4;
+    const std::size_t count = static_cast<std::size_t>(value_count);
     if (count > kMaxValues) {
         return;
     }
@@ -126,10 +126,10 @@ void CameraStream::on_temperatures(float* temperatures, int32_t byte_length, voi
         }
         job = FrameJob{self->width_, self->height_, self->lookup_selection_, self->connection_, {}};
     }
-    // Converted here, while the stream's buffer is still in the cache,
-    // rather than copied for the callback thread to read again.
+    // Converted here, straight from the stream's buffer while it is still
+    // in the cache, rather than copied for the callback thread to read again.
     std::lock_guard<std::mutex> convert_lock(self->convert_mutex_);
-    if (!self->convert(temperatures, count, job)) {
+    if (!self->convert(values, count, big_endian, job)) {
         return;
     }
     {
@@ -146,7 +146,7 @@ void CameraStream::on_temperatures(float* temperatures, int32_t byte_length, voi
     self->wake_.notify_all();
 }
 
-bool CameraStream::convert(const float* temperatures, std::size_t count, const FrameJob& job)
+bool CameraStream::convert(const uint8_t* values, std::size_t count, bool big_endian, const FrameJob& job)
 {
     if (count != static_cast<std::size_t>(job.width) * job.height) {
         if (refused_connection_ != job.connection) {
@@ -160,7 +160,7 @@ bool CameraStream::convert(const float* temperatures, std::size_t count, const F
         return false;
     }
     received_.resize(count);
-    lookup_.convert(temperatures, count, received_.data());
+    lookup_.convert(values, count, big_endian, received_.data());
     return true;
 }
 

@@ -70,14 +70,14 @@ private:
     };
 
     static void on_link_state(NvsLinkState state, void* user);
-    static void on_temperatures(float* temperatures, int32_t byte_length, void* user);
+    static void on_wire_values(const uint8_t* values, int32_t count, bool big_endian, void* user);
     static void on_sensor_data(const NvsSensorData* data, void* user);
     static void on_command_finished(void* user, int32_t code);
     void callback_loop();
     // On the stream's thread, under convert_mutex_: the frame's AD values
     // into received_; false for a frame that does not fit the camera or
     // without a calibration pair.
-    bool convert(const float* temperatures, std::size_t count, const FrameJob& job);
+    bool convert(const uint8_t* values, std::size_t count, bool big_endian, const FrameJob& job);
     void deliver_frame(const FrameJob& job);
     // Under operations_.
     bool prepare_document(const NvsDeviceInfo& info);

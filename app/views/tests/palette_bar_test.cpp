@@ -92,6 +92,33 @@ private slots:
         QCOMPARE(palette_bar::fitted_font(font, "-12.2", 34).pixelSize(), 12);
     }
 
+    // A box kept from frame to frame answers as made anew after each change
+    // of what its text and font are made of, NaN included.
+    void palette_bar_box_texts_follow_their_values()
+    {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        QFont font;
+        font.setPixelSize(12);
+        QFont other = font;
+        other.setPixelSize(14);
+        const struct {
+            float value;
+            double low, high;
+            const QFont* font;
+            int width;
+        } steps[] = {
+            {nan, 1, 0, &font, 34},     {nan, 1, 0, &font, 34},    {36.6f, 1, 0, &font, 34},
+            {36.6f, -20, 150, &font, 34}, {150.0f, -20, 150, &font, 34}, {150.0f, -20, 150, &font, 60},
+            {150.0f, -20, 150, &other, 60}, {nan, -20, 150, &other, 60}, {-12.2f, -20, 150, &font, 34},
+        };
+        palette_bar::BoxText box;
+        for (const auto& step : steps) {
+            const QString text = box.temperature(step.value, step.low, step.high);
+            QCOMPARE(text, palette_bar::temp_text(step.value, step.low, step.high));
+            QCOMPARE(box.fitted(*step.font, text, step.width), palette_bar::fitted_font(*step.font, text, step.width));
+        }
+    }
+
     void palette_bar_drags_over_a_picture()
     {
         WndIRPalette bar;

@@ -30,6 +30,7 @@ TEST(exports, refuse_handles_that_are_not_paint_handles)
         EXPECT_FALSE(markpen_get_zoom_factor(handle, zoom));
         EXPECT_FALSE(markpen_update(handle, true, true));
         EXPECT_FALSE(markpen_get_bits(handle, nullptr, length));
+        EXPECT_FALSE(markpen_update_into(handle, true, nullptr, length));
         EXPECT_FALSE(markpen_get_org_bits(handle, nullptr, length));
         EXPECT_FALSE(markpen_save_jpg_file(handle, s, s, true, true));
         EXPECT_FALSE(markpen_save_png_file(handle, s, s, true, true));

@@ -296,4 +296,67 @@ TEST(renderer, frame_pixels_reload_and_failures)
     EXPECT_EQ(pixel(f.renderer->window_picture(), 2, 0), 0x00abcdefu);
 }
 
+// Drawn straight into the caller's picture, the window picture is the same
+// bytes as refresh and render_all then get_bits give, under every turn and
+// scale, with and without overlays; the renderer's own pictures follow.
+TEST(renderer, render_into_matches_the_window_picture)
+{
+    const int w = 40, h = 30;
+    for (int rotation : {ROTATION_UNSET, ROTATION_90, ROTATION_180}) {
+        for (int scale : {1, 2}) {
+            for (bool overlays : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "rotation " << rotation << " scale " << scale << " overlays "
+                                                << overlays);
+                auto frame = [&](RendererFixture& f) {
+                    f.set_frame(w, h);
+                    FakeAna box;
+                    box.type = ANA_RECT;
+                    box.text = "R:5,5;25,20;-";
+                    box.alias = "box";
+                    box.has_loc = false;
+                    f.frame->anas.push_back(box);
+                    ASSERT_TRUE(f.renderer->set_rotation(rotation));
+                    const bool quarter = rotation == ROTATION_90;
+                    ASSERT_TRUE(f.renderer->set_window_size((quarter ? h : w) * scale, (quarter ? w : h) * scale));
+                };
+                RendererFixture plain, straight;
+                frame(plain);
+                frame(straight);
+                ASSERT_TRUE(plain.renderer->refresh(true));
+                if (overlays) {
+                    ASSERT_TRUE(plain.renderer->render_all(true));
+                }
+                uint32_t length = 0;
+                ASSERT_TRUE(plain.renderer->get_bits(nullptr, length));
+                std::vector<uint8_t> expected(length), drawn(length, 0xab), after(length);
+                ASSERT_TRUE(plain.renderer->get_bits(expected.data(), length));
+
+                uint32_t asked = 0;
+                ASSERT_TRUE(straight.renderer->render_into(nullptr, asked, true, overlays));
+                ASSERT_EQ(asked, length);
+                uint32_t short_length = length - 4;
+                EXPECT_FALSE(straight.renderer->render_into(drawn.data(), short_length, true, overlays));
+                ASSERT_TRUE(straight.renderer->render_into(drawn.data(), length, true, overlays));
+                EXPECT_EQ(drawn, expected);
+                // The window picture catches up; the frame's pixels are kept
+                // for a drawing without reload.
+                ASSERT_TRUE(straight.renderer->get_bits(after.data(), length));
+                EXPECT_EQ(after, expected);
+                std::fill(drawn.begin(), drawn.end(), 0xab);
+                ASSERT_TRUE(straight.renderer->render_into(drawn.data(), length, false, overlays));
+                EXPECT_EQ(drawn, expected);
+                ASSERT_TRUE(straight.renderer->refresh(false));
+                ASSERT_TRUE(plain.renderer->refresh(false));
+                EXPECT_EQ(straight.renderer->window_picture(), plain.renderer->window_picture());
+                uint32_t out_length = 0;
+                ASSERT_TRUE(plain.renderer->get_output_bits(nullptr, out_length));
+                std::vector<uint8_t> out_plain(out_length), out_straight(out_length);
+                ASSERT_TRUE(plain.renderer->get_output_bits(out_plain.data(), out_length));
+                ASSERT_TRUE(straight.renderer->get_output_bits(out_straight.data(), out_length));
+                EXPECT_EQ(out_straight, out_plain);
+            }
+        }
+    }
+}
+
 }  // namespace

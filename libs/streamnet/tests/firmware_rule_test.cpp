@@ -249,6 +249,20 @@ struct Temperatures {
     std::mutex mutex;
     std::condition_variable arrived;
     std::vector<float> values;
+    std::vector<unsigned> wire;  // as the wire callback decodes them
+    int wire_frames = 0;
+
+    static void on_wire(const uint8_t* bytes, int32_t count, bool big_endian, void* user)
+    {
+        auto* self = static_cast<Temperatures*>(user);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        ++self->wire_frames;
+        self->wire.clear();
+        for (int32_t i = 0; i < count; ++i) {
+            const unsigned first = bytes[2 * i], second = bytes[2 * i + 1];
+            self->wire.push_back(big_endian ? first << 8 | second : second << 8 | first);
+        }
+    }
 
     static void on_frame(float* values, int32_t bytes, void* user)
     {
@@ -286,6 +300,7 @@ TEST(firmware_rule, connect_commands_and_temperature_byte_order_per_firmware)
         ASSERT_TRUE(vy_nvs_init(&stream, NVS_STREAM_IR));
         Temperatures temperatures;
         ASSERT_TRUE(vy_nvs_set_cb_one_temperature_frame_received(stream, Temperatures::on_frame, &temperatures));
+        ASSERT_TRUE(vy_nvs_set_cb_one_wire_frame_received(stream, Temperatures::on_wire, &temperatures));
         EXPECT_TRUE(vy_nvs_connect(stream, camera.address().c_str(), nullptr, nullptr));
 
         std::vector<std::pair<int, int>> expected = {{172, 128}, {160, 129}};
@@ -303,6 +318,9 @@ TEST(firmware_rule, connect_commands_and_temperature_byte_order_per_firmware)
             ASSERT_EQ(temperatures.values.size(), 2u);
             EXPECT_NEAR(temperatures.values[0], 0.0f, 1e-3f);
             EXPECT_NEAR(temperatures.values[1], 36.6f, 1e-3f);
+            // The wire callback ran first, with the same frame in its byte order.
+            EXPECT_EQ(temperatures.wire_frames, 1);
+            EXPECT_EQ(temperatures.wire, (std::vector<unsigned>{3000, 3366}));
         }
         EXPECT_TRUE(vy_nvs_uninit(&stream));
         camera.stop();

@@ -54,6 +54,7 @@ TEST(stream_api, the_library_exports_every_function)
         EXPORT(vy_nvs_get_temperature_unit),
         EXPORT(vy_nvs_set_all_temperature_frequency),
         EXPORT(vy_nvs_set_cb_one_temperature_frame_received),
+        EXPORT(vy_nvs_set_cb_one_wire_frame_received),
         EXPORT(vy_nvs_get_resolution),
         EXPORT(vy_nvs_set_imaging_info_received),
         EXPORT(vy_nvs_set_cb_sensor_data_received),
@@ -74,7 +75,7 @@ TEST(stream_api, the_library_exports_every_function)
         EXPORT(vy_nvs_stop_record),
     };
 #undef EXPORT
-    ASSERT_EQ(sizeof(exports) / sizeof(exports[0]), 61u);
+    ASSERT_EQ(sizeof(exports) / sizeof(exports[0]), 62u);
     for (const auto& e : exports) {
         // Each resolves to a dynamic symbol of the shared library.
         Dl_info info{};

@@ -36,7 +36,31 @@ tagLenInfo lens(int type, std::vector<int> ranges)
     return info;
 }
 
+// The wire values of temperatures as the camera sends them, in its byte
+// order, `offset` bytes into the buffer (a stream's payload has any
+// alignment).
+std::vector<uint8_t> wire_bytes(const std::vector<float>& temperatures, bool big_endian, std::size_t offset = 0)
+{
+    std::vector<uint8_t> bytes(offset + 2 * temperatures.size());
+    for (std::size_t i = 0; i < temperatures.size(); ++i) {
+        const uint16_t wire = wire_value_of(temperatures[i]);
+        bytes[offset + 2 * i + (big_endian ? 0 : 1)] = static_cast<uint8_t>(wire >> 8);
+        bytes[offset + 2 * i + (big_endian ? 1 : 0)] = static_cast<uint8_t>(wire & 0xFF);
+    }
+    return bytes;
+}
+
 }  // namespace
+
+// streamnet turns each wire value into a temperature as below; every one
+// comes back as itself, so the AD of a wire value is the AD of the
+// temperature made of it.
+TEST(ad_lookup, every_wire_value_survives_the_temperature_round_trip)
+{
+    for (unsigned wire = 0; wire < 65536; ++wire) {
+        ASSERT_EQ(wire_value_of(static_cast<float>(wire) / 10.0f - 300.0f), wire);
+    }
+}
 
 TEST(ad_lookup, wire_values_round_and_clamp)
 {
@@ -73,27 +97,29 @@ TEST(ad_lookup, temperatures_come_back_through_the_calibration)
     AdLookup lookup;
     // Nothing to convert with before a calibration is prepared.
     std::vector<uint16_t> none = {7, 7};
-    const float two[2] = {20.0f, 30.0f};
-    lookup.convert(two, 2, none.data());
+    const std::vector<uint8_t> two = wire_bytes({20.0f, 30.0f}, false);
+    lookup.convert(two.data(), 2, false, none.data());
     EXPECT_EQ(none, (std::vector<uint16_t>{0, 0}));
     EXPECT_FALSE(lookup.prepare("/nonexistent/ad_temp", {0, 0}));
     EXPECT_FALSE(lookup.prepare(sample_calibration(), {9, 9}));
     ASSERT_TRUE(lookup.prepare(sample_calibration(), {0, 0}));
     const std::vector<float> temperatures = {20.0f, 20.1f, 55.5f, 80.0f, 149.9f};
+    const std::vector<uint8_t> wire = wire_bytes(temperatures, false);
     std::vector<uint16_t> ad(temperatures.size());
-    lookup.convert(temperatures.data(), temperatures.size(), ad.data());
+    lookup.convert(wire.data(), temperatures.size(), false, ad.data());
     // Hotter is a higher AD value in the sample detector.
     for (std::size_t i = 1; i < ad.size(); ++i) {
         EXPECT_GT(ad[i], ad[i - 1]) << i;
     }
-    // The same values again come from the table.
+    // The same values again come from the table, in either byte order.
+    const std::vector<uint8_t> big = wire_bytes(temperatures, true);
     std::vector<uint16_t> again(temperatures.size());
-    lookup.convert(temperatures.data(), temperatures.size(), again.data());
+    lookup.convert(big.data(), temperatures.size(), true, again.data());
     EXPECT_EQ(ad, again);
     // Another range of the same lens gives other values for the same temperature.
     ASSERT_TRUE(lookup.prepare(sample_calibration(), {0, 1}));
     std::vector<uint16_t> other(temperatures.size());
-    lookup.convert(temperatures.data(), temperatures.size(), other.data());
+    lookup.convert(wire.data(), temperatures.size(), false, other.data());
     EXPECT_NE(ad, other);
 }
 
@@ -125,18 +151,26 @@ TEST(ad_lookup, every_processor_path_converts_as_the_plain_one)
     }
     AdLookup lookup;
     ASSERT_TRUE(lookup.prepare(sample_calibration(), {0, 0}));
-    auto convert = [&](vybase::KernelPath path) {
+    // The plain path in one byte order is the reference: each path, byte
+    // order and alignment gives the same.
+    auto convert = [&](vybase::KernelPath path, bool big_endian, std::size_t offset) {
         EXPECT_EQ(vybase::force_kernel_path(path), path);
+        const std::vector<uint8_t> wire = wire_bytes(temperatures, big_endian, offset);
         std::vector<uint16_t> ad(temperatures.size());
-        lookup.convert(temperatures.data(), temperatures.size(), ad.data());
+        lookup.convert(wire.data() + offset, temperatures.size(), big_endian, ad.data());
         return ad;
     };
-    const std::vector<uint16_t> plain = convert(vybase::KernelPath::plain);
+    const std::vector<uint16_t> plain = convert(vybase::KernelPath::plain, false, 0);
     for (vybase::KernelPath path : vybase::kernel_paths()) {
-        SCOPED_TRACE(vybase::kernel_path_name(path));
-        const std::vector<uint16_t> converted = convert(path);
-        for (std::size_t i = 0; i < temperatures.size(); ++i) {
-            ASSERT_EQ(converted[i], plain[i]) << "temperature " << temperatures[i] << " at " << i;
+        for (bool big_endian : {false, true}) {
+            for (std::size_t offset : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << vybase::kernel_path_name(path) << " big endian " << big_endian
+                                                << " offset " << offset);
+                const std::vector<uint16_t> converted = convert(path, big_endian, offset);
+                for (std::size_t i = 0; i < temperatures.size(); ++i) {
+                    ASSERT_EQ(converted[i], plain[i]) << "temperature " << temperatures[i] << " at " << i;
+                }
+            }
         }
     }
 }
