@@ -1,5 +1,7 @@
 #include "shell/shown_file_dialog.h"
 
+#include "shell/language_file_model.h"
+
 #include <algorithm>
 
 #include <QApplication>
@@ -102,6 +104,46 @@ void give_room(QFileDialog* dialog)
     }
 }
 
+// The columns after the name as wide as their headings and the cells shown;
+// a column never narrows, so a width the user gave stays at least.
+void fit_columns(QTreeView* tree)
+{
+    QHeaderView* header = tree->header();
+    for (int i = 1; i < header->count(); ++i) {
+        if (header->isSectionHidden(i)) {
+            continue;
+        }
+        const int before = header->sectionSize(i);
+        tree->resizeColumnToContents(i);
+        if (header->sectionSize(i) < before) {
+            header->resizeSection(i, before);
+        }
+    }
+}
+
+// Sizes and dates in the program's language. A new model resets the list's
+// heading, so the heading keeps what it had: hidden columns, widths, order.
+void follow_language(QFileDialog* dialog)
+{
+    if (qobject_cast<LanguageFileModel*>(dialog->proxyModel()) != nullptr) {
+        return;
+    }
+    auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    const QByteArray heading = tree != nullptr ? tree->header()->saveState() : QByteArray();
+    auto* model = new LanguageFileModel(dialog);
+    dialog->setProxyModel(model);
+    if (tree == nullptr) {
+        return;
+    }
+    tree->header()->restoreState(heading);
+    // The folder's files and their details arrive from Qt's model after
+    // the dialog shows.
+    const auto fit = [tree] { fit_columns(tree); };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, tree, fit);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, tree, fit);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, tree, fit);
+}
+
 }  // namespace
 
 bool prepare(const QString& file_name)
@@ -110,6 +152,7 @@ bool prepare(const QString& file_name)
     if (dialog == nullptr) {
         return false;
     }
+    follow_language(dialog);
     give_room(dialog);
     dialog->selectFile(file_name);
     if (dialog->acceptMode() == QFileDialog::AcceptSave) {
