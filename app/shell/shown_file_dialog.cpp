@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTreeView>
 #include <QWindow>
 
@@ -95,6 +97,21 @@ void give_room(QFileDialog* dialog)
         // Left and top stay in the room when the dialog cannot be smaller.
         placed.moveTopLeft(QPoint(std::max(placed.left(), room.left()), std::max(placed.top(), room.top())));
         dialog->move(placed.topLeft());
+    }
+    // The places beside the list whole ("Computer" and the like), up to a
+    // third of the dialog.
+    auto* places = dialog->findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+    auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (places != nullptr && splitter != nullptr && splitter->count() == 2) {
+        const int whole = places->sizeHintForColumn(0) + 2 * places->frameWidth() +
+                          (places->verticalScrollBar()->isVisible() ? places->verticalScrollBar()->width() : 0);
+        QList<int> sizes = splitter->sizes();
+        const int wanted = std::min(whole, (sizes[0] + sizes[1]) / 3);
+        if (sizes[0] < wanted) {
+            sizes[1] -= wanted - sizes[0];
+            sizes[0] = wanted;
+            splitter->setSizes(sizes);
+        }
     }
     if (auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* header = tree->header();

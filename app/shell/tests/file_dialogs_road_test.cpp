@@ -475,6 +475,10 @@ void FileDialogsRoadTest::sizes_and_dates_follow_the_language()
                                     .arg(step).arg(column).arg(list->header()->sectionSize(column))
                                     .arg(cell.data().toString()).arg(needs)));
         }
+        // The places beside it whole.
+        const auto* places = dialog->findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+        QVERIFY(places != nullptr);
+        QVERIFY2(places->viewport()->width() >= places->sizeHintForColumn(0), qPrintable(step));
         dialog->grab().save(RoadWindow::screens_dir() + "/" + kTest + "-" + step + "-list.png");
         close(dialog, road.window());
     }
