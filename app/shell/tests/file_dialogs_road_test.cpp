@@ -12,6 +12,7 @@
 // starts in and in each it is switched to.
 #include "message_guard.h"
 #include "road_window.h"
+#include "settings_language.h"
 #include "shell/app_shell.h"
 #include "shell/data_config.h"
 #include "shell/shown_file_dialog.h"
@@ -445,16 +446,7 @@ void FileDialogsRoadTest::sizes_and_dates_follow_the_language()
     QVERIFY(road.show(QSize(800, 600)));
     m_over = road.window();
     for (const Language& language : languages) {
-        if (language.radio != languages[0].radio) {
-            QVERIFY(RoadWindow::click(road.find_item("btn_setting")));
-            QQuickWindow* settings = road.find_window("wnd_setting");
-            QTRY_VERIFY(settings->isVisible());
-            const RoadWindow in_settings(settings);
-            QVERIFY(RoadWindow::click(in_settings.find_item(QStringLiteral("radio_language_%1").arg(language.radio))));
-            QTRY_COMPARE(config->get_language_type(), language.radio);
-            QVERIFY(RoadWindow::click(in_settings.find_item("setting_exit")));
-            QTRY_VERIFY(!settings->isVisible());
-        }
+        if (language.radio != languages[0].radio) QVERIFY(roadtest::switch_language(road, language.radio));
         const QString step = QStringLiteral("language-%1").arg(language.radio);
         QFileDialog* dialog = show(qPrintable(step), [&] { return RoadWindow::click(road.find_item("text_open_picture")); },
                                    QFileDialog::AcceptOpen, QFileDialog::ExistingFile, QString());

@@ -7,10 +7,12 @@
 // tools work; recordings added through the open dialog play in list order,
 // a mark is named, while a trend runs the marks refuse changes, and a clip
 // is cut across two of the recordings. The labels of objects against every
-// edge lie whole on the picture, in the largest and the smallest window.
+// edge lie whole on the picture, in the largest and the smallest window, in
+// each language.
 #include "charts/manager_chart_trend.h"
 #include "message_guard.h"
 #include "road_window.h"
+#include "settings_language.h"
 #include "shell/app_shell.h"
 #include "shell/data_config.h"
 #include "sources/handle_ids.h"
@@ -642,39 +644,47 @@ void PlayerWindowRoadTest::player_window_labels_whole_at_every_edge()
                                    "L:20,0;50,0;-",   "P:80,0;-",           "P:0,0;-",        "P:159,0;-",
                                    "P:0,119;-",       "P:159,119;-"};
     for (const char* object : objects) QVERIFY(thermframe_add_ana(player->get_ir_data(), object));
-    for (const QSize& size : {QSize(1600, 1000), QSize(800, 600)}) {
-        QVERIFY(road.show(size));
-        const QString step = QStringLiteral("edges-%1x%2").arg(size.width()).arg(size.height());
-        // The picture whole in the window: no item around it cuts it.
-        const QRectF shown = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
-        // The picture drawn at the view's size.
-        QVERIFY(RoadWindow::wait_for([&] {
-            uint16_t width = 0, height = 0;
-            return markpen_get_wnd_size(player->get_ir_paint(), width, height) && QSizeF(width, height) == view->size();
-        }));
-        for (QQuickItem* above = view->parentItem(); above != nullptr; above = above->parentItem()) {
-            const QRectF room = above->mapRectToScene(QRectF(0, 0, above->width(), above->height()));
-            QVERIFY2(!above->clip() || room.contains(shown), qPrintable(step));
+    // In every language, as its texts make the bars around the picture wrap
+    // otherwise.
+    for (int language = 0; language < 5; ++language) {
+        for (const QSize& size : {QSize(1600, 1000), QSize(800, 600)}) {
+            QVERIFY(road.show(size));
+            if (language != DataConfig::instance()->get_language_type())
+                QVERIFY(roadtest::switch_language(road, language));
+            const QString step = QStringLiteral("edges-%1-%2x%3").arg(language).arg(size.width()).arg(size.height());
+            // The picture drawn at the view's size, whole in the window: no
+            // item around it cuts it.
+            QVERIFY(RoadWindow::wait_for([&] {
+                uint16_t width = 0, height = 0;
+                return markpen_get_wnd_size(player->get_ir_paint(), width, height) &&
+                       QSizeF(width, height) == view->size();
+            }));
+            const QRectF shown = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+            for (QQuickItem* above = view->parentItem(); above != nullptr; above = above->parentItem()) {
+                const QRectF room = above->mapRectToScene(QRectF(0, 0, above->width(), above->height()));
+                QVERIFY2(!above->clip() || room.contains(shown), qPrintable(step));
+            }
+            QVERIFY2(QRectF(QPointF(), road.window()->size()).contains(shown), qPrintable(step));
+            // Each label drawn lies whole on the picture; the larger picture
+            // has room for all of them. The screenshot draws the picture
+            // again, at this size.
+            QVERIFY(!road.save_screen(kTest, step).isEmpty());
+            std::vector<std::string> kinds;
+            std::vector<int32_t> boxes;
+            QVERIFY(markpen_get_drawn_boxes(player->get_ir_paint(), kinds, boxes));
+            const QRect picture(QPoint(), view->size().toSize());
+            int labels = 0;
+            for (size_t i = 0; i < kinds.size(); ++i) {
+                if (kinds[i] != "label") continue;
+                ++labels;
+                const QRect box(boxes[4 * i], boxes[4 * i + 1], boxes[4 * i + 2], boxes[4 * i + 3]);
+                QVERIFY2(picture.contains(box),
+                         qPrintable(QStringLiteral("%1: a label at %2,%3 %4x%5 outside %6x%7")
+                                        .arg(step).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                                        .arg(picture.width()).arg(picture.height())));
+            }
+            if (size.width() == 1600) QVERIFY2(labels == int(std::size(objects)), qPrintable(step));
         }
-        QVERIFY(QRectF(QPointF(), road.window()->size()).contains(shown));
-        // Each label drawn lies whole on the picture; the larger picture has
-        // room for all of them.
-        // The screenshot draws the picture again, at this size.
-        QVERIFY(!road.save_screen(kTest, step).isEmpty());
-        std::vector<std::string> kinds;
-        std::vector<int32_t> boxes;
-        QVERIFY(markpen_get_drawn_boxes(player->get_ir_paint(), kinds, boxes));
-        const QRect picture(QPoint(), view->size().toSize());
-        int labels = 0;
-        for (size_t i = 0; i < kinds.size(); ++i) {
-            if (kinds[i] != "label") continue;
-            ++labels;
-            const QRect box(boxes[4 * i], boxes[4 * i + 1], boxes[4 * i + 2], boxes[4 * i + 3]);
-            QVERIFY2(picture.contains(box), qPrintable(QStringLiteral("%1: a label at %2,%3 %4x%5 outside %6x%7")
-                                                           .arg(step).arg(box.x()).arg(box.y()).arg(box.width())
-                                                           .arg(box.height()).arg(picture.width()).arg(picture.height())));
-        }
-        if (size.width() == 1600) QCOMPARE(labels, int(std::size(objects)));
     }
 }
 
