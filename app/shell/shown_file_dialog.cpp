@@ -1,5 +1,7 @@
 #include "shell/shown_file_dialog.h"
 
+#include "shell/language_file_model.h"
+
 #include <algorithm>
 
 #include <QApplication>
@@ -7,6 +9,8 @@
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTreeView>
 #include <QWindow>
 
@@ -94,12 +98,67 @@ void give_room(QFileDialog* dialog)
         placed.moveTopLeft(QPoint(std::max(placed.left(), room.left()), std::max(placed.top(), room.top())));
         dialog->move(placed.topLeft());
     }
+    // The places beside the list whole ("Computer" and the like), up to a
+    // third of the dialog.
+    auto* places = dialog->findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+    auto* splitter = dialog->findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (places != nullptr && splitter != nullptr && splitter->count() == 2) {
+        const int whole = places->sizeHintForColumn(0) + 2 * places->frameWidth() +
+                          (places->verticalScrollBar()->isVisible() ? places->verticalScrollBar()->width() : 0);
+        QList<int> sizes = splitter->sizes();
+        const int wanted = std::min(whole, (sizes[0] + sizes[1]) / 3);
+        if (sizes[0] < wanted) {
+            sizes[1] -= wanted - sizes[0];
+            sizes[0] = wanted;
+            splitter->setSizes(sizes);
+        }
+    }
     if (auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
         QHeaderView* header = tree->header();
         for (int i = 0; i < header->count(); ++i) {
             header->resizeSection(i, std::max(header->sectionSize(i), header->sectionSizeHint(i)));
         }
     }
+}
+
+// The columns after the name as wide as their headings and the cells shown;
+// a column never narrows, so a width the user gave stays at least.
+void fit_columns(QTreeView* tree)
+{
+    QHeaderView* header = tree->header();
+    for (int i = 1; i < header->count(); ++i) {
+        if (header->isSectionHidden(i)) {
+            continue;
+        }
+        const int before = header->sectionSize(i);
+        tree->resizeColumnToContents(i);
+        if (header->sectionSize(i) < before) {
+            header->resizeSection(i, before);
+        }
+    }
+}
+
+// Sizes and dates in the program's language. A new model resets the list's
+// heading, so the heading keeps what it had: hidden columns, widths, order.
+void follow_language(QFileDialog* dialog)
+{
+    if (qobject_cast<LanguageFileModel*>(dialog->proxyModel()) != nullptr) {
+        return;
+    }
+    auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    const QByteArray heading = tree != nullptr ? tree->header()->saveState() : QByteArray();
+    auto* model = new LanguageFileModel(dialog);
+    dialog->setProxyModel(model);
+    if (tree == nullptr) {
+        return;
+    }
+    tree->header()->restoreState(heading);
+    // The folder's files and their details arrive from Qt's model after
+    // the dialog shows.
+    const auto fit = [tree] { fit_columns(tree); };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, tree, fit);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, tree, fit);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, tree, fit);
 }
 
 }  // namespace
@@ -110,6 +169,7 @@ bool prepare(const QString& file_name)
     if (dialog == nullptr) {
         return false;
     }
+    follow_language(dialog);
     give_room(dialog);
     dialog->selectFile(file_name);
     if (dialog->acceptMode() == QFileDialog::AcceptSave) {

@@ -19,7 +19,8 @@ QString suffix_of_filter(const QString& filter);
 QFileDialog* shown();
 
 // Puts file_name into the file-name box of the shown dialog and, for a
-// save, makes its default suffix follow the chosen filter. False when no
+// save, makes its default suffix follow the chosen filter; its list writes
+// sizes and dates in the program's language. False when no
 // widget dialog is shown.
 bool prepare(const QString& file_name);
 

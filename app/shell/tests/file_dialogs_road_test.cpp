@@ -7,9 +7,12 @@
 // after its own source recording is refused and the recording stays as it
 // was; a clip named "*.H264" leaves its ".h264" file and nothing else.
 // The camera's recording folder is left to the camera road tests: it needs
-// a live camera.
+// a live camera. Apart, in a window of the smallest size: the sizes and
+// dates in the dialog's list are written in the language the program
+// starts in and in each it is switched to.
 #include "message_guard.h"
 #include "road_window.h"
+#include "settings_language.h"
 #include "shell/app_shell.h"
 #include "shell/data_config.h"
 #include "shell/shown_file_dialog.h"
@@ -122,6 +125,7 @@ private slots:
     void cleanupTestCase() { qInstallMessageHandler(g_guard_handler); }
     void cleanup() { m_guard.verify(); }
     void file_dialogs_each_purpose_in_one_run();
+    void sizes_and_dates_follow_the_language();
 
 private:
     // Shows the dialog of one purpose by `trigger` and checks its state.
@@ -390,6 +394,86 @@ void FileDialogsRoadTest::file_dialogs_each_purpose_in_one_run()
     }, QFileDialog::AcceptOpen, QFileDialog::Directory, QString());
     QVERIFY(dialog != nullptr);
     close(dialog, road.window());
+}
+
+namespace {
+
+// The row of the file named `name` in the dialog's list, once its details
+// are read; invalid while no such row shows.
+QModelIndex row_of(const QTreeView* list, const QString& name)
+{
+    const QAbstractItemModel* model = list->model();
+    const QModelIndex folder = list->rootIndex();
+    for (int row = 0; row < model->rowCount(folder); ++row) {
+        const QModelIndex first = model->index(row, 0, folder);
+        if (first.data().toString() == name && !first.siblingAtColumn(3).data().toString().isEmpty()) return first;
+    }
+    return QModelIndex();
+}
+
+}  // namespace
+
+void FileDialogsRoadTest::sizes_and_dates_follow_the_language()
+{
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    QFile file(out.filePath("pump.jpg"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(QByteArray(468000, 'x')), qint64(468000));
+    QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 12), QTime(14, 5)), QFileDevice::FileModificationTime));
+    file.close();
+    DataConfig* config = DataConfig::instance();
+    config->set_preview_path(out.path());
+    // The language the program starts in, then each switched to in the
+    // settings; what the list shows there, in its columns for size and date.
+    struct Language {
+        int radio;
+        const char* size;
+        const char* date;
+    };
+    const Language languages[] = {
+        {3, "457,03 KiB", "12.12.2026 14:05"},
+        {4, "457,03 KiB", "2026. 12. 12. 14:05"},
+        {2, "457.03 KiB", "12/12/2026 下午2:05"},
+        {0, "457.03 KiB", "2026/12/12 下午2:05"},
+        {1, "457.03 KiB", "12/12/26 2:05 PM"},
+    };
+    config->set_language_type(languages[0].radio);
+
+    AppShell shell;
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(800, 600)));
+    m_over = road.window();
+    for (const Language& language : languages) {
+        if (language.radio != languages[0].radio) QVERIFY(roadtest::switch_language(road, language.radio));
+        const QString step = QStringLiteral("language-%1").arg(language.radio);
+        QFileDialog* dialog = show(qPrintable(step), [&] { return RoadWindow::click(road.find_item("text_open_picture")); },
+                                   QFileDialog::AcceptOpen, QFileDialog::ExistingFile, QString());
+        QVERIFY(dialog != nullptr);
+        const QTreeView* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QModelIndex row;
+        QVERIFY(RoadWindow::wait_for([&] { return (row = row_of(list, "pump.jpg")).isValid(); }));
+        QCOMPARE(row.siblingAtColumn(1).data().toString(), QString::fromUtf8(language.size));
+        QCOMPARE(row.siblingAtColumn(3).data().toString(), QString::fromUtf8(language.date));
+        // Each cell whole in its column.
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        for (int column = 0; column < list->model()->columnCount(list->rootIndex()); ++column) {
+            const QModelIndex cell = row.siblingAtColumn(column);
+            const int needs = list->itemDelegate(cell)->sizeHint(option, cell).width();
+            QVERIFY2(list->header()->sectionSize(column) >= needs,
+                     qPrintable(QStringLiteral("%1: column %2 is %3 wide for \"%4\", %5 wide")
+                                    .arg(step).arg(column).arg(list->header()->sectionSize(column))
+                                    .arg(cell.data().toString()).arg(needs)));
+        }
+        // The places beside it whole.
+        const auto* places = dialog->findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+        QVERIFY(places != nullptr);
+        QVERIFY2(places->viewport()->width() >= places->sizeHintForColumn(0), qPrintable(step));
+        dialog->grab().save(RoadWindow::screens_dir() + "/" + kTest + "-" + step + "-list.png");
+        close(dialog, road.window());
+    }
 }
 
 QTEST_MAIN(FileDialogsRoadTest)

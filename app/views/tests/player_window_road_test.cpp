@@ -6,16 +6,20 @@
 // property column follows an emissivity typed in while playing and the view
 // tools work; recordings added through the open dialog play in list order,
 // a mark is named, while a trend runs the marks refuse changes, and a clip
-// is cut across two of the recordings.
+// is cut across two of the recordings. The labels of objects against every
+// edge lie whole on the picture, in the largest and the smallest window, in
+// each language.
 #include "charts/manager_chart_trend.h"
 #include "message_guard.h"
 #include "road_window.h"
+#include "settings_language.h"
 #include "shell/app_shell.h"
 #include "shell/data_config.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_player.h"
 #include "test_folders.h"
 #include "test_recordings.h"
+#include "markpen.h"
 #include "thermframe.h"
 #include "view_tools_road.h"
 #include "views/wnd_ir_palette.h"
@@ -150,6 +154,7 @@ private slots:
     void player_window_cut_clip_and_open_it();
     void player_window_parameters_follow_emissivity_and_tools_work();
     void player_window_list_from_dialog_clip_across_named_mark();
+    void player_window_labels_whole_at_every_edge();
 
 private:
     roadtest::TestFolders m_folders;
@@ -620,6 +625,67 @@ void PlayerWindowRoadTest::player_window_list_from_dialog_clip_across_named_mark
                                       Q_ARG(QVariant, false)));
     QTRY_VERIFY(player_of(shell.main_window(), clip) != nullptr);
     QCOMPARE(int(player_of(shell.main_window(), clip)->frame_count()), clip_frames);
+}
+
+void PlayerWindowRoadTest::player_window_labels_whole_at_every_edge()
+{
+    QTemporaryDir out;
+    const QString path = copy_sample(out);
+    if (path.isEmpty()) QSKIP("samples were not generated");
+    AppShell shell;
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    IRPlayer* player = show_and_open(road, path);
+    QVERIFY(player != nullptr);
+    auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+    // Objects against each edge and in each corner of the 160 x 120 frame,
+    // each with its label.
+    const char* const objects[] = {"R:60,0;100,12;-", "R:60,107;100,119;-", "R:0,50;12,70;-", "R:147,50;159,70;-",
+                                   "L:20,0;50,0;-",   "P:80,0;-",           "P:0,0;-",        "P:159,0;-",
+                                   "P:0,119;-",       "P:159,119;-"};
+    for (const char* object : objects) QVERIFY(thermframe_add_ana(player->get_ir_data(), object));
+    // In every language, as its texts make the bars around the picture wrap
+    // otherwise.
+    for (int language = 0; language < 5; ++language) {
+        for (const QSize& size : {QSize(1600, 1000), QSize(800, 600)}) {
+            QVERIFY(road.show(size));
+            if (language != DataConfig::instance()->get_language_type())
+                QVERIFY(roadtest::switch_language(road, language));
+            const QString step = QStringLiteral("edges-%1-%2x%3").arg(language).arg(size.width()).arg(size.height());
+            // The picture drawn at the view's size, whole in the window: no
+            // item around it cuts it.
+            QVERIFY(RoadWindow::wait_for([&] {
+                uint16_t width = 0, height = 0;
+                return markpen_get_wnd_size(player->get_ir_paint(), width, height) &&
+                       QSizeF(width, height) == view->size();
+            }));
+            const QRectF shown = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+            for (QQuickItem* above = view->parentItem(); above != nullptr; above = above->parentItem()) {
+                const QRectF room = above->mapRectToScene(QRectF(0, 0, above->width(), above->height()));
+                QVERIFY2(!above->clip() || room.contains(shown), qPrintable(step));
+            }
+            QVERIFY2(QRectF(QPointF(), road.window()->size()).contains(shown), qPrintable(step));
+            // Each label drawn lies whole on the picture; the larger picture
+            // has room for all of them. The screenshot draws the picture
+            // again, at this size.
+            QVERIFY(!road.save_screen(kTest, step).isEmpty());
+            std::vector<std::string> kinds;
+            std::vector<int32_t> boxes;
+            QVERIFY(markpen_get_drawn_boxes(player->get_ir_paint(), kinds, boxes));
+            const QRect picture(QPoint(), view->size().toSize());
+            int labels = 0;
+            for (size_t i = 0; i < kinds.size(); ++i) {
+                if (kinds[i] != "label") continue;
+                ++labels;
+                const QRect box(boxes[4 * i], boxes[4 * i + 1], boxes[4 * i + 2], boxes[4 * i + 3]);
+                QVERIFY2(picture.contains(box),
+                         qPrintable(QStringLiteral("%1: a label at %2,%3 %4x%5 outside %6x%7")
+                                        .arg(step).arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                                        .arg(picture.width()).arg(picture.height())));
+            }
+            if (size.width() == 1600) QVERIFY2(labels == int(std::size(objects)), qPrintable(step));
+        }
+    }
 }
 
 QTEST_MAIN(PlayerWindowRoadTest)
