@@ -48,6 +48,13 @@ IRBase::IRBase(WndIRShow* owner) : m_p_wnd_ir_show(owner) {}
 
 IRBase::~IRBase() = default;
 
+bool IRBase::set_image_process(bool on)
+{
+    if (!thermframe_enable_image_process(get_ir_data(), on)) return false;
+    m_b_image_process = on;
+    return true;
+}
+
 // --- Constant bodies of the virtual interface ------------------------------------------
 
 bool IRBase::draw_frame_info(QPainter*) { return false; }

@@ -50,6 +50,10 @@ public:
     virtual void* get_ir_handle() const { return m_h_ir; }
     virtual void* get_ir_data() const { return nullptr; }
     virtual void* get_ir_paint() const { return nullptr; }
+    // Switches the frame's sharpen and blur; remembers the switch it holds
+    // (a new frame document enhances until told otherwise).
+    bool set_image_process(bool on);
+    bool image_process() const { return m_b_image_process; }
     virtual void set_player_progress_bar(WndPlayerProgressBar* bar);
     virtual bool open_file(const QString& path);
     virtual bool open_net_device(const QString& sn, const QString& ip, const QString& discover_mac,
@@ -292,6 +296,7 @@ protected:
     bool m_b_normal_image = false;
     bool m_b_sgcc_image = false;
     bool m_b_ana_changed = false;
+    bool m_b_image_process = true;
 
 private:
     void update_warning_sound(bool alarmed);

@@ -152,7 +152,7 @@ bool IRNetDevice::open_stream(const QString& sn, const QString& ip, const QStrin
     m_stream = stream;
     // The camera, maybe another size now, sets up the palette bar afresh.
     m_first_frame = true;
-    thermframe_enable_image_process(get_ir_data(), false);
+    set_image_process(false);
     // The frame callback notifies this thread: it exists before the callback.
     if (m_thread_show == nullptr) {
         m_thread_show = new ThreadNetDeviceShow(this);

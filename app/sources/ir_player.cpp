@@ -42,7 +42,7 @@ IRPlayer::IRPlayer(WndIRShow* owner) : IRBase(owner)
     connect(&m_mark_saver, &FileSaver::sig_saved, this, [this](const QString&, bool saved, const QString& reason) {
         if (m_p_wnd_ir_show != nullptr) emit m_p_wnd_ir_show->sig_marks_saved(saved, reason);
     });
-    thermframe_enable_image_process(get_ir_data(), false);
+    set_image_process(false);
     // The reelplay object keeps one frame document for every file it loads.
     m_p_warning_condition = new WarningCondition(get_ir_data(), this);
     start_timer();

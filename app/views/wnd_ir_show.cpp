@@ -322,8 +322,13 @@ bool WndIRShow::copy_image_to_clipboard() { return m_ir != nullptr && m_ir->copy
 bool WndIRShow::set_enable_imaging_blur(bool b_enable)
 {
     if (m_ir == nullptr) return false;
-    if (thermframe_enable_image_process(frame(), b_enable)) repaint();
+    if (m_ir->set_image_process(b_enable)) repaint();
     return true;
+}
+
+bool WndIRShow::is_imaging_blur() const
+{
+    return m_ir != nullptr && m_ir->image_process();
 }
 
 bool WndIRShow::set_ana_alias(const QString& str_alias)

@@ -104,6 +104,8 @@ public:
     Q_INVOKABLE bool load_ana_info_from_file(const QString& str_file_path);
     Q_INVOKABLE bool copy_image_to_clipboard();
     Q_INVOKABLE bool set_enable_imaging_blur(bool b_enable);
+    // Whether the picture shown is sharpened and blurred.
+    Q_INVOKABLE bool is_imaging_blur() const;
     Q_INVOKABLE bool set_ana_alias(const QString& str_alias);
     Q_INVOKABLE bool set_ana_property(const QJsonObject& json_info);
     Q_INVOKABLE bool set_ir_property(const QJsonObject& json_info);

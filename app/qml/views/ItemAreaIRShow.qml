@@ -45,9 +45,10 @@ Rectangle {
             return false
         }
         nPaletteWidth = id_ir_show.is_show_normal_image() ? 0 : 36
-        // Each picture opens without enhancement, at its own size (or
-        // fitted): the zoom of the file shown before stays with it.
-        id_imaging_menu.bBlur = false
+        // The menu shows whether the new picture is enhanced. Each picture
+        // opens at its own size (or fitted): the zoom of the file shown
+        // before stays with it.
+        id_imaging_menu.bBlur = id_ir_show.is_imaging_blur()
         fZoom = 1.0
         bZoomedByHand = false
         sizeFitted = Qt.size(0, 0)
@@ -165,6 +166,7 @@ Rectangle {
                 id_palette_menu.popup(id_area.width - 130, id_area.nToolbarHeight)
             } else if (n_id === ItemCommonDef.idBtnImageBlur) {
                 id_imaging_menu.nMode = id_ir_show.get_imaging_algorithm_mode()
+                id_imaging_menu.bBlur = id_ir_show.is_imaging_blur()
                 var at = id_toolbar.imagingButton.mapToItem(id_area, 0, id_toolbar.imagingButton.height)
                 id_imaging_menu.popup(at.x, at.y)
             } else {

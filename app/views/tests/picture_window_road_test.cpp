@@ -751,13 +751,29 @@ void PictureWindowRoadTest::analysis_toolbar_reachable_in_every_language()
         }));
         road.save_screen(kTest, QString("16-toolbar-language-%1").arg(language));
     }
-    // The last tools answer a click: the imaging menu opens and enhances.
+    // The last tools answer a click: the imaging menu opens, its tick shows
+    // whether the picture is enhanced (a picture opens enhanced), and each
+    // click switches the enhancement, also across the next picture opened.
+    QObject* menu = road.find_item("menu_imaging");
     QVERIFY(RoadWindow::click(road.find_item("btn_imaging")));
-    QVERIFY(road.find_item("menu_imaging")->isVisible());
+    QVERIFY(menu->property("visible").toBool());
     road.save_screen(kTest, "17-imaging-menu");
+    QVERIFY(menu->property("bBlur").toBool());
     QVERIFY(RoadWindow::click(road.find_item("menu_imaging_blur")));
-    QVERIFY(!road.find_item("menu_imaging")->isVisible());
-    QVERIFY(road.find_item("menu_imaging")->property("bBlur").toBool());
+    QVERIFY(!menu->property("visible").toBool());
+    QVERIFY(!menu->property("bBlur").toBool());
+    QObject* view = road.find_item("wnd_ir_show");
+    QVERIFY(view != nullptr);
+    bool enhanced = true;
+    QVERIFY(QMetaObject::invokeMethod(view, "is_imaging_blur", Q_RETURN_ARG(bool, enhanced)));
+    QVERIFY(!enhanced);
+    QVERIFY(open_picture(road.find_object("wnd_client"), sample));
+    QVERIFY(!menu->property("bBlur").toBool());
+    QVERIFY(RoadWindow::click(road.find_item("btn_imaging")));
+    QVERIFY(RoadWindow::click(road.find_item("menu_imaging_blur")));
+    QVERIFY(menu->property("bBlur").toBool());
+    QVERIFY(QMetaObject::invokeMethod(view, "is_imaging_blur", Q_RETURN_ARG(bool, enhanced)));
+    QVERIFY(enhanced);
 }
 
 void PictureWindowRoadTest::picture_window_add_modes_and_object_panel()
