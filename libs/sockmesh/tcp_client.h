@@ -8,6 +8,8 @@
 #include "send_queue.h"
 #include "write_request.h"
 
+#include "repeat_failures.h"
+
 #include "sockmesh.h"
 
 #include <uv.h>
@@ -70,7 +72,7 @@ private:
     void close_loop_handles();
     void drain(WriteRequest* finished);
     void set_state(int state);
-    bool fail_connect(const char* message, int error);
+    bool fail_connect(const std::string& place, const char* message, int error);
 
     uv_loop_t loop_{};
     bool loop_ready_ = false;
@@ -105,6 +107,8 @@ private:
     std::mutex link_mutex_;
     int link_fd_ = -1;
 
+
+    vybase::RepeatFailures failures_;  // by "address:port", over the connects
 
     SendQueue queue_;
     WriteRequestPool requests_;

@@ -117,7 +117,8 @@ private:
     bool on_rule_package(const PacketView& packet);
     bool on_broadcast_package(const PacketView& packet);
 
-    bool connect_links(const char* ip);
+    // False with the failed step in *reason.
+    bool connect_links(const char* ip, const char** reason);
 
     LinkState command_link_;
     LinkState data_link_;

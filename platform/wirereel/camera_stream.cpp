@@ -298,8 +298,8 @@ bool CameraStream::connect(const char* address)
         }
         return false;
     }
-    const int unlogged = failures_.connected(address);
-    if (unlogged > 0) {
+    int unlogged = 0;
+    if (failures_.succeeded(address, &unlogged)) {
         WR_INFO("camera %s is back after %d more failed attempts", address, unlogged);
     }
     WR_INFO("connected to camera %s, %ux%u, hardware %s", address, info.width, info.height, info.hardware_version);

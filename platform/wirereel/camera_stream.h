@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ad_lookup.h"
-#include "connect_failures.h"
+#include "repeat_failures.h"
 #include "wirereel.h"
 
 #include "doc_stack.h"
@@ -98,7 +98,7 @@ private:
 
     // Everything below up to the newest frame is guarded by mutex_.
     // Guarded by device_: connects run one at a time.
-    ConnectFailures failures_;
+    vybase::RepeatFailures failures_;
     std::mutex mutex_;
     std::condition_variable wake_;
     State state_ = State::kIdle;
