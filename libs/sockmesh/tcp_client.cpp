@@ -4,6 +4,8 @@
 #include "quiet_pipe.h"
 #include "sockmesh_log.h"
 
+#include "repeat_failures.h"
+
 #include <algorithm>
 #include <climits>
 #include <chrono>
@@ -22,6 +24,14 @@ constexpr std::size_t kClientReadRoom = 262144;
 constexpr std::size_t kMaxRequests = 40;
 constexpr std::size_t kSpareRequests = 20;
 constexpr auto kConnectWait = std::chrono::milliseconds(10100);
+
+// Failed connects by "address:port", over every client of the process: a
+// download or a reconnect makes a new client for each attempt.
+vybase::RepeatFailures& connect_failures()
+{
+    static vybase::RepeatFailures failures;
+    return failures;
+}
 
 }  // namespace
 
@@ -123,7 +133,7 @@ void TcpClient::set_state(int state)
 bool TcpClient::fail_connect(const std::string& place, const char* message, int error)
 {
     set_last_error(uv_error_text(error));
-    if (failures_.failed(place, message)) {
+    if (connect_failures().failed(place, message)) {
         SM_ERROR("connect to %s: %s (%s)", place.c_str(), message, last_error().c_str());
     }
     // No loop thread exists yet: close what was opened right here, so the
@@ -192,7 +202,7 @@ bool TcpClient::connect(const std::string& ip, int port, NetEventCallback callba
     const int state = state_.load();
     if (state == 1) {
         int unlogged = 0;
-        if (failures_.succeeded(place, &unlogged)) {
+        if (connect_failures().succeeded(place, &unlogged)) {
             SM_TRACE("client(%p) connected to %s again after %d more failed attempts", static_cast<void*>(this),
                      place.c_str(), unlogged);
         } else {
@@ -208,7 +218,7 @@ bool TcpClient::connect(const std::string& ip, int port, NetEventCallback callba
     wait_session();
     // Set after the loop ended, over the text of the connect's own error.
     set_last_error("connect time out free all handle");
-    if (failures_.failed(place, reason)) {
+    if (connect_failures().failed(place, reason)) {
         SM_ERROR("connect to %s failed: %s", place.c_str(), reason.c_str());
     }
     return false;

@@ -8,8 +8,6 @@
 #include "send_queue.h"
 #include "write_request.h"
 
-#include "repeat_failures.h"
-
 #include "sockmesh.h"
 
 #include <uv.h>
@@ -107,8 +105,6 @@ private:
     std::mutex link_mutex_;
     int link_fd_ = -1;
 
-
-    vybase::RepeatFailures failures_;  // by "address:port", over the connects
 
     SendQueue queue_;
     WriteRequestPool requests_;
