@@ -69,8 +69,11 @@ bool NetVideoStreamIR::send_cmd(uint8_t main_cmd, uint8_t vice_cmd, const std::v
     }
     std::vector<uint8_t> packet = build_request(main_cmd, vice_cmd, sequence, payload.data(), payload.size());
     bool sent = sockmesh_send_data_to_server(target.client, packet.data(), static_cast<int>(packet.size()));
-    if (!sent) {
-        SN_ERROR("send cmd [%d, %d] failed", main_cmd, vice_cmd);
+    // The keep-alive repeats for as long as a camera keeps its link: a
+    // command that keeps failing is logged once while it fails alike.
+    const std::string command = "[" + std::to_string(main_cmd) + ", " + std::to_string(vice_cmd) + "]";
+    if (!sent && command_failures_.failed(command, "not sent")) {
+        SN_ERROR("send cmd %s failed", command.c_str());
     }
     if (wait_ms == 0) {
         return sent;
@@ -80,8 +83,10 @@ bool NetVideoStreamIR::send_cmd(uint8_t main_cmd, uint8_t vice_cmd, const std::v
         return false;
     }
     bool ok = pending_.wait(sequence, capped_wait(wait_ms));
-    if (!ok) {
-        SN_ERROR("cmd [%d, %d] sequence %u failed or was not answered", main_cmd, vice_cmd, sequence);
+    if (!ok && command_failures_.failed(command, "not answered")) {
+        SN_ERROR("cmd %s sequence %u failed or was not answered", command.c_str(), sequence);
+    } else if (ok && command_failures_.succeeded(command)) {
+        SN_INFO("cmd %s answered again", command.c_str());
     }
     return ok;
 }

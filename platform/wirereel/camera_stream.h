@@ -80,7 +80,8 @@ private:
     bool convert(const float* temperatures, std::size_t count, const FrameJob& job);
     void deliver_frame(const FrameJob& job);
     // Under operations_.
-    bool prepare_document(const NvsDeviceInfo& info);
+    // False with what was refused in *reason.
+    bool prepare_document(const NvsDeviceInfo& info, std::string* reason);
     bool select_in_document(Selection camera);
     void follow_camera_selection();
 

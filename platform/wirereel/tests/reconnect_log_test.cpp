@@ -84,7 +84,8 @@ TEST(reconnect_log, a_camera_left_off_logs_its_failure_once_and_its_return)
     EXPECT_LE(after[0] - start, 6u) << joined(failed, start);
     EXPECT_EQ(after.back(), after[0]) << joined(failed, after[0]);
     EXPECT_EQ(count_with(failed, start, address + ":63201 failed: ECONNREFUSED"), 1) << joined(failed, start);
-    EXPECT_EQ(count_with(failed, start, "connect to camera " + address + " failed"), 1) << joined(failed, start);
+    EXPECT_EQ(count_with(failed, start, "connect to camera " + address + " failed: the camera does not answer"), 1)
+        << joined(failed, start);
 
     // The camera returns: one connect, its return logged with the attempts
     // that went unlogged.
