@@ -226,6 +226,10 @@ void IRNetDevice::update_waiting_for_frames()
     if (waiting) {
         refresh_palette_bar();
     } else if (m_connected.load()) {
+        if (m_stall_logged) {
+            m_stall_logged = false;
+            qCInfo(lc_source) << "frames from" << m_ip << "again";
+        }
         request_len_pos();
     }
     if (m_p_wnd_ir_show != nullptr) {
@@ -287,6 +291,7 @@ void IRNetDevice::check_frames_stalled()
         return;
     }
     m_forgotten_frame_ms = last;
+    m_stall_logged = true;
     qCInfo(lc_source) << "no frame from" << m_ip << "since" << last_frame_time().toString(Qt::ISODate);
     forget_frame();
     update_waiting_for_frames();

@@ -186,6 +186,7 @@ private:
     std::atomic<qint64> m_last_frame_wall_ms{0};
     std::atomic<qint64> m_frame_interval_ms{0};
     qint64 m_forgotten_frame_ms = 0;
+    bool m_stall_logged = false;  // the return of frames is logged once
     std::atomic<int> m_frame_rate{0};
     std::atomic<int> m_n_trend_id{0};
 };

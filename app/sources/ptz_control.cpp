@@ -83,12 +83,19 @@ void PtzControl::connect_ptz(const QString& ip)
         QMetaObject::invokeMethod(this, [this, ok, ip] {
             m_connecting = false;
             if (!ok) {
-                qCInfo(lc_source) << "pan-tilt head not reached at" << ip;
+                if (m_failures.failed(ip.toStdString(), "not reached")) {
+                    qCInfo(lc_source) << "pan-tilt head not reached at" << ip;
+                }
                 set_connected(false);
                 emit sig_connect_done(false);
                 return;
             }
-            qCInfo(lc_source) << "connect_ptz:" << ip;
+            int unlogged = 0;
+            if (m_failures.succeeded(ip.toStdString(), &unlogged)) {
+                qCInfo(lc_source) << "connect_ptz:" << ip << "again after" << unlogged << "more failed attempts";
+            } else {
+                qCInfo(lc_source) << "connect_ptz:" << ip;
+            }
             m_ip = ip;
             set_connected(true);
             if (!m_timer->isActive()) {
@@ -107,7 +114,7 @@ bool PtzControl::is_reconnect_timer_running() const
 void PtzControl::slot_time_out()
 {
     if (!m_connected.load() && !m_connecting) {
-        qCInfo(lc_source) << "pan-tilt head reconnects to" << m_ip;
+        // Each attempt that fails is logged by connect_ptz, once while it repeats.
         connect_ptz(m_ip);
     }
 }

@@ -6,6 +6,8 @@
 // head that reported its link lost.
 #pragma once
 
+#include "repeat_failures.h"
+
 #include <QObject>
 #include <QString>
 
@@ -64,6 +66,8 @@ private:
     // GUI thread only.
     bool m_connecting = false;
     QString m_ip;
+    // A head left off fails every reconnect: logged once while it stays off.
+    vybase::RepeatFailures m_failures;
     QTimer* m_timer = nullptr;
     ThreadDeviceRequests* m_requests = nullptr;
 };

@@ -204,11 +204,17 @@ bool RecordFile::encode_h264(unsigned int length)
     // make the stream play faster than it was recorded.
     for (int i = 0; i < kEncodeRetries; ++i) {
         if (m_h264.encode(m_buffer.data(), int(length))) {
+            int unlogged = 0;
+            if (m_encode_failures.succeeded("encoder", &unlogged)) {
+                qCInfo(lc_source) << "H.264 encoder keeps up again;" << unlogged << "more frames were dropped";
+            }
             return true;
         }
         QThread::msleep(kEncodeRetryMs);
     }
-    qCWarning(lc_source) << "H.264 frame dropped: the encoder is behind";
+    if (m_encode_failures.failed("encoder", "behind")) {
+        qCWarning(lc_source) << "H.264 frame dropped: the encoder is behind";
+    }
     return false;
 }
 

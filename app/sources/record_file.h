@@ -6,6 +6,8 @@
 
 #include "sources/h264_file_writer.h"
 
+#include "repeat_failures.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -75,5 +77,8 @@ private:
     QString m_path;
     int m_frames = 0;
     H264FileWriter m_h264;
+    // An encoder behind drops frame after frame: logged once, with the count
+    // when it keeps up again.
+    vybase::RepeatFailures m_encode_failures;
     QString m_open_file;
 };

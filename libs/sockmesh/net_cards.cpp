@@ -2,6 +2,8 @@
 
 #include "sockmesh_log.h"
 
+#include "repeat_failures.h"
+
 #include <arpa/inet.h>
 #include <cstdio>
 #include <fstream>
@@ -138,9 +140,14 @@ std::vector<std::string> parse_resolver_text(const std::string& text)
 
 bool get_all_card_info(NetCardProvider& provider, CardTable* table)
 {
+    // Discovery reads the cards at every round, for hours while a camera is
+    // away: a missing card is logged once until the cards are back.
+    static vybase::RepeatFailures failures;
     std::vector<NetCard> cards;
     if (!provider.list_cards(&cards)) {
-        SM_ERROR("GetAdaptersInfo operation failed!");
+        if (failures.failed("cards", "unreadable")) {
+            SM_ERROR("GetAdaptersInfo operation failed!");
+        }
         return false;
     }
     std::vector<std::string> dns = parse_resolver_text(provider.resolver_text());
@@ -150,13 +157,18 @@ bool get_all_card_info(NetCardProvider& provider, CardTable* table)
         any_physical = any_physical || card.physical;
     }
     if (!any_physical) {
-        SM_ERROR("No aviliable physic card exist!");
+        if (failures.failed("cards", "none physical")) {
+            SM_ERROR("No aviliable physic card exist!");
+        }
         return false;
+    }
+    if (failures.succeeded("cards")) {
+        SM_TRACE("network cards found again");
     }
     CardTable result;
     for (const NetCard& card : cards) {
+        // The cards in use are logged by their users when they change.
         if (!card.physical || card.mac.empty()) {
-            SM_TRACE("Card %s is not physic card, ignore.", card.name.c_str());
             continue;
         }
         CardInfo info;
@@ -172,7 +184,6 @@ bool get_all_card_info(NetCardProvider& provider, CardTable* table)
         if (dns.size() > 1) {
             info.dns2 = dns[1];
         }
-        SM_TRACE("Get MAC = %s, str_ip = %s, type = %d.\n", card.mac.c_str(), info.ip.c_str(), card.wireless ? 1 : 0);
         result.emplace(card.mac, info);
     }
     if (result.empty()) {

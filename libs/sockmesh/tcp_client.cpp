@@ -4,6 +4,8 @@
 #include "quiet_pipe.h"
 #include "sockmesh_log.h"
 
+#include "repeat_failures.h"
+
 #include <algorithm>
 #include <climits>
 #include <chrono>
@@ -22,6 +24,14 @@ constexpr std::size_t kClientReadRoom = 262144;
 constexpr std::size_t kMaxRequests = 40;
 constexpr std::size_t kSpareRequests = 20;
 constexpr auto kConnectWait = std::chrono::milliseconds(10100);
+
+// Failed connects by "address:port", over every client of the process: a
+// download or a reconnect makes a new client for each attempt.
+vybase::RepeatFailures& connect_failures()
+{
+    static vybase::RepeatFailures failures;
+    return failures;
+}
 
 }  // namespace
 
@@ -120,10 +130,12 @@ void TcpClient::set_state(int state)
     state_changed_.notify_all();
 }
 
-bool TcpClient::fail_connect(const char* message, int error)
+bool TcpClient::fail_connect(const std::string& place, const char* message, int error)
 {
     set_last_error(uv_error_text(error));
-    SM_ERROR("%s", message);
+    if (connect_failures().failed(place, message)) {
+        SM_ERROR("connect to %s: %s (%s)", place.c_str(), message, last_error().c_str());
+    }
     // No loop thread exists yet: close what was opened right here, so the
     // next connect starts from clean handles.
     waker_.mark_closed();
@@ -148,15 +160,15 @@ bool TcpClient::connect(const std::string& ip, int port, NetEventCallback callba
     }
     // A loop that ended on its own (peer closed) has finished its session.
     wait_session();
+    const std::string place = ip + ":" + std::to_string(port);
     set_callback(callback, user);
     int result = waker_.init(&loop_, on_wake, this);
     if (result != 0) {
-        return fail_connect("client async handle init failed, connect failed.", result);
+        return fail_connect(place, "client async handle init failed, connect failed.", result);
     }
-    SM_TRACE("connect to server %s:%d.", ip.c_str(), port);
     result = uv_tcp_init(&loop_, &tcp_);
     if (result != 0) {
-        return fail_connect("uv tcp init failed, connect failed.", result);
+        return fail_connect(place, "uv tcp init failed, connect failed.", result);
     }
     tcp_.data = this;
     set_state(3);
@@ -164,7 +176,7 @@ bool TcpClient::connect(const std::string& ip, int port, NetEventCallback callba
     port_ = port;
     result = uv_ip4_addr(ip.c_str(), port, &address_);
     if (result != 0) {
-        return fail_connect("uv ip4 addr failed, connect failed.", result);
+        return fail_connect(place, "uv ip4 addr failed, connect failed.", result);
     }
     queue_.reset();
     closing_ = false;
@@ -178,7 +190,7 @@ bool TcpClient::connect(const std::string& ip, int port, NetEventCallback callba
     try {
         start_session();
     } catch (const std::system_error&) {
-        return fail_connect("uv thread create failed, connect failed.", UV_EAGAIN);
+        return fail_connect(place, "uv thread create failed, connect failed.", UV_EAGAIN);
     }
 
     {
@@ -187,16 +199,28 @@ bool TcpClient::connect(const std::string& ip, int port, NetEventCallback callba
             state_ = 0;
         }
     }
-    if (state_.load() == 1) {
-        SM_TRACE("client(%p) connect succeed.\n", static_cast<void*>(this));
+    const int state = state_.load();
+    if (state == 1) {
+        int unlogged = 0;
+        if (connect_failures().succeeded(place, &unlogged)) {
+            SM_TRACE("client(%p) connected to %s again after %d more failed attempts", static_cast<void*>(this),
+                     place.c_str(), unlogged);
+        } else {
+            SM_TRACE("client(%p) connected to %s", static_cast<void*>(this), place.c_str());
+        }
         return true;
     }
+    // A server away for hours fails every retry: the same failure is logged
+    // once, with the connect's own error.
+    const std::string reason = state == 2 ? last_error() : "no answer in time";
     closing_ = true;
     waker_.wake();
     wait_session();
     // Set after the loop ended, over the text of the connect's own error.
     set_last_error("connect time out free all handle");
-    SM_ERROR("connect to %s:%d failed.", ip.c_str(), port);
+    if (connect_failures().failed(place, reason)) {
+        SM_ERROR("connect to %s failed: %s", place.c_str(), reason.c_str());
+    }
     return false;
 }
 
@@ -226,17 +250,15 @@ void TcpClient::report_connect()
 {
     const int connect_status = open_link();
     if (connect_status != 0) {
+        // The caller's connect logs it.
         set_last_error(uv_error_text(connect_status));
-        SM_ERROR("TCP client connect error: %s", uv_error_text(connect_status).c_str());
-        SM_ERROR("TCP client connect failed, return EVT_TCP_EXCEPTION");
         set_state(2);
         emit(0, EVT_TCP_EXCEPTION, nullptr, 0);
         return;
     }
     const int read_status = uv_read_start(reinterpret_cast<uv_stream_t*>(&tcp_), on_alloc, on_read);
     if (read_status != 0) {
-        set_last_error(uv_error_text(read_status));
-        SM_ERROR("TCP client uv_read_start error: %s", uv_error_text(read_status).c_str());
+        set_last_error("uv_read_start " + uv_error_text(read_status));
         set_state(2);
         emit(0, EVT_TCP_EXCEPTION, nullptr, 0);
         return;
@@ -247,7 +269,6 @@ void TcpClient::report_connect()
     assembler_.clear();
     up_ = true;
     closed_ = false;
-    SM_TRACE("TCP client connect succ, return EVT_TCP_CONNECTED");
     if (callback_ == nullptr) {
         SM_ERROR("call EVT_TCP_CONNECTED failed. mp_read_cb is NULL.");
     }
@@ -273,7 +294,6 @@ void TcpClient::close_loop_handles()
     if (ending_) {
         return;
     }
-    SM_TRACE("InsideClose");
     ending_ = true;
     {
         // The socket closes with its handle: no disconnect may shut it after.
@@ -382,14 +402,12 @@ void TcpClient::on_write(uv_write_t* request, int status)
 
 void TcpClient::run()
 {
-    SM_TRACE("TCP client run thread established!!!!");
     report_connect();
     // A disconnect from here on wakes the loop.
     int result = uv_run(&loop_, UV_RUN_DEFAULT);
     if (result != 0) {
         set_last_error(uv_error_text(result));
     }
-    SM_TRACE("TCP client finished.");
     end_delivery();
     ending_ = false;
     closing_ = false;
@@ -402,7 +420,9 @@ void TcpClient::end_delivery()
     }
     bool was_up = up_.exchange(false);
     closed_ = true;
-    SM_TRACE("TCP client disconnected, return EVT_TCP_DISCONNECTED");
+    if (was_up) {
+        SM_TRACE("TCP client disconnected from %s:%d, return EVT_TCP_DISCONNECTED", ip_.c_str(), port_);
+    }
     if (was_up && callback_ != nullptr) {
         emit(0, EVT_TCP_DISCONNECTED, nullptr, 0);
     } else if (was_up) {
@@ -446,10 +466,13 @@ bool TcpClient::shut_link()
 
 bool TcpClient::disconnect()
 {
-    if (!closed_.load() && !closing_.exchange(true) && !shut_link()) {
+    const bool open = !closed_.load();
+    if (open && !closing_.exchange(true) && !shut_link()) {
         waker_.wake();
     }
-    SM_TRACE("TCPClient waits for the loop to end.");
+    if (open) {
+        SM_TRACE("TCPClient waits for the loop to end.");
+    }
     wait_delivered();
     return true;
 }

@@ -70,7 +70,7 @@ private:
     void close_loop_handles();
     void drain(WriteRequest* finished);
     void set_state(int state);
-    bool fail_connect(const char* message, int error);
+    bool fail_connect(const std::string& place, const char* message, int error);
 
     uv_loop_t loop_{};
     bool loop_ready_ = false;

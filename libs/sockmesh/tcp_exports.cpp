@@ -97,12 +97,8 @@ bool sockmesh_connect_server(void* handle, const char* ip, int port, NetEventCal
         return false;
     }
     engine.set_keepalive(true, 5);
-    if (!engine.connect(ip, port, fn, user)) {
-        SM_ERROR("connect error:%s\n", engine.last_error().c_str());
-        SM_ERROR("Network client connect server failed!\n");
-        return false;
-    }
-    return true;
+    // The engine logs a failure, once while it repeats.
+    return engine.connect(ip, port, fn, user);
 }
 
 bool sockmesh_send_data_to_server(void* handle, const void* data, int len)

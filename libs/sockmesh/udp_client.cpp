@@ -235,14 +235,20 @@ bool UdpClient::begin_command(Command* command)
         return false;
     }
     if (!usable_card_list(*options_.cards, &command->macs)) {
-        SM_ERROR("get mac addr failed");
+        if (failures_.failed("cards", "no list")) {
+            SM_ERROR("get mac addr failed");
+        }
         return false;
     }
     // The cards are read here, on the caller's thread, and compared on the
     // loop thread: the caller never waits for the loop.
     command->cards_valid = get_all_card_info(*options_.cards, &command->cards);
     if (!command->cards_valid) {
-        SM_ERROR("check network change found no avaliable net card.\n");
+        if (failures_.failed("cards", "none usable")) {
+            SM_ERROR("check network change found no avaliable net card.\n");
+        }
+    } else if (failures_.succeeded("cards")) {
+        SM_TRACE("discovery has network cards again");
     }
     return true;
 }
@@ -289,7 +295,6 @@ void UdpClient::on_command(uv_async_t* handle)
             self->refresh(command.cards);
         }
         for (const std::string& mac : command.macs) {
-            SM_TRACE("sending info use card = %s.\n", mac.c_str());
             CardSocket* socket = nullptr;
             {
                 std::lock_guard<std::mutex> lock(self->mutex_);
@@ -324,7 +329,6 @@ void UdpClient::on_command(uv_async_t* handle)
 
 void UdpClient::send_from(CardSocket* socket, const std::vector<char>& payload, const std::string& ip, int port)
 {
-    SM_TRACE("client_handle = %p, send_handle = %p", static_cast<void*>(this), static_cast<void*>(socket));
     sockaddr_in address;
     int result = uv_ip4_addr(ip.c_str(), port, &address);
     if (result != 0) {
@@ -347,8 +351,10 @@ void UdpClient::on_receive(uv_udp_t* handle, ssize_t nread, const uv_buf_t* buf,
     UdpClient* self = socket->owner;
     if (nread < 0) {
         char name[64];
-        SM_ERROR("[%s]: Read error, nread = %d.\n", uv_err_name_r(static_cast<int>(nread), name, sizeof(name)),
-                 static_cast<int>(nread));
+        const char* error = uv_err_name_r(static_cast<int>(nread), name, sizeof(name));
+        if (self->failures_.failed(socket->mac, error)) {
+            SM_ERROR("[%s]: Read error, nread = %d.\n", error, static_cast<int>(nread));
+        }
         // Only this card's socket goes; the next refresh makes it again.
         self->close_socket(socket->mac);
         return;
@@ -357,8 +363,10 @@ void UdpClient::on_receive(uv_udp_t* handle, ssize_t nread, const uv_buf_t* buf,
         return;
     }
     if ((flags & UV_UDP_PARTIAL) != 0) {
-        SM_ERROR("discovery answer from %s larger than %zu bytes dropped", sender_text(from).c_str(),
-                 sizeof(socket->buffer));
+        if (self->failures_.failed(sender_text(from), "too large")) {
+            SM_ERROR("discovery answer from %s larger than %zu bytes dropped", sender_text(from).c_str(),
+                     sizeof(socket->buffer));
+        }
         return;
     }
     self->handle_datagram(socket, reinterpret_cast<const unsigned char*>(buf->base), static_cast<std::size_t>(nread),
@@ -375,10 +383,13 @@ void UdpClient::handle_datagram(CardSocket* socket, const unsigned char* data, s
     DiscoveryResponse response;
     const char* reason = nullptr;
     if (!parse_discovery_response(data, size, &response, &reason)) {
-        SM_ERROR("discovery answer from %s dropped: %s", sender_text(from).c_str(), reason);
+        // A broken camera answers every round the same way.
+        if (failures_.failed(sender_text(from), reason)) {
+            SM_ERROR("discovery answer from %s dropped: %s", sender_text(from).c_str(), reason);
+        }
         return;
     }
-    SM_TRACE("get discovery response type = %d.\n", response.type);
+    failures_.succeeded(sender_text(from));
     DiscoveryReply reply;
     std::memset(&reply, 0, sizeof(reply));
     reply.type = response.type;
@@ -393,7 +404,6 @@ void UdpClient::handle_datagram(CardSocket* socket, const unsigned char* data, s
     std::string message = response.text + ";discover mac:" + socket->mac;
     reply.text_len = static_cast<int32_t>(message.size());
     reply.message = message.data();
-    SM_TRACE("mp_discovery_cb is not NULL, total_msg_len is %d.", reply.text_len);
     if (callback_ != nullptr) {
         callback_(&reply, user_);
     }

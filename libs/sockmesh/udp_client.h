@@ -5,6 +5,7 @@
 #include "discovery_messages.h"
 #include "loop_waker.h"
 #include "net_cards.h"
+#include "repeat_failures.h"
 
 #include "sockmesh.h"
 
@@ -108,6 +109,9 @@ private:
     CardTable cards_;   // loop thread (caller's thread before the loop starts)
     std::map<std::string, CardSocket*> sockets_;
     std::vector<Command> commands_;
+    // Rounds repeat for hours while a camera is away: a failure of a card or
+    // sender is logged once while its reason stays.
+    vybase::RepeatFailures failures_;
 };
 
 }  // namespace detail

@@ -73,6 +73,23 @@ void NetVideoStream::set_device_ip(const char* ip)
     device_ip_ = ip;
 }
 
+void NetVideoStream::connect_failed(const char* ip, const char* reason)
+{
+    if (connect_failures_.failed(ip, reason)) {
+        SN_ERROR("connect to server %s failed: %s", ip, reason);
+    }
+}
+
+void NetVideoStream::connect_succeeded(const char* ip)
+{
+    int unlogged = 0;
+    if (connect_failures_.succeeded(ip, &unlogged)) {
+        SN_INFO("connect to server %s succ after %d more failed attempts", ip, unlogged);
+    } else {
+        SN_INFO("connect to server %s succ", ip);
+    }
+}
+
 void NetVideoStream::report_link_state(int event)
 {
     NvsLinkState state;

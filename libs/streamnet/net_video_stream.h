@@ -5,6 +5,7 @@
 
 #include "callback_slot.h"
 #include "file_record.h"
+#include "repeat_failures.h"
 
 #include "streamnet.h"
 #include "vy_base_object.h"
@@ -60,6 +61,10 @@ protected:
     void set_device_ip(const char* ip);
     void report_link_state(int event);
     void stop_log();
+    // A camera left off fails every reconnect: a failure is logged once
+    // while its reason stays, and the success after it once.
+    void connect_failed(const char* ip, const char* reason);
+    void connect_succeeded(const char* ip);
 
 private:
     const int kind_;
@@ -68,6 +73,7 @@ private:
 
     VyLock ip_lock_{"device address"};
     std::string device_ip_;
+    vybase::RepeatFailures connect_failures_;
 
     CallbackSlot<NvsLinkStateCallback> link_state_;
 

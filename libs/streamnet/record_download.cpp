@@ -179,9 +179,14 @@ bool RecordDownload::run(const std::string& device_ip, const char* remote_name, 
         return false;
     }
     if (!sockmesh_connect_server(client, device_ip.c_str(), kDownloadPort, on_event, this)) {
-        SN_ERROR("connect to download server %s failed", device_ip.c_str());
+        if (connect_failures_.failed(device_ip, "no connect")) {
+            SN_ERROR("connect to download server %s failed", device_ip.c_str());
+        }
         sockmesh_tcp_client_uninit(&client);
         return false;
+    }
+    if (connect_failures_.succeeded(device_ip)) {
+        SN_INFO("download server %s reached again", device_ip.c_str());
     }
     std::size_t name_length = std::strlen(remote_name);
     std::vector<uint8_t> payload;

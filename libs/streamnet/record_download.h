@@ -4,6 +4,7 @@
 #pragma once
 
 #include "nvs_packet.h"
+#include "repeat_failures.h"
 
 #include "sockmesh.h"
 
@@ -44,6 +45,7 @@ private:
     uint64_t expected_ = 0;
     uint64_t written_ = 0;
     std::chrono::steady_clock::time_point last_activity_;
+    vybase::RepeatFailures connect_failures_;  // a download retried at an absent camera
 };
 
 }  // namespace detail

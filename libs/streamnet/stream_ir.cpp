@@ -69,8 +69,11 @@ bool NetVideoStreamIR::send_cmd(uint8_t main_cmd, uint8_t vice_cmd, const std::v
     }
     std::vector<uint8_t> packet = build_request(main_cmd, vice_cmd, sequence, payload.data(), payload.size());
     bool sent = sockmesh_send_data_to_server(target.client, packet.data(), static_cast<int>(packet.size()));
-    if (!sent) {
-        SN_ERROR("send cmd [%d, %d] failed", main_cmd, vice_cmd);
+    // The keep-alive repeats for as long as a camera keeps its link: a
+    // command that keeps failing is logged once while it fails alike.
+    const std::string command = "[" + std::to_string(main_cmd) + ", " + std::to_string(vice_cmd) + "]";
+    if (!sent && command_failures_.failed(command, "not sent")) {
+        SN_ERROR("send cmd %s failed", command.c_str());
     }
     if (wait_ms == 0) {
         return sent;
@@ -80,24 +83,26 @@ bool NetVideoStreamIR::send_cmd(uint8_t main_cmd, uint8_t vice_cmd, const std::v
         return false;
     }
     bool ok = pending_.wait(sequence, capped_wait(wait_ms));
-    if (!ok) {
-        SN_ERROR("cmd [%d, %d] sequence %u failed or was not answered", main_cmd, vice_cmd, sequence);
+    if (!ok && command_failures_.failed(command, "not answered")) {
+        SN_ERROR("cmd %s sequence %u failed or was not answered", command.c_str(), sequence);
+    } else if (ok && command_failures_.succeeded(command)) {
+        SN_INFO("cmd %s answered again", command.c_str());
     }
     return ok;
 }
 
-bool NetVideoStreamIR::connect_links(const char* ip)
+bool NetVideoStreamIR::connect_links(const char* ip, const char** reason)
 {
     if (!sockmesh_connect_server(command_link_.client, ip, kCommandPort, on_command_event, this)) {
-        SN_ERROR("connect to cmd server %s failed", ip);
+        *reason = "the command link does not connect";
         return false;
     }
     if (!sockmesh_connect_server(data_link_.client, ip, kDataPort, on_data_event, this)) {
-        SN_ERROR("connect to data server %s failed", ip);
+        *reason = "the data link does not connect";
         return false;
     }
     if (!send_cmd(172, 128, {}, kCommandWaitMs, Link::kData)) {
-        SN_ERROR("get link of data failed");
+        *reason = "no link id on the data link";
         return false;
     }
     uint32_t link_id;
@@ -108,7 +113,7 @@ bool NetVideoStreamIR::connect_links(const char* ip)
     std::vector<uint8_t> payload;
     put_u32(payload, link_id);
     if (!send_cmd(160, 129, payload, kCommandWaitMs)) {
-        SN_ERROR("request data of %s failed", ip);
+        *reason = "the data request is not answered";
         return false;
     }
     FirmwareVersion firmware;
@@ -122,7 +127,11 @@ bool NetVideoStreamIR::connect_links(const char* ip)
     // The answer to the byte-order query arrives before the preset list's on
     // the same link, so the flag is set once the list has come.
     send_cmd(169, 183, {}, 0);
-    return send_cmd(170, 138, {}, kCommandWaitMs);
+    if (!send_cmd(170, 138, {}, kCommandWaitMs)) {
+        *reason = "the preset list is not answered";
+        return false;
+    }
+    return true;
 }
 
 bool NetVideoStreamIR::connect(const char* ip)
@@ -137,12 +146,13 @@ bool NetVideoStreamIR::connect(const char* ip)
         return false;
     }
     pending_.reopen();
-    if (!connect_links(ip)) {
+    const char* reason = "";
+    if (!connect_links(ip, &reason)) {
         disconnect(1);
-        SN_ERROR("connect to server %s failed", ip);
+        connect_failed(ip, reason);
         return false;
     }
-    SN_INFO("connect to server %s succ", ip);
+    connect_succeeded(ip);
     return true;
 }
 
@@ -152,13 +162,18 @@ bool NetVideoStreamIR::disconnect(int argument)
     // now, not at its time limit. The next connect opens the waits again.
     pending_.close();
     disconnect_argument_ = argument;
+    // Reconnects to a camera left off disconnect on every attempt: only the
+    // end of a link that was up is logged.
+    const bool was_up = command_link_.up.load() || data_link_.up.load();
     if (data_link_.client != nullptr) {
         sockmesh_disconnect_server(data_link_.client);
     }
     if (command_link_.client != nullptr) {
         sockmesh_disconnect_server(command_link_.client);
     }
-    SN_INFO("disconnect successed");
+    if (was_up) {
+        SN_INFO("disconnect successed");
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "nvs_packet.h"
 #include "pending_commands.h"
 #include "record_download.h"
+#include "repeat_failures.h"
 #include "response_decoders.h"
 
 #include "sockmesh.h"
@@ -118,10 +119,12 @@ private:
     bool on_rule_package(const PacketView& packet);
     bool on_broadcast_package(const PacketView& packet);
 
-    bool connect_links(const char* ip);
+    // False with the failed step in *reason.
+    bool connect_links(const char* ip, const char** reason);
 
     LinkState command_link_;
     LinkState data_link_;
+    vybase::RepeatFailures command_failures_;  // by "[main, vice]"
     std::atomic<uint32_t> sequence_{0};
     std::atomic<uint64_t> responses_received_{0};
     PendingCommands pending_;

@@ -69,9 +69,10 @@ bool NetVideoStreamVI::connect(const char* ip)
         cut_file_.clear();
     }
     if (!sockmesh_connect_server(client_, ip, kVisiblePort, on_event, this)) {
-        SN_ERROR("connect to device %s is failed", ip);
+        connect_failed(ip, "the visible link does not connect");
         return false;
     }
+    connect_succeeded(ip);
     return true;
 }
 

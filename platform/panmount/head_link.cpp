@@ -162,7 +162,10 @@ bool HeadLink::connect(const char* address, PtzStatusCallback callback, void* us
     int error = ECANCELED;
     int fd = cancels != cancels_.load() ? -1 : open_link(target, wake_[0], &error);
     if (fd < 0) {
-        PM_ERROR("connect to the head at %s failed: %s", address, std::strerror(error));
+        // A head left off fails every reconnect: logged once per reason.
+        if (failures_.failed(address, std::strerror(error))) {
+            PM_ERROR("connect to the head at %s failed: %s", address, std::strerror(error));
+        }
         return false;
     }
     {
@@ -184,7 +187,12 @@ bool HeadLink::connect(const char* address, PtzStatusCallback callback, void* us
         close(fd);
         return false;
     }
-    PM_INFO("connected to the head at %s", address);
+    int unlogged = 0;
+    if (failures_.succeeded(address, &unlogged)) {
+        PM_INFO("connected to the head at %s again after %d more failed attempts", address, unlogged);
+    } else {
+        PM_INFO("connected to the head at %s", address);
+    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "panmount.h"
 #include "pelco_d.h"
 
+#include "repeat_failures.h"
 #include "vy_lock.h"
 
 #include <atomic>
@@ -64,6 +65,7 @@ private:
     std::atomic<std::thread::id> link_thread_id_{};
     std::thread thread_;           // touched only by connect, disconnect and the destructor
     int wake_[2] = {-1, -1};
+    vybase::RepeatFailures failures_;  // of connects, by address
 };
 
 }  // namespace detail

@@ -264,7 +264,7 @@ bool CameraStream::connect(const char* address)
         thermframe_set_device_sensors(stack_.doc(), nullptr);
     }
     NvsDeviceInfo info;
-    const char* reason = "the camera does not answer";
+    std::string reason = "the camera does not answer";
     bool ok = vy_nvs_connect(camera_, address, on_link_state, this);
     if (ok) {
         ok = vy_nvs_get_device_info(camera_, &info);
@@ -272,13 +272,15 @@ bool CameraStream::connect(const char* address)
     }
     if (ok) {
         VyLockGuard guard(operations_);
-        ok = guard && prepare_document(info);
         reason = "the camera's description is refused";
+        ok = guard && prepare_document(info, &reason);
     }
+    // A drop is the reason only when every step succeeded: a refused link
+    // reports itself as broken too.
     bool lost;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        lost = lost_while_connecting_;
+        lost = ok && lost_while_connecting_;
         ok = ok && !lost;
         state_ = ok ? State::kConnected : State::kIdle;
         if (ok) {
@@ -294,28 +296,30 @@ bool CameraStream::connect(const char* address)
         // A camera away for hours fails every retry: the same failure is
         // logged once.
         if (failures_.failed(address, reason)) {
-            WR_ERROR("connect to camera %s failed: %s", address, reason);
+            WR_ERROR("connect to camera %s failed: %s", address, reason.c_str());
         }
         return false;
     }
-    const int unlogged = failures_.connected(address);
-    if (unlogged > 0) {
+    int unlogged = 0;
+    if (failures_.succeeded(address, &unlogged)) {
         WR_INFO("camera %s is back after %d more failed attempts", address, unlogged);
     }
     WR_INFO("connected to camera %s, %ux%u, hardware %s", address, info.width, info.height, info.hardware_version);
     return true;
 }
 
-bool CameraStream::prepare_document(const NvsDeviceInfo& info)
+bool CameraStream::prepare_document(const NvsDeviceInfo& info, std::string* reason)
 {
+    // Refused at every reconnect: the caller logs the reason once.
     if (info.width == 0 || info.height == 0 || info.width > SENSEKERN_MAX_SIDE || info.height > SENSEKERN_MAX_SIDE) {
-        WR_ERROR("the camera's size %ux%u is refused", info.width, info.height);
+        *reason = "the camera's size " + std::to_string(info.width) + "x" + std::to_string(info.height) +
+                  " is refused";
         return false;
     }
     void* frame = stack_.frame();
     if (!calibrated_) {
         if (!sensekern_load_calibration_file(frame, calibration_file_.c_str())) {
-            WR_ERROR("calibration data %s can not be loaded", calibration_file_.c_str());
+            *reason = "calibration data " + calibration_file_ + " can not be loaded";
             return false;
         }
         calibrated_ = true;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ad_lookup.h"
-#include "connect_failures.h"
+#include "repeat_failures.h"
 #include "wirereel.h"
 
 #include "doc_stack.h"
@@ -80,7 +80,8 @@ private:
     bool convert(const uint8_t* values, std::size_t count, bool big_endian, const FrameJob& job);
     void deliver_frame(const FrameJob& job);
     // Under operations_.
-    bool prepare_document(const NvsDeviceInfo& info);
+    // False with what was refused in *reason.
+    bool prepare_document(const NvsDeviceInfo& info, std::string* reason);
     bool select_in_document(Selection camera);
     void follow_camera_selection();
 
@@ -98,7 +99,7 @@ private:
 
     // Everything below up to the newest frame is guarded by mutex_.
     // Guarded by device_: connects run one at a time.
-    ConnectFailures failures_;
+    vybase::RepeatFailures failures_;
     std::mutex mutex_;
     std::condition_variable wake_;
     State state_ = State::kIdle;

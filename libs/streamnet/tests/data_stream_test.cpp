@@ -165,7 +165,7 @@ TEST_F(CameraTest, truncated_answers_fail_the_connect_at_once)
     // Refused answers fail their commands without waiting out the 10 s.
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_TRUE(log.saw("total len = "));
-    EXPECT_TRUE(log.saw("get link of data failed"));
+    EXPECT_TRUE(log.saw("failed: no link id on the data link"));
 }
 
 TEST_F(CameraTest, truncated_frames_deliver_nothing)
