@@ -109,6 +109,9 @@ Rectangle {
             contentHeight: id_list.implicitHeight
             Column {
                 id: id_list
+                // Entries that join while it is open (a list read again on
+                // opening) take their room too.
+                onImplicitHeightChanged: if (id_combo.bOpen) id_drop.place()
                 Repeater {
                     model: id_combo.listText
                     Rectangle {
