@@ -17,9 +17,11 @@
 
 namespace roadtest {
 
-// Starts the simulator on a free loopback address with its test pattern;
-// false (with the simulator's reason as a warning) when it does not start.
-inline bool start_pattern_camera(camsim::CameraSim& sim, int width = 160, int height = 120, double fps = 25)
+// Starts the simulator on a free loopback address with its test pattern
+// (answering a search on that address with discovery); false (with the
+// simulator's reason as a warning) when it does not start.
+inline bool start_pattern_camera(camsim::CameraSim& sim, int width = 160, int height = 120, double fps = 25,
+                                 bool discovery = false)
 {
     camsim::CamsimOptions options;
     options.address = "auto";
@@ -27,6 +29,7 @@ inline bool start_pattern_camera(camsim::CameraSim& sim, int width = 160, int he
     options.width = width;
     options.height = height;
     options.fps = fps;
+    options.discovery = discovery;
     std::string error;
     if (!sim.start(options, &error)) {
         qWarning("camsim: %s", error.c_str());

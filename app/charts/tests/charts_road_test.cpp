@@ -28,6 +28,7 @@
 #include <QQmlApplicationEngine>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -366,12 +367,18 @@ void ChartsRoadTest::charts_trend_of_a_played_recording()
     auto click_entry = [&](const QString& text) { return click_menu_entry(menu, text); };
 
     // From the trend menu: a new trend of the rectangle's maximum, then the
-    // line's maximum added to that window.
+    // line's maximum added to that window. Asked for at the screen's lower
+    // right corner, it opens whole on the screen.
+    const QRect screen = road.window()->screen()->geometry();
+    QMouseEvent corner(QEvent::MouseMove, QPointF(screen.right() - 2, screen.bottom() - 2),
+                       QPointF(screen.right() - 2, screen.bottom() - 2), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(road.window(), &corner);
     QVERIFY(popup(rect));
     QCOMPARE(menu->property("nAna").toInt(), rect);
     QVERIFY(qobject_cast<QQuickWindow*>(menu)->isVisible());
     QVERIFY(QTest::qWaitForWindowExposed(qobject_cast<QQuickWindow*>(menu)));
     QVERIFY(RoadWindow::wait_for([&] { return qobject_cast<QQuickWindow*>(menu)->height() > 100; }));
+    QVERIFY(RoadWindow::wait_for([&] { return screen.contains(qobject_cast<QQuickWindow*>(menu)->geometry()); }));
     road.save_screen(qobject_cast<QQuickWindow*>(menu), kTest, "4-trend-menu");
     QVERIFY(click_entry("新建温度趋势分析"));
     QVERIFY(RoadWindow::wait_for([] { return ManagerChartTrend::instance()->chart_count() == 1; }));

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import "../common"
 
 // A small drop-down list of texts for the alarm dialog: pressing it opens
@@ -47,17 +48,56 @@ Rectangle {
         anchors.fill: parent
         onClicked: id_combo.bOpen = !id_combo.bOpen
     }
+    onBOpenChanged: if (bOpen) id_drop.place()
 
-    // At most six entries show at once; the list scrolls with the wheel or
-    // its bar, shown when there are more.
+    // At most six entries show at once, fewer where the window or a clipping
+    // page around the combo leaves less room; the list scrolls with the
+    // wheel or its bar, shown when it holds more than it shows.
     ItemPopupCloser { popup: id_drop; onSig_close: id_combo.bOpen = false }
     Rectangle {
         id: id_drop
-        readonly property bool bScrolls: id_list.implicitHeight > 6 * 22
+        objectName: id_combo.objectName + "_list"
+        readonly property int nRow: 22
+        // Rows shown, and whether the list opens above the combo.
+        property int nRows: 6
+        property bool bAbove: false
+        // Moved left where the window or a clipping item ends on the right.
+        property real nShift: 0
+        readonly property bool bScrolls: id_list.implicitHeight > nRows * nRow
         visible: id_combo.bOpen
-        y: id_combo.height
+        x: -nShift
+        y: bAbove ? -height : id_combo.height
         width: Math.max(id_combo.width, id_list.implicitWidth + 8) + (bScrolls ? 10 : 0)
-        height: Math.min(id_list.implicitHeight, 6 * 22) + 2
+        height: Math.min(id_list.implicitHeight, nRows * nRow) + 2
+
+        // Below the combo where the list fits, else on the side with more
+        // room, as many rows as fit there (one at least). The room is what
+        // the window and every clipping item around the combo show.
+        function place() {
+            var win = id_combo.Window.window
+            if (win === null)
+                return
+            var left = 0
+            var top = 0
+            var right = win.width
+            var bottom = win.height
+            for (var above = id_combo.parent; above !== null; above = above.parent) {
+                if (!above.clip)
+                    continue
+                var at = above.mapToItem(null, 0, 0)
+                left = Math.max(left, at.x)
+                top = Math.max(top, at.y)
+                right = Math.min(right, at.x + above.width)
+                bottom = Math.min(bottom, at.y + above.height)
+            }
+            var at_combo = id_combo.mapToItem(null, 0, 0)
+            var below = bottom - at_combo.y - id_combo.height - 2
+            var over = at_combo.y - top - 2
+            var want = Math.min(6, Math.max(1, Math.ceil(id_list.implicitHeight / nRow)))
+            bAbove = below < want * nRow && over > below
+            nRows = Math.max(1, Math.min(want, Math.floor((bAbove ? over : below) / nRow)))
+            nShift = Math.max(0, Math.min(at_combo.x + width - right, at_combo.x - left))
+        }
         color: ItemCommonClr.clrTitleBackground
         border.color: ItemCommonClr.clrPress
         Flickable {
@@ -69,6 +109,9 @@ Rectangle {
             contentHeight: id_list.implicitHeight
             Column {
                 id: id_list
+                // Entries that join while it is open (a list read again on
+                // opening) take their room too.
+                onImplicitHeightChanged: if (id_combo.bOpen) id_drop.place()
                 Repeater {
                     model: id_combo.listText
                     Rectangle {

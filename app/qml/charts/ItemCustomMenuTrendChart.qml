@@ -53,9 +53,17 @@ Window {
         var pos = GlobalFunction.get_mouse_pos()
         x = pos.x
         y = pos.y
+        keep_on_screen()
         visible = true
         requestActivate()
     }
+    // At the pointer, moved back onto the screen where it would leave it;
+    // again once the entries are laid out.
+    function keep_on_screen() {
+        x = Math.max(Screen.virtualX, Math.min(x, Screen.virtualX + Screen.width - width))
+        y = Math.max(Screen.virtualY, Math.min(y, Screen.virtualY + Screen.height - height))
+    }
+    onHeightChanged: if (visible) keep_on_screen()
     // A click elsewhere takes the activation; Escape closes too.
     onActiveChanged: if (!active) visible = false
     Item { anchors.fill: parent; focus: true; Keys.onEscapePressed: id_menu.visible = false }

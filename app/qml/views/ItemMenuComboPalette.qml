@@ -11,7 +11,12 @@ Item {
 
     signal sig_change_palette(int n_palette, var item)
 
-    function popup(px, py) { id_box.x = px; id_box.y = py; visible = true }
+    // Inside the menu's area, whatever the point.
+    function popup(px, py) {
+        id_box.x = Math.max(0, Math.min(px, width - id_box.width))
+        id_box.y = Math.max(0, Math.min(py, height - id_box.height))
+        visible = true
+    }
 
     readonly property var names: ["iron", "rainbow", "feather", "gray", "cwfeather", "iron_reverse",
         "rainbow_reverse", "feather_reverse", "gray_reverse", "cwfeather_reverse"]

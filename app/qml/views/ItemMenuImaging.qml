@@ -15,7 +15,12 @@ Item {
     signal sig_set_blur(bool b_enable)
     signal sig_set_mode(int n_mode)
 
-    function popup(px, py) { id_box.x = Math.max(0, Math.min(px, width - id_box.width)); id_box.y = py; visible = true }
+    // Inside the menu's area, whatever the point.
+    function popup(px, py) {
+        id_box.x = Math.max(0, Math.min(px, width - id_box.width))
+        id_box.y = Math.max(0, Math.min(py, height - id_box.height))
+        visible = true
+    }
 
     MouseArea { anchors.fill: parent; onClicked: id_menu.visible = false }
     ItemPopupCloser { popup: id_box; onSig_close: id_menu.visible = false }
