@@ -269,6 +269,9 @@ struct Sighting {
     // file): such a wait is the thread's own, never another thread's work.
     bool slept_on_its_own = false;
     QString kernel_wait;
+    // Woken from a sleep to give its stack, the thread waited for a
+    // processor instead of sleeping on: that wait counts as its sleep.
+    int64_t woken_queued_ns = 0;
     bool has_others = false;
     std::map<pid_t, ThreadTimes> others;  // when first looked into
 };
@@ -424,18 +427,21 @@ void judge_stretch(Watch& w, int64_t end_ns, const char* ended_by)
     }
     const double wall_ms = ms(end_ns - g.start_ns);
     const double cpu_ms = ms(end.cpu_ns - g.start.cpu_ns);
-    const double queued_ms = ms(end.queued_ns - g.start.queued_ns);
-    double waited_ms = std::max(0.0, wall_ms - cpu_ms - queued_ms);
-    double worked_ms = cpu_ms / w.slowness;
-    if (waited_ms + worked_ms <= GuiWatchdog::kBlockLimitMs) {
-        return;
-    }
+    const double all_queued_ms = ms(end.queued_ns - g.start.queued_ns);
     Sighting seen;
     {
         std::lock_guard<std::mutex> lock(w.mutex);
         if (w.sighting.stretch == g.stretch) {
             seen = w.sighting;
         }
+    }
+    // The run queue's wait that taking the stack caused is sleep cut short.
+    const double woken_ms = std::min(all_queued_ms, ms(seen.woken_queued_ns));
+    const double queued_ms = all_queued_ms - woken_ms;
+    double waited_ms = std::max(0.0, wall_ms - cpu_ms - queued_ms);
+    double worked_ms = cpu_ms / w.slowness;
+    if (waited_ms + worked_ms <= GuiWatchdog::kBlockLimitMs) {
+        return;
     }
     // A wait for QML the type loader's thread compiles for it is the loader's
     // work, not counted. A wait covered by another thread's work is work,
@@ -482,6 +488,10 @@ void judge_stretch(Watch& w, int64_t end_ns, const char* ended_by)
                          .arg(qRound(queued_ms))
                          .arg(qRound(other_queued_ms))
                          .arg(GuiWatchdog::kBlockLimitMs);
+    if (woken_ms > 0) {
+        report += QStringLiteral(" (%1 ms on the run queue after it was woken to give its stack counted as sleep)")
+                      .arg(qRound(woken_ms));
+    }
     if (loader_ms > 0) {
         report += QStringLiteral(" (%1 ms awaiting the QML type loader's thread not counted)").arg(qRound(loader_ms));
     }
@@ -636,7 +646,14 @@ void look_into(Watch& w, const StretchView& view, Sighting* seen)
     if (counted_ms <= kStackShare * GuiWatchdog::kBlockLimitMs) {
         return;
     }
+    const bool was_asleep = asleep(w.gui_tid);
+    ThreadTimes before;
+    read_times(w.gui_tid, &before);
     std::vector<void*> frames = take_gui_frames(w);
+    ThreadTimes woken;
+    if (was_asleep && read_times(w.gui_tid, &woken)) {
+        seen->woken_queued_ns += woken.queued_ns - before.queued_ns;
+    }
     StretchView after;
     if (frames.empty() || !read_published(w, &after) || !after.open || after.stretch != view.stretch) {
         return;  // the stretch ended meanwhile: the stack is of something else

@@ -191,7 +191,7 @@ private slots:
             ticks.start(2);
             QElapsedTimer span;
             span.start();
-            QVERIFY(RoadWindow::wait_for([&] { return span.elapsed() > 4 * kBlockMs; }, 60000));
+            QVERIFY(RoadWindow::wait_for([&] { return span.elapsed() > 12 * GuiWatchdog::kBlockLimitMs; }, 60000));
         }
         QVERIFY(RoadWindow::wait_for([&] { return done; }, 60000));
         GuiWatchdog::set_looking(true);
