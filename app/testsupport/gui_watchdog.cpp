@@ -107,8 +107,9 @@ bool read_times_from(int fd, ThreadTimes* times)
     return size > 0 && parse_times(text, times);
 }
 
-// The times of the process's threads but the GUI thread and the watching one.
-std::map<pid_t, ThreadTimes> others_times(pid_t gui_tid, pid_t watcher_tid)
+// The times of the process's threads but the GUI thread; the watching one
+// among them, as its locks (the allocator's, the loader's) are the process's.
+std::map<pid_t, ThreadTimes> others_times(pid_t gui_tid)
 {
     std::map<pid_t, ThreadTimes> others;
     DIR* tasks = opendir("/proc/self/task");
@@ -118,7 +119,7 @@ std::map<pid_t, ThreadTimes> others_times(pid_t gui_tid, pid_t watcher_tid)
     while (dirent* entry = readdir(tasks)) {
         const pid_t tid = pid_t(std::atoi(entry->d_name));
         ThreadTimes times;
-        if (tid > 0 && tid != gui_tid && tid != watcher_tid && read_times(tid, &times)) {
+        if (tid > 0 && tid != gui_tid && read_times(tid, &times)) {
             others[tid] = times;
         }
     }
@@ -129,10 +130,10 @@ std::map<pid_t, ThreadTimes> others_times(pid_t gui_tid, pid_t watcher_tid)
 // What the GUI thread may have waited for in another thread since then: that
 // thread's work or its wait for a processor, as when a lock it held or a
 // result it made was awaited. The thread that did the most.
-ThreadTimes busiest_other_since(const std::map<pid_t, ThreadTimes>& then, pid_t gui_tid, pid_t watcher_tid)
+ThreadTimes busiest_other_since(const std::map<pid_t, ThreadTimes>& then, pid_t gui_tid)
 {
     ThreadTimes busiest;
-    for (const auto& thread : others_times(gui_tid, watcher_tid)) {
+    for (const auto& thread : others_times(gui_tid)) {
         const auto before = then.find(thread.first);
         const ThreadTimes start = before != then.end() ? before->second : ThreadTimes();
         const ThreadTimes did{thread.second.cpu_ns - start.cpu_ns, thread.second.queued_ns - start.queued_ns};
@@ -273,7 +274,7 @@ struct Sighting {
     // processor instead of sleeping on: that wait counts as its sleep.
     int64_t woken_queued_ns = 0;
     bool has_others = false;
-    std::map<pid_t, ThreadTimes> others;  // when first looked into
+    std::map<pid_t, ThreadTimes> others;  // from before it began, when known
 };
 
 // The stretch the GUI thread is in, published for the watching thread.
@@ -321,7 +322,6 @@ thread_local bool t_on_gui_thread = false;
 
 struct Watch {
     pid_t gui_tid = 0;
-    pid_t watcher_tid = 0;
     QObject* delivery_target = nullptr;  // lives on the GUI thread
     double slowness = 1;
     int64_t started_ns = 0;
@@ -454,7 +454,7 @@ void judge_stretch(Watch& w, int64_t end_ns, const char* ended_by)
         loader_ms = waited_ms;
         waited_ms = 0;
     } else if (seen.has_others && !seen.slept_on_its_own) {
-        const ThreadTimes other = busiest_other_since(seen.others, w.gui_tid, w.watcher_tid);
+        const ThreadTimes other = busiest_other_since(seen.others, w.gui_tid);
         other_cpu_ms = std::min(waited_ms, ms(other.cpu_ns));
         other_queued_ms = std::min(waited_ms - other_cpu_ms, ms(other.queued_ns));
         waited_ms -= other_cpu_ms + other_queued_ms;
@@ -613,16 +613,23 @@ std::vector<void*> take_gui_frames(const Watch& w)
     return count < 0 ? std::vector<void*>() : std::vector<void*>(g_frames, g_frames + count);
 }
 
+// The other threads' times at a moment, taken by the watching thread while
+// no long stretch goes on: what they did from before a stretch began.
+struct OthersAt {
+    int64_t at_ns = 0;
+    std::map<pid_t, ThreadTimes> times;
+};
+
 // The watching thread looks into a stretch that has gone on for a while:
 // how the thread waits, what the others have done so far, and, once it
 // counts most of the limit, its stack. What it sees only names and sorts the
 // stretch; its length is judged by the GUI thread when it ends.
-void look_into(Watch& w, const StretchView& view, Sighting* seen)
+void look_into(Watch& w, const StretchView& view, const OthersAt* before_start, Sighting* seen)
 {
     if (seen->stretch != view.stretch) {
         *seen = Sighting();
         seen->stretch = view.stretch;
-        seen->others = others_times(w.gui_tid, w.watcher_tid);
+        seen->others = before_start != nullptr ? before_start->times : others_times(w.gui_tid);
         seen->has_others = true;
     }
     ThreadTimes now_times;
@@ -668,8 +675,9 @@ void look_into(Watch& w, const StretchView& view, Sighting* seen)
 void monitor_loop()
 {
     Watch& w = watch();
-    w.watcher_tid = pid_t(syscall(SYS_gettid));
     Sighting seen;
+    OthersAt recent;
+    OthersAt older;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(w.mutex);
@@ -678,11 +686,19 @@ void monitor_loop()
             }
         }
         StretchView view;
+        const int64_t now = now_ns();
         if (!w.looking.load() || !read_published(w, &view) || !view.open || w.harness_depth.load() > 0 ||
-            now_ns() - view.wall_ns < kLookAfterMs * 1000000) {
+            now - view.wall_ns < kLookAfterMs * 1000000) {
+            if (now - recent.at_ns >= kLookAfterMs * 1000000) {
+                older = std::move(recent);
+                recent = OthersAt{now, others_times(w.gui_tid)};
+            }
             continue;
         }
-        look_into(w, view, &seen);
+        const OthersAt* before_start = recent.at_ns != 0 && recent.at_ns <= view.wall_ns  ? &recent
+                                       : older.at_ns != 0 && older.at_ns <= view.wall_ns ? &older
+                                                                                          : nullptr;
+        look_into(w, view, before_start, &seen);
         std::lock_guard<std::mutex> lock(w.mutex);
         w.sighting = seen;
     }

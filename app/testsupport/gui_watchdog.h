@@ -17,8 +17,8 @@
 // and never counts. A watching thread looks into a stretch that goes on: it
 // takes the thread's stack once the stretch counts most of the limit, and
 // notes how the thread waits. A wait on a lock that another thread of the
-// process covered (its work or its time on the run queue) is judged as that
-// thread's work; a sleep of the thread's own (a timer, a socket, a pipe) is
+// process covered (its work or its time on the run queue, from before the
+// stretch began) is judged as that thread's work; a sleep of the thread's own (a timer, a socket, a pipe) is
 // never covered. A wait for QML the type loader's thread compiles for it (its
 // stack shows the loader's call) is not counted. A stretch whose stack holds
 // no event dispatch is the test's own code. A block whose stack the watching
