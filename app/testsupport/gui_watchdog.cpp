@@ -172,6 +172,18 @@ QString kernel_wait(pid_t tid)
     return wchan == QLatin1String("0") ? QString() : wchan;
 }
 
+// A wait in the kernel for what other threads of the process hold: a lock,
+// the address space's lock (mapping memory), a page the kernel moves.
+bool process_wide_wait(const QString& kernel)
+{
+    for (const char* part : {"futex", "mmap", "rwsem", "migration_entry"}) {
+        if (kernel.contains(QLatin1String(part))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Filled by the signal handler on the GUI thread.
 void* g_frames[kMaxFrames];
 std::atomic<int> g_frame_count{-1};
@@ -266,8 +278,9 @@ struct Sighting {
     std::vector<void*> frames;  // its stack, when taken
     bool from_event_loop = false;
     bool awaits_type_loader = false;
-    // Seen asleep elsewhere than on a lock (a sleep, a socket, a pipe, a
-    // file): such a wait is the thread's own, never another thread's work.
+    // Seen asleep elsewhere than on a lock or the process's memory (a sleep,
+    // a socket, a pipe, a file): such a wait is the thread's own, never
+    // another thread's work.
     bool slept_on_its_own = false;
     QString kernel_wait;
     // Woken from a sleep to give its stack, the thread waited for a
@@ -641,7 +654,7 @@ void look_into(Watch& w, const StretchView& view, const OthersAt* before_start, 
         const QString kernel = kernel_wait(w.gui_tid);
         if (!kernel.isEmpty()) {
             seen->kernel_wait = kernel;
-            seen->slept_on_its_own |= !kernel.contains(QLatin1String("futex"));
+            seen->slept_on_its_own |= !process_wide_wait(kernel);
         }
     }
     if (!seen->frames.empty()) {
