@@ -1,11 +1,16 @@
 #include "gui_watchdog.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QJsonDocument>
+#include <QMetaEnum>
 #include <QMetaObject>
 #include <QVariantMap>
 #include <QtTest>
+
+#include <glib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +26,7 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <sys/syscall.h>
@@ -36,47 +42,73 @@ namespace roadtest {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr auto kTick = std::chrono::milliseconds(20);
+constexpr auto kTick = std::chrono::milliseconds(10);
 // The reference workload on a plain (optimised, no sanitizer) build of this
 // machine's kind, in milliseconds of CPU time.
 constexpr double kPlainReferenceMs = 18.0;
 constexpr int kMaxFrames = 48;
+// A stretch is looked into from this age on, and its stack taken once it
+// counts this share of the limit: early enough for the watching thread, late
+// on a loaded machine, to find it still going.
+constexpr int64_t kLookAfterMs = 25;
+constexpr double kStackShare = 0.6;
 
-// The GUI thread's own times from the scheduler: on a processor, and
-// runnable but waiting for one.
+int64_t now_ns()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+double ms(int64_t ns)
+{
+    return ns / 1e6;
+}
+
+// A thread's own times from the scheduler: on a processor, and runnable but
+// waiting for one.
 struct ThreadTimes {
     int64_t cpu_ns = 0;
     int64_t queued_ns = 0;
-    int64_t slices = 0;  // times it was put on a processor
 };
 
-bool read_times(const char* path, ThreadTimes* times)
+bool parse_times(const char* text, ThreadTimes* times)
 {
-    FILE* file = std::fopen(path, "re");
-    if (file == nullptr) {
-        return false;
-    }
     long long cpu = 0;
     long long queued = 0;
-    long long slices = 0;
-    const bool read = std::fscanf(file, "%lld %lld %lld", &cpu, &queued, &slices) == 3;
-    std::fclose(file);
+    if (std::sscanf(text, "%lld %lld", &cpu, &queued) != 2) {
+        return false;
+    }
     times->cpu_ns = cpu;
     times->queued_ns = queued;
-    times->slices = slices;
-    return read;
+    return true;
 }
 
 bool read_times(pid_t tid, ThreadTimes* times)
 {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/self/task/%d/schedstat", int(tid));
-    return read_times(path, times);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    char text[128] = {};
+    const ssize_t size = read(fd, text, sizeof text - 1);
+    close(fd);
+    return size > 0 && parse_times(text, times);
 }
 
-// The times of every other thread of the process, by thread.
+// The same from a file kept open: one read, cheap enough for every turn of
+// the event loop.
+bool read_times_from(int fd, ThreadTimes* times)
+{
+    char text[128] = {};
+    const ssize_t size = pread(fd, text, sizeof text - 1, 0);
+    return size > 0 && parse_times(text, times);
+}
+
+// The times of the process's threads but the GUI thread; the watching one
+// among them, as its locks (the allocator's, the loader's) are the process's.
 std::map<pid_t, ThreadTimes> others_times(pid_t gui_tid)
 {
     std::map<pid_t, ThreadTimes> others;
@@ -84,7 +116,6 @@ std::map<pid_t, ThreadTimes> others_times(pid_t gui_tid)
     if (tasks == nullptr) {
         return others;
     }
-    // The watching thread as well: it posts to the GUI thread's queue.
     while (dirent* entry = readdir(tasks)) {
         const pid_t tid = pid_t(std::atoi(entry->d_name));
         ThreadTimes times;
@@ -96,41 +127,21 @@ std::map<pid_t, ThreadTimes> others_times(pid_t gui_tid)
     return others;
 }
 
-// What the GUI thread may have waited for in another thread since then:
-// that thread's work or its wait for a processor, as when a lock it held
-// or a result it made (QML compiled by the loader thread) was awaited.
-// The thread that did the most, by its processor and run-queue times.
-// What the threads did while the GUI thread awaited the QML type loader is
-// left out: those waits are not counted.
-ThreadTimes busiest_other_since(const std::map<pid_t, ThreadTimes>& then, const std::map<pid_t, ThreadTimes>& left_out,
-                                pid_t gui_tid)
+// What the GUI thread may have waited for in another thread since then: that
+// thread's work or its wait for a processor, as when a lock it held or a
+// result it made was awaited. The thread that did the most.
+ThreadTimes busiest_other_since(const std::map<pid_t, ThreadTimes>& then, pid_t gui_tid)
 {
     ThreadTimes busiest;
     for (const auto& thread : others_times(gui_tid)) {
         const auto before = then.find(thread.first);
         const ThreadTimes start = before != then.end() ? before->second : ThreadTimes();
-        const auto out = left_out.find(thread.first);
-        const ThreadTimes skip = out != left_out.end() ? out->second : ThreadTimes();
-        const ThreadTimes did{thread.second.cpu_ns - start.cpu_ns - skip.cpu_ns,
-                              thread.second.queued_ns - start.queued_ns - skip.queued_ns};
+        const ThreadTimes did{thread.second.cpu_ns - start.cpu_ns, thread.second.queued_ns - start.queued_ns};
         if (did.cpu_ns + did.queued_ns > busiest.cpu_ns + busiest.queued_ns) {
             busiest = did;
         }
     }
     return busiest;
-}
-
-// Adds to *sum what each thread did from `then` to `now`.
-void add_since(const std::map<pid_t, ThreadTimes>& then, const std::map<pid_t, ThreadTimes>& now,
-               std::map<pid_t, ThreadTimes>* sum)
-{
-    for (const auto& thread : now) {
-        const auto before = then.find(thread.first);
-        const ThreadTimes start = before != then.end() ? before->second : ThreadTimes();
-        ThreadTimes& did = (*sum)[thread.first];
-        did.cpu_ns += thread.second.cpu_ns - start.cpu_ns;
-        did.queued_ns += thread.second.queued_ns - start.queued_ns;
-    }
 }
 
 // True while the thread sleeps in the kernel (in a blocking call), not
@@ -159,6 +170,18 @@ QString kernel_wait(pid_t tid)
     }
     const QString wchan = QString::fromLatin1(file.readAll()).trimmed();
     return wchan == QLatin1String("0") ? QString() : wchan;
+}
+
+// A wait in the kernel for what other threads of the process hold: a lock,
+// the address space's lock (mapping memory), a page the kernel moves.
+bool process_wide_wait(const QString& kernel)
+{
+    for (const char* part : {"futex", "mmap", "rwsem", "migration_entry"}) {
+        if (kernel.contains(QLatin1String(part))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Filled by the signal handler on the GUI thread.
@@ -193,6 +216,24 @@ QString frame_text(void* address)
     const QString name = QString::fromLocal8Bit(status == 0 ? demangled : info.dli_sname);
     std::free(demangled);
     return QStringLiteral("in %1 (%2)").arg(name, QString::fromLocal8Bit(info.dli_fname));
+}
+
+// True when one of the frames is in a function whose exported name holds one
+// of the parts.
+bool frames_hold(const std::vector<void*>& frames, std::initializer_list<const char*> parts)
+{
+    for (void* frame : frames) {
+        Dl_info info = {};
+        if (dladdr(static_cast<char*>(frame) - 1, &info) == 0 || info.dli_sname == nullptr) {
+            continue;
+        }
+        for (const char* part : parts) {
+            if (std::strstr(info.dli_sname, part) != nullptr) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 double thread_cpu_ms()
@@ -231,20 +272,86 @@ double measure_slowness()
     return std::max(1.0, best / kPlainReferenceMs);
 }
 
+// What the watching thread saw of one stretch while it went on.
+struct Sighting {
+    uint64_t stretch = 0;
+    std::vector<void*> frames;  // its stack, when taken
+    bool from_event_loop = false;
+    bool awaits_type_loader = false;
+    // Seen asleep elsewhere than on a lock or the process's memory (a sleep,
+    // a socket, a pipe, a file): such a wait is the thread's own, never
+    // another thread's work.
+    bool slept_on_its_own = false;
+    QString kernel_wait;
+    // Woken from a sleep to give its stack, the thread waited for a
+    // processor instead of sleeping on: that wait counts as its sleep.
+    int64_t woken_queued_ns = 0;
+    bool has_others = false;
+    std::map<pid_t, ThreadTimes> others;  // from before it began, when known
+};
+
+// The stretch the GUI thread is in, published for the watching thread.
+struct Published {
+    std::atomic<uint64_t> version{0};  // odd while written
+    std::atomic<uint64_t> stretch{0};
+    std::atomic<bool> open{false};
+    std::atomic<int64_t> wall_ns{0};
+    std::atomic<int64_t> cpu_ns{0};
+    std::atomic<int64_t> queued_ns{0};
+};
+
+struct StretchView {
+    uint64_t stretch = 0;
+    bool open = false;
+    int64_t wall_ns = 0;
+    ThreadTimes times;
+};
+
+// One event delivered on the GUI thread: its receiver's class and its type.
+struct Delivery {
+    const char* receiver = nullptr;
+    int type = -1;
+};
+
+// Kept by the GUI thread alone.
+struct GuiSide {
+    int times_fd = -1;
+    GPollFunc poll = nullptr;  // the event loop's own
+    bool open = false;
+    uint64_t stretch = 0;
+    int64_t start_ns = 0;
+    ThreadTimes start;
+    uint64_t harness_changes = 0;
+    // The delivery after which the longest time passed before the next one.
+    Delivery delivery;
+    int64_t delivery_ns = 0;
+    Delivery longest;
+    int64_t longest_ns = -1;
+    const char* phase = nullptr;  // the last harness phase, and its end
+    int64_t phase_end_ns = 0;
+};
+
+thread_local bool t_on_gui_thread = false;
+
 struct Watch {
     pid_t gui_tid = 0;
-    QObject* pulse_target = nullptr;  // lives on the GUI thread
+    QObject* delivery_target = nullptr;  // lives on the GUI thread
     double slowness = 1;
+    int64_t started_ns = 0;
     std::thread monitor;
+    GuiSide gui;
+    Published published;
 
     std::mutex mutex;
     std::condition_variable wake;
     bool stopping = false;
-    QStringList reports;  // found by the monitor, handed over on the GUI thread
+    Sighting sighting;
+    QStringList reports;  // handed over on the GUI thread
     GuiWatchdog::Reporter reporter;
 
     std::atomic<bool> running{false};
-    std::atomic<uint64_t> answered{0};
+    std::atomic<bool> looking{true};
+    std::atomic<uint64_t> returns{0};
     std::atomic<int> harness_depth{0};
     std::atomic<uint64_t> harness_changes{0};
 };
@@ -253,6 +360,40 @@ Watch& watch()
 {
     static Watch w;
     return w;
+}
+
+void publish(Watch& w, bool open)
+{
+    Published& p = w.published;
+    p.version.fetch_add(1, std::memory_order_acq_rel);
+    p.stretch.store(w.gui.stretch, std::memory_order_relaxed);
+    p.open.store(open, std::memory_order_relaxed);
+    p.wall_ns.store(w.gui.start_ns, std::memory_order_relaxed);
+    p.cpu_ns.store(w.gui.start.cpu_ns, std::memory_order_relaxed);
+    p.queued_ns.store(w.gui.start.queued_ns, std::memory_order_relaxed);
+    p.version.fetch_add(1, std::memory_order_release);
+}
+
+bool read_published(const Watch& w, StretchView* view)
+{
+    const Published& p = w.published;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const uint64_t before = p.version.load(std::memory_order_acquire);
+        if ((before & 1u) != 0) {
+            std::this_thread::yield();
+            continue;
+        }
+        view->stretch = p.stretch.load(std::memory_order_relaxed);
+        view->open = p.open.load(std::memory_order_relaxed);
+        view->wall_ns = p.wall_ns.load(std::memory_order_relaxed);
+        view->times.cpu_ns = p.cpu_ns.load(std::memory_order_relaxed);
+        view->times.queued_ns = p.queued_ns.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if (p.version.load(std::memory_order_relaxed) == before) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void deliver_reports()
@@ -274,140 +415,282 @@ void deliver_reports()
     }
 }
 
-void post_pulse(uint64_t number)
+QString delivery_text(const Delivery& delivery)
 {
-    Watch& w = watch();
-    QMetaObject::invokeMethod(
-        w.pulse_target,
-        [number] {
-            watch().answered.store(number);
-            deliver_reports();
-        },
-        Qt::QueuedConnection);
+    if (delivery.receiver == nullptr) {
+        return QStringLiteral("the event loop's own work (timers, sockets, the window system), before any event");
+    }
+    const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(delivery.type);
+    return QStringLiteral("the delivery of a %1 event to a %2")
+        .arg(type != nullptr ? QString::fromLatin1(type) : QString::number(delivery.type),
+             QString::fromLatin1(delivery.receiver));
 }
 
-// Takes the GUI thread's stack into g_frames by a signal sent to it: the
-// number of frames, -1 when it could not be sent, -2 when it was not given.
-int take_gui_frames(const Watch& w)
+// A stretch away from the event loop, ended at end_ns, judged by the GUI
+// thread's own counters over all of it.
+void judge_stretch(Watch& w, int64_t end_ns, const char* ended_by)
 {
-    g_frame_count.store(-1);
-    if (syscall(SYS_tgkill, getpid(), w.gui_tid, SIGURG) != 0) {
-        return -1;
+    GuiSide& g = w.gui;
+    if (w.harness_depth.load() > 0 || w.harness_changes.load() != g.harness_changes) {
+        return;
     }
-    const auto limit = Clock::now() + std::chrono::seconds(5);
-    while (g_frame_count.load() < 0 && Clock::now() < limit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ThreadTimes end;
+    if (!read_times_from(g.times_fd, &end)) {
+        return;
     }
-    const int count = g_frame_count.load();
-    return count < 0 ? -2 : count;
-}
-
-// True when the sleeping GUI thread awaits QML the type loader's thread is
-// compiling for it (a component loaded the first time): that wait is the
-// loader's work, not a block of the program's own.
-bool awaits_type_loader(const Watch& w)
-{
-    // The loader is awaited on a futex; a sleep elsewhere (a timer, a
-    // socket, a file) is not looked into, so the signal that takes the stack
-    // never cuts it short.
-    const QString kernel = kernel_wait(w.gui_tid);
-    if (!kernel.isEmpty() && !kernel.contains(QLatin1String("futex"))) {
-        return false;
-    }
-    const int count = take_gui_frames(w);
-    // The wait itself lies a few frames below the loader's call.
-    for (int i = 2; i < std::min(count, 16); ++i) {
-        Dl_info info = {};
-        if (dladdr(static_cast<char*>(g_frames[i]) - 1, &info) != 0 && info.dli_sname != nullptr &&
-            std::strstr(info.dli_sname, "14QQmlTypeLoader") != nullptr) {
-            return true;
+    const double wall_ms = ms(end_ns - g.start_ns);
+    const double cpu_ms = ms(end.cpu_ns - g.start.cpu_ns);
+    const double all_queued_ms = ms(end.queued_ns - g.start.queued_ns);
+    Sighting seen;
+    {
+        std::lock_guard<std::mutex> lock(w.mutex);
+        if (w.sighting.stretch == g.stretch) {
+            seen = w.sighting;
         }
     }
+    // The run queue's wait that taking the stack caused is sleep cut short.
+    const double woken_ms = std::min(all_queued_ms, ms(seen.woken_queued_ns));
+    const double queued_ms = all_queued_ms - woken_ms;
+    double waited_ms = std::max(0.0, wall_ms - cpu_ms - queued_ms);
+    double worked_ms = cpu_ms / w.slowness;
+    if (waited_ms + worked_ms <= GuiWatchdog::kBlockLimitMs) {
+        return;
+    }
+    // A wait for QML the type loader's thread compiles for it is the loader's
+    // work, not counted. A wait covered by another thread's work is work,
+    // judged as such; a wait covered by its time on the run queue is the
+    // machine's load. A sleep of the thread's own is neither.
+    double loader_ms = 0;
+    double other_cpu_ms = 0;
+    double other_queued_ms = 0;
+    if (seen.awaits_type_loader) {
+        loader_ms = waited_ms;
+        waited_ms = 0;
+    } else if (seen.has_others && !seen.slept_on_its_own) {
+        const ThreadTimes other = busiest_other_since(seen.others, w.gui_tid);
+        other_cpu_ms = std::min(waited_ms, ms(other.cpu_ns));
+        other_queued_ms = std::min(waited_ms - other_cpu_ms, ms(other.queued_ns));
+        waited_ms -= other_cpu_ms + other_queued_ms;
+        worked_ms += other_cpu_ms / w.slowness;
+    }
+    if (waited_ms + worked_ms <= GuiWatchdog::kBlockLimitMs) {
+        return;
+    }
+    // The program's own work runs from the event loop: a stretch whose stack
+    // holds no event dispatch is the test's own code (its set-up, its
+    // clean-up of temporary files, a call it makes itself).
+    if (!seen.frames.empty() && !seen.from_event_loop) {
+        return;
+    }
+    if (end_ns - g.delivery_ns > g.longest_ns) {
+        g.longest_ns = end_ns - g.delivery_ns;
+        g.longest = g.delivery;
+    }
+    QString report = QStringLiteral(
+                         "the GUI thread did not come back to its event loop: %1 ms waited in blocking "
+                         "calls and %2 ms of work (%3 ms on the processor, %4 ms awaited from another "
+                         "thread's work, this build %5 times slower than a plain one) over %6 ms, %7 ms "
+                         "of them waiting for a processor and %8 ms for another thread that waited for "
+                         "one; more than %9 ms blocks the program")
+                         .arg(qRound(waited_ms))
+                         .arg(qRound(worked_ms))
+                         .arg(qRound(cpu_ms))
+                         .arg(qRound(other_cpu_ms))
+                         .arg(w.slowness, 0, 'f', 1)
+                         .arg(qRound(wall_ms))
+                         .arg(qRound(queued_ms))
+                         .arg(qRound(other_queued_ms))
+                         .arg(GuiWatchdog::kBlockLimitMs);
+    if (woken_ms > 0) {
+        report += QStringLiteral(" (%1 ms on the run queue after it was woken to give its stack counted as sleep)")
+                      .arg(qRound(woken_ms));
+    }
+    if (loader_ms > 0) {
+        report += QStringLiteral(" (%1 ms awaiting the QML type loader's thread not counted)").arg(qRound(loader_ms));
+    }
+    report += QStringLiteral(". It ran from %1 s to %2 s of the watch, ended by %3; the longest part (%4 ms) "
+                             "followed %5")
+                  .arg(ms(g.start_ns - w.started_ns) / 1000, 0, 'f', 3)
+                  .arg(ms(end_ns - w.started_ns) / 1000, 0, 'f', 3)
+                  .arg(QString::fromLatin1(ended_by))
+                  .arg(qRound(ms(g.longest_ns)))
+                  .arg(delivery_text(g.longest));
+    if (g.phase != nullptr) {
+        report += QStringLiteral("; the last harness phase, \"%1\", ended %2 ms before it began")
+                      .arg(QString::fromLatin1(g.phase))
+                      .arg(qRound(ms(g.start_ns - g.phase_end_ns)));
+    }
+    if (!seen.kernel_wait.isEmpty()) {
+        report += QStringLiteral("; it sat in the kernel's %1").arg(seen.kernel_wait);
+    }
+    if (seen.frames.empty()) {
+        report += QStringLiteral(". Its stack was not taken: the watching thread did not run while it lasted.");
+    } else {
+        report += QStringLiteral(". Its stack then:\n");
+        // The first frames are the handler's and the signal's own.
+        for (size_t i = 2; i < seen.frames.size(); ++i) {
+            report += QStringLiteral("  #%1 %2\n").arg(i - 2).arg(frame_text(seen.frames[i]));
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(w.mutex);
+        w.reports.append(report);
+    }
+    // Handed over from the event loop, never from inside its wait.
+    QMetaObject::invokeMethod(w.delivery_target, deliver_reports, Qt::QueuedConnection);
+}
+
+// On the GUI thread: back from the event loop's wait, a stretch begins.
+void stretch_begins(Watch& w)
+{
+    GuiSide& g = w.gui;
+    g.start_ns = now_ns();
+    if (!read_times_from(g.times_fd, &g.start)) {
+        return;
+    }
+    g.harness_changes = w.harness_changes.load();
+    g.delivery = Delivery();
+    g.delivery_ns = g.start_ns;
+    g.longest = Delivery();
+    g.longest_ns = -1;
+    ++g.stretch;
+    g.open = true;
+    publish(w, true);
+}
+
+// On the GUI thread: the stretch ends, at the event loop's wait or where the
+// harness takes over.
+void stretch_ends(Watch& w, const char* ended_by)
+{
+    GuiSide& g = w.gui;
+    if (!g.open) {
+        return;
+    }
+    g.open = false;
+    publish(w, false);
+    w.returns.fetch_add(1);
+    const int64_t end_ns = now_ns();
+    // Shorter in wall time than the limit: no block, nothing more to read.
+    if (end_ns - g.start_ns > int64_t(GuiWatchdog::kBlockLimitMs) * 1000000) {
+        judge_stretch(w, end_ns, ended_by);
+    }
+}
+
+gint watched_poll(GPollFD* fds, guint count, gint timeout)
+{
+    Watch& w = watch();
+    if (!t_on_gui_thread) {
+        return w.gui.poll(fds, count, timeout);
+    }
+    stretch_ends(w, "the return to the event loop");
+    const gint result = w.gui.poll(fds, count, timeout);
+    stretch_begins(w);
+    return result;
+}
+
+// Called for each event delivered in the process, before it is delivered.
+bool note_delivery(void** data)
+{
+    if (!t_on_gui_thread) {
+        return false;
+    }
+    GuiSide& g = watch().gui;
+    if (!g.open) {
+        return false;
+    }
+    const int64_t now = now_ns();
+    if (now - g.delivery_ns > g.longest_ns) {
+        g.longest_ns = now - g.delivery_ns;
+        g.longest = g.delivery;
+    }
+    const QObject* receiver = static_cast<QObject*>(data[0]);
+    const QEvent* event = static_cast<QEvent*>(data[1]);
+    g.delivery = Delivery{receiver->metaObject()->className(), int(event->type())};
+    g.delivery_ns = now;
     return false;
 }
 
-// The GUI thread's stack, taken by a signal sent to it.
-QString gui_stack(const Watch& w)
+// Takes the GUI thread's stack by a signal sent to it; empty when it could
+// not be sent or was not given.
+std::vector<void*> take_gui_frames(const Watch& w)
 {
-    const int count = take_gui_frames(w);
-    if (count == -1) {
-        return QStringLiteral("  (the stack could not be taken)\n");
+    g_frame_count.store(-1);
+    if (syscall(SYS_tgkill, getpid(), w.gui_tid, SIGURG) != 0) {
+        return {};
     }
-    if (count < 0) {
-        return QStringLiteral("  (the thread did not give its stack)\n");
+    const int64_t limit = now_ns() + int64_t(5) * 1000000000;
+    while (g_frame_count.load() < 0 && now_ns() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    QString text;
-    // The first frames are the handler's and the signal's own.
-    for (int i = 2; i < count; ++i) {
-        text += QStringLiteral("  #%1 %2\n").arg(i - 2).arg(frame_text(g_frames[i]));
-    }
-    return text;
+    const int count = g_frame_count.load();
+    return count < 0 ? std::vector<void*>() : std::vector<void*>(g_frames, g_frames + count);
 }
 
-// The program's own work runs from the event loop: a stretch whose stack
-// holds no event dispatch is the test's own code (its set-up, its clean-up of
-// temporary files, a call it makes itself), not a handler that keeps the
-// window from answering. A stack that could not be taken counts as the
-// program's.
-bool from_event_loop(const QString& stack)
-{
-    if (stack.startsWith(QStringLiteral("  ("))) {
-        return true;
-    }
-    return stack.contains(QStringLiteral("QCoreApplication::notifyInternal2")) ||
-           stack.contains(QStringLiteral("processEvents")) || stack.contains(QStringLiteral("QEventLoop::exec"));
-}
-
-struct Baseline {
-    Clock::time_point wall;
-    ThreadTimes times;
-    // The last look at the thread, and the time it slept through since.
-    Clock::time_point seen_at;
-    ThreadTimes seen;
-    bool seen_asleep = false;
-    double slept_ms = 0;
-    // The sleep going on since the last look: whether its stack was looked
-    // at, and whether it awaits the QML type loader (then not counted).
-    bool sleep_judged = false;
-    bool sleep_on_loader = false;
-    double loader_ms = 0;
-    // The other threads' times when that sleep began, and what they did
-    // during such sleeps.
-    std::map<pid_t, ThreadTimes> loader_start;
-    std::map<pid_t, ThreadTimes> during_loader;
-    uint64_t harness_changes = 0;
-    std::map<pid_t, ThreadTimes> others;
+// The other threads' times at a moment, taken by the watching thread while
+// no long stretch goes on: what they did from before a stretch began.
+struct OthersAt {
+    int64_t at_ns = 0;
+    std::map<pid_t, ThreadTimes> times;
 };
 
-// Taken after the pulse is posted: from then on the GUI thread's sleeps are
-// not the event loop's.
-bool take_baseline(const Watch& w, Baseline* base)
+// The watching thread looks into a stretch that has gone on for a while:
+// how the thread waits, what the others have done so far, and, once it
+// counts most of the limit, its stack. What it sees only names and sorts the
+// stretch; its length is judged by the GUI thread when it ends.
+void look_into(Watch& w, const StretchView& view, const OthersAt* before_start, Sighting* seen)
 {
-    base->harness_changes = w.harness_changes.load();
-    base->others = others_times(w.gui_tid);
-    base->wall = Clock::now();
-    base->slept_ms = 0;
-    base->sleep_judged = false;
-    base->sleep_on_loader = false;
-    base->loader_ms = 0;
-    base->loader_start.clear();
-    base->during_loader.clear();
-    base->seen_at = base->wall;
-    const bool read = read_times(w.gui_tid, &base->times);
-    // Asleep now, after the pulse was posted, is asleep away from the event
-    // loop: the pulse would have woken it there.
-    base->seen_asleep = read && asleep(w.gui_tid);
-    base->seen = base->times;
-    return read;
+    if (seen->stretch != view.stretch) {
+        *seen = Sighting();
+        seen->stretch = view.stretch;
+        seen->others = before_start != nullptr ? before_start->times : others_times(w.gui_tid);
+        seen->has_others = true;
+    }
+    ThreadTimes now_times;
+    if (!read_times(w.gui_tid, &now_times)) {
+        return;
+    }
+    const int64_t wall_ns = now_ns() - view.wall_ns;
+    if (asleep(w.gui_tid)) {
+        const QString kernel = kernel_wait(w.gui_tid);
+        if (!kernel.isEmpty()) {
+            seen->kernel_wait = kernel;
+            seen->slept_on_its_own |= !process_wide_wait(kernel);
+        }
+    }
+    if (!seen->frames.empty()) {
+        return;
+    }
+    const int64_t cpu_ns = now_times.cpu_ns - view.times.cpu_ns;
+    const int64_t queued_ns = now_times.queued_ns - view.times.queued_ns;
+    const double counted_ms = ms(std::max<int64_t>(0, wall_ns - cpu_ns - queued_ns)) + ms(cpu_ns) / w.slowness;
+    if (counted_ms <= kStackShare * GuiWatchdog::kBlockLimitMs) {
+        return;
+    }
+    const bool was_asleep = asleep(w.gui_tid);
+    ThreadTimes before;
+    read_times(w.gui_tid, &before);
+    std::vector<void*> frames = take_gui_frames(w);
+    ThreadTimes woken;
+    if (was_asleep && read_times(w.gui_tid, &woken)) {
+        seen->woken_queued_ns += woken.queued_ns - before.queued_ns;
+    }
+    StretchView after;
+    if (frames.empty() || !read_published(w, &after) || !after.open || after.stretch != view.stretch) {
+        return;  // the stretch ended meanwhile: the stack is of something else
+    }
+    // The wait lies a few frames below the loader's call.
+    const std::vector<void*> top(frames.begin(), frames.begin() + std::min<size_t>(frames.size(), 16));
+    seen->awaits_type_loader = frames_hold(top, {"14QQmlTypeLoader"});
+    seen->from_event_loop = frames_hold(frames, {"notifyInternal2", "processEvents", "10QEventLoop4exec"});
+    seen->frames = std::move(frames);
 }
 
 void monitor_loop()
 {
     Watch& w = watch();
-    uint64_t waiting_for = 0;
-    uint64_t posted = 0;
-    Baseline base;
-    bool reported = false;
+    Sighting seen;
+    OthersAt recent;
+    OthersAt older;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(w.mutex);
@@ -415,108 +698,22 @@ void monitor_loop()
                 return;
             }
         }
-        if (w.answered.load() >= waiting_for) {
-            // Back in its event loop since the last pulse: the next one
-            // measures from here.
-            waiting_for = ++posted;
-            reported = false;
-            post_pulse(waiting_for);
-            take_baseline(w, &base);
-            continue;
-        }
-        if (w.harness_depth.load() > 0 || w.harness_changes.load() != base.harness_changes) {
-            // Harness work does not count: a block starts again after it.
-            take_baseline(w, &base);
-            continue;
-        }
-        ThreadTimes times;
-        if (reported || !read_times(w.gui_tid, &times)) {
-            continue;
-        }
-        // Slept through since the last look: asleep then and now, and not
-        // put on a processor in between. Short waits (a lock, a page from
-        // the disk) between two looks never add up.
-        const Clock::time_point seen_at = Clock::now();
-        const bool now_asleep = asleep(w.gui_tid);
-        if (base.seen_asleep && now_asleep && times.slices == base.seen.slices && times.cpu_ns == base.seen.cpu_ns) {
-            if (!base.sleep_judged) {
-                base.sleep_judged = true;
-                base.sleep_on_loader = awaits_type_loader(w);
-                if (base.sleep_on_loader) {
-                    base.loader_start = others_times(w.gui_tid);
-                }
-                // The signal that took the stack woke the thread for a
-                // moment: the sleep goes on from its return to it.
-                const auto limit = Clock::now() + kTick;
-                while (!asleep(w.gui_tid) && Clock::now() < limit) {
-                    std::this_thread::yield();
-                }
-                read_times(w.gui_tid, &times);
+        StretchView view;
+        const int64_t now = now_ns();
+        if (!w.looking.load() || !read_published(w, &view) || !view.open || w.harness_depth.load() > 0 ||
+            now - view.wall_ns < kLookAfterMs * 1000000) {
+            if (now - recent.at_ns >= kLookAfterMs * 1000000) {
+                older = std::move(recent);
+                recent = OthersAt{now, others_times(w.gui_tid)};
             }
-            (base.sleep_on_loader ? base.loader_ms : base.slept_ms) +=
-                std::chrono::duration<double, std::milli>(seen_at - base.seen_at).count();
-        } else {
-            if (base.sleep_on_loader) {
-                add_since(base.loader_start, others_times(w.gui_tid), &base.during_loader);
-            }
-            base.sleep_judged = false;
-            base.sleep_on_loader = false;
-        }
-        base.seen_at = seen_at;
-        base.seen = times;
-        base.seen_asleep = now_asleep;
-        const double wall_ms = std::chrono::duration<double, std::milli>(seen_at - base.wall).count();
-        const double cpu_ms = (times.cpu_ns - base.times.cpu_ns) / 1e6;
-        const double queued_ms = (times.queued_ns - base.times.queued_ns) / 1e6;
-        double waited_ms = base.slept_ms;
-        double worked_ms = cpu_ms / w.slowness;
-        if (waited_ms + worked_ms <= GuiWatchdog::kBlockLimitMs) {
             continue;
         }
-        // A wait covered by another thread's work is work, judged as such; a
-        // wait covered by its time on the run queue is the machine's load.
-        std::map<pid_t, ThreadTimes> left_out = base.during_loader;
-        if (base.sleep_on_loader) {
-            add_since(base.loader_start, others_times(w.gui_tid), &left_out);
-        }
-        const ThreadTimes other = busiest_other_since(base.others, left_out, w.gui_tid);
-        const double other_cpu_ms = std::min(waited_ms, other.cpu_ns / 1e6);
-        const double other_queued_ms = std::min(waited_ms - other_cpu_ms, other.queued_ns / 1e6);
-        waited_ms -= other_cpu_ms + other_queued_ms;
-        worked_ms += other_cpu_ms / w.slowness;
-        if (waited_ms + worked_ms <= GuiWatchdog::kBlockLimitMs) {
-            continue;
-        }
-        reported = true;
-        const QString stack = gui_stack(w);
-        if (!from_event_loop(stack)) {
-            continue;
-        }
-        const QString kernel = kernel_wait(w.gui_tid);
-        QString report = QStringLiteral(
-                             "the GUI thread did not come back to its event loop: %1 ms waited in blocking "
-                             "calls and %2 ms of work (%3 ms on the processor, %4 ms awaited from another "
-                             "thread's work, this build %5 times slower than a plain one) over %6 ms, %7 ms "
-                             "of them waiting for a processor and %8 ms for another thread that waited for "
-                             "one; more than %9 ms blocks the program")
-                             .arg(qRound(waited_ms))
-                             .arg(qRound(worked_ms))
-                             .arg(qRound(cpu_ms))
-                             .arg(qRound(other_cpu_ms))
-                             .arg(w.slowness, 0, 'f', 1)
-                             .arg(qRound(wall_ms))
-                             .arg(qRound(queued_ms))
-                             .arg(qRound(other_queued_ms))
-                             .arg(GuiWatchdog::kBlockLimitMs);
-        if (base.loader_ms > 0) {
-            report += QStringLiteral(" (%1 ms awaiting the QML type loader's thread not counted)").arg(qRound(base.loader_ms));
-        }
-        if (!kernel.isEmpty()) {
-            report += QStringLiteral("; it sat in the kernel's %1").arg(kernel);
-        }
-        report += QStringLiteral(". Its stack then:\n") + stack;
+        const OthersAt* before_start = recent.at_ns != 0 && recent.at_ns <= view.wall_ns  ? &recent
+                                       : older.at_ns != 0 && older.at_ns <= view.wall_ns ? &older
+                                                                                          : nullptr;
+        look_into(w, view, before_start, &seen);
         std::lock_guard<std::mutex> lock(w.mutex);
-        w.reports.append(report);
+        w.sighting = seen;
     }
 }
 
@@ -531,8 +728,10 @@ void stop_watching()
     if (w.monitor.joinable()) {
         w.monitor.join();
     }
-    delete w.pulse_target;
-    w.pulse_target = nullptr;
+    QInternal::unregisterCallback(QInternal::EventNotifyCallback, note_delivery);
+    g_main_context_set_poll_func(g_main_context_default(), w.gui.poll);
+    delete w.delivery_target;
+    w.delivery_target = nullptr;
     w.running.store(false);
 }
 
@@ -544,9 +743,19 @@ void GuiWatchdog::start()
     if (w.running.load() || QCoreApplication::instance() == nullptr) {
         return;
     }
-    ThreadTimes times;
+    // The event loop's wait is watched where it polls: Qt's loop on this
+    // platform runs on GLib's default context.
+    const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher == nullptr || !dispatcher->inherits("QEventDispatcherGlib")) {
+        qInfo("GuiWatchdog: the event loop is not GLib's; the GUI thread is not watched");
+        return;
+    }
     w.gui_tid = pid_t(syscall(SYS_gettid));
-    if (!read_times(w.gui_tid, &times)) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/schedstat", int(w.gui_tid));
+    w.gui.times_fd = open(path, O_RDONLY | O_CLOEXEC);
+    ThreadTimes times;
+    if (w.gui.times_fd < 0 || !read_times_from(w.gui.times_fd, &times)) {
         qInfo("GuiWatchdog: the scheduler does not tell the thread's times; the GUI thread is not watched");
         return;
     }
@@ -559,9 +768,15 @@ void GuiWatchdog::start()
     void* frames[4];
     backtrace(frames, 4);
     w.slowness = measure_slowness();
-    w.pulse_target = new QObject();
+    w.started_ns = now_ns();
+    w.delivery_target = new QObject();
+    t_on_gui_thread = true;
     w.running.store(true);
     w.monitor = std::thread(monitor_loop);
+    QInternal::registerCallback(QInternal::EventNotifyCallback, note_delivery);
+    GMainContext* context = g_main_context_default();
+    w.gui.poll = g_main_context_get_poll_func(context);
+    g_main_context_set_poll_func(context, watched_poll);
     qAddPostRoutine(stop_watching);
 }
 
@@ -584,12 +799,22 @@ double GuiWatchdog::slowness()
 
 quint64 GuiWatchdog::returns()
 {
-    return watch().answered.load();
+    return watch().returns.load();
 }
 
-HarnessPhase::HarnessPhase(const char* /*what: for the reader of the test*/)
+void GuiWatchdog::set_looking(bool looking)
+{
+    watch().looking.store(looking);
+}
+
+HarnessPhase::HarnessPhase(const char* what)
+    : m_what(what)
 {
     Watch& w = watch();
+    // What ran before the harness took over is judged as it stands.
+    if (t_on_gui_thread && w.harness_depth.load() == 0) {
+        stretch_ends(w, "a harness phase");
+    }
     w.harness_depth.fetch_add(1);
     w.harness_changes.fetch_add(1);
 }
@@ -597,8 +822,13 @@ HarnessPhase::HarnessPhase(const char* /*what: for the reader of the test*/)
 HarnessPhase::~HarnessPhase()
 {
     Watch& w = watch();
-    w.harness_depth.fetch_sub(1);
     w.harness_changes.fetch_add(1);
+    if (w.harness_depth.fetch_sub(1) == 1 && t_on_gui_thread) {
+        // A block starts again after it.
+        w.gui.phase = m_what;
+        w.gui.phase_end_ns = now_ns();
+        stretch_begins(w);
+    }
 }
 
 }  // namespace roadtest

@@ -1,10 +1,11 @@
 // Watches the GUI thread while a road test runs: a stretch in which the
 // thread does not come back to its event loop for longer than
-// GuiWatchdog::kBlockLimitMs fails the running test, with the thread's stack
-// taken while it was blocked.
+// GuiWatchdog::kBlockLimitMs fails the running test, naming what ran.
 //
-// A block is judged by what the GUI thread itself did, never by the clock
-// alone, so a busy machine cannot trip it:
+// A stretch runs from the event loop's return from its wait (where it polls)
+// to its next wait. The GUI thread stamps both ends itself with the clock and
+// its own times from the scheduler, so each stretch is judged whole after the
+// fact, however late another thread would have looked. It counts
 //   waited  = wall time - the thread's CPU time - its time on the run queue
 //             (sleeping in a blocking call: a socket, a device, a file, a
 //             sleep, another thread's lock or result), and
@@ -12,14 +13,18 @@
 //             slowness (a reference workload timed at start, against what it
 //             takes on a plain build: the sanitizers and slow processors
 //             both show in it).
-// The block counts waited + worked. Time spent waiting for a processor on a
-// loaded machine is on the run queue and never counts. A wait that another
-// thread of the process covered (the GUI thread awaiting its lock or its
-// result, as QML compiled on the loader thread) is judged as that thread's
-// work and its time on the run queue; only the rest is waiting. A sleep in
-// which the GUI thread awaits QML the type loader's thread compiles for it
-// (its stack shows the loader's call) is that thread's work and is not
-// counted, nor is what the other threads did meanwhile.
+// Time spent waiting for a processor on a loaded machine is on the run queue
+// and never counts. A watching thread looks into a stretch that goes on: it
+// takes the thread's stack once the stretch counts most of the limit, and
+// notes how the thread waits. A wait on a lock that another thread of the
+// process covered (its work or its time on the run queue, from before the
+// stretch began) is judged as that thread's work; a sleep of the thread's own (a timer, a socket, a pipe) is
+// never covered. A wait for QML the type loader's thread compiles for it (its
+// stack shows the loader's call) is not counted. A stretch whose stack holds
+// no event dispatch is the test's own code. A block whose stack the watching
+// thread could not take (a machine too busy to run it) still fails, named by
+// its times, the event whose delivery preceded the longest part of it, and
+// the last harness phase.
 #pragma once
 
 #include <QString>
@@ -45,9 +50,12 @@ public:
 
     // How much slower than a plain build this process works (1 or more).
     static double slowness();
-    // Times the GUI thread came back to its event loop and was seen to, for
-    // tests of the watchdog: once it grew, what came before was judged.
+    // Times the GUI thread came back to its event loop, for tests of the
+    // watchdog: once it grew, what came before was judged.
     static quint64 returns();
+    // Whether the watching thread looks into stretches, for tests of the
+    // watchdog: off, as on a machine too busy to run it.
+    static void set_looking(bool looking);
 };
 
 // Work of the test harness, not of the program: creating a window, loading
@@ -61,6 +69,9 @@ public:
 
     HarnessPhase(const HarnessPhase&) = delete;
     HarnessPhase& operator=(const HarnessPhase&) = delete;
+
+private:
+    const char* m_what;  // named in the report of a block that follows it
 };
 
 }  // namespace roadtest

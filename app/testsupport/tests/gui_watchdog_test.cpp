@@ -22,9 +22,10 @@ using roadtest::RoadWindow;
 
 namespace {
 
-constexpr int kBlockMs = 3 * GuiWatchdog::kBlockLimitMs;
+// A real block, a little longer than the limit.
+constexpr int kBlockMs = 300;
 
-enum class Block { Sleep, SocketWait, Loop, HarnessSleep, ShortWorkOnBusyMachine };
+enum class Block { Sleep, SocketWait, PipeRead, Loop, HarnessSleep, ShortWorkOnBusyMachine };
 
 double thread_cpu_ms()
 {
@@ -57,6 +58,22 @@ void wait_on_socket(int ms)
     }
     close(pair[0]);
     close(pair[1]);
+}
+
+// A blocking read on a pipe that another thread writes to after ms.
+void read_pipe(int ms)
+{
+    int pipe_ends[2];
+    QVERIFY(pipe(pipe_ends) == 0);
+    std::thread writer([&pipe_ends, ms] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        QCOMPARE(write(pipe_ends[1], "x", 1), ssize_t(1));
+    });
+    char byte = 0;
+    QCOMPARE(read(pipe_ends[0], &byte, 1), ssize_t(1));
+    writer.join();
+    close(pipe_ends[0]);
+    close(pipe_ends[1]);
 }
 
 // Every processor busy with other processes that spin until stopped (for a
@@ -118,20 +135,28 @@ private slots:
     {
         QTest::addColumn<Block>("block");
         QTest::addColumn<bool>("reported");
-        QTest::addColumn<QString>("in_stack");
-        QTest::newRow("a sleep in a handler") << Block::Sleep << true << "sleep";
-        QTest::newRow("a socket wait in a handler") << Block::SocketWait << true << "poll";
-        QTest::newRow("a long loop in a handler") << Block::Loop << true << "";
-        QTest::newRow("a harness phase") << Block::HarnessSleep << false << "";
-        QTest::newRow("short handlers, every processor busy") << Block::ShortWorkOnBusyMachine << false << "";
+        QTest::addColumn<bool>("looking");
+        QTest::addColumn<QString>("in_report");
+        QTest::newRow("a sleep in a handler") << Block::Sleep << true << true << "sleep";
+        QTest::newRow("a socket wait in a handler") << Block::SocketWait << true << true << "poll";
+        QTest::newRow("a pipe read in a handler") << Block::PipeRead << true << true << "read_pipe";
+        QTest::newRow("a long loop in a handler") << Block::Loop << true << true << "work_for";
+        // On a machine too busy to run the watching thread, the block is still
+        // found, named by the event that started it.
+        QTest::newRow("a sleep in a handler, no stack taken")
+            << Block::Sleep << true << false << "MetaCall event to a GuiWatchdogTest";
+        QTest::newRow("a harness phase") << Block::HarnessSleep << false << true << "";
+        QTest::newRow("short handlers, every processor busy") << Block::ShortWorkOnBusyMachine << false << true << "";
     }
 
     void judges_what_the_gui_thread_did()
     {
         QFETCH(Block, block);
         QFETCH(bool, reported);
-        QFETCH(QString, in_stack);
+        QFETCH(bool, looking);
+        QFETCH(QString, in_report);
         m_reports.clear();
+        GuiWatchdog::set_looking(looking);
         bool done = false;
         QTimer::singleShot(0, this, [&] {
             switch (block) {
@@ -140,6 +165,9 @@ private slots:
                 break;
             case Block::SocketWait:
                 wait_on_socket(kBlockMs);
+                break;
+            case Block::PipeRead:
+                read_pipe(kBlockMs);
                 break;
             case Block::Loop:
                 work_for(1.2 * GuiWatchdog::kBlockLimitMs * GuiWatchdog::slowness());
@@ -163,14 +191,15 @@ private slots:
             ticks.start(2);
             QElapsedTimer span;
             span.start();
-            QVERIFY(RoadWindow::wait_for([&] { return span.elapsed() > 4 * kBlockMs; }, 60000));
+            QVERIFY(RoadWindow::wait_for([&] { return span.elapsed() > 12 * GuiWatchdog::kBlockLimitMs; }, 60000));
         }
         QVERIFY(RoadWindow::wait_for([&] { return done; }, 60000));
+        GuiWatchdog::set_looking(true);
         if (reported) {
             QVERIFY(RoadWindow::wait_for([&] { return !m_reports.isEmpty(); }, 60000));
             QCOMPARE(m_reports.size(), 1);
             QVERIFY2(m_reports.first().contains("did not come back to its event loop"), qPrintable(m_reports.first()));
-            QVERIFY2(m_reports.first().contains(in_stack), qPrintable(m_reports.first()));
+            QVERIFY2(m_reports.first().contains(in_report), qPrintable(m_reports.first()));
         } else {
             const quint64 returns = GuiWatchdog::returns();
             QVERIFY(RoadWindow::wait_for([&] { return GuiWatchdog::returns() >= returns + 2; }, 60000));
