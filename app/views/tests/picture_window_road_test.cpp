@@ -41,7 +41,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 using roadtest::RoadWindow;
 
@@ -1468,17 +1467,21 @@ void PictureWindowRoadTest::unsaved_changes_ask_before_the_picture_goes()
         ++step;
     }
 
-    // A save the place refuses says why, and the turn stays unsaved: Save
-    // answered to the question keeps the picture while it fails again.
-    if (::geteuid() != 0) {  // root writes a read-only file
+    // A save the place refuses (a folder took the file's name) says why,
+    // and the turn stays unsaved: Save answered to the question keeps the
+    // picture while it fails again.
+    {
+        QFile old_file(a);
+        QVERIFY(old_file.open(QIODevice::ReadOnly));
+        const QByteArray old_bytes = old_file.readAll();
+        old_file.close();
         QVERIFY(RoadWindow::click(road.find_item("btn_rotate_right")));
-        QVERIFY(QFile::setPermissions(a, QFile::ReadOwner));
+        QVERIFY(QFile::remove(a) && QDir().mkdir(a));
         m_guard.expect(QRegularExpression("cannot save"));
         QVERIFY(RoadWindow::click(road.find_item("btn_save")));
         QVERIFY(picture_saves_ended(view));
         const QString tip = road.find_item("text_tip")->property("text").toString();
-        QVERIFY2(road.find_item("text_tip")->isVisible() && tip.endsWith("\n" + a + ": Permission denied"),
-                 qPrintable(tip));
+        QVERIFY2(road.find_item("text_tip")->isVisible() && tip.contains("\n" + a + ": "), qPrintable(tip));
         road.save_screen(kTest, "41-save-refused");
         QVERIFY(view->has_unsaved_changes());
         m_guard.expect(QRegularExpression("cannot save"));
@@ -1487,7 +1490,9 @@ void PictureWindowRoadTest::unsaved_changes_ask_before_the_picture_goes()
         QVERIFY(picture_saves_ended(view));
         QCOMPARE(shown(), QString("1 a.jpg"));
         QVERIFY(view->has_unsaved_changes());
-        QVERIFY(QFile::setPermissions(a, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QDir().rmdir(a));
+        QVERIFY(old_file.open(QIODevice::WriteOnly) && old_file.write(old_bytes) == old_bytes.size());
+        old_file.close();
 
         // Saved and the tab closed at once: the file is whole.
         QTemporaryDir direct;
