@@ -144,4 +144,21 @@ VY_API bool markpen_save_sgcc_file_ex_w(void* handle, const std::wstring& path,
                                         const std::string& time, const std::string& caption,
                                         bool flag1, bool flag2);
 
+// --- Saving on another thread ----------------------------------------------------
+// A save in two steps, so that the thread using the handle never waits on a
+// disk: a prepare call draws the picture as the save above of the same name
+// would and gathers the data appended to it, writing nothing; `prepared`
+// then holds it (null on failure). markpen_write_prepared_w writes it on any
+// thread, to the same bytes the save above writes, the target replaced only
+// once the whole file is written, and frees it whatever the result;
+// markpen_free_prepared drops one never written.
+VY_API bool markpen_prepare_jpg_file(void* handle, const std::string& caption, bool draw, bool append,
+                                     void*& prepared);
+VY_API bool markpen_prepare_png_file(void* handle, const std::string& caption, bool draw, bool append,
+                                     void*& prepared);
+VY_API bool markpen_prepare_sgcc_file(void* handle, const std::string& time, const std::string& caption,
+                                      void*& prepared);
+VY_API bool markpen_write_prepared_w(void*& prepared, const std::wstring& path);
+VY_API bool markpen_free_prepared(void*& prepared);
+
 VY_EXTERN_C_END

@@ -167,6 +167,10 @@ VY_API bool thermframe_append_temperature_to_file(void* doc, std::string path);
 VY_API bool thermframe_append_temperature_to_file_w(void* doc, std::wstring path);
 VY_API bool thermframe_append_sgcc_to_file(void* doc, std::string path);
 VY_API bool thermframe_append_sgcc_to_file_w(void* doc, std::wstring path);
+// The blocks the two appends put after a picture's bytes, for a caller that
+// writes the picture file itself (on another thread).
+VY_API bool thermframe_get_temperature_block(void* doc, std::vector<uint8_t>& block);
+VY_API bool thermframe_get_sgcc_block(void* doc, std::vector<uint8_t>& block);
 // Does nothing and returns false.
 VY_API bool thermframe_set_anas_scale(void* doc, const double& x_scale, const double& y_scale);
 

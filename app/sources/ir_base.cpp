@@ -22,6 +22,7 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QSound>
+#include <QThread>
 #include <QTimerEvent>
 
 #include <map>
@@ -359,7 +360,13 @@ void IRBase::check_warning_and_snap()
     }
     // The warning text joins the picture's user data instead of replacing it.
     set_user_data_value(QStringLiteral("VYWarningText"), m_p_warning_condition->get_warning_text());
-    save_as_image_to_file(path);
+    // On the window's thread the picture is gathered here and written by
+    // the window's saver; a frame thread may write it itself.
+    if (m_p_wnd_ir_show != nullptr && QThread::currentThread() == m_p_wnd_ir_show->thread()) {
+        m_p_wnd_ir_show->begin_picture_save(WndIRShow::PictureSnapshot, path, prepare_as_image_to_file(path));
+    } else {
+        save_as_image_to_file(path);
+    }
 }
 
 void IRBase::set_user_data_value(const QString& key, const QJsonValue& value)

@@ -66,6 +66,13 @@ public:
     virtual bool save_image_to_png();
     virtual bool save_as_image_to_file(const QString& path);
     virtual bool save_as_sgcc_image_to_file(const QString& path);
+    // The saves above gathered on this thread for markpen_write_prepared_w
+    // on another (null: nothing to save). The picture's own save counts as
+    // saved from here on; own_save_ended tells how each such save ended.
+    virtual void* prepare_image_to_file() { return nullptr; }
+    virtual void own_save_ended(bool) {}
+    virtual void* prepare_as_image_to_file(const QString&) { return nullptr; }
+    virtual void* prepare_as_sgcc_image_to_file(const QString&) { return nullptr; }
     virtual QString copy_to_path(const QString& target_base);
     virtual bool set_use_temperature_para(bool on);
     virtual bool copy_image_to_clipboard();

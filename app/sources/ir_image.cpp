@@ -280,18 +280,80 @@ bool IRImage::save_clipboard_png(const QString& path)
                                    false);
 }
 
-bool IRImage::save_as_sgcc_image_to_file(const QString& path)
+std::string IRImage::prepare_grid_save()
 {
-    if (m_b_normal_image || path.isEmpty()) {
-        return false;
-    }
     put_user_data_into_frame(false, true);
     std::string time;
     if (!picfold_get_storage_time(m_h_ir, time)) {
         time.clear();
     }
+    return time;
+}
+
+bool IRImage::save_as_sgcc_image_to_file(const QString& path)
+{
+    if (m_b_normal_image || path.isEmpty()) {
+        return false;
+    }
+    const std::string time = prepare_grid_save();
     return markpen_save_sgcc_file_w(get_ir_paint(), path.toStdWString(), time,
                                     get_gps_text(m_user_data).toStdString());
+}
+
+void* IRImage::prepare_picture(const QString& path, bool png)
+{
+    if (m_b_normal_image || path.isEmpty()) {
+        return nullptr;
+    }
+    put_user_data_into_frame(true, false);
+    const std::string gps = get_gps_text(m_user_data).toStdString();
+    void* prepared = nullptr;
+    const bool made = png ? markpen_prepare_png_file(get_ir_paint(), gps, true, true, prepared)
+                          : markpen_prepare_jpg_file(get_ir_paint(), gps, true, true, prepared);
+    return made ? prepared : nullptr;
+}
+
+void* IRImage::prepare_image_to_file()
+{
+    if (m_b_normal_image || m_str_file_path.isEmpty()) {
+        return nullptr;
+    }
+    void* prepared = m_b_sgcc_image ? prepare_as_sgcc_image_to_file(m_str_file_path)
+                                    : prepare_picture(m_str_file_path, is_png_path(m_str_file_path));
+    if (prepared != nullptr) {
+        m_saving_states.append(saved_state());
+        m_saved_state = m_saving_states.last();
+    }
+    return prepared;
+}
+
+void IRImage::own_save_ended(bool saved)
+{
+    if (m_saving_states.isEmpty()) {
+        return;
+    }
+    const QByteArray state = m_saving_states.takeFirst();
+    if (saved) {
+        m_file_state = state;
+    }
+    // A later save still running counts as saved until it ends.
+    if (m_saving_states.isEmpty()) {
+        m_saved_state = m_file_state;
+    }
+}
+
+void* IRImage::prepare_as_image_to_file(const QString& path) { return prepare_picture(path, is_png_path(path)); }
+
+void* IRImage::prepare_as_sgcc_image_to_file(const QString& path)
+{
+    if (m_b_normal_image || path.isEmpty()) {
+        return nullptr;
+    }
+    const std::string time = prepare_grid_save();
+    void* prepared = nullptr;
+    return markpen_prepare_sgcc_file(get_ir_paint(), time, get_gps_text(m_user_data).toStdString(), prepared)
+               ? prepared
+               : nullptr;
 }
 
 QString IRImage::copy_to_path(const QString& target_base)

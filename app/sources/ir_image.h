@@ -37,6 +37,10 @@ public:
     bool has_unsaved_changes() override;
     bool save_as_image_to_file(const QString& path) override;
     bool save_as_sgcc_image_to_file(const QString& path) override;
+    void* prepare_image_to_file() override;
+    void own_save_ended(bool saved) override;
+    void* prepare_as_image_to_file(const QString& path) override;
+    void* prepare_as_sgcc_image_to_file(const QString& path) override;
     QString copy_to_path(const QString& target_base) override;
     bool set_use_temperature_para(bool on) override;
     bool add_source_property(QJsonObject& json) override;
@@ -113,11 +117,19 @@ private:
     // reopens turned as its saved pixels are.
     void store_rotation();
     bool save_picture(const QString& path, bool png, bool append);
+    void* prepare_picture(const QString& path, bool png);
+    // The user data put into the frame for a national-grid save; answers
+    // the picture's storage time (empty: none).
+    std::string prepare_grid_save();
     bool load_plain_image(const QString& path);
     // What a save of the picture would write (parameters, imaging, objects,
     // user data, voice note), to compare with the state last opened or saved.
     QByteArray saved_state();
-    void mark_saved() { m_saved_state = saved_state(); }
+    void mark_saved()
+    {
+        m_saved_state = m_file_state = saved_state();
+        m_saving_states.clear();
+    }
     // The two roads of print_report once the picture is written.
     int print_report_dot(const QString& dot, const QString& picture, const QString& companion, void*& written);
     int print_report_xml(const QString& layout, const QString& picture, const QString& companion, void*& written);
@@ -127,6 +139,10 @@ private:
     AudioTool m_audio_tool;
     QJsonObject m_user_data;
     bool m_b_first_opening = true;
+    // The state counted as saved (that of the last save begun), that of
+    // the file as last saved whole, and those of the own saves not ended.
     QByteArray m_saved_state;
+    QByteArray m_file_state;
+    QVector<QByteArray> m_saving_states;
     std::map<void*, int> m_warned_anas;
 };

@@ -650,6 +650,21 @@ bool IRNetDevice::save_as_sgcc_image_to_file(const QString& path)
     return markpen_save_sgcc_file_w(get_ir_paint(), path.toStdWString(), stamp.toStdString(), std::string());
 }
 
+void* IRNetDevice::prepare_as_image_to_file(const QString& path)
+{
+    const bool png = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1).compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
+    void* prepared = nullptr;
+    return wirereel_prepare_picture_file(m_stream, png, true, true, prepared) ? prepared : nullptr;
+}
+
+void* IRNetDevice::prepare_as_sgcc_image_to_file(const QString&)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    void* prepared = nullptr;
+    return markpen_prepare_sgcc_file(get_ir_paint(), stamp.toStdString(), std::string(), prepared) ? prepared
+                                                                                                   : nullptr;
+}
+
 bool IRNetDevice::close_device()
 {
     stop_timer();

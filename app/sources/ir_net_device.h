@@ -47,6 +47,8 @@ public:
     bool open_stream(const QString& sn, const QString& ip, const QString& discover_mac, void* stream);
     bool save_as_image_to_file(const QString& path) override;
     bool save_as_sgcc_image_to_file(const QString& path) override;
+    void* prepare_as_image_to_file(const QString& path) override;
+    void* prepare_as_sgcc_image_to_file(const QString& path) override;
     bool add_source_property(QJsonObject& json) override;
     // The camera's name: its serial number, or its address when it sends
     // none. Its recording settings and file names go by it.

@@ -727,6 +727,23 @@ bool IRPlayer::save_as_sgcc_image_to_file(const QString& path)
     return markpen_save_sgcc_file_w(get_ir_paint(), path.toStdWString(), stamp.toStdString(), std::string());
 }
 
+void* IRPlayer::prepare_as_image_to_file(const QString& path)
+{
+    const bool png = path.mid(path.lastIndexOf('.') + 1).compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
+    void* prepared = nullptr;
+    return reelplay_prepare_picture_file(m_h_ir, png, true, true, prepared) ? prepared : nullptr;
+}
+
+void* IRPlayer::prepare_as_sgcc_image_to_file(const QString&)
+{
+    tagTimeVal time{};
+    reelplay_get_time_of_frame(m_h_ir, m_n_cur_frame.load(), time);
+    const QString stamp = format_ms(static_cast<uint64_t>(player_pacing::to_ms(time)), "yyyyMMddhhmmss");
+    void* prepared = nullptr;
+    return markpen_prepare_sgcc_file(get_ir_paint(), stamp.toStdString(), std::string(), prepared) ? prepared
+                                                                                                   : nullptr;
+}
+
 bool IRPlayer::add_source_property(QJsonObject& json)
 {
     tagTimeVal time{};

@@ -52,6 +52,8 @@ public:
     bool open_file(const QString& path) override;
     bool save_as_image_to_file(const QString& path) override;
     bool save_as_sgcc_image_to_file(const QString& path) override;
+    void* prepare_as_image_to_file(const QString& path) override;
+    void* prepare_as_sgcc_image_to_file(const QString& path) override;
     bool set_use_temperature_para(bool on) override;
     bool add_source_property(QJsonObject& json) override;
     bool is_show_mouse_temp() const override;

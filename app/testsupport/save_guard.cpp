@@ -24,7 +24,7 @@ SaveGuard::Reporter g_reporter;
 // own handlers run there, a test's own calls do not.
 bool in_event_dispatch()
 {
-    constexpr int kMaxFrames = 128;
+    constexpr int kMaxFrames = 1024;
     void* frames[kMaxFrames];
     const int count = backtrace(frames, kMaxFrames);
     for (int i = 0; i < count; ++i) {
@@ -62,7 +62,16 @@ void on_save(const char* target)
 
 }  // namespace
 
-void SaveGuard::install() { vy_set_save_hook(&on_save); }
+void SaveGuard::install()
+{
+    // Machine code the QML engine compiles has no unwind tables: a save
+    // reached through it would show no event dispatch below it. Engines
+    // made from now on interpret every function.
+    if (!qEnvironmentVariableIsSet("QV4_FORCE_INTERPRETER")) {
+        qputenv("QV4_FORCE_INTERPRETER", "1");
+    }
+    vy_set_save_hook(&on_save);
+}
 
 void SaveGuard::set_reporter(Reporter reporter)
 {

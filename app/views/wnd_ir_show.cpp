@@ -71,6 +71,13 @@ WndIRShow::WndIRShow(QQuickItem* parent) : QQuickItem(parent)
     m_copy_temp = new IRCopyTemp;
     connect(&m_ana_saver, &FileSaver::sig_saved, this,
             [this](const QString&, bool saved, const QString& reason) { emit sig_ana_info_saved(saved, reason); });
+    connect(&m_picture_saver, &FileSaver::sig_saved, this,
+            [this](const QString& path, bool saved, const QString& reason) {
+                // The saver ends its saves in the order begun.
+                const PictureSave kind = m_picture_saves.isEmpty() ? PictureAs : m_picture_saves.takeFirst();
+                if (kind == PictureOwn && m_ir != nullptr) m_ir->own_save_ended(saved);
+                emit sig_picture_saved(saved, reason, kind, path);
+            });
     connect(&m_report_saver, &FileSaver::sig_saved, this,
             [this](const QString&, bool saved, const QString& reason) { emit sig_report_saved(saved ? 0 : 1, reason); });
 }
@@ -273,18 +280,37 @@ bool WndIRShow::delete_all_ana()
     return true;
 }
 
-bool WndIRShow::save_image_to_file() { return m_ir != nullptr && m_ir->save_image_to_file(); }
+bool WndIRShow::save_image_to_file()
+{
+    return m_ir != nullptr && begin_picture_save(PictureOwn, m_ir->get_file_path(), m_ir->prepare_image_to_file());
+}
 bool WndIRShow::has_unsaved_changes() { return m_ir != nullptr && m_ir->has_unsaved_changes(); }
 bool WndIRShow::save_image_to_png() { return m_ir != nullptr && m_ir->save_image_to_png(); }
 
 bool WndIRShow::save_as_image_to_file(const QString& str_new_file_path)
 {
-    return m_ir != nullptr && m_ir->save_as_image_to_file(local_path(str_new_file_path));
+    const QString path = local_path(str_new_file_path);
+    return m_ir != nullptr && begin_picture_save(PictureAs, path, m_ir->prepare_as_image_to_file(path));
 }
 
 bool WndIRShow::save_as_sgcc_image_to_file(const QString& str_new_file_path)
 {
-    return m_ir != nullptr && m_ir->save_as_sgcc_image_to_file(local_path(str_new_file_path));
+    const QString path = local_path(str_new_file_path);
+    return m_ir != nullptr && begin_picture_save(PictureSgcc, path, m_ir->prepare_as_sgcc_image_to_file(path));
+}
+
+bool WndIRShow::begin_picture_save(PictureSave kind, const QString& path, void* prepared)
+{
+    if (prepared == nullptr) return false;
+    if (path.isEmpty()) {
+        markpen_free_prepared(prepared);
+        return false;
+    }
+    m_picture_saves.append(kind);
+    m_picture_saver.save(path, [path, prepared]() mutable {
+        return markpen_write_prepared_w(prepared, path.toStdWString());
+    });
+    return true;
 }
 
 QString WndIRShow::save_refusal(const QString& str_file_path) const

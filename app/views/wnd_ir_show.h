@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QVariantList>
+#include <QVector>
 
 class IRBase;
 class IRCopyTemp;
@@ -89,6 +90,10 @@ public:
     Q_INVOKABLE bool add_polyline();
     Q_INVOKABLE bool delete_ana();
     Q_INVOKABLE bool delete_all_ana();
+    // The picture saves: each gathers the picture here and writes it on a
+    // worker (false: nothing to save); sig_picture_saved ends it.
+    enum PictureSave { PictureOwn = 0, PictureAs = 1, PictureSgcc = 2, PictureSnapshot = 3 };
+    Q_ENUM(PictureSave)
     Q_INVOKABLE bool save_image_to_file();
     Q_INVOKABLE bool has_unsaved_changes();
     Q_INVOKABLE bool save_image_to_png();
@@ -97,6 +102,11 @@ public:
     // After a failed save: why the place refuses it, in the system's words
     // (empty: no reason known). An empty path is the picture's own file.
     Q_INVOKABLE QString save_refusal(const QString& str_file_path) const;
+    // Writes a save prepared by the source (markpen_write_prepared_w) to
+    // `path` on the picture saver; false when there is none.
+    bool begin_picture_save(PictureSave kind, const QString& path, void* prepared);
+    // Whether a picture save has begun and not yet been told.
+    Q_INVOKABLE bool is_saving_picture() const { return m_picture_saver.is_saving(); }
     Q_INVOKABLE bool move_ana_position(int n_type);
     // Begins writing the analyses to the file, which ends with
     // sig_ana_info_saved; false: no analyses or no file.
@@ -219,6 +229,9 @@ public:
     bool reopen_net_device(const QString& sn, const QString& ip, const QString& mac, void* stream);
 
 signals:
+    // A picture save to str_path ended (n_kind: PictureSave); str_reason:
+    // the system's why of a failure.
+    void sig_picture_saved(bool b_saved, const QString& str_reason, int n_kind, const QString& str_path);
     // A save begun by save_ana_info_to_file ended; str_reason: the system's
     // why of a failure.
     void sig_ana_info_saved(bool b_saved, const QString& str_reason);
@@ -288,6 +301,8 @@ private:
     // when the window goes.
     FileSaver m_ana_saver;
     FileSaver m_report_saver;
+    FileSaver m_picture_saver;
+    QVector<PictureSave> m_picture_saves;  // the kinds of the picture saves not ended, in order
 };
 
 // The cursor for a thermframe hit code at a rotation (0..4).

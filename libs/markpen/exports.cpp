@@ -50,6 +50,15 @@ PaintHandle* paint_handle(void* handle)
     return static_cast<PaintHandle*>(static_cast<_VYBaseObject*>(handle));
 }
 
+constexpr const char* kPreparedTag = "markpen.prepared";
+
+// A save prepared on the handle's thread, waiting to be written.
+class PreparedHandle : public _VYBaseObject {
+public:
+    PreparedHandle() : _VYBaseObject(kPreparedTag) {}
+    PreparedPicture prepared;
+};
+
 }  // namespace markpen::detail
 
 using markpen::detail::PaintHandle;
@@ -474,4 +483,68 @@ bool markpen_set_analysis_mode(bool keep)
 {
     markpen::detail::set_keep_add_mode(keep);
     return true;
+}
+
+namespace {
+
+// Hands a prepared save out as a handle; false leaves `prepared` null.
+template <class Prepare>
+bool prepare(void* handle, const char* function, void*& prepared, Prepare body)
+{
+    prepared = nullptr;
+    PaintHandle* paint = checked(handle, function);
+    markpen::detail::PreparedPicture picture;
+    if (paint == nullptr || !body(paint->renderer, picture)) {
+        return false;
+    }
+    void* made = nullptr;
+    if (!vy::create_handle<markpen::detail::PreparedHandle>(&made)) {
+        return false;
+    }
+    static_cast<markpen::detail::PreparedHandle*>(static_cast<_VYBaseObject*>(made))->prepared = std::move(picture);
+    prepared = made;
+    return true;
+}
+
+}  // namespace
+
+bool markpen_prepare_jpg_file(void* handle, const std::string& caption, bool draw, bool append, void*& prepared)
+{
+    return prepare(handle, "markpen_prepare_jpg_file", prepared, [&](auto& renderer, auto& out) {
+        return renderer.prepare_picture(caption, draw, append, PictureFormat::jpeg, out);
+    });
+}
+
+bool markpen_prepare_png_file(void* handle, const std::string& caption, bool draw, bool append, void*& prepared)
+{
+    return prepare(handle, "markpen_prepare_png_file", prepared, [&](auto& renderer, auto& out) {
+        return renderer.prepare_picture(caption, draw, append, PictureFormat::png, out);
+    });
+}
+
+bool markpen_prepare_sgcc_file(void* handle, const std::string& time, const std::string& caption, void*& prepared)
+{
+    return prepare(handle, "markpen_prepare_sgcc_file", prepared, [&](auto& renderer, auto& out) {
+        return renderer.prepare_grid_picture(time, caption, out);
+    });
+}
+
+bool markpen_write_prepared_w(void*& prepared, const std::wstring& path)
+{
+    if (!_VYBaseObject::is_valid_handle(prepared, markpen::detail::kPreparedTag)) {
+        logline_print(4, markpen::detail::kModule, __FILE__, __LINE__, "markpen_write_prepared_w", "%s",
+                      "not a prepared picture");
+        return false;
+    }
+    const auto* object = static_cast<markpen::detail::PreparedHandle*>(static_cast<_VYBaseObject*>(prepared));
+    const bool written = !path.empty() && path.find(L'\0') == std::wstring::npos &&
+                         markpen::detail::write_prepared_picture(object->prepared, QString::fromStdWString(path),
+                                                                 nullptr);
+    markpen_free_prepared(prepared);
+    return written;
+}
+
+bool markpen_free_prepared(void*& prepared)
+{
+    return vy::destroy_handle(&prepared, markpen::detail::kPreparedTag);
 }

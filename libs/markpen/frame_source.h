@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace markpen::detail {
 
@@ -65,6 +66,10 @@ public:
     virtual bool append_temperature_to_file_w(const std::wstring& path) = 0;
     virtual bool append_sgcc_to_file(const std::string& path) = 0;
     virtual bool append_sgcc_to_file_w(const std::wstring& path) = 0;
+    // The blocks the appends put after a picture's bytes; a source without
+    // them refuses.
+    virtual bool temperature_block(std::vector<uint8_t>&) { return false; }
+    virtual bool sgcc_block(std::vector<uint8_t>&) { return false; }
 
     // What the mouse editor writes into the document; a source that only
     // draws refuses them.

@@ -43,6 +43,19 @@ struct SavePath {
     bool wide = false;
 };
 
+// A save drawn and gathered on the thread that uses the renderer, to be
+// written on another: the picture, its format and the block appended to it.
+struct PreparedPicture {
+    QImage picture;
+    PictureFormat format = PictureFormat::jpeg;
+    std::vector<uint8_t> block;
+};
+
+// Writes `prepared` to `path` on any thread: the target (a link's file) is
+// replaced only when the whole file is written; else false, the reason in
+// *error (may be null).
+bool write_prepared_picture(const PreparedPicture& prepared, const QString& path, QString* error);
+
 // Scale and sizes that the coordinate services read, kept apart from the
 // pictures so that the mouse editor never waits on a drawing.
 struct Geometry {
@@ -109,6 +122,11 @@ public:
     bool save_grid_picture(const SavePath& path, const std::string& time,
                            const std::string& caption);
     bool save_grid_window(const SavePath& path);
+    // The same pictures as save_picture and save_grid_picture, gathered
+    // for write_prepared_picture; nothing is written.
+    bool prepare_picture(const std::string& caption, bool draw, bool append, PictureFormat format,
+                         PreparedPicture& out);
+    bool prepare_grid_picture(const std::string& time, const std::string& caption, PreparedPicture& out);
 
     // Internal steps, exposed for tests; the caller holds no lock and the
     // step takes none, so tests call them on a renderer no one else uses.
@@ -138,6 +156,10 @@ private:
     bool load_frame_pixels_into(QImage& target);
     // Draws the window picture again after render_into drew elsewhere.
     void catch_up_window();
+    // The saved pictures drawn into output_ (lock held, source checked).
+    void draw_saved_picture(const std::string& caption, bool draw);
+    void draw_grid_picture(const std::string& time, const std::string& caption);
+    bool can_save(const char* function);
     std::string to_view(const std::string& text, bool scale) const;
     struct CursorView {
         int32_t cx = 0, cy = 0;

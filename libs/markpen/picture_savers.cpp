@@ -7,6 +7,7 @@
 #include "basekit.h"
 #include "save_file.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -103,17 +104,17 @@ bool PaintRenderer::write_picture(const QImage& picture, const SavePath& path,
     return true;
 }
 
-bool PaintRenderer::save_picture(const SavePath& path, const std::string& caption, bool draw,
-                                 bool append, PictureFormat format)
+bool PaintRenderer::can_save(const char* function)
 {
-    VyLockGuard guard(lock_);
-    if (!guard) {
-        return false;
-    }
     if (source_.isNull() || !frame_ || output_.isNull()) {
-        MARKPEN_LOG(4, "PaintRenderer::save_picture", "%s", "no picture or frame to save");
+        MARKPEN_LOG(4, function, "%s", "no picture or frame to save");
         return false;
     }
+    return true;
+}
+
+void PaintRenderer::draw_saved_picture(const std::string& caption, bool draw)
+{
     // The frame may hold another picture since the last save: its pixels
     // are read again every time.
     load_frame_pixels();
@@ -123,6 +124,25 @@ bool PaintRenderer::save_picture(const SavePath& path, const std::string& captio
         draw_texts(output_, false, panel_boxes(output_, false, std::string(), caption, false));
         draw_info_panel(output_, false, std::string(), caption, false);
     }
+}
+
+void PaintRenderer::draw_grid_picture(const std::string& time, const std::string& caption)
+{
+    load_frame_pixels();
+    compose(output_, output_blank_);
+    draw_shapes(output_, false);
+    draw_texts(output_, false, panel_boxes(output_, false, time, caption, true));
+    draw_info_panel(output_, false, time, caption, true);
+}
+
+bool PaintRenderer::save_picture(const SavePath& path, const std::string& caption, bool draw,
+                                 bool append, PictureFormat format)
+{
+    VyLockGuard guard(lock_);
+    if (!guard || !can_save("PaintRenderer::save_picture")) {
+        return false;
+    }
+    draw_saved_picture(caption, draw);
     return write_picture(output_, path, format, append ? kAppendTemperature : kAppendNone);
 }
 
@@ -130,19 +150,50 @@ bool PaintRenderer::save_grid_picture(const SavePath& path, const std::string& t
                                       const std::string& caption)
 {
     VyLockGuard guard(lock_);
-    if (!guard) {
+    if (!guard || !can_save("PaintRenderer::save_grid_picture")) {
         return false;
     }
-    if (source_.isNull() || !frame_ || output_.isNull()) {
-        MARKPEN_LOG(4, "PaintRenderer::save_grid_picture", "%s", "no picture or frame to save");
-        return false;
-    }
-    load_frame_pixels();
-    compose(output_, output_blank_);
-    draw_shapes(output_, false);
-    draw_texts(output_, false, panel_boxes(output_, false, time, caption, true));
-    draw_info_panel(output_, false, time, caption, true);
+    draw_grid_picture(time, caption);
     return write_picture(output_, path, PictureFormat::jpeg, kAppendSgcc);
+}
+
+bool PaintRenderer::prepare_picture(const std::string& caption, bool draw, bool append,
+                                    PictureFormat format, PreparedPicture& out)
+{
+    const char* const function = "PaintRenderer::prepare_picture";
+    VyLockGuard guard(lock_);
+    if (!guard || !can_save(function)) {
+        return false;
+    }
+    draw_saved_picture(caption, draw);
+    out.block.clear();
+    if (append && !frame_->temperature_block(out.block)) {
+        MARKPEN_LOG(4, function, "%s", "the frame gave no temperature data to append");
+        return false;
+    }
+    // A copy of its own: the renderer draws into output_ again meanwhile.
+    out.picture = output_.copy();
+    out.format = format;
+    return true;
+}
+
+bool PaintRenderer::prepare_grid_picture(const std::string& time, const std::string& caption,
+                                         PreparedPicture& out)
+{
+    const char* const function = "PaintRenderer::prepare_grid_picture";
+    VyLockGuard guard(lock_);
+    if (!guard || !can_save(function)) {
+        return false;
+    }
+    draw_grid_picture(time, caption);
+    out.block.clear();
+    if (!frame_->sgcc_block(out.block)) {
+        MARKPEN_LOG(4, function, "%s", "the frame gave no national-grid data to append");
+        return false;
+    }
+    out.picture = output_.copy();
+    out.format = PictureFormat::jpeg;
+    return true;
 }
 
 bool PaintRenderer::save_grid_window(const SavePath& path)
@@ -167,6 +218,36 @@ bool PaintRenderer::save_grid_window(const SavePath& path)
     }
     draw_info_panel(copy, true, std::string(), std::string(), false);
     return write_picture(copy, path, PictureFormat::jpeg, kAppendSgcc);
+}
+
+bool write_prepared_picture(const PreparedPicture& prepared, const QString& path, QString* error)
+{
+    QString reason;
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, prepared.format == PictureFormat::jpeg ? "JPG" : "PNG");
+    writer.setQuality(100);
+    vy::SaveFile file(path);
+    if (path.isEmpty()) {
+        reason = QStringLiteral("empty picture path");
+    } else if (!writer.write(prepared.picture)) {
+        reason = writer.errorString();
+    } else if (!file.open(QIODevice::WriteOnly)) {
+        reason = file.errorString();
+    } else if (file.write(encoded) != encoded.size() ||
+               file.write(reinterpret_cast<const char*>(prepared.block.data()),
+                          static_cast<qint64>(prepared.block.size())) != static_cast<qint64>(prepared.block.size())) {
+        reason = file.errorString();
+    } else if (vy::commit_save_file(file, &reason)) {
+        return true;
+    }
+    MARKPEN_LOG(4, "write_prepared_picture", "cannot save %s: %s", path.toUtf8().constData(),
+                reason.toUtf8().constData());
+    if (error != nullptr) {
+        *error = reason;
+    }
+    return false;
 }
 
 }  // namespace markpen::detail

@@ -157,6 +157,11 @@ public:
     {
         return thermframe_append_sgcc_to_file_w(doc_, path);
     }
+    bool temperature_block(std::vector<uint8_t>& block) override
+    {
+        return thermframe_get_temperature_block(doc_, block);
+    }
+    bool sgcc_block(std::vector<uint8_t>& block) override { return thermframe_get_sgcc_block(doc_, block); }
     bool add_ana(const std::string& text) override { return thermframe_add_ana(doc_, text); }
     bool get_hit_ana(int32_t x, int32_t y, AnaType& code, std::string& text) override
     {

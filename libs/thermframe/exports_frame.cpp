@@ -799,6 +799,48 @@ bool thermframe_append_sgcc_to_file_w(void* handle, std::wstring path)
     });
 }
 
+namespace {
+
+// A block into `block` by the buffer rule of `get`; the frame may change
+// between asking the size and filling, so a refused fill asks again.
+template <class Get>
+bool take_block(std::vector<uint8_t>& block, Get get)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        uint32_t length = 0;
+        if (!get(nullptr, &length)) {
+            return false;
+        }
+        block.resize(length);
+        if (get(block.data(), &length)) {
+            block.resize(length);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool thermframe_get_temperature_block(void* handle, std::vector<uint8_t>& block)
+{
+    return append(handle, __func__, [&](void* sk, const AttachedCopy& c) {
+        return take_block(block, [&](unsigned char* buffer, uint32_t* length) {
+            return sensekern_get_temperature_block(sk, bytes(c.third), size32(c.third), bytes(c.sound),
+                                                   size32(c.sound), bytes(c.user), size32(c.user), buffer, length);
+        });
+    });
+}
+
+bool thermframe_get_sgcc_block(void* handle, std::vector<uint8_t>& block)
+{
+    return append(handle, __func__, [&](void* sk, const AttachedCopy& c) {
+        return take_block(block, [&](unsigned char* buffer, uint32_t* length) {
+            return sensekern_get_national_grid_block(sk, bytes(c.user), size32(c.user), buffer, length);
+        });
+    });
+}
+
 bool thermframe_set_anas_scale(void*, const double&, const double&)
 {
     return false;

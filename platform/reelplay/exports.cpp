@@ -185,6 +185,16 @@ bool reelplay_save_png_file_w(void* handle, const std::wstring& path, bool draw,
     return save(handle, path, true, draw, append);
 }
 
+bool reelplay_prepare_picture_file(void* handle, bool png, bool draw, bool append, void*& prepared)
+{
+    prepared = nullptr;
+    return guarded(handle, [&](Player& p) {
+        void* painter = p.stack().painter();
+        return p.open() && (png ? markpen_prepare_png_file(painter, std::string(), draw, append, prepared)
+                                : markpen_prepare_jpg_file(painter, std::string(), draw, append, prepared));
+    });
+}
+
 bool reelplay_get_marks_count(void* handle, uint32_t& count)
 {
     return guarded(handle, [&](Player& p) {

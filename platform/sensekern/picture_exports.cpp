@@ -192,3 +192,24 @@ bool sensekern_append_temperature_to_national_grid_file_w(void* handle, const wc
     return path != nullptr && append_block(handle, utf8_of_wide(path), true, nullptr, 0, nullptr, 0, user,
                                            user_length, "sensekern_append_temperature_to_national_grid_file_w");
 }
+
+bool sensekern_get_temperature_block(void* handle, const unsigned char* third, uint32_t third_length,
+                                     const unsigned char* sound, uint32_t sound_length, const unsigned char* user,
+                                     uint32_t user_length, unsigned char* buffer, uint32_t* length)
+{
+    return length != nullptr && with_frame(handle, "sensekern_get_temperature_block", [&](Frame& f) {
+               std::vector<uint8_t> block;
+               return build_radiometric_block(f, third, third_length, sound, sound_length, user, user_length,
+                                              &block) &&
+                      copy_out(block, buffer, length);
+           });
+}
+
+bool sensekern_get_national_grid_block(void* handle, const unsigned char* user, uint32_t user_length,
+                                       unsigned char* buffer, uint32_t* length)
+{
+    return length != nullptr && with_frame(handle, "sensekern_get_national_grid_block", [&](Frame& f) {
+               std::vector<uint8_t> block;
+               return build_national_grid_block(f, user, user_length, &block) && copy_out(block, buffer, length);
+           });
+}

@@ -459,7 +459,7 @@ bool CameraStream::set_len_and_meas_range(int32_t lens, int32_t range)
     return guard && (!calibrated_ || select_in_document(Selection{lens, range}));
 }
 
-bool CameraStream::save(const std::wstring& path, bool png, bool draw, bool append)
+bool CameraStream::with_saved_painter(const std::function<bool(void* painter)>& body)
 {
     VyLockGuard guard(operations_);
     if (!guard) {
@@ -469,8 +469,24 @@ bool CameraStream::save(const std::wstring& path, bool png, bool draw, bool appe
         WR_ERROR("no picture to save before the camera connected");
         return false;
     }
-    return png ? markpen_save_png_file_w(stack_.painter(), path, std::string(), draw, append)
-               : markpen_save_jpg_file_w(stack_.painter(), path, std::string(), draw, append);
+    return body(stack_.painter());
+}
+
+bool CameraStream::prepare_save(bool png, bool draw, bool append, void*& prepared)
+{
+    prepared = nullptr;
+    return with_saved_painter([&](void* painter) {
+        return png ? markpen_prepare_png_file(painter, std::string(), draw, append, prepared)
+                   : markpen_prepare_jpg_file(painter, std::string(), draw, append, prepared);
+    });
+}
+
+bool CameraStream::save(const std::wstring& path, bool png, bool draw, bool append)
+{
+    return with_saved_painter([&](void* painter) {
+        return png ? markpen_save_png_file_w(painter, path, std::string(), draw, append)
+                   : markpen_save_jpg_file_w(painter, path, std::string(), draw, append);
+    });
 }
 
 }  // namespace detail

@@ -12,6 +12,7 @@
 #include "vy_lock.h"
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -48,12 +49,15 @@ public:
     bool device_info(NvsDeviceInfo* info);
     bool set_len_and_meas_range(int32_t lens, int32_t range);
     bool save(const std::wstring& path, bool png, bool draw, bool append);
+    bool prepare_save(bool png, bool draw, bool append, void*& prepared);
 
     // Calls of other threads inside the object; uninit waits for them.
     int calls = 0;
 
 private:
     enum class State { kIdle, kConnecting, kConnected, kDropped };
+    // body(painter) under the operations lock, once the camera connected.
+    bool with_saved_painter(const std::function<bool(void* painter)>& body);
     template <class Fn>
     struct Slot {
         Fn fn = nullptr;

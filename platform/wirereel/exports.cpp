@@ -300,3 +300,10 @@ bool wirereel_save_png_file_w(void* handle, const std::wstring& path, bool draw,
 {
     return save(handle, __func__, path, true, draw, append);
 }
+
+bool wirereel_prepare_picture_file(void* handle, bool png, bool draw, bool append, void*& prepared)
+{
+    prepared = nullptr;
+    return with_stream(handle, __func__,
+                       [&](CameraStream& s) { return s.prepare_save(png, draw, append, prepared); });
+}

@@ -183,7 +183,8 @@ void WarningRoadTest::warning_condition_met_then_cleared()
         return row != nullptr && row->property("bWarning").toBool();
     }));
     QVERIFY(warned(hot) && warned(cool));
-    QCOMPARE(files_in(snaps.path()), 1);
+    // The snapshot is written on the window's saver.
+    QVERIFY(RoadWindow::wait_for([&] { return files_in(snaps.path()) == 1; }, 60000));
     QVERIFY(RoadWindow::move_to(view, at(600, 450)));
     road.save_screen(kTest, "2-met");
 
@@ -252,6 +253,8 @@ void WarningRoadTest::player_condition_met_while_playing()
     QVERIFY(view != nullptr);
     auto* player = qobject_cast<IRPlayer*>(view->source());
     QVERIFY(player != nullptr && player->warning_condition() != nullptr);
+    QTemporaryDir snaps;
+    player->warning_condition()->set_warning_snap_path(snaps.path());
 
     // One rectangle over the middle of the picture, alarmed above -100 degrees.
     const QPointF centre(view->width() / 2, view->height() / 2);
@@ -285,6 +288,9 @@ void WarningRoadTest::player_condition_met_while_playing()
 
     QVERIFY(RoadWindow::click(road.find_item("btn_delete_warning_0")));
     QVERIFY(RoadWindow::wait_for([&] { return !player->is_warning_sound_on() && !warned(box); }));
+    // The alarm's snapshot is written on the window's saver.
+    QVERIFY(RoadWindow::wait_for([&] { return !view->is_saving_picture(); }, 60000));
+    QCOMPARE(QDir(snaps.path()).entryList(QDir::Files).size(), 1);
 }
 
 QTEST_MAIN(WarningRoadTest)

@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
 import VY.ModelIRInfo 1.0
+import VY.WndIRShow 1.0
 import "../common"
 import "../alarms"
 
@@ -83,14 +84,22 @@ FocusScope {
             var leaving = id_wnd.m_leaving
             id_wnd.m_leaving = null
             if (!leaving) return
-            if (result === 2 || (result === 1 && id_wnd.save())) {
-                id_wnd.bChangesAnswered = true
-                leaving.go()
-                id_wnd.bChangesAnswered = false
+            if (result === 2) {
+                id_wnd.go_leaving(leaving)
+            } else if (result === 1 && id_wnd.save()) {
+                // The picture goes once its save ended whole.
+                id_wnd.m_leaving_saved = leaving
             } else if (leaving.stay) {
                 leaving.stay()
             }
         }
+    }
+    // A leaving that waits for its save (sig_picture_saved).
+    property var m_leaving_saved: null
+    function go_leaving(leaving) {
+        bChangesAnswered = true
+        leaving.go()
+        bChangesAnswered = false
     }
     function update_pic_text(n_total, n_index) {
         var path = wndIRShow.get_file_path()
@@ -152,26 +161,48 @@ FocusScope {
         sig_picture_opened(path)
         return true
     }
+    // The picture is gathered at once and written on a worker:
+    // sig_picture_saved ends each save.
     function save() {
         var ok = wndIRShow.save_image_to_file()
         strTip = ok ? "" : QT_TR_NOOP("保存图片失败")
         if (!ok) strTipFile = wndIRShow.save_refusal("")
-        if (ok) {
-            id_pic_list.update_picture_show()
-            refresh_image_info()
-        }
+        if (ok) show_note(QT_TR_NOOP("正在保存…"))
         return ok
     }
     function save_picture_as(str_path, b_sgcc) {
         var ok = b_sgcc ? wndIRShow.save_as_sgcc_image_to_file(str_path) : wndIRShow.save_as_image_to_file(str_path)
-        strTip = ok ? "" : (b_sgcc ? QT_TR_NOOP("保存国网图片失败！") : QT_TR_NOOP("保存红外图片失败！"))
+        strTip = ok ? "" : save_failed_text(b_sgcc ? WndIRShow.PictureSgcc : WndIRShow.PictureAs)
         if (!ok) strTipFile = wndIRShow.save_refusal(str_path)
-        if (ok) {
+        if (ok) show_note(QT_TR_NOOP("正在保存…"))
+        return ok
+    }
+    function save_failed_text(n_kind) {
+        switch (n_kind) {
+        case WndIRShow.PictureOwn: return QT_TR_NOOP("保存图片失败")
+        case WndIRShow.PictureSgcc: return QT_TR_NOOP("保存国网图片失败！")
+        default: return QT_TR_NOOP("保存红外图片失败！")
+        }
+    }
+    function picture_saved(n_kind, str_path, b_saved, str_reason) {
+        if (n_kind === WndIRShow.PictureSnapshot) return
+        show_note("")
+        strTip = b_saved ? "" : save_failed_text(n_kind)
+        strTipFile = str_reason
+        if (n_kind === WndIRShow.PictureOwn) {
+            var leaving = m_leaving_saved
+            m_leaving_saved = null
+            if (b_saved) {
+                id_pic_list.update_picture_show()
+                refresh_image_info()
+            }
+            if (leaving && b_saved) go_leaving(leaving)
+            else if (leaving && leaving.stay) leaving.stay()
+        } else if (b_saved) {
             // The copy may have joined the folder: the count follows.
             id_pic_list.update_ir_picture_list(wndIRShow.get_file_path())
             update_pic_text(id_pic_list.mn_preview_count, id_pic_list.nCurIndex)
         }
-        return ok
     }
     // The save dialog starts in the picture save path; SGCC pictures are
     // saved only as SGCC pictures.
@@ -378,6 +409,9 @@ FocusScope {
             id_wnd.strTip = b_saved ? "" : QT_TR_NOOP("导出分析文件失败！")
             id_wnd.strTipFile = str_reason
             id_wnd.show_note(b_saved ? QT_TR_NOOP("导出分析文件成功！") : "")
+        }
+        function onSig_picture_saved(b_saved, str_reason, n_kind, str_path) {
+            id_wnd.picture_saved(n_kind, str_path, b_saved, str_reason)
         }
         function onSig_report_saved(n_result, str_reason) {
             id_wnd.show_note("")

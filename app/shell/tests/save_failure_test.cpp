@@ -13,6 +13,7 @@
 #include "shell/data_config.h"
 #include "shell/shown_text.h"
 #include "sources/ana_info_file.h"
+#include "sources/ir_base.h"
 #include "test_folders.h"
 #include "views/isotherm_file.h"
 #include "views/wnd_ir_isotherm.h"
@@ -45,6 +46,8 @@ private slots:
     void refused_place_names_its_reason();
     void reason_shows_the_name_visibly();
     void window_saves_leave_the_gui_thread();
+    void picture_saves_write_what_the_direct_save_writes();
+    void picture_saves_end_whole_and_in_order();
 
 private:
     roadtest::TestFolders m_folders;
@@ -353,6 +356,12 @@ void SaveFailureTest::window_saves_leave_the_gui_thread()
         {"report layout", ".xml", [&](const QString& p) { return designer->save_word_dot(p) == 3; }, designer,
          SIGNAL(sig_layout_saved(bool, bool, QString, QString)), 3, "save_layout: cannot write"},
         {"recording marks", ".irv.marks", set_mark, &player, SIGNAL(sig_marks_saved(bool, QString)), 1, "cannot save"},
+        {"picture as JPEG", ".jpg", [&](const QString& p) { return view.save_as_image_to_file(p); }, &view,
+         SIGNAL(sig_picture_saved(bool, QString, int, QString)), 1, "cannot save"},
+        {"picture as PNG", ".png", [&](const QString& p) { return view.save_as_image_to_file(p); }, &view,
+         SIGNAL(sig_picture_saved(bool, QString, int, QString)), 1, "cannot save"},
+        {"national-grid picture", ".grid.jpg", [&](const QString& p) { return view.save_as_sgcc_image_to_file(p); },
+         &view, SIGNAL(sig_picture_saved(bool, QString, int, QString)), 1, "cannot save"},
     };
     const bool root = ::geteuid() == 0;  // root writes a read-only file
     for (const Save& save : saves) {
@@ -390,6 +399,113 @@ void SaveFailureTest::window_saves_leave_the_gui_thread()
     for (const Save& save : saves) {
         QVERIFY2(g_synced_off_gui.contains(dir.filePath(QStringLiteral("saved") + save.suffix)), save.name);
     }
+}
+
+namespace {
+
+bool wait_for_picture_saves(QSignalSpy& ended, int count)
+{
+    return QTest::qWaitFor([&] { return ended.size() >= count; }, 60000) && ended.size() == count;
+}
+
+}  // namespace
+
+// Each picture save a window writes on its worker holds the bytes the
+// source's direct save writes of the same picture.
+void SaveFailureTest::picture_saves_write_what_the_direct_save_writes()
+{
+    const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
+    const QString recording = QFileInfo(sample).dir().filePath("sample.irv");
+    if (!QFile::exists(sample) || !QFile::exists(recording)) QSKIP("samples were not generated");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString own = dir.filePath("own.jpg");
+    QVERIFY(QFile::copy(sample, own));
+    WndIRShow view;
+    QVERIFY(view.init_wnd(1) && view.open_file(own));
+    QVERIFY(view.load_ana_from_string(R"([{"ana_alias":"b","ana_str":"R:10,10;60,40;-"}])"));
+    WndIRShow player;
+    QVERIFY(player.init_wnd(2) && player.open_file(recording));
+    struct Kind {
+        const char* name;
+        WndIRShow* window;
+        QString suffix;
+        bool (WndIRShow::*begin)(const QString&);
+        bool (IRBase::*direct)(const QString&);
+    };
+    const std::vector<Kind> kinds = {
+        {"picture as JPEG", &view, ".jpg", &WndIRShow::save_as_image_to_file, &IRBase::save_as_image_to_file},
+        {"picture as PNG", &view, ".png", &WndIRShow::save_as_image_to_file, &IRBase::save_as_image_to_file},
+        {"national-grid picture", &view, ".jpg", &WndIRShow::save_as_sgcc_image_to_file,
+         &IRBase::save_as_sgcc_image_to_file},
+        {"recording frame as JPEG", &player, ".jpg", &WndIRShow::save_as_image_to_file,
+         &IRBase::save_as_image_to_file},
+        {"recording frame as PNG", &player, ".png", &WndIRShow::save_as_image_to_file,
+         &IRBase::save_as_image_to_file},
+        {"recording frame, national grid", &player, ".jpg", &WndIRShow::save_as_sgcc_image_to_file,
+         &IRBase::save_as_sgcc_image_to_file},
+    };
+    int row = 0;
+    for (const Kind& kind : kinds) {
+        const QString worker = dir.filePath(QStringLiteral("worker%1%2").arg(row).arg(kind.suffix));
+        const QString direct = dir.filePath(QStringLiteral("direct%1%2").arg(row++).arg(kind.suffix));
+        QSignalSpy ended(kind.window, SIGNAL(sig_picture_saved(bool, QString, int, QString)));
+        QVERIFY2((kind.window->*kind.begin)(worker), kind.name);
+        QVERIFY2(wait_for_picture_saves(ended, 1) && ended.at(0).at(0).toBool(), kind.name);
+        QCOMPARE(ended.at(0).at(3).toString(), worker);
+        QVERIFY2((kind.window->source()->*kind.direct)(direct), kind.name);
+        const QByteArray written = read_all(worker);
+        QVERIFY2(written.size() > 1000, kind.name);
+        QVERIFY2(written == read_all(direct), kind.name);
+    }
+
+    // The picture's own save; refused, its changes stay unsaved.
+    QVERIFY(view.has_unsaved_changes());
+    QSignalSpy ended(&view, SIGNAL(sig_picture_saved(bool, QString, int, QString)));
+    QVERIFY(view.save_image_to_file());
+    QVERIFY(!view.has_unsaved_changes());
+    QVERIFY(wait_for_picture_saves(ended, 1) && ended.at(0).at(0).toBool());
+    QCOMPARE(ended.at(0).at(2).toInt(), int(WndIRShow::PictureOwn));
+    QVERIFY(!view.has_unsaved_changes());
+    QVERIFY(view.source()->save_as_image_to_file(dir.filePath("own-direct.jpg")));
+    QVERIFY(read_all(own) == read_all(dir.filePath("own-direct.jpg")));
+    if (::geteuid() != 0) {
+        QVERIFY(view.load_ana_from_string(R"([{"ana_alias":"c","ana_str":"P:30,30;-"}])"));
+        QVERIFY(QFile::setPermissions(own, QFile::ReadOwner));
+        m_guard.expect(QRegularExpression("cannot save"));
+        QVERIFY(view.save_image_to_file());
+        QVERIFY(wait_for_picture_saves(ended, 2));
+        QVERIFY(!ended.at(1).at(0).toBool());
+        QCOMPARE(ended.at(1).at(1).toString(), own + ": Permission denied");
+        QVERIFY(view.has_unsaved_changes());
+        QVERIFY(read_all(own) == read_all(dir.filePath("own-direct.jpg")));
+    }
+}
+
+// Two saves of one file begun at once end in that order, and a window
+// closed right after them leaves the later one whole.
+void SaveFailureTest::picture_saves_end_whole_and_in_order()
+{
+    const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
+    if (!QFile::exists(sample)) QSKIP("samples were not generated");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath("twice.jpg");
+    {
+        WndIRShow view;
+        QVERIFY(view.init_wnd(1) && view.open_file(sample));
+        QSignalSpy ended(&view, SIGNAL(sig_picture_saved(bool, QString, int, QString)));
+        QVERIFY(view.save_as_image_to_file(target));
+        QVERIFY(view.load_ana_from_string(R"([{"ana_alias":"late","ana_str":"R:20,20;90,70;-"}])"));
+        QVERIFY(view.save_as_image_to_file(target));
+        QVERIFY(view.source()->save_as_image_to_file(dir.filePath("later.jpg")));
+        QVERIFY(ended.isEmpty());
+        // The window goes with both saves begun.
+    }
+    const QByteArray later = read_all(dir.filePath("later.jpg"));
+    QVERIFY(later.size() > 1000);
+    QVERIFY(read_all(target) == later);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
 QTEST_MAIN(SaveFailureTest)

@@ -177,6 +177,12 @@ QQuickWindow* unsaved_question()
     return nullptr;
 }
 
+// The picture saves the window began have ended and been told.
+bool picture_saves_ended(const WndIRShow* view)
+{
+    return RoadWindow::wait_for([view] { return !view->is_saving_picture(); }, 60000);
+}
+
 // Answers that question by its button: message_box_ok (Save),
 // message_box_discard or message_box_cancel.
 bool answer_unsaved(const char* button)
@@ -461,6 +467,7 @@ void PictureWindowRoadTest::picture_window_open_draw_measure_rotate_save_reopen(
     QVERIFY(qt_dialog != nullptr);
     QCOMPARE(qt_dialog->property("folder").toUrl().toLocalFile(), QDir::currentPath());
     answer_dialog(dialogs, road.find_object("wnd_ir_image"), kSaveImage, target);
+    QVERIFY(picture_saves_ended(view));
     QVERIFY(QFile::exists(target));
     QCOMPARE(DataConfig::instance()->get_image_save_path(), out.path());
 
@@ -624,6 +631,7 @@ void PictureWindowRoadTest::picture_window_folder_cursor_site_data_and_objects()
     for (const auto& field : site) type_into(road, road.find_item("input_" + field.first), field.second);
     road.save_screen(kTest, "11-site-data");
     QVERIFY(RoadWindow::click(road.find_item("btn_save")));
+    QVERIFY(picture_saves_ended(view));
     // The keys step pictures again once a button was used after typing.
     road.key_click(Qt::Key_Right);
     QCOMPARE(shown(), names[1]);
@@ -993,6 +1001,7 @@ void PictureWindowRoadTest::picture_window_sgcc_plain_voice_note_status_and_lang
     QCOMPARE(road.find_item("text_sound_time")->property("text").toString(), QString("00:01"));
     QVERIFY(road.find_item("btn_audio_play")->isEnabled());
     QVERIFY(RoadWindow::click(road.find_item("btn_save")));
+    QVERIFY(picture_saves_ended(view));
     QCOMPARE(stored_sound_length(picture->get_ir_data()), 12000u);
 
     // Without an input, Record says so, counts nothing and the picture keeps
@@ -1012,6 +1021,7 @@ void PictureWindowRoadTest::picture_window_sgcc_plain_voice_note_status_and_lang
     // The failure is told for a moment only.
     QVERIFY(RoadWindow::wait_for([&] { return !road.find_item("text_audio_error")->isVisible(); }, 30000));
     QVERIFY(RoadWindow::click(road.find_item("btn_save")));
+    QVERIFY(picture_saves_ended(view));
     QVERIFY(RoadWindow::click(road.find_item("pic_thumb_2")));
     QVERIFY(RoadWindow::click(road.find_item("pic_thumb_0")));
     QCOMPARE(QFileInfo(view->get_file_path()).fileName(), names[0]);
@@ -1026,12 +1036,14 @@ void PictureWindowRoadTest::picture_window_sgcc_plain_voice_note_status_and_lang
     QVERIFY(status->property("text").toString().contains("512 x 640"));
     road.save_screen(kTest, "26-status-rotated");
     QVERIFY(RoadWindow::click(road.find_item("btn_save")));
+    QVERIFY(picture_saves_ended(view));
     const QString changed = QFileInfo(view->get_file_path()).lastModified().toString("yyyy-MM-dd hh:mm:ss");
     QVERIFY2(status->property("text").toString().contains(changed), qPrintable(status->property("text").toString()));
     QVERIFY(RoadWindow::click(road.find_item("btn_rotate_left")));
     QVERIFY(status->property("text").toString().contains("640 x 512"));
     // A turn is unsaved work: saved back as it was, nothing asks below.
     QVERIFY(RoadWindow::click(road.find_item("btn_save")));
+    QVERIFY(picture_saves_ended(view));
 
     // Switching the language with an object selected renames the labels of
     // the panel and of the status bar at once.
@@ -1074,6 +1086,7 @@ void PictureWindowRoadTest::picture_window_sgcc_plain_voice_note_status_and_lang
     QVERIFY(other.isValid());
     const QString sgcc = other.filePath("grid.jpg");
     QVERIFY(view->save_as_sgcc_image_to_file(sgcc));
+    QVERIFY(picture_saves_ended(view));
     QVERIFY(open_picture(client, sgcc));
     QVariant current;
     QVERIFY(QMetaObject::invokeMethod(client, "current_wnd", Q_RETURN_ARG(QVariant, current)));
@@ -1200,6 +1213,7 @@ void PictureWindowRoadTest::picture_window_steps_on_after_its_file_left()
         m_guard.expect(QRegularExpression("does not support propagateSizeHints"));
         QVERIFY(RoadWindow::click(road.find_item("btn_save_to")));
         answer_dialog(dialogs, road.find_object("wnd_ir_image"), kSaveImage, folder.filePath(copy));
+        QVERIFY(picture_saves_ended(view));
         QVERIFY(QFile::exists(folder.filePath(copy)));
         // The window manager gives the window back its keys.
         QVERIFY(RoadWindow::activate(road.window()));
@@ -1452,6 +1466,8 @@ void PictureWindowRoadTest::unsaved_changes_ask_before_the_picture_goes()
         way.go();
         QVERIFY2(unsaved_question() != nullptr, way.name);
         QVERIFY(answer_unsaved(row.answer));
+        // Saved, the picture goes once the save ended.
+        QVERIFY(RoadWindow::wait_for([&] { return row.way == 2 ? tabs() == 0 : shown() == "2 b.jpg"; }, 60000));
         QVERIFY(RoadWindow::activate(road.window()));
         if (row.way == 2) QCOMPARE(tabs(), 0);
         else QCOMPARE(shown(), QString("2 b.jpg"));
@@ -1465,6 +1481,49 @@ void PictureWindowRoadTest::unsaved_changes_ask_before_the_picture_goes()
         QCOMPARE(points(), row.points_after);
         if (row.answer == std::string("message_box_discard")) QCOMPARE(rotation(), turned);
         ++step;
+    }
+
+    // A save the place refuses (a folder took the file's name) says why,
+    // and the turn stays unsaved: Save answered to the question keeps the
+    // picture while it fails again.
+    {
+        QFile old_file(a);
+        QVERIFY(old_file.open(QIODevice::ReadOnly));
+        const QByteArray old_bytes = old_file.readAll();
+        old_file.close();
+        QVERIFY(RoadWindow::click(road.find_item("btn_rotate_right")));
+        QVERIFY(QFile::remove(a) && QDir().mkdir(a));
+        m_guard.expect(QRegularExpression("cannot save"));
+        QVERIFY(RoadWindow::click(road.find_item("btn_save")));
+        QVERIFY(picture_saves_ended(view));
+        const QString tip = road.find_item("text_tip")->property("text").toString();
+        QVERIFY2(road.find_item("text_tip")->isVisible() && tip.contains("\n" + a + ": "), qPrintable(tip));
+        road.save_screen(kTest, "41-save-refused");
+        QVERIFY(view->has_unsaved_changes());
+        m_guard.expect(QRegularExpression("cannot save"));
+        QVERIFY(RoadWindow::click(road.find_item("btn_pic_next")));
+        QVERIFY(answer_unsaved("message_box_ok"));
+        QVERIFY(picture_saves_ended(view));
+        QCOMPARE(shown(), QString("1 a.jpg"));
+        QVERIFY(view->has_unsaved_changes());
+        QVERIFY(QDir().rmdir(a));
+        QVERIFY(old_file.open(QIODevice::WriteOnly) && old_file.write(old_bytes) == old_bytes.size());
+        old_file.close();
+
+        // Saved and the tab closed at once: the file is whole.
+        QTemporaryDir direct;
+        QVERIFY(RoadWindow::click(road.find_item("btn_save")));
+        QVERIFY(view->source()->save_as_image_to_file(direct.filePath("direct.jpg")));
+        close_tab();
+        QVERIFY(RoadWindow::wait_for([&] { return tabs() == 0; }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QFile saved(a);
+        QFile expected(direct.filePath("direct.jpg"));
+        QVERIFY(saved.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
+        QVERIFY(saved.readAll() == expected.readAll());
+        QVERIFY(open_picture(client, a));
+        view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+        QVERIFY(view != nullptr && !view->has_unsaved_changes());
     }
 
     // Quitting asks for each picture with changes; Cancel keeps the program,
@@ -1670,6 +1729,7 @@ void PictureWindowRoadTest::picture_fits_beside_the_rows_open_below()
             QVERIFY(view->save_as_image_to_file(saved));
             drawn = drawn_boxes(paint);
             QVERIFY2(count_kind(drawn, "logo") == 1 && count_kind(drawn, "strip") == 1, qPrintable(scene));
+            QVERIFY(picture_saves_ended(view));
             over = texts_over(drawn, QImage(saved).size());
             QVERIFY2(over.isEmpty(), qPrintable(scene + " saved: " + over));
             if (count == 30) QFile::copy(saved, RoadWindow::screens_dir() + "/" + kTest + "-fits-saved-" + scene + ".jpg");

@@ -199,6 +199,8 @@ void WndIRShowTest::url_paths_are_local_paths()
     QTemporaryDir dir;
     const QString path = dir.filePath("with space #1.png");
     QVERIFY(view.save_as_image_to_file(QUrl::fromLocalFile(path).toString()));
+    // Written on the window's saver.
+    QVERIFY(QTest::qWaitFor([&] { return !view.is_saving_picture(); }, 60000));
     QVERIFY(QFile::exists(path));
     WndIRShow again;
     again.setSize(QSizeF(320, 256));

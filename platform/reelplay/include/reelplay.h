@@ -55,6 +55,9 @@ VY_API bool reelplay_set_use_temperature_para(void* handle, bool on);
 // The current frame as a picture (see picfold: draw, append).
 VY_API bool reelplay_save_jpg_file_w(void* handle, const std::wstring& path, bool draw, bool append);
 VY_API bool reelplay_save_png_file_w(void* handle, const std::wstring& path, bool draw, bool append);
+// The same picture (PNG or JPEG) prepared for markpen_write_prepared_w on
+// another thread; nothing is written here.
+VY_API bool reelplay_prepare_picture_file(void* handle, bool png, bool draw, bool append, void*& prepared);
 
 // --- Marks ------------------------------------------------------------------------
 VY_API bool reelplay_get_marks_count(void* handle, uint32_t& count);

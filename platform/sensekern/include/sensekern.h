@@ -246,6 +246,14 @@ VY_API bool sensekern_append_temperature_to_national_grid_file_w(void* handle,
                                                                  const wchar_t* path,
                                                                  const unsigned char* user,
                                                                  uint32_t user_length);
+// The blocks the appends above put after a picture's bytes, into the caller's
+// buffer (the buffer rule), for a caller that writes the file itself.
+VY_API bool sensekern_get_temperature_block(void* handle, const unsigned char* third, uint32_t third_length,
+                                            const unsigned char* sound, uint32_t sound_length,
+                                            const unsigned char* user, uint32_t user_length,
+                                            unsigned char* buffer, uint32_t* length);
+VY_API bool sensekern_get_national_grid_block(void* handle, const unsigned char* user, uint32_t user_length,
+                                              unsigned char* buffer, uint32_t* length);
 
 // --- Analysis objects --------------------------------------------------------------------
 // One or several analysis strings run together; refused (nothing added) when

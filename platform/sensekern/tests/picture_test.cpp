@@ -520,6 +520,55 @@ TEST(radiometric_picture, a_new_block_replaces_the_earlier_one)
     EXPECT_TRUE(attached(back.h(), SENSEKERN_SOUND).empty());
 }
 
+// The blocks handed out are those the appends put after the picture's
+// bytes; a buffer too small is refused.
+TEST(radiometric_picture, blocks_are_what_the_appends_write)
+{
+    samples::Scene s = samples::make_scene(32, 24);
+    sktest::Frame f(s);
+    dress(f.h(), s);
+    sktest::TempDir dir;
+    const auto user = reinterpret_cast<const unsigned char*>(kUser.data());
+    const auto user_length = static_cast<uint32_t>(kUser.size());
+    struct Kind {
+        const char* name;
+        std::function<bool(const std::string&)> append;
+        std::function<bool(unsigned char*, uint32_t*)> block;
+    };
+    const Kind kinds[] = {
+        {"radiometric", [&](const std::string& path) { return append(f.h(), path); },
+         [&](unsigned char* buffer, uint32_t* length) {
+             return sensekern_get_temperature_block(f.h(), kThird.data(), static_cast<uint32_t>(kThird.size()),
+                                                    kSound.data(), static_cast<uint32_t>(kSound.size()), user,
+                                                    user_length, buffer, length);
+         }},
+        {"national grid",
+         [&](const std::string& path) {
+             return sensekern_append_temperature_to_national_grid_file(f.h(), path.c_str(), user, user_length);
+         },
+         [&](unsigned char* buffer, uint32_t* length) {
+             return sensekern_get_national_grid_block(f.h(), user, user_length, buffer, length);
+         }},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const std::string path = dir.file(std::string(kind.name) + ".jpg");
+        ASSERT_TRUE(sktest::save_picture(f.h(), path, "JPG"));
+        const Bytes picture = sktest::read_bytes(path);
+        ASSERT_TRUE(kind.append(path));
+        uint32_t length = 0;
+        ASSERT_TRUE(kind.block(nullptr, &length));
+        Bytes block(length);
+        uint32_t short_length = length - 1;
+        EXPECT_FALSE(kind.block(block.data(), &short_length));
+        ASSERT_TRUE(kind.block(block.data(), &length));
+        Bytes whole = picture;
+        whole.insert(whole.end(), block.begin(), block.end());
+        EXPECT_EQ(sktest::read_bytes(path), whole);
+    }
+    EXPECT_FALSE(sensekern_get_national_grid_block(f.h(), nullptr, 0, nullptr, nullptr));
+}
+
 TEST(radiometric_picture, wide_paths)
 {
     samples::Scene s = samples::make_scene(32, 24);

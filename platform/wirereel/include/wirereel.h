@@ -89,3 +89,6 @@ VY_API bool wirereel_temperature_correct(void* handle);
 // has connected once.
 VY_API bool wirereel_save_jpg_file_w(void* handle, const std::wstring& path, bool draw, bool append);
 VY_API bool wirereel_save_png_file_w(void* handle, const std::wstring& path, bool draw, bool append);
+// The same picture (PNG or JPEG) prepared for markpen_write_prepared_w on
+// another thread; nothing is written here.
+VY_API bool wirereel_prepare_picture_file(void* handle, bool png, bool draw, bool append, void*& prepared);
