@@ -106,17 +106,24 @@ bool LanguageTexts::load(const QString& folder)
                 if (vanished) {
                     continue;
                 }
+                Language_& lang = m_languages[l];
+                const bool counted = !forms.isEmpty();
                 if (forms.isEmpty()) {
                     // An empty translation shows the source.
                     forms << (shown.isEmpty() ? source : shown);
+                    if (!forms[0].contains(QLatin1Char('%'))) {
+                        lang.alone.insert(forms[0].trimmed());
+                    }
                 }
-                Language_& lang = m_languages[l];
                 for (const QString& form : qAsConst(forms)) {
                     // Texts made of pieces (%1, %n, line breaks) are known by their pieces.
                     const QStringList pieces = form.split(QRegularExpression(QStringLiteral("%\\d|%n|\\n")));
                     for (const QString& piece : pieces) {
                         if (!piece.trimmed().isEmpty()) {
                             lang.texts.insert(piece.trimmed());
+                            if (counted) {
+                                lang.counted.insert(piece.trimmed());
+                            }
                         }
                     }
                     note(form, lang.words, lang.ideographs);
@@ -162,6 +169,22 @@ QString LanguageTexts::foreign(const QString& text, int language) const
     for (const QString& w : words) {
         if (!own.words.contains(w) && !m_allowed_words.contains(w)) {
             return QStringLiteral("the word \"%1\", which %2 texts never use").arg(w, name(language));
+        }
+    }
+    // A count joined to a text translated alone ("4 Képek", "1 Videos"), not
+    // to a plural form of the language; a number that names ("line 2
+    // absolute time") goes on with further words.
+    static const QRegularExpression count(QStringLiteral("(?:^|\\s)\\d+ "));
+    static const QRegularExpression ends(QStringLiteral("^\\s*(\\d|[^\\w\\s]|$)"),
+                                         QRegularExpression::UseUnicodePropertiesOption);
+    QRegularExpressionMatchIterator counts = count.globalMatch(t);
+    while (counts.hasNext()) {
+        const QStringRef after = t.midRef(counts.next().capturedEnd());
+        for (const QString& alone : own.alone) {
+            if (alone.size() >= 2 && alone[0].isLetter() && after.startsWith(alone) &&
+                ends.match(after.mid(alone.size()).toString()).hasMatch() && !own.counted.contains(alone)) {
+                return QStringLiteral("a count joined to \"%1\", a text translated alone").arg(alone);
+            }
         }
     }
     if (!own.texts.contains(t)) {

@@ -2,9 +2,9 @@
 // sources, to tell whether a text shown belongs to the language shown: no
 // Chinese characters outside Chinese, no Cyrillic outside Russian, no word
 // in Latin letters that the language's own texts never use, no character of
-// the other Chinese script, and no text of another language that the shown
-// language translates otherwise. Data the user brought (file and rule
-// names) is allowed by hand.
+// the other Chinese script, no count joined to a text translated alone, and
+// no text of another language that the shown language translates otherwise.
+// Data the user brought (file and rule names) is allowed by hand.
 #pragma once
 
 #include <QSet>
@@ -36,6 +36,10 @@ public:
 private:
     struct Language_ {
         QSet<QString> texts;
+        // Whole translations without a placeholder, and the pieces of the
+        // plural forms of counts.
+        QSet<QString> alone;
+        QSet<QString> counted;
         QSet<QString> words;
         QSet<QChar> ideographs;
     };

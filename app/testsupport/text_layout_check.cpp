@@ -311,6 +311,8 @@ struct Walk {
     // Shown texts and the painted charts, for the texts the charts draw.
     QList<const QQuickItem*> texts;
     QList<const WndChartBase*> charts;
+    // The scroll bars laid over their areas' sides.
+    QList<const QQuickItem*> bars;
 };
 
 void check_language(const QQuickItem* item, const QString& what, const QString& text, Walk& w)
@@ -374,6 +376,32 @@ void check_chart(const WndChartBase* chart, Walk& w)
             }
         }
         check_language(chart, what, drawn.text, w);
+    }
+}
+
+// A scroll bar runs along its area's side over what the area shows there:
+// no text of the area reaches under it, unless the area scrolls on across
+// the bar (a bar along the bottom over a page not at its end).
+void check_bar(const QQuickItem* bar, Walk& w)
+{
+    const auto* flick = qobject_cast<const QQuickItem*>(bar->property("flick").value<QObject*>());
+    if (!flick->property(bar->property("vertical").toBool() ? "atXEnd" : "atYEnd").toBool()) {
+        return;
+    }
+    const QRectF strip = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height())) &
+                         flick->mapRectToScene(QRectF(0, 0, flick->width(), flick->height()));
+    for (const QQuickItem* text : qAsConst(w.texts)) {
+        if (!is_ancestor(flick, text)) {
+            continue;
+        }
+        const QRectF both = strip & text->mapRectToScene(drawn_rect(text));
+        if (both.width() > kSlack && both.height() > kSlack) {
+            w.faults << QStringLiteral("under the scroll bar: %1 shares %2 x %3 px with %4")
+                            .arg(describe(text))
+                            .arg(both.width())
+                            .arg(both.height())
+                            .arg(name_of(bar));
+        }
     }
 }
 
@@ -453,6 +481,10 @@ void walk(const QQuickItem* item, Walk& w)
         if (auto* chart = qobject_cast<const WndChartBase*>(item)) {
             w.charts << chart;
         }
+        if (item->metaObject()->indexOfProperty("track") >= 0 &&
+            qobject_cast<const QQuickItem*>(item->property("flick").value<QObject*>()) != nullptr) {
+            w.bars << item;
+        }
     }
     const QList<QQuickItem*> children = item->childItems();
     for (const QQuickItem* child : children) {
@@ -471,6 +503,9 @@ QStringList find_text_faults(QQuickItem* root, const TextRules& rules)
     }
     for (const WndChartBase* chart : qAsConst(w.charts)) {
         check_chart(chart, w);
+    }
+    for (const QQuickItem* bar : qAsConst(w.bars)) {
+        check_bar(bar, w);
     }
     w.faults.removeDuplicates();
     return w.faults;

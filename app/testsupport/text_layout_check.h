@@ -1,7 +1,8 @@
 // Finds visible text that a user cannot read whole in a window: a Text item
 // cut without an elision, wider than the box it sits in or clipped, and controls of
 // one row or column (Row, Column, Grid, Flow and the layouts) whose drawn
-// extents overlap. Layers meant to cover (popups, bars over a picture) are
+// extents overlap, and texts of a scrolled area under the scroll bar laid
+// along its side. Layers meant to cover (popups, bars over a picture) are
 // not children of one positioner and are not looked at.
 #pragma once
 

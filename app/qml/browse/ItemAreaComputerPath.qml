@@ -265,7 +265,8 @@ Rectangle {
                         objectName: "tree_node_text"
                         x: 4 + DirLevel * 20
                         anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - x
+                        // Clear of the scroll bar along the right side.
+                        width: parent.width - x - 10
                         elide: Text.ElideMiddle
                         textFormat: Text.PlainText
                         color: ItemCommonClr.clrTextSecLv

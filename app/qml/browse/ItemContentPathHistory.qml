@@ -60,7 +60,8 @@ Column {
                  : id_entry_mouse.containsMouse ? ItemCommonClr.clrPreviewHover : ItemCommonClr.clrTransparent
             Text {
                 x: 26
-                width: parent.width - x - 4
+                // Clear of the tree's scroll bar along the right side.
+                width: parent.width - x - 10
                 anchors.verticalCenter: parent.verticalCenter
                 elide: Text.ElideMiddle
                 textFormat: Text.PlainText

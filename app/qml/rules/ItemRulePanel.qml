@@ -118,7 +118,7 @@ Item {
 
             Column {
                 id: id_side
-                anchors { left: id_picture.right; right: parent.right; top: parent.top; leftMargin: 8 }
+                anchors { left: id_picture.right; right: parent.right; top: parent.top; leftMargin: 8; rightMargin: 10 }
                 spacing: 4
                 Text {
                     color: ItemCommonClr.clrTextLabel
@@ -165,7 +165,7 @@ Item {
             ItemRuleFormulaTable {
                 id: id_formulas
                 y: Math.max(id_picture.height, id_side.height) + 8
-                width: parent.width
+                width: parent.width - (id_vbar.visible ? 10 : 0)
                 height: parent.height - y - (id_hbar.visible ? 10 : 0)
                 area: id_panel.area
             }
@@ -180,6 +180,7 @@ Item {
         vertical: false
     }
     ItemFlickBar {
+        id: id_vbar
         objectName: "rule_panel_vbar"
         anchors.right: parent.right
         flick: id_flick

@@ -41,6 +41,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
 #include <QWheelEvent>
 #include <QQmlProperty>
 #include <QtTest>
@@ -71,54 +72,52 @@ QVariant call(QObject* object, const char* function, const QVariantList& args = 
     return result;
 }
 
+// Hands every item from root down, level by level, to visit, until visit
+// returns true; that item, or null. With shown, only the shown items (none
+// below a hidden one). What visit does may move pages and so make or drop
+// rows: the children of an item are taken after its visit, and an item gone
+// meanwhile is passed by.
+QQuickItem* walk_items(QQuickItem* root, bool shown, const std::function<bool(QQuickItem*)>& visit)
+{
+    QList<QPointer<QQuickItem>> items{root};
+    for (int i = 0; i < items.size(); ++i) {
+        QQuickItem* item = items[i];
+        if (item == nullptr || (shown && !item->isVisible())) {
+            continue;
+        }
+        if (visit(item)) {
+            return item;
+        }
+        for (QQuickItem* child : item->childItems()) {
+            items << child;
+        }
+    }
+    return nullptr;
+}
+QQuickItem* walk_shown(QQuickItem* root, const std::function<bool(QQuickItem*)>& visit)
+{
+    return walk_items(root, true, visit);
+}
+
 // The shown item of that name below the window's content (pages not shown
 // hold items of the same names).
 QQuickItem* shown_item(QQuickWindow* window, const QString& name)
 {
-    QList<QQuickItem*> items{window->contentItem()};
-    for (int i = 0; i < items.size(); ++i) {
-        QQuickItem* item = items[i];
-        if (!item->isVisible()) {
-            continue;
-        }
-        if (item->objectName() == name) {
-            return item;
-        }
-        items += item->childItems();
-    }
-    return nullptr;
+    return walk_shown(window->contentItem(), [&name](QQuickItem* item) { return item->objectName() == name; });
 }
 
 // The shown item below root whose text (or button text) reads so, or null.
 QQuickItem* shown_text_item(QQuickItem* root, const QString& text)
 {
-    QList<QQuickItem*> items{root};
-    for (int i = 0; i < items.size(); ++i) {
-        QQuickItem* item = items[i];
-        if (!item->isVisible()) {
-            continue;
-        }
-        if (item->property("text").toString() == text || item->property("strText").toString() == text) {
-            return item;
-        }
-        items += item->childItems();
-    }
-    return nullptr;
+    return walk_shown(root, [&text](QQuickItem* item) {
+        return item->property("text").toString() == text || item->property("strText").toString() == text;
+    });
 }
 
 // The text input a field is or holds, or null.
 QQuickItem* input_of(QQuickItem* field)
 {
-    QList<QQuickItem*> items{field};
-    for (int i = 0; i < items.size(); ++i) {
-        if (items[i] != nullptr && items[i]->inherits("QQuickTextInput")) {
-            return items[i];
-        }
-        if (items[i] != nullptr) {
-            items += items[i]->childItems();
-        }
-    }
-    return nullptr;
+    return walk_items(field, false, [](QQuickItem* item) { return item->inherits("QQuickTextInput"); });
 }
 
 // The values the cards of the cameras page list after their labels (serial
@@ -187,16 +186,10 @@ bool turn_wheel(QQuickItem* flick, bool vertical, bool to_end)
 bool scroll_to_ends(QQuickItem* root, bool to_end = true)
 {
     bool moved = false;
-    QList<QQuickItem*> items{root};
-    for (int i = 0; i < items.size(); ++i) {
-        QQuickItem* item = items[i];
-        if (!item->isVisible()) {
-            continue;
-        }
-        items += item->childItems();
+    walk_shown(root, [&](QQuickItem* item) {
         // Pages that only the wheel turns as well.
         if (!item->inherits("QQuickFlickable") || item->window() == nullptr || item->width() < 1 || item->height() < 1) {
-            continue;
+            return false;
         }
         for (const bool vertical : {true, false}) {
             const char* end = to_end ? (vertical ? "atYEnd" : "atXEnd") : (vertical ? "atYBeginning" : "atXBeginning");
@@ -211,22 +204,18 @@ bool scroll_to_ends(QQuickItem* root, bool to_end = true)
                 moved = true;
             }
         }
-    }
+        return false;
+    });
     return moved;
 }
 
 // The shown view whose source is the camera.
 WndIRShow* camera_view(QQuickWindow* window)
 {
-    QList<QQuickItem*> items{window->contentItem()};
-    for (int i = 0; i < items.size(); ++i) {
-        auto* view = qobject_cast<WndIRShow*>(items[i]);
-        if (view != nullptr && qobject_cast<IRNetDevice*>(view->source()) != nullptr) {
-            return view;
-        }
-        items += items[i]->childItems();
-    }
-    return nullptr;
+    return qobject_cast<WndIRShow*>(walk_items(window->contentItem(), false, [](QQuickItem* item) {
+        auto* view = qobject_cast<WndIRShow*>(item);
+        return view != nullptr && qobject_cast<IRNetDevice*>(view->source()) != nullptr;
+    }));
 }
 
 // What the shown fields of a window hold, by their place: the texts of its
@@ -234,12 +223,7 @@ WndIRShow* camera_view(QQuickWindow* window)
 QMap<QString, QString> field_values(QQuickItem* root)
 {
     QMap<QString, QString> values;
-    QList<QQuickItem*> items{root};
-    for (int i = 0; i < items.size(); ++i) {
-        QQuickItem* item = items[i];
-        if (!item->isVisible()) {
-            continue;
-        }
+    walk_shown(root, [&values](QQuickItem* item) {
         QString value;
         if (item->inherits("QQuickTextInput")) {
             value = item->property("text").toString();
@@ -256,8 +240,8 @@ QMap<QString, QString> field_values(QQuickItem* root)
             const QPointF at = item->mapToScene(QPointF(0, 0));
             values.insert(QStringLiteral("%1 at %2,%3").arg(item->objectName()).arg(at.x()).arg(at.y()), value);
         }
-        items += item->childItems();
-    }
+        return false;
+    });
     return values;
 }
 
@@ -283,15 +267,9 @@ QRectF shown_part(QQuickItem* item, bool pages)
 QStringList squeezed_views(QQuickItem* root)
 {
     QStringList faults;
-    QList<QQuickItem*> items{root};
-    for (int i = 0; i < items.size(); ++i) {
-        QQuickItem* item = items[i];
-        if (!item->isVisible()) {
-            continue;
-        }
-        items += item->childItems();
+    walk_shown(root, [&faults](QQuickItem* item) {
         if (!item->inherits("QQuickItemView") || item->property("count").toInt() < 1) {
-            continue;
+            return false;
         }
         auto* rows = item->property("contentItem").value<QQuickItem*>();
         qreal row = 0;
@@ -338,7 +316,8 @@ QStringList squeezed_views(QQuickItem* root)
             for (int turn = 0; turn < qAbs(page.second) && turn_wheel(page.first, true, page.second < 0); ++turn) {
             }
         }
-    }
+        return false;
+    });
     return faults;
 }
 
@@ -487,15 +466,14 @@ void LanguageRoadTest::every_window_whole_in_its_language()
     QVERIFY(!picture_tab.isEmpty() && !recording_tab.isEmpty());
     QVERIFY(roadtest::wait_for_settled_windows(kPatience));
     // What the files hold is the user's data, not the program's texts.
-    QList<QQuickItem*> views{window->contentItem()};
-    for (int i = 0; i < views.size(); ++i) {
-        if (auto* view = qobject_cast<WndIRShow*>(views[i])) {
+    walk_items(window->contentItem(), false, [this](QQuickItem* item) {
+        if (auto* view = qobject_cast<WndIRShow*>(item)) {
             for (const QString& text : file_texts(view)) {
                 m_texts.allow(text);
             }
         }
-        views += views[i]->childItems();
-    }
+        return false;
+    });
     // Then every camera the cameras page found, from its card.
     click(QStringLiteral("page_camera"));
     QQuickItem* card = nullptr;
@@ -580,16 +558,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         QVERIFY2(root != nullptr, name);
         QQuickItem* button = nullptr;
         for (const char* end : {"_cancel", "_close", "_exit"}) {
-            QList<QQuickItem*> items{root};
-            for (int i = 0; i < items.size() && button == nullptr; ++i) {
-                if (!items[i]->isVisible()) {
-                    continue;
-                }
-                if (items[i]->objectName().endsWith(QLatin1String(end))) {
-                    button = items[i];
-                }
-                items += items[i]->childItems();
-            }
+            button = walk_shown(root, [end](QQuickItem* item) { return item->objectName().endsWith(QLatin1String(end)); });
             if (button != nullptr) {
                 break;
             }
@@ -645,17 +614,13 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         for (int unfolded = 0; unfolded < 8; ++unfolded) {
             QVERIFY(roadtest::wait_for_settled_windows(kPatience));
             QQuickItem* deepest = nullptr;
-            QList<QQuickItem*> items{root};
-            for (int i = 0; i < items.size(); ++i) {
-                if (!items[i]->isVisible()) {
-                    continue;
+            walk_shown(root, [&](QQuickItem* item) {
+                if (path.contains(item->objectName()) &&
+                    (deepest == nullptr || item->mapToScene(QPointF()).y() > deepest->mapToScene(QPointF()).y())) {
+                    deepest = item;
                 }
-                if (path.contains(items[i]->objectName()) &&
-                    (deepest == nullptr || items[i]->mapToScene(QPointF()).y() > deepest->mapToScene(QPointF()).y())) {
-                    deepest = items[i];
-                }
-                items += items[i]->childItems();
-            }
+                return false;
+            });
             QVERIFY(deepest != nullptr);
             const QList<QQuickItem*> parts = deepest->childItems();
             const bool folded = !parts.isEmpty() && parts[0]->property("text").toString().trimmed() == QLatin1String("+");
