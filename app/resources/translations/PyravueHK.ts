@@ -343,7 +343,7 @@
     </message>
     <message>
         <source>打开报告</source>
-        <translation>打開報告</translation>
+        <translation>開啟報告</translation>
     </message>
     <message>
         <source>退出</source>
@@ -363,15 +363,15 @@
     </message>
     <message>
         <source>默认模板设置错误!</source>
-        <translation>預設模板設定錯誤!</translation>
+        <translation>預設範本設定錯誤!</translation>
     </message>
     <message>
         <source>打开word失败！</source>
-        <translation>打開word失敗！</translation>
+        <translation>開啟word失敗！</translation>
     </message>
     <message>
         <source>打开模板文件失败!</source>
-        <translation>打開模板檔案失敗!</translation>
+        <translation>開啟範本檔案失敗!</translation>
     </message>
     <message>
         <source>没有红外图片!</source>
@@ -1096,15 +1096,15 @@
     </message>
     <message>
         <source>模板%1保存成功</source>
-        <translation>模板%1儲存成功</translation>
+        <translation>範本%1儲存成功</translation>
     </message>
     <message>
         <source>模板%1保存失败</source>
-        <translation>模板%1儲存失敗</translation>
+        <translation>範本%1儲存失敗</translation>
     </message>
     <message>
         <source>报告%1保存成功，是否打开？</source>
-        <translation>報告%1儲存成功，是否打開？</translation>
+        <translation>報告%1儲存成功，是否開啟？</translation>
     </message>
     <message>
         <source>报告%1保存失败</source>
@@ -1112,7 +1112,7 @@
     </message>
     <message>
         <source>打开模板%1失败</source>
-        <translation>打開模板%1失敗</translation>
+        <translation>開啟範本%1失敗</translation>
     </message>
     <message>
         <source>关联...</source>
@@ -1124,7 +1124,7 @@
     </message>
     <message>
         <source>打开文件</source>
-        <translation>打開檔案</translation>
+        <translation>開啟檔案</translation>
     </message>
     <message>
         <source>设为标志</source>
@@ -1614,7 +1614,7 @@
     <name>ItemIRToolButtonSearch</name>
     <message>
         <source>搜索</source>
-        <translation>搜索</translation>
+        <translation>搜尋</translation>
     </message>
 </context>
 <context>
@@ -1796,7 +1796,7 @@
     </message>
     <message>
         <source>字体</source>
-        <translation>字體</translation>
+        <translation>字型</translation>
     </message>
     <message>
         <source>标记</source>
@@ -1808,7 +1808,7 @@
     </message>
     <message>
         <source>字体名称</source>
-        <translation>字體名稱</translation>
+        <translation>字型名稱</translation>
     </message>
     <message>
         <source>字号</source>
@@ -2375,15 +2375,15 @@
     </message>
     <message>
         <source>Excel文件打开错误</source>
-        <translation>Excel檔案打開錯誤</translation>
+        <translation>Excel檔案開啟錯誤</translation>
     </message>
     <message>
         <source>压缩包打开错误</source>
-        <translation>壓縮包打開錯誤</translation>
+        <translation>壓縮檔開啟錯誤</translation>
     </message>
     <message>
         <source>压缩包创建失败</source>
-        <translation>壓縮包建立失敗</translation>
+        <translation>壓縮檔建立失敗</translation>
     </message>
     <message>
         <source>选择路径可用空间不足</source>
@@ -2589,7 +2589,7 @@
     <name>ItemWndClient</name>
     <message>
         <source>打开图片…</source>
-        <translation>打開圖片…</translation>
+        <translation>開啟圖片…</translation>
     </message>
     <message>
         <source>连接[%1]失败</source>
@@ -2623,7 +2623,7 @@
     <name>ItemWndIRImage</name>
     <message>
         <source>打开图片失败！</source>
-        <translation>打開圖片失敗！</translation>
+        <translation>開啟圖片失敗！</translation>
     </message>
     <message>
         <source>保存图片失败</source>
@@ -2737,7 +2737,7 @@
     </message>
     <message>
         <source>打开视频失败！</source>
-        <translation>打開影片失敗！</translation>
+        <translation>開啟影片失敗！</translation>
     </message>
     <message>
         <source>播放列表</source>
@@ -2841,7 +2841,7 @@
     </message>
     <message>
         <source>打开图片失败！</source>
-        <translation>打開圖片失敗！</translation>
+        <translation>開啟圖片失敗！</translation>
     </message>
     <message>
         <source>未选择红外图片</source>
@@ -3073,11 +3073,11 @@
     </message>
     <message>
         <source>创建压缩包：%1</source>
-        <translation>建立壓縮包：%1</translation>
+        <translation>建立壓縮檔：%1</translation>
     </message>
     <message>
         <source>打开压缩包</source>
-        <translation>打開壓縮包</translation>
+        <translation>開啟壓縮檔</translation>
     </message>
     <message>
         <source>解压excel</source>
