@@ -49,11 +49,13 @@ void* TableIRTempBase::frame() const
 void TableIRTempBase::start_temp_info(int n)
 {
     if (n < 1) return;
-    if (m_refresh_timer == 0) {
-        m_refresh_timer = startTimer(tick_ms(), Qt::CoarseTimer);
-        m_ticks = 0;
-    }
     m_interval = n;
+    if (m_refresh_timer != 0) return;
+    m_refresh_timer = startTimer(tick_ms(), Qt::CoarseTimer);
+    // The table shows the frame at once, not the empty buffer until the
+    // first tick; the n-th tick from here refreshes next.
+    m_ticks = 1;
+    refresh();
 }
 
 void TableIRTempBase::stop_temp_info()
@@ -68,7 +70,6 @@ void TableIRTempBase::timerEvent(QTimerEvent* event)
         QQuickPaintedItem::timerEvent(event);
         return;
     }
-    // The first tick refreshes, then every n-th.
     if (m_ticks++ % m_interval == 0) refresh();
 }
 

@@ -19,7 +19,8 @@ public:
     ~TableIRTempBase() override;
 
     Q_INVOKABLE QObject* get_this() { return this; }
-    // Refreshes every n-th timer tick from now on (n below 1 is ignored).
+    // Refreshes now and every n-th timer tick from now on (n below 1 is
+    // ignored; while running only the interval changes).
     Q_INVOKABLE void start_temp_info(int n);
     Q_INVOKABLE void stop_temp_info();
 

@@ -22,7 +22,8 @@ Window {
 
     function start(n_seconds) { id_table.start_temp_info(Math.max(1, n_seconds)) }
 
-    onVisibleChanged: if (!visible) id_table.stop_temp_info()
+    // Every showing refreshes anew, hiding stops it.
+    onVisibleChanged: visible ? start(id_choice.nSeconds) : id_table.stop_temp_info()
 
     ItemTempRefreshChoice {
         id: id_choice
@@ -37,6 +38,5 @@ Window {
     }
     Component.onCompleted: {
         if (wndIRShow !== null) wndIRShow.set_simple_table_ir_temp(id_table)
-        start(id_choice.nSeconds)
     }
 }

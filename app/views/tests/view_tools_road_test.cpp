@@ -252,17 +252,48 @@ void ViewToolsRoadTest::view_tools_isotherm_palette_copy_tables_thumbnail_note()
     QCOMPARE(copied.count("\r\n"), 8 + 512 + 3);
     QCOMPARE(dialog->property("strResult").toString(), QCoreApplication::translate("ItemWndCopyTemp", "复制温度成功"));
 
-    // --- Temperature tables: both windows open and fill. ---
+    // --- Temperature tables: both windows open and fill. The full table
+    // reads the frame as it shows, before its first refresh tick, and
+    // again at every showing. ---
+    double range_low = 0.0, range_high = 0.0;
+    view->source()->measuring_range(range_low, range_high);
+    auto reads_frame = [&](const WndTableIRTemp* table, int width, int height) {
+        if (table->data_width() != width || table->data_height() != height) return false;
+        uint16_t x = 0, y = 0, ad = 0;
+        float hottest = 0.0f, coldest = 0.0f;
+        if (!thermframe_get_max_temp(doc, x, y, ad, hottest)) return false;
+        const QPoint hot(x, y);
+        if (!thermframe_get_min_temp(doc, x, y, ad, coldest)) return false;
+        const QPoint cold(x, y);
+        for (const QPoint& at : {hot, cold, QPoint(0, 0), QPoint(width - 1, height - 1), QPoint(width / 3, height / 2)}) {
+            float t = 0.0f;
+            if (!thermframe_get_temp_from_position(doc, uint16_t(at.x()), uint16_t(at.y()), t)) return false;
+            const QString cell = table->cell_text(at.y(), at.x());
+            if (cell != WndTableIRTemp::value_text(t, range_low, range_high)) {
+                qWarning("cell (%d, %d) reads %s, the frame %g", at.x(), at.y(), qPrintable(cell), double(t));
+                return false;
+            }
+        }
+        return hottest > coldest && table->cell_text(hot.y(), hot.x()) != table->cell_text(cold.y(), cold.x());
+    };
     QVERIFY(RoadWindow::click(road.find_item("btn_temp_table")));
     QQuickWindow* full = road.find_window("wnd_ir_temp_full");
     QVERIFY(full != nullptr && full->isVisible());
     auto* table = full->findChild<WndTableIRTemp*>("wnd_table_ir_temp");
     QVERIFY(table != nullptr && table->is_refreshing());
-    QVERIFY(RoadWindow::wait_for([&] { return table->data_width() == 640; }));
+    QVERIFY(reads_frame(table, 640, 512));
     QVERIFY(QTest::qWaitForWindowExposed(full));
     RoadWindow::save_screen(full, kTest, "5-temp-table");
     full->close();
     QVERIFY(RoadWindow::wait_for([&] { return !table->is_refreshing(); }));
+    // Turned while the table was closed: shown again, it reads the turned
+    // frame at once and refreshes on.
+    QVERIFY(thermframe_set_rotation_angle(doc, ROTATION_90));
+    QVERIFY(RoadWindow::click(road.find_item("btn_temp_table")));
+    QVERIFY(full->isVisible() && table->is_refreshing());
+    QVERIFY(reads_frame(table, 512, 640));
+    full->close();
+    QVERIFY(thermframe_set_rotation_angle(doc, ROTATION_NONE));
 
     QVERIFY(RoadWindow::click(road.find_item("btn_temp_preview")));
     QQuickWindow* preview = road.find_window("wnd_ir_temp_simplified");
