@@ -109,8 +109,10 @@ inline void drive_view_tools(RoadWindow& road, WndIRShow* view, const char* test
     QQuickWindow* full = road.find_window("wnd_ir_temp_full");
     QVERIFY(full != nullptr && full->isVisible());
     auto* table = full->findChild<WndTableIRTemp*>("wnd_table_ir_temp");
-    QVERIFY(table != nullptr);
-    QVERIFY(RoadWindow::wait_for([&] { return table->data_width() == pw; }));
+    QVERIFY(table != nullptr && table->is_refreshing());
+    // Filled from the frame as it shows, not only at the first refresh tick.
+    QCOMPARE(table->data_width(), int(pw));
+    QCOMPARE(table->data_height(), int(ph));
     QVERIFY(QTest::qWaitForWindowExposed(full));
     RoadWindow::save_screen(full, test, "tools-temp-table");
     full->close();

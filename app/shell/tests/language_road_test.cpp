@@ -35,6 +35,7 @@
 #include "views/isotherm_band.h"
 #include "views/wnd_ir_isotherm.h"
 #include "views/wnd_ir_show.h"
+#include "views/wnd_table_ir_temp_simplified.h"
 
 #include <QDir>
 #include <QFile>
@@ -753,7 +754,16 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         {"copy_temperatures", [&] { click(QStringLiteral("btn_copy_temp")); },
          [&] { close_dialog("wnd_copy_temp"); }},
         {"temperature_table", [&] { click(QStringLiteral("btn_temp_table")); }, [] {}},
-        {"temperature_picture", [&] { click(QStringLiteral("btn_temp_preview")); }, [] {}},
+        {"temperature_picture",
+         [&] {
+             click(QStringLiteral("btn_temp_preview"));
+             // Its numbers come from a paint thread: shown once drawn.
+             QQuickWindow* preview = road.find_window(QStringLiteral("wnd_ir_temp_simplified"));
+             auto* table = preview != nullptr ? preview->findChild<WndTableIRTempSimplified*>() : nullptr;
+             QVERIFY(table != nullptr);
+             QVERIFY(RoadWindow::wait_for([table] { return !table->front().isNull(); }, kPatience));
+         },
+         [] {}},
         {"alarm_condition", [&] { click(QStringLiteral("btn_add_warning")); },
          [&] { close_dialog("wnd_warning_condition"); }},
         {"alarm_combo",
