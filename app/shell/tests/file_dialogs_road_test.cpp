@@ -427,6 +427,7 @@ void FileDialogsRoadTest::sizes_and_dates_follow_the_language()
         QFile file(out.filePath(made.name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(QByteArray(made.bytes, 'x')), qint64(made.bytes));
+        QVERIFY(file.flush());
         QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 12), QTime(14, 5)), QFileDevice::FileModificationTime));
     }
     DataConfig* config = DataConfig::instance();
