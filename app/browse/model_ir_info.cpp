@@ -3,6 +3,7 @@
 #include "browse/browse_log.h"
 #include "picfold.h"
 #include "reelplay.h"
+#include "shell/data_size_text.h"
 #include "shell/input_file.h"
 #include "sources/camera_streams.h"
 #include "sources/thread_net_connect.h"
@@ -97,14 +98,7 @@ HandleTable<void>& ModelIRInfo::recording_source_table()
 
 QString ModelIRInfo::size_text(qint64 bytes)
 {
-    static const char* const kUnits[] = {"B", "KB", "MB", "GB", "TB"};
-    double size = double(qMax<qint64>(0, bytes));
-    int unit = 0;
-    while (size > 1024 && unit < 4) {
-        size /= 1024;
-        ++unit;
-    }
-    return QString::asprintf("%.1f %s", size, kUnits[unit]);
+    return data_size_text::one_decimal(bytes);
 }
 
 QString ModelIRInfo::len_type_to_text(int type)

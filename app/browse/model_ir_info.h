@@ -42,7 +42,7 @@ public:
     Q_INVOKABLE QString get_warning_color(int level);
     Q_INVOKABLE void set_warning_color(int level, const QString& colour);
 
-    // "1024.0 B", "1.0 KB", ... up to TB.
+    // "1024.0 B", "1.0 KB", ... up to TB, in the chosen language.
     static QString size_text(qint64 bytes);
     // The device of a frame document as every view shows it: the first MAC
     // text, the third and the second, joined by "-"; false when the document

@@ -1,5 +1,6 @@
 #include "shell/global_function.h"
 
+#include "shell/data_size_text.h"
 #include "shell/disk_space.h"
 #include "shell/shell_log.h"
 #include "shell/shown_file_dialog.h"
@@ -95,7 +96,7 @@ QString GlobalFunction::get_dist_free_space(const QString& str_disk) const
     if (free_gb < 0) {
         return tr("未知");
     }
-    return QString::asprintf("%.2f", double(free_gb)) + QStringLiteral("GB(") + str_disk + QLatin1Char(')');
+    return tr("%1GB(%2)").arg(data_size_text::number(double(free_gb), 2), str_disk);
 }
 
 QString GlobalFunction::shown_text(const QString& text) const

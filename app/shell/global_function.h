@@ -38,7 +38,7 @@ public:
     Q_INVOKABLE QRect get_screen_true_rect(int n_x, int n_y, int n_width, int n_height) const;
     // The program's version from the build, four numbers joined by dots.
     Q_INVOKABLE QString get_software_version() const;
-    // "12.35GB(path)", or the translation of "unknown".
+    // "12.35GB(path)" in the chosen language, or the translation of "unknown".
     Q_INVOKABLE QString get_dist_free_space(const QString& str_disk) const;
     Q_INVOKABLE QJsonArray get_support_font_family() const;
     // A folder chosen in a dialog as a local path, and a local folder as the

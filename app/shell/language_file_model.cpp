@@ -1,4 +1,5 @@
 #include "shell/language_file_model.h"
+#include "shell/data_size_text.h"
 
 #include <QDateTime>
 #include <QFileSystemModel>
@@ -22,7 +23,7 @@ QVariant LanguageFileModel::data(const QModelIndex& index, int role) const
     }
     const QModelIndex source = mapToSource(index);
     if (index.column() == kSizeColumn) {
-        return QLocale().formattedDataSize(model->size(source));
+        return data_size_text::of_file(model->size(source));
     }
     if (index.column() == kDateColumn) {
         return QLocale().toString(model->lastModified(source), QLocale::ShortFormat);

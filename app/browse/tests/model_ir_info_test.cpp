@@ -1,18 +1,25 @@
 // File information of pictures, plain pictures and recordings; sizes; ids
 // the QML holds that name nothing.
 #include "browse/model_ir_info.h"
+#include "shell/h_translator.h"
+#include "shell/qml_registration.h"
 #include "message_guard.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QtTest>
 
 class ModelIRInfoTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { m_guard.install(); }
+    void initTestCase()
+    {
+        m_guard.install();
+        init_app_resources();
+    }
     void cleanup() { m_guard.verify(); }
     void size_text_data();
     void size_text();
@@ -28,22 +35,41 @@ private:
 
 void ModelIRInfoTest::size_text_data()
 {
+    // The translation loaded ("" for the source language), the size, its text.
+    QTest::addColumn<QString>("language");
     QTest::addColumn<qint64>("bytes");
     QTest::addColumn<QString>("text");
-    QTest::newRow("zero") << qint64(0) << "0.0 B";
-    QTest::newRow("1024") << qint64(1024) << "1024.0 B";
-    QTest::newRow("1025") << qint64(1025) << "1.0 KB";
-    QTest::newRow("1.5 MB") << qint64(1536 * 1024) << "1.5 MB";
-    QTest::newRow("2 GB") << (qint64(2) << 30) << "2.0 GB";
-    QTest::newRow("3 TB") << (qint64(3) << 40) << "3.0 TB";
-    QTest::newRow("beyond TB") << (qint64(5000) << 40) << "5000.0 TB";
+    QTest::newRow("zero") << "" << qint64(0) << "0.0 B";
+    QTest::newRow("1024") << "" << qint64(1024) << "1024.0 B";
+    QTest::newRow("1025") << "" << qint64(1025) << "1.0 KB";
+    QTest::newRow("1.5 MB") << "" << qint64(1536 * 1024) << "1.5 MB";
+    QTest::newRow("2 GB") << "" << (qint64(2) << 30) << "2.0 GB";
+    QTest::newRow("3 TB") << "" << (qint64(3) << 40) << "3.0 TB";
+    QTest::newRow("beyond TB") << "" << (qint64(5000) << 40) << "5000.0 TB";
+    const QString russian = QStringLiteral("language/PyravueRU.qm");
+    QTest::newRow("ru 1024") << russian << qint64(1024) << "1024,0 Б";
+    QTest::newRow("ru 1.5 KB") << russian << qint64(1536) << "1,5 КБ";
+    QTest::newRow("ru 1.5 MB") << russian << qint64(1536 * 1024) << "1,5 МБ";
+    QTest::newRow("ru 2 GB") << russian << (qint64(2) << 30) << "2,0 ГБ";
+    QTest::newRow("ru beyond TB") << russian << (qint64(5000) << 40) << "5000,0 ТБ";
+    QTest::newRow("en 1.5 KB") << "language/PyravueEN.qm" << qint64(1536) << "1.5 KB";
+    QTest::newRow("hu 1.5 KB") << "language/PyravueHU.qm" << qint64(1536) << "1,5 KB";
 }
 
 void ModelIRInfoTest::size_text()
 {
+    QFETCH(QString, language);
     QFETCH(qint64, bytes);
     QFETCH(QString, text);
-    QCOMPARE(ModelIRInfo::size_text(bytes), text);
+    const QLocale before;
+    if (!language.isEmpty()) {
+        QCoreApplication::installTranslator(HTranslator::instance());
+        QVERIFY(HTranslator::instance()->load(language));
+    }
+    const QString shown = ModelIRInfo::size_text(bytes);
+    HTranslator::destroy();
+    QLocale::setDefault(before);
+    QCOMPARE(shown, text);
 }
 
 void ModelIRInfoTest::image_info_of_radiometric_picture()

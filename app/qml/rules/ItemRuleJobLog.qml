@@ -11,6 +11,8 @@ Item {
     readonly property alias count: id_model.count
     // The export window has the bar under the log, the import window above.
     property bool mb_bar_below: false
+    // Room kept free at the bar row's right end for the window's buttons.
+    property real mn_right_room: 0
 
     function insert_logo(str_info) {
         id_model.insert(0, { strName: str_info })
@@ -31,6 +33,7 @@ Item {
         height: 30
         spacing: 8
         Text {
+            id: id_bar_label
             anchors.verticalCenter: parent.verticalCenter
             color: ItemCommonClr.clrTextLabel
             font.pixelSize: 12
@@ -40,7 +43,9 @@ Item {
             id: id_bar
             objectName: "job_progress"
             anchors.verticalCenter: parent.verticalCenter
-            width: id_bar_row.width - 340
+            // The percentage ends clear of the buttons, whatever the label's length.
+            width: Math.max(40, Math.min(id_bar_row.width - 340, id_bar_row.width - id_log.mn_right_room
+                                         - id_bar_label.width - id_percent.width - 2 * id_bar_row.spacing))
             height: 14
             color: ItemCommonClr.clrClientBackground
             border.color: ItemCommonClr.clrTextBroder
@@ -56,6 +61,7 @@ Item {
             }
         }
         Text {
+            id: id_percent
             objectName: "job_percent"
             width: 44
             anchors.verticalCenter: parent.verticalCenter

@@ -73,6 +73,8 @@ ItemRuleDialogBox {
     ItemRuleJobLog {
         id: id_log
         objectName: "export_log"
+        // Stop and the button beside it, and a gap.
+        mn_right_room: 2 * id_wnd.mn_btn_width + 10 + 12
         anchors { left: parent.left; right: parent.right; top: id_types.bottom; bottom: parent.bottom; topMargin: 10 }
         mb_bar_below: true
     }

@@ -65,6 +65,8 @@ ItemRuleDialogBox {
     ItemRuleJobLog {
         id: id_log
         objectName: "import_log"
+        // Stop and the button beside it, and a gap.
+        mn_right_room: 2 * id_wnd.mn_btn_width + 10 + 12
         anchors.fill: parent
     }
     ItemRuleButton {

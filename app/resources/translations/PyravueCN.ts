@@ -28,6 +28,29 @@
     </message>
 </context>
 <context>
+    <name>DataSizeText</name>
+    <message>
+        <source>%1 B</source>
+        <translation>%1 B</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>%1 TB</source>
+        <translation>%1 TB</translation>
+    </message>
+</context>
+<context>
     <name>DiskSpace</name>
     <message>
         <source>磁盘可用空间不足，无法保存：%1</source>
@@ -89,6 +112,10 @@
     <message>
         <source>未知</source>
         <translation>未知</translation>
+    </message>
+    <message>
+        <source>%1GB(%2)</source>
+        <translation>%1GB(%2)</translation>
     </message>
 </context>
 <context>

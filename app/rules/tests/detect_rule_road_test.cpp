@@ -43,6 +43,13 @@ QQuickItem* find_visual(QQuickItem* item, const QString& name)
     return nullptr;
 }
 
+// The room between a job log's percentage and the Stop button right of it.
+qreal room_before_stop(QObject* log, QQuickItem* stop)
+{
+    const auto* percent = log->findChild<QQuickItem*>(QStringLiteral("job_percent"));
+    return stop->mapToScene(QPointF(0, 0)).x() - percent->mapToScene(QPointF(percent->width(), 0)).x();
+}
+
 QVariant call(QObject* object, const char* function, const QVariant& arg = QVariant())
 {
     QVariant result;
@@ -262,6 +269,7 @@ void DetectRuleRoadTest::rule_page_add_export_delete_import()
     call(exporter, "slot_folder_chosen", QUrl::fromLocalFile(out.path()).toString());
     QTRY_VERIFY_WITH_TIMEOUT(!exporter->property("mb_start_processing").toBool(), 30000);
     QCOMPARE(call(road.find_object("export_log"), "first_text").toString(), QString::fromUtf8("诊断规则包导出成功！"));
+    QVERIFY(room_before_stop(road.find_object("export_log"), visual("export_stop")) >= 8);
     const QStringList packages = QDir(out.path()).entryList(QDir::Files);
     QCOMPARE(packages.size(), 1);
     QVERIFY(!road.save_screen("rule_page", "exported").isEmpty());
@@ -287,6 +295,7 @@ void DetectRuleRoadTest::rule_page_add_export_delete_import()
     call(importer, "slot_package_chosen", QUrl::fromLocalFile(out.filePath(packages[0])).toString());
     QTRY_VERIFY_WITH_TIMEOUT(!importer->property("mb_start_processing").toBool(), 30000);
     QCOMPARE(call(road.find_object("import_log"), "first_text").toString(), QString::fromUtf8("诊断规则包导入成功！"));
+    QVERIFY(room_before_stop(road.find_object("import_log"), visual("import_stop")) >= 8);
     QVERIFY(!road.save_screen("rule_page", "imported").isEmpty());
     // A stopped import keeps what it took in but never says it succeeded.
     QObject* job = importer->property("m_job").value<QObject*>();

@@ -39,6 +39,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <iterator>
 
 using roadtest::RoadWindow;
 
@@ -417,26 +418,34 @@ void FileDialogsRoadTest::sizes_and_dates_follow_the_language()
 {
     QTemporaryDir out;
     QVERIFY(out.isValid());
-    QFile file(out.filePath("pump.jpg"));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(QByteArray(468000, 'x')), qint64(468000));
-    QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 12), QTime(14, 5)), QFileDevice::FileModificationTime));
-    file.close();
+    // Files of 1, 2, 29 and 468000 bytes, all of one time.
+    const struct {
+        const char* name;
+        int bytes;
+    } files[] = {{"pump.jpg", 468000}, {"a.jpg", 1}, {"b.jpg", 2}, {"c.jpg", 29}};
+    for (const auto& made : files) {
+        QFile file(out.filePath(made.name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(QByteArray(made.bytes, 'x')), qint64(made.bytes));
+        QVERIFY(file.flush());
+        QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 12), QTime(14, 5)), QFileDevice::FileModificationTime));
+    }
     DataConfig* config = DataConfig::instance();
     config->set_preview_path(out.path());
     // The language the program starts in, then each switched to in the
-    // settings; what the list shows there, in its columns for size and date.
+    // settings; what the list shows there, in its columns for size (of the
+    // files above, in their order) and date.
     struct Language {
         int radio;
-        const char* size;
+        const char* sizes[4];
         const char* date;
     };
     const Language languages[] = {
-        {3, "457,03 KiB", "12.12.2026 14:05"},
-        {4, "457,03 KiB", "2026. 12. 12. 14:05"},
-        {2, "457.03 KiB", "12/12/2026 下午2:05"},
-        {0, "457.03 KiB", "2026/12/12 下午2:05"},
-        {1, "457.03 KiB", "12/12/26 2:05 PM"},
+        {3, {"457,03 КБ", "1 Б", "2 Б", "29 Б"}, "12.12.2026 14:05"},
+        {4, {"457,03 KB", "1 B", "2 B", "29 B"}, "2026. 12. 12. 14:05"},
+        {2, {"457.03 KB", "1 B", "2 B", "29 B"}, "12/12/2026 下午2:05"},
+        {0, {"457.03 KB", "1 B", "2 B", "29 B"}, "2026/12/12 下午2:05"},
+        {1, {"457.03 KB", "1 B", "2 B", "29 B"}, "12/12/26 2:05 PM"},
     };
     config->set_language_type(languages[0].radio);
 
@@ -452,10 +461,13 @@ void FileDialogsRoadTest::sizes_and_dates_follow_the_language()
                                    QFileDialog::AcceptOpen, QFileDialog::ExistingFile, QString());
         QVERIFY(dialog != nullptr);
         const QTreeView* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-        QModelIndex row;
-        QVERIFY(RoadWindow::wait_for([&] { return (row = row_of(list, "pump.jpg")).isValid(); }));
-        QCOMPARE(row.siblingAtColumn(1).data().toString(), QString::fromUtf8(language.size));
-        QCOMPARE(row.siblingAtColumn(3).data().toString(), QString::fromUtf8(language.date));
+        for (size_t at = 0; at < std::size(files); ++at) {
+            QModelIndex file_row;
+            QVERIFY(RoadWindow::wait_for([&] { return (file_row = row_of(list, files[at].name)).isValid(); }));
+            QCOMPARE(file_row.siblingAtColumn(1).data().toString(), QString::fromUtf8(language.sizes[at]));
+            QCOMPARE(file_row.siblingAtColumn(3).data().toString(), QString::fromUtf8(language.date));
+        }
+        const QModelIndex row = row_of(list, "pump.jpg");
         // Each cell whole in its column.
         QStyleOptionViewItem option;
         option.initFrom(list);

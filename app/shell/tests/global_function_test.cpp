@@ -1,8 +1,11 @@
 #include "message_guard.h"
 #include "shell/global_function.h"
+#include "shell/h_translator.h"
+#include "shell/qml_registration.h"
 #include "stand_in_disk.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QWindow>
 #include <QtTest>
@@ -31,6 +34,7 @@ private:
 void GlobalFunctionTest::initTestCase()
 {
     m_guard.install();
+    init_app_resources();
     qApp->installEventFilter(&m_global);
     m_window.resize(200, 100);
     m_window.show();
@@ -141,6 +145,24 @@ void GlobalFunctionTest::free_space_of_folder_and_missing_path()
         roadtest::StandInDisk disk(qint64(3) * 1024 * 1024 * 1024 / 2);
         QCOMPARE(get_disk_free_space_gb(unmade), 1.5f);
         QCOMPARE(m_global.get_dist_free_space(unmade), QStringLiteral("1.50GB(") + unmade + QLatin1Char(')'));
+        // Each language's number and unit.
+        const struct {
+            const char* language;
+            const char* text;
+        } languages[] = {
+            {"language/PyravueRU.qm", "1,50 ГБ (%1)"},
+            {"language/PyravueHU.qm", "1,50 GB (%1)"},
+            {"language/PyravueEN.qm", "1.50 GB (%1)"},
+            {"language/PyravueHK.qm", "1.50GB(%1)"},
+        };
+        const QLocale before;
+        QCoreApplication::installTranslator(HTranslator::instance());
+        for (const auto& language : languages) {
+            QVERIFY(HTranslator::instance()->load(QString::fromLatin1(language.language)));
+            QCOMPARE(m_global.get_dist_free_space(unmade), QString::fromUtf8(language.text).arg(unmade));
+        }
+        HTranslator::destroy();
+        QLocale::setDefault(before);
     }
     QVERIFY(!m_global.get_software_version().isEmpty());
     QCOMPARE(m_global.get_software_version().split(QLatin1Char('.')).size(), 4);
