@@ -8,6 +8,7 @@
 #include "shell/app_shell.h"
 #include "shell/data_config.h"
 #include "sources/discovery_client.h"
+#include "sources/device_teardowns.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_net_device.h"
 #include "sources/net_dev_discover.h"
@@ -280,6 +281,8 @@ void CameraSourceTest::failed_open_leaves_nothing_behind()
     QVERIFY(!camera.is_connected());
     QCOMPARE(camera.get_ir_data(), nullptr);
     QCOMPARE(ManagerChartTrend::instance()->find_ir_source(id), nullptr);
+    // The stream is let go off this thread.
+    QVERIFY(device_teardowns::wait_all(60000));
     void* doc = nullptr;
     QVERIFY(!wirereel_get_ir_data(stream, doc));
 }
