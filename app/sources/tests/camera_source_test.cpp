@@ -32,7 +32,12 @@ class CameraSourceTest : public QObject {
 
 private slots:
     void initTestCase() { m_guard.install(); }
-    void cleanup() { m_guard.verify(); }
+    // A link a test let go ends off its thread, and says nothing into the next test.
+    void cleanup()
+    {
+        QVERIFY(device_teardowns::wait_all(60000));
+        m_guard.verify();
+    }
     void range_choice_data();
     void range_choice();
     void range_switches_after_the_same_choice_stood();
