@@ -394,6 +394,10 @@ bool IRNetDevice::set_len_and_meas_range(int len_type, int range)
 
 void IRNetDevice::request_len_and_meas_range(int len_type, int range, bool by_hand)
 {
+    if (m_stream_gate == nullptr) {
+        take_len_and_meas_range(len_type, range, false, by_hand);  // no stream to ask
+        return;
+    }
     void* stream = m_stream;
     std::shared_ptr<StreamGate> gate = m_stream_gate;
     m_requests->post([gate, stream, len_type, range, by_hand] {
@@ -550,7 +554,7 @@ void IRNetDevice::send_request(const char* name, bool (*request)(void*))
 
 void IRNetDevice::request_len_pos()
 {
-    if (!supports_len_pos() || m_len_pos_asked.exchange(true)) {
+    if (m_stream_gate == nullptr || !supports_len_pos() || m_len_pos_asked.exchange(true)) {
         return;
     }
     void* stream = m_stream;
