@@ -6,6 +6,7 @@
 #include "shell/data_size_text.h"
 #include "shell/input_file.h"
 #include "sources/camera_streams.h"
+#include "sources/device_teardowns.h"
 #include "sources/thread_net_connect.h"
 #include "thermframe.h"
 #include "wirereel.h"
@@ -64,11 +65,19 @@ void* ModelIRInfo::recording()
 
 ModelIRInfo::~ModelIRInfo()
 {
-    // A connection still under way ends within its requests' waits; a
-    // stream whose id the QML never received is let go.
+    // A connection still under way ends within its requests' waits, off
+    // this thread; a stream whose id the QML never received is let go.
     for (ThreadNetConnect* thread : findChildren<ThreadNetConnect*>(QString(), Qt::FindDirectChildrenOnly)) {
-        thread->wait();
-        release_camera_stream(thread->camera_id());
+        disconnect(thread, nullptr, this, nullptr);
+        thread->setParent(nullptr);
+        device_teardowns::hand_over([thread] {
+            thread->wait();
+            void* stream = camera_streams().take(thread->camera_id());
+            if (stream != nullptr) {
+                wirereel_uninit(&stream);
+            }
+            delete thread;
+        });
     }
     if (m_picture != nullptr) {
         picfold_uninit(m_picture);

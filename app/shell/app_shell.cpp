@@ -10,6 +10,7 @@
 #include "shell/shell_log.h"
 #include "rules/rule_database_file.h"
 #include "rules/sql_connection_pool.h"
+#include "sources/device_teardowns.h"
 
 #include <QCoreApplication>
 #include <QFont>
@@ -22,6 +23,10 @@
 #include <QQuickWindow>
 
 namespace {
+
+// Longer than a camera request's own wait, which a link being ended cuts
+// short anyway.
+constexpr int kTeardownWaitMs = 10000;
 
 // True when the OpenGL driver draws with the processor (a software
 // rasteriser): the scene graph's own software renderer then costs a
@@ -96,6 +101,9 @@ AppShell::~AppShell()
 {
     delete m_engine;
     m_engine = nullptr;
+    // The closed windows' camera links end off the GUI thread; none may
+    // outlive the libraries, nor hold up the exit for long.
+    device_teardowns::wait_all(kTeardownWaitMs);
     SqlConnectionPool::instance()->close_all();
     delete m_global;
     m_global = nullptr;

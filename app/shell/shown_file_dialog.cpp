@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -45,8 +46,8 @@ QFileDialog* shown()
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         return nullptr;
     }
-    // The dialogs are window-modal and each showing has a widget of its
-    // own, so at most one is visible.
+    // The dialogs are window-modal and the shared one closes the dialog it
+    // showed before it shows another, so at most one is visible.
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* dialog = qobject_cast<QFileDialog*>(widget);
         if (dialog != nullptr && dialog->isVisible()) {
@@ -161,6 +162,21 @@ void follow_language(QFileDialog* dialog)
     QObject::connect(model, &QAbstractItemModel::layoutChanged, tree, fit);
 }
 
+// A dialog shown again starts without the name and the files chosen the
+// last time (selectFile() leaves an empty name alone). The selection goes
+// first: it writes its names into the box.
+void clear_name(QFileDialog* dialog)
+{
+    if (auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
+        if (list->selectionModel() != nullptr) {
+            list->selectionModel()->clearSelection();
+        }
+    }
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        name->clear();
+    }
+}
+
 }  // namespace
 
 bool prepare(const QString& file_name)
@@ -171,11 +187,20 @@ bool prepare(const QString& file_name)
     }
     follow_language(dialog);
     give_room(dialog);
-    dialog->selectFile(file_name);
+    if (file_name.isEmpty()) {
+        clear_name(dialog);
+    } else {
+        dialog->selectFile(file_name);
+    }
     if (dialog->acceptMode() == QFileDialog::AcceptSave) {
         dialog->setDefaultSuffix(suffix_of_filter(dialog->selectedNameFilter()));
-        QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
-                         [dialog](const QString& filter) { dialog->setDefaultSuffix(suffix_of_filter(filter)); });
+        // A dialog shown again is prepared again: it follows the filter once.
+        static const char* const kFollows = "pyravue_suffix_follows_filter";
+        if (!dialog->property(kFollows).toBool()) {
+            dialog->setProperty(kFollows, true);
+            QObject::connect(dialog, &QFileDialog::filterSelected, dialog,
+                             [dialog](const QString& filter) { dialog->setDefaultSuffix(suffix_of_filter(filter)); });
+        }
     }
     return true;
 }

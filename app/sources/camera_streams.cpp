@@ -1,5 +1,7 @@
 #include "sources/camera_streams.h"
 
+#include "sources/device_teardowns.h"
+
 #include "wirereel.h"
 
 HandleTable<void>& camera_streams()
@@ -11,5 +13,10 @@ HandleTable<void>& camera_streams()
 bool release_camera_stream(int id)
 {
     void* stream = camera_streams().take(id);
-    return stream != nullptr && wirereel_uninit(&stream);
+    if (stream == nullptr) {
+        return false;
+    }
+    // Ending a connected stream's link may wait on the camera.
+    device_teardowns::hand_over([stream]() mutable { wirereel_uninit(&stream); });
+    return true;
 }

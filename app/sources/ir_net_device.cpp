@@ -5,6 +5,7 @@
 #include "markpen.h"
 #include "shell/data_config.h"
 #include "sources/camera_streams.h"
+#include "sources/device_teardowns.h"
 #include "sources/handle_ids.h"
 #include "sources/open_cameras.h"
 #include "sources/record_settings.h"
@@ -69,27 +70,24 @@ IRNetDevice::~IRNetDevice()
     m_closing.store(true);
     m_timer_len_pos->stop();
     destroy_record_thread();
-    // The frame thread uses the stream, so it is joined first; a frame
-    // callback may still be running until the stream is released, so the
-    // thread object it notifies is freed only after that.
+    // No callback or request answer reaches this source from now on; the
+    // frame thread uses the stream, so it is joined before the stream goes.
+    if (m_stream_gate != nullptr) {
+        m_stream_gate->close();
+    }
     if (m_thread_show != nullptr) {
         m_thread_show->stop();
     }
     delete m_delete_irv;
     m_delete_irv = nullptr;
-    // No request may reach the stream once it is released. Disconnecting
-    // fails the request waiting on the camera now, so the close does not
-    // wait for its answer.
-    if (m_stream != nullptr) {
-        wirereel_disconnect(m_stream);
-    }
-    delete m_requests;
-    m_requests = nullptr;
     stop_timer();
     m_connected.store(false);
     leave_trends();
     qCInfo(lc_source) << "~IRNetDevice 1.5";
-    release_stream();
+    // The request thread may wait on the camera: it ends with the stream,
+    // off this thread.
+    release_stream(m_requests);
+    m_requests = nullptr;
     delete m_thread_show;
     m_thread_show = nullptr;
     qCInfo(lc_source) << "~IRNetDevice 2";
@@ -116,17 +114,31 @@ void IRNetDevice::leave_trends()
     }
 }
 
-void IRNetDevice::release_stream()
+void IRNetDevice::release_stream(ThreadDeviceRequests* requests)
 {
     if (m_stream == nullptr) {
+        if (requests != nullptr) {
+            device_teardowns::hand_over([requests] { delete requests; });
+        }
         return;
     }
     OpenCameras::instance().release(m_stream);
+    m_stream_gate->close();
     wirereel_set_on_received_one_frame(m_stream, nullptr, nullptr);
     wirereel_set_cb_on_disconnected(m_stream, nullptr, nullptr);
-    wirereel_disconnect(m_stream);
-    wirereel_uninit(&m_stream);
+    void* stream = m_stream;
     m_stream = nullptr;
+    // A callback already under way holds the gate, not this source: the gate
+    // lives until uninit has joined the stream's callback thread.
+    std::shared_ptr<StreamGate> gate = std::move(m_stream_gate);
+    device_teardowns::hand_over([stream, gate, requests]() mutable {
+        // Ending the link fails a request waiting on the camera, so the
+        // request thread is joined at once.
+        wirereel_disconnect(stream);
+        delete requests;
+        wirereel_uninit(&stream);
+        gate.reset();
+    });
 }
 
 bool IRNetDevice::open_net_device(const QString& sn, const QString& ip, const QString& discover_mac, int stream_id)
@@ -149,6 +161,11 @@ bool IRNetDevice::open_stream(const QString& sn, const QString& ip, const QStrin
         leave_trends();
         release_stream();
     }
+    if (m_stream_gate == nullptr) {
+        m_stream_gate = std::make_shared<StreamGate>(this);
+        // An answer the last stream's request brings back is dropped.
+        m_len_pos_asked.store(false);
+    }
     m_stream = stream;
     // The camera, maybe another size now, sets up the palette bar afresh.
     m_first_frame = true;
@@ -158,8 +175,8 @@ bool IRNetDevice::open_stream(const QString& sn, const QString& ip, const QStrin
         m_thread_show = new ThreadNetDeviceShow(this);
         m_thread_show->start();
     }
-    wirereel_set_on_received_one_frame(m_stream, &IRNetDevice::on_received_one_frame, this);
-    wirereel_set_cb_on_disconnected(m_stream, &IRNetDevice::cb_disconnected, this);
+    wirereel_set_on_received_one_frame(m_stream, &IRNetDevice::on_received_one_frame, m_stream_gate.get());
+    wirereel_set_cb_on_disconnected(m_stream, &IRNetDevice::cb_disconnected, m_stream_gate.get());
     const int trend_id = library_ids().id_of(m_stream);
     ManagerChartTrend::instance()->register_ir_source(trend_id, this);
     m_n_trend_id.store(trend_id);
@@ -248,19 +265,22 @@ int IRNetDevice::major_version(const QString& version)
 
 void IRNetDevice::on_received_one_frame(void* user, uint16_t*, uint16_t, uint16_t)
 {
-    auto* self = static_cast<IRNetDevice*>(user);
-    if (self == nullptr) {
-        return;
+    if (user != nullptr) {
+        static_cast<StreamGate*>(user)->call([](IRNetDevice* self) { self->note_frame(); });
     }
+}
+
+void IRNetDevice::note_frame()
+{
     const qint64 now = steady_ms();
-    const qint64 before = self->m_last_frame_ms.exchange(now);
+    const qint64 before = m_last_frame_ms.exchange(now);
     if (before != 0) {
-        self->m_frame_interval_ms.store(now - before);
+        m_frame_interval_ms.store(now - before);
     }
-    self->m_last_frame_wall_ms.store(QDateTime::currentMSecsSinceEpoch());
-    self->m_frame_count.fetch_add(1);
-    if (self->m_thread_show != nullptr) {
-        self->m_thread_show->notify_frame();
+    m_last_frame_wall_ms.store(QDateTime::currentMSecsSinceEpoch());
+    m_frame_count.fetch_add(1);
+    if (m_thread_show != nullptr) {
+        m_thread_show->notify_frame();
     }
 }
 
@@ -374,14 +394,21 @@ bool IRNetDevice::set_len_and_meas_range(int len_type, int range)
 
 void IRNetDevice::request_len_and_meas_range(int len_type, int range, bool by_hand)
 {
+    if (m_stream_gate == nullptr) {
+        take_len_and_meas_range(len_type, range, false, by_hand);  // no stream to ask
+        return;
+    }
     void* stream = m_stream;
-    m_requests->post([this, stream, len_type, range, by_hand] {
+    std::shared_ptr<StreamGate> gate = m_stream_gate;
+    m_requests->post([gate, stream, len_type, range, by_hand] {
         const bool ok =
             wirereel_set_len_and_meas_range(stream, static_cast<LenType>(len_type), static_cast<MeasRange>(range));
-        // Dropped by Qt when this source is gone meanwhile.
-        QMetaObject::invokeMethod(this, [this, len_type, range, ok, by_hand] {
-            take_len_and_meas_range(len_type, range, ok, by_hand);
-        }, Qt::QueuedConnection);
+        // Dropped by Qt when this source is gone before the answer is taken.
+        gate->call([=](IRNetDevice* self) {
+            QMetaObject::invokeMethod(self, [self, len_type, range, ok, by_hand] {
+                self->take_len_and_meas_range(len_type, range, ok, by_hand);
+            }, Qt::QueuedConnection);
+        });
     });
 }
 
@@ -527,24 +554,27 @@ void IRNetDevice::send_request(const char* name, bool (*request)(void*))
 
 void IRNetDevice::request_len_pos()
 {
-    if (!supports_len_pos() || m_len_pos_asked.exchange(true)) {
+    if (m_stream_gate == nullptr || !supports_len_pos() || m_len_pos_asked.exchange(true)) {
         return;
     }
     void* stream = m_stream;
-    m_requests->post([this, stream] {
+    std::shared_ptr<StreamGate> gate = m_stream_gate;
+    m_requests->post([gate, stream] {
         uint16_t position = 0;
         const bool known = wirereel_get_len_pos(stream, position);
-        m_len_pos_asked.store(false);
-        if (!known) {
-            return;
-        }
-        // Dropped by Qt when this source is gone meanwhile.
-        QMetaObject::invokeMethod(this, [this, position] {
-            m_len_pos = position;
-            if (m_p_wnd_ir_show != nullptr) {
-                emit m_p_wnd_ir_show->sig_update_len_pos(position);
+        gate->call([known, position](IRNetDevice* self) {
+            self->m_len_pos_asked.store(false);
+            if (!known) {
+                return;
             }
-        }, Qt::QueuedConnection);
+            // Dropped by Qt when this source is gone before the answer is taken.
+            QMetaObject::invokeMethod(self, [self, position] {
+                self->m_len_pos = position;
+                if (self->m_p_wnd_ir_show != nullptr) {
+                    emit self->m_p_wnd_ir_show->sig_update_len_pos(position);
+                }
+            }, Qt::QueuedConnection);
+        });
     });
 }
 
@@ -696,18 +726,30 @@ void IRNetDevice::slot_update_ctrl_with_frame()
 
 void IRNetDevice::cb_disconnected(void* user)
 {
-    if (user != nullptr) {
-        static_cast<IRNetDevice*>(user)->on_cb_disconnected();
+    auto* gate = static_cast<StreamGate*>(user);
+    void* stream = nullptr;
+    if (gate == nullptr || !gate->call([&stream](IRNetDevice* self) { stream = self->take_link_loss(); }) ||
+        stream == nullptr) {
+        return;
     }
+    // Outside the gate: ending the link may wait on the network, and a
+    // closing window waits for the gate. The callback thread runs until
+    // uninit, so the stream is still there.
+    wirereel_disconnect(stream);
+    gate->call([](IRNetDevice* self) { self->on_link_lost(); });
 }
 
-void IRNetDevice::on_cb_disconnected()
+void* IRNetDevice::take_link_loss()
 {
     qCInfo(lc_source) << "IRNetDevice::on_cb_disconnected" << m_connected.load();
     if (m_closing.load() || !m_connected.exchange(false)) {
-        return;
+        return nullptr;
     }
-    wirereel_disconnect(m_stream);
+    return m_stream;
+}
+
+void IRNetDevice::on_link_lost()
+{
     // Nothing of the camera's last frame shows while it is away.
     forget_frame();
     emit sig_update_ctrl_with_frame();

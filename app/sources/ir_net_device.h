@@ -7,6 +7,7 @@
 #pragma once
 
 #include "sources/ir_base.h"
+#include "sources/target_gate.h"
 
 #include <QDateTime>
 #include <QMutex>
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <vector>
 
 class QTimer;
@@ -120,7 +122,11 @@ private slots:
 private:
     static void on_received_one_frame(void* user, uint16_t* frame, uint16_t width, uint16_t height);
     static void cb_disconnected(void* user);
-    void on_cb_disconnected();
+    void note_frame();
+    // The link dropped: the stream to end, or null when this source closes
+    // or already knew.
+    void* take_link_loss();
+    void on_link_lost();
     void load_lens_ranges();
     // Asks the camera for a lens and range on the request thread; the GUI
     // thread takes them once the camera did (by_hand: the view hears the
@@ -132,8 +138,9 @@ private:
     void send_request(const char* name, bool (*request)(void*));
     // Asks the camera for its lens position; the answer reaches the view.
     void request_len_pos();
-    // Stops the callbacks of the stream and frees it.
-    void release_stream();
+    // Stops the callbacks of the stream; ending its link and freeing it (and
+    // `requests`, joined first) run off this thread.
+    void release_stream(ThreadDeviceRequests* requests = nullptr);
     void create_record_thread(bool real);
     void destroy_record_thread();
     // Takes the stream out of the trend registry and its charts.
@@ -148,7 +155,12 @@ private:
     // Takes the last frame out of the document and out of the alarms.
     void forget_frame();
 
+    using StreamGate = TargetGate<IRNetDevice>;
+
     void* m_stream = nullptr;
+    // The stream's callbacks and request answers reach this source through
+    // it; closed when the stream is let go.
+    std::shared_ptr<StreamGate> m_stream_gate;
     ThreadNetDeviceShow* m_thread_show = nullptr;
     QTimer* m_timer_len_pos = nullptr;
     ThreadDeviceRequests* m_requests = nullptr;

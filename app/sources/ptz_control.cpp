@@ -1,6 +1,7 @@
 #include "sources/ptz_control.h"
 
 #include "panmount.h"
+#include "sources/device_teardowns.h"
 #include "sources/thread_device_requests.h"
 
 #include <QLoggingCategory>
@@ -32,21 +33,33 @@ PtzControl::PtzControl(QObject* parent) : QObject(parent)
     m_timer->setInterval(kReconnectMs);
     connect(m_timer, &QTimer::timeout, this, &PtzControl::slot_time_out);
     m_requests = new ThreadDeviceRequests;
+    m_gate = std::make_shared<Gate>(this);
 }
 
 PtzControl::~PtzControl()
 {
     m_timer->stop();
-    // A connect in progress gives up, so the request running now ends at once.
-    if (m_handle != nullptr) {
-        vy_ptz_disconnect(m_handle);
-    }
-    delete m_requests;
+    // No status callback or command result reaches this object from now
+    // on; ending the link, the request thread and the handle may wait on
+    // the head, so they go off this thread.
+    m_gate->close();
+    std::shared_ptr<Gate> gate = m_gate;
+    void* handle = m_handle;
+    ThreadDeviceRequests* requests = m_requests;
+    m_handle = nullptr;
     m_requests = nullptr;
-    // No status callback reaches this object once uninit returned.
-    if (m_handle != nullptr) {
-        vy_ptz_uninit(&m_handle);
-    }
+    device_teardowns::hand_over([gate, handle, requests]() mutable {
+        // A connect in progress gives up, so the request running now ends at once.
+        if (handle != nullptr) {
+            vy_ptz_disconnect(handle);
+        }
+        delete requests;
+        // No status callback runs once uninit returned: the gate may go.
+        if (handle != nullptr) {
+            vy_ptz_uninit(&handle);
+        }
+        gate.reset();
+    });
 }
 
 void PtzControl::set_connected(bool connected)
@@ -58,13 +71,15 @@ void PtzControl::set_connected(bool connected)
 
 bool PtzControl::on_status(int event, int, int, int, int, void* user)
 {
-    auto* self = static_cast<PtzControl*>(user);
-    if (self == nullptr || (event != PTZ_EVENT_CONNECTED && event != PTZ_EVENT_LINK_LOST)) {
+    auto* gate = static_cast<Gate*>(user);
+    if (gate == nullptr || (event != PTZ_EVENT_CONNECTED && event != PTZ_EVENT_LINK_LOST)) {
         return true;
     }
     const bool connected = event == PTZ_EVENT_CONNECTED;
-    // Dropped by Qt when the object is gone meanwhile.
-    QMetaObject::invokeMethod(self, [self, connected] { self->set_connected(connected); }, Qt::QueuedConnection);
+    gate->call([connected](PtzControl* self) {
+        // Dropped by Qt when the object is gone before it is taken.
+        QMetaObject::invokeMethod(self, [self, connected] { self->set_connected(connected); }, Qt::QueuedConnection);
+    });
     return true;
 }
 
@@ -77,33 +92,40 @@ void PtzControl::connect_ptz(const QString& ip)
     m_connecting = true;
     void* handle = m_handle;
     const QByteArray address = ip.toUtf8();
-    m_requests->post([this, handle, address, ip] {
+    std::shared_ptr<Gate> gate = m_gate;
+    m_requests->post([gate, handle, address, ip] {
         vy_ptz_disconnect(handle);
-        const bool ok = vy_ptz_connect(handle, address.constData(), &PtzControl::on_status, this);
-        QMetaObject::invokeMethod(this, [this, ok, ip] {
-            m_connecting = false;
-            if (!ok) {
-                if (m_failures.failed(ip.toStdString(), "not reached")) {
-                    qCInfo(lc_source) << "pan-tilt head not reached at" << ip;
-                }
-                set_connected(false);
-                emit sig_connect_done(false);
-                return;
-            }
-            int unlogged = 0;
-            if (m_failures.succeeded(ip.toStdString(), &unlogged)) {
-                qCInfo(lc_source) << "connect_ptz:" << ip << "again after" << unlogged << "more failed attempts";
-            } else {
-                qCInfo(lc_source) << "connect_ptz:" << ip;
-            }
-            m_ip = ip;
-            set_connected(true);
-            if (!m_timer->isActive()) {
-                m_timer->start();
-            }
-            emit sig_connect_done(true);
-        }, Qt::QueuedConnection);
+        const bool ok = vy_ptz_connect(handle, address.constData(), &PtzControl::on_status, gate.get());
+        gate->call([ok, ip](PtzControl* self) { self->take_connect_result(ok, ip); });
     });
+}
+
+void PtzControl::take_connect_result(bool ok, const QString& ip)
+{
+    // Dropped by Qt when this object is gone before it is taken.
+    QMetaObject::invokeMethod(this, [this, ok, ip] {
+        m_connecting = false;
+        if (!ok) {
+            if (m_failures.failed(ip.toStdString(), "not reached")) {
+                qCInfo(lc_source) << "pan-tilt head not reached at" << ip;
+            }
+            set_connected(false);
+            emit sig_connect_done(false);
+            return;
+        }
+        int unlogged = 0;
+        if (m_failures.succeeded(ip.toStdString(), &unlogged)) {
+            qCInfo(lc_source) << "connect_ptz:" << ip << "again after" << unlogged << "more failed attempts";
+        } else {
+            qCInfo(lc_source) << "connect_ptz:" << ip;
+        }
+        m_ip = ip;
+        set_connected(true);
+        if (!m_timer->isActive()) {
+            m_timer->start();
+        }
+        emit sig_connect_done(true);
+    }, Qt::QueuedConnection);
 }
 
 bool PtzControl::is_reconnect_timer_running() const
@@ -125,10 +147,13 @@ bool PtzControl::send(const char* name, std::function<bool(void*)> command)
         return false;
     }
     void* handle = m_handle;
-    return m_requests->post([this, name, handle, command] {
+    std::shared_ptr<Gate> gate = m_gate;
+    return m_requests->post([gate, name, handle, command] {
         if (!command(handle)) {
             qCInfo(lc_source) << "pan-tilt head did not take" << name;
-            QMetaObject::invokeMethod(this, &PtzControl::sig_command_failed, Qt::QueuedConnection);
+            gate->call([](PtzControl* self) {
+                QMetaObject::invokeMethod(self, &PtzControl::sig_command_failed, Qt::QueuedConnection);
+            });
         }
     });
 }

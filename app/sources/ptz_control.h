@@ -7,12 +7,14 @@
 #pragma once
 
 #include "repeat_failures.h"
+#include "sources/target_gate.h"
 
 #include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class QTimer;
 class ThreadDeviceRequests;
@@ -58,10 +60,16 @@ public slots:
 private:
     static bool on_status(int event, int error, int reserved1, int reserved2, int reserved3, void* user);
     void set_connected(bool connected);
+    void take_connect_result(bool ok, const QString& ip);
     // Queues a command on the request thread.
     bool send(const char* name, std::function<bool(void*)> command);
 
+    using Gate = TargetGate<PtzControl>;
+
     void* m_handle = nullptr;
+    // The head's status callbacks and request results reach this object
+    // through it; closed when it goes.
+    std::shared_ptr<Gate> m_gate;
     std::atomic<bool> m_connected{false};
     // GUI thread only.
     bool m_connecting = false;

@@ -145,7 +145,7 @@ Rectangle {
                 textFormat: Text.PlainText; color: ItemCommonClr.clrTextButton; font.pixelSize: 12 }
         }
         ItemWarningButton { id: id_snap_button; objectName: "btn_snap_path"; strText: "..."
-            onSig_clicked: if (DataConfig.n_sys_ver > 5) id_folder_dialog.active = true }
+            onSig_clicked: if (DataConfig.n_sys_ver > 5) id_folder_dialog.show() }
     }
 
     Loader {
@@ -160,17 +160,23 @@ Rectangle {
             clrDegree2: id_area.clrWarning2
         }
     }
+    // Qt's dialog is kept once made: a dialog Qt destroys writes its own
+    // settings file, waiting on the disk.
     Loader {
         id: id_folder_dialog
         objectName: "dialog_warn_path"
         active: false
+        function show() {
+            if (active) item.show_again()
+            else active = true
+        }
         sourceComponent: FileDialog {
             title: ItemCommonText.strDlgWarnPath
             selectFolder: true
             // Qt's dialog restores the folder it last showed when it opens.
-            Component.onCompleted: { open(); if (DataConfig.str_warn_save_path !== "") folder = GlobalFunction.url_of_local_path(DataConfig.str_warn_save_path); GlobalFunction.prepare_file_dialog("") }
-            onAccepted: { id_area.set_snap_folder(fileUrl.toString()); id_folder_dialog.active = false }
-            onRejected: id_folder_dialog.active = false
+            function show_again() { open(); if (DataConfig.str_warn_save_path !== "") folder = GlobalFunction.url_of_local_path(DataConfig.str_warn_save_path); GlobalFunction.prepare_file_dialog("") }
+            Component.onCompleted: show_again()
+            onAccepted: id_area.set_snap_folder(fileUrl.toString())
         }
     }
 }

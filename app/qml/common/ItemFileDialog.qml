@@ -8,9 +8,12 @@ import "."
 // on acceptance sig_accepted gives item and purpose back with the chosen
 // file URLs. A call without a start folder starts in the folder of the last
 // accepted choice, else in the start page's folder.
-// Every call makes a new Qt dialog and destroys the one before: a dialog
-// Qt has shown keeps its mode, file name and filters, so one purpose's
-// dialog is never reused for another. Only the folder carries over.
+// Each kind of dialog (title, mode, filters) has a Qt dialog of its own,
+// made at its first showing and kept until the program ends: a dialog Qt
+// has shown keeps its mode and filters, so one kind's dialog never serves
+// another; and Qt's dialog writes its own settings file, waiting on the
+// disk, when it is destroyed, which is left to the exit. Only the folder
+// carries over between kinds.
 Item {
     id: id_file
     property var curItem: null
@@ -23,6 +26,8 @@ Item {
     property string strSelectedFilter: ""
     // Qt's dialog of the current purpose; null when none is shown.
     property var dialog: null
+    // The Qt dialogs made so far, by kind.
+    property var kept: ({})
 
     signal sig_accepted(var item, int purpose, var urls)
 
@@ -39,7 +44,20 @@ Item {
     function release(shown) {
         if (!shown) return
         if (dialog === shown) dialog = null
-        shown.destroy()
+        if (shown.visible) shown.close()
+    }
+    function kept_dialog(title, filters, existing, multiple, pick_folder) {
+        var kind = JSON.stringify([title, filters, existing, multiple, pick_folder])
+        if (!kept[kind]) {
+            var made = id_dialog_component.createObject(id_file)
+            made.title = title
+            made.selectExisting = existing
+            made.selectMultiple = multiple
+            made.selectFolder = pick_folder
+            made.nameFilters = filters
+            kept[kind] = made
+        }
+        return kept[kind]
     }
     function accept(shown) {
         var urls = GlobalFunction.chosen_urls(shown)
@@ -74,12 +92,7 @@ Item {
         curItem = item
         nPurpose = purpose
         strSelectedFilter = filters.length > 0 ? filters[selected] : ""
-        var shown = id_dialog_component.createObject(id_file)
-        shown.title = title
-        shown.selectExisting = existing
-        shown.selectMultiple = multiple
-        shown.selectFolder = pick_folder
-        shown.nameFilters = filters
+        var shown = kept_dialog(title, filters, existing, multiple, pick_folder)
         shown.selectedNameFilter = strSelectedFilter
         var start = start_folder(folder_path)
         if (start !== "")

@@ -48,9 +48,9 @@ Rectangle {
             id_tip.x = Math.min(p.x + 12, id_area.width - id_tip.width - 4)
             id_tip.y = Math.max(0, p.y - id_tip.height - 4)
         }
-        onSig_import_isotherm: id_file_dialog.open_for(false)
-        onSig_save_isotherm: id_file_dialog.open_for(true)
-        onSig_change_isotherm_color: { id_color_dialog.color = clr; id_color_dialog.active = true }
+        onSig_import_isotherm: id_area.show_kept(id_import_dialog)
+        onSig_save_isotherm: id_area.show_kept(id_export_dialog)
+        onSig_change_isotherm_color: { id_color_dialog.color = clr; id_area.show_kept(id_color_dialog) }
         onSig_change_isotherm_temp: id_range.show_range(str_min, str_max)
         onSig_isotherm_saved: {
             id_area.strMessage = b_saved ? "" : QT_TR_NOOP("保存等温分析文件失败！")
@@ -87,30 +87,45 @@ Rectangle {
         onSig_accept: id_isotherm.change_cur_item_range(f_min, f_max)
     }
 
-    Loader {
-        id: id_file_dialog
-        property bool bSave: false
-        function open_for(b_save) { bSave = b_save; active = true }
-        active: false
-        sourceComponent: FileDialog {
-            title: id_file_dialog.bSave ? qsTr("选择导出的等温分析文件") : qsTr("选择导入的等温分析文件")
-            selectExisting: !id_file_dialog.bSave
+    // Qt's dialogs are kept once made: a dialog Qt destroys writes its own
+    // settings file, waiting on the disk. One per mode, as a dialog Qt has
+    // shown keeps its mode.
+    function show_kept(loader) {
+        if (loader.active) loader.item.show_again()
+        else loader.active = true
+    }
+    Component {
+        id: id_isotherm_file
+        FileDialog {
+            property bool bSave: false
+            title: bSave ? qsTr("选择导出的等温分析文件") : qsTr("选择导入的等温分析文件")
+            selectExisting: !bSave
             nameFilters: [qsTr("等温分析文件 (*.is)")]
             // Qt's dialog restores the folder it last showed when it opens;
             // an export names its file with the ".is" suffix.
-            Component.onCompleted: {
+            function show_again() {
                 open()
                 if (DataConfig.str_isotherm_path !== "") folder = GlobalFunction.url_of_local_path(DataConfig.str_isotherm_path)
                 GlobalFunction.prepare_file_dialog("")
             }
             onAccepted: {
                 id_area.remember_folder(fileUrl)
-                if (id_file_dialog.bSave) id_area.export_file(fileUrl.toString())
+                if (bSave) id_area.export_file(fileUrl.toString())
                 else id_area.import_file(fileUrl.toString())
-                id_file_dialog.active = false
             }
-            onRejected: id_file_dialog.active = false
         }
+    }
+    Loader {
+        id: id_import_dialog
+        active: false
+        sourceComponent: id_isotherm_file
+        onLoaded: item.show_again()
+    }
+    Loader {
+        id: id_export_dialog
+        active: false
+        sourceComponent: id_isotherm_file
+        onLoaded: { item.bSave = true; item.show_again() }
     }
 
     Loader {
@@ -118,10 +133,9 @@ Rectangle {
         property color color: "white"
         active: false
         sourceComponent: ColorDialog {
-            color: id_color_dialog.color
-            Component.onCompleted: open()
-            onAccepted: { id_isotherm.change_cur_item_clr(color.toString()); id_color_dialog.active = false }
-            onRejected: id_color_dialog.active = false
+            function show_again() { color = id_color_dialog.color; open() }
+            Component.onCompleted: show_again()
+            onAccepted: id_isotherm.change_cur_item_clr(color.toString())
         }
     }
 }

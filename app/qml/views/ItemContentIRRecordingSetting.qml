@@ -93,7 +93,7 @@ Rectangle {
             ItemWarningButton {
                 objectName: "btn_record_folder"
                 strText: "..."
-                onSig_clicked: id_folder_dialog.active = true
+                onSig_clicked: id_folder_dialog.show()
             }
         }
 
@@ -207,16 +207,27 @@ Rectangle {
         }
     }
 
+    // Qt's dialog is kept once made: a dialog Qt destroys writes its own
+    // settings file, waiting on the disk.
     Loader {
         id: id_folder_dialog
         active: false
+        function show() {
+            if (active) item.show_again()
+            else active = true
+        }
         sourceComponent: FileDialog {
             title: qsTr("录像保存路径")
             selectFolder: true
-            folder: GlobalFunction.url_of_local_path(id_setting.strFolder)
-            Component.onCompleted: { open(); GlobalFunction.prepare_file_dialog("") }
-            onAccepted: { id_setting.set_folder(fileUrl); id_folder_dialog.active = false }
-            onRejected: id_folder_dialog.active = false
+            // Qt's dialog restores the folder it last showed when it opens.
+            function show_again() {
+                folder = GlobalFunction.url_of_local_path(id_setting.strFolder)
+                open()
+                folder = GlobalFunction.url_of_local_path(id_setting.strFolder)
+                GlobalFunction.prepare_file_dialog("")
+            }
+            Component.onCompleted: show_again()
+            onAccepted: id_setting.set_folder(fileUrl)
         }
     }
 }

@@ -427,7 +427,9 @@ void DetectRuleRoadTest::rule_chosen_in_main_window_fills_alarm_panel()
     QCOMPARE(dialog->property("folder").toUrl(), QUrl::fromLocalFile(odd));
     QCOMPARE(dialog->property("folder").toUrl().toLocalFile(), odd);
     QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
-    QTRY_VERIFY(folder_dialog->property("item").value<QObject*>() == nullptr);
+    // Qt's dialog is kept for the next time.
+    QTRY_VERIFY(!dialog->property("visible").toBool());
+    QCOMPARE(folder_dialog->property("item").value<QObject*>(), dialog);
 
     sql->delete_all_rule(2);
     m_road = nullptr;

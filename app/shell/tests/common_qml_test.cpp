@@ -371,8 +371,6 @@ void CommonQmlTest::common_file_dialog_reads_its_choices_once()
     constexpr int kChosen = 2000;
     int reads = 0;
     QPointer<ManyChoices> dialog = new ManyChoices(kChosen, &reads);
-    // Owned by the dialog component, which destroys it once accepted.
-    QQmlEngine::setObjectOwnership(dialog, QQmlEngine::JavaScriptOwnership);
     QSignalSpy accepted(files, SIGNAL(sig_accepted(QVariant, int, QVariant)));
     QVERIFY(QMetaObject::invokeMethod(files, "accept", Q_ARG(QVariant, QVariant::fromValue<QObject*>(dialog))));
     QCOMPARE(reads, 1);
@@ -382,7 +380,10 @@ void CommonQmlTest::common_file_dialog_reads_its_choices_once()
     QCOMPARE(urls.first(), QStringLiteral("file:///pictures/p0.jpg"));
     QCOMPARE(urls.last(), QStringLiteral("file:///pictures/p1999.jpg"));
     QCOMPARE(files->property("folder").toUrl(), QUrl(QStringLiteral("file:///pictures")));
-    QTRY_VERIFY(dialog.isNull());
+    // An accepted dialog is kept for its next showing, not destroyed.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!dialog.isNull());
+    delete dialog;
 }
 
 QTEST_MAIN(CommonQmlTest)

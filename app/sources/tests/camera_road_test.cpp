@@ -40,6 +40,7 @@
 #include "shell/app_shell.h"
 #include "shell/data_common.h"
 #include "shell/data_config.h"
+#include "sources/device_teardowns.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_net_device.h"
 #include "sources/ptz_control.h"
@@ -91,6 +92,8 @@ private slots:
     void status_bar_follows_rotation_and_a_camera_of_another_size();
     void clip_editor_size_label_follows_the_recording_shown();
     void slow_camera_opens_while_another_streams();
+    void closing_a_silent_camera_leaves_at_once_data();
+    void closing_a_silent_camera_leaves_at_once();
     void stalled_camera_waits_and_comes_back();
     void alarm_added_through_the_dialog_waits_with_the_camera();
     void late_answers_leave_the_window_live_data();
@@ -1162,6 +1165,44 @@ void CameraRoadTest::slow_camera_opens_while_another_streams()
     live.stop();
     slow.stop();
     mute.stop();
+}
+
+void CameraRoadTest::closing_a_silent_camera_leaves_at_once_data()
+{
+    QTest::addColumn<bool>("frames_flow");
+    QTest::newRow("answers-nothing-frames-flow") << true;
+    QTest::newRow("answers-and-sends-nothing") << false;
+}
+
+// A camera that stops answering, with a request of the user under way: its
+// window closes at once (the GUI watchdog judges the close), and no frame or
+// link callback of the stream, still running while the link ends, reaches
+// the freed window (the sanitizer judges that).
+void CameraRoadTest::closing_a_silent_camera_leaves_at_once()
+{
+    QFETCH(bool, frames_flow);
+    roadtest::HarnessSim<camsim::CameraSim> camera;
+    std::string error;
+    QVERIFY2(start_test_camera(camera, &error), error.c_str());
+    AppShell shell;
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 860)));
+    WndIRShow* view = nullptr;
+    QVERIFY(open_camera_window(road, camera, view) != nullptr);
+    QVERIFY(camera_sends_frames(camera, 3));
+
+    camera.set_answer_delay(3600 * 1000);
+    camera.set_frames_paused(!frames_flow);
+    const uint64_t before = camera.stats().received;
+    QVERIFY(RoadWindow::click(shown_item(road, "btn_correct")));
+    QVERIFY(camera_reaches(camera, [&](const camsim::CamsimStats& s) { return s.received > before; }));
+    QPointer<WndIRShow> gone(view);
+    QVERIFY(close_first_tab(road));
+    QVERIFY(gone.isNull());
+    // The link ends without the camera's answer, and nothing outlives it.
+    QVERIFY(RoadWindow::wait_for([] { return device_teardowns::pending() == 0; }, 60000));
+    camera.stop();
 }
 
 void CameraRoadTest::stalled_camera_waits_and_comes_back()

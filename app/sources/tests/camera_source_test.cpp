@@ -8,6 +8,7 @@
 #include "shell/app_shell.h"
 #include "shell/data_config.h"
 #include "sources/discovery_client.h"
+#include "sources/device_teardowns.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_net_device.h"
 #include "sources/net_dev_discover.h"
@@ -31,7 +32,12 @@ class CameraSourceTest : public QObject {
 
 private slots:
     void initTestCase() { m_guard.install(); }
-    void cleanup() { m_guard.verify(); }
+    // A link a test let go ends off its thread, and says nothing into the next test.
+    void cleanup()
+    {
+        QVERIFY(device_teardowns::wait_all(60000));
+        m_guard.verify();
+    }
     void range_choice_data();
     void range_choice();
     void range_switches_after_the_same_choice_stood();
@@ -280,6 +286,8 @@ void CameraSourceTest::failed_open_leaves_nothing_behind()
     QVERIFY(!camera.is_connected());
     QCOMPARE(camera.get_ir_data(), nullptr);
     QCOMPARE(ManagerChartTrend::instance()->find_ir_source(id), nullptr);
+    // The stream is let go off this thread.
+    QVERIFY(device_teardowns::wait_all(60000));
     void* doc = nullptr;
     QVERIFY(!wirereel_get_ir_data(stream, doc));
 }

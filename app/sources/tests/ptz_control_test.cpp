@@ -5,6 +5,7 @@
 // signals.
 #include "head_simulator.h"
 #include "message_guard.h"
+#include "sources/device_teardowns.h"
 #include "sources/ptz_control.h"
 
 #include <QtTest>
@@ -31,7 +32,12 @@ class PtzControlTest : public QObject {
 
 private slots:
     void initTestCase() { m_guard.install(); }
-    void cleanup() { m_guard.verify(); }
+    // A link a test let go ends off its thread, and says nothing into the next test.
+    void cleanup()
+    {
+        QVERIFY(device_teardowns::wait_all(60000));
+        m_guard.verify();
+    }
     void commands_reach_the_head_as_pelco_d();
     void failed_connect_starts_no_timer();
     void reconnects_after_the_head_dropped_the_link();

@@ -41,6 +41,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 using roadtest::RoadWindow;
 
@@ -1208,9 +1209,13 @@ void PictureWindowRoadTest::picture_window_steps_on_after_its_file_left()
     QVERIFY(view != nullptr && counter != nullptr);
     auto shown = [&] { return QFileInfo(view->get_file_path()).fileName(); };
     // Deletes the picture shown and saves it as a new file of the folder.
+    // Qt's save dialog is made at the first save and kept.
+    bool dialog_made = false;
     auto delete_and_save_as = [&](const QString& gone, const QString& copy) {
         QVERIFY(QFile::remove(folder.filePath(gone)));
-        m_guard.expect(QRegularExpression("does not support propagateSizeHints"));
+        if (!std::exchange(dialog_made, true)) {
+            m_guard.expect(QRegularExpression("does not support propagateSizeHints"));
+        }
         QVERIFY(RoadWindow::click(road.find_item("btn_save_to")));
         answer_dialog(dialogs, road.find_object("wnd_ir_image"), kSaveImage, folder.filePath(copy));
         QVERIFY(picture_saves_ended(view));

@@ -1,0 +1,65 @@
+#include "sources/device_teardowns.h"
+
+#include <QLoggingCategory>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+Q_DECLARE_LOGGING_CATEGORY(lc_source)
+
+namespace device_teardowns {
+namespace {
+
+struct Pending {
+    std::mutex mutex;
+    std::condition_variable done;
+    int count = 0;
+};
+
+// Never freed: a teardown that outlived the bounded wait at exit still
+// finds it.
+Pending& pending_state()
+{
+    static auto* state = new Pending;
+    return *state;
+}
+
+}  // namespace
+
+void hand_over(std::function<void()> teardown)
+{
+    Pending& state = pending_state();
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        ++state.count;
+    }
+    std::thread([teardown = std::move(teardown), &state] {
+        teardown();
+        std::lock_guard<std::mutex> lock(state.mutex);
+        --state.count;
+        state.done.notify_all();
+    }).detach();
+}
+
+bool wait_all(int timeout_ms)
+{
+    Pending& state = pending_state();
+    std::unique_lock<std::mutex> lock(state.mutex);
+    const bool ended = state.done.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                                           [&state] { return state.count == 0; });
+    if (!ended) {
+        qCWarning(lc_source) << state.count << "device connections still closing at exit";
+    }
+    return ended;
+}
+
+int pending()
+{
+    Pending& state = pending_state();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.count;
+}
+
+}  // namespace device_teardowns
