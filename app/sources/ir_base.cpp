@@ -7,6 +7,7 @@
 #include "shell/file_name_component.h"
 #include "sources/handle_ids.h"
 #include "sources/line_colour.h"
+#include "sources/snapshot_names.h"
 #include "sources/source_settings.h"
 #include "thermframe.h"
 #include "views/wnd_ir_companions.h"
@@ -353,19 +354,24 @@ void IRBase::check_warning_and_snap()
     const QString stem = folder + "/" + name + "-" +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
     // Two cameras may share a name (one serial number): neither replaces
-    // the other's picture of the same second.
-    QString path = stem + ".png";
-    for (int n = 2; QFileInfo::exists(path) && n < 100; ++n) {
-        path = stem + "-" + QString::number(n) + ".png";
+    // the other's picture of the same second, written or still waiting.
+    const QString path = snapshot_names::claim(stem);
+    if (path.isEmpty()) {
+        qCWarning(lc_source) << "no free snapshot name for" << stem;
+        return;
     }
     // The warning text joins the picture's user data instead of replacing it.
     set_user_data_value(QStringLiteral("VYWarningText"), m_p_warning_condition->get_warning_text());
     // On the window's thread the picture is gathered here and written by
     // the window's saver; a frame thread may write it itself.
     if (m_p_wnd_ir_show != nullptr && QThread::currentThread() == m_p_wnd_ir_show->thread()) {
-        m_p_wnd_ir_show->begin_picture_save(WndIRShow::PictureSnapshot, path, prepare_as_image_to_file(path));
+        // The window's saver releases the name once written.
+        if (!m_p_wnd_ir_show->begin_picture_save(WndIRShow::PictureSnapshot, path, prepare_as_image_to_file(path))) {
+            snapshot_names::release(path);
+        }
     } else {
         save_as_image_to_file(path);
+        snapshot_names::release(path);
     }
 }
 

@@ -220,11 +220,35 @@ void IRImage::put_user_data_into_frame(bool with_sound, bool national_grid)
     }
 }
 
+namespace {
+
+// A copy saved elsewhere (an export) writes the view into the user data;
+// the picture shown gets its own back, so its saved state stays as it was.
+class UserDataKept
+{
+public:
+    UserDataKept(QJsonObject& user_data, bool keep) : m_user_data(user_data), m_kept(user_data), m_keep(keep) {}
+    ~UserDataKept()
+    {
+        if (m_keep) m_user_data = m_kept;
+    }
+    UserDataKept(const UserDataKept&) = delete;
+    UserDataKept& operator=(const UserDataKept&) = delete;
+
+private:
+    QJsonObject& m_user_data;
+    const QJsonObject m_kept;
+    const bool m_keep;
+};
+
+}  // namespace
+
 bool IRImage::save_picture(const QString& path, bool png, bool append)
 {
     if (m_b_normal_image || path.isEmpty()) {
         return false;
     }
+    const UserDataKept kept(m_user_data, path != m_str_file_path);
     put_user_data_into_frame(true, false);
     const std::string gps = get_gps_text(m_user_data).toStdString();
     const std::wstring target = path.toStdWString();
@@ -295,6 +319,7 @@ bool IRImage::save_as_sgcc_image_to_file(const QString& path)
     if (m_b_normal_image || path.isEmpty()) {
         return false;
     }
+    const UserDataKept kept(m_user_data, path != m_str_file_path);
     const std::string time = prepare_grid_save();
     return markpen_save_sgcc_file_w(get_ir_paint(), path.toStdWString(), time,
                                     get_gps_text(m_user_data).toStdString());
@@ -305,6 +330,7 @@ void* IRImage::prepare_picture(const QString& path, bool png)
     if (m_b_normal_image || path.isEmpty()) {
         return nullptr;
     }
+    const UserDataKept kept(m_user_data, path != m_str_file_path);
     put_user_data_into_frame(true, false);
     const std::string gps = get_gps_text(m_user_data).toStdString();
     void* prepared = nullptr;
@@ -349,6 +375,7 @@ void* IRImage::prepare_as_sgcc_image_to_file(const QString& path)
     if (m_b_normal_image || path.isEmpty()) {
         return nullptr;
     }
+    const UserDataKept kept(m_user_data, path != m_str_file_path);
     const std::string time = prepare_grid_save();
     void* prepared = nullptr;
     return markpen_prepare_sgcc_file(get_ir_paint(), time, get_gps_text(m_user_data).toStdString(), prepared)

@@ -11,6 +11,7 @@
 #include "sources/handle_ids.h"
 #include "sources/ir_image.h"
 #include "sources/ir_net_device.h"
+#include "sources/snapshot_names.h"
 #include "sources/source_settings.h"
 #include "sources/ir_player.h"
 #include "thermframe.h"
@@ -76,6 +77,7 @@ WndIRShow::WndIRShow(QQuickItem* parent) : QQuickItem(parent)
                 // The saver ends its saves in the order begun.
                 const PictureSave kind = m_picture_saves.isEmpty() ? PictureAs : m_picture_saves.takeFirst();
                 if (kind == PictureOwn && m_ir != nullptr) m_ir->own_save_ended(saved);
+                if (kind == PictureSnapshot) snapshot_names::release(path);
                 emit sig_picture_saved(saved, reason, kind, path);
             });
     connect(&m_report_saver, &FileSaver::sig_saved, this,

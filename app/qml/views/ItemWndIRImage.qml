@@ -49,7 +49,7 @@ FocusScope {
     // not open leaves the strip's selection on the picture still shown; the
     // next step goes on from the one that failed.
     function open_picture(str_path, n_total, n_index) {
-        if (!bChangesAnswered && wndIRShow.has_unsaved_changes()) {
+        if (!bChangesAnswered && has_unsaved_changes()) {
             bLastOpenOk = false
             leave(function() { id_wnd.open_picture(str_path, n_total, n_index) },
                   function() { id_pic_list.return_to_shown(wndIRShow.get_file_path()) })
@@ -60,15 +60,22 @@ FocusScope {
         else id_pic_list.select_shown(wndIRShow.get_file_path())
         return bLastOpenOk
     }
-    function has_unsaved_changes() { return wndIRShow.has_unsaved_changes() }
-    // Before the picture leaves the screen (closed, replaced, quit): a picture
-    // with unsaved changes asks to save, drop them or stay. then_go runs once
-    // it may go (saved or dropped), on_stay when the user stays or the save
-    // failed.
+    // A save of the picture still running may yet fail: until it ends the
+    // changes count as unsaved.
+    function has_unsaved_changes() { return wndIRShow.is_saving_own_picture() || wndIRShow.has_unsaved_changes() }
+    // Before the picture leaves the screen (closed, replaced, quit): a save
+    // of it still running is waited for; a picture with unsaved changes asks
+    // to save, drop them or stay. then_go runs once it may go (saved or
+    // dropped), on_stay when the user stays or the save failed.
     property var m_leaving: null
     // True while the user's answer is carried out: Discard goes on unasked.
     property bool bChangesAnswered: false
     function leave(then_go, on_stay) {
+        if (wndIRShow.is_saving_own_picture()) {
+            m_leaving_saved = { go: then_go, stay: on_stay }
+            show_note(QT_TR_NOOP("正在保存…"))
+            return
+        }
         if (!wndIRShow.has_unsaved_changes()) {
             then_go()
             return
@@ -184,8 +191,22 @@ FocusScope {
         default: return QT_TR_NOOP("保存红外图片失败！")
         }
     }
+    // The folder and reason of the alarm picture failure shown: an alarm
+    // that keeps failing the same way says so once.
+    property string strSnapshotFailure: ""
+    function snapshot_saved(str_path, b_saved, str_reason) {
+        var failure = b_saved ? "" : str_path.substring(0, str_path.lastIndexOf("/")) + "\n" + str_reason
+        if (failure === strSnapshotFailure) return
+        strSnapshotFailure = failure
+        if (b_saved) return
+        strTip = QT_TR_NOOP("保存报警图片失败！")
+        strTipFile = str_reason
+    }
     function picture_saved(n_kind, str_path, b_saved, str_reason) {
-        if (n_kind === WndIRShow.PictureSnapshot) return
+        if (n_kind === WndIRShow.PictureSnapshot) {
+            snapshot_saved(str_path, b_saved, str_reason)
+            return
+        }
         show_note("")
         strTip = b_saved ? "" : save_failed_text(n_kind)
         strTipFile = str_reason
@@ -196,7 +217,8 @@ FocusScope {
                 id_pic_list.update_picture_show()
                 refresh_image_info()
             }
-            if (leaving && b_saved) go_leaving(leaving)
+            // Changed again while it was written, the picture asks again.
+            if (leaving && b_saved) leave(leaving.go, leaving.stay)
             else if (leaving && leaving.stay) leaving.stay()
         } else if (b_saved) {
             // The copy may have joined the folder: the count follows.

@@ -2661,6 +2661,10 @@
         <translation>保存国网图片失败！</translation>
     </message>
     <message>
+        <source>保存报警图片失败！</source>
+        <translation>保存报警图片失败！</translation>
+    </message>
+    <message>
         <source>保存红外图片失败！</source>
         <translation>保存红外图片失败！</translation>
     </message>

@@ -2664,6 +2664,10 @@
         <translation>Failed to save the grid-format picture!</translation>
     </message>
     <message>
+        <source>保存报警图片失败！</source>
+        <translation>Failed to save the alarm picture!</translation>
+    </message>
+    <message>
         <source>保存红外图片失败！</source>
         <translation>Failed to save the infrared picture!</translation>
     </message>

@@ -2661,6 +2661,10 @@
         <translation>儲存國網圖片失敗！</translation>
     </message>
     <message>
+        <source>保存报警图片失败！</source>
+        <translation>儲存警報圖片失敗！</translation>
+    </message>
+    <message>
         <source>保存红外图片失败！</source>
         <translation>儲存紅外圖片失敗！</translation>
     </message>

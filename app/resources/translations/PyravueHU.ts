@@ -2661,6 +2661,10 @@
         <translation>A hálózati formátumú kép mentése nem sikerült!</translation>
     </message>
     <message>
+        <source>保存报警图片失败！</source>
+        <translation>A riasztási kép mentése nem sikerült!</translation>
+    </message>
+    <message>
         <source>保存红外图片失败！</source>
         <translation>Az infravörös kép mentése nem sikerült!</translation>
     </message>

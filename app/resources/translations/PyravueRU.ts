@@ -2667,6 +2667,10 @@
         <translation>Не удалось сохранить снимок в формате энергосети!</translation>
     </message>
     <message>
+        <source>保存报警图片失败！</source>
+        <translation>Не удалось сохранить снимок тревоги!</translation>
+    </message>
+    <message>
         <source>保存红外图片失败！</source>
         <translation>Не удалось сохранить ИК-снимок!</translation>
     </message>

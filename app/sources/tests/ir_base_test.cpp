@@ -7,6 +7,7 @@
 #include "picture_pixels.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_image.h"
+#include "sources/snapshot_names.h"
 #include "sources/source_settings.h"
 #include "test_folders.h"
 #include "thermframe.h"
@@ -55,6 +56,7 @@ private slots:
     }
     void cleanup() { m_guard.verify(); }
     void one_snapshot_per_alarm_episode();
+    void snapshot_names_waiting_to_be_written_stay_taken();
     void alarmed_object_keeps_its_alarm_colour();
     void timer_starts_again_after_stop();
 
@@ -140,6 +142,27 @@ void IRBaseTest::timer_starts_again_after_stop()
     picture.start_timer();
     QVERIFY(picture.is_timer_running());
     picture.stop_timer();
+}
+
+// A name handed out is taken until its write ends, though not yet on disk.
+void IRBaseTest::snapshot_names_waiting_to_be_written_stay_taken()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString stem = dir.filePath("cam-20260101-120000");
+    const QString first = snapshot_names::claim(stem);
+    const QString second = snapshot_names::claim(stem);
+    QCOMPARE(first, stem + ".png");
+    QCOMPARE(second, stem + "-2.png");
+    // Written, the first stays taken by its file; released unwritten, the
+    // second is free again.
+    QFile written(first);
+    QVERIFY(written.open(QIODevice::WriteOnly));
+    written.close();
+    snapshot_names::release(first);
+    snapshot_names::release(second);
+    QCOMPARE(snapshot_names::claim(stem), second);
+    snapshot_names::release(second);
 }
 
 QTEST_MAIN(IRBaseTest)

@@ -25,6 +25,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 namespace {
 
 QString sample(const QString& name) { return QDir::current().absoluteFilePath("samples/" + name); }
@@ -151,6 +153,8 @@ private slots:
     void national_grid_view_keeps_its_imaging();
     void national_grid_view_refuses_a_broken_range();
     void a_picture_opens_as_alone_after_any_other();
+    void exports_keep_the_saved_state_data();
+    void exports_keep_the_saved_state();
 
 private:
     roadtest::TestFolders m_folders;
@@ -634,7 +638,9 @@ void IRImageTest::national_grid_view_keeps_its_imaging()
     }
     QString target = m_dir.filePath(QString("view %1 %2.jpg").arg(type).arg(low));
     QVERIFY(save(source, target));
-    QCOMPARE(source.get_user_data().value("VYAutoImaging").toInt(-1), stored);
+    IRImage written(nullptr);
+    QVERIFY(written.open_file(target));
+    QCOMPARE(written.get_user_data().value("VYAutoImaging").toInt(-1), stored);
 
     // Opened after another picture in the same handle, and saved again.
     IRImage reopened(nullptr);
@@ -741,5 +747,41 @@ void IRImageTest::a_picture_opens_as_alone_after_any_other()
     }
 }
 
+void IRImageTest::exports_keep_the_saved_state_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("picture") << "sample.jpg";
+    QTest::newRow("national grid") << "sample_sgcc.jpg";
+}
+
+// A copy written elsewhere leaves the picture shown as saved as it was.
+void IRImageTest::exports_keep_the_saved_state()
+{
+    QFETCH(QString, file);
+    IRImage source(nullptr);
+    QVERIFY(source.open_file(sample(file)));
+    QVERIFY(!source.has_unsaved_changes());
+    const auto made = [](void* prepared) {
+        const bool ok = prepared != nullptr;
+        markpen_free_prepared(prepared);
+        return ok;
+    };
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> write;
+    } exports[] = {
+        {"grid.jpg", [&](const QString& path) { return source.save_as_sgcc_image_to_file(path); }},
+        {"copy.jpg", [&](const QString& path) { return source.save_as_image_to_file(path); }},
+        {"copy.png", [&](const QString& path) { return source.save_as_image_to_file(path); }},
+        {"prepared-grid.jpg", [&](const QString& path) { return made(source.prepare_as_sgcc_image_to_file(path)); }},
+        {"prepared.png", [&](const QString& path) { return made(source.prepare_as_image_to_file(path)); }},
+    };
+    for (const auto& e : exports) {
+        QVERIFY2(e.write(m_dir.filePath(file + "-" + e.name)), e.name);
+        QVERIFY2(!source.has_unsaved_changes(), e.name);
+    }
+}
+
 QTEST_MAIN(IRImageTest)
 #include "ir_image_test.moc"
+

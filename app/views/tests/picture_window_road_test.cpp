@@ -1366,6 +1366,7 @@ void PictureWindowRoadTest::picture_window_view_state_stays_with_its_picture()
     QVERIFY(RoadWindow::click_at(bar, QPointF(bar->width() / 2, bar->height() - 6)));
     QVERIFY(bar->is_auto());
     road.key_click(Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(picture_saves_ended(view));
     IRImage again(nullptr);
     QVERIFY(again.open_file(folder.filePath("a.jpg")));
     QVERIFY(thermframe_get_rotation_angle(again.get_ir_data(), angle));
@@ -1511,6 +1512,34 @@ void PictureWindowRoadTest::unsaved_changes_ask_before_the_picture_goes()
         QVERIFY(picture_saves_ended(view));
         QCOMPARE(shown(), QString("1 a.jpg"));
         QVERIFY(view->has_unsaved_changes());
+        // Left at once after Save (no event between, so the save's end is
+        // not yet told), every way waits for the save: refused, the picture
+        // stays with its change and the reason, unasked.
+        QObject* picture_wnd = road.find_object("wnd_ir_image");
+        auto call = [](QObject* target, const char* method, QVariant arg = QVariant()) {
+            return arg.isValid() ? QMetaObject::invokeMethod(target, method, Q_ARG(QVariant, arg))
+                                 : QMetaObject::invokeMethod(target, method);
+        };
+        const std::vector<std::pair<const char*, std::function<bool()>>> at_once{
+            {"strip", [&] { return QMetaObject::invokeMethod(picture_wnd, "open_picture", Q_ARG(QVariant, folder.filePath("2 b.jpg")),
+                                                             Q_ARG(QVariant, 2), Q_ARG(QVariant, 1)); }},
+            {"close tab", [&] { return call(road.find_object("title_bar"), "remove_tab_sheet", 0); }},
+            {"quit", [&] { return call(shell.main_window(), "close_exe"); }}};
+        for (const auto& [name, go] : at_once) {
+            const int turned = rotation();
+            m_guard.expect(QRegularExpression("cannot save"));
+            QVERIFY(call(picture_wnd, "save"));
+            QVERIFY2(go(), name);
+            QVERIFY(picture_saves_ended(view));
+            QVERIFY2(unsaved_question() == nullptr, name);
+            QVERIFY2(road.window()->isVisible() && tabs() == 1, name);
+            QCOMPARE(shown(), QString("1 a.jpg"));
+            QCOMPARE(rotation(), turned);
+            QVERIFY(view->has_unsaved_changes());
+            const QString reason = road.find_item("text_tip")->property("text").toString();
+            QVERIFY2(reason.contains("\n" + a + ": "), qPrintable(QString(name) + ": " + reason));
+        }
+        road.save_screen(kTest, "41-left-while-saving");
         QVERIFY(QDir().rmdir(a));
         QVERIFY(old_file.open(QIODevice::WriteOnly) && old_file.write(old_bytes) == old_bytes.size());
         old_file.close();
