@@ -275,7 +275,7 @@ Rectangle {
     ItemMenuImaging {
         id: id_imaging_menu
         anchors.fill: parent
-        onSig_set_blur: { if (id_ir_show.set_enable_imaging_blur(b_enable)) bBlur = b_enable }
+        onSig_set_blur: { id_ir_show.set_enable_imaging_blur(b_enable); bBlur = id_ir_show.is_imaging_blur() }
         onSig_set_mode: { id_ir_show.set_imaging_algorithm_mode(n_mode); nMode = id_ir_show.get_imaging_algorithm_mode() }
     }
 
