@@ -124,8 +124,10 @@ __attribute__((target("avx512f,avx512bw"))) int sobel_row_avx512(const uint8_t* 
                                                                       _mm512_cvtepu16_epi32(half_of(1, high)))));
 }
 
-__attribute__((target("avx512f,avx512bw"))) void gauss_sums_avx512(const uint8_t* row, int w, const GaussSums& out)
+__attribute__((target("avx512f,avx512bw"))) void gauss_sums_avx512(const uint8_t* row, int w, const GaussSums& to)
 {
+    // A copy the stores cannot alias, so the pointers stay in registers.
+    const GaussSums out = to;
     for (int step = 2; step < w - 2; step += 32) {
         const int x = std::min(step, w - 2 - 32);
         _mm512_storeu_si512(out.outer + x, _mm512_add_epi16(widen(row + x - 2), widen(row + x + 2)));
@@ -149,10 +151,13 @@ __attribute__((target("avx512f,avx512bw"))) void gauss_sums_avx512(const uint8_t
 //
 // The Sobel of the row comes from the same sums of its three middle rows,
 // loaded once for both.
-__attribute__((target("avx512f,avx512bw"))) int gauss_sobel_row_avx512(const GaussSums sums[5],
-                                                                      const uint8_t* const rows[5], int w,
+__attribute__((target("avx512f,avx512bw"))) int gauss_sobel_row_avx512(const GaussSums sum_of[5],
+                                                                      const uint8_t* const row_of[5], int w,
                                                                       uint8_t* g, uint8_t* s, bool edged_only)
 {
+    // Copies the stores cannot alias, so the pointers stay in registers.
+    const GaussSums sums[5] = {sum_of[0], sum_of[1], sum_of[2], sum_of[3], sum_of[4]};
+    const uint8_t* const rows[5] = {row_of[0], row_of[1], row_of[2], row_of[3], row_of[4]};
     __m512i high = _mm512_setzero_si512();
     const __m512i w12 = _mm512_set1_epi32(37 | (147 << 16));
     const __m512i w34 = _mm512_set1_epi32(256 | (262 << 16));
@@ -310,6 +315,16 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i quotie
     }
     return _mm512_packs_epi32(part[0], part[1]);
 }
+
+}  // namespace
+
+__attribute__((target("avx512f,avx512bw"))) void blur_quotients_avx512(const int16_t den[32], const int16_t lean[32],
+                                                                      int16_t out[32])
+{
+    _mm512_storeu_si512(out, quotient_in_singles(_mm512_loadu_si512(den), _mm512_loadu_si512(lean)));
+}
+
+namespace {
 
 // The sums of 64 pixels from x on, kept for the quotients.
 struct BlurSums {

@@ -427,6 +427,32 @@ TEST(filter, blur_weight_arithmetic_matches_the_weight_table)
     }
 }
 
+TEST(filter, blur_quotients_are_exact_for_every_sum_a_pixel_can_have)
+{
+    if (!avx512_rows()) {
+        GTEST_SKIP() << "no AVX-512 on this processor";
+    }
+    // Every weight sum, and every lean sum it can come with: 24 neighbours
+    // of weight den - 100 in all, each product |d| * weight at most 624.
+    int16_t den[32], lean[32], q[32];
+    for (int d = 100; d <= 2500; ++d) {
+        const int most = std::min(24 * (d - 100), 24 * 624);
+        for (int first = -most; first <= most; first += 32) {
+            for (int i = 0; i < 32; ++i) {
+                den[i] = static_cast<int16_t>(d);
+                lean[i] = static_cast<int16_t>(std::min(first + i, most));
+            }
+            blur_quotients_avx512(den, lean, q);
+            for (int i = 0; i < 32; ++i) {
+                const int floor = lean[i] >= 0 ? lean[i] / d : -((-lean[i] + d - 1) / d);
+                if (q[i] != floor) {
+                    FAIL() << lean[i] << " / " << d << " gave " << q[i];
+                }
+            }
+        }
+    }
+}
+
 TEST(filter, stabilization_damps_small_changes_and_passes_large_ones)
 {
     set_stabilization_tables(2, 2, 0.3f);
