@@ -49,8 +49,15 @@ void gauss_sums_avx512(const uint8_t* row, int w, const GaussSums& out);
 // Gaussian only of the steps of 32 pixels with an edge (a Sobel above 0),
 // elsewhere the pixel itself; the sharpen reads no Gaussian where the Sobel
 // is the picture's lowest, 0.
+// *edged_steps (where not null): the steps with an edge.
 int gauss_sobel_row_avx512(const GaussSums sums[5], const uint8_t* const rows[5], int w, uint8_t* g, uint8_t* s,
-                           bool edged_only = false);
+                           bool edged_only = false, int* edged_steps = nullptr);
+
+// The Gaussian (as gauss_sobel_row_avx512 with edged_only) of pixels
+// 2 .. w - 3 of a row whose Sobel row s is made, read from the five rows
+// themselves rather than from their sums; for rows where few steps have an
+// edge. w >= 36. Returns the steps with an edge.
+int gauss_edged_row_avx512(const uint8_t* const rows[5], int w, const uint8_t* s, uint8_t* g);
 
 // The Gaussian of pixel x from its five rows, summed as the kernel sums it.
 uint8_t gauss_pixel(const uint8_t* const rows[5], int x);

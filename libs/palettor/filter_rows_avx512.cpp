@@ -99,6 +99,12 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m256i half_o
     return half ? _mm512_extracti64x4_epi64(v, 1) : _mm512_castsi512_si256(v);
 }
 
+// The 32 pixels from x on, as they are.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void copy_step(const uint8_t* row, int x, uint8_t* g)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(g + x), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)));
+}
+
 }  // namespace
 
 __attribute__((target("avx512f,avx512bw"))) int sobel_row_avx512(const uint8_t* up, const uint8_t* in,
@@ -137,6 +143,48 @@ __attribute__((target("avx512f,avx512bw"))) void gauss_sums_avx512(const uint8_t
     }
 }
 
+namespace {
+
+// The Gaussian of the 32 pixels from x on from the sums of pixels of equal
+// weight (see below), in words.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void gauss_of_groups(
+    __m512i g1, __m512i g2, __m512i g3, __m512i g4, __m512i g5, __m512i g6, __m512i g7, const uint8_t* const rows[5],
+    int x, uint8_t* g)
+{
+    const __m512i w12 = _mm512_set1_epi32(37 | (147 << 16));
+    const __m512i w34 = _mm512_set1_epi32(256 | (262 << 16));
+    const __m512i w56 = _mm512_set1_epi32(586 | (952 << 16));
+    const __m512i w7 = _mm512_set1_epi32(1502);
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512 lower = _mm512_set1_ps((1.0f - 2e-6f) / static_cast<float>(kGaussScale));
+    const __m512 upper = _mm512_set1_ps((1.0f + 2e-6f) / static_cast<float>(kGaussScale));
+    __m512i quotient[2];
+    uint32_t unsure = 0;  // lanes of the low half, then of the high half
+    for (int half = 0; half < 2; ++half) {
+        // Interleaved pairs: the halves hold pixels 0-3, 8-11, ... and
+        // 4-7, 12-15, ...; the pack below puts them back in order.
+        const __m512i e = _mm512_add_epi32(
+            _mm512_add_epi32(_mm512_madd_epi16(interleave(half, g1, g2), w12), _mm512_madd_epi16(interleave(half, g3, g4), w34)),
+            _mm512_add_epi32(_mm512_madd_epi16(interleave(half, g5, g6), w56), _mm512_madd_epi16(interleave(half, g7, zero), w7)));
+        // Unsure where the ends truncate differently (below 1 both give
+        // 0, as the kernel's positive sum does).
+        const __m512 exact = _mm512_cvtepi32_ps(e);
+        const __m512i below = _mm512_cvttps_epi32(_mm512_mul_ps(exact, lower));
+        const __m512i above = _mm512_cvttps_epi32(_mm512_mul_ps(exact, upper));
+        unsure |= static_cast<uint32_t>(_mm512_cmpneq_epi32_mask(below, above)) << (16 * half);
+        quotient[half] = below;
+    }
+    store_bytes(g + x, _mm512_packs_epi32(quotient[0], quotient[1]));
+    for (; unsure != 0; unsure &= unsure - 1) {
+        const int bit = __builtin_ctz(unsure);
+        const int lane = bit & 15;
+        const int at = x + 8 * (lane >> 2) + 4 * (bit >> 4) + (lane & 3);
+        g[at] = gauss_pixel(rows, at);
+    }
+}
+
+}  // namespace
+
 // The kernel sums its 25 float products in a fixed order; the result is that
 // sum truncated. Here the same products are summed exactly as integers, with
 // the weights times 10,000 (37, 147, 256, 262, 586, 952, 1502), pixels of
@@ -153,19 +201,14 @@ __attribute__((target("avx512f,avx512bw"))) void gauss_sums_avx512(const uint8_t
 // loaded once for both.
 __attribute__((target("avx512f,avx512bw"))) int gauss_sobel_row_avx512(const GaussSums sum_of[5],
                                                                       const uint8_t* const row_of[5], int w,
-                                                                      uint8_t* g, uint8_t* s, bool edged_only)
+                                                                      uint8_t* g, uint8_t* s, bool edged_only,
+                                                                      int* edged_steps)
 {
     // Copies the stores cannot alias, so the pointers stay in registers.
     const GaussSums sums[5] = {sum_of[0], sum_of[1], sum_of[2], sum_of[3], sum_of[4]};
     const uint8_t* const rows[5] = {row_of[0], row_of[1], row_of[2], row_of[3], row_of[4]};
     __m512i high = _mm512_setzero_si512();
-    const __m512i w12 = _mm512_set1_epi32(37 | (147 << 16));
-    const __m512i w34 = _mm512_set1_epi32(256 | (262 << 16));
-    const __m512i w56 = _mm512_set1_epi32(586 | (952 << 16));
-    const __m512i w7 = _mm512_set1_epi32(1502);
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512 lower = _mm512_set1_ps((1.0f - 2e-6f) / static_cast<float>(kGaussScale));
-    const __m512 upper = _mm512_set1_ps((1.0f + 2e-6f) / static_cast<float>(kGaussScale));
+    int edges = 0;
     for (int step = 2; step < w - 2; step += 32) {
         const int x = std::min(step, w - 2 - 32);
         const __m512i up_inner = load_words(sums[1].inner + x), down_inner = load_words(sums[3].inner + x);
@@ -179,9 +222,10 @@ __attribute__((target("avx512f,avx512bw"))) int gauss_sobel_row_avx512(const Gau
         const __m512i edge = _mm512_srli_epi16(_mm512_add_epi16(_mm512_abs_epi16(hs), _mm512_abs_epi16(vs)), 3);
         high = _mm512_max_epu16(high, edge);
         store_bytes(s + x, edge);
-        if (edged_only && _mm512_test_epi16_mask(edge, edge) == 0) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(g + x),
-                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[2] + x)));
+        const bool edged = _mm512_test_epi16_mask(edge, edge) != 0;
+        edges += edged ? 1 : 0;
+        if (edged_only && !edged) {
+            copy_step(rows[2], x, g);
             continue;
         }
         const __m512i g1 = _mm512_add_epi16(load_words(sums[0].outer + x), load_words(sums[4].outer + x));
@@ -192,32 +236,41 @@ __attribute__((target("avx512f,avx512bw"))) int gauss_sobel_row_avx512(const Gau
         const __m512i g5 = _mm512_add_epi16(up_inner, down_inner);
         const __m512i g6 = _mm512_add_epi16(_mm512_add_epi16(up_centre, down_centre), load_words(sums[2].inner + x));
         const __m512i g7 = load_words(sums[2].centre + x);
-        __m512i quotient[2];
-        uint32_t unsure = 0;  // lanes of the low half, then of the high half
-        for (int half = 0; half < 2; ++half) {
-            // Interleaved pairs: the halves hold pixels 0-3, 8-11, ... and
-            // 4-7, 12-15, ...; the pack below puts them back in order.
-            const __m512i e = _mm512_add_epi32(
-                _mm512_add_epi32(_mm512_madd_epi16(interleave(half, g1, g2), w12), _mm512_madd_epi16(interleave(half, g3, g4), w34)),
-                _mm512_add_epi32(_mm512_madd_epi16(interleave(half, g5, g6), w56), _mm512_madd_epi16(interleave(half, g7, zero), w7)));
-            // Unsure where the ends truncate differently (below 1 both give
-            // 0, as the kernel's positive sum does).
-            const __m512 exact = _mm512_cvtepi32_ps(e);
-            const __m512i below = _mm512_cvttps_epi32(_mm512_mul_ps(exact, lower));
-            const __m512i above = _mm512_cvttps_epi32(_mm512_mul_ps(exact, upper));
-            unsure |= static_cast<uint32_t>(_mm512_cmpneq_epi32_mask(below, above)) << (16 * half);
-            quotient[half] = below;
-        }
-        store_bytes(g + x, _mm512_packs_epi32(quotient[0], quotient[1]));
-        for (; unsure != 0; unsure &= unsure - 1) {
-            const int bit = __builtin_ctz(unsure);
-            const int lane = bit & 15;
-            const int at = x + 8 * (lane >> 2) + 4 * (bit >> 4) + (lane & 3);
-            g[at] = gauss_pixel(rows, at);
-        }
+        gauss_of_groups(g1, g2, g3, g4, g5, g6, g7, rows, x, g);
+    }
+    if (edged_steps != nullptr) {
+        *edged_steps = edges;
     }
     return static_cast<int>(_mm512_reduce_max_epi32(_mm512_max_epi32(_mm512_cvtepu16_epi32(half_of(0, high)),
                                                                       _mm512_cvtepu16_epi32(half_of(1, high)))));
+}
+
+__attribute__((target("avx512f,avx512bw"))) int gauss_edged_row_avx512(const uint8_t* const row_of[5], int w,
+                                                                      const uint8_t* s, uint8_t* g)
+{
+    const uint8_t* const rows[5] = {row_of[0], row_of[1], row_of[2], row_of[3], row_of[4]};
+    int edges = 0;
+    for (int step = 2; step < w - 2; step += 32) {
+        const int x = std::min(step, w - 2 - 32);
+        if (_mm256_testz_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x)),
+                               _mm256_set1_epi8(-1))) {
+            copy_step(rows[2], x, g);
+            continue;
+        }
+        ++edges;
+        // The pair sums of each row, as gauss_sums_avx512 makes them.
+        __m512i outer[5], inner[5], centre[5];
+        for (int r = 0; r < 5; ++r) {
+            outer[r] = _mm512_add_epi16(widen(rows[r] + x - 2), widen(rows[r] + x + 2));
+            inner[r] = _mm512_add_epi16(widen(rows[r] + x - 1), widen(rows[r] + x + 1));
+            centre[r] = widen(rows[r] + x);
+        }
+        gauss_of_groups(_mm512_add_epi16(outer[0], outer[4]),
+                        _mm512_add_epi16(_mm512_add_epi16(inner[0], inner[4]), _mm512_add_epi16(outer[1], outer[3])),
+                        _mm512_add_epi16(centre[0], outer[2]), centre[4], _mm512_add_epi16(inner[1], inner[3]),
+                        _mm512_add_epi16(_mm512_add_epi16(centre[1], centre[3]), inner[2]), centre[2], rows, x, g);
+    }
+    return edges;
 }
 
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t sharpen_span_avx512(const uint8_t* a,

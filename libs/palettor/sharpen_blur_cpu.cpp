@@ -261,7 +261,9 @@ void copy_outer(const uint8_t* in, int w, bool inner, uint8_t* out)
 
 // sobel_gauss_rows with the AVX-512 rows (w >= 36). The Gaussian reads the
 // pair sums of each row, made once per row rather than once per output row.
-// edged_only: as gauss_sobel_row_avx512.
+// edged_only: as gauss_sobel_row_avx512; then a row after one with few
+// edged steps takes its Sobel and the Gaussian of its edged steps straight
+// from the pixels, and no sums are made for it.
 void sobel_gauss_rows_avx512(const uint8_t* a, int w, int h, int row_begin, int row_end, uint8_t* sobel,
                              uint8_t* gauss, int* sobel_min, int* sobel_max, ScratchVector<int16_t>& store,
                              bool edged_only)
@@ -281,6 +283,10 @@ void sobel_gauss_rows_avx512(const uint8_t* a, int w, int h, int row_begin, int 
         return GaussSums{base, base + stride, base + 2 * stride, base + 3 * stride};
     };
     int summed = -1;  // rows up to this one have their sums in the store
+    // Below a third of the steps with an edge, the sums would cost more
+    // than the Gaussian of those steps from the pixels.
+    const int steps = (w - 4 + 31) / 32;
+    int edged = 0;  // of the last inner row
     for (int y = row_begin; y < row_end; ++y) {
         const uint8_t* in = a + static_cast<size_t>(y) * width;
         uint8_t* s = sobel + static_cast<size_t>(y) * width;
@@ -288,7 +294,12 @@ void sobel_gauss_rows_avx512(const uint8_t* a, int w, int h, int row_begin, int 
         // Outside the Gaussian's rows and columns it is the pixel itself.
         const bool inner = y >= 2 && y < h - 2;
         copy_outer(in, w, inner, g);
-        if (inner) {
+        const uint8_t* rows[5] = {in - 2 * width, in - width, in, in + width, in + 2 * width};
+        if (inner && edged_only && 3 * edged < steps) {
+            s[0] = s[w - 1] = 0;
+            hi = std::max(hi, sobel_row_avx512(in - w, in, in + w, w, s));
+            edged = gauss_edged_row_avx512(rows, w, s, g);
+        } else if (inner) {
             for (int r = std::max(summed, y - 3) + 1; r <= y + 2; ++r) {
                 gauss_sums_avx512(a + static_cast<size_t>(r) * width, w, sums_of(r));
             }
@@ -299,9 +310,8 @@ void sobel_gauss_rows_avx512(const uint8_t* a, int w, int h, int row_begin, int 
             s[0] = s[w - 1] = 0;
             s[1] = sobel_pixel(in, w, 1);
             s[w - 2] = sobel_pixel(in, w, w - 2);
-            const uint8_t* rows[5] = {in - 2 * width, in - width, in, in + width, in + 2 * width};
             hi = std::max({hi, static_cast<int>(s[1]), static_cast<int>(s[w - 2]),
-                           gauss_sobel_row_avx512(sums, rows, w, g, s, edged_only)});
+                           gauss_sobel_row_avx512(sums, rows, w, g, s, edged_only, &edged)});
         } else if (y > 0 && y < h - 1) {
             s[0] = s[w - 1] = 0;
             hi = std::max(hi, sobel_row_avx512(in - w, in, in + w, w, s));

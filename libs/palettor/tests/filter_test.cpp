@@ -83,6 +83,17 @@ std::vector<Plane> planes()
         }
     }
     out.push_back(scene);
+    // Bands of noise between gentle slopes: rows with edges in every step
+    // and rows with none follow each other, both ways.
+    Plane bands{"noise_bands_150x80", 150, 80, std::vector<uint8_t>(150 * 80)};
+    std::uniform_int_distribution<int> any(0, 255);
+    for (int y = 0; y < 80; ++y) {
+        for (int x = 0; x < 150; ++x) {
+            bands.data[static_cast<size_t>(y) * 150 + x] =
+                static_cast<uint8_t>((y / 12) % 2 ? any(random) : 60 + x / 16 + y / 10);
+        }
+    }
+    out.push_back(bands);
     return out;
 }
 
