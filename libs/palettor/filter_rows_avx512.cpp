@@ -286,21 +286,27 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t sharpen_span_avx51
     const __m512i mix = _mm512_set1_epi32(k | ((128 - k) << 16));
     const __m512i zero = _mm512_setzero_si512();
     const __m512i three = _mm512_set1_epi8(3);
+    // The table rises with the Sobel value: up to `still` it gives 0.
+    int still = 0;
+    while (still < 255 && s_of_sobel[still + 1] == 0) {
+        ++still;
+    }
+    const __m512i still_bytes = _mm512_set1_epi8(static_cast<char>(still));
     size_t i = 0;
     for (; i + 64 <= count; i += 64) {
         const __m512i p8 = _mm512_loadu_si512(a + i);
-        const __m512i left = _mm512_loadu_si512(a + i - 1);
-        const __m512i right = _mm512_loadu_si512(a + i + 1);
         const __m512i sob = _mm512_loadu_si512(sobel + i);
-        const __m512i g8 = _mm512_loadu_si512(gauss + i);
-        const __m512i s8 = _mm512_mask_blend_epi8(_mm512_movepi8_mask(sob), _mm512_permutex2var_epi8(t0, sob, t1),
-                                                  _mm512_permutex2var_epi8(t2, sob, t3));
-        if (_mm512_test_epi8_mask(s8, s8) == 0) {
+        if (_mm512_cmpgt_epu8_mask(sob, still_bytes) == 0) {
             // No edge strength: tv is p and every mix of p with itself is p,
             // spike or not.
             _mm512_storeu_si512(out + i, p8);
             continue;
         }
+        const __m512i left = _mm512_loadu_si512(a + i - 1);
+        const __m512i right = _mm512_loadu_si512(a + i + 1);
+        const __m512i g8 = _mm512_loadu_si512(gauss + i);
+        const __m512i s8 = _mm512_mask_blend_epi8(_mm512_movepi8_mask(sob), _mm512_permutex2var_epi8(t0, sob, t1),
+                                                  _mm512_permutex2var_epi8(t2, sob, t3));
         // Words in the unpacked order of the bytes, which the pack restores.
         __m512i sharp[2];
         for (int half = 0; half < 2; ++half) {
