@@ -375,12 +375,23 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i quotie
     return _mm512_packs_epi32(part[0], part[1]);
 }
 
+// quotient_in_singles, where every |lean| < den (in smooth parts of a
+// picture, most steps) without a division: the quotient is 0, or -1 for a
+// negative lean.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i quotient_words(__m512i den, __m512i lean)
+{
+    if (_mm512_cmplt_epi16_mask(_mm512_abs_epi16(lean), den) == 0xFFFFFFFFu) {
+        return _mm512_srai_epi16(lean, 15);
+    }
+    return quotient_in_singles(den, lean);
+}
+
 }  // namespace
 
 __attribute__((target("avx512f,avx512bw"))) void blur_quotients_avx512(const int16_t den[32], const int16_t lean[32],
                                                                       int16_t out[32])
 {
-    _mm512_storeu_si512(out, quotient_in_singles(_mm512_loadu_si512(den), _mm512_loadu_si512(lean)));
+    _mm512_storeu_si512(out, quotient_words(_mm512_loadu_si512(den), _mm512_loadu_si512(lean)));
 }
 
 namespace {
@@ -400,8 +411,8 @@ __attribute__((target("avx512f,avx512bw"))) void quotients_in_singles(const uint
 {
     const __m512i low_bytes = _mm512_set1_epi16(0xFF);
     for (int i = 0; i < count; ++i) {
-        const __m512i even = quotient_in_singles(sums[i].den[0], sums[i].lean[0]);
-        const __m512i odd = quotient_in_singles(sums[i].den[1], sums[i].lean[1]);
+        const __m512i even = quotient_words(sums[i].den[0], sums[i].lean[0]);
+        const __m512i odd = quotient_words(sums[i].den[1], sums[i].lean[1]);
         // The quotients as bytes beside their pixels: the sums lie in
         // 0..255, so bytes add them.
         const __m512i q = _mm512_or_si512(_mm512_and_si512(even, low_bytes), _mm512_slli_epi16(odd, 8));
