@@ -72,9 +72,9 @@ size_t sharpen_span_avx512(const uint8_t* a, const uint8_t* sobel, const uint8_t
 // less 128).
 void bias_row_avx512(const uint8_t* row, int w, uint8_t* out);
 
-// lean / den rounded down for 32 pairs of words, as the AVX-512 blur takes
-// its quotients; 100 <= den <= 2,500 and |lean| <= 24 (den - 100).
-void blur_quotients_avx512(const int16_t den[32], const int16_t lean[32], int16_t out[32]);
+// lean / den rounded down for 64 pairs of words, as the AVX-512 blur takes
+// the quotients of a step; 100 <= den <= 2,500 and |lean| <= 24 (den - 100).
+void blur_quotients_avx512(const int16_t den[64], const int16_t lean[64], int16_t out[64]);
 
 // The inner pixels 2 .. w - 3 of one row of the plain edge-preserving blur
 // (stabilization off) from its five rows, biased; w >= 68. Needs

@@ -375,23 +375,31 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i quotie
     return _mm512_packs_epi32(part[0], part[1]);
 }
 
-// quotient_in_singles, where every |lean| < den (in smooth parts of a
-// picture, most steps) without a division: the quotient is 0, or -1 for a
-// negative lean.
-__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i quotient_words(__m512i den, __m512i lean)
+// quotient_in_singles for both halves of a step; where every |lean| < den
+// (in smooth parts of a picture, most steps) without a division: the
+// quotient is 0, or -1 for a negative lean.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline void quotient_pair(const __m512i den[2],
+                                                                                    const __m512i lean[2],
+                                                                                    __m512i q[2])
 {
-    if (_mm512_cmplt_epi16_mask(_mm512_abs_epi16(lean), den) == 0xFFFFFFFFu) {
-        return _mm512_srai_epi16(lean, 15);
+    const __mmask32 small = _mm512_cmplt_epi16_mask(_mm512_abs_epi16(lean[0]), den[0]) &
+                            _mm512_cmplt_epi16_mask(_mm512_abs_epi16(lean[1]), den[1]);
+    for (int half = 0; half < 2; ++half) {
+        q[half] = small == 0xFFFFFFFFu ? _mm512_srai_epi16(lean[half], 15) : quotient_in_singles(den[half], lean[half]);
     }
-    return quotient_in_singles(den, lean);
 }
 
 }  // namespace
 
-__attribute__((target("avx512f,avx512bw"))) void blur_quotients_avx512(const int16_t den[32], const int16_t lean[32],
-                                                                      int16_t out[32])
+__attribute__((target("avx512f,avx512bw"))) void blur_quotients_avx512(const int16_t den[64], const int16_t lean[64],
+                                                                      int16_t out[64])
 {
-    _mm512_storeu_si512(out, quotient_words(_mm512_loadu_si512(den), _mm512_loadu_si512(lean)));
+    const __m512i d[2] = {_mm512_loadu_si512(den), _mm512_loadu_si512(den + 32)};
+    const __m512i l[2] = {_mm512_loadu_si512(lean), _mm512_loadu_si512(lean + 32)};
+    __m512i q[2];
+    quotient_pair(d, l, q);
+    _mm512_storeu_si512(out, q[0]);
+    _mm512_storeu_si512(out + 32, q[1]);
 }
 
 namespace {
@@ -411,11 +419,11 @@ __attribute__((target("avx512f,avx512bw"))) void quotients_in_singles(const uint
 {
     const __m512i low_bytes = _mm512_set1_epi16(0xFF);
     for (int i = 0; i < count; ++i) {
-        const __m512i even = quotient_words(sums[i].den[0], sums[i].lean[0]);
-        const __m512i odd = quotient_words(sums[i].den[1], sums[i].lean[1]);
-        // The quotients as bytes beside their pixels: the sums lie in
-        // 0..255, so bytes add them.
-        const __m512i q = _mm512_or_si512(_mm512_and_si512(even, low_bytes), _mm512_slli_epi16(odd, 8));
+        __m512i part[2];
+        quotient_pair(sums[i].den, sums[i].lean, part);
+        // The quotients as bytes beside their pixels (the even ones in
+        // part 0): the sums lie in 0..255, so bytes add them.
+        const __m512i q = _mm512_or_si512(_mm512_and_si512(part[0], low_bytes), _mm512_slli_epi16(part[1], 8));
         const __m512i value =
             _mm512_xor_si512(_mm512_loadu_si512(centre + xs[i]), _mm512_set1_epi8(static_cast<char>(0x80)));
         _mm512_storeu_si512(out + xs[i], _mm512_add_epi8(value, q));

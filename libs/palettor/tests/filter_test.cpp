@@ -445,16 +445,16 @@ TEST(filter, blur_quotients_are_exact_for_every_sum_a_pixel_can_have)
     }
     // Every weight sum, and every lean sum it can come with: 24 neighbours
     // of weight den - 100 in all, each product |d| * weight at most 624.
-    int16_t den[32], lean[32], q[32];
+    int16_t den[64], lean[64], q[64];
     for (int d = 100; d <= 2500; ++d) {
         const int most = std::min(24 * (d - 100), 24 * 624);
-        for (int first = -most; first <= most; first += 32) {
-            for (int i = 0; i < 32; ++i) {
+        for (int first = -most; first <= most; first += 64) {
+            for (int i = 0; i < 64; ++i) {
                 den[i] = static_cast<int16_t>(d);
                 lean[i] = static_cast<int16_t>(std::min(first + i, most));
             }
             blur_quotients_avx512(den, lean, q);
-            for (int i = 0; i < 32; ++i) {
+            for (int i = 0; i < 64; ++i) {
                 const int floor = lean[i] >= 0 ? lean[i] / d : -((-lean[i] + d - 1) / d);
                 if (q[i] != floor) {
                     FAIL() << lean[i] << " / " << d << " gave " << q[i];
