@@ -102,7 +102,8 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m256i half_o
 // The 32 pixels from x on, as they are.
 __attribute__((target("avx512f,avx512bw"), always_inline)) inline void copy_step(const uint8_t* row, int x, uint8_t* g)
 {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(g + x), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(g + x),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)));
 }
 
 }  // namespace
@@ -375,18 +376,14 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i quotie
     return _mm512_packs_epi32(part[0], part[1]);
 }
 
-// quotient_in_singles for both halves of a step; where every |lean| < den
-// (in smooth parts of a picture, most steps) without a division: the
-// quotient is 0, or -1 for a negative lean.
-__attribute__((target("avx512f,avx512bw"), always_inline)) inline void quotient_pair(const __m512i den[2],
-                                                                                    const __m512i lean[2],
-                                                                                    __m512i q[2])
+// Whether every |lean| of a step's two halves lies below its den (in smooth
+// parts of a picture, most steps): then each quotient is 0, or -1 for a
+// negative lean, and no division is needed.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline bool small_leans(const __m512i den[2],
+                                                                                  const __m512i lean[2])
 {
-    const __mmask32 small = _mm512_cmplt_epi16_mask(_mm512_abs_epi16(lean[0]), den[0]) &
-                            _mm512_cmplt_epi16_mask(_mm512_abs_epi16(lean[1]), den[1]);
-    for (int half = 0; half < 2; ++half) {
-        q[half] = small == 0xFFFFFFFFu ? _mm512_srai_epi16(lean[half], 15) : quotient_in_singles(den[half], lean[half]);
-    }
+    return (_mm512_cmplt_epi16_mask(_mm512_abs_epi16(lean[0]), den[0]) &
+            _mm512_cmplt_epi16_mask(_mm512_abs_epi16(lean[1]), den[1])) == 0xFFFFFFFFu;
 }
 
 }  // namespace
@@ -396,10 +393,11 @@ __attribute__((target("avx512f,avx512bw"))) void blur_quotients_avx512(const int
 {
     const __m512i d[2] = {_mm512_loadu_si512(den), _mm512_loadu_si512(den + 32)};
     const __m512i l[2] = {_mm512_loadu_si512(lean), _mm512_loadu_si512(lean + 32)};
-    __m512i q[2];
-    quotient_pair(d, l, q);
-    _mm512_storeu_si512(out, q[0]);
-    _mm512_storeu_si512(out + 32, q[1]);
+    const bool small = small_leans(d, l);
+    for (int half = 0; half < 2; ++half) {
+        _mm512_storeu_si512(out + 32 * half,
+                            small ? _mm512_srai_epi16(l[half], 15) : quotient_in_singles(d[half], l[half]));
+    }
 }
 
 namespace {
@@ -419,11 +417,11 @@ __attribute__((target("avx512f,avx512bw"))) void quotients_in_singles(const uint
 {
     const __m512i low_bytes = _mm512_set1_epi16(0xFF);
     for (int i = 0; i < count; ++i) {
-        __m512i part[2];
-        quotient_pair(sums[i].den, sums[i].lean, part);
-        // The quotients as bytes beside their pixels (the even ones in
-        // part 0): the sums lie in 0..255, so bytes add them.
-        const __m512i q = _mm512_or_si512(_mm512_and_si512(part[0], low_bytes), _mm512_slli_epi16(part[1], 8));
+        const __m512i even = quotient_in_singles(sums[i].den[0], sums[i].lean[0]);
+        const __m512i odd = quotient_in_singles(sums[i].den[1], sums[i].lean[1]);
+        // The quotients as bytes beside their pixels: the sums lie in
+        // 0..255, so bytes add them.
+        const __m512i q = _mm512_or_si512(_mm512_and_si512(even, low_bytes), _mm512_slli_epi16(odd, 8));
         const __m512i value =
             _mm512_xor_si512(_mm512_loadu_si512(centre + xs[i]), _mm512_set1_epi8(static_cast<char>(0x80)));
         _mm512_storeu_si512(out + xs[i], _mm512_add_epi8(value, q));
@@ -544,6 +542,15 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void blur_row_avx512(cons
                     den[half] = _mm512_add_epi16(den[half], _mm512_maddubs_epi16(_mm512_add_epi8(held, weight), ones));
                 }
             }
+        }
+        if (small_leans(den, lean)) {
+            // Quotients of 0 or -1: the sign of each lean, as bytes beside
+            // their pixels.
+            const __m512i q = _mm512_or_si512(_mm512_and_si512(_mm512_srai_epi16(lean[0], 15), low_bytes),
+                                              _mm512_slli_epi16(_mm512_srai_epi16(lean[1], 15), 8));
+            const __m512i value = _mm512_xor_si512(centre, _mm512_set1_epi8(static_cast<char>(0x80)));
+            _mm512_storeu_si512(out + x, _mm512_add_epi8(value, q));
+            continue;
         }
         kept[held_steps] = {{den[0], den[1]}, {lean[0], lean[1]}};
         xs[held_steps] = x;
