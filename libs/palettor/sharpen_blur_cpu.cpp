@@ -294,12 +294,14 @@ void sobel_gauss_rows_avx512(const uint8_t* a, int w, int h, int row_begin, int 
         // Outside the Gaussian's rows and columns it is the pixel itself.
         const bool inner = y >= 2 && y < h - 2;
         copy_outer(in, w, inner, g);
-        const uint8_t* rows[5] = {in - 2 * width, in - width, in, in + width, in + 2 * width};
-        if (inner && edged_only && 3 * edged < steps) {
+        if (inner) {
+            const uint8_t* rows[5] = {in - 2 * width, in - width, in, in + width, in + 2 * width};
             s[0] = s[w - 1] = 0;
-            hi = std::max(hi, sobel_row_avx512(in - w, in, in + w, w, s));
-            edged = gauss_edged_row_avx512(rows, w, s, g);
-        } else if (inner) {
+            if (edged_only && 3 * edged < steps) {
+                hi = std::max(hi, sobel_row_avx512(in - w, in, in + w, w, s));
+                edged = gauss_edged_row_avx512(rows, w, s, g);
+                continue;
+            }
             for (int r = std::max(summed, y - 3) + 1; r <= y + 2; ++r) {
                 gauss_sums_avx512(a + static_cast<size_t>(r) * width, w, sums_of(r));
             }
@@ -307,7 +309,6 @@ void sobel_gauss_rows_avx512(const uint8_t* a, int w, int h, int row_begin, int 
             const GaussSums sums[5] = {sums_of(y - 2), sums_of(y - 1), sums_of(y), sums_of(y + 1), sums_of(y + 2)};
             // The Sobel reads the sums of its three rows; its first and last
             // pixels lie outside them.
-            s[0] = s[w - 1] = 0;
             s[1] = sobel_pixel(in, w, 1);
             s[w - 2] = sobel_pixel(in, w, w - 2);
             hi = std::max({hi, static_cast<int>(s[1]), static_cast<int>(s[w - 2]),
