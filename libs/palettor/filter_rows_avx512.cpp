@@ -386,6 +386,27 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline bool small_lea
             _mm512_cmplt_epi16_mask(_mm512_abs_epi16(lean[1]), den[1])) == 0xFFFFFFFFu;
 }
 
+// Where every |lean| of a step lies below twice its den (most steps that are
+// not small): the quotients, from -2 to 1, by comparing lean with -den, 0
+// and den, in q.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline bool near_quotients(const __m512i den[2],
+                                                                                     const __m512i lean[2],
+                                                                                     __m512i q[2])
+{
+    if ((_mm512_cmplt_epi16_mask(_mm512_abs_epi16(lean[0]), _mm512_add_epi16(den[0], den[0])) &
+         _mm512_cmplt_epi16_mask(_mm512_abs_epi16(lean[1]), _mm512_add_epi16(den[1], den[1]))) != 0xFFFFFFFFu) {
+        return false;
+    }
+    const __m512i one = _mm512_set1_epi16(1);
+    for (int half = 0; half < 2; ++half) {
+        const __m512i below = _mm512_srai_epi16(lean[half], 15);
+        const __m512i up = _mm512_mask_add_epi16(below, _mm512_cmpge_epi16_mask(lean[half], den[half]), below, one);
+        q[half] = _mm512_mask_sub_epi16(
+            up, _mm512_cmplt_epi16_mask(lean[half], _mm512_sub_epi16(_mm512_setzero_si512(), den[half])), up, one);
+    }
+    return true;
+}
+
 }  // namespace
 
 __attribute__((target("avx512f,avx512bw"))) void blur_quotients_avx512(const int16_t den[64], const int16_t lean[64],
@@ -393,11 +414,16 @@ __attribute__((target("avx512f,avx512bw"))) void blur_quotients_avx512(const int
 {
     const __m512i d[2] = {_mm512_loadu_si512(den), _mm512_loadu_si512(den + 32)};
     const __m512i l[2] = {_mm512_loadu_si512(lean), _mm512_loadu_si512(lean + 32)};
-    const bool small = small_leans(d, l);
-    for (int half = 0; half < 2; ++half) {
-        _mm512_storeu_si512(out + 32 * half,
-                            small ? _mm512_srai_epi16(l[half], 15) : quotient_in_singles(d[half], l[half]));
+    __m512i q[2];
+    if (small_leans(d, l)) {
+        q[0] = _mm512_srai_epi16(l[0], 15);
+        q[1] = _mm512_srai_epi16(l[1], 15);
+    } else if (!near_quotients(d, l, q)) {
+        q[0] = quotient_in_singles(d[0], l[0]);
+        q[1] = quotient_in_singles(d[1], l[1]);
     }
+    _mm512_storeu_si512(out, q[0]);
+    _mm512_storeu_si512(out + 32, q[1]);
 }
 
 namespace {
@@ -543,13 +569,17 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void blur_row_avx512(cons
                 }
             }
         }
-        if (small_leans(den, lean)) {
-            // Quotients of 0 or -1: the sign of each lean, as bytes beside
-            // their pixels.
-            const __m512i q = _mm512_or_si512(_mm512_and_si512(_mm512_srai_epi16(lean[0], 15), low_bytes),
-                                              _mm512_slli_epi16(_mm512_srai_epi16(lean[1], 15), 8));
+        // Small quotients are written at once, as bytes beside their pixels.
+        __m512i q[2];
+        const bool small = small_leans(den, lean);
+        if (small) {
+            q[0] = _mm512_srai_epi16(lean[0], 15);
+            q[1] = _mm512_srai_epi16(lean[1], 15);
+        }
+        if (small || near_quotients(den, lean, q)) {
+            const __m512i bytes = _mm512_or_si512(_mm512_and_si512(q[0], low_bytes), _mm512_slli_epi16(q[1], 8));
             const __m512i value = _mm512_xor_si512(centre, _mm512_set1_epi8(static_cast<char>(0x80)));
-            _mm512_storeu_si512(out + x, _mm512_add_epi8(value, q));
+            _mm512_storeu_si512(out + x, _mm512_add_epi8(value, bytes));
             continue;
         }
         kept[held_steps] = {{den[0], den[1]}, {lean[0], lean[1]}};

@@ -445,9 +445,9 @@ TEST(filter, blur_quotients_are_exact_for_every_sum_a_pixel_can_have)
     }
     // Every weight sum, and every lean sum it can come with: 24 neighbours
     // of weight den - 100 in all, each product |d| * weight at most 624.
-    // Steps of consecutive leans, and steps with one lean next to +-den in
-    // either half and 0 in the other, where a step's quotients are 0 or -1
-    // alone.
+    // Steps of consecutive leans, and steps with one lean next to +-den or
+    // +-2 den in either half and 0 in the other, where a step's quotients
+    // come without a division.
     int16_t den[64], lean[64], q[64];
     for (int d = 100; d <= 2500; ++d) {
         const int most = std::min(24 * (d - 100), 24 * 624);
@@ -468,7 +468,8 @@ TEST(filter, blur_quotients_are_exact_for_every_sum_a_pixel_can_have)
         for (int first = -most; first <= most; first += 64) {
             ASSERT_TRUE(check([&](int i) { return first + i; }));
         }
-        for (int edge : {-d - 1, -d, -d + 1, d - 1, d, d + 1}) {
+        for (int edge : {-2 * d - 1, -2 * d, -2 * d + 1, -d - 1, -d, -d + 1, d - 1, d, d + 1, 2 * d - 1, 2 * d,
+                         2 * d + 1}) {
             for (int half = 0; half < 2; ++half) {
                 ASSERT_TRUE(check([&](int i) { return i / 32 == half ? edge : 0; }));
             }
