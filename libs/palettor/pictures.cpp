@@ -118,7 +118,11 @@ uint8_t* Imaging::index_picture(const uint16_t* ad, int width, int height, Worke
     if (index_buffer_.size() < pixels) {
         index_buffer_.resize(pixels);
     }
-    index_plane(ad, width, height, map_.data(), index_buffer_.data(), ad_copy, map_copy, pool);
+    if (pixels >= kWindowedPixels) {
+        map_bytes_.resize(kMapSize);
+    }
+    index_plane(ad, width, height, map_.data(), index_buffer_.data(), ad_copy, map_copy, pool,
+                map_bytes_.empty() ? nullptr : map_bytes_.data());
     return index_buffer_.data();
 }
 

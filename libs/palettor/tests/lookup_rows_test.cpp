@@ -70,16 +70,22 @@ RowResults run_rows(const std::vector<uint16_t>& ad, int width, int height, cons
     return r;
 }
 
+std::vector<uint16_t> random_map(std::mt19937& random)
+{
+    std::vector<uint16_t> map(65536);
+    for (uint16_t& m : map) {
+        m = static_cast<uint16_t>(random());
+    }
+    return map;
+}
+
 }  // namespace
 
 TEST(lookup_rows, every_processor_path_gives_the_plain_bytes)
 {
     vytest::KernelPathGuard guard;
     std::mt19937 random(8);
-    std::vector<uint16_t> map(65536);
-    for (uint16_t& m : map) {
-        m = static_cast<uint16_t>(random());
-    }
+    const std::vector<uint16_t> map = random_map(random);
     std::vector<uint32_t> table(256);
     for (uint32_t& t : table) {
         t = static_cast<uint32_t>(random());
@@ -100,5 +106,49 @@ TEST(lookup_rows, every_processor_path_gives_the_plain_bytes)
         SCOPED_TRACE(vybase::kernel_path_name(path));
         ASSERT_EQ(vybase::force_kernel_path(path), path);
         EXPECT_TRUE(run_rows(ad, width, height, map, table) == plain);
+    }
+}
+
+TEST(lookup_rows, index_windows_give_the_map_on_every_path)
+{
+    // A plane large enough for the map's bytes, a row per kind of step: the
+    // spread within 256 and 512 of the step's lowest AD, just past each, the
+    // top end where the window cannot start at the lowest, and noise; rows
+    // end in a tail shorter than a step.
+    vytest::KernelPathGuard guard;
+    std::mt19937 random(21);
+    const std::vector<uint16_t> map = random_map(random);
+    const int width = 700;
+    const int height = 32;
+    ASSERT_GE(static_cast<size_t>(width) * height, kWindowedPixels);
+    std::vector<uint16_t> ad(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int odd = x % 2;
+            int v = 0;
+            switch (y % 8) {
+            case 0: v = 15000 + x; break;
+            case 1: v = 1000 + odd * 255; break;
+            case 2: v = 1000 + odd * 256; break;
+            case 3: v = 1000 + odd * 511; break;
+            case 4: v = 1000 + odd * 512; break;
+            case 5: v = 65535 - (x * 37) % 600; break;
+            case 6: v = 30000 + x * 3 + static_cast<int>(random() % 80); break;
+            default: v = static_cast<int>(random() % 65536); break;
+            }
+            ad[static_cast<size_t>(y) * width + x] = static_cast<uint16_t>(v);
+        }
+    }
+    std::vector<uint8_t> want(ad.size());
+    for (size_t i = 0; i < ad.size(); ++i) {
+        want[i] = static_cast<uint8_t>(map[ad[i]]);
+    }
+    for (vybase::KernelPath path : vybase::kernel_paths()) {
+        SCOPED_TRACE(vybase::kernel_path_name(path));
+        ASSERT_EQ(vybase::force_kernel_path(path), path);
+        std::vector<uint8_t> bytes(65536, 0xA5);
+        std::vector<uint8_t> index(ad.size(), 0xA5);
+        index_plane(ad.data(), width, height, map.data(), index.data(), nullptr, nullptr, nullptr, bytes.data());
+        EXPECT_EQ(index, want);
     }
 }
