@@ -91,6 +91,10 @@ bool Imaging::ad_to_pixel(const uint16_t* ad, int width, int height, const Windo
     const bool fire = algorithm_mode() == 2;
     const uint32_t* table = fire ? kFireTable : full_table_.data();
     const int table_size = fire ? kFireTableSize : kFullTableSize;
+    if (index == nullptr &&
+        colour_window_through_bytes(ad, width, win, compact, map_.data(), &map_bytes_, table, table_size, bits)) {
+        return true;
+    }
     const uint32_t* lookup = lookup_->refresh(map_.data(), table, table_size);
     for (int y = win.top; y <= win.bottom; ++y) {
         uint32_t* out = window_row(bits, width, win, compact, y);

@@ -58,12 +58,17 @@ __attribute__((target("avx512f,avx512bw"))) void index_row_avx512(const uint16_t
     index_row(ad + i, count - i, map, out + i);
 }
 
-// The low byte of each of the map's entries, for index_row_vbmi.
-__attribute__((target("avx512f,avx512bw"))) void map_low_bytes(const uint16_t* map, uint8_t* bytes)
+// The low byte of each of the map's entries, for index_row_vbmi; true when
+// every entry fits its byte.
+__attribute__((target("avx512f,avx512bw"))) bool map_low_bytes(const uint16_t* map, uint8_t* bytes)
 {
+    __m512i highest = _mm512_setzero_si512();
     for (size_t i = 0; i < kMapEntries; i += 32) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), _mm512_cvtepi16_epi8(_mm512_loadu_si512(map + i)));
+        const __m512i entries = _mm512_loadu_si512(map + i);
+        highest = _mm512_max_epu16(highest, entries);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + i), _mm512_cvtepi16_epi8(entries));
     }
+    return _mm512_cmpge_epu16_mask(highest, _mm512_set1_epi16(256)) == 0;
 }
 
 // 64 pixels a step. Neighbouring pixels mostly lie close together, so the
@@ -124,6 +129,22 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void index_row_vbmi(const
 #pragma GCC diagnostic pop
 
 }  // namespace
+
+bool map_bytes(const uint16_t* map, uint8_t* bytes)
+{
+    return avx512_byte_lookup() && map_low_bytes(map, bytes);
+}
+
+void index_map_row(const uint16_t* ad, size_t count, const uint16_t* map, const uint8_t* bytes, uint8_t* out)
+{
+    if (avx512_byte_lookup()) {
+        index_row_vbmi(ad, count, map, bytes, out);
+    } else if (avx512_rows()) {
+        index_row_avx512(ad, count, map, out);
+    } else {
+        index_row(ad, count, map, out);
+    }
+}
 
 void index_plane(const uint16_t* ad, int width, int height, const uint16_t* map, uint8_t* index,
                  uint16_t* ad_copy, uint16_t* map_copy, WorkerPool* pool, uint8_t* map_bytes)

@@ -79,6 +79,16 @@ inline WorkerPool* borrow_awake(int workers, int64_t pixels, std::optional<Borro
 // shared among the pool's members where there is one, else alone.
 void deal_rows(WorkerPool* pool, int top, int bottom, const std::function<void(int, int)>& rows);
 
+// The low byte of each of the map's 65,536 entries into `bytes`, where the
+// processor looks bytes up in registers (avx512_byte_lookup()); true when
+// it did and every entry fits its byte, so that the bytes are the map.
+bool map_bytes(const uint16_t* map, uint8_t* bytes);
+
+// out[i] = low byte of map[ad[i]] over a row, from the map's low bytes
+// (map_bytes) where the processor looks bytes up in registers, else from
+// the map.
+void index_map_row(const uint16_t* ad, size_t count, const uint16_t* map, const uint8_t* bytes, uint8_t* out);
+
 // Planes of this many pixels or more pay for the low bytes of the map that
 // index_plane looks up in registers.
 constexpr size_t kWindowedPixels = 1 << 14;
