@@ -213,6 +213,7 @@ private:
     uint16_t height_ = 0;
     uint16_t split_z_ = 0, split_s1_ = 0, split_s2_ = 0, split_s3_ = 0;
     ScratchVector<uint8_t> index_buffer_;
+    ScratchVector<uint8_t> map_bytes_;  // the map's low bytes, for the large pictures
     uint16_t peak_ad_ = 0;
     // Both under the colour-table and map locks.
     std::unique_ptr<ColourLookup> lookup_;

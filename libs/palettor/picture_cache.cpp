@@ -157,6 +157,30 @@ void colour_window(const uint8_t* index, int width, const Window& w, bool compac
     deal_rows(pool, w.top, w.bottom, rows);
 }
 
+bool colour_window_through_bytes(const uint16_t* ad, int width, const Window& w, bool compact, const uint16_t* map,
+                                 ScratchVector<uint8_t>* bytes, const uint32_t* table, int table_size, uint32_t* bits)
+{
+    const size_t columns = static_cast<size_t>(w.right - w.left + 1);
+    if (columns * static_cast<size_t>(w.bottom - w.top + 1) < kWindowedPixels || !avx512_byte_lookup()) {
+        return false;
+    }
+    bytes->resize(kMapSize);
+    if (!map_bytes(map, bytes->data())) {
+        return false;
+    }
+    uint32_t entries[kIndexTableSize];
+    for (int u = 0; u < kIndexTableSize; ++u) {
+        entries[u] = table[std::min(u, table_size - 1)] | kOpaque;
+    }
+    const IndexColours colours(entries);
+    ScratchVector<uint8_t> index(columns);
+    for (int y = w.top; y <= w.bottom; ++y) {
+        index_map_row(ad + static_cast<size_t>(y) * width + w.left, columns, map, bytes->data(), index.data());
+        colours.row(index.data(), static_cast<int>(columns), window_row(bits, width, w, compact, y));
+    }
+    return true;
+}
+
 bool FilteredPictureCache::answer(const Key& key, uint32_t* bits) const
 {
     if (!matches(key)) {

@@ -59,6 +59,15 @@ private:
 void colour_window(const uint8_t* index, int width, const Window& w, bool compact, const uint32_t* table,
                    uint32_t* bits, WorkerPool* pool = nullptr);
 
+// Colours a window of an AD plane as ColourLookup does (the table's entry
+// the map gives each AD, or its last, made opaque), a row at a time through
+// the map's low bytes looked up in registers, made in `bytes`. Only where that pays and gives the same pixels: a window of
+// kWindowedPixels or more, a processor that looks bytes up in registers
+// and a map whose every entry fits a byte. False, with nothing written,
+// elsewhere.
+bool colour_window_through_bytes(const uint16_t* ad, int width, const Window& w, bool compact, const uint16_t* map,
+                                 ScratchVector<uint8_t>* bytes, const uint32_t* table, int table_size, uint32_t* bits);
+
 // The last filtered picture with everything that decided its pixels: the AD
 // plane, the index map, the colour table and the filter switch. A still frame
 // repainted again is answered with a compare and its colours instead of the

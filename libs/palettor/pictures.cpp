@@ -91,6 +91,10 @@ bool Imaging::ad_to_pixel(const uint16_t* ad, int width, int height, const Windo
     const bool fire = algorithm_mode() == 2;
     const uint32_t* table = fire ? kFireTable : full_table_.data();
     const int table_size = fire ? kFireTableSize : kFullTableSize;
+    if (index == nullptr &&
+        colour_window_through_bytes(ad, width, win, compact, map_.data(), &map_bytes_, table, table_size, bits)) {
+        return true;
+    }
     const uint32_t* lookup = lookup_->refresh(map_.data(), table, table_size);
     for (int y = win.top; y <= win.bottom; ++y) {
         uint32_t* out = window_row(bits, width, win, compact, y);
@@ -118,7 +122,11 @@ uint8_t* Imaging::index_picture(const uint16_t* ad, int width, int height, Worke
     if (index_buffer_.size() < pixels) {
         index_buffer_.resize(pixels);
     }
-    index_plane(ad, width, height, map_.data(), index_buffer_.data(), ad_copy, map_copy, pool);
+    if (pixels >= kWindowedPixels) {
+        map_bytes_.resize(kMapSize);
+    }
+    index_plane(ad, width, height, map_.data(), index_buffer_.data(), ad_copy, map_copy, pool,
+                map_bytes_.empty() ? nullptr : map_bytes_.data());
     return index_buffer_.data();
 }
 

@@ -79,11 +79,26 @@ inline WorkerPool* borrow_awake(int workers, int64_t pixels, std::optional<Borro
 // shared among the pool's members where there is one, else alone.
 void deal_rows(WorkerPool* pool, int top, int bottom, const std::function<void(int, int)>& rows);
 
+// The low byte of each of the map's 65,536 entries into `bytes`, where the
+// processor looks bytes up in registers (avx512_byte_lookup()); true when
+// it did and every entry fits its byte, so that the bytes are the map.
+bool map_bytes(const uint16_t* map, uint8_t* bytes);
+
+// out[i] = low byte of map[ad[i]] over a row, from the map's low bytes
+// (map_bytes) where the processor looks bytes up in registers, else from
+// the map.
+void index_map_row(const uint16_t* ad, size_t count, const uint16_t* map, const uint8_t* bytes, uint8_t* out);
+
+// Planes of this many pixels or more pay for the low bytes of the map that
+// index_plane looks up in registers.
+constexpr size_t kWindowedPixels = 1 << 14;
+
 // index[i] = low byte of map[ad[i]] over width x height, with copies of the
 // plane into ad_copy and of the map (65,536 entries) into map_copy where
 // they are given, made while the strips are in the cache; shared among the
-// pool's members where there is one.
+// pool's members where there is one. map_bytes, where given, is room for
+// 65,536 bytes that a large plane uses for the map's low bytes.
 void index_plane(const uint16_t* ad, int width, int height, const uint16_t* map, uint8_t* index,
-                 uint16_t* ad_copy, uint16_t* map_copy, WorkerPool* pool);
+                 uint16_t* ad_copy, uint16_t* map_copy, WorkerPool* pool, uint8_t* map_bytes = nullptr);
 
 }  // namespace palettor::detail
