@@ -60,7 +60,7 @@ void blur_shifts(bool stabilization_on, int32_t shifts[25]);
 struct RowScratch {
     ScratchVector<float> rows;      // the plain Gaussian's rows as floats
     ScratchVector<int16_t> sums;    // the AVX-512 Gaussian's pair sums
-    ScratchVector<uint8_t> biased;  // the AVX-512 blur's biased rows
+    ScratchVector<uint8_t> biased;  // the AVX-512 and AVX2 blurs' biased rows
 };
 
 void sobel_gauss_rows(const uint8_t* in, int width, int height, int row_begin, int row_end,

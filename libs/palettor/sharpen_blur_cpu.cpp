@@ -397,8 +397,10 @@ void blur_rows_from(const uint8_t* s_rows, int s_first, int w, int h, int row_be
 {
     const bool plain = std::all_of(shifts, shifts + 25, [](int32_t shift) { return shift == 0; });
     const size_t width = static_cast<size_t>(w);
-    // The AVX-512 blur reads rows biased to signed bytes, each row once.
-    const bool wide = plain && avx512_byte_lookup() && w >= 68;
+    // The AVX-512 and AVX2 blurs read rows biased to signed bytes, each row
+    // once.
+    const bool wide512 = plain && avx512_byte_lookup() && w >= 68;
+    const bool wide = wide512 || (plain && avx2_rows() && w >= 36);
     biased.resize(wide ? 5 * width : 0);
     auto biased_of = [&](int r) { return biased.data() + static_cast<size_t>(r % 5) * width; };
     int done = -1;  // rows up to this one are biased
@@ -415,12 +417,21 @@ void blur_rows_from(const uint8_t* s_rows, int s_first, int w, int h, int row_be
         if (inner) {
             if (wide) {
                 for (int r = std::max(done, y - 3) + 1; r <= y + 2; ++r) {
-                    bias_row_avx512(s_rows + static_cast<size_t>(r - s_first) * width, w, biased_of(r));
+                    const uint8_t* from = s_rows + static_cast<size_t>(r - s_first) * width;
+                    if (wide512) {
+                        bias_row_avx512(from, w, biased_of(r));
+                    } else {
+                        bias_row_avx2(from, w, biased_of(r));
+                    }
                 }
                 done = y + 2;
                 const uint8_t* rows[5] = {biased_of(y - 2), biased_of(y - 1), biased_of(y), biased_of(y + 1),
                                           biased_of(y + 2)};
-                blur_row_avx512(rows, w, out + row);
+                if (wide512) {
+                    blur_row_avx512(rows, w, out + row);
+                } else {
+                    blur_row_avx2(rows, w, out + row);
+                }
             } else if (plain) {
                 blur_row_plain(centre, w, 2, out + row);
             } else {

@@ -440,38 +440,54 @@ TEST(filter, blur_weight_arithmetic_matches_the_weight_table)
 
 TEST(filter, blur_quotients_are_exact_for_every_sum_a_pixel_can_have)
 {
-    if (!avx512_rows()) {
-        GTEST_SKIP() << "no AVX-512 on this processor";
+    struct Quotients {
+        const char* name;
+        bool runs;
+        void (*of)(const int16_t den[64], const int16_t lean[64], int16_t out[64]);
+    };
+    const Quotients paths[] = {{"avx512", avx512_rows(), blur_quotients_avx512},
+                               {"avx2", avx2_rows(), blur_quotients_avx2}};
+    if (!paths[0].runs && !paths[1].runs) {
+        GTEST_SKIP() << "neither AVX-512 nor AVX2 on this processor";
     }
     // Every weight sum, and every lean sum it can come with: 24 neighbours
     // of weight den - 100 in all, each product |d| * weight at most 624.
     // Steps of consecutive leans, and steps with one lean next to +-den or
-    // +-2 den in either half and 0 in the other, where a step's quotients
-    // come without a division.
+    // +-2 den in one of their halves (of 32 and of 16 words: the AVX-512
+    // and the AVX2 steps) and 0 in the rest, where a step's quotients come
+    // without a division.
     int16_t den[64], lean[64], q[64];
-    for (int d = 100; d <= 2500; ++d) {
-        const int most = std::min(24 * (d - 100), 24 * 624);
-        auto check = [&](auto lean_of) {
-            for (int i = 0; i < 64; ++i) {
-                den[i] = static_cast<int16_t>(d);
-                lean[i] = static_cast<int16_t>(std::clamp(lean_of(i), -most, most));
-            }
-            blur_quotients_avx512(den, lean, q);
-            for (int i = 0; i < 64; ++i) {
-                const int floor = lean[i] >= 0 ? lean[i] / d : -((-lean[i] + d - 1) / d);
-                if (q[i] != floor) {
-                    return testing::AssertionFailure() << lean[i] << " / " << d << " gave " << q[i];
-                }
-            }
-            return testing::AssertionSuccess();
-        };
-        for (int first = -most; first <= most; first += 64) {
-            ASSERT_TRUE(check([&](int i) { return first + i; }));
+    for (const Quotients& path : paths) {
+        if (!path.runs) {
+            continue;
         }
-        for (int edge : {-2 * d - 1, -2 * d, -2 * d + 1, -d - 1, -d, -d + 1, d - 1, d, d + 1, 2 * d - 1, 2 * d,
-                         2 * d + 1}) {
-            for (int half = 0; half < 2; ++half) {
-                ASSERT_TRUE(check([&](int i) { return i / 32 == half ? edge : 0; }));
+        SCOPED_TRACE(path.name);
+        for (int d = 100; d <= 2500; ++d) {
+            const int most = std::min(24 * (d - 100), 24 * 624);
+            auto check = [&](auto lean_of) {
+                for (int i = 0; i < 64; ++i) {
+                    den[i] = static_cast<int16_t>(d);
+                    lean[i] = static_cast<int16_t>(std::clamp(lean_of(i), -most, most));
+                }
+                path.of(den, lean, q);
+                for (int i = 0; i < 64; ++i) {
+                    const int floor = lean[i] >= 0 ? lean[i] / d : -((-lean[i] + d - 1) / d);
+                    if (q[i] != floor) {
+                        return testing::AssertionFailure() << lean[i] << " / " << d << " gave " << q[i];
+                    }
+                }
+                return testing::AssertionSuccess();
+            };
+            for (int first = -most; first <= most; first += 64) {
+                ASSERT_TRUE(check([&](int i) { return first + i; }));
+            }
+            for (int edge : {-2 * d - 1, -2 * d, -2 * d + 1, -d - 1, -d, -d + 1, d - 1, d, d + 1, 2 * d - 1,
+                             2 * d, 2 * d + 1}) {
+                for (int parts : {2, 4}) {
+                    for (int part = 0; part < parts; ++part) {
+                        ASSERT_TRUE(check([&](int i) { return i * parts / 64 == part ? edge : 0; }));
+                    }
+                }
             }
         }
     }

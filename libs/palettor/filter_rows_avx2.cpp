@@ -1,0 +1,193 @@
+// AVX2 row kernels of the CPU filter path, for processors without the
+// AVX-512 ones. Built with -ffp-contract=off like the rest of the filter
+// engine.
+#include "filter_rows.h"
+
+#include "sharpen_blur.h"
+
+#include "kernel_path.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+
+namespace palettor::detail {
+
+namespace {
+
+const bool kAvx2 = __builtin_cpu_supports("avx2");
+
+}  // namespace
+
+bool avx2_rows()
+{
+    return kAvx2 && vybase::kernel_path() != vybase::KernelPath::plain;
+}
+
+__attribute__((target("avx2"))) void bias_row_avx2(const uint8_t* row, int w, uint8_t* out)
+{
+    const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
+    int x = 0;
+    for (; x + 32 <= w; x += 32) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                            _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)), bias));
+    }
+    for (; x < w; ++x) {
+        out[x] = static_cast<uint8_t>(row[x] ^ 0x80);
+    }
+}
+
+namespace {
+
+__attribute__((target("avx2"), always_inline)) inline __m256i load(const uint8_t* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+__attribute__((target("avx2"), always_inline)) inline void store(uint8_t* p, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+__attribute__((target("avx2"), always_inline)) inline bool all_lanes(__m256i mask)
+{
+    return _mm256_movemask_epi8(mask) == -1;
+}
+
+// As in the AVX-512 blur: blur_row's quotient (value * den + lean) / den is
+// value plus lean / den rounded down, where |lean / den| <= 24 and
+// 100 <= den <= 2,500. Here a step holds 32 pixels, the even ones in half 0
+// and the odd ones in half 1, a word each.
+
+// lean / den from a single-precision division, rounded down; exact for the
+// reasons the AVX-512 quotients give. The unpacked halves hold words 0-3
+// and 4-7 of each 128-bit lane; the pack puts them back in order.
+__attribute__((target("avx2"), always_inline)) inline __m256i quotient_in_singles(__m256i den, __m256i lean)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i sign = _mm256_srai_epi16(lean, 15);
+    const __m256 l0 = _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(lean, sign));
+    const __m256 l1 = _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(lean, sign));
+    const __m256 d0 = _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(den, zero));
+    const __m256 d1 = _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(den, zero));
+    return _mm256_packs_epi32(_mm256_cvttps_epi32(_mm256_floor_ps(_mm256_div_ps(l0, d0))),
+                              _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_div_ps(l1, d1))));
+}
+
+// The quotients of a step in q: without a division where every |lean| lies
+// below its den (0, or -1 for a negative lean) or below twice its den (from
+// -2 to 1, by comparing lean with -den, 0 and den), else by division.
+__attribute__((target("avx2"), always_inline)) inline void step_quotients(const __m256i den[2],
+                                                                         const __m256i lean[2], __m256i q[2])
+{
+    const __m256i magnitude[2] = {_mm256_abs_epi16(lean[0]), _mm256_abs_epi16(lean[1])};
+    const __m256i below[2] = {_mm256_srai_epi16(lean[0], 15), _mm256_srai_epi16(lean[1], 15)};
+    if (all_lanes(_mm256_and_si256(_mm256_cmpgt_epi16(den[0], magnitude[0]),
+                                   _mm256_cmpgt_epi16(den[1], magnitude[1])))) {
+        q[0] = below[0];
+        q[1] = below[1];
+        return;
+    }
+    if (all_lanes(_mm256_and_si256(_mm256_cmpgt_epi16(_mm256_add_epi16(den[0], den[0]), magnitude[0]),
+                                   _mm256_cmpgt_epi16(_mm256_add_epi16(den[1], den[1]), magnitude[1])))) {
+        // below + (lean >= den) - (lean < -den); a true comparison is -1.
+        const __m256i one = _mm256_set1_epi16(1);
+        for (int half = 0; half < 2; ++half) {
+            const __m256i up = _mm256_add_epi16(_mm256_add_epi16(below[half], one),
+                                                _mm256_cmpgt_epi16(den[half], lean[half]));
+            const __m256i down = _mm256_cmpgt_epi16(_mm256_sub_epi16(_mm256_setzero_si256(), den[half]), lean[half]);
+            q[half] = _mm256_add_epi16(up, down);
+        }
+        return;
+    }
+    q[0] = quotient_in_singles(den[0], lean[0]);
+    q[1] = quotient_in_singles(den[1], lean[1]);
+}
+
+}  // namespace
+
+__attribute__((target("avx2"))) void blur_quotients_avx2(const int16_t den[64], const int16_t lean[64],
+                                                        int16_t out[64])
+{
+    for (int step = 0; step < 64; step += 32) {
+        const __m256i d[2] = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(den + step)),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(den + step + 16))};
+        const __m256i l[2] = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lean + step)),
+                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lean + step + 16))};
+        __m256i q[2];
+        step_quotients(d, l, q);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + step), q[0]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + step + 16), q[1]);
+    }
+}
+
+// The AVX-512 blur's way, 32 pixels a step: the even and the odd pixels
+// apart, each word of a vector two neighbours of one pixel, their
+// differences from the centre saturated to signed bytes. The range weight of
+// a difference comes from two 16-byte tables, of sizes 0 to 15 and 16 to 31
+// (clamped to 31, where the weight is 0 as from 25 on): an index with its
+// top bit set reads 0, so each size reads one table.
+__attribute__((target("avx2"))) void blur_row_avx2(const uint8_t* const rows[5], int w, uint8_t* out)
+{
+    alignas(32) uint8_t small_sizes[32], large_sizes[32];
+    for (int i = 0; i < 16; ++i) {
+        small_sizes[i] = small_sizes[i + 16] = static_cast<uint8_t>(range_weight_of<int>(i));
+        large_sizes[i] = large_sizes[i + 16] = static_cast<uint8_t>(range_weight_of<int>(i + 16));
+    }
+    const __m256i small_table = _mm256_load_si256(reinterpret_cast<const __m256i*>(small_sizes));
+    const __m256i large_table = _mm256_load_si256(reinterpret_cast<const __m256i*>(large_sizes));
+    const __m256i last_size = _mm256_set1_epi8(31);
+    const __m256i small_offset = _mm256_set1_epi8(0x70);
+    const __m256i large_offset = _mm256_set1_epi8(16);
+    const __m256i ones = _mm256_set1_epi8(1);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i low_bytes = _mm256_set1_epi16(0xFF);
+    const __m256i high_bytes = _mm256_set1_epi16(static_cast<short>(0xFF00));
+    const __m256i centre_weight = _mm256_set1_epi16(100);
+    const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
+    for (int step = 2; step < w - 2; step += 32) {
+        const int x = std::min(step, w - 2 - 32);
+        const __m256i centre = load(rows[2] + x);
+        // Each pixel's centre in both bytes of its word.
+        const __m256i even = _mm256_and_si256(centre, low_bytes);
+        const __m256i odd = _mm256_srli_epi16(centre, 8);
+        const __m256i centres[2] = {_mm256_or_si256(even, _mm256_slli_epi16(even, 8)),
+                                    _mm256_or_si256(odd, _mm256_slli_epi16(odd, 8))};
+        __m256i den[2] = {centre_weight, centre_weight};
+        __m256i lean[2] = {zero, zero};
+        for (int half = 0; half < 2; ++half) {
+            const int at = x + half;
+            __m256i pairs[12];
+            for (int dy = 0; dy < 5; ++dy) {
+                pairs[2 * dy] = load(rows[dy] + at - 2);
+                pairs[2 * dy + 1] = load(rows[dy] + at + 1);
+            }
+            pairs[10] = _mm256_blendv_epi8(load(rows[0] + at), load(rows[1] + at - 1), high_bytes);
+            pairs[11] = _mm256_blendv_epi8(load(rows[3] + at), load(rows[4] + at - 1), high_bytes);
+            __m256i held = zero;
+#pragma GCC unroll 12
+            for (int k = 0; k < 12; ++k) {
+                const __m256i diff = _mm256_subs_epi8(pairs[k], centres[half]);
+                const __m256i size = _mm256_min_epu8(_mm256_abs_epi8(diff), last_size);
+                const __m256i weight =
+                    _mm256_or_si256(_mm256_shuffle_epi8(small_table, _mm256_add_epi8(size, small_offset)),
+                                    _mm256_shuffle_epi8(large_table, _mm256_sub_epi8(size, large_offset)));
+                lean[half] = _mm256_add_epi16(lean[half], _mm256_maddubs_epi16(weight, diff));
+                // Weights are 100 at most: two vectors add up in bytes.
+                if (k % 2 == 0) {
+                    held = weight;
+                } else {
+                    den[half] = _mm256_add_epi16(den[half], _mm256_maddubs_epi16(_mm256_add_epi8(held, weight), ones));
+                }
+            }
+        }
+        __m256i q[2];
+        step_quotients(den, lean, q);
+        // The quotients as bytes beside their pixels: the sums lie in 0..255,
+        // so bytes add them.
+        const __m256i bytes = _mm256_or_si256(_mm256_and_si256(q[0], low_bytes), _mm256_slli_epi16(q[1], 8));
+        store(out + x, _mm256_add_epi8(_mm256_xor_si256(centre, bias), bytes));
+    }
+}
+
+}  // namespace palettor::detail
