@@ -87,6 +87,14 @@ void blur_row_avx512(const uint8_t* const rows[5], int w, uint8_t* out);
 // first where those run.
 bool avx2_rows();
 
+// As sobel_row_avx512, gauss_sums_avx512, gauss_sobel_row_avx512 and
+// gauss_edged_row_avx512, 16 pixels a step; w >= 20.
+int sobel_row_avx2(const uint8_t* up, const uint8_t* in, const uint8_t* down, int w, uint8_t* s);
+void gauss_sums_avx2(const uint8_t* row, int w, const GaussSums& out);
+int gauss_sobel_row_avx2(const GaussSums sums[5], const uint8_t* const rows[5], int w, uint8_t* g, uint8_t* s,
+                         bool edged_only = false, int* edged_steps = nullptr);
+int gauss_edged_row_avx2(const uint8_t* const rows[5], int w, const uint8_t* s, uint8_t* g);
+
 // As bias_row_avx512.
 void bias_row_avx2(const uint8_t* row, int w, uint8_t* out);
 

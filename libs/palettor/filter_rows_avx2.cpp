@@ -17,6 +17,9 @@ namespace {
 
 const bool kAvx2 = __builtin_cpu_supports("avx2");
 
+// The Gaussian weights times 10,000 are integers (see gauss_sobel_row_avx512).
+constexpr int kGaussScale = 10000;
+
 }  // namespace
 
 bool avx2_rows()
@@ -53,6 +56,201 @@ __attribute__((target("avx2"), always_inline)) inline bool all_lanes(__m256i mas
 {
     return _mm256_movemask_epi8(mask) == -1;
 }
+
+// 16 pixels as 16-bit lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i widen(const uint8_t* p)
+{
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i load_words(const int16_t* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// 16 words (0..255 each) to bytes.
+__attribute__((target("avx2"), always_inline)) inline void store_bytes(uint8_t* p, __m256i words)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                     _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1)));
+}
+
+// The highest of 16 words.
+__attribute__((target("avx2"), always_inline)) inline int highest_word(__m256i words)
+{
+    const __m128i high = _mm_max_epu16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+    // The lowest of the complements (the low word; its index follows) is
+    // the complement of the highest.
+    return 0xFFFF - (_mm_cvtsi128_si32(_mm_minpos_epu16(_mm_xor_si128(high, _mm_set1_epi16(-1)))) & 0xFFFF);
+}
+
+// Words of a and b in turn, from the low (half 0) or high quarter of each
+// 128-bit lane.
+__attribute__((target("avx2"), always_inline)) inline __m256i interleave(int half, __m256i a, __m256i b)
+{
+    return half ? _mm256_unpackhi_epi16(a, b) : _mm256_unpacklo_epi16(a, b);
+}
+
+// The 16 pixels from x on, as they are.
+__attribute__((target("avx2"), always_inline)) inline void copy_step(const uint8_t* row, int x, uint8_t* g)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(g + x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
+}
+
+// The Gaussian of the 16 pixels from x on from the sums of pixels of equal
+// weight, as gauss_sobel_row_avx512 takes it.
+__attribute__((target("avx2"), always_inline)) inline void gauss_of_groups(__m256i g1, __m256i g2, __m256i g3,
+                                                                          __m256i g4, __m256i g5, __m256i g6,
+                                                                          __m256i g7, const uint8_t* const rows[5],
+                                                                          int x, uint8_t* g)
+{
+    const __m256i w12 = _mm256_set1_epi32(37 | (147 << 16));
+    const __m256i w34 = _mm256_set1_epi32(256 | (262 << 16));
+    const __m256i w56 = _mm256_set1_epi32(586 | (952 << 16));
+    const __m256i w7 = _mm256_set1_epi32(1502);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256 lower = _mm256_set1_ps((1.0f - 2e-6f) / static_cast<float>(kGaussScale));
+    const __m256 upper = _mm256_set1_ps((1.0f + 2e-6f) / static_cast<float>(kGaussScale));
+    __m256i quotient[2];
+    unsigned unsure = 0;  // lanes of the low half, then of the high half
+    for (int half = 0; half < 2; ++half) {
+        // The halves hold pixels 0-3 and 8-11, and 4-7 and 12-15; the pack
+        // below puts them back in order.
+        const __m256i e = _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(interleave(half, g1, g2), w12),
+                                                            _mm256_madd_epi16(interleave(half, g3, g4), w34)),
+                                           _mm256_add_epi32(_mm256_madd_epi16(interleave(half, g5, g6), w56),
+                                                            _mm256_madd_epi16(interleave(half, g7, zero), w7)));
+        const __m256 exact = _mm256_cvtepi32_ps(e);
+        const __m256i below = _mm256_cvttps_epi32(_mm256_mul_ps(exact, lower));
+        const __m256i above = _mm256_cvttps_epi32(_mm256_mul_ps(exact, upper));
+        const int differ = _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(below, above))) ^ 0xFF;
+        unsure |= static_cast<unsigned>(differ) << (8 * half);
+        quotient[half] = below;
+    }
+    store_bytes(g + x, _mm256_packs_epi32(quotient[0], quotient[1]));
+    for (; unsure != 0; unsure &= unsure - 1) {
+        const int bit = __builtin_ctz(unsure);
+        const int lane = bit & 7;
+        const int at = x + 8 * (lane >> 2) + 4 * (bit >> 3) + (lane & 3);
+        g[at] = gauss_pixel(rows, at);
+    }
+}
+
+}  // namespace
+
+// The AVX-512 Sobel, Gaussian sums and Gaussian (see there), 16 pixels a
+// step.
+__attribute__((target("avx2"))) int sobel_row_avx2(const uint8_t* up, const uint8_t* in, const uint8_t* down, int w,
+                                                  uint8_t* s)
+{
+    __m256i high = _mm256_setzero_si256();
+    // The last step overlaps the one before rather than leaving a tail.
+    for (int step = 1; step < w - 1; step += 16) {
+        const int x = std::min(step, w - 1 - 16);
+        const __m256i ul = widen(up + x - 1), uc = widen(up + x), ur = widen(up + x + 1);
+        const __m256i il = widen(in + x - 1), ir = widen(in + x + 1);
+        const __m256i dl = widen(down + x - 1), dc = widen(down + x), dr = widen(down + x + 1);
+        const __m256i hs = _mm256_add_epi16(_mm256_add_epi16(_mm256_sub_epi16(ur, ul), _mm256_sub_epi16(dr, dl)),
+                                            _mm256_slli_epi16(_mm256_sub_epi16(ir, il), 1));
+        const __m256i vs = _mm256_sub_epi16(_mm256_add_epi16(_mm256_add_epi16(ul, ur), _mm256_slli_epi16(uc, 1)),
+                                            _mm256_add_epi16(_mm256_add_epi16(dl, dr), _mm256_slli_epi16(dc, 1)));
+        const __m256i v = _mm256_srli_epi16(_mm256_add_epi16(_mm256_abs_epi16(hs), _mm256_abs_epi16(vs)), 3);
+        high = _mm256_max_epu16(high, v);
+        store_bytes(s + x, v);
+    }
+    return highest_word(high);
+}
+
+__attribute__((target("avx2"))) void gauss_sums_avx2(const uint8_t* row, int w, const GaussSums& to)
+{
+    // A copy the stores cannot alias, so the pointers stay in registers.
+    const GaussSums out = to;
+    for (int step = 2; step < w - 2; step += 16) {
+        const int x = std::min(step, w - 2 - 16);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.outer + x),
+                            _mm256_add_epi16(widen(row + x - 2), widen(row + x + 2)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.inner + x),
+                            _mm256_add_epi16(widen(row + x - 1), widen(row + x + 1)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.centre + x), widen(row + x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out.across + x),
+                            _mm256_sub_epi16(widen(row + x + 1), widen(row + x - 1)));
+    }
+}
+
+__attribute__((target("avx2"))) int gauss_sobel_row_avx2(const GaussSums sum_of[5], const uint8_t* const row_of[5],
+                                                        int w, uint8_t* g, uint8_t* s, bool edged_only,
+                                                        int* edged_steps)
+{
+    // Copies the stores cannot alias, so the pointers stay in registers.
+    const GaussSums sums[5] = {sum_of[0], sum_of[1], sum_of[2], sum_of[3], sum_of[4]};
+    const uint8_t* const rows[5] = {row_of[0], row_of[1], row_of[2], row_of[3], row_of[4]};
+    __m256i high = _mm256_setzero_si256();
+    int edges = 0;
+    for (int step = 2; step < w - 2; step += 16) {
+        const int x = std::min(step, w - 2 - 16);
+        const __m256i up_inner = load_words(sums[1].inner + x), down_inner = load_words(sums[3].inner + x);
+        const __m256i up_centre = load_words(sums[1].centre + x), down_centre = load_words(sums[3].centre + x);
+        const __m256i hs = _mm256_add_epi16(
+            _mm256_add_epi16(load_words(sums[1].across + x), load_words(sums[3].across + x)),
+            _mm256_slli_epi16(load_words(sums[2].across + x), 1));
+        const __m256i vs = _mm256_sub_epi16(_mm256_add_epi16(up_inner, _mm256_slli_epi16(up_centre, 1)),
+                                            _mm256_add_epi16(down_inner, _mm256_slli_epi16(down_centre, 1)));
+        const __m256i edge = _mm256_srli_epi16(_mm256_add_epi16(_mm256_abs_epi16(hs), _mm256_abs_epi16(vs)), 3);
+        high = _mm256_max_epu16(high, edge);
+        store_bytes(s + x, edge);
+        const bool edged = !_mm256_testz_si256(edge, edge);
+        edges += edged ? 1 : 0;
+        if (edged_only && !edged) {
+            copy_step(rows[2], x, g);
+            continue;
+        }
+        const __m256i g1 = _mm256_add_epi16(load_words(sums[0].outer + x), load_words(sums[4].outer + x));
+        const __m256i g2 =
+            _mm256_add_epi16(_mm256_add_epi16(load_words(sums[0].inner + x), load_words(sums[4].inner + x)),
+                             _mm256_add_epi16(load_words(sums[1].outer + x), load_words(sums[3].outer + x)));
+        const __m256i g3 = _mm256_add_epi16(load_words(sums[0].centre + x), load_words(sums[2].outer + x));
+        const __m256i g4 = load_words(sums[4].centre + x);
+        const __m256i g5 = _mm256_add_epi16(up_inner, down_inner);
+        const __m256i g6 =
+            _mm256_add_epi16(_mm256_add_epi16(up_centre, down_centre), load_words(sums[2].inner + x));
+        const __m256i g7 = load_words(sums[2].centre + x);
+        gauss_of_groups(g1, g2, g3, g4, g5, g6, g7, rows, x, g);
+    }
+    if (edged_steps != nullptr) {
+        *edged_steps = edges;
+    }
+    return highest_word(high);
+}
+
+__attribute__((target("avx2"))) int gauss_edged_row_avx2(const uint8_t* const row_of[5], int w, const uint8_t* s,
+                                                        uint8_t* g)
+{
+    const uint8_t* const rows[5] = {row_of[0], row_of[1], row_of[2], row_of[3], row_of[4]};
+    int edges = 0;
+    for (int step = 2; step < w - 2; step += 16) {
+        const int x = std::min(step, w - 2 - 16);
+        const __m128i sobel = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+        if (_mm_testz_si128(sobel, sobel)) {
+            copy_step(rows[2], x, g);
+            continue;
+        }
+        ++edges;
+        // The pair sums of each row, as gauss_sums_avx2 makes them.
+        __m256i outer[5], inner[5], centre[5];
+        for (int r = 0; r < 5; ++r) {
+            outer[r] = _mm256_add_epi16(widen(rows[r] + x - 2), widen(rows[r] + x + 2));
+            inner[r] = _mm256_add_epi16(widen(rows[r] + x - 1), widen(rows[r] + x + 1));
+            centre[r] = widen(rows[r] + x);
+        }
+        gauss_of_groups(_mm256_add_epi16(outer[0], outer[4]),
+                        _mm256_add_epi16(_mm256_add_epi16(inner[0], inner[4]), _mm256_add_epi16(outer[1], outer[3])),
+                        _mm256_add_epi16(centre[0], outer[2]), centre[4], _mm256_add_epi16(inner[1], inner[3]),
+                        _mm256_add_epi16(_mm256_add_epi16(centre[1], centre[3]), inner[2]), centre[2], rows, x, g);
+    }
+    return edges;
+}
+
+namespace {
 
 // As in the AVX-512 blur: blur_row's quotient (value * den + lean) / den is
 // value plus lean / den rounded down, where |lean / den| <= 24 and

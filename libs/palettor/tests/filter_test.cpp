@@ -46,9 +46,10 @@ std::vector<Plane> planes()
     noise("tiny_3x3", 3, 3, 0, 255);
     noise("single_row_33x1", 33, 1, 0, 255);
     noise("odd_5x7", 5, 7, 0, 255);
-    // Near 0 the Gaussian sums lie close to whole numbers, and 35 to 37
-    // columns sit at the edge of the vector rows.
+    // Near 0 the Gaussian sums lie close to whole numbers, and 20 and 35 to
+    // 37 columns sit at the edge of the vector rows.
     noise("dark_noise_70x40", 70, 40, 0, 2);
+    noise("narrow_20x9", 20, 9, 0, 255);
     noise("narrow_35x9", 35, 9, 0, 255);
     noise("narrow_36x9", 36, 9, 0, 255);
     noise("narrow_37x9", 37, 9, 90, 140);
