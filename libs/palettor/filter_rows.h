@@ -95,6 +95,11 @@ int gauss_sobel_row_avx2(const GaussSums sums[5], const uint8_t* const rows[5], 
                          bool edged_only = false, int* edged_steps = nullptr);
 int gauss_edged_row_avx2(const uint8_t* const rows[5], int w, const uint8_t* s, uint8_t* g);
 
+// As sharpen_span_avx512, 32 at a time, for Sobel values sobel_min ..
+// sobel_max (sobel_max > sobel_min); 0 <= k <= 128.
+size_t sharpen_span_avx2(const uint8_t* a, const uint8_t* sobel, const uint8_t* gauss, size_t count, int sobel_min,
+                         int sobel_max, int k, uint8_t* out);
+
 // As bias_row_avx512.
 void bias_row_avx2(const uint8_t* row, int w, uint8_t* out);
 

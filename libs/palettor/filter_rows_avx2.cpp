@@ -252,6 +252,81 @@ __attribute__((target("avx2"))) int gauss_edged_row_avx2(const uint8_t* const ro
 
 namespace {
 
+// The scaled edge strength (v - sobel_min) * 255 / range of 16 Sobel values
+// v (as words, already within [sobel_min, sobel_max] less sobel_min), as
+// sharpen_span's exact_quotient takes it: num * floor(2^16 / range) >> 16
+// (the factor at most 2^16 - 1) lies at most one below the quotient, which
+// the remainder then sets right. num and every product stay below 2^16.
+__attribute__((target("avx2"), always_inline)) inline __m256i edge_strength(__m256i inside, __m256i factor,
+                                                                           __m256i range)
+{
+    const __m256i num = _mm256_sub_epi16(_mm256_slli_epi16(inside, 8), inside);
+    const __m256i q = _mm256_mulhi_epu16(num, factor);
+    const __m256i rest = _mm256_sub_epi16(num, _mm256_mullo_epi16(q, range));
+    // rest < 2 range <= 510: a signed comparison; a true one is -1.
+    return _mm256_sub_epi16(q, _mm256_cmpgt_epi16(rest, _mm256_sub_epi16(range, _mm256_set1_epi16(1))));
+}
+
+}  // namespace
+
+// The AVX-512 sharpen's arithmetic (see there), 32 pixels a step.
+__attribute__((target("avx2"))) size_t sharpen_span_avx2(const uint8_t* a, const uint8_t* sobel, const uint8_t* gauss,
+                                                        size_t count, int sobel_min, int sobel_max, int k,
+                                                        uint8_t* out)
+{
+    const int range = sobel_max - sobel_min;
+    const __m256i low = _mm256_set1_epi8(static_cast<char>(sobel_min));
+    const __m256i high = _mm256_set1_epi8(static_cast<char>(sobel_max));
+    const __m256i range_words = _mm256_set1_epi16(static_cast<short>(range));
+    const __m256i factor = _mm256_set1_epi16(static_cast<short>(std::min(65535, 65536 / range)));
+    const __m256i mix = _mm256_set1_epi32(k | ((128 - k) << 16));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i three = _mm256_set1_epi8(3);
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i p8 = load(a + i);
+        const __m256i sob = load(sobel + i);
+        // At sobel_min or below the edge strength is 0: tv is p and every
+        // mix of p with itself is p, spike or not.
+        if (all_lanes(_mm256_cmpeq_epi8(_mm256_max_epu8(sob, low), low))) {
+            store(out + i, p8);
+            continue;
+        }
+        const __m256i left = load(a + i - 1);
+        const __m256i right = load(a + i + 1);
+        const __m256i g8 = load(gauss + i);
+        const __m256i inside = _mm256_subs_epu8(_mm256_min_epu8(_mm256_max_epu8(sob, low), high), low);
+        // Words in the unpacked order of the bytes, which the pack restores.
+        __m256i sharp[2];
+        for (int half = 0; half < 2; ++half) {
+            const __m256i p = half ? _mm256_unpackhi_epi8(p8, zero) : _mm256_unpacklo_epi8(p8, zero);
+            const __m256i g = half ? _mm256_unpackhi_epi8(g8, zero) : _mm256_unpacklo_epi8(g8, zero);
+            const __m256i s = edge_strength(half ? _mm256_unpackhi_epi8(inside, zero) : _mm256_unpacklo_epi8(inside, zero),
+                                            factor, range_words);
+            const __m256i value = _mm256_srli_epi16(_mm256_mullo_epi16(s, g), 6);
+            const __m256i lifted = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s, p), 6), p);
+            const __m256i tv = _mm256_max_epi16(_mm256_sub_epi16(lifted, value), zero);
+            if (k == 64) {
+                sharp[half] = _mm256_srli_epi16(_mm256_add_epi16(tv, p), 1);
+            } else {
+                const __m256i lo = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(tv, p), mix), 7);
+                const __m256i hi = _mm256_srai_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(tv, p), mix), 7);
+                sharp[half] = _mm256_packs_epi32(lo, hi);
+            }
+        }
+        const __m256i sharpened = _mm256_packus_epi16(sharp[0], sharp[1]);
+        const __m256i to_left = _mm256_or_si256(_mm256_subs_epu8(p8, left), _mm256_subs_epu8(left, p8));
+        const __m256i to_right = _mm256_or_si256(_mm256_subs_epu8(p8, right), _mm256_subs_epu8(right, p8));
+        // Not a spike: a neighbour at most 3 away.
+        const __m256i kept = _mm256_or_si256(_mm256_cmpeq_epi8(_mm256_subs_epu8(to_left, three), zero),
+                                             _mm256_cmpeq_epi8(_mm256_subs_epu8(to_right, three), zero));
+        store(out + i, _mm256_blendv_epi8(p8, sharpened, kept));
+    }
+    return i;
+}
+
+namespace {
+
 // As in the AVX-512 blur: blur_row's quotient (value * den + lean) / den is
 // value plus lean / den rounded down, where |lean / den| <= 24 and
 // 100 <= den <= 2,500. Here a step holds 32 pixels, the even ones in half 0

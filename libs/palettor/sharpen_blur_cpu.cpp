@@ -400,6 +400,9 @@ void sharpen_rows_to(const uint8_t* a, const uint8_t* sobel, const uint8_t* gaus
             }
             done = sharpen_span_avx512(a + begin, sobel + begin, gauss + begin, end - begin, s_of_sobel, k,
                                        out_rows + (begin - origin));
+        } else if (avx2_rows() && k >= 0 && k <= 128) {
+            done = sharpen_span_avx2(a + begin, sobel + begin, gauss + begin, end - begin, sobel_min, sobel_max, k,
+                                     out_rows + (begin - origin));
         }
         sharpen_span(a + begin, sobel + begin, gauss + begin, done, end - begin, sobel_min, sobel_max - sobel_min, k,
                      out_rows + (begin - origin));

@@ -231,6 +231,41 @@ TEST(filter, every_processor_path_gives_the_plain_bytes)
     }
 }
 
+// The vector sharpens scale the Sobel values by their range without a table
+// on some paths: every range, each of its values present, gives the plain
+// path's bytes on every processor path.
+TEST(filter, sharpen_gives_the_plain_bytes_for_every_edge_range)
+{
+    vytest::KernelPathGuard guard;
+    // Two rows of a gentle picture with a few jumps (spikes and edges), its
+    // Gaussian anything.
+    const int w = 256, h = 2;
+    std::mt19937 random(5);
+    std::vector<uint8_t> a(w * h), sobel(w * h), gauss(w * h), plain(w * h), out(w * h);
+    for (int i = 0; i < w * h; ++i) {
+        a[i] = static_cast<uint8_t>(i % 7 == 0 ? random() % 256 : 100 + random() % 8);
+        gauss[i] = static_cast<uint8_t>(random() % 256);
+    }
+    for (int range = 1; range <= 255; ++range) {
+        for (int lo : {0, (255 - range) / 2, 255 - range}) {
+            for (int i = 0; i < w * h; ++i) {
+                sobel[i] = static_cast<uint8_t>(lo + i * 97 % (range + 1));
+            }
+            for (int strength : {0, 50, 80, 100}) {
+                SCOPED_TRACE(testing::Message() << "Sobel " << lo << " to " << lo + range << ", strength " << strength);
+                vybase::force_kernel_path(vybase::KernelPath::plain);
+                sharpen_rows(a.data(), sobel.data(), gauss.data(), w, h, 0, h, lo, lo + range, strength, plain.data());
+                for (vybase::KernelPath path : vybase::kernel_paths()) {
+                    vybase::force_kernel_path(path);
+                    sharpen_rows(a.data(), sobel.data(), gauss.data(), w, h, 0, h, lo, lo + range, strength,
+                                 out.data());
+                    ASSERT_EQ(out, plain) << vybase::kernel_path_name(path);
+                }
+            }
+        }
+    }
+}
+
 namespace {
 
 // The kernels' Gaussian weights, as their sources write them.
