@@ -394,12 +394,40 @@ __attribute__((target("avx2"))) void blur_quotients_avx2(const int16_t den[64], 
     }
 }
 
-// The AVX-512 blur's way, 32 pixels a step: the even and the odd pixels
-// apart, each word of a vector two neighbours of one pixel, their
-// differences from the centre saturated to signed bytes. The range weight of
-// a difference comes from two 16-byte tables, of sizes 0 to 15 and 16 to 31
-// (clamped to 31, where the weight is 0 as from 25 on): an index with its
-// top bit set reads 0, so each size reads one table.
+namespace {
+
+// The range weights of the differences of a vector of neighbour pairs from
+// their centres, and the sum of the pairs' products into lean. A size
+// (|difference|) reads two 16-byte tables, of sizes 0 to 15 and 16 to 31, at
+// the size plus 0x70 and plus 0x60: an index with its top bit set reads 0,
+// so sizes from 32 on (whose weight is 0, as from 25 on) read 0 in both, and
+// a size below 16 reads the larger weight in the first table.
+struct BlurWeights {
+    __m256i small_sizes;
+    __m256i large_sizes;
+    __m256i small_offset;
+    __m256i large_offset;
+};
+
+__attribute__((target("avx2"), always_inline)) inline __m256i weigh(const BlurWeights& weights, __m256i pairs,
+                                                                   __m256i centres, __m256i* lean)
+{
+    const __m256i diff = _mm256_subs_epi8(pairs, centres);
+    const __m256i size = _mm256_abs_epi8(diff);
+    const __m256i weight =
+        _mm256_max_epu8(_mm256_shuffle_epi8(weights.small_sizes, _mm256_adds_epu8(size, weights.small_offset)),
+                        _mm256_shuffle_epi8(weights.large_sizes, _mm256_adds_epu8(size, weights.large_offset)));
+    *lean = _mm256_add_epi16(*lean, _mm256_maddubs_epi16(weight, diff));
+    return weight;
+}
+
+}  // namespace
+
+// The AVX-512 blur's way (see there), 32 pixels a step: the even and the odd
+// pixels apart, each word of a vector two neighbours of one pixel, their
+// differences from the centre saturated to signed bytes, and their weights
+// (100 at most) added two vectors at a time in bytes. The pairs are loaded
+// as they are weighed: AVX2 has half the registers.
 __attribute__((target("avx2"))) void blur_row_avx2(const uint8_t* const rows[5], int w, uint8_t* out)
 {
     alignas(32) uint8_t small_sizes[32], large_sizes[32];
@@ -407,52 +435,37 @@ __attribute__((target("avx2"))) void blur_row_avx2(const uint8_t* const rows[5],
         small_sizes[i] = small_sizes[i + 16] = static_cast<uint8_t>(range_weight_of<int>(i));
         large_sizes[i] = large_sizes[i + 16] = static_cast<uint8_t>(range_weight_of<int>(i + 16));
     }
-    const __m256i small_table = _mm256_load_si256(reinterpret_cast<const __m256i*>(small_sizes));
-    const __m256i large_table = _mm256_load_si256(reinterpret_cast<const __m256i*>(large_sizes));
-    const __m256i last_size = _mm256_set1_epi8(31);
-    const __m256i small_offset = _mm256_set1_epi8(0x70);
-    const __m256i large_offset = _mm256_set1_epi8(16);
+    const BlurWeights weights{_mm256_load_si256(reinterpret_cast<const __m256i*>(small_sizes)),
+                              _mm256_load_si256(reinterpret_cast<const __m256i*>(large_sizes)),
+                              _mm256_set1_epi8(0x70), _mm256_set1_epi8(0x60)};
     const __m256i ones = _mm256_set1_epi8(1);
-    const __m256i zero = _mm256_setzero_si256();
     const __m256i low_bytes = _mm256_set1_epi16(0xFF);
     const __m256i high_bytes = _mm256_set1_epi16(static_cast<short>(0xFF00));
-    const __m256i centre_weight = _mm256_set1_epi16(100);
     const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
     for (int step = 2; step < w - 2; step += 32) {
         const int x = std::min(step, w - 2 - 32);
         const __m256i centre = load(rows[2] + x);
-        // Each pixel's centre in both bytes of its word.
-        const __m256i even = _mm256_and_si256(centre, low_bytes);
-        const __m256i odd = _mm256_srli_epi16(centre, 8);
-        const __m256i centres[2] = {_mm256_or_si256(even, _mm256_slli_epi16(even, 8)),
-                                    _mm256_or_si256(odd, _mm256_slli_epi16(odd, 8))};
-        __m256i den[2] = {centre_weight, centre_weight};
-        __m256i lean[2] = {zero, zero};
+        __m256i den[2], lean[2];
         for (int half = 0; half < 2; ++half) {
+            // Each pixel's centre in both bytes of its word.
+            const __m256i value = half ? _mm256_srli_epi16(centre, 8) : _mm256_and_si256(centre, low_bytes);
+            const __m256i centres = _mm256_or_si256(value, _mm256_slli_epi16(value, 8));
             const int at = x + half;
-            __m256i pairs[12];
+            __m256i sum = _mm256_set1_epi16(100);  // the centre's weight
+            __m256i leans = _mm256_setzero_si256();
             for (int dy = 0; dy < 5; ++dy) {
-                pairs[2 * dy] = load(rows[dy] + at - 2);
-                pairs[2 * dy + 1] = load(rows[dy] + at + 1);
+                const __m256i left = weigh(weights, load(rows[dy] + at - 2), centres, &leans);
+                const __m256i right = weigh(weights, load(rows[dy] + at + 1), centres, &leans);
+                sum = _mm256_add_epi16(sum, _mm256_maddubs_epi16(_mm256_add_epi8(left, right), ones));
             }
-            pairs[10] = _mm256_blendv_epi8(load(rows[0] + at), load(rows[1] + at - 1), high_bytes);
-            pairs[11] = _mm256_blendv_epi8(load(rows[3] + at), load(rows[4] + at - 1), high_bytes);
-            __m256i held = zero;
-#pragma GCC unroll 12
-            for (int k = 0; k < 12; ++k) {
-                const __m256i diff = _mm256_subs_epi8(pairs[k], centres[half]);
-                const __m256i size = _mm256_min_epu8(_mm256_abs_epi8(diff), last_size);
-                const __m256i weight =
-                    _mm256_or_si256(_mm256_shuffle_epi8(small_table, _mm256_add_epi8(size, small_offset)),
-                                    _mm256_shuffle_epi8(large_table, _mm256_sub_epi8(size, large_offset)));
-                lean[half] = _mm256_add_epi16(lean[half], _mm256_maddubs_epi16(weight, diff));
-                // Weights are 100 at most: two vectors add up in bytes.
-                if (k % 2 == 0) {
-                    held = weight;
-                } else {
-                    den[half] = _mm256_add_epi16(den[half], _mm256_maddubs_epi16(_mm256_add_epi8(held, weight), ones));
-                }
-            }
+            const __m256i up =
+                weigh(weights, _mm256_blendv_epi8(load(rows[0] + at), load(rows[1] + at - 1), high_bytes), centres,
+                      &leans);
+            const __m256i down =
+                weigh(weights, _mm256_blendv_epi8(load(rows[3] + at), load(rows[4] + at - 1), high_bytes), centres,
+                      &leans);
+            den[half] = _mm256_add_epi16(sum, _mm256_maddubs_epi16(_mm256_add_epi8(up, down), ones));
+            lean[half] = leans;
         }
         __m256i q[2];
         step_quotients(den, lean, q);
