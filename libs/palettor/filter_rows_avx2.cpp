@@ -347,34 +347,32 @@ __attribute__((target("avx2"), always_inline)) inline __m256i quotient_in_single
                               _mm256_cvttps_epi32(_mm256_floor_ps(_mm256_div_ps(l1, d1))));
 }
 
-// The quotients of a step in q: without a division where every |lean| lies
-// below its den (0, or -1 for a negative lean) or below twice its den (from
-// -2 to 1, by comparing lean with -den, 0 and den), else by division.
-__attribute__((target("avx2"), always_inline)) inline void step_quotients(const __m256i den[2],
-                                                                         const __m256i lean[2], __m256i q[2])
+// lean / den rounded down where |lean| < 2 den: (lean < 0 ? -1 : 0) +
+// (lean >= den) - (lean < -den); a true comparison is -1.
+__attribute__((target("avx2"), always_inline)) inline __m256i near_quotient(__m256i den, __m256i lean)
 {
-    const __m256i magnitude[2] = {_mm256_abs_epi16(lean[0]), _mm256_abs_epi16(lean[1])};
-    const __m256i below[2] = {_mm256_srai_epi16(lean[0], 15), _mm256_srai_epi16(lean[1], 15)};
-    if (all_lanes(_mm256_and_si256(_mm256_cmpgt_epi16(den[0], magnitude[0]),
-                                   _mm256_cmpgt_epi16(den[1], magnitude[1])))) {
-        q[0] = below[0];
-        q[1] = below[1];
+    const __m256i up = _mm256_add_epi16(_mm256_add_epi16(_mm256_srai_epi16(lean, 15), _mm256_set1_epi16(1)),
+                                        _mm256_cmpgt_epi16(den, lean));
+    return _mm256_add_epi16(up, _mm256_cmpgt_epi16(_mm256_sub_epi16(_mm256_setzero_si256(), den), lean));
+}
+
+// The quotients of a step's halves: without a division where every |lean| lies
+// below twice its den (most steps; in smooth parts of a picture every |lean|
+// lies below den, where the quotient is 0, or -1 for a negative lean), from
+// -2 to 1 by comparing lean with -den, 0 and den; else by division. One
+// test for both kinds of step keeps the branch predictable.
+__attribute__((target("avx2"), always_inline)) inline void step_quotients(__m256i den0, __m256i lean0,
+                                                                         __m256i den1, __m256i lean1, __m256i* q0,
+                                                                         __m256i* q1)
+{
+    if (!all_lanes(_mm256_and_si256(_mm256_cmpgt_epi16(_mm256_add_epi16(den0, den0), _mm256_abs_epi16(lean0)),
+                                    _mm256_cmpgt_epi16(_mm256_add_epi16(den1, den1), _mm256_abs_epi16(lean1))))) {
+        *q0 = quotient_in_singles(den0, lean0);
+        *q1 = quotient_in_singles(den1, lean1);
         return;
     }
-    if (all_lanes(_mm256_and_si256(_mm256_cmpgt_epi16(_mm256_add_epi16(den[0], den[0]), magnitude[0]),
-                                   _mm256_cmpgt_epi16(_mm256_add_epi16(den[1], den[1]), magnitude[1])))) {
-        // below + (lean >= den) - (lean < -den); a true comparison is -1.
-        const __m256i one = _mm256_set1_epi16(1);
-        for (int half = 0; half < 2; ++half) {
-            const __m256i up = _mm256_add_epi16(_mm256_add_epi16(below[half], one),
-                                                _mm256_cmpgt_epi16(den[half], lean[half]));
-            const __m256i down = _mm256_cmpgt_epi16(_mm256_sub_epi16(_mm256_setzero_si256(), den[half]), lean[half]);
-            q[half] = _mm256_add_epi16(up, down);
-        }
-        return;
-    }
-    q[0] = quotient_in_singles(den[0], lean[0]);
-    q[1] = quotient_in_singles(den[1], lean[1]);
+    *q0 = near_quotient(den0, lean0);
+    *q1 = near_quotient(den1, lean1);
 }
 
 }  // namespace
@@ -388,7 +386,7 @@ __attribute__((target("avx2"))) void blur_quotients_avx2(const int16_t den[64], 
         const __m256i l[2] = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(lean + step)),
                               _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lean + step + 16))};
         __m256i q[2];
-        step_quotients(d, l, q);
+        step_quotients(d[0], l[0], d[1], l[1], &q[0], &q[1]);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + step), q[0]);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + step + 16), q[1]);
     }
@@ -421,6 +419,31 @@ __attribute__((target("avx2"), always_inline)) inline __m256i weigh(const BlurWe
     return weight;
 }
 
+// The weight and lean sums of the pixels at + 2i, whose centres are the low
+// bytes of value's words.
+__attribute__((target("avx2"), always_inline)) inline void half_sums(const BlurWeights& weights,
+                                                                    const uint8_t* const rows[5], int at,
+                                                                    __m256i value, __m256i* den, __m256i* lean)
+{
+    const __m256i ones = _mm256_set1_epi8(1);
+    const __m256i high_bytes = _mm256_set1_epi16(static_cast<short>(0xFF00));
+    // Each pixel's centre in both bytes of its word.
+    const __m256i centres = _mm256_or_si256(value, _mm256_slli_epi16(value, 8));
+    __m256i sum = _mm256_set1_epi16(100);  // the centre's weight
+    __m256i leans = _mm256_setzero_si256();
+    for (int dy = 0; dy < 5; ++dy) {
+        const __m256i left = weigh(weights, load(rows[dy] + at - 2), centres, &leans);
+        const __m256i right = weigh(weights, load(rows[dy] + at + 1), centres, &leans);
+        sum = _mm256_add_epi16(sum, _mm256_maddubs_epi16(_mm256_add_epi8(left, right), ones));
+    }
+    const __m256i up =
+        weigh(weights, _mm256_blendv_epi8(load(rows[0] + at), load(rows[1] + at - 1), high_bytes), centres, &leans);
+    const __m256i down =
+        weigh(weights, _mm256_blendv_epi8(load(rows[3] + at), load(rows[4] + at - 1), high_bytes), centres, &leans);
+    *den = _mm256_add_epi16(sum, _mm256_maddubs_epi16(_mm256_add_epi8(up, down), ones));
+    *lean = leans;
+}
+
 }  // namespace
 
 // The AVX-512 blur's way (see there), 32 pixels a step: the even and the odd
@@ -438,40 +461,19 @@ __attribute__((target("avx2"))) void blur_row_avx2(const uint8_t* const rows[5],
     const BlurWeights weights{_mm256_load_si256(reinterpret_cast<const __m256i*>(small_sizes)),
                               _mm256_load_si256(reinterpret_cast<const __m256i*>(large_sizes)),
                               _mm256_set1_epi8(0x70), _mm256_set1_epi8(0x60)};
-    const __m256i ones = _mm256_set1_epi8(1);
     const __m256i low_bytes = _mm256_set1_epi16(0xFF);
-    const __m256i high_bytes = _mm256_set1_epi16(static_cast<short>(0xFF00));
     const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
     for (int step = 2; step < w - 2; step += 32) {
         const int x = std::min(step, w - 2 - 32);
         const __m256i centre = load(rows[2] + x);
-        __m256i den[2], lean[2];
-        for (int half = 0; half < 2; ++half) {
-            // Each pixel's centre in both bytes of its word.
-            const __m256i value = half ? _mm256_srli_epi16(centre, 8) : _mm256_and_si256(centre, low_bytes);
-            const __m256i centres = _mm256_or_si256(value, _mm256_slli_epi16(value, 8));
-            const int at = x + half;
-            __m256i sum = _mm256_set1_epi16(100);  // the centre's weight
-            __m256i leans = _mm256_setzero_si256();
-            for (int dy = 0; dy < 5; ++dy) {
-                const __m256i left = weigh(weights, load(rows[dy] + at - 2), centres, &leans);
-                const __m256i right = weigh(weights, load(rows[dy] + at + 1), centres, &leans);
-                sum = _mm256_add_epi16(sum, _mm256_maddubs_epi16(_mm256_add_epi8(left, right), ones));
-            }
-            const __m256i up =
-                weigh(weights, _mm256_blendv_epi8(load(rows[0] + at), load(rows[1] + at - 1), high_bytes), centres,
-                      &leans);
-            const __m256i down =
-                weigh(weights, _mm256_blendv_epi8(load(rows[3] + at), load(rows[4] + at - 1), high_bytes), centres,
-                      &leans);
-            den[half] = _mm256_add_epi16(sum, _mm256_maddubs_epi16(_mm256_add_epi8(up, down), ones));
-            lean[half] = leans;
-        }
-        __m256i q[2];
-        step_quotients(den, lean, q);
+        __m256i den0, lean0, den1, lean1;
+        half_sums(weights, rows, x, _mm256_and_si256(centre, low_bytes), &den0, &lean0);
+        half_sums(weights, rows, x + 1, _mm256_srli_epi16(centre, 8), &den1, &lean1);
+        __m256i q0, q1;
+        step_quotients(den0, lean0, den1, lean1, &q0, &q1);
         // The quotients as bytes beside their pixels: the sums lie in 0..255,
         // so bytes add them.
-        const __m256i bytes = _mm256_or_si256(_mm256_and_si256(q[0], low_bytes), _mm256_slli_epi16(q[1], 8));
+        const __m256i bytes = _mm256_or_si256(_mm256_and_si256(q0, low_bytes), _mm256_slli_epi16(q1, 8));
         store(out + x, _mm256_add_epi8(_mm256_xor_si256(centre, bias), bytes));
     }
 }
