@@ -6,7 +6,9 @@
 // 4 workers beside 1 on paced frames of 640 x 512 and 1280 x 1024, as the
 // machine is, on a busy machine and on half the processors. Where the
 // peer library is installed, its edge-preserving 5 x 5 filter and its
-// min/max, conversion and colour map run beside them.
+// min/max, conversion and colour map run beside them. The filter row runs
+// on the widest processor path and again on the narrower ones (as on
+// processors without the wider), beside the peer and beside the plain path.
 #include "palettor.h"
 #include "sharpen_blur.h"
 #include "busy_machine.h"
