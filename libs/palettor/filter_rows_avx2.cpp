@@ -301,8 +301,8 @@ __attribute__((target("avx2"))) size_t sharpen_span_avx2(const uint8_t* a, const
         for (int half = 0; half < 2; ++half) {
             const __m256i p = half ? _mm256_unpackhi_epi8(p8, zero) : _mm256_unpacklo_epi8(p8, zero);
             const __m256i g = half ? _mm256_unpackhi_epi8(g8, zero) : _mm256_unpacklo_epi8(g8, zero);
-            const __m256i s = edge_strength(half ? _mm256_unpackhi_epi8(inside, zero) : _mm256_unpacklo_epi8(inside, zero),
-                                            factor, range_words);
+            const __m256i in = half ? _mm256_unpackhi_epi8(inside, zero) : _mm256_unpacklo_epi8(inside, zero);
+            const __m256i s = edge_strength(in, factor, range_words);
             const __m256i value = _mm256_srli_epi16(_mm256_mullo_epi16(s, g), 6);
             const __m256i lifted = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s, p), 6), p);
             const __m256i tv = _mm256_max_epi16(_mm256_sub_epi16(lifted, value), zero);
@@ -356,11 +356,11 @@ __attribute__((target("avx2"), always_inline)) inline __m256i near_quotient(__m2
     return _mm256_add_epi16(up, _mm256_cmpgt_epi16(_mm256_sub_epi16(_mm256_setzero_si256(), den), lean));
 }
 
-// The quotients of a step's halves: without a division where every |lean| lies
-// below twice its den (most steps; in smooth parts of a picture every |lean|
-// lies below den, where the quotient is 0, or -1 for a negative lean), from
-// -2 to 1 by comparing lean with -den, 0 and den; else by division. One
-// test for both kinds of step keeps the branch predictable.
+// The quotients of a step's halves: without a division where every |lean|
+// lies below twice its den (most steps; in smooth parts of a picture every
+// |lean| lies below den, where the quotient is 0, or -1 for a negative
+// lean), from -2 to 1 by comparing lean with -den, 0 and den; else by
+// division. One test for both kinds of step keeps the branch predictable.
 __attribute__((target("avx2"), always_inline)) inline void step_quotients(__m256i den0, __m256i lean0,
                                                                          __m256i den1, __m256i lean1, __m256i* q0,
                                                                          __m256i* q1)
