@@ -6,10 +6,13 @@
 // 4 workers beside 1 on paced frames of 640 x 512 and 1280 x 1024, as the
 // machine is, on a busy machine and on half the processors. Where the
 // peer library is installed, its edge-preserving 5 x 5 filter and its
-// min/max, conversion and colour map run beside them.
+// min/max, conversion and colour map run beside them. The filter row runs
+// on the widest processor path and again on the narrower ones (as on
+// processors without the wider), beside the peer and beside the plain path.
 #include "palettor.h"
 #include "sharpen_blur.h"
 #include "busy_machine.h"
+#include "kernel_path.h"
 #include "side_by_side.h"
 
 #include <benchmark/benchmark.h>
@@ -362,7 +365,7 @@ void BM_row_sharpen_blur_paced(benchmark::State& state)
 // less its blur, weighted by the same strength) of the same frame on one
 // thread, turn about in one loop. Copying the frame into the plane the
 // filter works in place on is timed for neither.
-void BM_row_sharpen_blur_peer(benchmark::State& state)
+void sharpen_blur_beside_peer(benchmark::State& state)
 {
 #ifdef PYRAVUE_BENCH_PEER
     cv::setNumThreads(1);
@@ -390,6 +393,81 @@ void BM_row_sharpen_blur_peer(benchmark::State& state)
 #else
     state.SkipWithError("peer library not installed");
 #endif
+}
+
+void BM_row_sharpen_blur_peer(benchmark::State& state)
+{
+    sharpen_blur_beside_peer(state);
+}
+
+// Narrows the row kernels to the processor path of the row's argument for
+// the row's life (as on a processor whose widest path it is); false where
+// this processor does not run it.
+class ForcedPath {
+public:
+    explicit ForcedPath(benchmark::State& state)
+        : widest_(vybase::kernel_path()), path_(static_cast<vybase::KernelPath>(state.range(0)))
+    {
+        state.SetLabel(vybase::kernel_path_name(path_));
+        runs_ = vybase::force_kernel_path(path_) == path_;
+        if (!runs_) {
+            state.SkipWithError("this processor does not run the path");
+        }
+    }
+    ~ForcedPath() { vybase::force_kernel_path(widest_); }
+    ForcedPath(const ForcedPath&) = delete;
+    ForcedPath& operator=(const ForcedPath&) = delete;
+    bool runs() const { return runs_; }
+    vybase::KernelPath path() const { return path_; }
+
+private:
+    vybase::KernelPath widest_;
+    vybase::KernelPath path_;
+    bool runs_ = false;
+};
+
+// The filter row with the kernels of one processor path.
+void BM_row_sharpen_blur_peer_on_path(benchmark::State& state)
+{
+    const ForcedPath forced(state);
+    if (forced.runs()) {
+        sharpen_blur_beside_peer(state);
+    }
+}
+
+// Sharpen and blur of a new frame on one CPU worker on a processor path
+// beside the plain path, turn about; the rows skip where the bytes differ.
+void BM_row_sharpen_blur_path_beside_plain(benchmark::State& state)
+{
+    const ForcedPath forced(state);
+    if (!forced.runs()) {
+        return;
+    }
+    constexpr int kStrength = 50;
+    palettor::detail::ImageSharpenBlur engine;
+    engine.init(false, 1);
+    const std::vector<uint8_t> source = index_scene();
+    std::vector<uint8_t> on_path(kPixels), plain(kPixels);
+    bench::SideBySide runs;
+    for (auto _ : state) {
+        runs.untimed([&] {
+            std::memcpy(on_path.data(), source.data(), kPixels);
+            std::memcpy(plain.data(), source.data(), kPixels);
+            vybase::force_kernel_path(forced.path());
+        });
+        runs.time_case([&] {
+            benchmark::DoNotOptimize(engine.sharpen_and_blur(on_path.data(), kWidth, kHeight, kStrength, false));
+        });
+        runs.untimed([&] { vybase::force_kernel_path(vybase::KernelPath::plain); });
+        runs.time_baseline([&] {
+            benchmark::DoNotOptimize(engine.sharpen_and_blur(plain.data(), kWidth, kHeight, kStrength, false));
+        });
+    }
+    if (on_path != plain) {
+        state.SkipWithError("the paths disagree");
+        return;
+    }
+    runs.report(state);
 }
 
 // CPU time of the threads other than this one (the pool's workers), and
@@ -453,6 +531,14 @@ void BM_pool_cpu_paced(benchmark::State& state)
 
 BENCHMARK(BM_row_colour_new_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_row_sharpen_blur_peer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_row_sharpen_blur_peer_on_path)
+    ->Arg(static_cast<int>(vybase::KernelPath::avx2))
+    ->Arg(static_cast<int>(vybase::KernelPath::plain))
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_row_sharpen_blur_path_beside_plain)
+    ->Arg(static_cast<int>(vybase::KernelPath::avx512))
+    ->Arg(static_cast<int>(vybase::KernelPath::avx2))
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_row_sharpen_blur_paced)
     ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Iterations(150)

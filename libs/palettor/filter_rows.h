@@ -1,7 +1,8 @@
 // Row kernels of the CPU filter path for AVX-512 machines, 32 or 64 pixels a
-// step. Each gives exactly the bytes of the plain row code in
-// sharpen_blur_cpu.cpp; callers use them only where avx512_rows() (and, for
-// the sharpen and the blur, avx512_byte_lookup()) is true.
+// step, and for AVX2 machines, 16 or 32 pixels a step. Each gives exactly
+// the bytes of the plain row code in sharpen_blur_cpu.cpp; callers use the
+// AVX-512 ones only where avx512_rows() (and, for the sharpen and the blur,
+// avx512_byte_lookup()) is true, and the AVX2 ones where avx2_rows() is.
 #pragma once
 
 #include <stddef.h>
@@ -80,5 +81,33 @@ void blur_quotients_avx512(const int16_t den[64], const int16_t lean[64], int16_
 // (stabilization off) from its five rows, biased; w >= 68. Needs
 // avx512_byte_lookup().
 void blur_row_avx512(const uint8_t* const rows[5], int w, uint8_t* out);
+
+// Whether the AVX2 kernels below may run: the processor has AVX2, and the
+// AVX2 path or a wider one is in force. Callers take the AVX-512 kernels
+// first where those run.
+bool avx2_rows();
+
+// As sobel_row_avx512, gauss_sums_avx512, gauss_sobel_row_avx512 and
+// gauss_edged_row_avx512, 16 pixels a step; w >= 20.
+int sobel_row_avx2(const uint8_t* up, const uint8_t* in, const uint8_t* down, int w, uint8_t* s);
+void gauss_sums_avx2(const uint8_t* row, int w, const GaussSums& out);
+int gauss_sobel_row_avx2(const GaussSums sums[5], const uint8_t* const rows[5], int w, uint8_t* g, uint8_t* s,
+                         bool edged_only = false, int* edged_steps = nullptr);
+int gauss_edged_row_avx2(const uint8_t* const rows[5], int w, const uint8_t* s, uint8_t* g);
+
+// As sharpen_span_avx512, 32 at a time, for Sobel values sobel_min ..
+// sobel_max (sobel_max > sobel_min); 0 <= k <= 128.
+size_t sharpen_span_avx2(const uint8_t* a, const uint8_t* sobel, const uint8_t* gauss, size_t count, int sobel_min,
+                         int sobel_max, int k, uint8_t* out);
+
+// As bias_row_avx512.
+void bias_row_avx2(const uint8_t* row, int w, uint8_t* out);
+
+// As blur_quotients_avx512, as the AVX2 blur takes the quotients of two
+// steps of 32.
+void blur_quotients_avx2(const int16_t den[64], const int16_t lean[64], int16_t out[64]);
+
+// As blur_row_avx512; w >= 36.
+void blur_row_avx2(const uint8_t* const rows[5], int w, uint8_t* out);
 
 }  // namespace palettor::detail

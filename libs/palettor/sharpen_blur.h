@@ -59,8 +59,8 @@ void blur_shifts(bool stabilization_on, int32_t shifts[25]);
 // Row buffers a worker keeps from call to call, so a frame allocates none.
 struct RowScratch {
     ScratchVector<float> rows;      // the plain Gaussian's rows as floats
-    ScratchVector<int16_t> sums;    // the AVX-512 Gaussian's pair sums
-    ScratchVector<uint8_t> biased;  // the AVX-512 blur's biased rows
+    ScratchVector<int16_t> sums;    // the AVX-512 and AVX2 Gaussians' pair sums
+    ScratchVector<uint8_t> biased;  // the AVX-512 and AVX2 blurs' biased rows
 };
 
 void sobel_gauss_rows(const uint8_t* in, int width, int height, int row_begin, int row_end,

@@ -259,18 +259,34 @@ void copy_outer(const uint8_t* in, int w, bool inner, uint8_t* out)
     }
 }
 
-// sobel_gauss_rows with the AVX-512 rows (w >= 36). The Gaussian reads the
-// pair sums of each row, made once per row rather than once per output row.
-// edged_only: as gauss_sobel_row_avx512; then a row after one with few
-// edged steps takes its Sobel and the Gaussian of its edged steps straight
-// from the pixels, and no sums are made for it.
-void sobel_gauss_rows_avx512(const uint8_t* a, int w, int h, int row_begin, int row_end, uint8_t* sobel,
-                             uint8_t* gauss, int* sobel_min, int* sobel_max, ScratchVector<int16_t>& store,
-                             bool edged_only)
+// The vector kernels of sobel_gauss_rows for one processor path, `step`
+// pixels a step, for rows of at least `least_width` pixels.
+struct GaussKernels {
+    int step;
+    int least_width;
+    int (*sobel_row)(const uint8_t* up, const uint8_t* in, const uint8_t* down, int w, uint8_t* s);
+    void (*sums)(const uint8_t* row, int w, const GaussSums& out);
+    int (*gauss_sobel_row)(const GaussSums sums[5], const uint8_t* const rows[5], int w, uint8_t* g, uint8_t* s,
+                           bool edged_only, int* edged_steps);
+    int (*gauss_edged_row)(const uint8_t* const rows[5], int w, const uint8_t* s, uint8_t* g);
+};
+
+const GaussKernels kGaussAvx512{32, 36, sobel_row_avx512, gauss_sums_avx512, gauss_sobel_row_avx512,
+                                gauss_edged_row_avx512};
+const GaussKernels kGaussAvx2{16, 20, sobel_row_avx2, gauss_sums_avx2, gauss_sobel_row_avx2, gauss_edged_row_avx2};
+
+// sobel_gauss_rows with the vector rows of one path (w >= its least width).
+// The Gaussian reads the pair sums of each row, made once per row rather
+// than once per output row. edged_only: as gauss_sobel_row_avx512; then a
+// row after one with few edged steps takes its Sobel and the Gaussian of its
+// edged steps straight from the pixels, and no sums are made for it.
+void sobel_gauss_rows_wide(const GaussKernels& kernels, const uint8_t* a, int w, int h, int row_begin, int row_end,
+                           uint8_t* sobel, uint8_t* gauss, int* sobel_min, int* sobel_max,
+                           ScratchVector<int16_t>& store, bool edged_only)
 {
     int hi = 0;
     const size_t width = static_cast<size_t>(w);
-    // Each array with its pixel 2, where the steps of 32 start, on a cache
+    // Each array with its pixel 2, where the steps start, on a cache
     // line: the rows' vectors are then read without line splits.
     const size_t stride = (width + 31) / 32 * 32;
     store.resize(20 * stride + 32);
@@ -285,7 +301,7 @@ void sobel_gauss_rows_avx512(const uint8_t* a, int w, int h, int row_begin, int 
     int summed = -1;  // rows up to this one have their sums in the store
     // Below a third of the steps with an edge, the sums would cost more
     // than the Gaussian of those steps from the pixels.
-    const int steps = (w - 4 + 31) / 32;
+    const int steps = (w - 4 + kernels.step - 1) / kernels.step;
     int edged = 0;  // of the last inner row
     for (int y = row_begin; y < row_end; ++y) {
         const uint8_t* in = a + static_cast<size_t>(y) * width;
@@ -298,12 +314,12 @@ void sobel_gauss_rows_avx512(const uint8_t* a, int w, int h, int row_begin, int 
             const uint8_t* rows[5] = {in - 2 * width, in - width, in, in + width, in + 2 * width};
             s[0] = s[w - 1] = 0;
             if (edged_only && 3 * edged < steps) {
-                hi = std::max(hi, sobel_row_avx512(in - w, in, in + w, w, s));
-                edged = gauss_edged_row_avx512(rows, w, s, g);
+                hi = std::max(hi, kernels.sobel_row(in - w, in, in + w, w, s));
+                edged = kernels.gauss_edged_row(rows, w, s, g);
                 continue;
             }
             for (int r = std::max(summed, y - 3) + 1; r <= y + 2; ++r) {
-                gauss_sums_avx512(a + static_cast<size_t>(r) * width, w, sums_of(r));
+                kernels.sums(a + static_cast<size_t>(r) * width, w, sums_of(r));
             }
             summed = y + 2;
             const GaussSums sums[5] = {sums_of(y - 2), sums_of(y - 1), sums_of(y), sums_of(y + 1), sums_of(y + 2)};
@@ -312,10 +328,10 @@ void sobel_gauss_rows_avx512(const uint8_t* a, int w, int h, int row_begin, int 
             s[1] = sobel_pixel(in, w, 1);
             s[w - 2] = sobel_pixel(in, w, w - 2);
             hi = std::max({hi, static_cast<int>(s[1]), static_cast<int>(s[w - 2]),
-                           gauss_sobel_row_avx512(sums, rows, w, g, s, edged_only, &edged)});
+                           kernels.gauss_sobel_row(sums, rows, w, g, s, edged_only, &edged)});
         } else if (y > 0 && y < h - 1) {
             s[0] = s[w - 1] = 0;
-            hi = std::max(hi, sobel_row_avx512(in - w, in, in + w, w, s));
+            hi = std::max(hi, kernels.sobel_row(in - w, in, in + w, w, s));
         } else {
             std::fill(s, s + w, 0);
         }
@@ -330,9 +346,10 @@ void sobel_gauss_rows_avx512(const uint8_t* a, int w, int h, int row_begin, int 
 void sobel_gauss_rows_in(const uint8_t* a, int w, int h, int row_begin, int row_end, uint8_t* sobel,
                          uint8_t* gauss, int* sobel_min, int* sobel_max, RowScratch& scratch, bool edged_only)
 {
-    if (avx512_rows() && w >= 36) {
-        sobel_gauss_rows_avx512(a, w, h, row_begin, row_end, sobel, gauss, sobel_min, sobel_max, scratch.sums,
-                                edged_only);
+    const GaussKernels* kernels = avx512_rows() ? &kGaussAvx512 : avx2_rows() ? &kGaussAvx2 : nullptr;
+    if (kernels != nullptr && w >= kernels->least_width) {
+        sobel_gauss_rows_wide(*kernels, a, w, h, row_begin, row_end, sobel, gauss, sobel_min, sobel_max,
+                              scratch.sums, edged_only);
     } else {
         sobel_gauss_rows_plain(a, w, h, row_begin, row_end, sobel, gauss, sobel_min, sobel_max, scratch.rows);
     }
@@ -383,6 +400,9 @@ void sharpen_rows_to(const uint8_t* a, const uint8_t* sobel, const uint8_t* gaus
             }
             done = sharpen_span_avx512(a + begin, sobel + begin, gauss + begin, end - begin, s_of_sobel, k,
                                        out_rows + (begin - origin));
+        } else if (avx2_rows() && k >= 0 && k <= 128) {
+            done = sharpen_span_avx2(a + begin, sobel + begin, gauss + begin, end - begin, sobel_min, sobel_max, k,
+                                     out_rows + (begin - origin));
         }
         sharpen_span(a + begin, sobel + begin, gauss + begin, done, end - begin, sobel_min, sobel_max - sobel_min, k,
                      out_rows + (begin - origin));
@@ -397,8 +417,10 @@ void blur_rows_from(const uint8_t* s_rows, int s_first, int w, int h, int row_be
 {
     const bool plain = std::all_of(shifts, shifts + 25, [](int32_t shift) { return shift == 0; });
     const size_t width = static_cast<size_t>(w);
-    // The AVX-512 blur reads rows biased to signed bytes, each row once.
-    const bool wide = plain && avx512_byte_lookup() && w >= 68;
+    // The AVX-512 and AVX2 blurs read rows biased to signed bytes, each row
+    // once.
+    const bool wide512 = plain && avx512_byte_lookup() && w >= 68;
+    const bool wide = wide512 || (plain && avx2_rows() && w >= 36);
     biased.resize(wide ? 5 * width : 0);
     auto biased_of = [&](int r) { return biased.data() + static_cast<size_t>(r % 5) * width; };
     int done = -1;  // rows up to this one are biased
@@ -415,12 +437,21 @@ void blur_rows_from(const uint8_t* s_rows, int s_first, int w, int h, int row_be
         if (inner) {
             if (wide) {
                 for (int r = std::max(done, y - 3) + 1; r <= y + 2; ++r) {
-                    bias_row_avx512(s_rows + static_cast<size_t>(r - s_first) * width, w, biased_of(r));
+                    const uint8_t* from = s_rows + static_cast<size_t>(r - s_first) * width;
+                    if (wide512) {
+                        bias_row_avx512(from, w, biased_of(r));
+                    } else {
+                        bias_row_avx2(from, w, biased_of(r));
+                    }
                 }
                 done = y + 2;
                 const uint8_t* rows[5] = {biased_of(y - 2), biased_of(y - 1), biased_of(y), biased_of(y + 1),
                                           biased_of(y + 2)};
-                blur_row_avx512(rows, w, out + row);
+                if (wide512) {
+                    blur_row_avx512(rows, w, out + row);
+                } else {
+                    blur_row_avx2(rows, w, out + row);
+                }
             } else if (plain) {
                 blur_row_plain(centre, w, 2, out + row);
             } else {

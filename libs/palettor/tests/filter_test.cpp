@@ -46,9 +46,10 @@ std::vector<Plane> planes()
     noise("tiny_3x3", 3, 3, 0, 255);
     noise("single_row_33x1", 33, 1, 0, 255);
     noise("odd_5x7", 5, 7, 0, 255);
-    // Near 0 the Gaussian sums lie close to whole numbers, and 35 to 37
-    // columns sit at the edge of the vector rows.
+    // Near 0 the Gaussian sums lie close to whole numbers, and 20 and 35 to
+    // 37 columns sit at the edge of the vector rows.
     noise("dark_noise_70x40", 70, 40, 0, 2);
+    noise("narrow_20x9", 20, 9, 0, 255);
     noise("narrow_35x9", 35, 9, 0, 255);
     noise("narrow_36x9", 36, 9, 0, 255);
     noise("narrow_37x9", 37, 9, 90, 140);
@@ -226,6 +227,41 @@ TEST(filter, every_processor_path_gives_the_plain_bytes)
                 EXPECT_EQ(run_sequence(engine, p), plain);
             }
             allow_blur_halves(true);
+        }
+    }
+}
+
+// The vector sharpens scale the Sobel values by their range without a table
+// on some paths: every range, each of its values present, gives the plain
+// path's bytes on every processor path.
+TEST(filter, sharpen_gives_the_plain_bytes_for_every_edge_range)
+{
+    vytest::KernelPathGuard guard;
+    // Two rows of a gentle picture with a few jumps (spikes and edges), its
+    // Gaussian anything.
+    const int w = 256, h = 2;
+    std::mt19937 random(5);
+    std::vector<uint8_t> a(w * h), sobel(w * h), gauss(w * h), plain(w * h), out(w * h);
+    for (int i = 0; i < w * h; ++i) {
+        a[i] = static_cast<uint8_t>(i % 7 == 0 ? random() % 256 : 100 + random() % 8);
+        gauss[i] = static_cast<uint8_t>(random() % 256);
+    }
+    for (int range = 1; range <= 255; ++range) {
+        for (int lo : {0, (255 - range) / 2, 255 - range}) {
+            for (int i = 0; i < w * h; ++i) {
+                sobel[i] = static_cast<uint8_t>(lo + i * 97 % (range + 1));
+            }
+            for (int strength : {0, 50, 80, 100}) {
+                SCOPED_TRACE(testing::Message() << "Sobel " << lo << " to " << lo + range << ", strength " << strength);
+                vybase::force_kernel_path(vybase::KernelPath::plain);
+                sharpen_rows(a.data(), sobel.data(), gauss.data(), w, h, 0, h, lo, lo + range, strength, plain.data());
+                for (vybase::KernelPath path : vybase::kernel_paths()) {
+                    vybase::force_kernel_path(path);
+                    sharpen_rows(a.data(), sobel.data(), gauss.data(), w, h, 0, h, lo, lo + range, strength,
+                                 out.data());
+                    ASSERT_EQ(out, plain) << vybase::kernel_path_name(path);
+                }
+            }
         }
     }
 }
@@ -440,38 +476,54 @@ TEST(filter, blur_weight_arithmetic_matches_the_weight_table)
 
 TEST(filter, blur_quotients_are_exact_for_every_sum_a_pixel_can_have)
 {
-    if (!avx512_rows()) {
-        GTEST_SKIP() << "no AVX-512 on this processor";
+    struct Quotients {
+        const char* name;
+        bool runs;
+        void (*of)(const int16_t den[64], const int16_t lean[64], int16_t out[64]);
+    };
+    const Quotients paths[] = {{"avx512", avx512_rows(), blur_quotients_avx512},
+                               {"avx2", avx2_rows(), blur_quotients_avx2}};
+    if (!paths[0].runs && !paths[1].runs) {
+        GTEST_SKIP() << "neither AVX-512 nor AVX2 on this processor";
     }
     // Every weight sum, and every lean sum it can come with: 24 neighbours
     // of weight den - 100 in all, each product |d| * weight at most 624.
     // Steps of consecutive leans, and steps with one lean next to +-den or
-    // +-2 den in either half and 0 in the other, where a step's quotients
-    // come without a division.
+    // +-2 den in one of their halves (of 32 and of 16 words: the AVX-512
+    // and the AVX2 steps) and 0 in the rest, where a step's quotients come
+    // without a division.
     int16_t den[64], lean[64], q[64];
-    for (int d = 100; d <= 2500; ++d) {
-        const int most = std::min(24 * (d - 100), 24 * 624);
-        auto check = [&](auto lean_of) {
-            for (int i = 0; i < 64; ++i) {
-                den[i] = static_cast<int16_t>(d);
-                lean[i] = static_cast<int16_t>(std::clamp(lean_of(i), -most, most));
-            }
-            blur_quotients_avx512(den, lean, q);
-            for (int i = 0; i < 64; ++i) {
-                const int floor = lean[i] >= 0 ? lean[i] / d : -((-lean[i] + d - 1) / d);
-                if (q[i] != floor) {
-                    return testing::AssertionFailure() << lean[i] << " / " << d << " gave " << q[i];
-                }
-            }
-            return testing::AssertionSuccess();
-        };
-        for (int first = -most; first <= most; first += 64) {
-            ASSERT_TRUE(check([&](int i) { return first + i; }));
+    for (const Quotients& path : paths) {
+        if (!path.runs) {
+            continue;
         }
-        for (int edge : {-2 * d - 1, -2 * d, -2 * d + 1, -d - 1, -d, -d + 1, d - 1, d, d + 1, 2 * d - 1, 2 * d,
-                         2 * d + 1}) {
-            for (int half = 0; half < 2; ++half) {
-                ASSERT_TRUE(check([&](int i) { return i / 32 == half ? edge : 0; }));
+        SCOPED_TRACE(path.name);
+        for (int d = 100; d <= 2500; ++d) {
+            const int most = std::min(24 * (d - 100), 24 * 624);
+            auto check = [&](auto lean_of) {
+                for (int i = 0; i < 64; ++i) {
+                    den[i] = static_cast<int16_t>(d);
+                    lean[i] = static_cast<int16_t>(std::clamp(lean_of(i), -most, most));
+                }
+                path.of(den, lean, q);
+                for (int i = 0; i < 64; ++i) {
+                    const int floor = lean[i] >= 0 ? lean[i] / d : -((-lean[i] + d - 1) / d);
+                    if (q[i] != floor) {
+                        return testing::AssertionFailure() << lean[i] << " / " << d << " gave " << q[i];
+                    }
+                }
+                return testing::AssertionSuccess();
+            };
+            for (int first = -most; first <= most; first += 64) {
+                ASSERT_TRUE(check([&](int i) { return first + i; }));
+            }
+            for (int edge : {-2 * d - 1, -2 * d, -2 * d + 1, -d - 1, -d, -d + 1, d - 1, d, d + 1, 2 * d - 1,
+                             2 * d, 2 * d + 1}) {
+                for (int parts : {2, 4}) {
+                    for (int part = 0; part < parts; ++part) {
+                        ASSERT_TRUE(check([&](int i) { return i * parts / 64 == part ? edge : 0; }));
+                    }
+                }
             }
         }
     }
