@@ -20,9 +20,9 @@ public:
     static constexpr qint64 kMaxPlainPixels = 16384LL * 16384LL;
     // Stored user data longer than this is not read.
     static constexpr uint32_t kMaxUserDataBytes = 16u << 20;
-    // "VYAutoImaging" of pictures written by earlier versions with
-    // continuous automatic imaging; read, never written (1 stands for
-    // automatic imaging once, 0 for the stored range).
+    // "VYAutoImaging" of a national-grid picture saved with continuous
+    // automatic imaging (1 stands for automatic imaging once, 0 for the
+    // stored range).
     static constexpr int kAutoImagingContinuous = 3;
 
     explicit IRImage(WndIRShow* owner);
