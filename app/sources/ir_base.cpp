@@ -4,7 +4,6 @@
 #include "charts/wnd_chart_area.h"
 #include "charts/wnd_chart_line.h"
 #include "markpen.h"
-#include "shell/file_name_component.h"
 #include "sources/handle_ids.h"
 #include "sources/line_colour.h"
 #include "sources/snapshot_names.h"
@@ -349,10 +348,7 @@ void IRBase::check_warning_and_snap()
     if (m_b_warning_snapped.exchange(true)) {
         return;
     }
-    // The name may come from the camera.
-    const QString name = file_name_component::from_outside(get_file_name());
-    const QString stem = folder + "/" + name + "-" +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    const QString stem = snapshot_names::stem(folder, get_file_name(), QDateTime::currentDateTime());
     // Two cameras may share a name (one serial number): neither replaces
     // the other's picture of the same second, written or still waiting.
     const QString path = snapshot_names::claim(stem);

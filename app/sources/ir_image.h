@@ -52,6 +52,8 @@ public:
     int print_report(const QString& document_path, void*& document) override;
     bool fill_report_info(ReportFieldValues& values) override;
     QString get_ir_name() const override;
+    // The name of the picture's file, which its alarm snapshots carry.
+    QString get_file_name() const override;
     void set_source_property(const QJsonObject& json) override;
     QJsonObject get_user_data() const override { return m_user_data; }
     void set_user_data_value(const QString& key, const QJsonValue& value) override
