@@ -4,6 +4,7 @@
 #include "charts/wnd_chart_area.h"
 #include "charts/wnd_chart_line.h"
 #include "markpen.h"
+#include "shell/shown_text.h"
 #include "sources/handle_ids.h"
 #include "sources/line_colour.h"
 #include "sources/snapshot_names.h"
@@ -363,11 +364,22 @@ void IRBase::check_warning_and_snap()
     if (m_p_wnd_ir_show != nullptr && QThread::currentThread() == m_p_wnd_ir_show->thread()) {
         // The window's saver releases the name once written.
         if (!m_p_wnd_ir_show->begin_picture_save(WndIRShow::PictureSnapshot, path, prepare_as_image_to_file(path))) {
+            qCWarning(lc_source) << "cannot gather the snapshot" << path;
             snapshot_names::release(path);
+            m_p_wnd_ir_show->snapshot_ended(path, false, QString());
         }
     } else {
-        save_as_image_to_file(path);
+        const bool saved = save_as_image_to_file(path);
+        const QString reason = saved ? QString() : shown_text::save_refusal(path);
+        if (!saved) qCWarning(lc_source) << "cannot save" << path << ":" << reason;
         snapshot_names::release(path);
+        // Told on the window's thread; dropped with the window.
+        if (m_p_wnd_ir_show != nullptr) {
+            WndIRShow* window = m_p_wnd_ir_show;
+            QMetaObject::invokeMethod(
+                window, [window, path, saved, reason] { window->snapshot_ended(path, saved, reason); },
+                Qt::QueuedConnection);
+        }
     }
 }
 
