@@ -4,7 +4,7 @@
 #include "charts/wnd_chart_area.h"
 #include "charts/wnd_chart_line.h"
 #include "markpen.h"
-#include "shell/file_name_component.h"
+#include "shell/shown_text.h"
 #include "sources/handle_ids.h"
 #include "sources/line_colour.h"
 #include "sources/snapshot_names.h"
@@ -349,10 +349,7 @@ void IRBase::check_warning_and_snap()
     if (m_b_warning_snapped.exchange(true)) {
         return;
     }
-    // The name may come from the camera.
-    const QString name = file_name_component::from_outside(get_file_name());
-    const QString stem = folder + "/" + name + "-" +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    const QString stem = snapshot_names::stem(folder, get_file_name(), QDateTime::currentDateTime());
     // Two cameras may share a name (one serial number): neither replaces
     // the other's picture of the same second, written or still waiting.
     const QString path = snapshot_names::claim(stem);
@@ -367,11 +364,22 @@ void IRBase::check_warning_and_snap()
     if (m_p_wnd_ir_show != nullptr && QThread::currentThread() == m_p_wnd_ir_show->thread()) {
         // The window's saver releases the name once written.
         if (!m_p_wnd_ir_show->begin_picture_save(WndIRShow::PictureSnapshot, path, prepare_as_image_to_file(path))) {
+            qCWarning(lc_source) << "cannot gather the snapshot" << path;
             snapshot_names::release(path);
+            m_p_wnd_ir_show->snapshot_ended(path, false, QString());
         }
     } else {
-        save_as_image_to_file(path);
+        const bool saved = save_as_image_to_file(path);
+        const QString reason = saved ? QString() : shown_text::save_refusal(path);
+        if (!saved) qCWarning(lc_source) << "cannot save" << path << ":" << reason;
         snapshot_names::release(path);
+        // Told on the window's thread; dropped with the window.
+        if (m_p_wnd_ir_show != nullptr) {
+            WndIRShow* window = m_p_wnd_ir_show;
+            QMetaObject::invokeMethod(
+                window, [window, path, saved, reason] { window->snapshot_ended(path, saved, reason); },
+                Qt::QueuedConnection);
+        }
     }
 }
 

@@ -68,6 +68,8 @@ bool IRImage::set_use_temperature_para(bool on) { return picfold_set_use_tempera
 
 QString IRImage::get_ir_name() const { return IRBase::tr("Image ") + QString::number(m_n_wnd_type_index); }
 
+QString IRImage::get_file_name() const { return QFileInfo(m_str_file_path).fileName(); }
+
 // --- Opening ----------------------------------------------------------------------------------
 
 bool IRImage::load_plain_image(const QString& path)

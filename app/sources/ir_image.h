@@ -20,9 +20,9 @@ public:
     static constexpr qint64 kMaxPlainPixels = 16384LL * 16384LL;
     // Stored user data longer than this is not read.
     static constexpr uint32_t kMaxUserDataBytes = 16u << 20;
-    // "VYAutoImaging" of pictures written by earlier versions with
-    // continuous automatic imaging; read, never written (1 stands for
-    // automatic imaging once, 0 for the stored range).
+    // "VYAutoImaging" of a national-grid picture saved with continuous
+    // automatic imaging (1 stands for automatic imaging once, 0 for the
+    // stored range).
     static constexpr int kAutoImagingContinuous = 3;
 
     explicit IRImage(WndIRShow* owner);
@@ -52,6 +52,8 @@ public:
     int print_report(const QString& document_path, void*& document) override;
     bool fill_report_info(ReportFieldValues& values) override;
     QString get_ir_name() const override;
+    // The name of the picture's file, which its alarm snapshots carry.
+    QString get_file_name() const override;
     void set_source_property(const QJsonObject& json) override;
     QJsonObject get_user_data() const override { return m_user_data; }
     void set_user_data_value(const QString& key, const QJsonValue& value) override

@@ -193,10 +193,14 @@ bool IRImage::store_view_settings(bool national_grid)
             store_rotation();
             return true;
         }
-        // A national-grid picture stores continuous automatic imaging as
-        // the range it shows now (0 with the range below): every reader of
-        // the key takes non-zero for "automatic once".
-        m_user_data.insert("VYAutoImaging", type == PALETTE_TYPE_AUTO_ONCE ? 1 : 0);
+        // A national-grid picture keeps continuous automatic imaging as
+        // such: its colours are not those of the range it shows, so stored
+        // as that range it would reopen in other (darker) colours. The range
+        // below goes along for readers that take any non-zero value for
+        // "automatic once".
+        m_user_data.insert("VYAutoImaging", type == PALETTE_TYPE_AUTO_ONCE           ? 1
+                                            : type == PALETTE_TYPE_AUTO_EVERY_FRAME ? kAutoImagingContinuous
+                                                                                    : 0);
     }
     uint16_t low = 0, high = 0;
     if (thermframe_get_imaging_range(frame, low, high) && low < high) {

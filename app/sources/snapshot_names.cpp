@@ -1,5 +1,8 @@
 #include "sources/snapshot_names.h"
 
+#include "shell/file_name_component.h"
+
+#include <QDateTime>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
@@ -21,6 +24,12 @@ QSet<QString>& names_handed_out()
 }
 
 }  // namespace
+
+QString stem(const QString& folder, const QString& source_name, const QDateTime& when)
+{
+    return folder + "/" + file_name_component::from_outside(source_name) + "-" +
+           when.toString(QStringLiteral("yyyyMMdd-hhmmss"));
+}
 
 QString claim(const QString& stem)
 {

@@ -2,9 +2,16 @@
 
 #include <QString>
 
+class QDateTime;
+
 // Names of snapshots handed out and not yet written: a write may wait on a
 // saver, so a name free on disk may already be taken by a save begun.
 namespace snapshot_names {
+
+// folder/name-yyyyMMdd-hhmmss for a snapshot taken at `when` by the source
+// named `source_name` (a camera's serial or address, a file's name), the
+// name made one safe file name component.
+QString stem(const QString& folder, const QString& source_name, const QDateTime& when);
 
 // The first of stem.png, stem-2.png, ... neither on disk nor handed out
 // (empty when all are taken); it stays handed out until released.

@@ -77,7 +77,10 @@ WndIRShow::WndIRShow(QQuickItem* parent) : QQuickItem(parent)
                 // The saver ends its saves in the order begun.
                 const PictureSave kind = m_picture_saves.isEmpty() ? PictureAs : m_picture_saves.takeFirst();
                 if (kind == PictureOwn && m_ir != nullptr) m_ir->own_save_ended(saved);
-                if (kind == PictureSnapshot) snapshot_names::release(path);
+                if (kind == PictureSnapshot) {
+                    snapshot_names::release(path);
+                    snapshot_ended(path, saved, reason);
+                }
                 emit sig_picture_saved(saved, reason, kind, path);
             });
     connect(&m_report_saver, &FileSaver::sig_saved, this,
@@ -313,6 +316,17 @@ bool WndIRShow::begin_picture_save(PictureSave kind, const QString& path, void* 
         return markpen_write_prepared_w(prepared, path.toStdWString());
     });
     return true;
+}
+
+void WndIRShow::snapshot_ended(const QString& path, bool saved, const QString& reason)
+{
+    // The reason may name the snapshot, whose name changes each second:
+    // its folder and the system's words count.
+    const QString failure =
+        saved ? QString() : path.left(path.lastIndexOf('/')) + '\n' + reason.mid(reason.lastIndexOf(": ") + 1);
+    if (failure == m_snapshot_failure) return;
+    m_snapshot_failure = failure;
+    emit sig_snapshot_saved(saved, reason);
 }
 
 QString WndIRShow::save_refusal(const QString& str_file_path) const

@@ -105,6 +105,11 @@ public:
     // Writes a save prepared by the source (markpen_write_prepared_w) to
     // `path` on the picture saver; false when there is none.
     bool begin_picture_save(PictureSave kind, const QString& path, void* prepared);
+    // An alarm snapshot to `path` ended, written on the picture saver or by
+    // a frame thread: a failure is told (sig_snapshot_saved) once for its
+    // folder and reason, again after a success or another reason; the first
+    // success after a failure is told too.
+    void snapshot_ended(const QString& path, bool saved, const QString& reason);
     // Whether a picture save has begun and not yet been told.
     Q_INVOKABLE bool is_saving_picture() const { return m_picture_saver.is_saving(); }
     // Whether a save into the picture's own file has begun and not ended.
@@ -234,6 +239,9 @@ signals:
     // A picture save to str_path ended (n_kind: PictureSave); str_reason:
     // the system's why of a failure.
     void sig_picture_saved(bool b_saved, const QString& str_reason, int n_kind, const QString& str_path);
+    // Alarm snapshots began failing (str_reason: the system's why) or were
+    // written again.
+    void sig_snapshot_saved(bool b_saved, const QString& str_reason);
     // A save begun by save_ana_info_to_file ended; str_reason: the system's
     // why of a failure.
     void sig_ana_info_saved(bool b_saved, const QString& str_reason);
@@ -305,6 +313,7 @@ private:
     FileSaver m_report_saver;
     FileSaver m_picture_saver;
     QVector<PictureSave> m_picture_saves;  // the kinds of the picture saves not ended, in order
+    QString m_snapshot_failure;  // folder and reason of the snapshot failure last told
 };
 
 // The cursor for a thermframe hit code at a rotation (0..4).

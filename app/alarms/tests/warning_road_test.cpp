@@ -20,7 +20,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 using roadtest::RoadWindow;
@@ -64,6 +66,36 @@ QVariantList hits(WndIRShow* view)
     return list;
 }
 
+// The main window shown with the recording at `path` in a player window: its
+// view, or null.
+WndIRShow* show_recording(RoadWindow& road, const QString& path)
+{
+    if (!road.show(QSize(1280, 860)) ||
+        !QMetaObject::invokeMethod(road.find_object("start_page"), "open_file", Q_ARG(QVariant, path),
+                                   Q_ARG(QVariant, false)) ||
+        !RoadWindow::wait_for([&] {
+            QQuickItem* player = road.find_item("wnd_ir_player");
+            return player != nullptr && player->isVisible();
+        })) {
+        return nullptr;
+    }
+    return qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+}
+
+// The main window shown with the picture at `path` in a picture window: its
+// view, or null.
+WndIRShow* show_picture(RoadWindow& road, const QString& path)
+{
+    QVariant ok;
+    if (!road.show(QSize(1084, 700)) ||
+        !QMetaObject::invokeMethod(road.find_object("wnd_client"), "open_picture", Q_RETURN_ARG(QVariant, ok),
+                                   Q_ARG(QVariant, path)) ||
+        !ok.toBool()) {
+        return nullptr;
+    }
+    return qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+}
+
 }  // namespace
 
 class WarningRoadTest : public QObject {
@@ -74,6 +106,8 @@ private slots:
     void cleanup() { m_guard.verify(); }
     void warning_condition_met_then_cleared();
     void player_condition_met_while_playing();
+    void alarm_picture_failure_told_once();
+    void player_alarm_picture_failure_told();
 
 private:
     // Opens the combo and presses its entry.
@@ -109,12 +143,7 @@ void WarningRoadTest::warning_condition_met_then_cleared()
     AppShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
-    QVERIFY(road.show(QSize(1084, 700)));
-    QVariant ok;
-    QVERIFY(QMetaObject::invokeMethod(road.find_object("wnd_client"), "open_picture", Q_RETURN_ARG(QVariant, ok),
-                                      Q_ARG(QVariant, sample)));
-    QVERIFY(ok.toBool());
-    auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+    auto* view = show_picture(road, sample);
     QVERIFY(view != nullptr && view->source()->warning_condition() != nullptr);
     void* frame = view->source()->get_ir_data();
 
@@ -245,11 +274,7 @@ void WarningRoadTest::player_condition_met_while_playing()
     AppShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
-    QVERIFY(road.show(QSize(1280, 860)));
-    QVERIFY(QMetaObject::invokeMethod(road.find_object("start_page"), "open_file", Q_ARG(QVariant, sample),
-                                      Q_ARG(QVariant, false)));
-    QTRY_VERIFY(road.find_item("wnd_ir_player") != nullptr && road.find_item("wnd_ir_player")->isVisible());
-    auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+    auto* view = show_recording(road, sample);
     QVERIFY(view != nullptr);
     auto* player = qobject_cast<IRPlayer*>(view->source());
     QVERIFY(player != nullptr && player->warning_condition() != nullptr);
@@ -291,6 +316,115 @@ void WarningRoadTest::player_condition_met_while_playing()
     // The alarm's snapshot is written on the window's saver.
     QVERIFY(RoadWindow::wait_for([&] { return !view->is_saving_picture(); }, 60000));
     QCOMPARE(QDir(snaps.path()).entryList(QDir::Files).size(), 1);
+}
+
+// An alarm picture that cannot be written says why in the window and the
+// log, once for its folder and reason; another reason is told again, and a
+// picture written ends the message.
+void WarningRoadTest::alarm_picture_failure_told_once()
+{
+    const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
+    if (!QFile::exists(sample)) QSKIP("samples were not generated");
+    QTemporaryDir scratch;
+    QVERIFY(scratch.isValid());
+    // A file where the folder should be (no permission lets root past it).
+    const QString not_a_folder = scratch.filePath("not a folder");
+    QFile blocker(not_a_folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString missing = scratch.filePath("missing");
+
+    AppShell shell;
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    auto* view = show_picture(road, sample);
+    QVERIFY(view != nullptr && view->source()->warning_condition() != nullptr);
+    QQuickItem* wnd = road.find_item("wnd_ir_image");
+    QQuickItem* tip = road.find_item("failure_tip");
+    QVERIFY(wnd != nullptr && tip != nullptr);
+    void* box = rect_at(view->source()->get_ir_data(), 0);
+    QVERIFY(box != nullptr);
+    const QString formula = alias_of(box) + ":Max > -100";
+    const QJsonArray rows{QJsonObject{{"n_ana_a_handle", view->ana_id(box)}, {"str_formula", formula}}};
+    // One alarm episode with snapshots going to `folder`, until its save ended.
+    const auto alarm = [&](const QString& folder) {
+        view->clear_condition();
+        view->set_warning_snap_path(folder);
+        return view->add_warning_condition(1, rows, formula) == formula && view->is_saving_picture() &&
+               RoadWindow::wait_for([&] { return !view->is_saving_picture(); }, 60000);
+    };
+    const QString failed = QCoreApplication::translate("ItemWndIRImage", "保存报警图片失败！");
+    const QString not_a_directory = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    const QString no_such_file = QString::fromLocal8Bit(std::strerror(ENOENT));
+    const auto told = [&](const QString& reason) {
+        return tip->isVisible() && tip->property("strTip").toString() == failed &&
+               tip->property("strFile").toString().endsWith(reason);
+    };
+
+    m_guard.expect(QRegularExpression("cannot save .*not a folder/.*" + not_a_directory));
+    QVERIFY(alarm(not_a_folder));
+    QVERIFY2(told(not_a_directory), qPrintable(tip->property("strFile").toString()));
+    road.save_screen(kTest, "5-alarm-picture-failed");
+    // The same failure (in another second, under another name) is not told
+    // again over whatever the window shows since.
+    wnd->setProperty("strTip", QString());
+    m_guard.expect(QRegularExpression("cannot save .*not a folder/.*" + not_a_directory));
+    QVERIFY(alarm(not_a_folder));
+    QVERIFY(!tip->isVisible());
+    // Another reason is.
+    m_guard.expect(QRegularExpression("cannot save .*missing/.*" + no_such_file));
+    QVERIFY(alarm(missing));
+    QVERIFY2(told(no_such_file), qPrintable(tip->property("strFile").toString()));
+    // A picture written ends the message.
+    QVERIFY(alarm(scratch.path()));
+    QVERIFY(!tip->isVisible());
+    QCOMPARE(QDir(scratch.path()).entryList({"*.png"}, QDir::Files).size(), 1);
+}
+
+// A recording played writes its alarm picture on the player's thread: a
+// failure there is told in the player window too.
+void WarningRoadTest::player_alarm_picture_failure_told()
+{
+    const QString sample = QDir::current().absoluteFilePath("samples/sample.irv");
+    if (!QFile::exists(sample)) QSKIP("samples were not generated");
+    QTemporaryDir scratch;
+    const QString not_a_folder = scratch.filePath("not a folder");
+    QFile blocker(not_a_folder);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    AppShell shell;
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    auto* view = show_recording(road, sample);
+    QVERIFY(view != nullptr);
+    auto* player = qobject_cast<IRPlayer*>(view->source());
+    QVERIFY(player != nullptr && player->warning_condition() != nullptr);
+    const QPointF centre(view->width() / 2, view->height() / 2);
+    QVERIFY(RoadWindow::click(road.find_item("btn_add_rect")));
+    QVERIFY(RoadWindow::drag(view, centre - QPointF(60, 40), centre + QPointF(60, 40)));
+    void* box = rect_at(player->get_ir_data(), 0);
+    QVERIFY(box != nullptr);
+    // Met at once, but with no folder yet (a window starts with the last
+    // one chosen): the first picture is the played one's.
+    view->set_warning_snap_path(QString());
+    const QString formula = alias_of(box) + ":Max > -100";
+    const QJsonArray rows{QJsonObject{{"n_ana_a_handle", view->ana_id(box)}, {"str_formula", formula}}};
+    QCOMPARE(view->add_warning_condition(1, rows, formula), formula);
+    QVERIFY(!view->is_saving_picture());
+    view->set_warning_snap_path(not_a_folder);
+
+    const QString not_a_directory = QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    m_guard.expect(QRegularExpression("cannot save .*not a folder/.*" + not_a_directory));
+    QVERIFY(RoadWindow::click(road.find_item("btn_player_play")));
+    QQuickItem* tip = road.find_item("failure_tip");
+    QVERIFY(tip != nullptr);
+    QVERIFY(RoadWindow::wait_for([&] { return tip->isVisible(); }, 60000));
+    QCOMPARE(tip->property("strTip").toString(),
+             QCoreApplication::translate("ItemWndIRPlayer", "保存报警图片失败！"));
+    QVERIFY(tip->property("strFile").toString().endsWith(not_a_directory));
+    road.save_screen(kTest, "6-player-alarm-picture-failed");
+    QVERIFY(RoadWindow::click(road.find_item("btn_player_play")));  // now the pause button
+    QVERIFY(RoadWindow::wait_for([&] { return !player->is_playing(); }));
 }
 
 QTEST_MAIN(WarningRoadTest)

@@ -23,6 +23,7 @@ FocusScope {
     // The file a failure to open concerns; other tips name none.
     property string strTipFile: ""
     readonly property string strOpenFailed: QT_TR_NOOP("打开图片失败！")
+    readonly property string strSnapshotFailed: QT_TR_NOOP("保存报警图片失败！")
     onStrTipChanged: if (strTip !== strOpenFailed) strTipFile = ""
     // The main window's shared file dialog (ItemFileDialog).
     property var m_file_dialog: null
@@ -191,22 +192,9 @@ FocusScope {
         default: return QT_TR_NOOP("保存红外图片失败！")
         }
     }
-    // The folder and reason of the alarm picture failure shown: an alarm
-    // that keeps failing the same way says so once.
-    property string strSnapshotFailure: ""
-    function snapshot_saved(str_path, b_saved, str_reason) {
-        var failure = b_saved ? "" : str_path.substring(0, str_path.lastIndexOf("/")) + "\n" + str_reason
-        if (failure === strSnapshotFailure) return
-        strSnapshotFailure = failure
-        if (b_saved) return
-        strTip = QT_TR_NOOP("保存报警图片失败！")
-        strTipFile = str_reason
-    }
     function picture_saved(n_kind, str_path, b_saved, str_reason) {
-        if (n_kind === WndIRShow.PictureSnapshot) {
-            snapshot_saved(str_path, b_saved, str_reason)
-            return
-        }
+        // An alarm snapshot's failure comes once by sig_snapshot_saved.
+        if (n_kind === WndIRShow.PictureSnapshot) return
         show_note("")
         strTip = b_saved ? "" : save_failed_text(n_kind)
         strTipFile = str_reason
@@ -434,6 +422,14 @@ FocusScope {
         }
         function onSig_picture_saved(b_saved, str_reason, n_kind, str_path) {
             id_wnd.picture_saved(n_kind, str_path, b_saved, str_reason)
+        }
+        function onSig_snapshot_saved(b_saved, str_reason) {
+            if (b_saved) {
+                if (id_wnd.strTip === id_wnd.strSnapshotFailed) id_wnd.strTip = ""
+                return
+            }
+            id_wnd.strTip = id_wnd.strSnapshotFailed
+            id_wnd.strTipFile = str_reason
         }
         function onSig_report_saved(n_result, str_reason) {
             id_wnd.show_note("")

@@ -27,6 +27,10 @@ FocusScope {
     property bool bSensorTemp: false
     // The main window's status bar, handed over by the client area.
     property var m_status_bar: null
+    // Untranslated (QT_TR_NOOP), translated where shown; the reason below.
+    property string strTip: ""
+    property string strTipFile: ""
+    readonly property string strSnapshotFailed: QT_TR_NOOP("保存报警图片失败！")
 
     signal sig_camera_moved(string address, string sn)
 
@@ -201,6 +205,14 @@ FocusScope {
         function onSig_stop_capture() { id_toolbar.end_record() }
         // Turned, or found again at another size.
         function onSig_update_rotate() { id_wnd.report_status() }
+        function onSig_snapshot_saved(b_saved, str_reason) {
+            if (b_saved) {
+                if (id_wnd.strTip === id_wnd.strSnapshotFailed) id_wnd.strTip = ""
+                return
+            }
+            id_wnd.strTip = id_wnd.strSnapshotFailed
+            id_wnd.strTipFile = str_reason
+        }
     }
 
     // Temperatures and the clock once a second.
@@ -321,6 +333,15 @@ FocusScope {
         style: Text.Outline
         styleColor: "black"
         font.pixelSize: 13
+    }
+
+    // Above the view's top, clear of the state texts in its middle.
+    ItemFailureTip {
+        anchors { horizontalCenter: id_area_ir.horizontalCenter; top: id_area_ir.top
+                  topMargin: id_area_ir.nToolbarHeight + 10 }
+        nMaxWidth: id_area_ir.width - 40
+        strTip: qsTr(id_wnd.strTip)
+        strFile: id_wnd.strTipFile
     }
 
     Text {

@@ -24,6 +24,7 @@ FocusScope {
     property string strTipFile: ""
     readonly property string strOpenFailed: QT_TR_NOOP("打开视频失败！")
     readonly property string strMarksFailed: QT_TR_NOOP("保存标记失败！")
+    readonly property string strSnapshotFailed: QT_TR_NOOP("保存报警图片失败！")
     onStrTipChanged: if (strTip !== strOpenFailed) strTipFile = ""
     property int nFrames: 0
     property int nFrameCur: 0
@@ -214,6 +215,14 @@ FocusScope {
                 return
             }
             id_wnd.strTip = id_wnd.strMarksFailed
+            id_wnd.strTipFile = str_reason
+        }
+        function onSig_snapshot_saved(b_saved, str_reason) {
+            if (b_saved) {
+                if (id_wnd.strTip === id_wnd.strSnapshotFailed) id_wnd.strTip = ""
+                return
+            }
+            id_wnd.strTip = id_wnd.strSnapshotFailed
             id_wnd.strTipFile = str_reason
         }
         function onSig_update_rotate() { id_wnd.report_status() }

@@ -262,6 +262,7 @@ void SaveFailureTest::refused_place_names_its_reason()
         {pipe, pipe + ": Not a regular file"},
         {missing + "/x.jpg", missing + ": No such file or directory"},
         {dir.filePath("dangling.jpg"), missing + ": No such file or directory"},
+        {pipe + "/x.jpg", pipe + ": Not a directory"},
         {dir.filePath("locked/x.jpg"), root ? QString() : dir.filePath("locked") + ": Permission denied"},
         {dir.filePath("fine.jpg"), QString()},
     };

@@ -33,7 +33,9 @@ class AlarmedPicture : public IRImage {
 public:
     AlarmedPicture() : IRImage(nullptr) { m_p_warning_condition = &condition; }
     ~AlarmedPicture() override { m_p_warning_condition = nullptr; }
-    QString get_file_name() const override { return QStringLiteral("../cam 7/x"); }
+    // A camera's name by default; null: the picture's own.
+    QString name = QStringLiteral("../cam 7/x");
+    QString get_file_name() const override { return name.isNull() ? IRImage::get_file_name() : name; }
     bool save_as_image_to_file(const QString& path) override
     {
         saved << path;
@@ -57,6 +59,9 @@ private slots:
     void cleanup() { m_guard.verify(); }
     void one_snapshot_per_alarm_episode();
     void snapshot_names_waiting_to_be_written_stay_taken();
+    void snapshot_names_carry_the_source_name_data();
+    void snapshot_names_carry_the_source_name();
+    void a_picture_snapshot_carries_its_file_name();
     void alarmed_object_keeps_its_alarm_colour();
     void timer_starts_again_after_stop();
 
@@ -163,6 +168,64 @@ void IRBaseTest::snapshot_names_waiting_to_be_written_stay_taken()
     snapshot_names::release(second);
     QCOMPARE(snapshot_names::claim(stem), second);
     snapshot_names::release(second);
+}
+
+void IRBaseTest::snapshot_names_carry_the_source_name_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("component");
+    QTest::newRow("camera serial") << "SN-0042" << "SN-0042";
+    QTest::newRow("camera address, no serial") << "127.0.0.1" << "127.0.0.1";
+    QTest::newRow("recording") << "sample.irv" << "sample.irv";
+    QTest::newRow("cjk") << QString::fromUtf8("变电站 1号") << QString::fromUtf8("变电站 1号");
+    QTest::newRow("right-to-left override") << QString::fromUtf8("rec\u202Evri.exe") << "rec_vri.exe";
+    QTest::newRow("newline, nul and tab") << QString::fromUtf8("A\nB\0C\tD", 7) << "A_B_C_D";
+    QTest::newRow("slashes and dots") << "../cam 7/x" << "___cam 7_x";
+    QTest::newRow("drive and backslash") << "C:\\cam" << "C__cam";
+    QTest::newRow("very long") << QString(40, QChar(0x76F8)) << QString(21, QChar(0x76F8));
+    QTest::newRow("empty") << "" << "_";
+}
+
+// A snapshot's file carries its source's name, made one safe component of
+// its folder, and two snapshots of one second never share a file.
+void IRBaseTest::snapshot_names_carry_the_source_name()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, component);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QDateTime when(QDate(2026, 12, 13), QTime(1, 3, 30));
+    const QString stem = snapshot_names::stem(dir.path(), name, when);
+    QCOMPARE(stem, dir.path() + "/" + component + "-20261213-010330");
+    const QString first = snapshot_names::claim(stem);
+    const QString second = snapshot_names::claim(stem);
+    QCOMPARE(QFileInfo(first).fileName(), component + "-20261213-010330.png");
+    QCOMPARE(QFileInfo(second).fileName(), component + "-20261213-010330-2.png");
+    for (const QString& path : {first, second}) {
+        QCOMPARE(QFileInfo(path).absolutePath(), QDir(dir.path()).absolutePath());
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+        snapshot_names::release(path);
+    }
+}
+
+// A picture's alarm snapshot is named after the picture's file.
+void IRBaseTest::a_picture_snapshot_carries_its_file_name()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString picture_path = dir.filePath(QString::fromUtf8("变电站 1.jpg"));
+    QVERIFY(QFile::copy(QDir::current().absoluteFilePath("samples/sample.jpg"), picture_path));
+    AlarmedPicture picture;
+    picture.name = QString();
+    QVERIFY(picture.open_file(picture_path));
+    picture.condition.set_warning_snap_path(dir.path());
+    picture.condition.met = true;
+    picture.check_warning_and_snap();
+    QCOMPARE(picture.saved.size(), 1);
+    const QFileInfo snap(picture.saved[0]);
+    QVERIFY2(snap.fileName().startsWith(QString::fromUtf8("变电站 1.jpg-")), qPrintable(snap.fileName()));
+    QVERIFY(snap.exists());
 }
 
 QTEST_MAIN(IRBaseTest)

@@ -25,6 +25,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -113,6 +114,25 @@ Shown shown(IRImage& source, const QString& save_path)
     return s;
 }
 
+// Mean grey of the picture as the window paints it.
+double painted_grey(IRImage& source)
+{
+    uint16_t w = 0, h = 0;
+    thermframe_get_show_resolution(source.get_ir_data(), w, h);
+    QImage painted(w, h, QImage::Format_RGB32);
+    painted.fill(Qt::black);
+    source.set_show_size(w, h);
+    {
+        QPainter painter(&painted);
+        source.paint(&painter);
+    }
+    double sum = 0.0;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x) sum += qGray(painted.pixel(x, y));
+    }
+    return painted.isNull() ? -1.0 : sum / (double(painted.width()) * painted.height());
+}
+
 }  // namespace
 
 class IRImageTest : public QObject {
@@ -152,6 +172,8 @@ private slots:
     void national_grid_view_keeps_its_imaging_data();
     void national_grid_view_keeps_its_imaging();
     void national_grid_view_refuses_a_broken_range();
+    void saved_pictures_reopen_with_their_imaging_data();
+    void saved_pictures_reopen_with_their_imaging();
     void a_picture_opens_as_alone_after_any_other();
     void exports_keep_the_saved_state_data();
     void exports_keep_the_saved_state();
@@ -597,8 +619,9 @@ void IRImageTest::national_grid_view_keeps_its_imaging_data()
     QTest::newRow("automatic once") << int(PALETTE_TYPE_AUTO_ONCE) << 0 << 0 << 1 << int(PALETTE_TYPE_AUTO_ONCE)
                                     << true;
     // Stored as the range shown at the save.
-    QTest::newRow("continuous automatic") << int(PALETTE_TYPE_AUTO_EVERY_FRAME) << 0 << 0 << 0
-                                          << int(PALETTE_TYPE_MANUAL) << true;
+    QTest::newRow("continuous automatic") << int(PALETTE_TYPE_AUTO_EVERY_FRAME) << 0 << 0
+                                          << IRImage::kAutoImagingContinuous << int(PALETTE_TYPE_AUTO_EVERY_FRAME)
+                                          << true;
     // An ordinary picture keeps its imaging the same way; continuous
     // automatic imaging is what it opens with anyway.
     QTest::newRow("plain manual range") << int(PALETTE_TYPE_MANUAL) << 16000 << 21000 << 0
@@ -703,6 +726,75 @@ void IRImageTest::national_grid_view_refuses_a_broken_range()
         QVERIFY2(source.open_file(target), c.name);
         QVERIFY2(source.open_file(sample("sample.jpg")) && !source.is_normal_image(), c.name);
     }
+}
+
+void IRImageTest::saved_pictures_reopen_with_their_imaging_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("type");
+    for (const char* file : {"sample.jpg", "sample_sgcc.jpg"}) {
+        for (const char* kind : {"national grid", "own save", "save as jpg", "save as png"}) {
+            for (int type : {int(PALETTE_TYPE_AUTO_EVERY_FRAME), int(PALETTE_TYPE_MANUAL)}) {
+                const QString name = QString("%1, %2, %3").arg(file, kind, type == PALETTE_TYPE_MANUAL ? "manual" : "auto");
+                QTest::newRow(name.toUtf8().constData()) << QString(file) << QString(kind) << type;
+            }
+        }
+    }
+}
+
+// Every save the window makes reopens with the imaging it was made under:
+// the same mode, the same range and so the same colours.
+void IRImageTest::saved_pictures_reopen_with_their_imaging()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+    QFETCH(int, type);
+    const QString stem = m_dir.filePath(QString("imaging %1 %2 %3").arg(file, kind).arg(type));
+    const QString own = stem + " " + file;
+    QVERIFY(QFile::copy(sample(file), own));
+    IRImage source(nullptr);
+    QVERIFY(source.open_file(own));
+    void* frame = source.get_ir_data();
+    if (type == PALETTE_TYPE_MANUAL) {
+        // Around the automatic range, which lies within 16183..19945.
+        QVERIFY(thermframe_set_imaging_range(frame, 16000, 21000));
+    }
+    QVERIFY(thermframe_set_palette_type(frame, static_cast<PaletteType>(type)));
+    uint16_t low = 0, high = 0;
+    QVERIFY(thermframe_get_imaging_range(frame, low, high));
+    const double grey = painted_grey(source);
+
+    QString target = own;
+    void* prepared = nullptr;
+    if (kind == "national grid") {
+        target = stem + " grid.jpg";
+        prepared = source.prepare_as_sgcc_image_to_file(target);
+    } else if (kind == "own save") {
+        prepared = source.prepare_image_to_file();
+    } else {
+        target = stem + (kind.endsWith("png") ? " as.png" : " as.jpg");
+        prepared = source.prepare_as_image_to_file(target);
+    }
+    QVERIFY(prepared != nullptr);
+    const bool written = markpen_write_prepared_w(prepared, target.toStdWString());
+    if (kind == "own save") source.own_save_ended(written);
+    QVERIFY(written);
+
+    IRImage reopened(nullptr);
+    QVERIFY(reopened.open_file(target));
+    QCOMPARE(reopened.is_sgcc_image(), kind == "national grid" || (kind == "own save" && file == "sample_sgcc.jpg"));
+    void* again = reopened.get_ir_data();
+    PaletteType type_again = PALETTE_TYPE_MANUAL;
+    QVERIFY(thermframe_get_palette_type(again, type_again));
+    QCOMPARE(int(type_again), type);
+    uint16_t low_again = 0, high_again = 0;
+    QVERIFY(thermframe_get_imaging_range(again, low_again, high_again));
+    QCOMPARE(low_again, low);
+    QCOMPARE(high_again, high);
+    const double grey_again = painted_grey(reopened);
+    QVERIFY2(std::fabs(grey_again - grey) < 2.0,
+             qPrintable(QString("mean grey %1 at the save, %2 reopened").arg(grey).arg(grey_again)));
 }
 
 // Next and previous open each picture into the source's one picfold handle:

@@ -502,9 +502,8 @@ void PictureReportRoadTest::picture_window_palette_bar_matches_colours()
     road.save_screen(kTest, "9-palette-emissivity");
 
     // A national-grid picture keeps its imaging in its own record: shown
-    // with continuous automatic imaging, it is stored with the range it
-    // shows and reopens with that range, its colours reaching the bar's
-    // ends at the same labels.
+    // with continuous automatic imaging, it reopens with it, in the same
+    // colours under the same labels.
     // A picture left with unsaved changes asks first; the changes are
     // dropped.
     auto show_dropping = [&](const QString& path) -> QObject* {
@@ -534,7 +533,8 @@ void PictureReportRoadTest::picture_window_palette_bar_matches_colours()
     QVERIFY(thermframe_get_palette_type(view->source()->get_ir_data(), type));
     QCOMPARE(int(type), int(PALETTE_TYPE_AUTO_EVERY_FRAME));
     const int sgcc_palette = bar->palette();
-    check_ends(rendering_of(view, sgcc_palette), bar, "national grid");
+    const Rendering sgcc = rendering_of(view, sgcc_palette);
+    check_ends(sgcc, bar, "national grid");
     const QString sgcc_labels =
         palette_bar::temp_text(bar->level_temp()) + palette_bar::temp_text(bar->level_span_temp());
     road.save_screen(kTest, "10-national-grid");
@@ -546,20 +546,14 @@ void PictureReportRoadTest::picture_window_palette_bar_matches_colours()
     bar = child_of<WndIRPalette>(wnd, "wnd_ir_palette");
     QVERIFY(view->is_sgcc_image());
     QVERIFY(thermframe_get_palette_type(view->source()->get_ir_data(), type));
-    QCOMPARE(int(type), int(PALETTE_TYPE_MANUAL));
+    QCOMPARE(int(type), int(PALETTE_TYPE_AUTO_EVERY_FRAME));
     QCOMPARE(bar->palette(), sgcc_palette);
     QCOMPARE(palette_bar::temp_text(bar->level_temp()) + palette_bar::temp_text(bar->level_span_temp()),
              sgcc_labels);
     const Rendering sgcc_reopened = rendering_of(view, sgcc_palette);
-    uint16_t low = 0, high = 0;
-    QVERIFY(thermframe_get_imaging_range(view->source()->get_ir_data(), low, high));
+    check_ends(sgcc_reopened, bar, "national grid reopened");
+    QVERIFY(same_rendering(sgcc_reopened, sgcc));
     road.save_screen(kTest, "11-national-grid-reopened");
-    // Its colours are those of the original given that range by hand.
-    wnd = show_dropping(sample_path("sample_sgcc.jpg"));
-    QVERIFY(wnd != nullptr);
-    view = view_of(wnd);
-    QVERIFY(thermframe_set_imaging_range(view->source()->get_ir_data(), low, high));
-    QVERIFY(same_rendering(rendering_of(view, sgcc_palette), sgcc_reopened));
 }
 
 QTEST_MAIN(PictureReportRoadTest)
