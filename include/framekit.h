@@ -97,6 +97,11 @@ VY_API bool vy_ad_set_data(void* handle, const uint8_t* frame);
 VY_API bool vy_ad_set_data_checked(void* handle, const uint8_t* frame, uint32_t length);
 // width x height AD values (the native plane, also with super resolution on).
 VY_API bool vy_ad_get_data(void* handle, uint16_t* out);
+// The native plane read in place: *ad points at count values the frame keeps.
+// It stays valid until the frame's plane is next set, loaded, resized, zoomed
+// or repaired, or the frame is freed; the caller serialises those calls with
+// its reads and never writes or frees it. Refused by an indexed frame.
+VY_API bool vy_ad_borrow_data(void* handle, const uint16_t** ad, uint32_t* count);
 VY_API bool vy_ad_get_ad_from_position(void* handle, uint16_t x, uint16_t y, uint16_t* ad);
 VY_API bool vy_ad_get_avg_ad(void* handle, uint16_t* avg);
 VY_API bool vy_ad_get_max_ad(void* handle, uint16_t record[3]);

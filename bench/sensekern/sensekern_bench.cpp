@@ -1,8 +1,8 @@
 // sensekern at 640x512, each figure beside a baseline of the same run:
 // loading a radiometric picture against decoding the bare JPEG, get_bits and
 // get_all_pixel_temperature against memcpy of the same bytes, recording 500
-// frames against a plain sequential write of the same bytes, and the live
-// rows: a camera's frames at 25 fps with the enhancement on against the
+// frames against a plain sequential write of the same bytes, taking a
+// camera's frame against one copy of it, and the live rows: a camera's frames at 25 fps with the enhancement on against the
 // same frames with it off, with the CPU time each costs.
 #include "scene.h"
 #include "sensekern.h"
@@ -243,6 +243,36 @@ struct LiveCamera {
     std::vector<std::vector<uint16_t>> planes;
     size_t next = 0;
 };
+
+// A camera's frame taken into the frame (its copy, statistics and automatic
+// imaging, without colours) beside one plain copy of the same bytes; both
+// sides read the next of eight planes, so their sources are as cold.
+void BM_row_set_ad_frame(benchmark::State& state)
+{
+    LiveCamera camera(false);
+    if (camera.frame == nullptr) {
+        state.SkipWithError("no frame (calibration missing)");
+        return;
+    }
+    std::vector<uint16_t> copy(kPixels);
+    bench::SideBySide runs;
+    bool ok = true;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::vector<uint16_t>& plane = camera.planes[next++ % camera.planes.size()];
+        runs.time_case([&] { ok = sensekern_set_ad_frame(camera.frame, plane.data(), kWidth, kHeight) && ok; });
+        const std::vector<uint16_t>& other = camera.planes[next++ % camera.planes.size()];
+        runs.time_baseline([&] {
+            std::memcpy(copy.data(), other.data(), kPixels * 2);
+            benchmark::ClobberMemory();
+        });
+    }
+    if (!ok) {
+        state.SkipWithError("a frame was refused");
+    }
+    runs.report(state);
+}
+BENCHMARK(BM_row_set_ad_frame)->Iterations(400)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The live rows: the imaging menu's enhancement on beside it off, frames
 // coming every 40 ms (/0) or every 20 to 40 ms at random (/1) with real

@@ -217,6 +217,17 @@ bool ADData::get_ad_data(uint16_t* out)
     return true;
 }
 
+bool ADData::borrow_ad_data(const uint16_t** ad, uint32_t* count)
+{
+    FrameLocks locks(data_lock_);
+    if (!locks || ad == nullptr || count == nullptr || pixels_ == 0 || !refresh_ad_locked()) {
+        return false;
+    }
+    *ad = ad_.data();
+    *count = static_cast<uint32_t>(pixels_);
+    return true;
+}
+
 bool ADData::get_ad_from_pos(uint16_t x, uint16_t y, uint16_t* ad)
 {
     FrameLocks locks(data_lock_);

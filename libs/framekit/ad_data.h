@@ -53,6 +53,8 @@ public:
     // The length a frame announces in its own header (for callers without one).
     virtual std::size_t announced_frame_length(const uint8_t* frame);
     virtual bool get_ad_data(uint16_t* out);
+    // The plane get_ad_data copies, in place.
+    virtual bool borrow_ad_data(const uint16_t** ad, uint32_t* count);
     bool get_ad_from_pos(uint16_t x, uint16_t y, uint16_t* ad);
     bool save_to_buffer(uint8_t* buffer, uint32_t* length);
     bool load_from_buffer(const uint8_t* buffer, std::size_t length);
@@ -173,6 +175,8 @@ public:
     bool set_ad_data(const uint8_t* frame, std::size_t length) override;
     std::size_t announced_frame_length(const uint8_t* frame) override;
     bool get_ad_data(uint16_t* out) override;
+    // Refused: the plane is decoded from the stored frame on each read.
+    bool borrow_ad_data(const uint16_t**, uint32_t*) override { return false; }
     bool get_bits(uint32_t* pixels) override;
     bool get_bits_ex(uint32_t* pixels, uint16_t width, uint16_t height, uint16_t x0, uint16_t y0, uint16_t x1,
                      uint16_t y1) override;

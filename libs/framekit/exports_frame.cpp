@@ -102,6 +102,11 @@ bool vy_ad_get_data(void* handle, uint16_t* out)
     return with_frame(handle, "vy_ad_get_data", [&](ADData& f) { return f.get_ad_data(out); });
 }
 
+bool vy_ad_borrow_data(void* handle, const uint16_t** ad, uint32_t* count)
+{
+    return with_frame(handle, "vy_ad_borrow_data", [&](ADData& f) { return f.borrow_ad_data(ad, count); });
+}
+
 bool vy_ad_get_ad_from_position(void* handle, uint16_t x, uint16_t y, uint16_t* ad)
 {
     return with_frame(handle, "vy_ad_get_ad_from_position", [&](ADData& f) { return f.get_ad_from_pos(x, y, ad); });

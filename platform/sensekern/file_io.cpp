@@ -169,7 +169,7 @@ std::string utf8_of_wide(const wchar_t* text)
     return out;
 }
 
-void write_plane(std::vector<uint8_t>* out, const Plane& plane)
+void write_plane(std::vector<uint8_t>* out, const PlaneRef& plane)
 {
     ByteWriter w(out);
     uint32_t bound = vy_high_low_bound(static_cast<int>(plane.size()));

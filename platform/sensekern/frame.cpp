@@ -191,7 +191,7 @@ bool Frame::set_sensors(const float s[5])
 
 // --- plane ------------------------------------------------------------------------------
 
-bool Frame::set_plane(const uint16_t* ad, uint16_t width, uint16_t height, const char* function, Plane* own)
+bool Frame::set_plane(const uint16_t* ad, uint16_t width, uint16_t height, const char* function)
 {
     if (ad == nullptr || !valid_size(width, height)) {
         SK_LOG(function, "frame %ux%u is refused", static_cast<unsigned>(width), static_cast<unsigned>(height));
@@ -201,20 +201,19 @@ bool Frame::set_plane(const uint16_t* ad, uint16_t width, uint16_t height, const
         return false;
     }
     std::size_t n = static_cast<std::size_t>(width) * height;
-    if (!vy_ad_set_data_checked(ad_, reinterpret_cast<const uint8_t*>(ad), static_cast<uint32_t>(2 * n))) {
+    const uint16_t* kept = nullptr;
+    uint32_t count = 0;
+    if (!vy_ad_set_data_checked(ad_, reinterpret_cast<const uint8_t*>(ad), static_cast<uint32_t>(2 * n)) ||
+        !vy_ad_borrow_data(ad_, &kept, &count) || count != n) {
         SK_LOG(function, "frame data is refused");
         width_ = height_ = 0;
-        plane_.clear();
+        plane_ = PlaneRef();
         return false;
     }
     width_ = width;
     height_ = height;
     blank_ = false;
-    if (own != nullptr && own->size() == n && own->data() == ad) {
-        plane_.swap(*own);
-    } else {
-        plane_.assign(ad, ad + n);
-    }
+    plane_ = PlaneRef(kept, n);
     matrix_.clear();
     stored_view_ = View();
     return true;
@@ -253,7 +252,7 @@ bool Frame::commit(LoadedFrame&& data, bool with_anas, const char* function)
     data.model.environment = recorded_environment(data.para_record);
     const bool modelled = data.model.present() && adopt_model(data, function);
     Plane& plane = modelled && !data.model_plane.empty() ? data.model_plane : data.plane;
-    if (!set_plane(plane.data(), data.width, data.height, function, &plane)) {
+    if (!set_plane(plane.data(), data.width, data.height, function)) {
         return false;
     }
     if (!modelled) {

@@ -68,6 +68,24 @@ struct Table {
 // in the block stock so that the next picture's plane reuses mapped pages.
 using Plane = vybase::StockVector<uint16_t>;
 
+// framekit's plane of a frame, read in place under the frame lock: valid
+// until the frame's next plane.
+class PlaneRef {
+public:
+    PlaneRef() = default;
+    PlaneRef(const uint16_t* ad, std::size_t count) : ad_(ad), count_(count) {}
+    const uint16_t* data() const { return ad_; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    uint16_t operator[](std::size_t i) const { return ad_[i]; }
+    const uint16_t* begin() const { return ad_; }
+    const uint16_t* end() const { return ad_ + count_; }
+
+private:
+    const uint16_t* ad_ = nullptr;
+    std::size_t count_ = 0;
+};
+
 constexpr int kMacTexts = 5;
 using MacTexts = std::array<std::string, kMacTexts>;
 
@@ -169,7 +187,7 @@ public:
     uint16_t width() const { return width_; }
     uint16_t height() const { return height_; }
     bool has_plane() const { return width_ != 0; }
-    const Plane& plane() const { return plane_; }
+    const PlaneRef& plane() const { return plane_; }
     tagTimeVal time() const { return time_; }
     void set_time(const tagTimeVal& t) { time_ = t; }
     std::atomic<int>& open_records() { return open_records_; }
@@ -178,9 +196,8 @@ public:
     bool select_len_and_range(int32_t lens, int32_t range);
     bool set_sensors(const float s[5]);
     // Replaces the plane (framekit statistics, analysis objects and imaging
-    // follow); a plane of width x height given as `own` is taken over
-    // instead of copied.
-    bool set_plane(const uint16_t* ad, uint16_t width, uint16_t height, const char* function, Plane* own = nullptr);
+    // follow); framekit keeps the one copy, which plane() reads in place.
+    bool set_plane(const uint16_t* ad, uint16_t width, uint16_t height, const char* function);
     // A plane of the size whose values are not known yet: every temperature
     // query fails until the next plane.
     bool set_blank(uint16_t width, uint16_t height, const char* function);
@@ -260,7 +277,7 @@ private:
     float sensors_[5] = {kNewFrameSensor, kNewFrameSensor, kNewFrameSensor, kNewFrameSensor, kNewFrameSensor};
     uint16_t width_ = 0;
     uint16_t height_ = 0;
-    Plane plane_;
+    PlaneRef plane_;
     bool blank_ = false;
     std::vector<float> matrix_;
     Params params_;
@@ -350,7 +367,7 @@ std::string utf8_of_wide(const wchar_t* text);
 
 // --- planes (shared by the picture and recording formats)
 // Byte type (0 raw, 1 high/low), u32 length, the bytes.
-void write_plane(std::vector<uint8_t>* out, const Plane& plane);
+void write_plane(std::vector<uint8_t>* out, const PlaneRef& plane);
 bool read_plane(ByteReader& in, uint32_t pixels, Plane* plane);
 void write_params(ByteWriter& w, const Params& p);
 bool read_params(ByteReader& in, Params* p);

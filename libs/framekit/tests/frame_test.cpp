@@ -65,6 +65,34 @@ TEST(Frame, resolution_limits_and_same_size)
     EXPECT_FALSE(vy_ad_get_resolution(f.h(), nullptr, &h));
 }
 
+TEST(Frame, borrowed_plane_is_the_plane_get_data_copies)
+{
+    Frame f;
+    ASSERT_TRUE(f.ok());
+    const uint16_t* ad = nullptr;
+    uint32_t count = 0;
+    EXPECT_FALSE(vy_ad_borrow_data(f.h(), &ad, &count));  // no resolution yet
+    // Each new size and plane is read in place, as get_data copies it.
+    for (auto size : std::vector<std::pair<int, int>>{{8, 6}, {8, 6}, {40, 30}, {5, 4}}) {
+        const std::vector<uint16_t> plane =
+            fk_test::gradient_plane(size.first, size.second, static_cast<uint16_t>(1000 + size.first));
+        ASSERT_TRUE(vy_ad_set_resolution(f.h(), static_cast<uint16_t>(size.first), static_cast<uint16_t>(size.second)));
+        ASSERT_TRUE(
+            vy_ad_set_data_checked(f.h(), fk_test::bytes_of(plane).data(), static_cast<uint32_t>(plane.size() * 2)));
+        ASSERT_TRUE(vy_ad_borrow_data(f.h(), &ad, &count));
+        ASSERT_EQ(plane.size(), count);
+        EXPECT_EQ(plane, std::vector<uint16_t>(ad, ad + count)) << size.first << "x" << size.second;
+    }
+    EXPECT_FALSE(vy_ad_borrow_data(f.h(), nullptr, &count));
+    EXPECT_FALSE(vy_ad_borrow_data(f.h(), &ad, nullptr));
+    int foreign = 0;
+    EXPECT_FALSE(vy_ad_borrow_data(&foreign, &ad, &count));
+    // An indexed frame decodes its plane on each read: nothing to lend.
+    Frame indexed(0);
+    ASSERT_TRUE(vy_ad_set_resolution(indexed.h(), 8, 6));
+    EXPECT_FALSE(vy_ad_borrow_data(indexed.h(), &ad, &count));
+}
+
 TEST(Frame, rotation_and_zoom_factor_ranges)
 {
     Frame f;

@@ -174,6 +174,34 @@ TEST(frame_core, refused_planes_keep_the_frame)
     EXPECT_FALSE(sensekern_get_bits(empty.h(), bits.data(), &length));
 }
 
+// The frame reads back the plane set last at every size, after the caller's
+// buffer is gone, and measures it as the pixel reads.
+TEST(frame_core, the_plane_set_last_is_read_back_at_every_size)
+{
+    samples::Scene scene = make_scene(32, 24);
+    sktest::Frame f(scene);
+    for (auto size : std::vector<std::pair<uint16_t, uint16_t>>{{48, 36}, {32, 24}, {32, 24}, {17, 5}}) {
+        std::vector<uint16_t> plane(static_cast<std::size_t>(size.first) * size.second);
+        for (std::size_t i = 0; i < plane.size(); ++i) {
+            plane[i] = static_cast<uint16_t>(12000 + (i * 37 + size.first) % 9000);
+        }
+        {
+            const std::vector<uint16_t> given = plane;
+            ASSERT_TRUE(sensekern_set_ad_frame(f.h(), given.data(), size.first, size.second));
+        }
+        EXPECT_EQ(sktest::plane_of(f.h()), plane) << size.first << "x" << size.second;
+        uint16_t ad = 0;
+        float t = 0;
+        ASSERT_TRUE(sensekern_get_temperature_and_ad_from_position(f.h(), size.first - 1, size.second - 1, &ad, &t));
+        EXPECT_EQ(ad, plane.back());
+        std::vector<float> each(plane.size());
+        std::vector<float> all(plane.size());
+        ASSERT_TRUE(sensekern_get_temperature_from_ad(f.h(), plane.data(), static_cast<uint32_t>(plane.size()), each.data()));
+        ASSERT_TRUE(sensekern_get_all_pixel_temperature(f.h(), all.data()));
+        EXPECT_EQ(all, each);
+    }
+}
+
 // A frame whose values have not arrived has its size and no temperature at
 // all, until the next plane.
 TEST(frame_core, a_blank_frame_has_its_size_and_no_temperature)
