@@ -50,7 +50,7 @@ Rectangle {
         }
         onSig_import_isotherm: id_area.show_kept(id_import_dialog)
         onSig_save_isotherm: id_area.show_kept(id_export_dialog)
-        onSig_change_isotherm_color: { id_color_dialog.color = clr; id_area.show_kept(id_color_dialog) }
+        onSig_change_isotherm_color: id_color_dialog.show_color_dialog(id_area, clr)
         onSig_change_isotherm_temp: id_range.show_range(str_min, str_max)
         onSig_isotherm_saved: {
             id_area.strMessage = b_saved ? "" : QT_TR_NOOP("保存等温分析文件失败！")
@@ -128,14 +128,8 @@ Rectangle {
         onLoaded: { item.bSave = true; item.show_again() }
     }
 
-    Loader {
+    ItemColorDialog {
         id: id_color_dialog
-        property color color: "white"
-        active: false
-        sourceComponent: ColorDialog {
-            function show_again() { color = id_color_dialog.color; open() }
-            Component.onCompleted: show_again()
-            onAccepted: id_isotherm.change_cur_item_clr(color.toString())
-        }
+        onSig_change_color: id_isotherm.change_cur_item_clr(clr.toString())
     }
 }
