@@ -139,6 +139,15 @@ bool GlobalFunction::prepare_file_dialog(const QString& file_name) const
     return shown_file_dialog::prepare(file_name);
 }
 
+bool GlobalFunction::set_dialog_owner(QObject* dialog, QObject* owner) const
+{
+    if (dialog == nullptr || owner == nullptr) {
+        return false;
+    }
+    dialog->setParent(owner);
+    return true;
+}
+
 QJsonArray GlobalFunction::get_support_font_family() const
 {
     QJsonArray families;

@@ -53,6 +53,9 @@ public:
     // Gives the file dialog shown now its file name and, for a save, the
     // default suffix of the chosen filter (shown_file_dialog::prepare).
     Q_INVOKABLE bool prepare_file_dialog(const QString& file_name) const;
+    // Hands a QML dialog to another owner: Qt's dialog stands over the
+    // window of the item that owns it as it opens, and goes with its owner.
+    Q_INVOKABLE bool set_dialog_owner(QObject* dialog, QObject* owner) const;
     // What a camera sent, fit to be shown: control and format characters
     // written visibly (shown_text::from_outside).
     Q_INVOKABLE QString shown_text(const QString& text) const;

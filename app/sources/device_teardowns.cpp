@@ -16,6 +16,8 @@ struct Pending {
     std::mutex mutex;
     std::condition_variable done;
     int count = 0;
+    // Of them, those closing a file.
+    int files = 0;
 };
 
 // Never freed: a teardown that outlived the bounded wait at exit still
@@ -28,19 +30,45 @@ Pending& pending_state()
 
 }  // namespace
 
-void hand_over(std::function<void()> teardown)
+namespace {
+
+void run_off_thread(std::function<void()> teardown, bool file)
 {
     Pending& state = pending_state();
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         ++state.count;
+        state.files += file ? 1 : 0;
     }
-    std::thread([teardown = std::move(teardown), &state] {
+    std::thread([teardown = std::move(teardown), file, &state] {
         teardown();
         std::lock_guard<std::mutex> lock(state.mutex);
         --state.count;
+        state.files -= file ? 1 : 0;
         state.done.notify_all();
     }).detach();
+}
+
+}  // namespace
+
+void hand_over(std::function<void()> teardown)
+{
+    run_off_thread(std::move(teardown), false);
+}
+
+void hand_over_file(std::function<void()> close_file)
+{
+    run_off_thread(std::move(close_file), true);
+}
+
+void wait_files()
+{
+    Pending& state = pending_state();
+    std::unique_lock<std::mutex> lock(state.mutex);
+    if (state.files > 0) {
+        qCInfo(lc_source) << "waiting for" << state.files << "recordings to close";
+    }
+    state.done.wait(lock, [&state] { return state.files == 0; });
 }
 
 bool wait_all(int timeout_ms)

@@ -43,7 +43,8 @@ qint64 steady_ms()
 
 }  // namespace
 
-IRNetDevice::IRNetDevice(WndIRShow* owner) : IRBase(owner)
+IRNetDevice::IRNetDevice(WndIRShow* owner)
+    : IRBase(owner), m_recorder_gate(std::make_shared<TargetGate<IRNetDevice>>(this))
 {
     m_n_ir_type = 3;
     m_timer_len_pos = new QTimer(this);
@@ -69,7 +70,10 @@ IRNetDevice::~IRNetDevice()
     qCInfo(lc_source) << "~IRNetDevice 1";
     m_closing.store(true);
     m_timer_len_pos->stop();
-    destroy_record_thread();
+    // A recording under way finishes its file whole off this thread, without
+    // this source.
+    m_recorder_gate->close();
+    destroy_record_thread(true);
     // No callback or request answer reaches this source from now on; the
     // frame thread uses the stream, so it is joined before the stream goes.
     if (m_stream_gate != nullptr) {
@@ -78,7 +82,9 @@ IRNetDevice::~IRNetDevice()
     if (m_thread_show != nullptr) {
         m_thread_show->stop();
     }
-    delete m_delete_irv;
+    // The clean-up may be deleting recordings: it ends off this thread.
+    m_delete_irv->disconnect(this);
+    device_teardowns::hand_over([deleter = m_delete_irv] { delete deleter; });
     m_delete_irv = nullptr;
     stop_timer();
     m_connected.store(false);
@@ -116,6 +122,8 @@ void IRNetDevice::leave_trends()
 
 void IRNetDevice::release_stream(ThreadDeviceRequests* requests)
 {
+    // A recording of this stream ends with it.
+    destroy_record_thread(true);
     if (m_stream == nullptr) {
         if (requests != nullptr) {
             device_teardowns::hand_over([requests] { delete requests; });
@@ -131,7 +139,13 @@ void IRNetDevice::release_stream(ThreadDeviceRequests* requests)
     // A callback already under way holds the gate, not this source: the gate
     // lives until uninit has joined the stream's callback thread.
     std::shared_ptr<StreamGate> gate = std::move(m_stream_gate);
-    device_teardowns::hand_over([stream, gate, requests]() mutable {
+    std::vector<std::shared_future<void>> recorders = std::move(m_recorders_finishing);
+    m_recorders_finishing.clear();
+    device_teardowns::hand_over([stream, gate, requests, recorders]() mutable {
+        // The recorders write from the stream's document.
+        for (const std::shared_future<void>& recorder : recorders) {
+            recorder.wait();
+        }
         // Ending the link fails a request waiting on the camera, so the
         // request thread is joined at once.
         wirereel_disconnect(stream);
@@ -817,7 +831,7 @@ void IRNetDevice::create_record_thread(bool real)
     }
 }
 
-void IRNetDevice::destroy_record_thread()
+void IRNetDevice::destroy_record_thread(bool closing)
 {
     qCInfo(lc_source) << "Destory record thread." << m_thread_capture;
     ThreadRecorder* recorder = nullptr;
@@ -830,8 +844,21 @@ void IRNetDevice::destroy_record_thread()
         m_thread_real_capture = nullptr;
         m_thread_capture = nullptr;
     }
-    if (recorder != nullptr) {
+    if (recorder == nullptr) {
+        return;
+    }
+    if (!closing) {
         recorder->stop();
         delete recorder;
+        return;
     }
+    // The file is closed whole however long the disk takes; the program
+    // waits for it at exit.
+    recorder->request_stop();
+    auto finished = std::make_shared<std::promise<void>>();
+    m_recorders_finishing.push_back(finished->get_future().share());
+    device_teardowns::hand_over_file([recorder, finished] {
+        delete recorder;
+        finished->set_value();
+    });
 }

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <atomic>
+#include <future>
 #include <map>
 #include <memory>
 #include <vector>
@@ -78,6 +79,8 @@ public:
     bool start_capture() override;
     void stop_capture() override;
     bool is_recording() const;
+    // Recorders reach this source through it; closed as the source goes.
+    std::shared_ptr<TargetGate<IRNetDevice>> recorder_gate() const { return m_recorder_gate; }
 
     void* stream() const { return m_stream; }
     int trend_id() const { return m_n_trend_id.load(); }
@@ -142,7 +145,9 @@ private:
     // `requests`, joined first) run off this thread.
     void release_stream(ThreadDeviceRequests* requests = nullptr);
     void create_record_thread(bool real);
-    void destroy_record_thread();
+    // Stops the recorder and waits for its file, or (closing) lets it
+    // finish its file off this thread.
+    void destroy_record_thread(bool closing = false);
     // Takes the stream out of the trend registry and its charts.
     void leave_trends();
     bool has_temperatures() const;
@@ -176,6 +181,10 @@ private:
     ThreadRealCapture* m_thread_real_capture = nullptr;
     bool m_real_capture = false;
     ThreadDeleteIRV* m_delete_irv = nullptr;
+    std::shared_ptr<TargetGate<IRNetDevice>> m_recorder_gate;
+    // Stopped recorders finishing their files: the stream they record from
+    // is let go only after them (GUI thread only).
+    std::vector<std::shared_future<void>> m_recorders_finishing;
     std::atomic<bool> m_connected{false};
     // No frame has reached the palette bar yet (GUI thread only).
     bool m_first_frame = true;

@@ -1,6 +1,7 @@
 #include "sources/net_dev_discover.h"
 
 #include "sockmesh.h"
+#include "sources/device_teardowns.h"
 #include "sources/discovery_client.h"
 
 #include <QLoggingCategory>
@@ -18,15 +19,17 @@ void on_discovery(const DiscoveryReply* reply, void* user)
     const QString ip = QString::fromLatin1(reply->text[0], int(strnlen(reply->text[0], SOCKMESH_ADDR_TEXT)));
     const int length = reply->message == nullptr || reply->text_len < 0 ? 0 : reply->text_len;
     const QByteArray text(reply->message, length);
-    auto* self = static_cast<NetDevDiscover*>(user);
-    self->take_reply(NetDevDiscover::parse_reply(ip, reply->type & 0xff, text));
+    const NetDevDiscover::DeviceRecord record = NetDevDiscover::parse_reply(ip, reply->type & 0xff, text);
+    static_cast<TargetGate<NetDevDiscover>*>(user)->call(
+        [&record](NetDevDiscover* self) { self->take_reply(record); });
 }
 
 }  // namespace
 
-NetDevDiscover::NetDevDiscover(QObject* parent) : QObject(parent)
+NetDevDiscover::NetDevDiscover(QObject* parent)
+    : QObject(parent), m_gate(std::make_shared<TargetGate<NetDevDiscover>>(this))
 {
-    if (!start_discovery_client(&m_discovery, on_discovery, this)) {
+    if (!start_discovery_client(&m_discovery, on_discovery, m_gate.get())) {
         qCWarning(lc_source) << "camera discovery did not start";
         m_discovery = nullptr;
     }
@@ -34,9 +37,15 @@ NetDevDiscover::NetDevDiscover(QObject* parent) : QObject(parent)
 
 NetDevDiscover::~NetDevDiscover()
 {
-    // No reply arrives once the client finished.
+    // No reply reaches this object from now on; the client finishes off
+    // this thread, and the gate lives until no reply can arrive.
+    m_gate->close();
     if (m_discovery != nullptr) {
-        sockmesh_discovery_client_finish(&m_discovery);
+        device_teardowns::hand_over([discovery = m_discovery, gate = m_gate]() mutable {
+            sockmesh_discovery_client_finish(&discovery);
+            gate.reset();
+        });
+        m_discovery = nullptr;
     }
 }
 

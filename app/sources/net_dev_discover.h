@@ -3,11 +3,15 @@
 // search, as a JSON object for the camera page.
 #pragma once
 
+#include "sources/target_gate.h"
+
 #include <QJsonObject>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
 #include <QString>
+
+#include <memory>
 
 class NetDevDiscover : public QObject {
     Q_OBJECT
@@ -39,6 +43,9 @@ signals:
     void sig_discover_net_dev_info(const QJsonObject& net_dev_obj);
 
 private:
+    // The discovery callbacks reach this object through it; closed when it
+    // goes, as the client finishes off the GUI thread.
+    std::shared_ptr<TargetGate<NetDevDiscover>> m_gate;
     void* m_discovery = nullptr;
     QMutex m_mutex;
     QMap<QString, DeviceRecord> m_devices;

@@ -16,7 +16,7 @@ int ThreadCapture::interval_ms(int frequency)
 void ThreadCapture::run()
 {
     qCInfo(lc_source) << "ThreadRecording::run start";
-    const int frequency = std::max(1, RecordSettings::read(m_device->get_ir_name()).frequency);
+    const int frequency = std::max(1, RecordSettings::read(m_name).frequency);
     const int interval = interval_ms(frequency);
     if (!open_run(frequency)) {
         finish();
@@ -34,7 +34,9 @@ void ThreadCapture::run()
         }
         // A camera that sends no valid frame has no picture to keep, and
         // the time stands while it does not.
-        if (!m_device->is_waiting_for_frames() && m_file.record_one_frame()) {
+        bool waiting = true;
+        with_device([&waiting](IRNetDevice* device) { waiting = device->is_waiting_for_frames(); });
+        if (!waiting && m_file.record_one_frame()) {
             if (frames_this_second % frequency == 0) {
                 ++seconds;
                 emit_time(seconds);

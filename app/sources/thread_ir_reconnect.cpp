@@ -9,7 +9,10 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
 
-ThreadIRReconnect::ThreadIRReconnect(WndIRReconnect* owner) : m_owner(owner) {}
+ThreadIRReconnect::ThreadIRReconnect(std::shared_ptr<TargetGate<WndIRReconnect>> owner, void* discovery)
+    : m_owner(std::move(owner)), m_discovery(discovery)
+{
+}
 
 ThreadIRReconnect::~ThreadIRReconnect()
 {
@@ -30,16 +33,20 @@ void ThreadIRReconnect::pause()
     m_cond.wakeAll();
 }
 
+void ThreadIRReconnect::request_stop()
+{
+    QMutexLocker lock(&m_mutex);
+    m_stop = true;
+    m_pause = true;
+    m_cond.wakeAll();
+}
+
 void ThreadIRReconnect::stop()
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        m_stop = true;
-        m_pause = true;
-        m_cond.wakeAll();
-    }
+    request_stop();
     wait();
 }
+
 
 bool ThreadIRReconnect::wait_resumed()
 {
@@ -66,16 +73,26 @@ void ThreadIRReconnect::run()
     // Each address is logged at its first attempt of an absence, not at
     // every one for the hours a camera may stay away.
     QStringList logged;
-    while (m_owner != nullptr && wait_resumed()) {
-        emit m_owner->sig_connect_log(tr("Connecting infrared device"));
-        if (m_owner->discovery() != nullptr) {
-            m_owner->new_round();
-            sockmesh_discovery_broadcast(m_owner->discovery());
+    while (wait_resumed()) {
+        const bool open = m_owner->call([this](WndIRReconnect* owner) {
+            emit owner->sig_connect_log(tr("Connecting infrared device"));
+            if (m_discovery != nullptr) {
+                owner->new_round();
+            }
+        });
+        if (!open) {
+            break;
+        }
+        if (m_discovery != nullptr) {
+            sockmesh_discovery_broadcast(m_discovery);
         }
         if (!sleep_ms(m_search_wait_ms)) {
             break;
         }
-        const WndIRReconnect::Target target = m_owner->target();
+        WndIRReconnect::Target target;
+        if (!m_owner->call([&target](WndIRReconnect* owner) { target = owner->target(); })) {
+            break;
+        }
         bool paused = false;
         {
             QMutexLocker lock(&m_mutex);
@@ -89,11 +106,13 @@ void ThreadIRReconnect::run()
                 logged << address;
                 qCInfo(lc_source) << "reconnecting" << address;
             }
+            // A camera that accepts and never answers holds this call for
+            // the connect timeout; a closing panel does not wait for it.
             if (wirereel_connect(target.stream, address.toLatin1().constData())) {
                 qCInfo(lc_source) << "Reconnect sucsess!" << address;
                 logged.clear();
                 pause();
-                emit m_owner->sig_connect_device(address);
+                m_owner->call([&address](WndIRReconnect* owner) { emit owner->sig_connect_device(address); });
                 break;
             }
             QMutexLocker lock(&m_mutex);

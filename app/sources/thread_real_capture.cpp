@@ -28,8 +28,10 @@ int ThreadRealCapture::usable_rate(int measured)
 void ThreadRealCapture::run()
 {
     qCInfo(lc_source) << "ThreadRealCapture::run start";
-    const int rate = usable_rate(m_device->frame_rate());
-    const int type = RecordSettings::read(m_device->get_ir_name()).file_type;
+    int measured = 0;
+    with_device([&measured](IRNetDevice* device) { measured = device->frame_rate(); });
+    const int rate = usable_rate(measured);
+    const int type = RecordSettings::read(m_name).file_type;
     const int step = type == RecordSettings::H264 ? h264_step(rate) : 1;
     qCInfo(lc_source) << "x capture n_rate:" << rate << "step:" << step;
     if (!open_run(std::max(1, rate / step))) {

@@ -8,7 +8,10 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
 
-ThreadRecorder::ThreadRecorder(IRNetDevice* device) : m_device(device) {}
+ThreadRecorder::ThreadRecorder(IRNetDevice* device)
+    : m_device(device->recorder_gate()), m_name(device->get_ir_name())
+{
+}
 
 ThreadRecorder::~ThreadRecorder()
 {
@@ -33,13 +36,16 @@ void ThreadRecorder::notify_frame()
     m_cond.wakeAll();
 }
 
+void ThreadRecorder::request_stop()
+{
+    QMutexLocker lock(&m_mutex);
+    m_stop.store(true);
+    m_cond.wakeAll();
+}
+
 void ThreadRecorder::stop()
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        m_stop.store(true);
-        m_cond.wakeAll();
-    }
+    request_stop();
     wait();
 }
 
@@ -70,7 +76,7 @@ int64_t ThreadRecorder::elapsed_ms()
 bool ThreadRecorder::open_run(int fps)
 {
     m_clock.start();
-    const QString sn = m_device->get_ir_name();
+    const QString sn = m_name;
     m_settings = RecordSettings::read(sn);
     m_fps = fps;
     qCInfo(lc_source) << "capture save path:" << m_settings.path << "file size:" << m_settings.size_limit_bytes
@@ -79,11 +85,18 @@ bool ThreadRecorder::open_run(int fps)
                       << "fps:" << fps;
     m_file_name = RecordFile::make_file_name(m_settings.path, sn, m_settings.file_type, QDateTime::currentDateTime());
     qCInfo(lc_source) << "capture file name:" << m_file_name;
-    if (!m_file.begin(m_device->get_ir_data(), m_device->get_ir_paint(), m_settings.file_type, fps) ||
-        !m_file.start_record(m_file_name, fps)) {
+    void* frame = nullptr;
+    void* paint = nullptr;
+    with_device([&](IRNetDevice* device) {
+        frame = device->get_ir_data();
+        paint = device->get_ir_paint();
+    });
+    if (!m_file.begin(frame, paint, m_settings.file_type, fps) || !m_file.start_record(m_file_name, fps)) {
         qCWarning(lc_source) << "recording not started:" << m_file_name;
-        emit m_device->sig_start_capture();
-        emit m_device->sig_capture_status(QString(), 2);
+        with_device([](IRNetDevice* device) {
+            emit device->sig_start_capture();
+            emit device->sig_capture_status(QString(), 2);
+        });
         return false;
     }
     return true;
@@ -97,10 +110,10 @@ bool ThreadRecorder::check_free_space()
     }
     if (m_settings.stop_when_full) {
         qCInfo(lc_source) << "recording stops: the disk is full";
-        emit m_device->sig_capture_status(low_space_text(), -1);
+        with_device([](IRNetDevice* device) { emit device->sig_capture_status(low_space_text(), -1); });
         return false;
     }
-    emit m_device->sig_delete_old_video(m_settings.path, m_file_name);
+    with_device([this](IRNetDevice* device) { emit device->sig_delete_old_video(m_settings.path, m_file_name); });
     return true;
 }
 
@@ -110,11 +123,11 @@ bool ThreadRecorder::switch_if_full(int& frames_in_file)
         return true;
     }
     m_file.stop_record();
-    m_file_name = RecordFile::make_file_name(m_settings.path, m_device->get_ir_name(), m_settings.file_type,
-                                             QDateTime::currentDateTime());
+    m_file_name =
+        RecordFile::make_file_name(m_settings.path, m_name, m_settings.file_type, QDateTime::currentDateTime());
     if (!m_file.start_record(m_file_name, m_fps)) {
         qCWarning(lc_source) << "recording file not switched:" << m_file_name;
-        emit m_device->sig_capture_status(QString(), 3);
+        with_device([](IRNetDevice* device) { emit device->sig_capture_status(QString(), 3); });
         return false;
     }
     frames_in_file = 0;
@@ -123,17 +136,19 @@ bool ThreadRecorder::switch_if_full(int& frames_in_file)
 
 void ThreadRecorder::emit_time(int64_t seconds)
 {
-    emit m_device->sig_capture_status(QString::asprintf("%02d:%02d:%02d", int(seconds / 3600), int(seconds / 60 % 60),
-                                                        int(seconds % 60)),
-                                      0);
+    const QString time =
+        QString::asprintf("%02d:%02d:%02d", int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60));
+    with_device([&time](IRNetDevice* device) { emit device->sig_capture_status(time, 0); });
 }
 
 void ThreadRecorder::finish()
 {
     const bool kept = m_file.stop_record();
     m_file.end();
-    if (!kept) {
-        emit m_device->sig_capture_status(no_frames_text(), -1);
-    }
-    emit m_device->sig_stop_capture();
+    with_device([kept](IRNetDevice* device) {
+        if (!kept) {
+            emit device->sig_capture_status(no_frames_text(), -1);
+        }
+        emit device->sig_stop_capture();
+    });
 }

@@ -1,10 +1,14 @@
 // What the two live recorders share: the settings of the run, the file
 // being written, the free-space rule, the roll-over to a new file, and a
 // wake-up that carries the stop request so that no stop is ever missed.
+// The recorder reaches its camera only through the camera's recorder gate:
+// a recorder stopped as its camera window closes finishes its file on its
+// own, off the GUI thread.
 #pragma once
 
 #include "sources/record_file.h"
 #include "sources/record_settings.h"
+#include "sources/target_gate.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -12,6 +16,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <memory>
 
 class IRNetDevice;
 
@@ -24,6 +29,8 @@ public:
 
     // From the frame thread: one more frame is there.
     void notify_frame();
+    // Asks the run to end at its next step without waiting for it.
+    void request_stop();
     // Ends the run at its next step and joins the thread.
     void stop();
 
@@ -51,8 +58,16 @@ protected:
     // Closes the file and the encoder and tells the camera the run ended.
     void finish();
     void emit_time(int64_t seconds);
+    // Runs fn(camera) while the camera is there; false once it went.
+    template <typename Fn>
+    bool with_device(Fn&& fn)
+    {
+        return m_device->call(std::forward<Fn>(fn));
+    }
 
-    IRNetDevice* m_device;
+    std::shared_ptr<TargetGate<IRNetDevice>> m_device;
+    // The camera's name, read as the recorder is made.
+    QString m_name;
     RecordSettings m_settings;
     RecordFile m_file;
     QString m_file_name;

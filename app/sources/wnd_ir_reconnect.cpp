@@ -1,6 +1,7 @@
 #include "sources/wnd_ir_reconnect.h"
 
 #include "sockmesh.h"
+#include "sources/device_teardowns.h"
 #include "sources/discovery_client.h"
 #include "sources/net_dev_discover.h"
 #include "sources/open_cameras.h"
@@ -21,34 +22,46 @@ void on_discovery(const DiscoveryReply* reply, void* user)
     }
     const QString ip = QString::fromLatin1(reply->text[0], int(strnlen(reply->text[0], SOCKMESH_ADDR_TEXT)));
     const QByteArray text(reply->message, reply->message == nullptr ? 0 : reply->text_len);
-    static_cast<WndIRReconnect*>(user)->take_discovery_reply(ip, text);
+    static_cast<TargetGate<WndIRReconnect>*>(user)->call(
+        [&](WndIRReconnect* panel) { panel->take_discovery_reply(ip, text); });
 }
 
 }  // namespace
 
-WndIRReconnect::WndIRReconnect(QQuickItem* parent) : QQuickPaintedItem(parent)
+WndIRReconnect::WndIRReconnect(QQuickItem* parent)
+    : QQuickPaintedItem(parent), m_gate(std::make_shared<Gate>(this))
 {
     connect(this, &WndIRReconnect::sig_connect_device, this, &WndIRReconnect::slot_connect_sucsess,
             Qt::QueuedConnection);
     connect(this, &WndIRReconnect::sig_connect_log, this, &WndIRReconnect::slot_connect_log, Qt::QueuedConnection);
-    if (!start_discovery_client(&m_discovery, on_discovery, this)) {
+    if (!start_discovery_client(&m_discovery, on_discovery, m_gate.get())) {
         qCWarning(lc_source) << "reconnection: discovery did not start";
         m_discovery = nullptr;
     }
-    m_thread = new ThreadIRReconnect(this);
+    m_thread = new ThreadIRReconnect(m_gate, m_discovery);
     m_thread->start();
 }
 
 WndIRReconnect::~WndIRReconnect()
 {
-    qCInfo(lc_source) << "~WndIRReconnect 1";
-    m_thread->stop();
-    delete m_thread;
-    qCInfo(lc_source) << "~WndIRReconnect 2";
-    if (m_discovery != nullptr) {
-        sockmesh_discovery_client_finish(&m_discovery);
-    }
-    qCInfo(lc_source) << "~WndIRReconnect 3";
+    qCInfo(lc_source) << "~WndIRReconnect";
+    // Nothing reaches this panel from now on. An attempt under way may wait
+    // on a camera that never answers: the worker is joined, and the
+    // discovery client finished, off this thread. The gate lives until no
+    // discovery callback can run any more.
+    m_gate->close();
+    m_thread->request_stop();
+    ThreadIRReconnect* thread = m_thread;
+    m_thread = nullptr;
+    void* discovery = m_discovery;
+    m_discovery = nullptr;
+    device_teardowns::hand_over([thread, discovery, gate = m_gate]() mutable {
+        delete thread;
+        if (discovery != nullptr) {
+            sockmesh_discovery_client_finish(&discovery);
+        }
+        gate.reset();
+    });
 }
 
 void WndIRReconnect::set_ir_show(QObject* view)

@@ -4,11 +4,15 @@
 // view reopens the same stream.
 #pragma once
 
+#include "sources/target_gate.h"
+
 #include <QMutex>
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class ThreadIRReconnect;
 class WndIRShow;
@@ -53,6 +57,11 @@ public slots:
     void slot_connect_log(const QString& text);
 
 private:
+    using Gate = TargetGate<WndIRReconnect>;
+
+    // The worker and the discovery callbacks reach this panel through it;
+    // closed when the panel goes.
+    std::shared_ptr<Gate> m_gate;
     ThreadIRReconnect* m_thread = nullptr;
     QPointer<WndIRShow> m_ir_show;
     void* m_discovery = nullptr;

@@ -9,6 +9,7 @@
 #include "message_guard.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
+#include "shell/data_config.h"
 #include "sources/ir_base.h"
 #include "sources/ir_player.h"
 #include "test_folders.h"
@@ -197,6 +198,17 @@ void WarningRoadTest::warning_condition_met_then_cleared()
     QCOMPARE(error->property("text").toString(),
              QCoreApplication::translate("ItemWndWarningCondition", "第%1行参数设置不正确，请修改！").arg(3));
     RoadWindow::save_screen(dialog, kTest, "1-dialog");
+    // The warning colour's swatch opens Qt's colour dialog over this window
+    // at the swatch's colour; the chosen colour is the degree's.
+    m_guard.expect(QRegularExpression("does not support propagateSizeHints"));
+    QQuickItem* swatch = dialog_road.find_item("color_degree_2");
+    QVERIFY(RoadWindow::click(swatch));
+    QObject* picker = dialog_road.find_object("dialog_warning_colour")->property("dialog").value<QObject*>();
+    QVERIFY(picker != nullptr && picker->property("visible").toBool());
+    QCOMPARE(picker->property("color").value<QColor>(), swatch->property("color").value<QColor>());
+    picker->setProperty("color", QColor("#12ab34"));
+    QVERIFY(QMetaObject::invokeMethod(picker, "accept"));
+    QCOMPARE(DataConfig::instance()->get_warning_color(2), QString("#12ab34"));
     QVERIFY(RoadWindow::click(dialog_road.find_item("btn_clear_row_2")));
     QVERIFY(RoadWindow::click(dialog_road.find_item("btn_warning_ok")));
     QVERIFY(!dialog->isVisible());

@@ -1,5 +1,4 @@
 import QtQuick 2.15
-import QtQuick.Dialogs 1.3
 import QtQuick.Window 2.15
 import "../common"
 
@@ -145,7 +144,7 @@ Rectangle {
                 textFormat: Text.PlainText; color: ItemCommonClr.clrTextButton; font.pixelSize: 12 }
         }
         ItemWarningButton { id: id_snap_button; objectName: "btn_snap_path"; strText: "..."
-            onSig_clicked: if (DataConfig.n_sys_ver > 5) id_folder_dialog.show() }
+            onSig_clicked: if (DataConfig.n_sys_ver > 5 && id_area.fileDialog !== null) id_area.fileDialog.show_save_warn_path(id_area, 0, DataConfig.str_warn_save_path) }
     }
 
     Loader {
@@ -160,23 +159,14 @@ Rectangle {
             clrDegree2: id_area.clrWarning2
         }
     }
-    // Qt's dialog is kept once made: a dialog Qt destroys writes its own
-    // settings file, waiting on the disk.
-    Loader {
-        id: id_folder_dialog
-        objectName: "dialog_warn_path"
-        active: false
-        function show() {
-            if (active) item.show_again()
-            else active = true
-        }
-        sourceComponent: FileDialog {
-            title: ItemCommonText.strDlgWarnPath
-            selectFolder: true
-            // Qt's dialog restores the folder it last showed when it opens.
-            function show_again() { open(); if (DataConfig.str_warn_save_path !== "") folder = GlobalFunction.url_of_local_path(DataConfig.str_warn_save_path); GlobalFunction.prepare_file_dialog("") }
-            Component.onCompleted: show_again()
-            onAccepted: id_area.set_snap_folder(fileUrl.toString())
+    // The main window's file dialog: Qt's dialogs are kept for the program's
+    // life there, as a dialog Qt destroys writes its own settings file,
+    // waiting on the disk.
+    readonly property var fileDialog: mainWindow && mainWindow.dialogFile ? mainWindow.dialogFile : null
+    Connections {
+        target: id_area.fileDialog
+        function onSig_accepted(item, purpose, urls) {
+            if (item === id_area && urls.length > 0) id_area.set_snap_folder(urls[0].toString())
         }
     }
 }

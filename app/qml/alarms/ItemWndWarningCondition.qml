@@ -1,6 +1,5 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
-import QtQuick.Dialogs 1.3
 import "../common"
 
 // The alarm dialog: up to four rows, all of which must hold, joined with
@@ -99,11 +98,11 @@ Window {
             spacing: 8
             ItemCustomRadio { objectName: "radio_degree_1"; strText: qsTr("报警"); checked: id_dlg.nDegree === 1; onSig_clicked: id_dlg.nDegree = 1 }
             Rectangle { id: id_color_1; objectName: "color_degree_1"; color: id_dlg.clrDegree1; width: 24; height: 16; anchors.verticalCenter: parent.verticalCenter
-                MouseArea { anchors.fill: parent; onClicked: { id_dlg.nColorDegree = 1; id_color_dialog.color = parent.color; id_color_dialog.open() } } }
+                MouseArea { anchors.fill: parent; onClicked: { id_dlg.nColorDegree = 1; id_color_dialog.show_color_dialog(id_dlg, parent.color) } } }
             Item { width: 20; height: 1 }
             ItemCustomRadio { objectName: "radio_degree_2"; strText: qsTr("预警"); checked: id_dlg.nDegree === 2; onSig_clicked: id_dlg.nDegree = 2 }
             Rectangle { id: id_color_2; objectName: "color_degree_2"; color: id_dlg.clrDegree2; width: 24; height: 16; anchors.verticalCenter: parent.verticalCenter
-                MouseArea { anchors.fill: parent; onClicked: { id_dlg.nColorDegree = 2; id_color_dialog.color = parent.color; id_color_dialog.open() } } }
+                MouseArea { anchors.fill: parent; onClicked: { id_dlg.nColorDegree = 2; id_color_dialog.show_color_dialog(id_dlg, parent.color) } } }
         }
         Repeater {
             id: id_rows
@@ -122,12 +121,13 @@ Window {
         ItemWarningButton { objectName: "btn_warning_cancel"; width: 70; strText: ItemCommonText.strTextCancel; onSig_clicked: id_dlg.close() }
     }
 
-    ColorDialog {
+    ItemColorDialog {
         id: id_color_dialog
-        onAccepted: {
-            var clr = String(color)
-            DataConfig.set_warning_color(id_dlg.nColorDegree, clr)
-            DataCommon.sig_change_warning_color(id_dlg.nColorDegree, clr)
+        objectName: "dialog_warning_colour"
+        onSig_change_color: {
+            var str_clr = String(clr)
+            DataConfig.set_warning_color(id_dlg.nColorDegree, str_clr)
+            DataCommon.sig_change_warning_color(id_dlg.nColorDegree, str_clr)
         }
     }
 }

@@ -1,34 +1,40 @@
 import QtQuick 2.15
-import QtQuick.Dialogs 1.3
 
-// Window-modal colour dialog without alpha channel, shared through the main
-// window (id_dialog_color). On acceptance sig_change_color gives the calling
-// item its colour. Qt's dialog is made on first use.
+// Window-modal colour dialog without alpha channel, one per window (the main
+// window's is id_dialog_color). On acceptance sig_change_color gives the
+// calling item its colour. Qt's dialog is lent by ItemColorDialogs while it
+// is shown, so that no window's close destroys one.
 Item {
     id: id_color
     property var curItem: null
-    // Qt's dialog, null until first shown.
-    readonly property alias dialog: id_loader.item
+    // Qt's dialog while it is shown, else null.
+    property var dialog: null
 
     signal sig_change_color(var item, color clr)
 
-    Loader {
-        id: id_loader
-        active: false
-        sourceComponent: ColorDialog {
-            modality: Qt.WindowModal
-            showAlphaChannel: false
-            onAccepted: {
-                if (id_color.curItem !== null)
-                    id_color.sig_change_color(id_color.curItem, color)
-            }
-        }
-    }
-
     function show_color_dialog(item, clr) {
         curItem = item === undefined ? null : item
-        id_loader.active = true
-        id_loader.item.color = clr
-        id_loader.item.open()
+        if (dialog === null) {
+            dialog = ItemColorDialogs.take(id_color)
+            dialog.accepted.connect(take_colour)
+            dialog.visibilityChanged.connect(hidden)
+        }
+        dialog.color = clr
+        dialog.open()
     }
+    function take_colour() {
+        if (dialog !== null && curItem !== null) sig_change_color(curItem, dialog.color)
+    }
+    // Given back once closed, after its answer was taken.
+    function hidden() {
+        if (dialog !== null && !dialog.visible) Qt.callLater(give_back)
+    }
+    function give_back() {
+        if (dialog === null || dialog.visible) return
+        dialog.accepted.disconnect(take_colour)
+        dialog.visibilityChanged.disconnect(hidden)
+        ItemColorDialogs.give_back(dialog)
+        dialog = null
+    }
+    Component.onDestruction: give_back()
 }

@@ -1,5 +1,5 @@
 import QtQuick 2.15
-import QtQuick.Dialogs 1.3
+import QtQuick.Window 2.15
 import VY.WndIRIsotherm 1.0
 import "../common"
 
@@ -48,9 +48,9 @@ Rectangle {
             id_tip.x = Math.min(p.x + 12, id_area.width - id_tip.width - 4)
             id_tip.y = Math.max(0, p.y - id_tip.height - 4)
         }
-        onSig_import_isotherm: id_area.show_kept(id_import_dialog)
-        onSig_save_isotherm: id_area.show_kept(id_export_dialog)
-        onSig_change_isotherm_color: { id_color_dialog.color = clr; id_area.show_kept(id_color_dialog) }
+        onSig_import_isotherm: id_area.show_file_dialog(false)
+        onSig_save_isotherm: id_area.show_file_dialog(true)
+        onSig_change_isotherm_color: id_color_dialog.show_color_dialog(id_area, clr)
         onSig_change_isotherm_temp: id_range.show_range(str_min, str_max)
         onSig_isotherm_saved: {
             id_area.strMessage = b_saved ? "" : QT_TR_NOOP("保存等温分析文件失败！")
@@ -87,55 +87,28 @@ Rectangle {
         onSig_accept: id_isotherm.change_cur_item_range(f_min, f_max)
     }
 
-    // Qt's dialogs are kept once made: a dialog Qt destroys writes its own
-    // settings file, waiting on the disk. One per mode, as a dialog Qt has
-    // shown keeps its mode.
-    function show_kept(loader) {
-        if (loader.active) loader.item.show_again()
-        else loader.active = true
+    // The main window's file dialog: Qt's dialogs are kept for the program's
+    // life there, as a dialog Qt destroys writes its own settings file,
+    // waiting on the disk.
+    readonly property var fileDialog: Window.window && Window.window.dialogFile ? Window.window.dialogFile : null
+    function show_file_dialog(b_save) {
+        if (fileDialog === null) return
+        fileDialog.show_dialog(id_area, b_save ? 1 : 0, DataConfig.str_isotherm_path,
+                               b_save ? qsTr("选择导出的等温分析文件") : qsTr("选择导入的等温分析文件"),
+                               [qsTr("等温分析文件 (*.is)")], 0, !b_save, false, false)
     }
-    Component {
-        id: id_isotherm_file
-        FileDialog {
-            property bool bSave: false
-            title: bSave ? qsTr("选择导出的等温分析文件") : qsTr("选择导入的等温分析文件")
-            selectExisting: !bSave
-            nameFilters: [qsTr("等温分析文件 (*.is)")]
-            // Qt's dialog restores the folder it last showed when it opens;
-            // an export names its file with the ".is" suffix.
-            function show_again() {
-                open()
-                if (DataConfig.str_isotherm_path !== "") folder = GlobalFunction.url_of_local_path(DataConfig.str_isotherm_path)
-                GlobalFunction.prepare_file_dialog("")
-            }
-            onAccepted: {
-                id_area.remember_folder(fileUrl)
-                if (bSave) id_area.export_file(fileUrl.toString())
-                else id_area.import_file(fileUrl.toString())
-            }
+    Connections {
+        target: id_area.fileDialog
+        function onSig_accepted(item, purpose, urls) {
+            if (item !== id_area || urls.length === 0) return
+            id_area.remember_folder(urls[0])
+            if (purpose === 1) id_area.export_file(urls[0].toString())
+            else id_area.import_file(urls[0].toString())
         }
-    }
-    Loader {
-        id: id_import_dialog
-        active: false
-        sourceComponent: id_isotherm_file
-        onLoaded: item.show_again()
-    }
-    Loader {
-        id: id_export_dialog
-        active: false
-        sourceComponent: id_isotherm_file
-        onLoaded: { item.bSave = true; item.show_again() }
     }
 
-    Loader {
+    ItemColorDialog {
         id: id_color_dialog
-        property color color: "white"
-        active: false
-        sourceComponent: ColorDialog {
-            function show_again() { color = id_color_dialog.color; open() }
-            Component.onCompleted: show_again()
-            onAccepted: id_isotherm.change_cur_item_clr(color.toString())
-        }
+        onSig_change_color: id_isotherm.change_cur_item_clr(clr.toString())
     }
 }

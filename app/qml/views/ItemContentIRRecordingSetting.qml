@@ -1,5 +1,5 @@
 import QtQuick 2.15
-import QtQuick.Dialogs 1.3
+import QtQuick.Window 2.15
 import "../common"
 import "../alarms"
 
@@ -93,7 +93,8 @@ Rectangle {
             ItemWarningButton {
                 objectName: "btn_record_folder"
                 strText: "..."
-                onSig_clicked: id_folder_dialog.show()
+                onSig_clicked: if (id_setting.fileDialog !== null)
+                    id_setting.fileDialog.show_dialog(id_setting, 0, id_setting.strFolder, qsTr("录像保存路径"), [], 0, true, false, true)
             }
         }
 
@@ -207,27 +208,14 @@ Rectangle {
         }
     }
 
-    // Qt's dialog is kept once made: a dialog Qt destroys writes its own
-    // settings file, waiting on the disk.
-    Loader {
-        id: id_folder_dialog
-        active: false
-        function show() {
-            if (active) item.show_again()
-            else active = true
-        }
-        sourceComponent: FileDialog {
-            title: qsTr("录像保存路径")
-            selectFolder: true
-            // Qt's dialog restores the folder it last showed when it opens.
-            function show_again() {
-                folder = GlobalFunction.url_of_local_path(id_setting.strFolder)
-                open()
-                folder = GlobalFunction.url_of_local_path(id_setting.strFolder)
-                GlobalFunction.prepare_file_dialog("")
-            }
-            Component.onCompleted: show_again()
-            onAccepted: id_setting.set_folder(fileUrl)
+    // The main window's file dialog: Qt's dialogs are kept for the program's
+    // life there, as a dialog Qt destroys writes its own settings file,
+    // waiting on the disk.
+    readonly property var fileDialog: Window.window && Window.window.dialogFile ? Window.window.dialogFile : null
+    Connections {
+        target: id_setting.fileDialog
+        function onSig_accepted(item, purpose, urls) {
+            if (item === id_setting && urls.length > 0) id_setting.set_folder(urls[0])
         }
     }
 }

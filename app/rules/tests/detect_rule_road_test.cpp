@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlProperty>
 #include <QSignalSpy>
@@ -420,16 +421,18 @@ void DetectRuleRoadTest::rule_chosen_in_main_window_fills_alarm_panel()
     DataConfig::instance()->set_warn_save_path(odd);
     m_guard.expect(QRegularExpression(QStringLiteral("does not support propagateSizeHints")));
     QVERIFY(RoadWindow::click(visual("btn_snap_path")));
-    QObject* folder_dialog = road.find_object("dialog_warn_path");
-    QVERIFY(folder_dialog != nullptr);
-    QObject* dialog = folder_dialog->property("item").value<QObject*>();
-    QVERIFY(dialog != nullptr);
+    // The main window's file dialog shows it.
+    QObject* files = road.find_object("file_dialog");
+    QVERIFY(files != nullptr);
+    QPointer<QObject> dialog = files->property("dialog").value<QObject*>();
+    QVERIFY(dialog != nullptr && dialog->property("visible").toBool());
+    QVERIFY(dialog->property("selectFolder").toBool());
     QCOMPARE(dialog->property("folder").toUrl(), QUrl::fromLocalFile(odd));
     QCOMPARE(dialog->property("folder").toUrl().toLocalFile(), odd);
     QVERIFY(QMetaObject::invokeMethod(dialog, "reject"));
     // Qt's dialog is kept for the next time.
     QTRY_VERIFY(!dialog->property("visible").toBool());
-    QCOMPARE(folder_dialog->property("item").value<QObject*>(), dialog);
+    QVERIFY(!dialog.isNull());
 
     sql->delete_all_rule(2);
     m_road = nullptr;

@@ -67,6 +67,7 @@ private slots:
     void common_lists_reach_their_end();
     void common_dialogs_open_with_their_settings();
     void common_file_dialog_reads_its_choices_once();
+    void common_colour_dialog_outlives_its_window();
 
 private:
     roadtest::TestFolders m_folders;
@@ -384,6 +385,78 @@ void CommonQmlTest::common_file_dialog_reads_its_choices_once()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!dialog.isNull());
     delete dialog;
+}
+
+namespace {
+
+// A window of its own with a colour dialog, as the trend and alarm windows
+// have.
+std::unique_ptr<QQuickWindow> colour_window(QQmlEngine* engine)
+{
+    QQmlComponent component(engine);
+    component.setData("import QtQuick 2.15\nimport QtQuick.Window 2.15\nimport \"common\"\n"
+                      "Window { visible: true; width: 200; height: 120\n"
+                      "    readonly property var colours: id_colours\n"
+                      "    ItemColorDialog { id: id_colours } }",
+                      QUrl(QStringLiteral("qrc:/qml/colour_window.qml")));
+    auto* window = qobject_cast<QQuickWindow*>(component.create());
+    if (window == nullptr) {
+        qWarning() << component.errorString();
+    }
+    return std::unique_ptr<QQuickWindow>(window);
+}
+
+// Qt's dialog shown over the window, opened through its colour dialog.
+QObject* open_colour_dialog(QQuickWindow* window, QColor colour)
+{
+    QObject* colours = window->property("colours").value<QObject*>();
+    if (colours == nullptr || !QMetaObject::invokeMethod(colours, "show_color_dialog",
+                                                         Q_ARG(QVariant, QVariant::fromValue(colours)),
+                                                         Q_ARG(QVariant, colour))) {
+        return nullptr;
+    }
+    QObject* dialog = colours->property("dialog").value<QObject*>();
+    for (QWindow* shown : QGuiApplication::topLevelWindows()) {
+        if (shown != window && shown->isVisible() && shown->transientParent() == window) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// A window's colour dialog borrows Qt's: Qt's dialog outlives the window
+// (destroyed, it would write Qt's settings file on the disk) and the next
+// window shows it over itself.
+void CommonQmlTest::common_colour_dialog_outlives_its_window()
+{
+    std::unique_ptr<QQuickWindow> first = colour_window(m_shell->engine());
+    QVERIFY(first != nullptr);
+    // The offscreen platform says so when Qt's dialog window is shown.
+    m_guard.expect(QRegularExpression(QStringLiteral("does not support propagateSizeHints")));
+    QPointer<QObject> picker = open_colour_dialog(first.get(), QColor(0x12, 0x34, 0x56));
+    QVERIFY(picker != nullptr);
+    QObject* colours = first->property("colours").value<QObject*>();
+    QSignalSpy chosen(colours, SIGNAL(sig_change_color(QVariant, QColor)));
+    picker->setProperty("color", QColor(0x65, 0x43, 0x21));
+    QVERIFY(QMetaObject::invokeMethod(picker, "accept"));
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen[0][1].value<QColor>(), QColor(0x65, 0x43, 0x21));
+    // Given back once closed.
+    QVERIFY(RoadWindow::wait_for([&] { return colours->property("dialog").value<QObject*>() == nullptr; }));
+    first.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!picker.isNull());
+
+    std::unique_ptr<QQuickWindow> second = colour_window(m_shell->engine());
+    QVERIFY(second != nullptr);
+    QCOMPARE(open_colour_dialog(second.get(), QColor(Qt::red)), picker.data());
+    QCOMPARE(picker->property("color").value<QColor>(), QColor(Qt::red));
+    QVERIFY(QMetaObject::invokeMethod(picker, "close"));
+    second.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!picker.isNull());
 }
 
 QTEST_MAIN(CommonQmlTest)

@@ -30,6 +30,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -281,6 +282,7 @@ void FileDialogsRoadTest::file_dialogs_each_purpose_in_one_run()
     dialog = show("snapshot-folder", [&] { return RoadWindow::click(player_wnd->findChild<QQuickItem*>("btn_snap_path")); },
                   QFileDialog::AcceptOpen, QFileDialog::Directory, QString());
     QVERIFY(dialog != nullptr);
+    const QPointer<QFileDialog> snapshot_dialog(dialog);
     close(dialog, road.window());
 
     // A picture: save as, with the PNG filter, a name without suffix.
@@ -339,6 +341,7 @@ void FileDialogsRoadTest::file_dialogs_each_purpose_in_one_run()
     dialog = show("isotherm-export", [&] { return QMetaObject::invokeMethod(isotherm, "sig_save_isotherm"); },
                   QFileDialog::AcceptSave, QFileDialog::AnyFile, "is");
     QVERIFY(dialog != nullptr);
+    const QPointer<QFileDialog> isotherm_dialog(dialog);
     type_name(dialog, "iso1");
     QTRY_VERIFY(QFile::exists(out.filePath("iso1.is")));
 
@@ -395,6 +398,17 @@ void FileDialogsRoadTest::file_dialogs_each_purpose_in_one_run()
     }, QFileDialog::AcceptOpen, QFileDialog::Directory, QString());
     QVERIFY(dialog != nullptr);
     close(dialog, road.window());
+
+    // The dialogs the windows showed outlive the windows: Qt's dialog,
+    // destroyed, writes its settings file, waiting on the disk.
+    QObject* title = road.find_object("title_bar");
+    for (int left = 10; left > 0 && road.find_item("doc_tab_0") != nullptr; --left) {
+        QVERIFY(QMetaObject::invokeMethod(title, "remove_tab_sheet", Q_ARG(QVariant, 0)));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QVERIFY(road.find_item("wnd_ir_image") == nullptr && road.find_item("wnd_ir_player") == nullptr);
+    QVERIFY(!snapshot_dialog.isNull());
+    QVERIFY(!isotherm_dialog.isNull());
 }
 
 namespace {

@@ -27,6 +27,9 @@
 //   refused; when frames resume it is live again.
 // - The status bar follows a rotation and a camera found again at another
 //   size; the clip editor's size label follows the recording shown.
+// - A camera tab closed while its camera reconnects to a camera that never
+//   answers, while it records, or while frames flow goes at once; the
+//   recording is whole.
 // - Every request a camera or its pan-tilt head may answer late leaves the
 //   GUI thread: while the device takes its time the window shows the
 //   request pending and its timers keep ticking; a device that never
@@ -43,6 +46,7 @@
 #include "sources/device_teardowns.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_net_device.h"
+#include "sources/ir_player.h"
 #include "sources/ptz_control.h"
 #include "sources/source_settings.h"
 #include "test_camera.h"
@@ -94,6 +98,8 @@ private slots:
     void slow_camera_opens_while_another_streams();
     void closing_a_silent_camera_leaves_at_once_data();
     void closing_a_silent_camera_leaves_at_once();
+    void closing_a_busy_camera_tab_never_waits_data();
+    void closing_a_busy_camera_tab_never_waits();
     void stalled_camera_waits_and_comes_back();
     void alarm_added_through_the_dialog_waits_with_the_camera();
     void late_answers_leave_the_window_live_data();
@@ -1202,6 +1208,87 @@ void CameraRoadTest::closing_a_silent_camera_leaves_at_once()
     QVERIFY(gone.isNull());
     // The link ends without the camera's answer, and nothing outlives it.
     QVERIFY(RoadWindow::wait_for([] { return device_teardowns::pending() == 0; }, 60000));
+    camera.stop();
+}
+
+// What a camera window is busy with when its tab is closed.
+enum class Busy { Reconnecting, Recording, Streaming };
+
+void CameraRoadTest::closing_a_busy_camera_tab_never_waits_data()
+{
+    QTest::addColumn<int>("busy");
+    QTest::newRow("reconnecting-to-a-camera-that-never-answers") << int(Busy::Reconnecting);
+    QTest::newRow("recording") << int(Busy::Recording);
+    QTest::newRow("frames-flow") << int(Busy::Streaming);
+}
+
+// The tab goes at once whatever its threads wait on (the GUI watchdog judges
+// the close), nothing they finish afterwards reaches the freed window (the
+// sanitizer judges that), and a recording under way ends whole.
+void CameraRoadTest::closing_a_busy_camera_tab_never_waits()
+{
+    QFETCH(int, busy);
+    roadtest::HarnessSim<camsim::CameraSim> camera;
+    std::string error;
+    QVERIFY2(start_test_camera(camera, &error), error.c_str());
+    AppShell shell;
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 860)));
+    WndIRShow* view = nullptr;
+    IRNetDevice* source = open_camera_window(road, camera, view);
+    QVERIFY(source != nullptr);
+    QVERIFY(camera_sends_frames(camera, 3));
+    QTemporaryDir records;
+    QVERIFY(records.isValid());
+
+    if (Busy(busy) == Busy::Reconnecting) {
+        // The camera drops its links, then takes the next one and answers
+        // nothing on it: the reconnection waits on it.
+        camera.set_answer_delay(3600 * 1000);
+        camera.drop_links();
+        QQuickItem* panel = road.find_item("wnd_ir_reconnect");
+        QVERIFY(RoadWindow::wait_for([&] { return panel->isVisible() && !source->is_connected(); }));
+        const camsim::CamsimStats dropped = camera.stats();
+        QVERIFY(camera_reaches(camera, [&](const camsim::CamsimStats& s) {
+            return s.connections > dropped.connections && s.received > dropped.received;
+        }));
+    } else if (Busy(busy) == Busy::Recording) {
+        record_every_frame(view, records.path(), 0);
+        QVERIFY(RoadWindow::wait_for([&] { return !source->is_waiting_for_frames(); }));
+        QVERIFY(RoadWindow::click(road.find_item("btn_record")));
+        QVERIFY(source->is_recording());
+        QVERIFY(camera_sends_frames(camera, 10));
+    }
+
+    QPointer<WndIRShow> gone(view);
+    if (Busy(busy) == Busy::Recording) {
+        QQuickItem* close_mark = road.find_item("doc_tab_0")->findChild<QQuickItem*>("tab_close");
+        QQuickWindow* ask = road.find_window("message_box_close_recording");
+        QVERIFY(RoadWindow::click(close_mark));
+        QVERIFY(RoadWindow::wait_for([&] { return ask->isVisible(); }));
+        QVERIFY(RoadWindow::click(RoadWindow(ask).find_item("message_box_ok")));
+        QVERIFY(wait_for_no_camera_window(road));
+    } else {
+        QVERIFY(close_first_tab(road));
+    }
+    QVERIFY(gone.isNull());
+    QVERIFY(RoadWindow::wait_for([] { return device_teardowns::pending() == 0; }, 60000));
+    QVERIFY(RoadWindow::wait_for([&] { return camera.open_links() == 0; }));
+
+    if (Busy(busy) == Busy::Recording) {
+        // The recording opens in the player with its frames.
+        QStringList files;
+        for (const QFileInfo& day : QDir(records.path()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            for (const QFileInfo& irv : QDir(day.filePath()).entryInfoList({"*.irv"}, QDir::Files)) {
+                files << irv.filePath();
+            }
+        }
+        QCOMPARE(files.size(), 1);
+        IRPlayer player(nullptr);
+        QVERIFY(player.open_file(files[0]));
+        QVERIFY(player.frame_count() > 0);
+    }
     camera.stop();
 }
 

@@ -48,6 +48,7 @@ private slots:
     void discovery_plan_data();
     void discovery_plan();
     void reconnection_target_address();
+    void closed_reconnection_leaves_its_attempt_running();
     void failed_open_leaves_nothing_behind();
     void hand_set_range_reaches_the_camera();
     void camera_open_watch_drop_and_reconnect();
@@ -271,6 +272,31 @@ void CameraSourceTest::reconnection_target_address()
         panel.slot_connect_log("x");
         QCOMPARE(panel.log_text(), QString("x") + dots);
     }
+}
+
+// A reconnection panel closed while its attempt waits on a camera that took
+// the link and never answers goes without waiting for that answer: the
+// attempt ends off this thread, once the link is ended as a closing camera
+// window ends it.
+void CameraSourceTest::closed_reconnection_leaves_its_attempt_running()
+{
+    roadtest::HarnessSim<camsim::CameraSim> camera;
+    std::string error;
+    QVERIFY2(start_test_camera(camera, &error), error.c_str());
+    camera.set_answer_delay(3600 * 1000);
+    void* stream = nullptr;
+    QVERIFY(wirereel_init(&stream));
+    auto* panel = new WndIRReconnect;
+    panel->start_reconnect(stream, QString::fromStdString(camera.address()), "camsim", QString());
+    QVERIFY(camera_reaches(camera, [](const camsim::CamsimStats& s) { return s.received > 0; }));
+    delete panel;
+    // The attempt still waits on its link.
+    QVERIFY(device_teardowns::pending() > 0);
+    QVERIFY(camera.open_links() > 0);
+    QVERIFY(wirereel_disconnect(stream));
+    QVERIFY(device_teardowns::wait_all(60000));
+    QVERIFY(wirereel_uninit(&stream));
+    camera.stop();
 }
 
 void CameraSourceTest::failed_open_leaves_nothing_behind()

@@ -11,6 +11,7 @@
 #include "shell/file_name_component.h"
 #include "stream_tools.h"
 #include "alarms/warning_condition.h"
+#include "sources/device_teardowns.h"
 #include "sources/ir_net_device.h"
 #include "sources/net_dev_discover.h"
 #include "sources/record_file.h"
@@ -239,7 +240,12 @@ class RecordingTest : public QObject {
 
 private slots:
     void initTestCase() { m_guard.install(); }
-    void cleanup() { m_guard.verify(); }
+    // A camera a test let go ends its workers off this thread, before the next test.
+    void cleanup()
+    {
+        QVERIFY(device_teardowns::wait_all(60000));
+        m_guard.verify();
+    }
     void settings_and_names();
     void clean_up_keeps_foreign_folders_and_files();
     void clean_up_stops_when_only_the_current_file_is_left();
@@ -562,9 +568,11 @@ void RecordingTest::two_recorders_share_a_small_disk()
     a.stop();
     b.stop();
     QCoreApplication::processEvents();
-    // The cameras go with their clean-up workers: nothing is deleted after.
+    // The cameras go with their clean-up workers, which end off this
+    // thread: nothing is deleted once they ended.
     first.device.reset();
     second.device.reset();
+    QVERIFY(device_teardowns::wait_all(60000));
     QVERIFY(!a.lost_open_file && !b.lost_open_file);
     for (const StatusLog* log : {&first_log, &second_log}) {
         QVERIFY(!log->status.contains(-1));
