@@ -15,6 +15,7 @@
 #include "message_guard.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
+#include "shell/h_translator.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_base.h"
 #include "sources/ir_player.h"
@@ -561,6 +562,25 @@ void ChartsRoadTest::charts_trends_opened_in_the_player_window()
     QCOMPARE(texts.filter("Valve").size(), 1);
     QCOMPARE(texts.filter("R1").size(), 0);
     QCOMPARE(texts.filter("L1").size(), 1);
+
+    // The rows follow a switch of language: the kind and the source's name.
+    struct Shown {
+        const char* file;
+        const char* source;
+        const char* maximum;
+        const char* average;
+    };
+    const Shown kLanguages[] = {{"language/PyravueRU.qm", "[Видео ", "Valve - Макс.", "L1 - Сред."},
+                                {"language/PyravueHU.qm", "[Videó ", "Valve - Max", "L1 - Átl."},
+                                {"language/PyravueCN.qm", "[视频 ", "Valve - 最高", "L1 - 平均"}};
+    for (const Shown& language : kLanguages) {
+        QVERIFY(HTranslator::instance()->load(language.file));
+        const QStringList shown = row_texts(rows);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.filter(QString::fromUtf8(language.source)).size(), 2);
+        QCOMPARE(shown.filter(QString::fromUtf8(language.maximum)).size(), 1);
+        QCOMPARE(shown.filter(QString::fromUtf8(language.average)).size(), 1);
+    }
 
     // Stop: the trend ends; the curves stay.
     QVERIFY(RoadWindow::click(road.find_item("btn_player_stop")));

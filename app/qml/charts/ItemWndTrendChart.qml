@@ -154,6 +154,8 @@ Window {
             objectName: "list_trend"
             width: parent.width
             colorDialog: id_color
+            textOf: id_wnd.row_text
+            sourceOf: function(n_ir) { return id_wnd.chart.get_ir_name(n_ir) }
             onSig_delete: id_wnd.chart.remove_ana(n_ana, id_wnd.bPixel ? kind : parseInt(kind))
             onSig_color: id_wnd.chart.set_ana_clr(n_ana, id_wnd.bPixel ? kind : parseInt(kind), str_clr)
         }
