@@ -172,6 +172,7 @@ Window {
             id: id_range
             objectName: "range_trend"
             width: parent.width
+            bPercent: id_wnd.bPixel
             chart: id_wnd.chart
             panel: id_panel
             onSig_auto: { id_wnd.chart.set_axis_y_auto_range(b_auto); if (b_auto) id_wnd.chart.recalculation_axis() }
