@@ -498,7 +498,11 @@ void ChartsRoadTest::charts_trends_opened_in_the_player_window()
     QCOMPARE(menu->property("nAna").toInt(), rect);
     QCOMPARE(menu->property("nIr").toInt(), view->get_ir_handle());
     road.save_screen(qobject_cast<QQuickWindow*>(menu), kTest, "7-player-trend-menu");
-    // The main window speaks the configured language.
+    // The main window speaks the configured language. Moved off the
+    // screen's corner, it has the new trend window over it.
+    const QPoint moved = road.window()->screen()->availableGeometry().topLeft() + QPoint(100, 200);
+    road.window()->setPosition(moved);
+    QVERIFY(RoadWindow::wait_for([&] { return road.window()->position() == moved; }));
     const auto menu_text = [](const char* text) { return QCoreApplication::translate("ItemCustomMenuTrendChart", text); };
     QVERIFY(click_menu_entry(menu, menu_text("新建温度趋势分析")));
     QTRY_COMPARE(registry->chart_count(), 1);
@@ -506,6 +510,7 @@ void ChartsRoadTest::charts_trends_opened_in_the_player_window()
     QVERIFY(list != nullptr);
     auto* wnd = qobject_cast<QQuickWindow*>(list->property("arrWnd").toList().value(0).value<QObject*>());
     QVERIFY(wnd != nullptr);
+    QVERIFY(RoadWindow::lies_over(wnd, road.window()));
     RoadWindow trend(wnd);
     QVERIFY(trend.show());
     auto* chart = qobject_cast<WndChartTrend*>(trend.find_item("chart_trend"));
