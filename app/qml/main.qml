@@ -191,8 +191,8 @@ Window {
         onSig_connecting_nd_wnd: id_wnd_client.connecting_nd_wnd(index, sn, address)
         onSig_show_wnd: id_wnd_client.show_wnd(index)
         onSig_close_wnd: id_wnd_client.close_wnd(index)
-        onSig_about: id_wnd_about.visible = true
-        onSig_setting: id_wnd_setting.visible = true
+        onSig_about: { ItemCommonDef.centre_dialog(id_wnd_about, id_main_window); id_wnd_about.visible = true }
+        onSig_setting: { ItemCommonDef.centre_dialog(id_wnd_setting, id_main_window); id_wnd_setting.visible = true }
     }
 
     ItemWndClient {

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include <cmath>
+
 namespace data_size_text {
 
 QString number(double value, int decimals)
@@ -33,7 +35,8 @@ QString of_file(qint64 bytes)
     bytes = qMax<qint64>(0, bytes);
     int power = 0;
     double size = double(bytes);
-    while (size >= 1024 && power < 4) {
+    // A size that two decimals round up to 1024 reads as one of the next unit.
+    while (power < 4 && (size >= 1024 || (power > 0 && std::round(size * 100) >= 1024 * 100))) {
         size /= 1024;
         ++power;
     }

@@ -48,13 +48,13 @@ void note(const QString& text, QSet<QString>& words, QSet<QChar>& ideographs)
     }
 }
 
-// What stands alike in every language, by its kind: paths and file names
-// (the user's), network addresses, and units after a number ("110kV",
-// "25 mm", "2 Hz").
+// What stands alike in every language, by its kind: paths, file names (the
+// user's) and file types (".irv"), network addresses, and units after a
+// number ("110kV", "25 mm", "2 Hz").
 QString without_symbols(QString text)
 {
     static const QRegularExpression path(QStringLiteral("\\S*/\\S*"));
-    static const QRegularExpression file(QStringLiteral("[\\w-]+\\.[A-Za-z0-9]{2,5}\\b"),
+    static const QRegularExpression file(QStringLiteral("(?:[\\w-]+|(?<![\\w.]))\\.[A-Za-z0-9]{2,5}\\b"),
                                          QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression address(QStringLiteral("\\b\\d{1,3}(\\.\\d{1,3}){3}(:\\d+)?\\b"));
     static const QRegularExpression unit(

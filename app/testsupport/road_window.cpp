@@ -212,6 +212,20 @@ bool RoadWindow::retype(QQuickItem* field, const QString& text)
     return true;
 }
 
+bool RoadWindow::lies_over(const QWindow* shown, const QWindow* over)
+{
+    if (shown == nullptr || over == nullptr || over->screen() == nullptr) {
+        return false;
+    }
+    const QRect screen = over->screen()->availableGeometry();
+    const QRect room = over->frameGeometry() & screen;
+    const bool ok = screen.contains(shown->frameGeometry()) && room.contains(shown->frameGeometry().center());
+    if (!ok) {
+        qWarning() << shown->objectName() << "lies at" << shown->frameGeometry() << "not over" << room;
+    }
+    return ok;
+}
+
 bool RoadWindow::activate(QQuickWindow* window)
 {
     if (window == nullptr) {

@@ -77,6 +77,9 @@ public:
     // it is clicked or a dialog over it closes; the offscreen platform
     // leaves the focus where it was.
     static bool activate(QQuickWindow* window);
+    // Whether a window the program opened lies whole on the screen of the
+    // window it belongs to, its middle over that window's part on the screen.
+    static bool lies_over(const QWindow* shown, const QWindow* over);
 
     // Keys to the window that has the focus item (this window by default).
     void key_click(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -15,6 +15,7 @@
 #include "message_guard.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
+#include "shell/h_translator.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_base.h"
 #include "sources/ir_player.h"
@@ -497,7 +498,11 @@ void ChartsRoadTest::charts_trends_opened_in_the_player_window()
     QCOMPARE(menu->property("nAna").toInt(), rect);
     QCOMPARE(menu->property("nIr").toInt(), view->get_ir_handle());
     road.save_screen(qobject_cast<QQuickWindow*>(menu), kTest, "7-player-trend-menu");
-    // The main window speaks the configured language.
+    // The main window speaks the configured language. Moved off the
+    // screen's corner, it has the new trend window over it.
+    const QPoint moved = road.window()->screen()->availableGeometry().topLeft() + QPoint(100, 200);
+    road.window()->setPosition(moved);
+    QVERIFY(RoadWindow::wait_for([&] { return road.window()->position() == moved; }));
     const auto menu_text = [](const char* text) { return QCoreApplication::translate("ItemCustomMenuTrendChart", text); };
     QVERIFY(click_menu_entry(menu, menu_text("新建温度趋势分析")));
     QTRY_COMPARE(registry->chart_count(), 1);
@@ -505,6 +510,7 @@ void ChartsRoadTest::charts_trends_opened_in_the_player_window()
     QVERIFY(list != nullptr);
     auto* wnd = qobject_cast<QQuickWindow*>(list->property("arrWnd").toList().value(0).value<QObject*>());
     QVERIFY(wnd != nullptr);
+    QVERIFY(RoadWindow::lies_over(wnd, road.window()));
     RoadWindow trend(wnd);
     QVERIFY(trend.show());
     auto* chart = qobject_cast<WndChartTrend*>(trend.find_item("chart_trend"));
@@ -561,6 +567,25 @@ void ChartsRoadTest::charts_trends_opened_in_the_player_window()
     QCOMPARE(texts.filter("Valve").size(), 1);
     QCOMPARE(texts.filter("R1").size(), 0);
     QCOMPARE(texts.filter("L1").size(), 1);
+
+    // The rows follow a switch of language: the kind and the source's name.
+    struct Shown {
+        const char* file;
+        const char* source;
+        const char* maximum;
+        const char* average;
+    };
+    const Shown kLanguages[] = {{"language/PyravueRU.qm", "[Видео ", "Valve - Макс.", "L1 - Сред."},
+                                {"language/PyravueHU.qm", "[Videó ", "Valve - Max", "L1 - Átl."},
+                                {"language/PyravueCN.qm", "[视频 ", "Valve - 最高", "L1 - 平均"}};
+    for (const Shown& language : kLanguages) {
+        QVERIFY(HTranslator::instance()->load(language.file));
+        const QStringList shown = row_texts(rows);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.filter(QString::fromUtf8(language.source)).size(), 2);
+        QCOMPARE(shown.filter(QString::fromUtf8(language.maximum)).size(), 1);
+        QCOMPARE(shown.filter(QString::fromUtf8(language.average)).size(), 1);
+    }
 
     // Stop: the trend ends; the curves stay.
     QVERIFY(RoadWindow::click(road.find_item("btn_player_stop")));

@@ -140,7 +140,7 @@ Rectangle {
             width: id_snap_row.width - id_snap_label.width - id_snap_button.width - 2 * id_snap_row.spacing; height: 24
             color: ItemCommonClr.clrClientBackground
             border.color: ItemCommonClr.clrTextBroder
-            Text { id: id_snap_path; objectName: "text_snap_path"; anchors.fill: parent; anchors.margins: 4; elide: Text.ElideLeft
+            ItemElidedText { id: id_snap_path; objectName: "text_snap_path"; anchors.fill: parent; anchors.margins: 4; elide: Text.ElideLeft
                 textFormat: Text.PlainText; color: ItemCommonClr.clrTextButton; font.pixelSize: 12 }
         }
         ItemWarningButton { id: id_snap_button; objectName: "btn_snap_path"; strText: "..."

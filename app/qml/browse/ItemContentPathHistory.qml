@@ -35,7 +35,7 @@ Column {
             sourceSize: Qt.size(14, 14)
             source: "qrc:/images/common/btn_expand.svg"
         }
-        Text {
+        ItemElidedText {
             objectName: "history_header"
             anchors { left: id_icon.right; leftMargin: 6; right: id_fold.left; verticalCenter: parent.verticalCenter }
             elide: Text.ElideRight
@@ -58,7 +58,8 @@ Column {
             height: id_history.nRowHeight
             color: DirPath === id_history.strCurPath ? ItemCommonClr.clrCurBackgroud
                  : id_entry_mouse.containsMouse ? ItemCommonClr.clrPreviewHover : ItemCommonClr.clrTransparent
-            Text {
+            ItemElidedText {
+                hoverArea: id_entry_mouse
                 x: 26
                 // Clear of the tree's scroll bar along the right side.
                 width: parent.width - x - 10

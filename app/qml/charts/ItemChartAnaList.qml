@@ -50,7 +50,7 @@ Column {
             objectName: id_list.objectName + "_row_" + index
             width: id_list.width
             height: 22
-            Text {
+            ItemElidedText {
                 id: id_row_text
                 anchors { left: parent.left; right: id_swatch.left; verticalCenter: parent.verticalCenter }
                 elide: Text.ElideRight

@@ -9,7 +9,9 @@ import "../common"
 // the fields until the text changes, and the chart keeps its limit.
 Column {
     id: id_setting
-    property string strTitle: qsTr("温度范围设置")
+    // True when the limits are a percentage (the pixel-count trend's axis).
+    property bool bPercent: false
+    property string strTitle: bPercent ? qsTr("纵轴范围（%）") : qsTr("温度范围设置")
     property bool bAuto: true
     property bool bFilling: false
     // The chart the limits are for: it names their unit (temperature_unit(),
@@ -45,7 +47,7 @@ Column {
         if (!ok || !other_ok) return
         var lo = id_min.value, hi = id_max.value
         if (hi < lo + 0.99) {
-            field.refuse(qsTr("最小值须比最大值至少低1度，请修改！"))
+            field.refuse(bPercent ? qsTr("最小值须比最大值至少低1%，请修改！") : qsTr("最小值须比最大值至少低1度，请修改！"))
             return
         }
         // The one typed first: the other may have waited for it. The chart's
@@ -67,7 +69,7 @@ Column {
         }
         ItemCustomRadio {
             objectName: id_setting.objectName + "_manual"
-            strText: qsTr("手动（最小间隔1度）")
+            strText: id_setting.bPercent ? qsTr("手动（最小间隔1%）") : qsTr("手动（最小间隔1度）")
             checked: !id_setting.bAuto
             onSig_clicked: { id_setting.bAuto = false; id_setting.sig_auto(false) }
         }

@@ -9,6 +9,10 @@ Column {
     // The colour dialog of the window (ItemColorDialog); the row it edits.
     property var colorDialog: null
     property int nColorRow: -1
+    // The texts of a row as the language shown writes them:
+    // textOf(n_ana, str_kind) and sourceOf(n_ir).
+    property var textOf: null
+    property var sourceOf: null
 
     signal sig_delete(int n_ana, var kind)
     signal sig_color(int n_ana, var kind, string str_clr)
@@ -43,13 +47,26 @@ Column {
                 id_model.setProperty(i, "strText", text_of(r.nAna, r.strKind))
         }
     }
+    // Every row in the language just chosen.
+    function retranslate() {
+        for (var i = 0; i < id_model.count; ++i) {
+            var r = id_model.get(i)
+            if (textOf !== null) id_model.setProperty(i, "strText", textOf(r.nAna, r.strKind))
+            if (sourceOf !== null) id_model.setProperty(i, "strSource", sourceOf(r.nIr))
+        }
+    }
     function row_count() { return id_model.count }
+    // Each row's text and source as shown.
     function row_texts() {
         var texts = []
-        for (var i = 0; i < id_model.count; ++i) texts.push(id_model.get(i).strText)
+        for (var i = 0; i < id_model.count; ++i) texts.push(id_model.get(i).strText + " [" + id_model.get(i).strSource + "]")
         return texts
     }
 
+    Connections {
+        target: HTranslator
+        function onSig_language_changed() { id_list.retranslate() }
+    }
     Connections {
         target: id_list.colorDialog
         ignoreUnknownSignals: true

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import "../common"
 
 // Creates, finds and destroys the trend windows of a main window.
@@ -19,6 +20,7 @@ Item {
     function make_wnd(b_pixel) {
         var wnd = id_wnd_component.createObject(null, { "bPixel": b_pixel })
         wnd.sig_close.connect(destroy_trend_wnd)
+        ItemCommonDef.centre_dialog(wnd, id_list.Window.window)
         wnd.visible = true
         arrWnd.push(wnd)
         return wnd

@@ -154,6 +154,8 @@ Window {
             objectName: "list_trend"
             width: parent.width
             colorDialog: id_color
+            textOf: id_wnd.row_text
+            sourceOf: function(n_ir) { return id_wnd.chart.get_ir_name(n_ir) }
             onSig_delete: id_wnd.chart.remove_ana(n_ana, id_wnd.bPixel ? kind : parseInt(kind))
             onSig_color: id_wnd.chart.set_ana_clr(n_ana, id_wnd.bPixel ? kind : parseInt(kind), str_clr)
         }
@@ -170,6 +172,7 @@ Window {
             id: id_range
             objectName: "range_trend"
             width: parent.width
+            bPercent: id_wnd.bPixel
             chart: id_wnd.chart
             panel: id_panel
             onSig_auto: { id_wnd.chart.set_axis_y_auto_range(b_auto); if (b_auto) id_wnd.chart.recalculation_axis() }

@@ -146,7 +146,7 @@ Window {
             }
             Text { objectName: "text_record_unit"; height: 24; verticalAlignment: Text.AlignVCenter; text: id_dlg.nUnit === 1 ? "℉" : "℃"; color: ItemCommonClr.clrTextLabel; font.pixelSize: 12 }
         }
-        Text {
+        ItemElidedText {
             objectName: "text_record_preview"
             width: id_dlg.width - 32
             elide: Text.ElideRight

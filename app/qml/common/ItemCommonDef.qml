@@ -369,13 +369,32 @@ QtObject {
     // Typed temperatures: a sign, up to five digits and two decimals after a
     // point or a comma; partial input ("-", ".") passes while typing.
     readonly property var reTemperatureInput: /^-?\d{0,5}([.,]\d{0,2})?$/
-    // Places a dialog window over the middle of the window it belongs to.
-    function centre_dialog(dlg) {
-        var over = dlg.transientParent
+    // The screen that holds the point, else the first; null without one.
+    function screen_at(n_x, n_y) {
+        var screens = Qt.application.screens
+        for (var i = 0; i < screens.length; ++i) {
+            var s = screens[i]
+            if (n_x >= s.virtualX && n_x < s.virtualX + s.width && n_y >= s.virtualY && n_y < s.virtualY + s.height)
+                return s
+        }
+        return screens.length > 0 ? screens[0] : null
+    }
+    // Places a window over the middle of the window it belongs to (over, or
+    // else its transient parent), kept whole on that window's screen.
+    function centre_dialog(dlg, over) {
+        if (!over)
+            over = dlg.transientParent
         if (!over)
             return
-        dlg.x = over.x + (over.width - dlg.width) / 2
-        dlg.y = over.y + (over.height - dlg.height) / 2
+        var x = over.x + (over.width - dlg.width) / 2
+        var y = over.y + (over.height - dlg.height) / 2
+        var area = screen_at(over.x + over.width / 2, over.y + over.height / 2)
+        if (area !== null) {
+            x = Math.max(area.virtualX, Math.min(x, area.virtualX + area.width - dlg.width))
+            y = Math.max(area.virtualY, Math.min(y, area.virtualY + area.height - dlg.height))
+        }
+        dlg.x = Math.round(x)
+        dlg.y = Math.round(y)
     }
     // Absolute zero in the unit (0 Celsius, 1 Fahrenheit).
     function absolute_zero(n_unit) { return n_unit === 1 ? -459.67 : -273.15 }

@@ -8,8 +8,7 @@ Item {
     property bool checked: false
     property bool bSquare: false
 
-    // A width below the text's elides it; bTruncated then tells the owner
-    // to show the whole text as a tip while bHovered.
+    // A width below the text's elides it; it then shows whole in a tip.
     readonly property bool bTruncated: id_text.truncated
     readonly property bool bHovered: id_mouse.containsMouse
 
@@ -38,8 +37,9 @@ Item {
             color: ItemCommonClr.clrPress
         }
     }
-    Text {
+    ItemElidedText {
         id: id_text
+        hoverArea: id_mouse
         anchors.left: id_mark.right
         anchors.leftMargin: 6
         anchors.verticalCenter: parent.verticalCenter

@@ -41,9 +41,12 @@ Window {
         width = w
         height = h
         // Centred over the window it belongs to, else over its screen.
-        var over = transientParent
-        x = over ? over.x + (over.width - w) / 2 : Screen.virtualX + (Screen.width - w) / 2
-        y = over ? over.y + (over.height - h) / 2 : Screen.virtualY + (Screen.height - h) / 2
+        if (transientParent) {
+            ItemCommonDef.centre_dialog(id_box)
+        } else {
+            x = Screen.virtualX + (Screen.width - w) / 2
+            y = Screen.virtualY + (Screen.height - h) / 2
+        }
         nType = type
         visible = true
     }

@@ -105,7 +105,7 @@ ItemRuleDialogBox {
             anchors { fill: parent; margins: 1 }
             clip: true
             model: ListModel { id: id_anas }
-            delegate: Text {
+            delegate: ItemElidedText {
                 width: id_ana_view.width
                 height: 26
                 leftPadding: 10

@@ -139,7 +139,8 @@ Rectangle {
                 color: index === id_list.nCurrent ? ItemCommonClr.clrPress
                                                   : (id_row_mouse.containsMouse ? ItemCommonClr.clrBtnTitleHover
                                                                                 : ItemCommonClr.clrTransparent)
-                Text {
+                ItemElidedText {
+                    hoverArea: id_row_mouse
                     anchors { left: parent.left; leftMargin: 6; right: parent.right; verticalCenter: parent.verticalCenter }
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
@@ -236,7 +237,7 @@ Rectangle {
             strText: ItemCommonText.strMarkAdd
             onSig_btn_release: id_layer.insert_key()
         }
-        Text {
+        ItemElidedText {
             objectName: "select_mark_message"
             x: 12
             anchors.top: id_text.bottom

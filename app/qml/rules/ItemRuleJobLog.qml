@@ -17,8 +17,10 @@ Item {
     function insert_logo(str_info) {
         id_model.insert(0, { strName: str_info })
     }
+    // No entries and no progress: a job not yet begun.
     function clear() {
         id_model.clear()
+        mn_value = 0
     }
     function first_text() {
         return id_model.count > 0 ? id_model.get(0).strName : ""

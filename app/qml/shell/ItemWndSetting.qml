@@ -98,8 +98,6 @@ Window {
                         objectName: "radio_template_" + index
                         enabled: index === 0 || id_setting.templateNames[index] !== ""
                         width: Math.min(implicitWidth, id_templates.nCellWidth - id_template_browse.width - parent.spacing)
-                        onBHoveredChanged: if (bHovered && bTruncated) id_template_tip.show_tip_ext(0, height, id_template_radio, strText)
-                                           else id_template_tip.hide_tip()
                         strText: index === 0 ? ItemCommonText.strTemplateDefault
                                              : ItemCommonText.strTemplateCustom + " " + index
                                                + (id_setting.templateNames[index] === "" ? "" : " (" + id_setting.templateNames[index] + ")")
@@ -152,5 +150,4 @@ Window {
         strText: ItemCommonText.strExit
         onSig_btn_release: id_setting.visible = false
     }
-    ItemToolTip { id: id_template_tip; objectName: "tip_setting" }
 }

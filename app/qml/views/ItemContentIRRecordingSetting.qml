@@ -79,7 +79,7 @@ Rectangle {
                 height: 24
                 color: ItemCommonClr.clrClientBackground
                 border.color: ItemCommonClr.clrTextBroder
-                Text {
+                ItemElidedText {
                     objectName: "text_record_folder"
                     anchors { fill: parent; leftMargin: 4; rightMargin: 4 }
                     verticalAlignment: Text.AlignVCenter
@@ -99,7 +99,7 @@ Rectangle {
         }
 
         Text { textFormat: Text.PlainText; color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; text: qsTr("剩余空间") }
-        Text {
+        ItemElidedText {
             objectName: "text_record_free_space"
             width: 240
             elide: Text.ElideRight

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import "../common"
 import "../charts"
 
@@ -46,6 +47,7 @@ Item {
     }
     function show_temp_window(loader) {
         loader.active = true
+        if (!loader.item.visible) ItemCommonDef.centre_dialog(loader.item, id_tools.Window.window)
         loader.item.show()
     }
     // A picture without temperatures: every tool closes and its button

@@ -111,7 +111,7 @@ Rectangle {
             width: id_view.width
             height: 26
             color: index === id_list.nSelected ? ItemCommonClr.clrPress : ItemCommonClr.clrTransparent
-            Text {
+            ItemElidedText {
                 id: id_frame_text
                 anchors { left: parent.left; leftMargin: 8; verticalCenter: parent.verticalCenter }
                 width: index === id_list.nEditing ? implicitWidth : parent.width - 16

@@ -61,7 +61,7 @@ Rectangle {
                 color: model.bChecked ? ItemCommonClr.clrPress : ItemCommonClr.clrClientBackground
                 border.color: ItemCommonClr.clrTextNormal
             }
-            Text {
+            ItemElidedText {
                 x: 22
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 22

@@ -290,7 +290,7 @@ FocusScope {
             height: 140
             clip: true
             model: ListModel { id: id_play_list }
-            delegate: Text {
+            delegate: ItemElidedText {
                 x: 8
                 width: id_list_view.width - 16
                 height: 24

@@ -177,6 +177,17 @@ void BatchRoadTest::report_and_batch_analysis()
         const QStringList aliases = aliases_in(m_pictures[size_t(i)].path);
         QVERIFY2(aliases.contains("Spot") && aliases.contains("Box") && aliases.contains("R1"), qPrintable(aliases.join(',')));
     }
+    QObject* batch_log = road.find_object("batch_ana_log");
+    QVERIFY(QQmlProperty::read(batch_log, "mn_value").toInt() > 0);
+    QVERIFY(RoadWindow::click(road.find_item("batch_ana_exit")));
+    QTRY_VERIFY(!batch->property("visible").toBool());
+
+    // Opened anew, the window shows no log and no progress of the last run.
+    QVERIFY(RoadWindow::click(road.find_item("btn_batch_ana")));
+    QTRY_VERIFY(batch->property("visible").toBool());
+    QCOMPARE(QQmlProperty::read(batch_log, "count").toInt(), 0);
+    QCOMPARE(QQmlProperty::read(batch_log, "mn_value").toInt(), 0);
+    QVERIFY(!road.save_screen(kTest, "batch_reopened").isEmpty());
     QVERIFY(RoadWindow::click(road.find_item("batch_ana_exit")));
     QTRY_VERIFY(!batch->property("visible").toBool());
 }

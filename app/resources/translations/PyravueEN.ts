@@ -470,6 +470,18 @@
         <source>最小值须比最大值至少低1度，请修改！</source>
         <translation>The minimum must be at least 1 degree below the maximum, please change it!</translation>
     </message>
+    <message>
+        <source>纵轴范围（%）</source>
+        <translation>Y axis range (%)</translation>
+    </message>
+    <message>
+        <source>最小值须比最大值至少低1%，请修改！</source>
+        <translation>The minimum must be at least 1% below the maximum, please change it!</translation>
+    </message>
+    <message>
+        <source>手动（最小间隔1%）</source>
+        <translation>Manual (min. 1% apart)</translation>
+    </message>
 </context>
 <context>
     <name>ItemChartTrendList</name>
@@ -2844,11 +2856,11 @@
     </message>
     <message>
         <source>关注最小温度</source>
-        <translation>Focus minimum</translation>
+        <translation>Min. of interest</translation>
     </message>
     <message>
         <source>关注最大温度</source>
-        <translation>Focus maximum</translation>
+        <translation>Max. of interest</translation>
     </message>
     <message>
         <source>整体最小温度</source>
@@ -2864,7 +2876,7 @@
     </message>
     <message>
         <source>整体最小温度 ≤ 关注最小温度 ≤ 关注最大温度 ≤ 整体最大温度</source>
-        <translation>overall minimum ≤ focus minimum ≤ focus maximum ≤ overall maximum</translation>
+        <translation>overall minimum ≤ min. of interest ≤ max. of interest ≤ overall maximum</translation>
     </message>
     <message>
         <source>确定</source>

@@ -468,6 +468,18 @@
         <source>最小值须比最大值至少低1度，请修改！</source>
         <translation>最小值須比最大值至少低1度，請修改！</translation>
     </message>
+    <message>
+        <source>纵轴范围（%）</source>
+        <translation>縱軸範圍（%）</translation>
+    </message>
+    <message>
+        <source>最小值须比最大值至少低1%，请修改！</source>
+        <translation>最小值須比最大值至少低1%，請修改！</translation>
+    </message>
+    <message>
+        <source>手动（最小间隔1%）</source>
+        <translation>手動（最小間隔1%）</translation>
+    </message>
 </context>
 <context>
     <name>ItemChartTrendList</name>

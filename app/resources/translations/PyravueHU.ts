@@ -468,6 +468,18 @@
         <source>最小值须比最大值至少低1度，请修改！</source>
         <translation>A minimumnak legalább 1 fokkal a maximum alatt kell lennie, kérjük, javítsa!</translation>
     </message>
+    <message>
+        <source>纵轴范围（%）</source>
+        <translation>Y tengely tartománya (%)</translation>
+    </message>
+    <message>
+        <source>最小值须比最大值至少低1%，请修改！</source>
+        <translation>A minimumnak legalább 1%-kal a maximum alatt kell lennie, kérjük, javítsa!</translation>
+    </message>
+    <message>
+        <source>手动（最小间隔1%）</source>
+        <translation>Kézi (min. 1% eltérés)</translation>
+    </message>
 </context>
 <context>
     <name>ItemChartTrendList</name>
@@ -2841,11 +2853,11 @@
     </message>
     <message>
         <source>关注最小温度</source>
-        <translation>Fókusz minimum</translation>
+        <translation>Vizsgált tartomány minimuma</translation>
     </message>
     <message>
         <source>关注最大温度</source>
-        <translation>Fókusz maximum</translation>
+        <translation>Vizsgált tartomány maximuma</translation>
     </message>
     <message>
         <source>整体最小温度</source>
@@ -2861,7 +2873,7 @@
     </message>
     <message>
         <source>整体最小温度 ≤ 关注最小温度 ≤ 关注最大温度 ≤ 整体最大温度</source>
-        <translation>teljes minimum ≤ fókusz minimum ≤ fókusz maximum ≤ teljes maximum</translation>
+        <translation>teljes minimum ≤ vizsgált tartomány minimuma ≤ vizsgált tartomány maximuma ≤ teljes maximum</translation>
     </message>
     <message>
         <source>确定</source>

@@ -472,6 +472,18 @@
         <source>最小值须比最大值至少低1度，请修改！</source>
         <translation>Минимум должен быть хотя бы на 1 градус ниже максимума, исправьте!</translation>
     </message>
+    <message>
+        <source>纵轴范围（%）</source>
+        <translation>Диапазон оси Y (%)</translation>
+    </message>
+    <message>
+        <source>最小值须比最大值至少低1%，请修改！</source>
+        <translation>Минимум должен быть хотя бы на 1% ниже максимума, исправьте!</translation>
+    </message>
+    <message>
+        <source>手动（最小间隔1%）</source>
+        <translation>Вручную (мин. 1%)</translation>
+    </message>
 </context>
 <context>
     <name>ItemChartTrendList</name>
@@ -2847,11 +2859,11 @@
     </message>
     <message>
         <source>关注最小温度</source>
-        <translation>Мин. фокуса</translation>
+        <translation>Мин. диапазона интереса</translation>
     </message>
     <message>
         <source>关注最大温度</source>
-        <translation>Макс. фокуса</translation>
+        <translation>Макс. диапазона интереса</translation>
     </message>
     <message>
         <source>整体最小温度</source>
@@ -2867,7 +2879,7 @@
     </message>
     <message>
         <source>整体最小温度 ≤ 关注最小温度 ≤ 关注最大温度 ≤ 整体最大温度</source>
-        <translation>общий мин. ≤ мин. фокуса ≤ макс. фокуса ≤ общий макс.</translation>
+        <translation>общий мин. ≤ мин. диапазона интереса ≤ макс. диапазона интереса ≤ общий макс.</translation>
     </message>
     <message>
         <source>确定</source>

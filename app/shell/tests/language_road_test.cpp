@@ -846,6 +846,20 @@ void LanguageRoadTest::every_window_whole_in_its_language()
              close_dialog("wnd_video_edit");
          }},
         {"camera", [&] { click(camera_tab); }, [] {}},
+        // A recording folder deep enough to elide.
+        {"record_setting",
+         [&] {
+             const QString folder = files + QStringLiteral("/recordings-of-the-transformer-yard-camera-at-the-"
+                                                           "north-gate-kept-for-the-yearly-inspection");
+             QVERIFY(QDir().mkpath(folder));
+             QQuickItem* panel = road.find_item(QStringLiteral("panel_record_setting"));
+             QVERIFY(panel != nullptr);
+             DataConfig::instance()->set_record_path(panel->property("ms_name").toString(), folder);
+             click(QStringLiteral("btn_record_setting"));
+             QQuickItem* shown = shown_item(window, QStringLiteral("text_record_folder"));
+             QVERIFY(shown != nullptr && shown->property("truncated").toBool());
+         },
+         [&] { click(QStringLiteral("btn_record_setting_close")); }},
         {"trend_menu", [&] { trend_menu(); },
          [&] {
              QQuickWindow* menu = road.find_window(QStringLiteral("menu_trend_chart"));

@@ -97,12 +97,17 @@ void MainWindowRoadTest::main_window_languages_settings_about_and_exit()
     QCOMPARE(text_of(road, "text_open_picture"), QString::fromUtf8("Open picture…"));
     QVERIFY(!road.save_screen(QStringLiteral("main_window"), QStringLiteral("english")).isEmpty());
 
-    // Settings by mouse: switch to simplified Chinese.
+    // Settings by mouse: switch to simplified Chinese. The main window moved
+    // off the screen's corner has the settings over it.
+    const QPoint moved = window->screen()->availableGeometry().topLeft() + QPoint(120, 90);
+    window->setPosition(moved);
+    QVERIFY(RoadWindow::wait_for([&] { return window->position() == moved; }));
     QQuickWindow* setting = road.find_window(QStringLiteral("wnd_setting"));
     QVERIFY(setting != nullptr);
     QVERIFY(RoadWindow::click(road.find_item(QStringLiteral("btn_setting"))));
     QVERIFY(RoadWindow::wait_for([&] { return setting->isVisible(); }));
     QVERIFY(QTest::qWaitForWindowExposed(setting));
+    QVERIFY(RoadWindow::lies_over(setting, window));
     RoadWindow setting_road(setting);
     QVERIFY(!setting_road.save_screen(QStringLiteral("main_window"), QStringLiteral("settings-english")).isEmpty());
     QVERIFY(RoadWindow::click(setting_road.find_item(QStringLiteral("radio_language_0"))));
