@@ -308,8 +308,10 @@ struct StretchView {
 };
 
 // One event delivered on the GUI thread: its receiver's class and its type.
+// The class name is copied: a QML type's meta-object, and its name, go with
+// the engine that made it, before the stretch may be judged.
 struct Delivery {
-    const char* receiver = nullptr;
+    char receiver[96] = {};
     int type = -1;
 };
 
@@ -417,7 +419,7 @@ void deliver_reports()
 
 QString delivery_text(const Delivery& delivery)
 {
-    if (delivery.receiver == nullptr) {
+    if (delivery.receiver[0] == '\0') {
         return QStringLiteral("the event loop's own work (timers, sockets, the window system), before any event");
     }
     const char* type = QMetaEnum::fromType<QEvent::Type>().valueToKey(delivery.type);
@@ -605,7 +607,8 @@ bool note_delivery(void** data)
     }
     const QObject* receiver = static_cast<QObject*>(data[0]);
     const QEvent* event = static_cast<QEvent*>(data[1]);
-    g.delivery = Delivery{receiver->metaObject()->className(), int(event->type())};
+    g.delivery.type = int(event->type());
+    qstrncpy(g.delivery.receiver, receiver->metaObject()->className(), sizeof g.delivery.receiver);
     g.delivery_ns = now;
     return false;
 }
