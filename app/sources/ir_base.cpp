@@ -395,8 +395,9 @@ void IRBase::check_warning_and_snap()
             snapshot_names::release(path);
         }
     } else {
-        save_as_image_to_file(path);
+        const bool saved = save_as_image_to_file(path);
         snapshot_names::release(path);
+        if (m_p_wnd_ir_show != nullptr) m_p_wnd_ir_show->picture_written(WndIRShow::PictureSnapshot, path, saved);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "views/qml_path.h"
 #include "views/shown_picture_node.h"
 #include "views/wnd_ir_companions.h"
+#include "shell/shell_log.h"
 #include "shell/shown_text.h"
 #include "shell/desktop_open.h"
 #include "sources/wnd_ir_reconnect.h"
@@ -313,6 +314,16 @@ bool WndIRShow::begin_picture_save(PictureSave kind, const QString& path, void* 
         return markpen_write_prepared_w(prepared, path.toStdWString());
     });
     return true;
+}
+
+void WndIRShow::picture_written(PictureSave kind, const QString& path, bool saved)
+{
+    const QString reason = saved ? QString() : shown_text::save_refusal(path);
+    if (!saved) qCWarning(lcShell, "cannot save %s: %s", qPrintable(path), qPrintable(reason));
+    // Dropped with the window if it is gone by then.
+    QMetaObject::invokeMethod(
+        this, [this, kind, path, saved, reason] { emit sig_picture_saved(saved, reason, kind, path); },
+        Qt::QueuedConnection);
 }
 
 QString WndIRShow::save_refusal(const QString& str_file_path) const

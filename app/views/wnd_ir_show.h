@@ -105,6 +105,9 @@ public:
     // Writes a save prepared by the source (markpen_write_prepared_w) to
     // `path` on the picture saver; false when there is none.
     bool begin_picture_save(PictureSave kind, const QString& path, void* prepared);
+    // From any thread: how a picture written outside the saver (by a frame
+    // thread) ended; sig_picture_saved tells it on the window's thread.
+    void picture_written(PictureSave kind, const QString& path, bool saved);
     // Whether a picture save has begun and not yet been told.
     Q_INVOKABLE bool is_saving_picture() const { return m_picture_saver.is_saving(); }
     // Whether a save into the picture's own file has begun and not ended.

@@ -53,7 +53,7 @@ inline bool may_replace(const QString& target, QString* error = nullptr)
 
 // Why a save of `path` cannot be made, in the system's words, for the user
 // to read after a failed save: the target is no regular file, or its folder
-// is missing (named, a dangling link's too) or not writable. Empty when
+// is missing (named, a dangling link's too), no folder or not writable. Empty when
 // nothing about the place refuses the save.
 inline QString save_refusal(const QString& path)
 {
@@ -63,6 +63,9 @@ inline QString save_refusal(const QString& path)
     struct stat st;
     if (::stat(folder_name.constData(), &st) != 0) {
         return QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return QStringLiteral("%1: %2").arg(folder, QString::fromLocal8Bit(std::strerror(ENOTDIR)));
     }
     const QByteArray name = QFile::encodeName(target);
     QByteArray resolved(name.size() + 4096, '\0');

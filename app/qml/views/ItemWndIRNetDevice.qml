@@ -1,5 +1,6 @@
 import QtQuick 2.15
 import VY.WndIRReconnect 1.0
+import VY.WndIRShow 1.0
 import "../common"
 import "../alarms"
 
@@ -136,6 +137,7 @@ FocusScope {
     }
 
     ItemMessageBox { id: id_message; objectName: "message_box_net_device" }
+    ItemSnapshotFailures { id: id_snapshot_failures }
 
     ItemAreaIRShow {
         id: id_area_ir
@@ -199,6 +201,11 @@ FocusScope {
         function onSig_end_check_temp_range() { id_range.visible = false }
         function onSig_capture_status(str_text, n_status) { id_toolbar.take_capture_status(str_text, n_status) }
         function onSig_stop_capture() { id_toolbar.end_record() }
+        function onSig_picture_saved(b_saved, str_reason, n_kind, str_path) {
+            if (n_kind === WndIRShow.PictureSnapshot && id_snapshot_failures.to_tell(str_path, b_saved, str_reason))
+                id_message.show_message_box_width(qsTr("保存报警图片失败！") + (str_reason !== "" ? "\n" + str_reason : ""),
+                                                  420, 200)
+        }
         // Turned, or found again at another size.
         function onSig_update_rotate() { id_wnd.report_status() }
     }

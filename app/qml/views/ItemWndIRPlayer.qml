@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
 import VY.WndPlayerProgressBar 1.0
+import VY.WndIRShow 1.0
 import "../common"
 import "../alarms"
 
@@ -24,6 +25,7 @@ FocusScope {
     property string strTipFile: ""
     readonly property string strOpenFailed: QT_TR_NOOP("打开视频失败！")
     readonly property string strMarksFailed: QT_TR_NOOP("保存标记失败！")
+    readonly property string strSnapshotFailed: QT_TR_NOOP("保存报警图片失败！")
     onStrTipChanged: if (strTip !== strOpenFailed) strTipFile = ""
     property int nFrames: 0
     property int nFrameCur: 0
@@ -216,6 +218,12 @@ FocusScope {
             id_wnd.strTip = id_wnd.strMarksFailed
             id_wnd.strTipFile = str_reason
         }
+        function onSig_picture_saved(b_saved, str_reason, n_kind, str_path) {
+            if (n_kind !== WndIRShow.PictureSnapshot || !id_snapshot_failures.to_tell(str_path, b_saved, str_reason))
+                return
+            id_wnd.strTip = id_wnd.strSnapshotFailed
+            id_wnd.strTipFile = str_reason
+        }
         function onSig_update_rotate() { id_wnd.report_status() }
         function onSig_start_trend_analysis() { id_wnd.bTrendRunning = true }
         function onSig_stop_trend_analysis() { id_wnd.bTrendRunning = false }
@@ -343,6 +351,7 @@ FocusScope {
                                                    .arg(n_done).arg(n_total))
     }
     ItemMessageBox { id: id_message; objectName: "message_box_player" }
+    ItemSnapshotFailures { id: id_snapshot_failures }
 
     ItemFailureTip {
         anchors.centerIn: id_area_ir

@@ -2759,6 +2759,10 @@
         <source>相机拒绝了该镜头或测温挡，或没有应答</source>
         <translation>相机拒绝了该镜头或测温挡，或没有应答</translation>
     </message>
+    <message>
+        <source>保存报警图片失败！</source>
+        <translation>保存报警图片失败！</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRPlayer</name>
@@ -2789,6 +2793,10 @@
     <message>
         <source>视频剪辑已停止：已处理 %1 / %2 帧，未保存文件。</source>
         <translation>视频剪辑已停止：已处理 %1 / %2 帧，未保存文件。</translation>
+    </message>
+    <message>
+        <source>保存报警图片失败！</source>
+        <translation>保存报警图片失败！</translation>
     </message>
 </context>
 <context>

@@ -2762,6 +2762,10 @@
         <source>相机拒绝了该镜头或测温挡，或没有应答</source>
         <translation>The camera refused this lens or measuring range, or did not answer</translation>
     </message>
+    <message>
+        <source>保存报警图片失败！</source>
+        <translation>Failed to save the alarm picture!</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRPlayer</name>
@@ -2792,6 +2796,10 @@
     <message>
         <source>视频剪辑已停止：已处理 %1 / %2 帧，未保存文件。</source>
         <translation>Clip cutting stopped after %1 of %2 frames; no file was saved.</translation>
+    </message>
+    <message>
+        <source>保存报警图片失败！</source>
+        <translation>Failed to save the alarm picture!</translation>
     </message>
 </context>
 <context>

@@ -2759,6 +2759,10 @@
         <source>相机拒绝了该镜头或测温挡，或没有应答</source>
         <translation>相機拒絕了該鏡頭或測溫擋，或沒有應答</translation>
     </message>
+    <message>
+        <source>保存报警图片失败！</source>
+        <translation>儲存警報圖片失敗！</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRPlayer</name>
@@ -2789,6 +2793,10 @@
     <message>
         <source>视频剪辑已停止：已处理 %1 / %2 帧，未保存文件。</source>
         <translation>影片剪輯已停止：已處理 %1 / %2 幀，未儲存檔案。</translation>
+    </message>
+    <message>
+        <source>保存报警图片失败！</source>
+        <translation>儲存警報圖片失敗！</translation>
     </message>
 </context>
 <context>

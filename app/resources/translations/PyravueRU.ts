@@ -2765,6 +2765,10 @@
         <source>相机拒绝了该镜头或测温挡，或没有应答</source>
         <translation>Камера отклонила этот объектив или диапазон или не ответила</translation>
     </message>
+    <message>
+        <source>保存报警图片失败！</source>
+        <translation>Не удалось сохранить снимок тревоги!</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRPlayer</name>
@@ -2795,6 +2799,10 @@
     <message>
         <source>视频剪辑已停止：已处理 %1 / %2 帧，未保存文件。</source>
         <translation>Нарезка клипа остановлена после %1 из %2 кадров; файл не сохранён.</translation>
+    </message>
+    <message>
+        <source>保存报警图片失败！</source>
+        <translation>Не удалось сохранить снимок тревоги!</translation>
     </message>
 </context>
 <context>
