@@ -143,10 +143,13 @@ Window {
     }
     // Ended from outside (a quit signal): nothing is asked, as no one may be
     // there to answer; settings and recordings are closed as on every quit.
+    // Answers the files whose unsaved changes are dropped.
     function quit_now() {
+        var dropped = id_wnd_client.unsaved_files()
         bQuitAgreed = true
         sig_close_exe()
         close()
+        return dropped
     }
     function leave_wnd(index, then_go) { id_wnd_client.leave_wnd(index, then_go) }
     // Closed by the desktop (its close button or keys): a recording camera

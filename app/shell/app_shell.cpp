@@ -137,7 +137,11 @@ QQuickWindow* AppShell::main_window() const
 void AppShell::quit()
 {
     if (QQuickWindow* window = main_window()) {
-        QMetaObject::invokeMethod(window, "quit_now");
+        QVariant dropped;
+        QMetaObject::invokeMethod(window, "quit_now", Q_RETURN_ARG(QVariant, dropped));
+        for (const QVariant& name : dropped.toList()) {
+            qCWarning(lcShell, "quitting unasked: the unsaved changes of %s are dropped", qPrintable(name.toString()));
+        }
     }
     QCoreApplication::quit();
 }

@@ -35,8 +35,10 @@ public:
     GlobalFunction* global_function() const { return m_global; }
     // The loaded main window, or null.
     QQuickWindow* main_window() const;
-    // Quits as the main window's close button does: the window lets its
-    // tools go, then the event loop ends and the shutdown runs in order.
+    // Quits without asking (no one may be there to answer): the window lets
+    // its tools go, then the event loop ends and the shutdown runs in order
+    // (settings written, recordings closed). The log names each picture
+    // whose unsaved changes are dropped.
     void quit();
 
 private:
@@ -46,6 +48,6 @@ private:
 
 // The program's run on the application object made by the caller: start-up,
 // the main window, the event loop and the shutdown, with SIGTERM, SIGINT and
-// SIGHUP quitting as the window does. on_loaded, when given, runs once the
+// SIGHUP quitting unasked (AppShell::quit). on_loaded, when given, runs once the
 // main window is loaded (test programs make their changes there).
 int run_program(const std::function<void(AppShell&)>& on_loaded = {});

@@ -83,7 +83,7 @@ void QuitOnSignal::on_readable()
         last = byte;
     }
     if (last != 0) {
-        qCInfo(lcShell, "signal %d: quitting as the window's close does", last);
+        qCInfo(lcShell, "signal %d: quitting without asking", last);
         emit sig_quit(last);
     }
 }

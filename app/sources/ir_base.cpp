@@ -329,6 +329,29 @@ bool IRBase::apply_ana_warnings()
     return marked;
 }
 
+namespace {
+
+// One user-data value for a file written elsewhere: the source has its own
+// value back (or none) once the file is written or gathered.
+class UserDataValueLent
+{
+public:
+    UserDataValueLent(IRBase& source, const QString& key, const QJsonValue& value)
+        : m_source(source), m_key(key), m_replaced(source.set_user_data_value(key, value))
+    {
+    }
+    ~UserDataValueLent() { m_source.set_user_data_value(m_key, m_replaced); }
+    UserDataValueLent(const UserDataValueLent&) = delete;
+    UserDataValueLent& operator=(const UserDataValueLent&) = delete;
+
+private:
+    IRBase& m_source;
+    const QString m_key;
+    const QJsonValue m_replaced;
+};
+
+}  // namespace
+
 void IRBase::check_warning_and_snap()
 {
     if (m_p_warning_condition == nullptr) {
@@ -357,8 +380,10 @@ void IRBase::check_warning_and_snap()
         qCWarning(lc_source) << "no free snapshot name for" << stem;
         return;
     }
-    // The warning text joins the picture's user data instead of replacing it.
-    set_user_data_value(QStringLiteral("VYWarningText"), m_p_warning_condition->get_warning_text());
+    // The warning text joins the alarm picture's user data instead of
+    // replacing it; the picture shown keeps its own.
+    const UserDataValueLent warning_text(*this, QStringLiteral("VYWarningText"),
+                                         m_p_warning_condition->get_warning_text());
     // On the window's thread the picture is gathered here and written by
     // the window's saver; a frame thread may write it itself.
     if (m_p_wnd_ir_show != nullptr && QThread::currentThread() == m_p_wnd_ir_show->thread()) {
@@ -383,7 +408,7 @@ void IRBase::check_warning_and_snap()
     }
 }
 
-void IRBase::set_user_data_value(const QString& key, const QJsonValue& value)
+QJsonValue IRBase::set_user_data_value(const QString& key, const QJsonValue& value)
 {
     void* frame = get_ir_data();
     QJsonObject user_data;
@@ -395,10 +420,12 @@ void IRBase::set_user_data_value(const QString& key, const QJsonValue& value)
             user_data = QJsonDocument::fromJson(nul < 0 ? bytes : bytes.left(nul)).object();
         }
     }
+    const QJsonValue replaced = user_data.value(key);
     user_data.insert(key, value);
     QByteArray json = QJsonDocument(user_data).toJson(QJsonDocument::Compact);
     thermframe_set_user_data(frame, reinterpret_cast<unsigned char*>(json.data()),
                              static_cast<uint32_t>(json.size()));
+    return replaced;
 }
 
 // --- Companion items -------------------------------------------------------------------

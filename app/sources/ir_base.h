@@ -125,7 +125,9 @@ public:
     virtual bool set_len_and_meas_range(int len_type, int range);
     // Sets one key of the picture's user data, keeping the others: in the
     // frame document, or where the source keeps the user data it saves.
-    virtual void set_user_data_value(const QString& key, const QJsonValue& value);
+    // Returns the value replaced (undefined when there was none); an
+    // undefined value removes the key.
+    virtual QJsonValue set_user_data_value(const QString& key, const QJsonValue& value);
 
     // The view that owns the source (companion items repaint it).
     WndIRShow* owner_view() const { return m_p_wnd_ir_show; }

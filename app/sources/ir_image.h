@@ -56,9 +56,11 @@ public:
     QString get_file_name() const override;
     void set_source_property(const QJsonObject& json) override;
     QJsonObject get_user_data() const override { return m_user_data; }
-    void set_user_data_value(const QString& key, const QJsonValue& value) override
+    QJsonValue set_user_data_value(const QString& key, const QJsonValue& value) override
     {
+        const QJsonValue replaced = m_user_data.value(key);
         m_user_data.insert(key, value);
+        return replaced;
     }
 
     // The voice note's recorder and player.

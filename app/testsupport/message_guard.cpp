@@ -118,6 +118,13 @@ void MessageGuard::expect(const QRegularExpression& pattern)
     s.expected.append(pattern);
 }
 
+bool MessageGuard::all_expected_seen() const
+{
+    GuardState& s = state();
+    QMutexLocker lock(&s.mutex);
+    return s.expected.isEmpty();
+}
+
 bool MessageGuard::verify()
 {
     GuardState& s = state();

@@ -25,6 +25,9 @@ public:
     // test. Expectations not met by the end of the test fail it (verify()).
     void expect(const QRegularExpression& pattern);
 
+    // Whether every expected message has been seen (from any thread).
+    bool all_expected_seen() const;
+
     // Fails the current test with the messages seen on other threads and the
     // expectations still open; answers true when all is clean. Call it at the
     // end of a test function (cleanup() is the usual place).

@@ -114,6 +114,12 @@ public:
     Q_INVOKABLE bool is_saving_picture() const { return m_picture_saver.is_saving(); }
     // Whether a save into the picture's own file has begun and not ended.
     Q_INVOKABLE bool is_saving_own_picture() const { return m_picture_saves.contains(PictureOwn); }
+    // Whether any save of the window (picture, export, report, analyses)
+    // has begun and not yet been told.
+    Q_INVOKABLE bool is_saving() const
+    {
+        return m_picture_saver.is_saving() || m_report_saver.is_saving() || m_ana_saver.is_saving();
+    }
     Q_INVOKABLE bool move_ana_position(int n_type);
     // Begins writing the analyses to the file, which ends with
     // sig_ana_info_saved; false: no analyses or no file.

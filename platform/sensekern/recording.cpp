@@ -5,9 +5,11 @@
 #include "handle_registry.h"
 #include "picture_block.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,7 +33,11 @@ public:
     std::string temp;  // set when an existing file is replaced at the end
     uint16_t width = 0;
     uint16_t height = 0;
-    uint64_t written = 0;
+    // The file's writes: taken under the frame's lock, kept while a frame
+    // is written after the frame's lock is let go, so that the frame's
+    // readers (painting, hovering) never wait on the disk.
+    std::mutex io;
+    std::atomic<uint64_t> written{0};
     bool failed = false;
     std::vector<std::pair<uint64_t, uint64_t>> index;  // frame offset, table offset
     std::vector<uint32_t> marks;
@@ -179,9 +185,20 @@ bool sensekern_record_one_frame(void* handle, void* record, uint16_t mark_length
     if (mark == nullptr && mark_length != 0) {
         return false;
     }
-    return with_frame(handle, function, [&](Frame& f) {
-        Recorder* r = recorder_of(record);
-        if (r == nullptr || r->owner != &f || r->failed) {
+    // What the frame gives is taken under its lock; the file is written
+    // after it, under the recorder's own.
+    Recorder* r = nullptr;
+    std::unique_lock<std::mutex> io;
+    Table table;
+    std::vector<uint8_t> table_payload;
+    std::vector<uint8_t> payload;
+    const bool taken = with_frame(handle, function, [&](Frame& f) {
+        r = recorder_of(record);
+        if (r == nullptr || r->owner != &f) {
+            return false;
+        }
+        io = std::unique_lock<std::mutex>(r->io);
+        if (r->failed) {
             return false;
         }
         if (f.width() != r->width || f.height() != r->height || r->index.size() >= kMaxFrames) {
@@ -191,28 +208,19 @@ bool sensekern_record_one_frame(void* handle, void* record, uint16_t mark_length
         }
         // The conversion is written again only when it changed (new
         // parameters or sensor readings), so every frame reads with its own.
-        Table table;
         Params params;
         if (!f.get_params(&params) || !f.make_table(0, 65535, &table)) {
             return false;
         }
         if (r->table.values != table.values || r->table.unit != table.unit) {
-            std::vector<uint8_t> payload;
-            ByteWriter w(&payload);
+            ByteWriter w(&table_payload);
             Model model;
             f.model(&model);
             for (float sensor : model.sensors) {
                 w.f32(sensor);
             }
             write_table(w, table);
-            uint64_t at = r->written;
-            if (!r->write_record(kTableRecord, payload)) {
-                return false;
-            }
-            r->table = std::move(table);
-            r->table_offset = at;
         }
-        std::vector<uint8_t> payload;
         ByteWriter w(&payload);
         w.u32(static_cast<uint32_t>(r->index.size()));
         w.u32(f.time().sec);
@@ -221,16 +229,28 @@ bool sensekern_record_one_frame(void* handle, void* record, uint16_t mark_length
         w.u16(mark_length);
         w.raw(mark, mark_length);
         write_plane(&payload, f.plane());
-        uint64_t at = r->written;
-        if (!r->write_record(kFrameRecord, payload)) {
-            return false;
-        }
-        if (mark_length != 0) {
-            r->marks.push_back(static_cast<uint32_t>(r->index.size()));
-        }
-        r->index.emplace_back(at, r->table_offset);
         return true;
     });
+    if (!taken) {
+        return false;
+    }
+    if (!table_payload.empty()) {
+        uint64_t at = r->written;
+        if (!r->write_record(kTableRecord, table_payload)) {
+            return false;
+        }
+        r->table = std::move(table);
+        r->table_offset = at;
+    }
+    uint64_t at = r->written;
+    if (!r->write_record(kFrameRecord, payload)) {
+        return false;
+    }
+    if (mark_length != 0) {
+        r->marks.push_back(static_cast<uint32_t>(r->index.size()));
+    }
+    r->index.emplace_back(at, r->table_offset);
+    return true;
 }
 
 bool sensekern_stop_record(void* handle, void** record, uint32_t note_length, void* note)
@@ -239,11 +259,25 @@ bool sensekern_stop_record(void* handle, void** record, uint32_t note_length, vo
     if (record == nullptr || (note == nullptr && note_length != 0) || note_length > kMaxNoteBytes) {
         return false;
     }
-    return with_frame(handle, function, [&](Frame& f) {
-        Recorder* r = recorder_of(*record);
+    // Taken from the frame under its lock (no other call reaches it then);
+    // the trailer is written and synced outside it, and the handle goes
+    // under the lock again.
+    Recorder* r = nullptr;
+    const bool taken = with_frame(handle, function, [&](Frame& f) {
+        r = recorder_of(*record);
         if (r == nullptr || r->owner != &f) {
             return false;
         }
+        r->owner = nullptr;
+        return true;
+    });
+    if (!taken) {
+        return false;
+    }
+    bool ok = false;
+    {
+        // A frame still being written ends first.
+        std::lock_guard<std::mutex> io(r->io);
         std::vector<uint8_t> payload;
         ByteWriter w(&payload);
         w.u32(static_cast<uint32_t>(r->index.size()));
@@ -262,7 +296,7 @@ bool sensekern_stop_record(void* handle, void** record, uint32_t note_length, vo
         ByteWriter e(&end);
         e.u64(at);
         e.raw(kIrvEnd, 8);
-        bool ok = r->write_record(kIndexRecord, payload) && r->write(end) && ::fsync(r->fd) == 0;
+        ok = r->write_record(kIndexRecord, payload) && r->write(end) && ::fsync(r->fd) == 0;
         ok = ::close(r->fd) == 0 && ok;
         r->fd = -1;
         if (!r->temp.empty()) {
@@ -275,10 +309,14 @@ bool sensekern_stop_record(void* handle, void** record, uint32_t note_length, vo
         if (!ok) {
             SK_LOG(function, "finishing %s failed", r->path.c_str());
         }
-        vy::destroy_handle(record, kRecordTag);
-        f.open_records().fetch_sub(1);
-        return ok;
-    });
+    }
+    // The open recording keeps the frame's handle alive.
+    return with_frame(handle, function, [&](Frame& f) {
+               vy::destroy_handle(record, kRecordTag);
+               f.open_records().fetch_sub(1);
+               return true;
+           }) &&
+           ok;
 }
 
 bool sensekern_get_record_file_length(void* handle, void* record, uint32_t* length)

@@ -120,6 +120,15 @@ Rectangle {
             if (wnds[key].has_unsaved_changes && wnds[key].has_unsaved_changes()) list.push(Number(key))
         return list
     }
+    // The files of the windows holding unsaved work (their names when they
+    // show no file).
+    function unsaved_files() {
+        return unsaved_wnds().map(function(key) {
+            var wnd = wnds[key]
+            var path = wnd.wndIRShow ? wnd.wndIRShow.get_file_path() : ""
+            return path !== "" ? path : wnd.ms_name
+        })
+    }
     function close_wnd(index) {
         var wnd = wnds[index]
         if (wnd) {

@@ -61,19 +61,20 @@ FocusScope {
         else id_pic_list.select_shown(wndIRShow.get_file_path())
         return bLastOpenOk
     }
-    // A save of the picture still running may yet fail: until it ends the
-    // changes count as unsaved.
-    function has_unsaved_changes() { return wndIRShow.is_saving_own_picture() || wndIRShow.has_unsaved_changes() }
-    // Before the picture leaves the screen (closed, replaced, quit): a save
-    // of it still running is waited for; a picture with unsaved changes asks
-    // to save, drop them or stay. then_go runs once it may go (saved or
-    // dropped), on_stay when the user stays or the save failed.
+    // A save still running may yet fail: until it ends the window holds
+    // unsaved work.
+    function has_unsaved_changes() { return wndIRShow.is_saving() || wndIRShow.has_unsaved_changes() }
+    // Before the picture leaves the screen (closed, replaced, quit): every
+    // save of the window still running is waited for; a picture with
+    // unsaved changes asks to save, drop them or stay. then_go runs once it
+    // may go (saved or dropped), on_stay when the user stays or a save
+    // failed (its failure shows).
     property var m_leaving: null
     // True while the user's answer is carried out: Discard goes on unasked.
     property bool bChangesAnswered: false
     function leave(then_go, on_stay) {
-        if (wndIRShow.is_saving_own_picture()) {
-            m_leaving_saved = { go: then_go, stay: on_stay }
+        if (wndIRShow.is_saving()) {
+            m_leaving_saved = { go: then_go, stay: on_stay, failed: false }
             show_note(QT_TR_NOOP("正在保存…"))
             return
         }
@@ -102,8 +103,20 @@ FocusScope {
             }
         }
     }
-    // A leaving that waits for its save (sig_picture_saved).
+    // A leaving that waits for the saves running (sig_picture_saved,
+    // sig_report_saved, sig_ana_info_saved).
     property var m_leaving_saved: null
+    // After each save's end: once none runs, a leaving waiting goes on, or
+    // stays when one of them failed.
+    function saving_ended(b_saved) {
+        var leaving = m_leaving_saved
+        if (!leaving) return
+        if (!b_saved) leaving.failed = true
+        if (wndIRShow.is_saving()) return
+        m_leaving_saved = null
+        if (!leaving.failed) leave(leaving.go, leaving.stay)
+        else if (leaving.stay) leaving.stay()
+    }
     function go_leaving(leaving) {
         bChangesAnswered = true
         leaving.go()
@@ -193,26 +206,26 @@ FocusScope {
         }
     }
     function picture_saved(n_kind, str_path, b_saved, str_reason) {
-        // An alarm snapshot's failure comes once by sig_snapshot_saved.
-        if (n_kind === WndIRShow.PictureSnapshot) return
+        if (n_kind === WndIRShow.PictureSnapshot) {
+            // Its failure comes once by sig_snapshot_saved and keeps no one.
+            saving_ended(true)
+            return
+        }
         show_note("")
         strTip = b_saved ? "" : save_failed_text(n_kind)
         strTipFile = str_reason
         if (n_kind === WndIRShow.PictureOwn) {
-            var leaving = m_leaving_saved
-            m_leaving_saved = null
             if (b_saved) {
                 id_pic_list.update_picture_show()
                 refresh_image_info()
             }
-            // Changed again while it was written, the picture asks again.
-            if (leaving && b_saved) leave(leaving.go, leaving.stay)
-            else if (leaving && leaving.stay) leaving.stay()
         } else if (b_saved) {
             // The copy may have joined the folder: the count follows.
             id_pic_list.update_ir_picture_list(wndIRShow.get_file_path())
             update_pic_text(id_pic_list.mn_preview_count, id_pic_list.nCurIndex)
         }
+        // Changed again while it was written, the picture asks again.
+        saving_ended(b_saved)
     }
     // The save dialog starts in the picture save path; SGCC pictures are
     // saved only as SGCC pictures.
@@ -419,6 +432,7 @@ FocusScope {
             id_wnd.strTip = b_saved ? "" : QT_TR_NOOP("导出分析文件失败！")
             id_wnd.strTipFile = str_reason
             id_wnd.show_note(b_saved ? QT_TR_NOOP("导出分析文件成功！") : "")
+            id_wnd.saving_ended(b_saved)
         }
         function onSig_picture_saved(b_saved, str_reason, n_kind, str_path) {
             id_wnd.picture_saved(n_kind, str_path, b_saved, str_reason)
@@ -434,6 +448,7 @@ FocusScope {
         function onSig_report_saved(n_result, str_reason) {
             id_wnd.show_note("")
             id_wnd.report_ended(n_result, "", str_reason)
+            id_wnd.saving_ended(n_result === 0)
         }
     }
 

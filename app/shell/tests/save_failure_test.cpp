@@ -254,6 +254,9 @@ void SaveFailureTest::refused_place_names_its_reason()
     QVERIFY(QFile::link(missing + "/x.jpg", dir.filePath("dangling.jpg")));
     QVERIFY(QDir().mkpath(dir.filePath("locked")));
     QVERIFY(QFile::setPermissions(dir.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner));
+    QFile plain(dir.filePath("plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
     const bool root = ::geteuid() == 0;  // root writes a read-only folder
     const struct {
         QString path;
@@ -264,6 +267,7 @@ void SaveFailureTest::refused_place_names_its_reason()
         {dir.filePath("dangling.jpg"), missing + ": No such file or directory"},
         {pipe + "/x.jpg", pipe + ": Not a directory"},
         {dir.filePath("locked/x.jpg"), root ? QString() : dir.filePath("locked") + ": Permission denied"},
+        {dir.filePath("plain/x.jpg"), dir.filePath("plain") + ": Not a directory"},
         {dir.filePath("fine.jpg"), QString()},
     };
     for (const auto& c : cases) QCOMPARE(vy::save_refusal(c.path), c.reason);

@@ -102,6 +102,7 @@ private slots:
     void closing_a_busy_camera_tab_never_waits();
     void stalled_camera_waits_and_comes_back();
     void alarm_added_through_the_dialog_waits_with_the_camera();
+    void alarm_picture_failure_is_told_once();
     void late_answers_leave_the_window_live_data();
     void late_answers_leave_the_window_live();
 
@@ -1650,6 +1651,60 @@ void CameraRoadTest::late_answers_leave_the_window_live()
     }
     QVERIFY(!road.save_screen("camera-late", step("answered")).isEmpty());
     camera.set_answer_delay(0);
+    QVERIFY(close_first_tab(road));
+    camera.stop();
+}
+
+// The alarm picture is written on the frame thread: a failure reaches the
+// window with its reason, once while the folder and the reason stay.
+void CameraRoadTest::alarm_picture_failure_is_told_once()
+{
+    roadtest::HarnessSim<camsim::CameraSim> camera;
+    std::string error;
+    QVERIFY2(start_test_camera(camera, &error), error.c_str());
+    AppShell shell;
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 860)));
+    WndIRShow* view = nullptr;
+    IRNetDevice* source = open_camera_window(road, camera, view);
+    QVERIFY(source != nullptr);
+    // A file where the folder should be refuses whoever runs the test.
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath("snapshots"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    view->set_warning_snap_path(blocker.fileName());
+
+    void* box = nullptr;
+    QVERIFY(thermframe_add_ana(source->get_ir_data(), "R:30,30;110,90;-", box));
+    QVERIFY(thermframe_ana_set_alias(box, "R1"));
+    const QString formula = "R1:Max > -100";
+    const QJsonArray rows{QJsonObject{{"n_ana_a_handle", analysis_ids().id_of(box)}, {"str_formula", formula}}};
+    QSignalSpy told(view, &WndIRShow::sig_snapshot_saved);
+    QObject* window = road.find_object("wnd_ir_net_device");
+    QVERIFY(window != nullptr);
+    for (int episode = 1; episode <= 2; ++episode) {
+        m_guard.expect(QRegularExpression("cannot save"));
+        QCOMPARE(view->add_warning_condition(1, rows, formula), formula);
+        if (episode == 1) {
+            QVERIFY(RoadWindow::wait_for([&] { return told.size() == 1; }));
+            QCOMPARE(told.last().at(0).toBool(), false);
+            QVERIFY(RoadWindow::wait_for(
+                [&] { return window->property("strTip").toString() == window->property("strSnapshotFailed"); }));
+            QVERIFY(!window->property("strTipFile").toString().isEmpty());
+            QVERIFY(!road.save_screen("camera_road", "14-alarm-picture-failed").isEmpty());
+            window->setProperty("strTip", QString());
+        } else {
+            // The same folder failing the same way is not told again: the
+            // window's message stays closed through the episode.
+            QVERIFY(RoadWindow::wait_for([&] { return m_guard.all_expected_seen(); }));
+            QCOMPARE(told.size(), 1);
+            QVERIFY(window->property("strTip").toString().isEmpty());
+        }
+        // The episode ends with its condition.
+        QVERIFY(view->delete_warning_condition(0));
+    }
     QVERIFY(close_first_tab(road));
     camera.stop();
 }

@@ -1,6 +1,6 @@
 // The source base's alarm snapshot, colours and timer: one snapshot per
-// alarm episode, written only once a folder is set, named safely, and merged
-// into the picture's user data; an alarmed object drawn in its alarm colour
+// alarm episode, written only once a folder is set, named safely, with the
+// alarm text merged into the snapshot's user data alone; an alarmed object drawn in its alarm colour
 // tick after tick; the timer starts again after a stop.
 #include "alarms/warning_condition.h"
 #include "message_guard.h"
@@ -93,6 +93,9 @@ void IRBaseTest::one_snapshot_per_alarm_episode()
     QVERIFY(reopened.open_file(snap.filePath()));
     QCOMPARE(reopened.get_user_data_string("VYWarningText"), QString("R1 above 80"));
     QVERIFY(!reopened.get_user_data_string("site").isEmpty());
+    // The picture shown keeps its own data: nothing to save, no alarm text.
+    QVERIFY(!picture.has_unsaved_changes());
+    QVERIFY(picture.get_user_data_string("VYWarningText").isEmpty());
 
     picture.condition.met = false;
     picture.check_warning_and_snap();

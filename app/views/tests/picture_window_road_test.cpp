@@ -321,6 +321,7 @@ private slots:
     void picture_window_steps_on_after_its_file_left();
     void picture_window_view_state_stays_with_its_picture();
     void unsaved_changes_ask_before_the_picture_goes();
+    void quit_unasked_names_the_dropped_changes();
     void parameter_fields_apply_what_they_show_or_say_why();
     void picture_fits_beside_the_rows_open_below();
 
@@ -1525,19 +1526,40 @@ void PictureWindowRoadTest::unsaved_changes_ask_before_the_picture_goes()
                                                              Q_ARG(QVariant, 2), Q_ARG(QVariant, 1)); }},
             {"close tab", [&] { return call(road.find_object("title_bar"), "remove_tab_sheet", 0); }},
             {"quit", [&] { return call(shell.main_window(), "close_exe"); }}};
-        for (const auto& [name, go] : at_once) {
-            const int turned = rotation();
-            m_guard.expect(QRegularExpression("cannot save"));
-            QVERIFY(call(picture_wnd, "save"));
-            QVERIFY2(go(), name);
-            QVERIFY(picture_saves_ended(view));
-            QVERIFY2(unsaved_question() == nullptr, name);
-            QVERIFY2(road.window()->isVisible() && tabs() == 1, name);
-            QCOMPARE(shown(), QString("1 a.jpg"));
-            QCOMPARE(rotation(), turned);
-            QVERIFY(view->has_unsaved_changes());
-            const QString reason = road.find_item("text_tip")->property("text").toString();
-            QVERIFY2(reason.contains("\n" + a + ": "), qPrintable(QString(name) + ": " + reason));
+        // Copies written elsewhere are waited for too: a file where their
+        // folder should be refuses them.
+        QTemporaryDir elsewhere;
+        const QString blocked = elsewhere.filePath("blocked");
+        QFile blocker(blocked);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        auto save_as = [&](const char* name, bool grid) {
+            return QMetaObject::invokeMethod(picture_wnd, "save_picture_as", Q_ARG(QVariant, blocked + "/" + name),
+                                             Q_ARG(QVariant, grid));
+        };
+        const struct {
+            const char* name;
+            std::function<bool()> save;
+            QString refused;
+        } saves[] = {{"own", [&] { return call(picture_wnd, "save"); }, a},
+                     {"save as", [&] { return save_as("copy.jpg", false); }, blocked},
+                     {"grid", [&] { return save_as("grid.jpg", true); }, blocked}};
+        for (const auto& save : saves) {
+            for (const auto& [way, go] : at_once) {
+                const QString name = QString(save.name) + ", " + way;
+                const int turned = rotation();
+                m_guard.expect(QRegularExpression("cannot save"));
+                QVERIFY2(save.save(), qPrintable(name));
+                QVERIFY2(go(), qPrintable(name));
+                QVERIFY(picture_saves_ended(view));
+                QVERIFY2(unsaved_question() == nullptr, qPrintable(name));
+                QVERIFY2(road.window()->isVisible() && tabs() == 1, qPrintable(name));
+                QCOMPARE(shown(), QString("1 a.jpg"));
+                QCOMPARE(rotation(), turned);
+                QVERIFY(view->has_unsaved_changes());
+                const QString reason = road.find_item("text_tip")->property("text").toString();
+                QVERIFY2(reason.contains("\n" + save.refused + ": "), qPrintable(name + ": " + reason));
+            }
         }
         road.save_screen(kTest, "41-left-while-saving");
         QVERIFY(QDir().rmdir(a));
@@ -1776,6 +1798,34 @@ void PictureWindowRoadTest::picture_fits_beside_the_rows_open_below()
         }
         QVERIFY(markpen_clear_logo());
     }
+}
+
+// A quit no one can answer (a signal) drops unsaved changes unasked: the log
+// names the picture, and its file stays as it was.
+void PictureWindowRoadTest::quit_unasked_names_the_dropped_changes()
+{
+    const QDir samples(QDir::current().absoluteFilePath("samples"));
+    if (!samples.exists("sample.jpg")) QSKIP("samples were not generated");
+    QTemporaryDir folder;
+    const QString path = folder.filePath("edited.jpg");
+    QVERIFY(QFile::copy(samples.filePath("sample.jpg"), path));
+    AppShell shell;
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 800)));
+    QVERIFY(open_picture(road.find_object("wnd_client"), path));
+    auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+    QVERIFY(view != nullptr);
+    QVERIFY(RoadWindow::click(road.find_item("btn_rotate_right")));
+    QVERIFY(view->has_unsaved_changes());
+    m_guard.expect(QRegularExpression("unsaved changes of " + QRegularExpression::escape(path) + " are dropped"));
+    shell.quit();
+    QVERIFY(!road.window()->isVisible());
+    QVERIFY(unsaved_question() == nullptr);
+    QFile file(path);
+    QFile original(samples.filePath("sample.jpg"));
+    QVERIFY(file.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == original.readAll());
 }
 
 QTEST_MAIN(PictureWindowRoadTest)

@@ -4,9 +4,19 @@
 
 #include <zlib.h>
 
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <future>
 #include <iterator>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -520,6 +530,86 @@ TEST(recording, a_hostile_model_script_is_refused_within_its_limits)
         EXPECT_FALSE(sensekern_set_emiss(frame.h(), e / 2));
         sensekern_record_close(&reader);
     }
+}
+
+// The descriptor this process holds open on `path`, or -1.
+int open_descriptor_of(const std::string& path)
+{
+    char wanted[PATH_MAX];
+    if (::realpath(path.c_str(), wanted) == nullptr) {
+        return -1;
+    }
+    int found = -1;
+    DIR* fds = ::opendir("/proc/self/fd");
+    while (fds != nullptr && found < 0) {
+        const dirent* entry = ::readdir(fds);
+        if (entry == nullptr) {
+            break;
+        }
+        char target[PATH_MAX];
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        const ssize_t n = ::readlink(link.c_str(), target, sizeof(target) - 1);
+        if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == wanted) {
+            found = std::atoi(entry->d_name);
+        }
+    }
+    if (fds != nullptr) {
+        ::closedir(fds);
+    }
+    return found;
+}
+
+// The file is written after the frame's lock is let go: the frame's readers
+// (painting, hovering) go on while the disk holds a write.
+TEST(irv_recording, a_write_held_by_the_disk_leaves_the_frame_free)
+{
+    sktest::TempDir dir;
+    const std::string path = dir.file("held.irv");
+    sktest::Frame f(samples::make_scene(160, 120));
+    void* rec = nullptr;
+    ASSERT_TRUE(sensekern_start_record(f.h(), path.c_str(), &rec));
+    // The recording's file gives way to a small pipe no one reads yet.
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe2(pipe_fds, O_CLOEXEC), 0);
+    const int capacity = ::fcntl(pipe_fds[1], F_SETPIPE_SZ, 4096);
+    ASSERT_GT(capacity, 0);
+    const int file_fd = open_descriptor_of(path);
+    ASSERT_GE(file_fd, 0);
+    ASSERT_EQ(::dup2(pipe_fds[1], file_fd), file_fd);
+    ::close(pipe_fds[1]);
+    std::atomic<bool> recorded{false};
+    std::thread writer([&] { recorded = sensekern_record_one_frame(f.h(), rec, 0, nullptr); });
+    // Once the pipe takes no more, the writer waits inside its write (a
+    // frame and its table are far larger than the pipe).
+    const auto full = [&] {
+        int queued = 0;
+        pollfd out{file_fd, POLLOUT, 0};
+        return ::ioctl(pipe_fds[0], FIONREAD, &queued) == 0 && queued > 0 && ::poll(&out, 1, 0) == 0;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!full() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(full());
+    auto reader = std::async(std::launch::async, [&] {
+        tagPAD at{};
+        float hottest = 0.0f;
+        return sensekern_get_max_temperature(f.h(), &at, &hottest);
+    });
+    const bool free = reader.wait_for(std::chrono::seconds(120)) == std::future_status::ready;
+    std::thread drain([&] {
+        std::vector<char> sink(65536);
+        while (::read(pipe_fds[0], sink.data(), sink.size()) > 0) {
+        }
+    });
+    writer.join();
+    EXPECT_TRUE(free);
+    EXPECT_TRUE(reader.get());
+    EXPECT_TRUE(recorded);
+    // A pipe cannot be synced: the end's result says nothing here.
+    sensekern_stop_record(f.h(), &rec, 0, nullptr);
+    drain.join();
+    ::close(pipe_fds[0]);
 }
 
 }  // namespace
