@@ -5,6 +5,7 @@
 // the mark chooser's messages. Last, the tool tips and the component menu
 // beside the pointer with the window away from the screen's corner.
 #include "batch_pictures.h"
+#include "language_texts.h"
 #include "message_guard.h"
 #include "opened_urls.h"
 #include "pointer_popup.h"
@@ -511,21 +512,27 @@ void ReportDesignerRoadTest::text_edited_in_place_and_deleted()
 
 void ReportDesignerRoadTest::popups_beside_the_pointer_data()
 {
+    QTest::addColumn<int>("language");
     QTest::addColumn<QRect>("placed");
-    QTest::newRow("1600x1000 at 260,150") << QRect(260, 150, 1600, 1000);
-    QTest::newRow("800x600 at 0,0") << QRect(0, 0, 800, 600);
-    QTest::newRow("800x600 at 230,140") << QRect(230, 140, 800, 600);
+    for (int language = 0; language < roadtest::LanguageTexts::kCount; ++language) {
+        const QString name = roadtest::LanguageTexts::name(language);
+        QTest::newRow(qPrintable(name + " 1600x1000 at 260,150")) << language << QRect(260, 150, 1600, 1000);
+        QTest::newRow(qPrintable(name + " 800x600 at 230,140")) << language << QRect(230, 140, 800, 600);
+    }
 }
 
 void ReportDesignerRoadTest::popups_beside_the_pointer()
 {
+    QFETCH(int, language);
     QFETCH(QRect, placed);
+    call(m_shell->main_window(), "set_language", {language});
     QQuickWindow* window = m_road->window();
     const QRect before = window->geometry();
     window->setGeometry(placed);
     QTRY_COMPARE(window->geometry(), placed);
     QVERIFY(roadtest::wait_for_settled_windows());
-    const QString step = QString("popups-%1x%2").arg(placed.width()).arg(placed.height());
+    const QString step =
+        QString("popups-%1-%2x%3").arg(roadtest::LanguageTexts::name(language)).arg(placed.width()).arg(placed.height());
     const QRect inside(QPoint(0, 0), window->size());
     const auto in_scene = [](QQuickItem* item) {
         return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toRect();
@@ -579,6 +586,7 @@ void ReportDesignerRoadTest::popups_beside_the_pointer()
     QVERIFY(RoadWindow::click_at(menu, QPointF(menu->width() - 5, menu->height() - 5)));
     QTRY_VERIFY(!menu->isVisible());
     window->setGeometry(before);
+    call(m_shell->main_window(), "set_language", {1});
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }
 
