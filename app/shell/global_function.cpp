@@ -162,8 +162,10 @@ bool GlobalFunction::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseMove: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        m_mouse_x = mouse->x();
-        m_mouse_y = mouse->y();
+        // Every receiver (window, item) sees the move in its own frame;
+        // the screen position is the one they share.
+        m_mouse_x = mouse->globalX();
+        m_mouse_y = mouse->globalY();
         break;
     }
     case QEvent::KeyPress: {

@@ -31,6 +31,8 @@ public:
     // write runs on the connection pool's thread, the answer is the last
     // beat's.
     Q_INVOKABLE bool set_mysql_heart();
+    // The pointer's last position on the screen (of the last move in any of
+    // the program's windows); items map it with mapFromGlobal.
     Q_INVOKABLE QPoint get_mouse_pos() const;
     // Available (without task bars) and full geometry of the screen chosen
     // for the rectangle.

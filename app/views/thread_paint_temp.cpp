@@ -148,9 +148,12 @@ void ThreadPaintTemp::run()
             grid = QSize(layout.columns, layout.rows);
         }
         if (m_quit) break;
+        // Only the swap under the lock the GUI thread paints with: the next
+        // frame is drawn into the previous picture (a copy of it while the
+        // GUI thread still holds it, made here).
         {
             QMutexLocker result(&m_result_mutex);
-            m_front = back.copy();
+            std::swap(m_front, back);
             m_front_grid = grid;
         }
         emit sig_painted();

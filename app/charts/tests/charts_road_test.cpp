@@ -13,6 +13,7 @@
 #include "charts/wnd_chart_trend.h"
 #include "live_camera.h"
 #include "message_guard.h"
+#include "pointer_popup.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
 #include "shell/h_translator.h"
@@ -489,12 +490,23 @@ void ChartsRoadTest::charts_trends_opened_in_the_player_window()
     const int line = analysis_ids().id_of(line_ana);
     QVERIFY(RoadWindow::click(road.find_item("btn_speed_7")));
 
-    // A right click on the rectangle's edge opens the trend menu; a new
-    // trend of its maximum starts the play over.
+    // A right click on the rectangle's edge opens the trend menu beside the
+    // pointer, with the window away from the screen's corner; a new trend of
+    // its maximum starts the play over.
     QObject* menu = road.find_object("menu_trend_chart");
     QVERIFY(menu != nullptr);
+    road.window()->setPosition(150, 90);
+    QTRY_COMPARE(road.window()->position(), QPoint(150, 90));
+    const auto menu_fault = [&](const QPointF& point) {
+        const QPoint pointer = road.window()->mapToGlobal(view->mapToScene(point).toPoint());
+        const QRect screen = road.window()->screen()->availableGeometry();
+        return screen.contains(pointer) ? roadtest::pointer_popup_fault(qobject_cast<QQuickWindow*>(menu)->geometry(),
+                                                                         pointer, screen, 2)
+                                        : QString("pointer off the screen");
+    };
     QVERIFY(RoadWindow::click_at(view, QPointF(20, 40), Qt::RightButton));
     QTRY_VERIFY(menu->property("visible").toBool());
+    QVERIFY2(menu_fault(QPointF(20, 40)).isEmpty(), qPrintable(menu_fault(QPointF(20, 40))));
     QCOMPARE(menu->property("nAna").toInt(), rect);
     QCOMPARE(menu->property("nIr").toInt(), view->get_ir_handle());
     road.save_screen(qobject_cast<QQuickWindow*>(menu), kTest, "7-player-trend-menu");
@@ -523,6 +535,7 @@ void ChartsRoadTest::charts_trends_opened_in_the_player_window()
     QVERIFY(RoadWindow::click_at(view, QPointF(80, 92), Qt::RightButton));
     QTRY_COMPARE(menu->property("nAna").toInt(), line);
     QVERIFY(menu->property("visible").toBool());
+    QVERIFY2(menu_fault(QPointF(80, 92)).isEmpty(), qPrintable(menu_fault(QPointF(80, 92))));
     QVERIFY(click_menu_entry(menu, menu_text("温度趋势分析") + QString(" %1").arg(index), 3));
     QVERIFY(chart->is_enable_ana(line, TREND_AVG));
     QVERIFY(registry->is_trend_running(view->get_ir_handle()));
@@ -664,6 +677,22 @@ void ChartsRoadTest::charts_live_trend_with_a_sampling_condition()
     QVERIFY(!chart->add_record_condition(camera->trend_id(), "ftd:[Max] > 0.5", rect, 0, 1, 0, 0.5f));
     QTRY_VERIFY_WITH_TIMEOUT(chart->first_series() != nullptr && chart->first_series()->point_count() >= 3, 30000);
     trend.save_screen(kTest, "12-live-trend-with-conditions");
+    // A row's tip, with the trend window away from the screen's corner,
+    // lies on the screen beside the pointer.
+    wnd->setPosition(120, 70);
+    QTRY_COMPARE(wnd->position(), QPoint(120, 70));
+    auto* row_tip = qobject_cast<QQuickWindow*>(trend.find_object("tip_record_condition"));
+    QVERIFY(row_tip != nullptr);
+    QQuickItem* row = trend.find_item("row_record_condition_0");
+    QSignalSpy tip_shown(row_tip, &QWindow::visibleChanged);
+    QVERIFY(RoadWindow::move_to(row, QPointF(12, row->height() / 2)));
+    QTRY_VERIFY(!tip_shown.isEmpty());
+    const QPoint pointer = wnd->mapToGlobal(row->mapToScene(QPointF(12, row->height() / 2)).toPoint());
+    QVERIFY(wnd->screen()->availableGeometry().contains(pointer));
+    const QString tip_fault =
+        roadtest::pointer_popup_fault(row_tip->geometry(), pointer, wnd->screen()->availableGeometry());
+    QVERIFY2(tip_fault.isEmpty(), qPrintable(tip_fault));
+    road.save_screen(row_tip, kTest, "12b-condition-tip");
 
     // A renamed object is renamed in its condition rows too, as the main
     // window asks when a view renames one.

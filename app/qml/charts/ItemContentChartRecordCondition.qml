@@ -74,7 +74,7 @@ Column {
         target: HTranslator
         function onSig_language_changed() { id_section.refresh_texts() }
     }
-    ItemWndToolTip { id: id_tip }
+    ItemWndToolTip { id: id_tip; objectName: "tip_record_condition" }
 
     Text { text: qsTr("采样条件（不能为空）"); color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; textFormat: Text.PlainText }
     Row {

@@ -13,6 +13,9 @@ Window {
     property int nAna: 0
     property bool bPoint: false
     property bool bRebuilding: false
+    // Where the pointer was on the screen when the menu was asked for.
+    property int nPointerX: 0
+    property int nPointerY: 0
 
     signal sig_insert(int n_index, int h_ir, int h_ana, int n_type)
     signal sig_remove(int n_index, int h_ir, int h_ana, int n_type)
@@ -51,17 +54,19 @@ Window {
         }
         bRebuilding = false
         var pos = GlobalFunction.get_mouse_pos()
-        x = pos.x
-        y = pos.y
+        nPointerX = pos.x
+        nPointerY = pos.y
         keep_on_screen()
         visible = true
         requestActivate()
     }
-    // At the pointer, moved back onto the screen where it would leave it;
-    // again once the entries are laid out.
+    // At the pointer (a screen position), on its other side where the menu
+    // would leave the pointer's screen; again once the entries are laid out.
     function keep_on_screen() {
-        x = Math.max(Screen.virtualX, Math.min(x, Screen.virtualX + Screen.width - width))
-        y = Math.max(Screen.virtualY, Math.min(y, Screen.virtualY + Screen.height - height))
+        var at = ItemCommonDef.beside_pointer(nPointerX, nPointerY, width, height,
+                                              GlobalFunction.get_screen_rect(nPointerX, nPointerY, 1, 1), 0)
+        x = at.x
+        y = at.y
     }
     onHeightChanged: if (visible) keep_on_screen()
     // A click elsewhere takes the activation; Escape closes too.

@@ -104,7 +104,25 @@ QtObject {
         }
     }
 
+    // The list a list box opens: Qt's own, with the dark theme's scroll bar
+    // when its rows do not fit (the stock bar writes to a property it never
+    // declared each time it hides).
+    readonly property Component g_combo_list_style: MenuStyle {
+        __maxPopupHeight: 600
+        __menuItemType: "comboboxitem"
+        __scrollerStyle: ThemeScrollViewStyle {
+            clrHandle: ItemCommonClr.clrTextBroder
+            clrPress: ItemCommonClr.clrPress
+            clrHover: ItemCommonClr.clrHover
+            clrTrack: ItemCommonClr.clrScrollBorder
+        }
+    }
+    // A list box left in Qt's look, opening that list.
+    readonly property Component g_combo_plain_style: ComboBoxStyle {
+        __dropDownStyle: g_combo_list_style
+    }
     readonly property Component g_combo_style: ComboBoxStyle {
+        __dropDownStyle: g_combo_list_style
         background: Rectangle {
             implicitWidth: 100
             implicitHeight: 24

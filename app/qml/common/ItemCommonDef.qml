@@ -396,6 +396,22 @@ QtObject {
         dlg.x = Math.round(x)
         dlg.y = Math.round(y)
     }
+    // Where a pop-up of w x h goes beside the pointer (px, py), gap away from
+    // it: below and right, on the other side where it would leave the area
+    // (a rect), and inside the area in any case; with no area (no screen)
+    // below and right.
+    function beside_pointer(px, py, w, h, area, gap) {
+        var x = px + gap
+        var y = py + gap
+        if (area.width <= 0 || area.height <= 0)
+            return Qt.point(x, y)
+        if (x + w > area.x + area.width)
+            x = px - gap - w
+        if (y + h > area.y + area.height)
+            y = py - gap - h
+        return Qt.point(Math.max(area.x, Math.min(x, area.x + area.width - w)),
+                        Math.max(area.y, Math.min(y, area.y + area.height - h)))
+    }
     // Absolute zero in the unit (0 Celsius, 1 Fahrenheit).
     function absolute_zero(n_unit) { return n_unit === 1 ? -459.67 : -273.15 }
     function absolute_zero_text(n_unit) { return absolute_zero(n_unit) + (n_unit === 1 ? "℉" : "℃") }

@@ -57,6 +57,8 @@ Rectangle {
 
     function show_tip(text) {
         var pos = GlobalFunction.get_mouse_pos()
+        if (parent)
+            pos = parent.mapFromGlobal(pos.x, pos.y)
         place(pos.x, pos.y, text)
     }
 

@@ -2,7 +2,8 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 import "."
 
-// Tooltip as a frameless window, for use inside other windows.
+// Tooltip as a frameless window, for use inside other windows; (x, y) are
+// screen positions and the tip stays on the screen that holds them.
 Window {
     id: id_tip
     flags: Qt.ToolTip | Qt.FramelessWindowHint
@@ -29,8 +30,9 @@ Window {
         if (text === undefined || text === "")
             return
         id_text.text = text
-        id_tip.x = x + 10
-        id_tip.y = y + 10
+        var at = ItemCommonDef.beside_pointer(x, y, width, height, GlobalFunction.get_screen_rect(x, y, 1, 1), 10)
+        id_tip.x = at.x
+        id_tip.y = at.y
         id_tip.visible = true
         id_hide_timer.restart()
     }

@@ -36,11 +36,7 @@ Item {
     }
 
     // Tool tips at the mouse, for the toolbar and the panel.
-    function show_tip(text) {
-        var pos = GlobalFunction.get_mouse_pos()
-        var at = mapFromGlobal(pos.x, pos.y)
-        id_tip.place(at.x, at.y, text)
-    }
+    function show_tip(text) { id_tip.show_tip(text) }
     function hide_tip() { id_tip.hide_tip() }
 
     // Keys go to the page again once an editor or menu over it closes.

@@ -149,6 +149,7 @@ Column {
             objectName: "font_size"
             width: 100
             editable: true
+            style: ItemBtnAllStyle.g_combo_plain_style
             model: id_font.arrSizeNames
             validator: RegExpValidator { regExp: /^(\d{1,3}(\.\d)?|[\u4e00-\u9fff]{2})$/ }
             onActivated: {

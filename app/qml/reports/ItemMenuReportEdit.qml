@@ -155,6 +155,7 @@ Item {
 
     Rectangle {
         id: id_box
+        objectName: "com_menu_box"
         width: id_menu.nWidth
         height: id_column.height + 4
         color: ItemCommonClr.clrTitleBackground

@@ -2,10 +2,13 @@
 // open the designer tab, draw a picture of a sample picture and a table of
 // its analysis temperatures, save the layout, open it again and find it the
 // same; then the toolbar's radio group, alignment, the panel sections and
-// the mark chooser's messages.
+// the mark chooser's messages. Last, the tool tips and the component menu
+// beside the pointer with the window away from the screen's corner.
 #include "batch_pictures.h"
+#include "language_texts.h"
 #include "message_guard.h"
 #include "opened_urls.h"
+#include "pointer_popup.h"
 #include "road_window.h"
 #include "reports/report_cell.h"
 #include "reports/report_com_image.h"
@@ -14,6 +17,7 @@
 #include "reports/report_data.h"
 #include "reports/report_page.h"
 #include "reports/wnd_report_client.h"
+#include "settled_layout.h"
 #include "shell/app_shell.h"
 #include "test_folders.h"
 
@@ -22,6 +26,8 @@
 #include <QQmlProperty>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <algorithm>
 
 using roadtest::RoadWindow;
 using batch_pictures::Expected;
@@ -103,6 +109,8 @@ private slots:
     void toolbar_radio_group_and_alignment();
     void panel_sections_and_mark_messages();
     void text_edited_in_place_and_deleted();
+    void popups_beside_the_pointer_data();
+    void popups_beside_the_pointer();
 
 private:
     // Opens the designer tab; the page and its canvas.
@@ -500,6 +508,86 @@ void ReportDesignerRoadTest::text_edited_in_place_and_deleted()
     m_road->key_click(Qt::Key_Delete);
     QTRY_COMPARE(doc->coms().size(), before);
     QVERIFY(!general->property("visible").toBool());
+}
+
+void ReportDesignerRoadTest::popups_beside_the_pointer_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QRect>("placed");
+    for (int language = 0; language < roadtest::LanguageTexts::kCount; ++language) {
+        const QString name = roadtest::LanguageTexts::name(language);
+        QTest::newRow(qPrintable(name + " 1600x1000 at 260,150")) << language << QRect(260, 150, 1600, 1000);
+        QTest::newRow(qPrintable(name + " 800x600 at 230,140")) << language << QRect(230, 140, 800, 600);
+    }
+}
+
+void ReportDesignerRoadTest::popups_beside_the_pointer()
+{
+    QFETCH(int, language);
+    QFETCH(QRect, placed);
+    call(m_shell->main_window(), "set_language", {language});
+    QQuickWindow* window = m_road->window();
+    const QRect before = window->geometry();
+    window->setGeometry(placed);
+    QTRY_COMPARE(window->geometry(), placed);
+    QVERIFY(roadtest::wait_for_settled_windows());
+    const QString step =
+        QString("popups-%1-%2x%3").arg(roadtest::LanguageTexts::name(language)).arg(placed.width()).arg(placed.height());
+    const QRect inside(QPoint(0, 0), window->size());
+    const auto in_scene = [](QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toRect();
+    };
+    QStringList faults;
+
+    // The tips of the toolbar's first and last buttons.
+    QList<QQuickItem*> buttons;
+    QList<QQuickItem*> items{window->contentItem()};
+    for (int i = 0; i < items.size(); ++i) {
+        if (!items[i]->isVisible()) continue;
+        if (items[i]->objectName().startsWith("btn_report_")) buttons << items[i];
+        items += items[i]->childItems();
+    }
+    QVERIFY(buttons.size() > 2);
+    std::sort(buttons.begin(), buttons.end(),
+              [&](QQuickItem* a, QQuickItem* b) { return in_scene(a).x() < in_scene(b).x(); });
+    QQuickItem* tip = m_road->find_item("report_tool_tip");
+    QVERIFY(tip != nullptr);
+    for (QQuickItem* button : {buttons.first(), buttons.last()}) {
+        QVERIFY(RoadWindow::move_to(m_client, QPointF(m_client->width() / 2, m_client->height() / 2)));
+        QSignalSpy shown(tip, &QQuickItem::visibleChanged);
+        const QPointF point(button->width() - 2, button->height() - 2);
+        QVERIFY(RoadWindow::move_to(button, point));
+        QTRY_VERIFY(!shown.isEmpty());
+        const QString fault =
+            roadtest::pointer_popup_fault(in_scene(tip), button->mapToScene(point).toPoint(), inside);
+        if (!fault.isEmpty()) faults << button->objectName() + ": " + fault;
+    }
+    QVERIFY(!m_road->save_screen(kTest, step + "-tip").isEmpty());
+
+    // The menu of a picture component, right-clicked at its middle.
+    QQuickItem* menu = m_road->find_item("report_com_menu");
+    const auto find_picture = [this]() -> ReportComBase* {
+        for (ReportComBase* com : m_client->document()->coms()) {
+            if (qobject_cast<ReportComImage*>(com) != nullptr) return com;
+        }
+        return nullptr;
+    };
+    if (find_picture() == nullptr) QVERIFY(draw(kPicture, QPoint(40, 40), QPoint(240, 200)));
+    ReportComBase* picture = find_picture();
+    QVERIFY(picture != nullptr);
+    const QPointF middle = at(picture->rect().center().x(), picture->rect().center().y());
+    QVERIFY(QRectF(0, 0, m_client->width(), m_client->height()).contains(middle));
+    QVERIFY(RoadWindow::click_at(m_client, middle, Qt::RightButton));
+    QTRY_VERIFY(menu->isVisible());
+    const QString fault = roadtest::pointer_popup_fault(in_scene(m_road->find_item("com_menu_box")),
+                                                        m_client->mapToScene(middle).toPoint(), inside);
+    if (!fault.isEmpty()) faults << "component menu: " + fault;
+    QVERIFY(!m_road->save_screen(kTest, step + "-menu").isEmpty());
+    QVERIFY(RoadWindow::click_at(menu, QPointF(menu->width() - 5, menu->height() - 5)));
+    QTRY_VERIFY(!menu->isVisible());
+    window->setGeometry(before);
+    call(m_shell->main_window(), "set_language", {1});
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }
 
 QTEST_MAIN(ReportDesignerRoadTest)

@@ -1,7 +1,9 @@
 // Road test of the drop-down lists at the smallest main window, in each of
 // the five languages (one run per language): the camera window with its
-// recording settings, the camera's alarm dialog, the player's clip editor
-// and the rule dialog, each opened as a user opens it, and every list box
+// recording settings, the camera's alarm dialog, the sampling condition of
+// a trend of the live picture, the player's clip editor, the rule dialog and
+// the report designer's font boxes, each opened as a user opens it, and
+// every list box (the program's own and Qt's older ones)
 // they show opened with its page turned to its start and to its end. Every
 // list shows whole, or as many rows as its room holds with the rest
 // scrolled. Screenshots: build/screens/drop_lists-<language>-<step>.png,
@@ -10,7 +12,13 @@
 #include "language_texts.h"
 #include "live_camera.h"
 #include "message_guard.h"
+#include "reports/report_data.h"
+#include "reports/report_page.h"
+#include "reports/wnd_report_client.h"
 #include "road_window.h"
+#include "sources/ir_net_device.h"
+#include "thermframe.h"
+#include "views/wnd_ir_show.h"
 #include "rules/data_sql.h"
 #include "settled_layout.h"
 #include "shell/app_shell.h"
@@ -108,11 +116,15 @@ void DropListsRoadTest::every_list_opens_whole()
     const auto check = [&](const char* step, QQuickWindow* shown) {
         QVERIFY2(shown != nullptr && shown->isVisible(), step);
         QVERIFY2(roadtest::wait_for_settled_windows(kPatience), step);
-        for (const QString& fault : roadtest::cut_drop_lists(shown, QStringLiteral("drop_lists"),
-                                                                 tag + QLatin1Char('-') + QLatin1String(step))) {
+        const auto opening = [this] {
+            m_guard.expect(QRegularExpression(QStringLiteral("does not support grabbing the mouse")));
+            m_guard.expect(QRegularExpression(QStringLiteral("does not support grabbing the keyboard")));
+        };
+        const QString shot = tag + QLatin1Char('-') + QLatin1String(step);
+        for (const QString& fault : roadtest::cut_drop_lists(shown, QStringLiteral("drop_lists"), shot, opening)) {
             faults << QStringLiteral("%1, %2: %3").arg(tag, QLatin1String(step), fault);
         }
-        QVERIFY(!RoadWindow::save_screen(shown, QStringLiteral("drop_lists"), tag + QLatin1Char('-') + step).isEmpty());
+        QVERIFY(!RoadWindow::save_screen(shown, QStringLiteral("drop_lists"), shot).isEmpty());
     };
 
     // The recording, opened from the start page: the clip editor's cameras.
@@ -148,11 +160,66 @@ void DropListsRoadTest::every_list_opens_whole()
     check("alarm_condition", alarm);
     QVERIFY(RoadWindow::click(shown_item(alarm, QStringLiteral("btn_warning_cancel"))));
 
+    // A temperature trend of an object on the live picture, from the
+    // object's menu: its sampling condition's lists.
+    WndIRShow* live = nullptr;
+    QVERIFY(RoadWindow::wait_for([&] {
+        live = qobject_cast<WndIRShow*>(shown_item(window, QStringLiteral("wnd_ir_show")));
+        return live != nullptr && qobject_cast<IRNetDevice*>(live->source()) != nullptr;
+    }, kPatience));
+    void* ana = nullptr;
+    QVERIFY(thermframe_add_ana(live->source()->get_ir_data(), "R:30,30;110,90;-", ana));
+    QVERIFY(RoadWindow::click(live, Qt::RightButton));
+    QQuickWindow* menu = road.find_window(QStringLiteral("menu_trend_chart"));
+    QVERIFY(RoadWindow::wait_for([&] { return menu != nullptr && menu->isVisible(); }, kPatience));
+    const QString create = QCoreApplication::translate("ItemCustomMenuTrendChart", "新建温度趋势分析");
+    QQuickItem* entry = nullptr;
+    for (int i = 0; entry == nullptr && shown_item(menu, QStringLiteral("menu_entry_%1").arg(i)) != nullptr; ++i) {
+        QQuickItem* row = shown_item(menu, QStringLiteral("menu_entry_%1").arg(i));
+        for (QQuickItem* text : row->childItems()) {
+            if (text->property("text").toString() == create) entry = row;
+        }
+    }
+    QVERIFY2(entry != nullptr, qPrintable(create));
+    QVERIFY(RoadWindow::click(entry));
+    QObject* trends = road.find_object(QStringLiteral("trend_charts"));
+    QQuickWindow* trend = nullptr;
+    QVERIFY(RoadWindow::wait_for([&] {
+        QObject* list = trends->property("list").value<QObject*>();
+        const QVariant first = list != nullptr ? list->property("arrWnd").toList().value(0) : QVariant();
+        trend = qobject_cast<QQuickWindow*>(first.value<QObject*>());
+        return trend != nullptr && trend->isVisible() && shown_item(trend, QStringLiteral("btn_add_condition"));
+    }, kPatience));
+    QVERIFY(RoadWindow::click(shown_item(trend, QStringLiteral("btn_add_condition"))));
+    auto* condition = RoadWindow(trend).find_window(QStringLiteral("wnd_trend_record_setting"));
+    QVERIFY(RoadWindow::wait_for([&] { return condition != nullptr && condition->isVisible(); }, kPatience));
+    check("trend_condition", condition);
+    QVERIFY(RoadWindow::click(shown_item(condition, QStringLiteral("btn_record_cancel"))));
+    trend->close();
+
     // The rule dialog, from the tree's menu.
     click(QStringLiteral("page_detect_rule"));
     click(QStringLiteral("rule_tree_row_") + names, Qt::RightButton);
     click(QStringLiteral("rule_menu_add"));
     check("add_rule", road.find_item(QStringLiteral("add_rule_kind"))->window());
+    QVERIFY(RoadWindow::click(shown_item(road.find_item(QStringLiteral("add_rule_kind"))->window(),
+                                         QStringLiteral("add_rule_cancel"))));
+
+    // The report designer's font boxes, of a text drawn on the page.
+    click(QStringLiteral("page_report_edit"));
+    WndReportClient* canvas = nullptr;
+    QVERIFY(RoadWindow::wait_for([&] {
+        canvas = qobject_cast<WndReportClient*>(shown_item(window, QStringLiteral("wnd_report_client")));
+        return canvas != nullptr && !canvas->document()->pages().isEmpty();
+    }, kPatience));
+    const QPointF page = canvas->document()->pages().first()->view_rect().topLeft();
+    click(QStringLiteral("btn_report_1307"));
+    QVERIFY(RoadWindow::drag(canvas, page + QPointF(40, 40), page + QPointF(220, 90)));
+    QVERIFY(RoadWindow::click_at(canvas, page + QPointF(100, 300)));
+    QVERIFY(RoadWindow::click_at(canvas, page + QPointF(130, 65)));
+    QVERIFY(RoadWindow::wait_for([&] { return shown_item(window, QStringLiteral("font_family")) != nullptr; },
+                                 kPatience));
+    check("report_font", window);
 
     for (const QString& fault : faults) {
         qInfo().noquote() << fault;

@@ -36,7 +36,8 @@ void GlobalFunctionTest::initTestCase()
     m_guard.install();
     init_app_resources();
     qApp->installEventFilter(&m_global);
-    m_window.resize(200, 100);
+    // Away from the screen's corner, so window and screen positions differ.
+    m_window.setGeometry(130, 70, 200, 100);
     m_window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_window));
 }
@@ -88,8 +89,10 @@ void GlobalFunctionTest::keys_press_again_after_release()
 
 void GlobalFunctionTest::keys_mouse_position_is_remembered()
 {
+    // The position on the screen, whichever window the pointer is over.
+    QVERIFY(m_window.position() != QPoint(0, 0));
     QTest::mouseMove(&m_window, QPoint(37, 21));
-    QCOMPARE(m_global.get_mouse_pos(), QPoint(37, 21));
+    QCOMPARE(m_global.get_mouse_pos(), m_window.mapToGlobal(QPoint(37, 21)));
 }
 
 void GlobalFunctionTest::screens_choice_data()
