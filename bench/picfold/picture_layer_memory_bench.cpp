@@ -11,12 +11,10 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QString>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -49,26 +47,7 @@ int child_main(int argc, char** argv)
 // Median of three fresh processes: MB of 10^6 bytes and MiB.
 void BM_row_picture_layer_memory(benchmark::State& state)
 {
-    std::vector<double> peaks;
-    for (auto _ : state) {
-        for (int run = 0; run < 3; ++run) {
-            QProcess child;
-            child.setStandardErrorFile(QProcess::nullDevice());
-            child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChildFlag)});
-            const bool finished = child.waitForFinished(120000);
-            bool number = false;
-            const double kb = child.readAllStandardOutput().trimmed().toDouble(&number);
-            if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !number) {
-                state.SkipWithError("the child did not show the picture");
-                return;
-            }
-            peaks.push_back(kb);
-        }
-    }
-    std::sort(peaks.begin(), peaks.end());
-    const double kb = peaks[peaks.size() / 2];
-    state.counters["peak_MB"] = kb * 1024.0 / 1e6;
-    state.counters["peak_MiB"] = kb / 1024.0;
+    bench::peak_memory_row(state, QCoreApplication::applicationFilePath(), QString::fromLatin1(kChildFlag), nullptr);
 }
 BENCHMARK(BM_row_picture_layer_memory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
