@@ -1,22 +1,13 @@
 #include "views/sound_devices.h"
 
-#include <QCoreApplication>
-#include <QLibrary>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lc_sound, "pyravue.view.sound")
+#include "shell/program_module.h"
 
 SoundDevices* sound_devices()
 {
     static SoundDevices* const devices = [] () -> SoundDevices* {
-        QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/pyravue_sound"));
-        const auto entry = reinterpret_cast<SoundDevicesEntry>(module.resolve(PYRAVUE_SOUND_ENTRY));
-        if (entry == nullptr) {
-            qCWarning(lc_sound) << "no sound: the sound module does not load:" << module.errorString();
-            return nullptr;
-        }
-        // Kept loaded for the rest of the process: its objects are in use.
-        return entry();
+        const auto entry =
+            reinterpret_cast<SoundDevicesEntry>(program_module_entry(QStringLiteral("pyravue_sound"), PYRAVUE_SOUND_ENTRY));
+        return entry != nullptr ? entry() : nullptr;
     }();
     return devices;
 }
