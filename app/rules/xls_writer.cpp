@@ -1,15 +1,12 @@
 #include "rules/xls_writer.h"
 
 #include "rules/rules_log.h"
+#include "rules/workbook_libraries.h"
 #include "save_file.h"
 
 #include <QHash>
 #include <QtEndian>
 
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-memory.h>
-#include <gsf/gsf-utils.h>
 
 #include <algorithm>
 #include <vector>
@@ -295,33 +292,8 @@ bool XlsWriter::compound_file(QByteArray stream, const char* name, QByteArray& o
     if (stream.size() < 4096) {
         stream.append(QByteArray(4096 - stream.size(), '\0'));
     }
-    GsfOutput* memory = gsf_output_memory_new();
-    GsfOutfile* compound = gsf_outfile_msole_new(memory);
-    bool ok = compound != nullptr;
-    if (ok) {
-        GsfOutput* child = gsf_outfile_new_child(compound, name, FALSE);
-        ok = child != nullptr &&
-             gsf_output_write(child, static_cast<size_t>(stream.size()),
-                              reinterpret_cast<const guint8*>(stream.constData())) &&
-             gsf_output_close(child);
-        if (child != nullptr) {
-            g_object_unref(child);
-        }
-        ok = gsf_output_close(GSF_OUTPUT(compound)) && ok;
-        g_object_unref(compound);
-    }
-    if (ok) {
-        const guint8* bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory));
-        const gsf_off_t size = gsf_output_size(memory);
-        ok = bytes != nullptr && size > 0;
-        if (ok) {
-            out = QByteArray(reinterpret_cast<const char*>(bytes), static_cast<int>(size));
-        }
-    }
-    if (!gsf_output_is_closed(memory)) {
-        gsf_output_close(memory);
-    }
-    g_object_unref(memory);
+    WorkbookLibraries* libraries = workbook_libraries();
+    const bool ok = libraries != nullptr && libraries->compound_file(stream, name, out);
     if (!ok) {
         qCWarning(lc_db) << "cannot build the compound file of a sheet";
     }

@@ -10,6 +10,7 @@
 #include "sources/snapshot_names.h"
 #include "sources/source_settings.h"
 #include "thermframe.h"
+#include "views/sound_devices.h"
 #include "views/wnd_ir_companions.h"
 #include "views/wnd_ir_show.h"
 
@@ -22,7 +23,6 @@
 #include <QJsonDocument>
 #include <QLoggingCategory>
 #include <QPainter>
-#include <QSound>
 #include <QThread>
 #include <QTimerEvent>
 
@@ -285,9 +285,12 @@ void IRBase::update_warning_sound(bool alarmed)
         return;
     }
     if (m_sound_warning == nullptr) {
+        SoundDevices* devices = sound_devices();
+        if (devices == nullptr) {
+            return;
+        }
         init_sounds();
-        m_sound_warning = new QSound(QStringLiteral(":/sounds/warning.wav"), this);
-        m_sound_warning->setLoops(QSound::Infinite);
+        m_sound_warning.reset(devices->loop(QStringLiteral(":/sounds/warning.wav")));
     }
     // Started once an alarm begins and looped while it lasts: a sound
     // device that fails is tried (and its failure logged) once an alarm,

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ struct AnaInfoRecord;
 struct ReportFieldValues;
 class QPainter;
 class QRect;
-class QSound;
+class SoundLoop;
 class WarningCondition;
 class WndChartArea;
 class WndChartLine;
@@ -289,7 +290,7 @@ protected:
     WarningCondition* m_p_warning_condition = nullptr;
     int m_n_timer_id = 0;
     // Made at the first alarm: most sources never sound one.
-    QSound* m_sound_warning = nullptr;
+    std::unique_ptr<SoundLoop> m_sound_warning;
     bool m_b_warning_sound_on = false;
     // Set once per alarm episode; the camera's show thread and the GUI
     // thread may both evaluate, so the flag is taken by exchange.

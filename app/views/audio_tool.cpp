@@ -1,8 +1,7 @@
 #include "views/audio_tool.h"
 
-#include <QAudioDeviceInfo>
-#include <QAudioInput>
-#include <QAudioOutput>
+#include "views/sound_devices.h"
+
 #include <QIODevice>
 #include <QLoggingCategory>
 
@@ -20,18 +19,6 @@ void flip_sign(char* bytes, qint64 count)
     }
 }
 
-// The note's format as the device takes it: signed when it can, else
-// unsigned (the caller converts); false when it takes neither.
-bool device_format(const QAudioDeviceInfo& device, QAudioFormat& format, bool& is_unsigned)
-{
-    format = AudioTool::note_format();
-    is_unsigned = false;
-    if (device.isFormatSupported(format)) return true;
-    format.setSampleType(QAudioFormat::UnSignedInt);
-    is_unsigned = true;
-    return device.isFormatSupported(format);
-}
-
 }  // namespace
 
 AudioTool::AudioTool(QObject* parent) : QObject(parent)
@@ -45,18 +32,6 @@ AudioTool::~AudioTool()
     m_play_timer.stop();
     close_input();
     close_output();
-}
-
-QAudioFormat AudioTool::note_format()
-{
-    QAudioFormat format;
-    format.setSampleRate(kSampleRate);
-    format.setChannelCount(1);
-    format.setSampleSize(8);
-    format.setCodec(QStringLiteral("audio/pcm"));
-    format.setByteOrder(QAudioFormat::LittleEndian);
-    format.setSampleType(QAudioFormat::SignedInt);
-    return format;
 }
 
 void AudioTool::use_devices(QIODevice* input, QIODevice* output)
@@ -99,23 +74,16 @@ QIODevice* AudioTool::open_input()
         if (!m_test_input->isOpen() && !m_test_input->open(QIODevice::ReadOnly)) return nullptr;
         return m_test_input;
     }
-    const QAudioDeviceInfo device = QAudioDeviceInfo::defaultInputDevice();
-    QAudioFormat format;
-    if (device.isNull() || !device_format(device, format, m_input_unsigned)) {
+    if (m_audio_input == nullptr) {
+        SoundDevices* devices = sound_devices();
+        m_audio_input.reset(devices != nullptr ? devices->line(true, kSampleRate) : nullptr);
+    }
+    if (m_audio_input == nullptr) {
         qCWarning(lc_audio) << "no audio input for the voice note";
         return nullptr;
     }
-    if (m_audio_input == nullptr) {
-        m_audio_input = new QAudioInput(device, format, this);
-        m_audio_input->setVolume(1.0);
-    }
-    QIODevice* stream = m_audio_input->start();
-    if (stream == nullptr || m_audio_input->error() != QAudio::NoError) {
-        qCWarning(lc_audio) << "audio input refused to start:" << m_audio_input->error();
-        m_audio_input->stop();
-        return nullptr;
-    }
-    return stream;
+    m_input_unsigned = m_audio_input->is_unsigned();
+    return m_audio_input->start();
 }
 
 QIODevice* AudioTool::open_output()
@@ -125,23 +93,16 @@ QIODevice* AudioTool::open_output()
         if (!m_test_output->isOpen() && !m_test_output->open(QIODevice::WriteOnly)) return nullptr;
         return m_test_output;
     }
-    const QAudioDeviceInfo device = QAudioDeviceInfo::defaultOutputDevice();
-    QAudioFormat format;
-    if (device.isNull() || !device_format(device, format, m_output_unsigned)) {
+    if (m_audio_output == nullptr) {
+        SoundDevices* devices = sound_devices();
+        m_audio_output.reset(devices != nullptr ? devices->line(false, kSampleRate) : nullptr);
+    }
+    if (m_audio_output == nullptr) {
         qCWarning(lc_audio) << "no audio output for the voice note";
         return nullptr;
     }
-    if (m_audio_output == nullptr) {
-        m_audio_output = new QAudioOutput(device, format, this);
-        m_audio_output->setVolume(1.0);
-    }
-    QIODevice* stream = m_audio_output->start();
-    if (stream == nullptr || m_audio_output->error() != QAudio::NoError) {
-        qCWarning(lc_audio) << "audio output refused to start:" << m_audio_output->error();
-        m_audio_output->stop();
-        return nullptr;
-    }
-    return stream;
+    m_output_unsigned = m_audio_output->is_unsigned();
+    return m_audio_output->start();
 }
 
 void AudioTool::close_input()
@@ -156,13 +117,13 @@ void AudioTool::close_input()
 void AudioTool::close_output()
 {
     m_output_stream = nullptr;
-    if (m_audio_output != nullptr && m_audio_output->state() != QAudio::StoppedState) m_audio_output->stop();
+    if (m_audio_output != nullptr && !m_audio_output->stopped()) m_audio_output->stop();
 }
 
 qint64 AudioTool::output_chunk() const
 {
     // One timer period of sound when the device does not say.
-    const int period = m_audio_output != nullptr && m_test_output == nullptr ? m_audio_output->periodSize() : 0;
+    const int period = m_audio_output != nullptr && m_test_output == nullptr ? m_audio_output->period_size() : 0;
     return period > 0 ? period : kSampleRate * kPlayIntervalMs / 1000;
 }
 
@@ -233,12 +194,12 @@ void AudioTool::slot_write_output_info()
         m_play_timer.stop();
         return;
     }
-    if (m_audio_output != nullptr && m_test_output == nullptr && m_audio_output->state() == QAudio::StoppedState) {
+    if (m_audio_output != nullptr && m_test_output == nullptr && m_audio_output->stopped()) {
         return;
     }
     qint64 chunk = std::min<qint64>(output_chunk(), m_voice.size() - m_play_position);
     if (m_audio_output != nullptr && m_test_output == nullptr) {
-        chunk = std::min<qint64>(chunk, m_audio_output->bytesFree());
+        chunk = std::min<qint64>(chunk, m_audio_output->bytes_free());
     }
     if (chunk <= 0) return;
     QByteArray piece = m_voice.mid(m_play_position, static_cast<int>(chunk));

@@ -11,17 +11,16 @@
 // the picture had.
 #pragma once
 
-#include <QAudioFormat>
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
 #include <cstdint>
+#include <memory>
 
-class QAudioInput;
-class QAudioOutput;
 class QIODevice;
+class SoundLine;
 
 class AudioTool : public QObject {
     Q_OBJECT
@@ -33,9 +32,6 @@ public:
 
     explicit AudioTool(QObject* parent = nullptr);
     ~AudioTool() override;
-
-    // The note's format: linear PCM, 8000 Hz, mono, 8-bit signed.
-    static QAudioFormat note_format();
 
     // Stops playing and recording, then takes a copy of the bytes (null or
     // length 0: an empty note).
@@ -86,8 +82,10 @@ private:
     QByteArray m_recording;
     int m_play_position = 0;
     QTimer m_play_timer;
-    QAudioOutput* m_audio_output = nullptr;
-    QAudioInput* m_audio_input = nullptr;
+    // The sound devices' lines (linear PCM, 8000 Hz, mono, 8-bit), made
+    // when first opened.
+    std::unique_ptr<SoundLine> m_audio_output;
+    std::unique_ptr<SoundLine> m_audio_input;
     QPointer<QIODevice> m_output_stream;
     QPointer<QIODevice> m_input_stream;
     QPointer<QIODevice> m_test_input;

@@ -161,28 +161,8 @@ void BM_row_picture_open_memory(benchmark::State& state)
         state.SkipWithError("no samples/sample.jpg beside the benchmark (tools/make-samples)");
         return;
     }
-    std::vector<double> peaks;
-    for (auto _ : state) {
-        for (int run = 0; run < 3; ++run) {
-            QTemporaryDir home;
-            QProcess child;
-            child.setProcessEnvironment(child_environment(home));
-            child.setStandardErrorFile(QProcess::nullDevice());
-            child.start(QString::fromStdString(g_self), {QString::fromLatin1(kPictureFlag)});
-            const bool finished = child.waitForFinished(120000);
-            bool number = false;
-            const double kb = child.readAllStandardOutput().trimmed().toDouble(&number);
-            if (!finished || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0 || !number) {
-                state.SkipWithError("the child did not show the picture");
-                return;
-            }
-            peaks.push_back(kb);
-        }
-    }
-    std::sort(peaks.begin(), peaks.end());
-    const double kb = peaks[peaks.size() / 2];
-    state.counters["peak_MB"] = kb * 1024.0 / 1e6;
-    state.counters["peak_MiB"] = kb / 1024.0;
+    bench::peak_memory_row(state, QString::fromStdString(g_self), QString::fromLatin1(kPictureFlag),
+                           child_environment);
 }
 
 // One process per repetition; the median of ten is the figure.

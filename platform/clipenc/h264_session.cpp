@@ -1,6 +1,7 @@
 #include "h264_session.h"
 
 #include "clipenc_log.h"
+#include "h264_library.h"
 #include "sps_timing.h"
 
 #include <wels/codec_api.h>
@@ -89,13 +90,17 @@ H264Session::~H264Session()
 {
     if (encoder_ != nullptr) {
         encoder_->Uninitialize();
-        WelsDestroySVCEncoder(encoder_);
+        library_->destroy(encoder_);
     }
 }
 
 bool H264Session::open(const EncoderSettings& settings, VyVideoLogCallback on_log, std::string* error)
 {
-    if (WelsCreateSVCEncoder(&encoder_) != 0 || encoder_ == nullptr) {
+    library_ = h264_library(error);
+    if (library_ == nullptr) {
+        return false;
+    }
+    if (library_->create(&encoder_) != 0 || encoder_ == nullptr) {
         encoder_ = nullptr;
         *error = "the H.264 encoder could not be created";
         return false;
@@ -144,7 +149,7 @@ bool H264Session::open(const EncoderSettings& settings, VyVideoLogCallback on_lo
     if (encoder_->InitializeExt(&param) != cmResultSuccess) {
         *error = "the H.264 encoder refused " + std::to_string(settings.layout.width) + " x " +
                  std::to_string(settings.layout.height) + " at " + std::to_string(settings.fps) + " fps";
-        WelsDestroySVCEncoder(encoder_);
+        library_->destroy(encoder_);
         encoder_ = nullptr;
         return false;
     }

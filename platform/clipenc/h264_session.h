@@ -14,6 +14,8 @@ class ISVCEncoder;
 namespace clipenc {
 namespace detail {
 
+struct H264Library;
+
 // The parameter block's values once checked.
 struct EncoderSettings {
     I420Layout layout;
@@ -47,6 +49,7 @@ private:
     void append_units(const uint8_t* data, std::size_t size, std::vector<uint8_t>* unit);
     static void on_trace(void* context, int level, const char* text);
 
+    const H264Library* library_ = nullptr;
     ISVCEncoder* encoder_ = nullptr;
     EncoderSettings settings_;
     VyVideoLogCallback on_log_ = nullptr;

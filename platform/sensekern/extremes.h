@@ -1,5 +1,5 @@
 // A plane's extremes in loops the compiler vectorizes: the values alone of
-// an AD plane, and where the coldest and hottest temperatures of a matrix
+// an AD plane (or of its border, around extremes known inside), and where the coldest and hottest temperatures of a matrix
 // lie, as std::minmax_element finds them.
 #pragma once
 
@@ -26,6 +26,29 @@ inline void ad_extremes(const uint16_t* ad, std::size_t count, uint16_t* lowest,
     }
     *lowest = static_cast<uint16_t>(low ^ 0x8000);
     *highest = static_cast<uint16_t>(high ^ 0x8000);
+}
+
+// Widens `lowest` and `highest`, the extremes of a width x height plane
+// inside its one-pixel border, to the whole plane's by its border.
+inline void add_border_extremes(const uint16_t* ad, std::size_t width, std::size_t height, uint16_t* lowest,
+                                uint16_t* highest)
+{
+    if (width == 0 || height == 0) {
+        return;
+    }
+    auto take = [&](const uint16_t* values, std::size_t count) {
+        uint16_t low;
+        uint16_t high;
+        ad_extremes(values, count, &low, &high);
+        *lowest = std::min(*lowest, low);
+        *highest = std::max(*highest, high);
+    };
+    take(ad, width);
+    take(ad + (height - 1) * width, width);
+    for (std::size_t y = 1; y + 1 < height; ++y) {
+        take(ad + y * width, 1);
+        take(ad + y * width + width - 1, 1);
+    }
 }
 
 // A float's bits as an integer that orders as the float does, with -0

@@ -5,6 +5,7 @@
 
 #include "basekit.h"
 #include "engine_stock.h"
+#include "extremes.h"
 #include "handle_registry.h"
 #include "palettor.h"
 #include "tempcore.h"
@@ -219,6 +220,28 @@ bool Frame::set_plane(const uint16_t* ad, uint16_t width, uint16_t height, const
     return true;
 }
 
+AdRange Frame::plane_extremes() const
+{
+    AdRange range;
+    if (plane_.empty()) {
+        return range;
+    }
+    const uint16_t* ad = plane_.data();
+    uint8_t upscaled = 1;
+    uint16_t hottest = 0;
+    uint16_t coldest = 0;
+    if (!vy_ad_is_super_resolution(ad_, &upscaled) || upscaled != 0 ||
+        !vy_ad_get_max_ad_ex(ad_, nullptr, nullptr, &hottest) || !vy_ad_get_min_ad_ex(ad_, nullptr, nullptr, &coldest)) {
+        ad_extremes(ad, plane_.size(), &range.lowest, &range.highest);
+        return range;
+    }
+    // framekit counted the plane inside its one-pixel border.
+    range.lowest = coldest;
+    range.highest = hottest;
+    add_border_extremes(ad, width_, height_, &range.lowest, &range.highest);
+    return range;
+}
+
 bool Frame::set_blank(uint16_t width, uint16_t height, const char* function)
 {
     if (!valid_size(width, height)) {
@@ -250,9 +273,17 @@ int32_t recorded_environment(const std::vector<uint8_t>& record)
 bool Frame::commit(LoadedFrame&& data, bool with_anas, const char* function)
 {
     data.model.environment = recorded_environment(data.para_record);
-    const bool modelled = data.model.present() && adopt_model(data, function);
-    Plane& plane = modelled && !data.model_plane.empty() ? data.model_plane : data.plane;
-    if (!set_plane(plane.data(), data.width, data.height, function)) {
+    // A model checked against the stored table is checked at the plane's
+    // extremes, which framekit counts as the plane is set: the plane goes
+    // first. A national-grid model decides which plane is shown.
+    const bool by_table = data.model_plane.empty();
+    if (by_table && !set_plane(data.plane.data(), data.width, data.height, function)) {
+        return false;
+    }
+    const AdRange extremes = by_table ? plane_extremes() : AdRange();
+    const bool modelled = data.model.present() && adopt_model(data, by_table ? &extremes : nullptr, function);
+    Plane& plane = modelled ? data.model_plane : data.plane;
+    if (!by_table && !set_plane(plane.data(), data.width, data.height, function)) {
         return false;
     }
     if (!modelled) {

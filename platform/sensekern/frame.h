@@ -134,6 +134,11 @@ struct AnaRecord {
 
 // Everything a picture, recording frame or national-grid block gives a
 // frame, parsed and validated before the frame takes it.
+struct AdRange {
+    uint16_t lowest = UINT16_MAX;
+    uint16_t highest = 0;
+};
+
 struct LoadedFrame {
     uint16_t width = 0;
     uint16_t height = 0;
@@ -247,7 +252,11 @@ private:
     // reuses the one made from the same calibration data (the frames of a
     // recording), checked against the frame's stored table. False (and the
     // frame converts with the table) when the model is refused or disagrees.
-    bool adopt_model(LoadedFrame& data, const char* function);
+    // `plane` holds the lowest and highest AD of the frame's plane, null
+    // when the model is checked against a national-grid matrix instead.
+    bool adopt_model(LoadedFrame& data, const AdRange* plane, const char* function);
+    // The lowest and highest AD of the plane set last.
+    AdRange plane_extremes() const;
     bool apply_table_unit(float* values, std::size_t count, int32_t from) const;
     // Lets the engine go: into the engine stock when it is still as its
     // model made it, else released.

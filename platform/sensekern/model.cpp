@@ -28,7 +28,7 @@ constexpr float kModelTolerance = 0.05f;
 // spans every AD, whose ends are the range's limits in any environment), or
 // for a national-grid picture the detector's ADs of its coldest, hottest
 // and first pixel with the matrix.
-std::vector<std::pair<uint16_t, float>> check_points(const LoadedFrame& data)
+std::vector<std::pair<uint16_t, float>> check_points(const LoadedFrame& data, const AdRange* plane)
 {
     std::vector<std::pair<uint16_t, float>> points;
     if (!data.model_plane.empty()) {
@@ -49,13 +49,10 @@ std::vector<std::pair<uint16_t, float>> check_points(const LoadedFrame& data)
     const std::size_t last = table.values.size() - 1;
     std::size_t low = 0;
     std::size_t high = last;
-    if (!data.plane.empty()) {
-        uint16_t lowest = UINT16_MAX;
-        uint16_t highest = 0;
-        ad_extremes(data.plane.data(), data.plane.size(), &lowest, &highest);
+    if (plane != nullptr && plane->lowest <= plane->highest) {
         auto index = [&](uint16_t ad) { return ad < table.first ? 0 : std::min<std::size_t>(ad - table.first, last); };
-        low = index(lowest);
-        high = index(highest);
+        low = index(plane->lowest);
+        high = index(plane->highest);
     }
     for (std::size_t i : {low, low + (high - low) / 2, high}) {
         points.emplace_back(static_cast<uint16_t>(table.first + i), table.values[i]);
@@ -136,11 +133,11 @@ bool start_and_check(void* engine, const Model& m, const Params& p,
 
 }  // namespace
 
-bool Frame::adopt_model(LoadedFrame& data, const char* function)
+bool Frame::adopt_model(LoadedFrame& data, const AdRange* plane, const char* function)
 {
     Model& m = data.model;
     const Params& p = data.params;
-    const std::vector<std::pair<uint16_t, float>> points = check_points(data);
+    const std::vector<std::pair<uint16_t, float>> points = check_points(data, plane);
     // The engine of the frame before serves when it holds the same
     // calibration data and nobody outside changed it; it is then started
     // again as a new engine would be, so that the frame converts as if

@@ -13,6 +13,7 @@
 namespace {
 
 using sensekern::detail::ad_extremes;
+using sensekern::detail::add_border_extremes;
 using sensekern::detail::matrix_extremes;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -72,6 +73,40 @@ TEST(extremes, ad_values_are_those_of_minmax_element)
         const auto expected = std::minmax_element(ad.begin(), ad.end());
         EXPECT_EQ(lowest, *expected.first);
         EXPECT_EQ(highest, *expected.second);
+    }
+}
+
+// The inner part's extremes widened by the border are the whole plane's,
+// with the coldest and the hottest pixel alone on each side, in each corner
+// and inside.
+TEST(extremes, the_border_widens_the_inner_extremes_to_the_whole_plane)
+{
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> value(1000, 2000);
+    for (const auto& size : std::vector<std::pair<std::size_t, std::size_t>>{{3, 3}, {5, 4}, {3, 7}, {37, 29}}) {
+        const std::size_t w = size.first, h = size.second;
+        const std::vector<std::pair<std::size_t, std::size_t>> places = {
+            {0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}, {w / 2, 0}, {w / 2, h - 1}, {0, h / 2}, {w - 1, h / 2},
+            {w / 2, h / 2}};
+        for (const auto& cold : places) {
+            for (const auto& hot : places) {
+                if (cold == hot) continue;
+                std::vector<uint16_t> ad(w * h);
+                for (uint16_t& x : ad) x = static_cast<uint16_t>(value(random));
+                ad[cold.second * w + cold.first] = 3;
+                ad[hot.second * w + hot.first] = 60000;
+                uint16_t lowest = UINT16_MAX, highest = 0;
+                for (std::size_t y = 1; y + 1 < h; ++y) {
+                    for (std::size_t x = 1; x + 1 < w; ++x) {
+                        lowest = std::min(lowest, ad[y * w + x]);
+                        highest = std::max(highest, ad[y * w + x]);
+                    }
+                }
+                add_border_extremes(ad.data(), w, h, &lowest, &highest);
+                EXPECT_EQ(lowest, 3) << w << " x " << h << ", coldest at " << cold.first << "," << cold.second;
+                EXPECT_EQ(highest, 60000) << w << " x " << h << ", hottest at " << hot.first << "," << hot.second;
+            }
+        }
     }
 }
 
