@@ -29,6 +29,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -173,15 +174,36 @@ QString kernel_wait(pid_t tid)
 }
 
 // A wait in the kernel for what other threads of the process hold: a lock,
-// the address space's lock (mapping memory), a page the kernel moves.
+// the address space's lock (mapping memory, or taken by a page fault), a
+// page the kernel moves.
 bool process_wide_wait(const QString& kernel)
 {
-    for (const char* part : {"futex", "mmap", "rwsem", "migration_entry"}) {
+    for (const char* part : {"futex", "mmap", "lock_mm", "rwsem", "migration_entry"}) {
         if (kernel.contains(QLatin1String(part))) {
             return true;
         }
     }
     return false;
+}
+
+// A wait in the kernel for a page of the process's memory to be read back
+// (a major fault): the machine's memory, not a call of the program's. A
+// file read waits the same way, so it is taken for one only when the
+// thread's major faults rose over the stretch.
+bool page_wait(const QString& kernel)
+{
+    for (const char* part : {"folio_wait", "wait_on_page", "filemap_fault", "folio_lock", "lock_page"}) {
+        if (kernel.contains(QLatin1String(part))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+long thread_major_faults()
+{
+    rusage usage{};
+    return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_majflt : 0;
 }
 
 // Filled by the signal handler on the GUI thread.
@@ -282,6 +304,8 @@ struct Sighting {
     // a socket, a pipe, a file): such a wait is the thread's own, never
     // another thread's work.
     bool slept_on_its_own = false;
+    // Seen asleep elsewhere than on a page being read back.
+    bool slept_off_pages = false;
     QString kernel_wait;
     // Woken from a sleep to give its stack, the thread waited for a
     // processor instead of sleeping on: that wait counts as its sleep.
@@ -323,6 +347,7 @@ struct GuiSide {
     uint64_t stretch = 0;
     int64_t start_ns = 0;
     ThreadTimes start;
+    long start_major_faults = 0;
     uint64_t harness_changes = 0;
     // The delivery after which the longest time passed before the next one.
     Delivery delivery;
@@ -463,9 +488,15 @@ void judge_stretch(Watch& w, int64_t end_ns, const char* ended_by)
     // judged as such; a wait covered by its time on the run queue is the
     // machine's load. A sleep of the thread's own is neither.
     double loader_ms = 0;
+    double paged_ms = 0;
     double other_cpu_ms = 0;
     double other_queued_ms = 0;
-    if (seen.awaits_type_loader) {
+    if (thread_major_faults() > g.start_major_faults && !seen.slept_off_pages) {
+        // Memory read back from disk on a loaded machine, the program asked
+        // for no wait.
+        paged_ms = waited_ms;
+        waited_ms = 0;
+    } else if (seen.awaits_type_loader) {
         loader_ms = waited_ms;
         waited_ms = 0;
     } else if (seen.has_others && !seen.slept_on_its_own) {
@@ -506,6 +537,10 @@ void judge_stretch(Watch& w, int64_t end_ns, const char* ended_by)
     if (woken_ms > 0) {
         report += QStringLiteral(" (%1 ms on the run queue after it was woken to give its stack counted as sleep)")
                       .arg(qRound(woken_ms));
+    }
+    if (paged_ms > 0) {
+        report += QStringLiteral(" (%1 ms waiting for its memory to be read back from disk not counted)")
+                      .arg(qRound(paged_ms));
     }
     if (loader_ms > 0) {
         report += QStringLiteral(" (%1 ms awaiting the QML type loader's thread not counted)").arg(qRound(loader_ms));
@@ -550,6 +585,7 @@ void stretch_begins(Watch& w)
     if (!read_times_from(g.times_fd, &g.start)) {
         return;
     }
+    g.start_major_faults = thread_major_faults();
     g.harness_changes = w.harness_changes.load();
     g.delivery = Delivery();
     g.delivery_ns = g.start_ns;
@@ -658,6 +694,7 @@ void look_into(Watch& w, const StretchView& view, const OthersAt* before_start, 
         if (!kernel.isEmpty()) {
             seen->kernel_wait = kernel;
             seen->slept_on_its_own |= !process_wide_wait(kernel);
+            seen->slept_off_pages |= !page_wait(kernel);
         }
     }
     if (!seen->frames.empty()) {
