@@ -24,6 +24,9 @@ Window {
     width: 443
     height: 334 + 35 + (DataConfig.n_language_type === 3 || DataConfig.n_language_type === 4 ? 40 : 10)
     color: ItemCommonClr.clrBackground
+    // Its size follows the language: kept centred and on the screen.
+    onWidthChanged: if (visible) ItemCommonDef.centre_dialog(id_dlg)
+    onHeightChanged: if (visible) ItemCommonDef.centre_dialog(id_dlg)
     title: qsTr("报警条件设置")
 
     function open_dialog() {

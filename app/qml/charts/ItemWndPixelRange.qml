@@ -26,6 +26,9 @@ Window {
     width: DataConfig.n_language_type === 3 || DataConfig.n_language_type === 4 ? 450 : 320
     height: DataConfig.n_language_type === 3 || DataConfig.n_language_type === 4 ? 340 : 280
     color: ItemCommonClr.clrBackground
+    // Its size follows the language: kept centred and on the screen.
+    onWidthChanged: if (visible) ItemCommonDef.centre_dialog(id_dlg)
+    onHeightChanged: if (visible) ItemCommonDef.centre_dialog(id_dlg)
 
     // False (nothing shown) when the object's temperatures cannot be read.
     function show_wnd(n_index, h_ir, h_ana, chart_wnd) {
