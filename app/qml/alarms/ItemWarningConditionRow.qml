@@ -20,8 +20,8 @@ Row {
         id_a.nCurIndex = 0; id_op.nCurIndex = 0; id_b.nCurIndex = 0; id_cmp.nCurIndex = 0
         id_temp.show_text("")
     }
-    // Marks the temperature refused for that reason.
-    function refuse(str_error) { id_temp.refuse(str_error) }
+    // Marks the temperature refused for the reason fn_reason answers.
+    function refuse(fn_reason) { id_temp.refuse(fn_reason) }
     // True when the row is complete: an operator needs object B and B an
     // operator, object A a temperature, an operator object A.
     function is_valid() {

@@ -12,6 +12,8 @@ Window {
     property int nDegree: 1
     property int nColorDegree: 1
     property string strError: ""
+    // The function behind strError, asked again on a language switch.
+    property var fnError: null
     // The unit of the source's temperatures (0 Celsius, 1 Fahrenheit).
     property int nUnit: 0
     property color clrDegree1: "#ff0000"
@@ -24,6 +26,9 @@ Window {
     width: 443
     height: 334 + 35 + (DataConfig.n_language_type === 3 || DataConfig.n_language_type === 4 ? 40 : 10)
     color: ItemCommonClr.clrBackground
+    // Its size follows the language: kept centred and on the screen.
+    onWidthChanged: if (visible) ItemCommonDef.centre_dialog(id_dlg)
+    onHeightChanged: if (visible) ItemCommonDef.centre_dialog(id_dlg)
     title: qsTr("报警条件设置")
 
     function open_dialog() {
@@ -33,13 +38,19 @@ Window {
         nUnit = unit_of_source()
         for (var i = 0; i < id_rows.count; ++i) id_rows.itemAt(i).reset()
         nDegree = 1
-        strError = ""
+        fail(null)
         ItemCommonDef.centre_dialog(id_dlg)
         show()
         requestActivate()
     }
     function unit_of_source() {
         return wndIRShow !== null && wndIRShow.get_ir_param_info()["strSettingKeyTempUnit"] === 1 ? 1 : 0
+    }
+    // Shows the reason fn_error answers (none for null); false.
+    function fail(fn_error) {
+        fnError = fn_error
+        strError = fn_error ? fn_error() : ""
+        return false
     }
     function accept() {
         var rows = [], texts = []
@@ -48,26 +59,24 @@ Window {
         for (var i = 0; i < id_rows.count; ++i) {
             var row = id_rows.itemAt(i)
             if (!row.bUsed) continue
-            if (!row.is_valid()) {
-                strError = qsTr("第%1行参数设置不正确，请修改！").arg(i + 1)
-                return false
-            }
+            var n_row = i + 1
+            if (!row.is_valid())
+                return fail(function() { return qsTr("第%1行参数设置不正确，请修改！").arg(n_row) })
+            var fn_temp = null
             if (!row.has_number()) {
-                strError = qsTr("第%1行的温度不是数值，请修改！").arg(i + 1)
-                row.refuse(strError)
-                return false
+                fn_temp = function() { return qsTr("第%1行的温度不是数值，请修改！").arg(n_row) }
+            } else if (row.below_absolute_zero(unit)) {
+                fn_temp = function() {
+                    return qsTr("第%1行的温度低于绝对零度（%2），请修改！").arg(n_row).arg(ItemCommonDef.absolute_zero_text(unit))
+                }
             }
-            if (row.below_absolute_zero(unit)) {
-                strError = qsTr("第%1行的温度低于绝对零度（%2），请修改！").arg(i + 1)
-                           .arg(ItemCommonDef.absolute_zero_text(unit))
-                row.refuse(strError)
-                return false
+            if (fn_temp !== null) {
+                row.refuse(fn_temp)
+                return fail(fn_temp)
             }
             var problem = wndIRShow !== null ? wndIRShow.formula_problem(row.formula(), true) : ""
-            if (problem !== "") {
-                strError = qsTr("第%1行：").arg(i + 1) + problem
-                return false
-            }
+            if (problem !== "")
+                return fail(function() { return qsTr("第%1行：").arg(n_row) + problem })
             rows.push(row.row_json())
             texts.push(row.formula())
         }
@@ -78,6 +87,11 @@ Window {
         }
         close()
         return true
+    }
+
+    Connections {
+        target: HTranslator
+        function onSig_language_changed() { if (id_dlg.fnError) id_dlg.strError = id_dlg.fnError() }
     }
 
     Rectangle {

@@ -270,7 +270,7 @@ Rectangle {
                         elide: Text.ElideMiddle
                         textFormat: Text.PlainText
                         color: ItemCommonClr.clrTextSecLv
-                        text: (DirHasChild ? (DirExpand ? " - " : " + ") : "   ") + DirName
+                        text: (DirHasChild ? (DirExpand ? " - " : " + ") : "   ") + GlobalFunction.shown_text(DirName)
                     }
                     MouseArea {
                         id: id_node_mouse

@@ -39,7 +39,7 @@ Item {
         elide: Text.ElideMiddle
         textFormat: Text.PlainText
         color: ItemCommonClr.clrTextSecLv
-        text: id_cell.strName
+        text: GlobalFunction.shown_text(id_cell.strName)
     }
 
     MouseArea {

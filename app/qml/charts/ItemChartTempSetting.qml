@@ -47,7 +47,9 @@ Column {
         if (!ok || !other_ok) return
         var lo = id_min.value, hi = id_max.value
         if (hi < lo + 0.99) {
-            field.refuse(bPercent ? qsTr("最小值须比最大值至少低1%，请修改！") : qsTr("最小值须比最大值至少低1度，请修改！"))
+            field.refuse(function() {
+                return id_setting.bPercent ? qsTr("最小值须比最大值至少低1%，请修改！") : qsTr("最小值须比最大值至少低1度，请修改！")
+            })
             return
         }
         // The one typed first: the other may have waited for it. The chart's

@@ -26,6 +26,9 @@ Window {
     width: DataConfig.n_language_type === 3 || DataConfig.n_language_type === 4 ? 450 : 320
     height: DataConfig.n_language_type === 3 || DataConfig.n_language_type === 4 ? 340 : 280
     color: ItemCommonClr.clrBackground
+    // Its size follows the language: kept centred and on the screen.
+    onWidthChanged: if (visible) ItemCommonDef.centre_dialog(id_dlg)
+    onHeightChanged: if (visible) ItemCommonDef.centre_dialog(id_dlg)
 
     // False (nothing shown) when the object's temperatures cannot be read.
     function show_wnd(n_index, h_ir, h_ana, chart_wnd) {
@@ -43,6 +46,11 @@ Window {
         visible = true
         return true
     }
+    function exists_text() { return qsTr("已存在当前温度范围的像素数趋势曲线！") }
+    Connections {
+        target: HTranslator
+        function onSig_language_changed() { if (id_dlg.strExists !== "") id_dlg.strExists = id_dlg.exists_text() }
+    }
     function accept() {
         strExists = ""
         var fields = [id_all_min, id_focus_min, id_focus_max, id_all_max]
@@ -52,13 +60,13 @@ Window {
         // Each limit at or above the one before it.
         for (var j = 1; j < fields.length; ++j) {
             if (fields[j].value < fields[j - 1].value) {
-                fields[j].refuse(qsTr("温度顺序不正确，须为：") + qsTr("整体最小温度 ≤ 关注最小温度 ≤ 关注最大温度 ≤ 整体最大温度"))
+                fields[j].refuse(function() { return qsTr("温度顺序不正确，须为：") + qsTr("整体最小温度 ≤ 关注最小温度 ≤ 关注最大温度 ≤ 整体最大温度") })
                 return
             }
         }
         var a = id_all_min.value, b = id_focus_min.value, c = id_focus_max.value, d = id_all_max.value
         if (chartWnd !== null && chartWnd.chart.has_ana(nIr, nAna, "(" + b.toFixed(1) + "-" + c.toFixed(1) + ")/(" + a.toFixed(1) + "-" + d.toFixed(1) + ")")) {
-            strExists = qsTr("已存在当前温度范围的像素数趋势曲线！")
+            strExists = exists_text()
             return
         }
         visible = false

@@ -26,6 +26,9 @@ Window {
     // Room for the refusal, two lines at most.
     height: (DataConfig.n_language_type === 0 ? 190 : 222) + 34
     color: ItemCommonClr.clrBackground
+    // Its size follows the language: kept centred and on the screen.
+    onWidthChanged: if (visible) ItemCommonDef.centre_dialog(id_dlg)
+    onHeightChanged: if (visible) ItemCommonDef.centre_dialog(id_dlg)
 
     readonly property var arrType: ["[Max]", "[Min]", "[Avg]"]
     readonly property var arrOperator: [">", "<"]

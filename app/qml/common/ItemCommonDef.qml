@@ -430,6 +430,11 @@ QtObject {
         return ""
     }
 
+    // Why a typed percentage cannot be taken, translated; "" when it can.
+    function percent_error(str_text) {
+        return isNaN(typed_temperature(str_text)) ? qsTr("百分比不是数值，请修改！") : ""
+    }
+
     // Translated tooltip of a toolbar button; an id without one gives "".
     function get_btn_tooltip(id_btn) {
         switch (id_btn) {

@@ -31,7 +31,7 @@ Rectangle {
         // address's last digits stand.
         elide: id_tab.bClosable ? Text.ElideLeft : Text.ElideRight
         textFormat: Text.PlainText
-        text: id_tab.ms_text
+        text: GlobalFunction.shown_text(id_tab.ms_text)
         color: id_tab.checked ? ItemCommonClr.clrTextPress : ItemCommonClr.clrTextNormal
         font.pixelSize: 12
     }

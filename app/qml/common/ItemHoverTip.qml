@@ -2,9 +2,9 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 import "."
 
-// The tool tip of the control it fills: shows its text while the pointer
-// rests on the control. The tip sits in the window's content item so that
-// no box of the control clips it.
+// The tool tip of the control it fills: shows its text, control and format
+// characters written visibly, while the pointer rests on the control. The tip
+// sits in the window's content item so that no box of the control clips it.
 Item {
     id: id_hover
     // The text shown; nothing is shown while it is empty.
@@ -18,7 +18,7 @@ Item {
 
     onHoveredChanged: {
         if (hovered && text !== "")
-            id_tip.show_tip_ext(mouseX, mouseY, id_hover, text)
+            id_tip.show_tip_ext(mouseX, mouseY, id_hover, GlobalFunction.shown_text(text))
         else
             id_tip.hide_tip()
     }

@@ -8,12 +8,13 @@ import "."
 // changes. A number below absolute zero says so as soon as it is typed.
 ItemCustomTextField {
     id: id_field
-    // The unit in force: 0 Celsius, 1 Fahrenheit, -1 no temperature of its
-    // own (a difference, an axis of other values), which absolute zero does
-    // not bound. unitSource, when set, names it instead (temperature_unit()).
+    // The unit in force: 0 Celsius, 1 Fahrenheit, -1 a percentage, which
+    // absolute zero does not bound. unitSource, when set, names it instead (temperature_unit()).
     property int nUnit: 0
     property var unitSource: null
     property string strError: ""
+    // The function behind a reason of the window's own (refuse()), else null.
+    property var fnRefusal: null
     // Set while the window fills the text in: no check, no reason.
     property bool bFilling: false
     readonly property real value: ItemCommonDef.typed_temperature(text)
@@ -25,23 +26,40 @@ ItemCustomTextField {
     // Why the text cannot be taken ("" when it can).
     function problem() {
         var n_unit = unit()
-        return n_unit < 0 && !isNaN(value) ? "" : ItemCommonDef.temperature_error(text, Math.max(0, n_unit))
+        return n_unit < 0 ? ItemCommonDef.percent_error(text) : ItemCommonDef.temperature_error(text, n_unit)
     }
     function check() {
+        fnRefusal = null
         strError = problem()
         return strError === ""
     }
-    // A reason of the window's own (the limits out of order).
-    function refuse(str_error) { strError = str_error }
+    // A reason of the window's own (the limits out of order): a function
+    // answering it in the language in force, asked again on a switch.
+    function refuse(fn_reason) {
+        fnRefusal = fn_reason
+        strError = fn_reason()
+    }
     function show_text(str_text) {
         bFilling = true
         text = str_text
         strError = ""
+        fnRefusal = null
         bFilling = false
     }
     onTextChanged: {
         if (bFilling) return
+        fnRefusal = null
         var n_unit = unit()
         strError = n_unit >= 0 && !isNaN(value) ? ItemCommonDef.temperature_error(text, n_unit) : ""
+    }
+
+    // A shown reason follows the language: the text is unchanged, so the
+    // field's own reason is found again.
+    Connections {
+        target: HTranslator
+        function onSig_language_changed() {
+            if (id_field.strError !== "")
+                id_field.strError = id_field.fnRefusal ? id_field.fnRefusal() : id_field.problem()
+        }
     }
 }

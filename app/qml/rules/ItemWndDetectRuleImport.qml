@@ -20,7 +20,9 @@ ItemRuleDialogBox {
     mb_can_close: !mb_start_processing
     mb_whole_window: true
 
+    // Opens on a fresh log unless a job still runs.
     function show_wnd() {
+        if (!mb_start_processing) id_log.clear()
         visible = true
     }
     function insert_logo(str_info) {

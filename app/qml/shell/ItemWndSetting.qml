@@ -26,6 +26,9 @@ Window {
     modality: Qt.WindowModal
     flags: Qt.Dialog | Qt.FramelessWindowHint
     color: ItemCommonClr.clrBackground
+    // Its size follows the language: kept centred and on the screen.
+    onWidthChanged: if (visible) ItemCommonDef.centre_dialog(id_setting)
+    onHeightChanged: if (visible) ItemCommonDef.centre_dialog(id_setting)
     title: ItemCommonText.strTextSetting
 
     function set_template_name(n, name) {

@@ -27,8 +27,8 @@ Rectangle {
         visible = true
         id_min_field.forceActiveFocus()
     }
-    function refuse(field, str_error) {
-        field.refuse(str_error)
+    function refuse(field, fn_reason) {
+        field.refuse(fn_reason)
         field.forceActiveFocus()
         return false
     }
@@ -42,7 +42,7 @@ Rectangle {
         }
         // The band applies the range typed, never one widened to its least span.
         if (id_max_field.value - id_min_field.value < 0.2 - 1e-6)
-            return refuse(id_min_field, qsTr("最小值须比最大值至少低0.2度，请修改！"))
+            return refuse(id_min_field, function() { return qsTr("最小值须比最大值至少低0.2度，请修改！") })
         visible = false
         sig_accept(id_min_field.value, id_max_field.value)
         return true

@@ -831,6 +831,10 @@
         <translation>温度不是数值，请修改！</translation>
     </message>
     <message>
+        <source>百分比不是数值，请修改！</source>
+        <translation>百分比不是数值，请修改！</translation>
+    </message>
+    <message>
         <source>温度低于绝对零度（%1），请修改！</source>
         <translation>温度低于绝对零度（%1），请修改！</translation>
     </message>

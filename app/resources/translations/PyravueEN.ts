@@ -833,6 +833,10 @@
         <translation>The temperature is not a number, please change it!</translation>
     </message>
     <message>
+        <source>百分比不是数值，请修改！</source>
+        <translation>The percentage is not a number, please change it!</translation>
+    </message>
+    <message>
         <source>温度低于绝对零度（%1），请修改！</source>
         <translation>The temperature is below absolute zero (%1), please change it!</translation>
     </message>

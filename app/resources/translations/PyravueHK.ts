@@ -831,6 +831,10 @@
         <translation>溫度不是數值，請修改！</translation>
     </message>
     <message>
+        <source>百分比不是数值，请修改！</source>
+        <translation>百分比不是數值，請修改！</translation>
+    </message>
+    <message>
         <source>温度低于绝对零度（%1），请修改！</source>
         <translation>溫度低於絕對零度（%1），請修改！</translation>
     </message>

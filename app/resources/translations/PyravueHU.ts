@@ -831,6 +831,10 @@
         <translation>A hőmérséklet nem szám, kérjük, javítsa!</translation>
     </message>
     <message>
+        <source>百分比不是数值，请修改！</source>
+        <translation>A százalék nem szám, kérjük, javítsa!</translation>
+    </message>
+    <message>
         <source>温度低于绝对零度（%1），请修改！</source>
         <translation>A hőmérséklet az abszolút nulla fok (%1) alatt van, kérjük, javítsa!</translation>
     </message>

@@ -835,6 +835,10 @@
         <translation>Температура не является числом, исправьте её!</translation>
     </message>
     <message>
+        <source>百分比不是数值，请修改！</source>
+        <translation>Процент не является числом, исправьте его!</translation>
+    </message>
+    <message>
         <source>温度低于绝对零度（%1），请修改！</source>
         <translation>Температура ниже абсолютного нуля (%1), исправьте её!</translation>
     </message>

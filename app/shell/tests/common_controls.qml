@@ -138,6 +138,13 @@ Window {
             ItemFlickScroll { flick: id_scroll_flick }
         }
     }
+    // A file name with a right-to-left override, too long for its place.
+    ItemElidedText {
+        objectName: "elided_outside"
+        x: 500; y: 0; width: 60
+        color: ItemCommonClr.clrTextNormal
+        text: "report\u202Egnp.exe"
+    }
     ItemToolTip {
         id: id_tip
         objectName: "tip"

@@ -201,6 +201,14 @@ void CommonQmlTest::common_tooltip_stays_inside()
     QVERIFY(QMetaObject::invokeMethod(tip, "hide_tip"));
     QVERIFY(QMetaObject::invokeMethod(tip, "show_tip", Q_ARG(QVariant, QString())));
     QVERIFY(!tip->isVisible());
+    // An elided text's tip writes a right-to-left override visibly: the
+    // name cannot read reversed.
+    QQuickItem* elided = m_road->find_item(QStringLiteral("elided_outside"));
+    QVERIFY(elided != nullptr && elided->property("truncated").toBool());
+    QVERIFY(RoadWindow::move_to(elided, QPointF(10, 5)));
+    QVERIFY(RoadWindow::wait_for([&] { return !m_road->shown_tool_tip().isEmpty(); }));
+    QCOMPARE(m_road->shown_tool_tip(), QStringLiteral("report\\u202Egnp.exe"));
+    QVERIFY(RoadWindow::move_to(m_road->window()->contentItem(), QPointF(600, 380)));
 }
 
 namespace {

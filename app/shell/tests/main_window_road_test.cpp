@@ -110,6 +110,11 @@ void MainWindowRoadTest::main_window_languages_settings_about_and_exit()
     QVERIFY(RoadWindow::lies_over(setting, window));
     RoadWindow setting_road(setting);
     QVERIFY(!setting_road.save_screen(QStringLiteral("main_window"), QStringLiteral("settings-english")).isEmpty());
+    // Russian widens it while shown: still centred and whole on the screen.
+    QVERIFY(RoadWindow::click(setting_road.find_item(QStringLiteral("radio_language_3"))));
+    QVERIFY(RoadWindow::wait_for([&] { return setting->width() == 650; }));
+    QVERIFY(RoadWindow::lies_over(setting, window));
+    QVERIFY(!setting_road.save_screen(QStringLiteral("main_window"), QStringLiteral("settings-russian")).isEmpty());
     QVERIFY(RoadWindow::click(setting_road.find_item(QStringLiteral("radio_language_0"))));
     QCOMPARE(DataConfig::instance()->get_language_type(), 0);
     QVERIFY(RoadWindow::wait_for([&] {

@@ -4,10 +4,12 @@
 #include "message_guard.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
+#include "shell/h_translator.h"
 #include "test_folders.h"
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 using roadtest::RoadWindow;
@@ -55,15 +57,21 @@ const Field kFields[] = {
      "text_warning_error"},
 };
 
-// Typed key by key, in a unit (0 Celsius, 1 Fahrenheit); letters do not show.
+// Typed key by key, in a unit (0 Celsius, 1 Fahrenheit, -1 a percentage, for
+// the chart's range only); letters do not show.
 struct Typed {
     int unit;
     const char* text;
 };
 const Typed kTyped[] = {
-    {0, "-300"}, {0, "-273.16"}, {0, "-273.15"}, {0, "25,5"}, {0, "500"},
-    {0, "abc"},  {0, "-"},       {1, "-459.68"}, {1, "-459.67"},
+    {0, "-300"},    {0, "-273.16"}, {0, "-273.15"}, {0, "25,5"}, {0, "500"}, {0, "abc"},
+    {0, "-"},       {1, "-459.68"}, {1, "-459.67"}, {-1, "-300"}, {-1, "abc"},
 };
+
+bool has_cyrillic(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x400 && c.unicode() < 0x500; });
+}
 
 // The number a field's text stands for; NaN for none.
 double number_of(QString text)
@@ -151,6 +159,7 @@ void TemperatureFieldsTest::temperature_fields_apply_what_they_show_or_say_why()
     for (const Field& field : kFields) {
         for (const Typed& typed : kTyped) {
             const QString what = QStringLiteral("%1 %2 (unit %3)").arg(field.name, typed.text).arg(typed.unit);
+            if (typed.unit < 0 && !QLatin1String(field.name).startsWith(QLatin1String("chart_range"))) continue;
             root->setProperty("nUnit", typed.unit);
             QQuickItem* input = open(field);
             QVERIFY2(input != nullptr, qPrintable(what));
@@ -165,7 +174,7 @@ void TemperatureFieldsTest::temperature_fields_apply_what_they_show_or_say_why()
             }
             const QString shown = input->property("text").toString();
             const double value = number_of(shown);
-            const double zero = typed.unit == 1 ? -459.67 : -273.15;
+            const double zero = typed.unit == 1 ? -459.67 : (typed.unit == 0 ? -273.15 : -kNone);
             const bool takes = !std::isnan(value) && value >= zero - 1e-9 && value >= field.lowest &&
                                value <= field.highest;
             QVariant applied;
@@ -185,6 +194,15 @@ void TemperatureFieldsTest::temperature_fields_apply_what_they_show_or_say_why()
             QCoreApplication::processEvents();
             QVERIFY2(message->isVisible() && !message->property("text").toString().isEmpty(), qPrintable(what));
             QCOMPARE(input->property("text").toString(), shown);
+            const QString reason = message->property("text").toString();
+            if (typed.unit < 0 && std::isnan(value)) {
+                QCOMPARE(reason, QString::fromUtf8("百分比不是数值，请修改！"));
+            }
+            // The reason follows a language switch, and back.
+            QVERIFY2(HTranslator::instance()->load(QStringLiteral("language/PyravueRU.qm")), qPrintable(what));
+            QVERIFY2(has_cyrillic(message->property("text").toString()), qPrintable(what + QStringLiteral(": ") + reason));
+            QVERIFY2(HTranslator::instance()->load(QStringLiteral("language/PyravueCN.qm")), qPrintable(what));
+            QCOMPARE(message->property("text").toString(), reason);
             if (typed.unit == 1) {
                 RoadWindow::save_screen(input->window(), QStringLiteral("temperature_fields"), field.name);
             }
