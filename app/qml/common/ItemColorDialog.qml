@@ -29,12 +29,15 @@ Item {
     function hidden() {
         if (dialog !== null && !dialog.visible) Qt.callLater(give_back)
     }
-    function give_back() {
-        if (dialog === null || dialog.visible) return
+    // A shown dialog is given back only as this item goes: its question
+    // goes with the window that asked it.
+    function give_back(b_going) {
+        if (dialog === null || (dialog.visible && !b_going)) return
         dialog.accepted.disconnect(take_colour)
         dialog.visibilityChanged.disconnect(hidden)
+        if (dialog.visible) dialog.close()
         ItemColorDialogs.give_back(dialog)
         dialog = null
     }
-    Component.onDestruction: give_back()
+    Component.onDestruction: give_back(true)
 }

@@ -465,6 +465,16 @@ void CommonQmlTest::common_colour_dialog_outlives_its_window()
     second.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!picker.isNull());
+
+    // A window closed while it asks takes its question along, not the dialog.
+    std::unique_ptr<QQuickWindow> third = colour_window(m_shell->engine());
+    QVERIFY(third != nullptr);
+    QCOMPARE(open_colour_dialog(third.get(), QColor(Qt::blue)), picker.data());
+    QVERIFY(picker->property("visible").toBool());
+    third.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!picker.isNull());
+    QVERIFY(!picker->property("visible").toBool());
 }
 
 QTEST_MAIN(CommonQmlTest)

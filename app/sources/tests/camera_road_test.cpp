@@ -1421,10 +1421,8 @@ void CameraRoadTest::alarm_added_through_the_dialog_waits_with_the_camera()
         if (dialog == nullptr || !QTest::qWaitForWindowExposed(dialog)) {
             return false;
         }
-        // Over the middle of the program's window, not in a corner.
-        const QPoint middle = road.window()->geometry().center();
-        if ((dialog->geometry().center() - middle).manhattanLength() > 2) {
-            qWarning() << "the alarm dialog opens at" << dialog->geometry() << "not over" << middle;
+        // Over the program's window, not in a corner, and whole on the screen.
+        if (!RoadWindow::lies_over(dialog, road.window())) {
             return false;
         }
         RoadWindow dialog_road(dialog);

@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <elf.h>
 
+#include <algorithm>
 #include <cctype>
 #include <dirent.h>
 #include <fstream>
@@ -38,6 +39,17 @@ const Library kLibraries[] = {
 // under their C++ names.
 const char* const kLayers[] = {"basekit", "clipenc",  "heatreel", "logline",  "office",
                                "panmount", "picfold", "reelplay", "sensekern", "wirereel"};
+
+// The program's own modules, loaded when a rarely used feature is first
+// used: each exports its one entry point.
+struct Module {
+    const char* file;
+    const char* entry;
+};
+const Module kModules[] = {
+    {"pyravue_sound.so", "pyravue_sound_devices"},
+    {"pyravue_workbook.so", "pyravue_workbook_libraries"},
+};
 
 std::string read_file(const std::string& path)
 {
@@ -167,6 +179,9 @@ TEST(library_exports, every_shared_library_is_checked)
     for (const char* layer : kLayers) {
         checked.insert(std::string("lib") + layer + ".so");
     }
+    for (const Module& module : kModules) {
+        checked.insert(module.file);
+    }
     DIR* dir = opendir(PYRAVUE_LIBRARY_DIR);
     ASSERT_NE(dir, nullptr);
     std::size_t found = 0;
@@ -179,6 +194,20 @@ TEST(library_exports, every_shared_library_is_checked)
     }
     closedir(dir);
     EXPECT_EQ(found, checked.size());
+}
+
+TEST(library_exports, a_program_module_exports_only_its_entry)
+{
+    for (const Module& module : kModules) {
+        SCOPED_TRACE(module.file);
+        const std::vector<std::string> symbols =
+            defined_dynamic_symbols(std::string(PYRAVUE_LIBRARY_DIR) + "/" + module.file);
+        EXPECT_EQ(std::count(symbols.begin(), symbols.end(), std::string(module.entry)), 1);
+        for (const std::string& symbol : symbols) {
+            EXPECT_TRUE(symbol == module.entry || symbol == "_init" || symbol == "_fini")
+                << symbol << " is exported besides the entry " << module.entry;
+        }
+    }
 }
 
 TEST(library_exports, a_library_exports_only_what_its_header_declares)
