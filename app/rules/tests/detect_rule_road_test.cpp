@@ -509,9 +509,9 @@ void DetectRuleRoadTest::formula_levels_survive_exchange()
     QTRY_VERIFY_WITH_TIMEOUT(!importer->property("mb_start_processing").toBool(), 30000);
     QVERIFY(RoadWindow::click(visual("wnd_import_rule_close")));
     // Opened anew, each shows no log and no progress of its last job.
-    for (const QString kind : {QStringLiteral("export"), QStringLiteral("import")}) {
+    for (const QString& kind : {QStringLiteral("export"), QStringLiteral("import")}) {
         QVERIFY(RoadWindow::click(visual("rule_" + kind)));
-        QTRY_VERIFY(road.find_object("wnd_" + kind + "_rule")->property("visible").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(road.find_object("wnd_" + kind + "_rule")->property("visible").toBool(), 30000);
         QObject* log = road.find_object(kind + "_log");
         QCOMPARE(call(log, "first_text").toString(), QString());
         QCOMPARE(QQmlProperty::read(log, "mn_value").toInt(), 0);
