@@ -219,17 +219,20 @@ TEST(capture_loop, a_cache_of_four_delivers_once_four_frames_are_kept)
     ASSERT_TRUE(probe.counter.wait_for(6));
     ASSERT_TRUE(vy_dc_set_cb_one_frame_received(device.handle, nullptr, nullptr));
 
-    // Each delivery loads the oldest of the four cached frames: at least
-    // three frames older than the one delivered (more when the loop dropped
-    // a frame between them, as it does around a sensor reset).
-    std::vector<uint16_t> starts = pattern_starts(400);
+    // Each delivery loads the oldest of the four cached frames, so never one
+    // of the three newest: the frame delivered and the two delivered before
+    // it. The pattern's starts repeat about every 67 frames, and the device
+    // may have run for longer than that before the first delivery, so frames
+    // are told apart by the order they were delivered in, not by number.
+    std::vector<uint16_t> starts = pattern_starts(200);
     std::lock_guard<std::mutex> lock(probe.mutex);
-    for (const auto& s : probe.seen) {
-        int delivered = frame_number(starts, s.first, 3);
-        ASSERT_GE(delivered, 3);
-        int loaded = frame_number(starts, s.second);
-        ASSERT_GE(loaded, 0);
-        EXPECT_LE(loaded, delivered - 3);
+    ASSERT_GE(probe.seen.size(), 6u);
+    for (std::size_t i = 0; i < probe.seen.size(); ++i) {
+        ASSERT_GE(frame_number(starts, probe.seen[i].first), 0);
+        ASSERT_GE(frame_number(starts, probe.seen[i].second), 0) << "delivery " << i;
+        for (std::size_t newer = i >= 2 ? i - 2 : 0; newer <= i; ++newer) {
+            EXPECT_NE(probe.seen[newer].first, probe.seen[i].second) << "delivery " << i;
+        }
     }
     // Without the cache the loaded frame is the delivered one.
     ASSERT_TRUE(vy_dc_set_frame_cache_count(device.handle, 0));
