@@ -7,6 +7,7 @@
 #include "markpen.h"
 #include "picfold.h"
 #include "reports/report_log.h"
+#include "shell/shown_text.h"
 #include "sources/ir_base.h"
 #include "sources/ir_image.h"
 #include "thermframe.h"
@@ -140,7 +141,8 @@ QString ThreadPrintReport::apply_anas(void* handle, const QString& path, const Q
     } else {
         saved = picfold_save_jpg_file_w(handle, path.toStdWString(), gps, true, true);
     }
-    if (!saved) qCWarning(lc_report) << "batch analysis: cannot save" << path;
-    return saved ? tr("File %1 modification and analysis successful!").arg(name)
-                 : tr("File %1 modification analysis failed!!").arg(name);
+    if (saved) return tr("File %1 modification and analysis successful!").arg(name);
+    const QString failure = shown_text::save_failure(tr("File %1 modification analysis failed!!").arg(name), path);
+    qCWarning(lc_report) << "batch analysis: cannot save" << path << failure;
+    return failure;
 }

@@ -41,10 +41,5 @@ int ThreadPrintReport::print_with_layout(void* handle, const QString& path, cons
     emit sig_report_info(tr("Saving file."));
     const bool saved = word.save_document(path);
     word.close_word();
-    if (!saved) {
-        qCWarning(lc_report) << "print report: cannot save" << path;
-        emit sig_report_info(tr("Saving file %1 failed!").arg(path));
-        return kSaveFailed;
-    }
-    return kPrinted;
+    return saved ? kPrinted : report_save_failed(path);
 }

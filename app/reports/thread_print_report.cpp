@@ -10,6 +10,7 @@
 #include "reports/word_print.h"
 #include "shell/disk_space.h"
 #include "shell/save_target.h"
+#include "shell/shown_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -74,6 +75,11 @@ int ThreadPrintReport::slot_print_report(const QString& str_file_path, const QJs
         qCWarning(lc_report) << "print report refused: it would replace a file it reads" << str_file_path;
         emit sig_report_info(save_target::refusal_message(str_file_path));
         emit sig_report_end(kSaveFailed);
+        return 1;
+    }
+    // A place that refuses the report is told before the first page.
+    if (!shown_text::save_refusal(str_file_path).isEmpty()) {
+        emit sig_report_end(report_save_failed(str_file_path));
         return 1;
     }
     // The report holds at least every picture it prints and its template:
@@ -149,6 +155,14 @@ void ThreadPrintReport::report_cut_values(int count)
     if (count > 0) emit sig_report_info(report_cut_note(count));
 }
 
+int ThreadPrintReport::report_save_failed(const QString& path)
+{
+    const QString failure = shown_text::save_failure(tr("Saving file %1 failed!").arg(path), path);
+    qCWarning(lc_report) << "print report: cannot save" << path << failure;
+    emit sig_report_info(failure);
+    return kSaveFailed;
+}
+
 int ThreadPrintReport::print_with_template(void* handle, const QString& path, const QJsonArray& arr_info,
                                            const BatchReportSettings& settings)
 {
@@ -177,10 +191,5 @@ int ThreadPrintReport::print_with_template(void* handle, const QString& path, co
     emit sig_report_info(tr("Saving file."));
     const bool saved = print.save_document(path);
     print.close_application();
-    if (!saved) {
-        qCWarning(lc_report) << "print report: cannot save" << path;
-        emit sig_report_info(tr("Saving file %1 failed!").arg(path));
-        return kSaveFailed;
-    }
-    return kPrinted;
+    return saved ? kPrinted : report_save_failed(path);
 }

@@ -81,6 +81,9 @@ private:
                           const BatchReportSettings& settings);
     // An info line when values had to be shortened to fit their places.
     void report_cut_values(int count);
+    // The report could not be saved to `path`: the info line says so, with
+    // the reason the place refuses it. Returns kSaveFailed.
+    int report_save_failed(const QString& path);
     // One picture of a batch analysis; the info line of its outcome.
     QString apply_anas(void* handle, const QString& path, const QJsonArray& arr_anas);
 

@@ -10,6 +10,7 @@
 #include "rules/thread_detect_rule_manage.h"
 #include "shell/disk_space.h"
 #include "shell/input_file.h"
+#include "shell/shown_text.h"
 #include "save_file.h"
 #include "staging_dir.h"
 
@@ -75,6 +76,7 @@ public:
     }
 
     bool is_ok() const { return m_ok; }
+    const QString& target() const { return m_file.target(); }
 
     // Adds a file; a file that cannot be read is left out with a log line
     // (answering true), a failed write answers false.
@@ -313,6 +315,16 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
         return Status::RES_SUCCESS;
     };
 
+    // A package that cannot be written ends the export with the reason
+    // its place refuses it, when one is known.
+    auto end_with = [&](int status) {
+        if (status == Status::RES_ZIP_CREAT_ERR && package) {
+            const QString reason = shown_text::save_refusal(package->target());
+            if (!reason.isEmpty()) emit m_owner->sig_export_detect_rules_info(reason);
+        }
+        return end_export(status);
+    };
+
     emit m_owner->sig_export_detect_rules_info(tr("开始导出数据"));
     int counter = 1;
     JobProgress progress(static_cast<qint64>(rows.size()));
@@ -327,7 +339,7 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
             if (rule != nullptr) {
                 const int status = flush();
                 if (status != Status::RES_SUCCESS) {
-                    return end_export(status);
+                    return end_with(status);
                 }
                 ++sheet_row;
             }
@@ -338,7 +350,7 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
             if (package) {
                 const int status = finish_package();
                 if (status != Status::RES_SUCCESS) {
-                    return end_export(status);
+                    return end_with(status);
                 }
             }
             excel = std::make_unique<CEexcel>();
@@ -354,7 +366,7 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
             emit m_owner->sig_export_detect_rules_info(tr("创建压缩包：%1").arg(name));
             package = std::make_unique<PackageWriter>(QDir(folder).filePath(name));
             if (!package->is_ok()) {
-                return end_export(Status::RES_ZIP_CREAT_ERR);
+                return end_with(Status::RES_ZIP_CREAT_ERR);
             }
             current_kind = row.kind;
         }
@@ -375,5 +387,5 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
     if (status == Status::RES_SUCCESS) {
         status = finish_package();
     }
-    return end_export(status);
+    return end_with(status);
 }

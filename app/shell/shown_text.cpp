@@ -2,6 +2,8 @@
 
 #include "save_file.h"
 
+#include <QFileInfo>
+
 namespace shown_text {
 
 bool is_hidden(uint code)
@@ -48,5 +50,22 @@ QString in_list(const QString& name, const QString& detail, const QStringList& n
 }
 
 QString save_refusal(const QString& path) { return from_outside(vy::save_refusal(path)); }
+
+QString save_refusal_making_folders(const QString& path)
+{
+    QString place = vy::save_target_of(path);
+    // Up to the first folder that exists (or a file where it should be).
+    for (QFileInfo folder(QFileInfo(place).absolutePath()); !folder.exists() && !folder.isRoot();
+         folder = QFileInfo(folder.absolutePath())) {
+        place = folder.absoluteFilePath();
+    }
+    return save_refusal(place);
+}
+
+QString save_failure(const QString& failure, const QString& path)
+{
+    const QString reason = save_refusal(path);
+    return reason.isEmpty() ? failure : failure + QLatin1Char('\n') + reason;
+}
 
 }  // namespace shown_text

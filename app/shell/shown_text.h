@@ -29,4 +29,12 @@ QString in_list(const QString& name, const QString& detail, const QStringList& n
 // text and may hold any character. Empty when nothing refuses the save.
 QString save_refusal(const QString& path);
 
+// As save_refusal, for a save that makes its missing folders first: the
+// reason names the nearest existing folder on the way, which refuses them.
+QString save_refusal_making_folders(const QString& path);
+
+// A failed save's message: `failure`, and on a second line the reason the
+// place refuses `path` when one is known.
+QString save_failure(const QString& failure, const QString& path);
+
 }  // namespace shown_text

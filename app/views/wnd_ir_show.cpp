@@ -25,6 +25,7 @@
 #include "shell/heap_return.h"
 
 #include <QCursor>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QMouseEvent>
 #include <QPainter>
@@ -486,6 +487,14 @@ QJsonArray WndIRShow::get_all_anas_json()
 QString WndIRShow::copy_to_path(const QString& str_path_no_ext)
 {
     return m_ir != nullptr ? m_ir->copy_to_path(local_path(str_path_no_ext)) : QString();
+}
+
+QString WndIRShow::copy_refusal(const QString& str_path_no_ext) const
+{
+    if (m_ir == nullptr || m_ir->get_file_path().isEmpty() || str_path_no_ext.isEmpty()) return QString();
+    // The copy keeps the picture's suffix and makes its missing folders.
+    const QString suffix = QFileInfo(m_ir->get_file_path()).suffix();
+    return shown_text::save_refusal_making_folders(local_path(str_path_no_ext) + '.' + suffix);
 }
 
 int WndIRShow::get_imaging_algorithm_mode() { return m_ir != nullptr ? m_ir->get_imaging_algorithm_mode() : 0; }

@@ -137,6 +137,9 @@ public:
     Q_INVOKABLE QString get_anas_json();
     Q_INVOKABLE QJsonArray get_all_anas_json();
     Q_INVOKABLE QString copy_to_path(const QString& str_path_no_ext);
+    // After a failed copy_to_path: why the place refuses the copy, in the
+    // system's words (empty: no reason known).
+    Q_INVOKABLE QString copy_refusal(const QString& str_path_no_ext) const;
     Q_INVOKABLE int get_imaging_algorithm_mode();
     Q_INVOKABLE bool set_imaging_algorithm_mode(int n_mode);
     Q_INVOKABLE QJsonObject get_sensor_temp();

@@ -92,7 +92,8 @@ Rectangle {
                                                        ms_cur_rule_dev_vol, ms_cur_rule_dev_part, ms_cur_rule_shape)
         const saved = target === "" ? "" : id_panel.ir_show.copy_to_path(target)
         if (saved === "") {
-            m_message.show_message(ItemRuleText.strErrSavePic)
+            const reason = target === "" ? "" : id_panel.ir_show.copy_refusal(target)
+            m_message.show_message(ItemRuleText.strErrSavePic + (reason ? "\n" + reason : ""))
             return
         }
         const ok = DataSql.modify_detect_rule(mn_cur_id_rule, saved, anas)

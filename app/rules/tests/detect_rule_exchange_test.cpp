@@ -26,6 +26,7 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
+#include <unistd.h>
 
 using Status = DetectRuleImportExport::eRuleEndStatus;
 
@@ -142,7 +143,8 @@ private slots:
     void export_without_types_or_rules();
     void export_stop_between_packages();
     void export_overlong_text_leaves_no_package();
-    void export_into_missing_folder();
+    void export_into_refused_folder_data();
+    void export_into_refused_folder();
     void export_full_disk_leaves_no_package();
     void export_removes_stale_partial_packages();
     void exchange_refuses_what_does_not_fit_data();
@@ -375,11 +377,32 @@ void DetectRuleExchangeTest::export_overlong_text_leaves_no_package()
     QVERIFY(files_below(m_out->path()).isEmpty());
 }
 
-void DetectRuleExchangeTest::export_into_missing_folder()
+void DetectRuleExchangeTest::export_into_refused_folder_data()
 {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("reason");  // the log's line before the end
+    QTest::newRow("missing") << "missing" << "missing: No such file or directory";
+    QTest::newRow("a file") << "plain" << "plain: Not a directory";
+    if (::geteuid() != 0) QTest::newRow("read-only") << "locked" << "locked: Permission denied";
+}
+
+void DetectRuleExchangeTest::export_into_refused_folder()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, reason);
+    QFile plain(m_out->filePath("plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly) && plain.write("the user's file") > 0);
+    plain.close();
+    QVERIFY(QDir(m_out->path()).mkdir("locked"));
+    QVERIFY(QFile::setPermissions(m_out->filePath("locked"), QFile::ReadOwner | QFile::ExeOwner));
     add_rule(0, "A", "S1", QByteArray(), 0);
+    QSignalSpy info(m_job.get(), &DetectRuleImportExport::sig_export_detect_rules_info);
     m_guard.expect(QRegularExpression("cannot create the package"));
-    QCOMPARE(export_rules(m_out->filePath("missing"), true, false, false), int(Status::RES_ZIP_CREAT_ERR));
+    QCOMPARE(export_rules(m_out->filePath(folder), true, false, false), int(Status::RES_ZIP_CREAT_ERR));
+    QFile::setPermissions(m_out->filePath("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(!info.isEmpty());
+    QCOMPARE(info.last().at(0).toString(), m_out->filePath(reason));
+    QCOMPARE(files_below(m_out->path()), QStringList{"plain"});
 }
 
 void DetectRuleExchangeTest::export_full_disk_leaves_no_package()

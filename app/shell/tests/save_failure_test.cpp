@@ -5,7 +5,9 @@
 #include "basekit.h"
 #include "message_guard.h"
 #include "office.h"
+#include "reports/batch_report_settings.h"
 #include "reports/report_data.h"
+#include "reports/thread_print_report.h"
 #include "reports/wnd_report_client.h"
 #include "save_file.h"
 #include "rules/xls_reader.h"
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QMutex>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -45,6 +48,7 @@ private slots:
     void new_files_follow_the_umask();
     void refused_place_names_its_reason();
     void reason_shows_the_name_visibly();
+    void job_saves_tell_why_the_place_refuses();
     void window_saves_leave_the_gui_thread();
     void picture_saves_write_what_the_direct_save_writes();
     void picture_saves_end_whole_and_in_order();
@@ -292,6 +296,95 @@ void SaveFailureTest::reason_shows_the_name_visibly()
         const QString reason = shown_text::save_refusal(dir.filePath(c.folder) + "/x.jpg");
         QCOMPARE(reason, dir.filePath(c.shown) + ": No such file or directory");
     }
+}
+
+// The saves a job or a page makes without a file dialog (the rule's sample
+// picture, the batch report, a batch-analysed picture) tell the reason the
+// place refuses them, as every other save does, and change nothing there.
+void SaveFailureTest::job_saves_tell_why_the_place_refuses()
+{
+    const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
+    if (!QFile::exists(sample)) QSKIP("samples were not generated");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile plain(dir.filePath("plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly) && plain.write("the user's file") > 0);
+    plain.close();
+    const QString locked = dir.filePath("locked");
+    QVERIFY(QDir().mkpath(locked) && QFile::copy(sample, locked + "/analysed.jpg"));
+    const QByteArray analysed = read_all(locked + "/analysed.jpg");
+    QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+
+    WndIRShow view;
+    QVERIFY(view.init_wnd(1) && view.open_file(sample));
+    ThreadPrintReport worker;
+    QStringList info;
+    connect(&worker, &ThreadPrintReport::sig_report_info, this, [&](const QString& s) { info << s; });
+    connect(&worker, &ThreadPrintReport::sig_batch_anas_info, this, [&](const QString& s) { info << s; });
+    struct Save {
+        const char* name;
+        const char* warning;  // the log line of a failed save, if any
+        bool of_a_picture;    // saves a picture in its own place
+        bool makes_folders;   // makes the missing folders first
+        // The message shown for a save to `place`, a name without suffix.
+        std::function<QString(const QString& place)> shown;
+    };
+    const std::vector<Save> saves = {
+        {"rule picture", nullptr, false, true,
+         [&](const QString& place) {
+             return view.copy_to_path(place).isEmpty() ? QStringLiteral("failed\n") + view.copy_refusal(place)
+                                                       : QStringLiteral("saved");
+         }},
+        {"batch report", "cannot save", false, false,
+         [&](const QString& place) {
+             info.clear();
+             worker.slot_print_report(place + ".doc", QJsonArray(), BatchReportSettings());
+             return info.join('|');
+         }},
+        {"batch analysis", "cannot save", true, false,
+         [&](const QString& place) {
+             info.clear();
+             worker.slot_batch_anas(QJsonArray{place + ".jpg"},
+                                    QJsonArray{QJsonObject{{"ana_alias", "P9"}, {"ana_str", "P:5,5;-"}}});
+             return info.join('|');
+         }},
+    };
+    struct Place {
+        const char* name;
+        QString place;
+        QString reason;
+        QString reason_making_folders;
+        bool holds_picture;  // a picture is there to be analysed
+    };
+    const QString not_a_folder = dir.filePath("plain") + ": Not a directory";
+    std::vector<Place> places = {
+        {"a file where the folder is", dir.filePath("plain/x"), not_a_folder, not_a_folder, false},
+        {"a file on the folders' way", dir.filePath("plain/sub/x"), dir.filePath("plain/sub") + ": Not a directory",
+         not_a_folder, false},
+    };
+    // Root writes a read-only folder.
+    if (::geteuid() != 0) {
+        const QString refused = locked + ": Permission denied";
+        places.push_back({"a read-only folder", locked + "/analysed", refused, refused, true});
+        places.push_back({"a folder to make in a read-only one", locked + "/sub/x",
+                          locked + "/sub: No such file or directory", refused, false});
+    }
+    for (const Save& save : saves) {
+        for (const Place& place : places) {
+            if (save.of_a_picture && !place.holds_picture) continue;
+            const QString what = QStringLiteral("%1 to %2").arg(save.name, place.name);
+            if (save.warning != nullptr) m_guard.expect(QRegularExpression(QString::fromLatin1(save.warning)));
+            const QString shown = save.shown(place.place);
+            // The failure's own line, then the reason.
+            const QString reason = save.makes_folders ? place.reason_making_folders : place.reason;
+            QVERIFY2(shown.endsWith(QLatin1Char('\n') + reason), qPrintable(what + ": " + shown));
+            QVERIFY2(!shown.startsWith(reason), qPrintable(what + ": " + shown));
+        }
+    }
+    QCOMPARE(read_all(dir.filePath("plain")), QByteArray("the user's file"));
+    QCOMPARE(read_all(locked + "/analysed.jpg"), analysed);
+    QCOMPARE(QDir(locked).entryList(QDir::Files | QDir::Hidden), QStringList{"analysed.jpg"});
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 namespace {
