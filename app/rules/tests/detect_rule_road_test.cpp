@@ -194,6 +194,21 @@ void DetectRuleRoadTest::rule_page_add_export_delete_import()
     QCOMPARE(stored_picture, pictures + QString::fromUtf8("/1/变压器 <b>/110kV/套管/A%2FB.jpg"));
     QVERIFY(QFile::exists(stored_picture));
     QVERIFY(saved.value("anas").toArray().size() == 1);
+    // A file where the picture's folder is: the save is refused with the
+    // reason, the rule and its picture stay as they were.
+    const QString folder = QFileInfo(stored_picture).absolutePath();
+    QVERIFY(QDir().rename(folder, folder + ".aside"));
+    QFile in_the_way(folder);
+    QVERIFY(in_the_way.open(QIODevice::WriteOnly));
+    in_the_way.close();
+    QVERIFY(RoadWindow::click(visual("rule_save_picture")));
+    QTRY_VERIFY(road.find_item("rule_message")->isVisible());
+    QCOMPARE(road.find_item("rule_message")->property("ms_text").toString(),
+             QString::fromUtf8("示例图片保存失败！\n") + folder + ": Not a directory");
+    QVERIFY(!road.save_screen("rule_page", "picture_refused").isEmpty());
+    QVERIFY(RoadWindow::click(visual("rule_message_yes")));
+    QVERIFY(QFile::remove(folder) && QDir().rename(folder + ".aside", folder));
+    QCOMPARE(DataSql::instance()->get_detect_rule_info(static_cast<int>(id)), saved);
 
     // A formula.
     QVERIFY(RoadWindow::click(visual("rule_add_formula")));
