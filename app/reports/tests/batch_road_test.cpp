@@ -274,6 +274,22 @@ void BatchRoadTest::long_batches_stop_midway()
     QVERIFY(!road.save_screen(kTest, "report_stopped").isEmpty());
     // Nor a temporary of it.
     QCOMPARE(QDir(m_root).entryList({"*stopped*"}, QDir::Files | QDir::Hidden | QDir::System), QStringList());
+
+    // A report the place refuses (a picture where its folder should be):
+    // the log tells why, before the first page, and the picture is kept.
+    const QString in_the_way = files.last();
+    const QByteArray picture = digest_of(in_the_way);
+    const QString refused = in_the_way + "/refused.doc";
+    printed.clear();
+    m_guard.expect(QRegularExpression("print report: cannot save"));
+    call(report, "start_report", QUrl::fromLocalFile(refused).toString(), QUrl::fromLocalFile(m_root).toString());
+    QTRY_VERIFY_WITH_TIMEOUT(!report->property("mb_start_processing").toBool(), 60000);
+    QVERIFY(printed.isEmpty());
+    QVERIFY(!road.find_item("report_open")->isEnabled());
+    const QString why = report_info.last().at(0).toString();
+    QVERIFY2(why.endsWith("\n" + in_the_way + ": Not a directory"), qPrintable(why));
+    QVERIFY(!road.save_screen(kTest, "report_refused").isEmpty());
+    QCOMPARE(digest_of(in_the_way), picture);
 }
 
 QTEST_MAIN(BatchRoadTest)
