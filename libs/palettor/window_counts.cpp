@@ -20,7 +20,6 @@ namespace {
 // ADs per share of the merge of the members' histograms; a smaller range is
 // merged by the caller alone.
 constexpr uint32_t kMergeChunk = 512;
-constexpr size_t kMapSize = 65536;
 constexpr size_t kTables = 4;  // histograms per member
 
 }  // namespace
@@ -71,6 +70,14 @@ __attribute__((target("avx512f,avx512bw"))) void count_row_extremes_avx512(
         high = _mm512_max_epu16(high, v);
         pairs = _mm512_add_epi32(pairs, _mm512_madd_epi16(_mm512_xor_si512(v, flip), ones));
         const uint16_t* p = row + x;
+        if (_mm512_cmpneq_epi16_mask(v, _mm512_set1_epi16(static_cast<short>(p[0]))) == 0) {
+            // A flat run (a sky, a wall, a clipped range): eight to each table at once.
+            h0[p[0]] += 8;
+            h1[p[0]] += 8;
+            h2[p[0]] += 8;
+            h3[p[0]] += 8;
+            continue;
+        }
         for (int i = 0; i < 32; i += 4) {
             ++h0[p[i]];
             ++h1[p[i + 1]];
@@ -146,7 +153,7 @@ RowsExtremes SharedHistogram::count(const uint16_t* ad, int width, int left, int
     if (members_ != members) {
         // Large zeroed blocks come as untouched pages: only the ADs counted
         // take memory.
-        counts_.reset(static_cast<uint32_t*>(std::calloc(kTables * kMapSize * members, sizeof(uint32_t))));
+        counts_.reset(static_cast<uint32_t*>(std::calloc(kTables * kPartialStride * members, sizeof(uint32_t))));
         if (!counts_) {
             throw std::bad_alloc();
         }
@@ -160,10 +167,10 @@ RowsExtremes SharedHistogram::count(const uint16_t* ad, int width, int left, int
     std::vector<uint8_t> joined(members, 0);
     std::atomic<int> next{0};
     pool->run([&](int member) {
-        uint32_t* h0 = counts_.get() + kTables * kMapSize * static_cast<size_t>(member);
-        uint32_t* h1 = h0 + kMapSize;
-        uint32_t* h2 = h1 + kMapSize;
-        uint32_t* h3 = h2 + kMapSize;
+        uint32_t* h0 = counts_.get() + kTables * kPartialStride * static_cast<size_t>(member);
+        uint32_t* h1 = h0 + kPartialStride;
+        uint32_t* h2 = h1 + kPartialStride;
+        uint32_t* h3 = h2 + kPartialStride;
         Met& met = met_[static_cast<size_t>(member)];
         RowsExtremes mine;
         for (int strip; (strip = next.fetch_add(1, std::memory_order_relaxed)) < strips;) {
@@ -199,7 +206,7 @@ RowsExtremes SharedHistogram::count(const uint16_t* ad, int width, int left, int
     std::vector<const uint32_t*> taken;
     for (size_t m = 0; m < members; ++m) {
         if (joined[m]) {
-            taken.push_back(counts_.get() + kTables * kMapSize * m);
+            taken.push_back(counts_.get() + kTables * kPartialStride * m);
         }
     }
     auto merge = [&](uint32_t first, uint32_t last) {
