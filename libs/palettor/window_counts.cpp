@@ -48,6 +48,24 @@ void count_row(const uint16_t* __restrict row, int count, uint32_t* __restrict h
 
 namespace {
 
+// Adds pixels [x, count) of a row, which the vector steps left, to the
+// extremes and sum of the steps (l, h, s) and to the histograms as count_row
+// counts them, so that the partial histograms agree too; then gives out all.
+void count_rest(const uint16_t* row, int x, int count, uint32_t* h0, uint32_t* h1, uint32_t* h2, uint32_t* h3,
+                uint32_t l, uint32_t h, uint64_t s, uint16_t* lo, uint16_t* hi, uint64_t* sum)
+{
+    if (x < count) {
+        uint16_t rest_lo = 0, rest_hi = 0;
+        row_extremes(row + x, count - x, &rest_lo, &rest_hi, &s);
+        l = std::min<uint32_t>(l, rest_lo);
+        h = std::max<uint32_t>(h, rest_hi);
+        count_row(row + x, count - x, h0, h1, h2, h3);
+    }
+    *lo = static_cast<uint16_t>(l);
+    *hi = static_cast<uint16_t>(h);
+    *sum += s;
+}
+
 // GCC 12 warns about the intrinsics' own undefined registers.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
@@ -94,17 +112,50 @@ __attribute__((target("avx512f,avx512bw"))) void count_row_extremes_avx512(
                                                           _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(low, 1))));
     uint32_t h = _mm512_reduce_max_epu32(_mm512_max_epu32(_mm512_cvtepu16_epi32(_mm512_castsi512_si256(high)),
                                                           _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(high, 1))));
-    // The rest as count_row counts it, so that the partial histograms agree too.
-    if (x < count) {
-        uint16_t rest_lo = 0, rest_hi = 0;
-        row_extremes(row + x, count - x, &rest_lo, &rest_hi, &s);
-        l = std::min<uint32_t>(l, rest_lo);
-        h = std::max<uint32_t>(h, rest_hi);
-        count_row(row + x, count - x, h0, h1, h2, h3);
+    count_rest(row, x, count, h0, h1, h2, h3, l, h, s, lo, hi, sum);
+}
+
+// The same sixteen pixels a step, for processors without AVX-512.
+__attribute__((target("avx2"))) void count_row_extremes_avx2(const uint16_t* __restrict row, int count,
+                                                              uint32_t* __restrict h0, uint32_t* __restrict h1,
+                                                              uint32_t* __restrict h2, uint32_t* __restrict h3,
+                                                              uint16_t* lo, uint16_t* hi, uint64_t* sum)
+{
+    __m256i low = _mm256_set1_epi16(-1), high = _mm256_setzero_si256(), pairs = _mm256_setzero_si256();
+    const __m256i flip = _mm256_set1_epi16(static_cast<short>(0x8000));
+    const __m256i ones = _mm256_set1_epi16(1);
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x));
+        low = _mm256_min_epu16(low, v);
+        high = _mm256_max_epu16(high, v);
+        pairs = _mm256_add_epi32(pairs, _mm256_madd_epi16(_mm256_xor_si256(v, flip), ones));
+        const uint16_t* p = row + x;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(v, _mm256_set1_epi16(static_cast<short>(p[0])))) == -1) {
+            h0[p[0]] += 4;
+            h1[p[0]] += 4;
+            h2[p[0]] += 4;
+            h3[p[0]] += 4;
+            continue;
+        }
+        for (int i = 0; i < 16; i += 4) {
+            ++h0[p[i]];
+            ++h1[p[i + 1]];
+            ++h2[p[i + 2]];
+            ++h3[p[i + 3]];
+        }
     }
-    *lo = static_cast<uint16_t>(l);
-    *hi = static_cast<uint16_t>(h);
-    *sum += s;
+    const __m256i wide = _mm256_add_epi64(_mm256_cvtepi32_epi64(_mm256_castsi256_si128(pairs)),
+                                          _mm256_cvtepi32_epi64(_mm256_extracti128_si256(pairs, 1)));
+    const __m128i halves = _mm_add_epi64(_mm256_castsi256_si128(wide), _mm256_extracti128_si256(wide, 1));
+    const int64_t vector_sum = _mm_cvtsi128_si64(halves) + _mm_extract_epi64(halves, 1);
+    uint64_t s = static_cast<uint64_t>(vector_sum + int64_t{32768} * x);
+    const __m128i low8 = _mm_min_epu16(_mm256_castsi256_si128(low), _mm256_extracti128_si256(low, 1));
+    const __m128i high8 = _mm_max_epu16(_mm256_castsi256_si128(high), _mm256_extracti128_si256(high, 1));
+    uint32_t l = static_cast<uint32_t>(_mm_extract_epi16(_mm_minpos_epu16(low8), 0));
+    uint32_t h = 0xFFFFu - static_cast<uint32_t>(
+                               _mm_extract_epi16(_mm_minpos_epu16(_mm_xor_si128(high8, _mm_set1_epi16(-1))), 0));
+    count_rest(row, x, count, h0, h1, h2, h3, l, h, s, lo, hi, sum);
 }
 
 #pragma GCC diagnostic pop
@@ -117,6 +168,10 @@ void count_row_extremes(const uint16_t* row, int count, uint32_t* h0, uint32_t* 
     // Rows up to 65,535 pixels keep the doublewords of the sum in range.
     if (count < 65536 && avx512_rows()) {
         count_row_extremes_avx512(row, count, h0, h1, h2, h3, lo, hi, sum);
+        return;
+    }
+    if (count < 65536 && vybase::kernel_path() != vybase::KernelPath::plain) {
+        count_row_extremes_avx2(row, count, h0, h1, h2, h3, lo, hi, sum);
         return;
     }
     row_extremes(row, count, lo, hi, sum);
