@@ -103,16 +103,27 @@ __attribute__((target("avx512f,avx512bw"))) void count_row_extremes_avx512(
             ++h3[p[i + 3]];
         }
     }
+    // The rest in one masked step; its lanes left out add nothing.
+    if (x < count) {
+        const __mmask32 rest = (__mmask32{1} << (count - x)) - 1;
+        const __m512i v = _mm512_maskz_loadu_epi16(rest, row + x);
+        low = _mm512_mask_min_epu16(low, rest, low, v);
+        high = _mm512_mask_max_epu16(high, rest, high, v);
+        const __m512i flipped = _mm512_maskz_mov_epi16(rest, _mm512_xor_si512(v, flip));
+        pairs = _mm512_add_epi32(pairs, _mm512_madd_epi16(flipped, ones));
+        count_row(row + x, count - x, h0, h1, h2, h3);
+    }
     // Each doubleword holds at most 2 * 2,048 terms of magnitude 32,768 or less.
     const __m256i pairs_low = _mm512_castsi512_si256(pairs), pairs_high = _mm512_extracti64x4_epi64(pairs, 1);
     const int64_t vector_sum = _mm512_reduce_add_epi64(_mm512_add_epi64(_mm512_cvtepi32_epi64(pairs_low),
                                                                         _mm512_cvtepi32_epi64(pairs_high)));
-    uint64_t s = static_cast<uint64_t>(vector_sum + int64_t{32768} * x);
-    uint32_t l = _mm512_reduce_min_epu32(_mm512_min_epu32(_mm512_cvtepu16_epi32(_mm512_castsi512_si256(low)),
-                                                          _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(low, 1))));
-    uint32_t h = _mm512_reduce_max_epu32(_mm512_max_epu32(_mm512_cvtepu16_epi32(_mm512_castsi512_si256(high)),
-                                                          _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(high, 1))));
-    count_rest(row, x, count, h0, h1, h2, h3, l, h, s, lo, hi, sum);
+    *sum += static_cast<uint64_t>(vector_sum + int64_t{32768} * count);
+    *lo = static_cast<uint16_t>(
+        _mm512_reduce_min_epu32(_mm512_min_epu32(_mm512_cvtepu16_epi32(_mm512_castsi512_si256(low)),
+                                                 _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(low, 1)))));
+    *hi = static_cast<uint16_t>(
+        _mm512_reduce_max_epu32(_mm512_max_epu32(_mm512_cvtepu16_epi32(_mm512_castsi512_si256(high)),
+                                                 _mm512_cvtepu16_epi32(_mm512_extracti64x4_epi64(high, 1)))));
 }
 
 // The same sixteen pixels a step, for processors without AVX-512.
