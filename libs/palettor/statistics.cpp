@@ -169,10 +169,7 @@ void Imaging::window_histogram(const uint16_t* ad, int width, const Window& win,
     } else {
         // The partial histograms stay zero between calls: only [lo, hi] is
         // used and cleared again after the merge.
-        if (partials_.empty()) {
-            partials_.assign(4 * kPartialStride, 0);
-        }
-        uint32_t* h0 = partials_.data();
+        uint32_t* h0 = partials_.sets(1);
         uint32_t* h1 = h0 + kPartialStride;
         uint32_t* h2 = h1 + kPartialStride;
         uint32_t* h3 = h2 + kPartialStride;

@@ -189,6 +189,20 @@ void count_row_extremes(const uint16_t* row, int count, uint32_t* h0, uint32_t* 
     count_row(row, count, h0, h1, h2, h3);
 }
 
+uint32_t* PartialTables::sets(size_t sets)
+{
+    if (sets_ != sets || !block_) {
+        // Large zeroed blocks come as untouched pages.
+        block_.reset(static_cast<uint32_t*>(std::calloc(kTables * kPartialStride * sets, sizeof(uint32_t))));
+        if (!block_) {
+            sets_ = 0;
+            throw std::bad_alloc();
+        }
+        sets_ = sets;
+    }
+    return block_.get();
+}
+
 void RowsExtremes::take(const RowsExtremes& later)
 {
     if (later.lo_row < 0) {
@@ -216,13 +230,8 @@ RowsExtremes SharedHistogram::count(const uint16_t* ad, int width, int left, int
                                     WorkerPool* pool, uint32_t* histogram)
 {
     const size_t members = static_cast<size_t>(pool->count());
+    uint32_t* counts = counts_.sets(members);
     if (members_ != members) {
-        // Large zeroed blocks come as untouched pages: only the ADs counted
-        // take memory.
-        counts_.reset(static_cast<uint32_t*>(std::calloc(kTables * kPartialStride * members, sizeof(uint32_t))));
-        if (!counts_) {
-            throw std::bad_alloc();
-        }
         met_.assign(members, Met{});
         members_ = members;
     }
@@ -233,7 +242,7 @@ RowsExtremes SharedHistogram::count(const uint16_t* ad, int width, int left, int
     std::vector<uint8_t> joined(members, 0);
     std::atomic<int> next{0};
     pool->run([&](int member) {
-        uint32_t* h0 = counts_.get() + kTables * kPartialStride * static_cast<size_t>(member);
+        uint32_t* h0 = counts + kTables * kPartialStride * static_cast<size_t>(member);
         uint32_t* h1 = h0 + kPartialStride;
         uint32_t* h2 = h1 + kPartialStride;
         uint32_t* h3 = h2 + kPartialStride;
@@ -272,7 +281,7 @@ RowsExtremes SharedHistogram::count(const uint16_t* ad, int width, int left, int
     std::vector<const uint32_t*> taken;
     for (size_t m = 0; m < members; ++m) {
         if (joined[m]) {
-            taken.push_back(counts_.get() + kTables * kPartialStride * m);
+            taken.push_back(counts + kTables * kPartialStride * m);
         }
     }
     auto merge = [&](uint32_t first, uint32_t last) {

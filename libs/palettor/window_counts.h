@@ -43,6 +43,22 @@ struct RowsExtremes {
     void take(const RowsExtremes& later);
 };
 
+// Sets of four partial histograms kPartialStride apart in one zeroed block:
+// its pages are taken only where ADs are counted. The caller keeps them zero
+// between uses.
+class PartialTables {
+public:
+    // The first of `sets` sets (made anew, zero, when the count changes).
+    uint32_t* sets(size_t sets);
+
+private:
+    struct Free {
+        void operator()(uint32_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint32_t, Free> block_;
+    size_t sets_ = 0;
+};
+
 // Histogram of a window dealt out in strips of rows among the members of a
 // pool that join the run: each member counts into histograms of its own,
 // which are added up afterwards. The same counts and extremes as one scan
@@ -61,10 +77,7 @@ private:
         uint32_t low = 1;
         uint32_t high = 0;
     };
-    struct Free {
-        void operator()(uint32_t* p) const { std::free(p); }
-    };
-    std::unique_ptr<uint32_t, Free> counts_;  // four full histograms per member
+    PartialTables counts_;  // a set per member
     size_t members_ = 0;
     std::vector<Met> met_;
 };
