@@ -169,18 +169,16 @@ void Imaging::window_histogram(const uint16_t* ad, int width, const Window& win,
     } else {
         // The partial histograms stay zero between calls: only [lo, hi] is
         // used and cleared again after the merge.
-        if (partials_.empty()) {
-            partials_.assign(3 * static_cast<size_t>(kMapSize), 0);
-        }
-        uint32_t* h1 = partials_.data();
-        uint32_t* h2 = h1 + kMapSize;
-        uint32_t* h3 = h2 + kMapSize;
+        uint32_t* h0 = partials_.sets(1);
+        uint32_t* h1 = h0 + kPartialStride;
+        uint32_t* h2 = h1 + kPartialStride;
+        uint32_t* h3 = h2 + kPartialStride;
         const int columns = win.right - win.left + 1;
         // Each row is counted while it is in the cache.
         for (int y = win.top; y <= win.bottom; ++y) {
             const uint16_t* row = ad + static_cast<size_t>(y) * width + win.left;
             uint16_t row_lo, row_hi;
-            count_row_extremes(row, columns, histogram_.data(), h1, h2, h3, &row_lo, &row_hi, &sum);
+            count_row_extremes(row, columns, h0, h1, h2, h3, &row_lo, &row_hi, &sum);
             if (row_lo < lo || y == win.top) {
                 lo = row_lo;
                 lo_row = y;
@@ -191,8 +189,8 @@ void Imaging::window_histogram(const uint16_t* ad, int width, const Window& win,
             }
         }
         for (uint32_t v = lo; v <= hi; ++v) {
-            histogram_[v] += h1[v] + h2[v] + h3[v];
-            h1[v] = h2[v] = h3[v] = 0;
+            histogram_[v] = h0[v] + h1[v] + h2[v] + h3[v];
+            h0[v] = h1[v] = h2[v] = h3[v] = 0;
         }
     }
     counted_low_ = lo;

@@ -16,11 +16,17 @@ namespace palettor::detail {
 // Lowest, highest and sum of a row; the sum is added to *sum.
 void row_extremes(const uint16_t* row, int count, uint16_t* lo, uint16_t* hi, uint64_t* sum);
 
+// Entries from one partial histogram to the next where four lie in one
+// block: a whole histogram and a skew, so that the four counts of one AD lie
+// in different cache sets and 4 KB offsets. Otherwise a run of equal ADs
+// chains every table's increment behind the others' stores.
+constexpr size_t kPartialStride = 65536 + 64;
+
 // Counts a row into four partial histograms in turn.
 void count_row(const uint16_t* row, int count, uint32_t* h0, uint32_t* h1, uint32_t* h2, uint32_t* h3);
 
 // row_extremes and count_row of a row, in one pass where the processor path
-// allows.
+// allows. The partial histograms get the counts count_row gives them.
 void count_row_extremes(const uint16_t* row, int count, uint32_t* h0, uint32_t* h1, uint32_t* h2, uint32_t* h3,
                         uint16_t* lo, uint16_t* hi, uint64_t* sum);
 
@@ -35,6 +41,22 @@ struct RowsExtremes {
 
     // Rows in order: the first row holding an extreme stays.
     void take(const RowsExtremes& later);
+};
+
+// Sets of four partial histograms kPartialStride apart in one zeroed block:
+// its pages are taken only where ADs are counted. The caller keeps them zero
+// between uses.
+class PartialTables {
+public:
+    // The first of `sets` sets (made anew, zero, when the count changes).
+    uint32_t* sets(size_t sets);
+
+private:
+    struct Free {
+        void operator()(uint32_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint32_t, Free> block_;
+    size_t sets_ = 0;
 };
 
 // Histogram of a window dealt out in strips of rows among the members of a
@@ -55,10 +77,7 @@ private:
         uint32_t low = 1;
         uint32_t high = 0;
     };
-    struct Free {
-        void operator()(uint32_t* p) const { std::free(p); }
-    };
-    std::unique_ptr<uint32_t, Free> counts_;  // four full histograms per member
+    PartialTables counts_;  // a set per member
     size_t members_ = 0;
     std::vector<Met> met_;
 };

@@ -94,8 +94,8 @@ TEST(lookup_rows, every_processor_path_gives_the_plain_bytes)
     const int height = 7;
     std::vector<uint16_t> ad(static_cast<size_t>(width) * height);
     for (size_t i = 0; i < ad.size(); ++i) {
-        // Both extremes, flat runs and noise.
-        ad[i] = static_cast<uint16_t>(i % 11 == 0 ? 65535 : i % 13 == 0 ? 0 : (i / 64) % 3 == 0 ? 4000 : random());
+        // Both extremes, flat runs (whole vector steps of one AD) and noise.
+        ad[i] = static_cast<uint16_t>((i / 64) % 3 == 0 ? 4000 : i % 11 == 0 ? 65535 : i % 13 == 0 ? 0 : random());
     }
     ASSERT_EQ(vybase::force_kernel_path(vybase::KernelPath::plain), vybase::KernelPath::plain);
     const RowResults plain = run_rows(ad, width, height, map, table);
