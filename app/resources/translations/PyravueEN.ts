@@ -964,6 +964,10 @@
         <translation>Unknown</translation>
     </message>
     <message>
+        <source>未被采用，允许范围 %1</source>
+        <translation>Not applied; allowed: %1</translation>
+    </message>
+    <message>
         <source>大小</source>
         <translation>Size</translation>
     </message>
@@ -1646,10 +1650,6 @@
 </context>
 <context>
     <name>ItemIRSettingField</name>
-    <message>
-        <source>未被采用，允许范围 %1</source>
-        <translation>Not applied; allowed: %1</translation>
-    </message>
     <message>
         <source>未被采用</source>
         <translation>Not applied</translation>

@@ -962,6 +962,10 @@
         <translation>未知</translation>
     </message>
     <message>
+        <source>未被采用，允许范围 %1</source>
+        <translation>未被採用，允許範圍 %1</translation>
+    </message>
+    <message>
         <source>大小</source>
         <translation>大小</translation>
     </message>
@@ -1644,10 +1648,6 @@
 </context>
 <context>
     <name>ItemIRSettingField</name>
-    <message>
-        <source>未被采用，允许范围 %1</source>
-        <translation>未被採用，允許範圍 %1</translation>
-    </message>
     <message>
         <source>未被采用</source>
         <translation>未被採用</translation>

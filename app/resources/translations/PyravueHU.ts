@@ -962,6 +962,10 @@
         <translation>Ismeretlen</translation>
     </message>
     <message>
+        <source>未被采用，允许范围 %1</source>
+        <translation>Nincs alkalmazva; megengedett: %1</translation>
+    </message>
+    <message>
         <source>大小</source>
         <translation>Méret</translation>
     </message>
@@ -1644,10 +1648,6 @@
 </context>
 <context>
     <name>ItemIRSettingField</name>
-    <message>
-        <source>未被采用，允许范围 %1</source>
-        <translation>Nincs alkalmazva; megengedett: %1</translation>
-    </message>
     <message>
         <source>未被采用</source>
         <translation>Nincs alkalmazva</translation>

@@ -966,6 +966,10 @@
         <translation>Неизвестно</translation>
     </message>
     <message>
+        <source>未被采用，允许范围 %1</source>
+        <translation>Не применено; допустимо: %1</translation>
+    </message>
+    <message>
         <source>大小</source>
         <translation>Размер</translation>
     </message>
@@ -1648,10 +1652,6 @@
 </context>
 <context>
     <name>ItemIRSettingField</name>
-    <message>
-        <source>未被采用，允许范围 %1</source>
-        <translation>Не применено; допустимо: %1</translation>
-    </message>
     <message>
         <source>未被采用</source>
         <translation>Не применено</translation>
