@@ -3156,13 +3156,6 @@
     </message>
 </context>
 <context>
-    <name>ThreadIRReconnect</name>
-    <message>
-        <source>Connecting infrared device</source>
-        <translation>正在連線紅外設備</translation>
-    </message>
-</context>
-<context>
     <name>ThreadPrintReport</name>
     <message>
         <source>File %1 non-infrared image!</source>
@@ -3409,6 +3402,10 @@
 </context>
 <context>
     <name>WndIRReconnect</name>
+    <message>
+        <source>Connecting infrared device</source>
+        <translation>正在連線紅外設備</translation>
+    </message>
     <message>
         <source>Success to connect</source>
         <translation>連線成功</translation>

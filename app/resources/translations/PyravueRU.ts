@@ -3164,13 +3164,6 @@
     </message>
 </context>
 <context>
-    <name>ThreadIRReconnect</name>
-    <message>
-        <source>Connecting infrared device</source>
-        <translation>Подключение ИК-камеры</translation>
-    </message>
-</context>
-<context>
     <name>ThreadPrintReport</name>
     <message>
         <source>File %1 non-infrared image!</source>
@@ -3417,6 +3410,10 @@
 </context>
 <context>
     <name>WndIRReconnect</name>
+    <message>
+        <source>Connecting infrared device</source>
+        <translation>Подключение ИК-камеры</translation>
+    </message>
     <message>
         <source>Success to connect</source>
         <translation>Подключено</translation>

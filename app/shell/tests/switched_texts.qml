@@ -1,6 +1,7 @@
 import QtQuick 2.15
 import QtQuick.Window 2.15
 import VY.WndIRShow 1.0
+import VY.WndIRReconnect 1.0
 import "qrc:/qml/common"
 import "qrc:/qml/charts"
 import "qrc:/qml/views"
@@ -44,4 +45,5 @@ Window {
     ItemWndCopyTemp { wndIRShow: id_view }
     ItemContentIRRecordingSetting { y: 260; ms_name: "switched_texts" }
     ItemWndTrendRecordSetting {}
+    WndIRReconnect { objectName: "reconnect"; x: 340; width: 300; height: 60 }
 }

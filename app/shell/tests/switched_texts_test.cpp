@@ -1,12 +1,13 @@
 // Texts the program's C++ words and a window keeps while it shows them (a
-// formula's problem, the names of choices, the free space): each shown, the
-// language switched to Russian and back, and the window's text is the C++
-// text in the language in force both ways.
+// formula's problem, the names of choices, the free space, the reconnection
+// panel's message): each shown, the language switched to Russian and back,
+// and the window's text is the C++ text in the language in force both ways.
 #include "charts/manager_chart_trend.h"
 #include "message_guard.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
 #include "shell/h_translator.h"
+#include "sources/wnd_ir_reconnect.h"
 #include "test_folders.h"
 #include "views/wnd_ir_show.h"
 
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<AppShell> m_shell;
     std::unique_ptr<RoadWindow> m_road;
     WndIRShow* m_view = nullptr;
+    WndIRReconnect* m_reconnect = nullptr;
     int m_source = 0;
     QTemporaryDir m_folder;
 };
@@ -76,6 +78,8 @@ void SwitchedTextsTest::initTestCase()
     QVERIFY(load_language("language/PyravueCN.qm"));
     m_view = qobject_cast<WndIRShow*>(m_road->find_item(QStringLiteral("view")));
     QVERIFY(m_view != nullptr && m_view->init_wnd(1) && m_view->open_file(sample));
+    m_reconnect = qobject_cast<WndIRReconnect*>(m_road->find_item(QStringLiteral("reconnect")));
+    QVERIFY(m_reconnect != nullptr);
     // The picture as a source of trends, as its window registers it.
     m_source = m_view->get_ir_handle();
     QVERIFY(m_source != 0 && ManagerChartTrend::instance()->register_ir_source(m_source, m_view->source()));
@@ -95,12 +99,17 @@ void SwitchedTextsTest::shown_texts_follow_a_language_switch()
         const char* what;
         std::function<bool()> show;
         std::function<void()> hide;
-        const char* window;  // the item's window; empty: the test's own
-        const char* item;
-        const char* property;
+        std::function<QString()> text;
+        const char* window;  // the window the text shows in; empty: the test's own
         // The C++ message the text holds.
         const char* context;
         const char* source;
+    };
+    const auto text_of = [this](const char* window, const char* item, const char* property = "text") {
+        return [=]() {
+            QQuickItem* shown = in_window(window, item);
+            return shown != nullptr ? shown->property(property).toString() : QString();
+        };
     };
     const auto choose = [this](const char* combo, const char* entry) {
         return RoadWindow::click(in_window("wnd_warning_condition", combo)) &&
@@ -121,7 +130,8 @@ void SwitchedTextsTest::shown_texts_follow_a_language_switch()
                     RoadWindow::retype(in_window("wnd_warning_condition", "input_temp_0"), QStringLiteral("25")) &&
                     RoadWindow::click(in_window("wnd_warning_condition", "btn_warning_ok"));
          },
-         close_window("wnd_warning_condition"), "wnd_warning_condition", "text_warning_error", "text", "FormulaCheck",
+         close_window("wnd_warning_condition"), text_of("wnd_warning_condition", "text_warning_error"),
+         "wnd_warning_condition", "FormulaCheck",
          "公式中的对象“%1”不在图片上！"},
         {"rule formula left incomplete",
          [&] {
@@ -132,45 +142,54 @@ void SwitchedTextsTest::shown_texts_follow_a_language_switch()
                     RoadWindow::retype(in_window("", "formula_text_edit"), QStringLiteral("R01:Max >")) &&
                     RoadWindow::click(in_window("", "formula_ok"));
          },
-         hide_item("wnd_edit_formula"), "", "formula_tip", "text", "FormulaGrammar", "公式不完整！"},
+         hide_item("wnd_edit_formula"), text_of("", "formula_tip"), "", "FormulaGrammar", "公式不完整！"},
         {"copy choices: the whole picture",
          [&] { return QMetaObject::invokeMethod(object("wnd_copy_temp"), "show_choices"); },
-         hide_item("wnd_copy_temp"), "", "name_copy_0", "text", "WndIRShow", "Infrared overall temperature"},
+         hide_item("wnd_copy_temp"), text_of("", "name_copy_0"), "", "WndIRShow", "Infrared overall temperature"},
         {"free space of the recording folder",
          [&] {
              QObject* setting = object("content_record_setting");
              setting->setProperty("strFolder", m_folder.path());
              return QMetaObject::invokeMethod(setting, "update_free_space");
          },
-         [] {}, "", "text_record_free_space", "text", "GlobalFunction", "%1GB(%2)"},
+         [] {}, text_of("", "text_record_free_space"), "", "GlobalFunction", "%1GB(%2)"},
         {"trend condition: the picture's name",
          [&] {
-             QObject* dialog = m_road->find_window(QStringLiteral("wnd_trend_record_setting"));
+             QQuickWindow* dialog = m_road->find_window(QStringLiteral("wnd_trend_record_setting"));
              QVariant ok;
              return QMetaObject::invokeMethod(dialog, "show_wnd", Q_RETURN_ARG(QVariant, ok),
                                               Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, QVariantList{m_source})) &&
-                    ok.toBool();
+                    ok.toBool() && RoadWindow::wait_for([dialog] { return dialog->isExposed(); });
          },
-         [] {}, "wnd_trend_record_setting", "combo_record_ir", "currentText", "IRBase", "Image "},
+         [] {}, text_of("wnd_trend_record_setting", "combo_record_ir", "currentText"), "wnd_trend_record_setting",
+         "IRBase", "Image "},
         {"trend condition: the whole picture", [] { return true; }, close_window("wnd_trend_record_setting"),
-         "wnd_trend_record_setting", "combo_record_ana", "currentText", "ModelIRInfo", "FullScreen"},
+         text_of("wnd_trend_record_setting", "combo_record_ana", "currentText"), "wnd_trend_record_setting",
+         "ModelIRInfo", "FullScreen"},
+        {"camera reconnection",
+         [&] {
+             m_reconnect->slot_connect_log(QString::fromUtf8(QT_TRANSLATE_NOOP("WndIRReconnect", "Fail to connect")));
+             return true;
+         },
+         [] {}, [&] { return m_reconnect->log_text(); }, "", "WndIRReconnect", "Fail to connect"},
     };
     for (const Shown& s : shown) {
         QVERIFY2(s.show(), s.what);
         // A list makes its rows once laid out.
-        QQuickItem* item = nullptr;
-        QVERIFY2(RoadWindow::wait_for([&] { return (item = in_window(s.window, s.item)) != nullptr; }), s.what);
-        const QString chinese = item->property(s.property).toString();
-        QVERIFY2(holds_message(chinese, s.context, s.source), qPrintable(QStringLiteral("%1: %2").arg(s.what, chinese)));
+        QVERIFY2(RoadWindow::wait_for([&] { return holds_message(s.text(), s.context, s.source); }),
+                 qPrintable(QStringLiteral("%1: %2").arg(s.what, s.text())));
+        const QString chinese = s.text();
 
         QVERIFY(load_language("language/PyravueRU.qm"));
-        const QString russian = item->property(s.property).toString();
+        const QString russian = s.text();
         QVERIFY2(russian != chinese && holds_message(russian, s.context, s.source),
                  qPrintable(QStringLiteral("%1: %2").arg(s.what, russian)));
-        RoadWindow::save_screen(item->window(), QStringLiteral("switched_texts"), QString::fromLatin1(s.item));
+        QQuickWindow* window = *s.window == '\0' ? m_road->window() : m_road->find_window(QString::fromLatin1(s.window));
+        RoadWindow::save_screen(window, QStringLiteral("switched_texts"),
+                                QString::fromLatin1(s.what).replace(QRegularExpression(QStringLiteral("[^a-z]+")), QStringLiteral("_")));
 
         QVERIFY(load_language("language/PyravueCN.qm"));
-        QCOMPARE(words_of(item->property(s.property).toString()), words_of(chinese));
+        QCOMPARE(words_of(s.text()), words_of(chinese));
         s.hide();
     }
 }
