@@ -43,6 +43,7 @@ public:
     bool on_refresh_timer() override;
     void attach_to_view(WndIRShow* view) override;
     bool temperatures_on_x() const override { return true; }
+    bool percentages_on_y() const override { return true; }
     void update_language() override;
     void draw_chart_data(QPainter* painter, const QRect& plot) override;
     void show_hover_tooltip(const QPoint& pos, int hover_index) override;

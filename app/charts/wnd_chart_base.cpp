@@ -285,6 +285,10 @@ bool WndChartBase::take_axis_limit(float value, bool axis_y, float& limit)
         qCWarning(lc_chart) << "axis" << axis << "limit" << value << "refused: below absolute zero in unit" << unit;
         return false;
     }
+    if (axis_y && percentages_on_y() && (value < 0.0f || value > 100.0f)) {
+        qCWarning(lc_chart) << "axis y limit" << value << "refused: a percentage outside 0 to 100";
+        return false;
+    }
     limit = value;
     return true;
 }

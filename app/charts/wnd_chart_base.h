@@ -161,6 +161,8 @@ protected:
     virtual void attach_to_view(WndIRShow* view) { (void)view; }
     // Whether the x axis (else the y axis) shows the temperatures.
     virtual bool temperatures_on_x() const { return false; }
+    // Whether the y axis shows shares of a whole, from 0 to 100 percent.
+    virtual bool percentages_on_y() const { return false; }
     // Applies a pointer move in state 0, 1 or 2 (hover and mouse alike).
     void handle_move(const QPoint& pos);
     // Slides the zoom window back inside the x range.

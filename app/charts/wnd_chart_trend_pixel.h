@@ -35,6 +35,7 @@ public:
     QString tooltip_text(int index) override;
     // Its y axis shows percentages.
     int temperature_unit() const override { return -1; }
+    bool percentages_on_y() const override { return true; }
     virtual ChartTrendInfo* create_pixel_series(int h_ir, float f_max, float f_min, float f_ana_max, float f_ana_min);
 
     Q_INVOKABLE bool has_ana(int h_ir, int h_ana, const QString& str_temp);

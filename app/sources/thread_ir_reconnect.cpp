@@ -75,7 +75,8 @@ void ThreadIRReconnect::run()
     QStringList logged;
     while (wait_resumed()) {
         const bool open = m_owner->call([this](WndIRReconnect* owner) {
-            emit owner->sig_connect_log(tr("Connecting infrared device"));
+            emit owner->sig_connect_log(
+                QString::fromUtf8(QT_TRANSLATE_NOOP("WndIRReconnect", "Connecting infrared device")));
             if (m_discovery != nullptr) {
                 owner->new_round();
             }

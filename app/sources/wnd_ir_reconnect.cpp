@@ -1,5 +1,6 @@
 #include "sources/wnd_ir_reconnect.h"
 
+#include "shell/h_translator.h"
 #include "sockmesh.h"
 #include "sources/device_teardowns.h"
 #include "sources/discovery_client.h"
@@ -8,6 +9,7 @@
 #include "sources/thread_ir_reconnect.h"
 #include "views/wnd_ir_show.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPainter>
 
@@ -34,6 +36,8 @@ WndIRReconnect::WndIRReconnect(QQuickItem* parent)
     connect(this, &WndIRReconnect::sig_connect_device, this, &WndIRReconnect::slot_connect_sucsess,
             Qt::QueuedConnection);
     connect(this, &WndIRReconnect::sig_connect_log, this, &WndIRReconnect::slot_connect_log, Qt::QueuedConnection);
+    // The message is translated where it is painted.
+    connect(HTranslator::instance(), &HTranslator::sig_language_changed, this, [this] { update(); });
     if (!start_discovery_client(&m_discovery, on_discovery, m_gate.get())) {
         qCWarning(lc_source) << "reconnection: discovery did not start";
         m_discovery = nullptr;
@@ -148,7 +152,7 @@ void WndIRReconnect::slot_connect_sucsess(const QString& address)
     }
     if (m_ir_show != nullptr) {
         const bool ok = m_ir_show->reopen_net_device(sn, address, mac, stream);
-        slot_connect_log(ok ? tr("Success to connect") : tr("Fail to connect"));
+        slot_connect_log(QString::fromUtf8(ok ? QT_TR_NOOP("Success to connect") : QT_TR_NOOP("Fail to connect")));
         if (ok && address != ip) {
             emit sig_camera_moved(address);
         }
@@ -164,7 +168,8 @@ void WndIRReconnect::slot_connect_log(const QString& text)
     const QString dots = m_log_count == 1 ? QStringLiteral(".") : m_log_count == 2 ? QStringLiteral("..") : QStringLiteral("...");
     {
         QMutexLocker lock(&m_mutex);
-        m_log_text = text + dots;
+        m_log_text = text;
+        m_log_dots = dots;
     }
     update();
 }
@@ -172,7 +177,7 @@ void WndIRReconnect::slot_connect_log(const QString& text)
 QString WndIRReconnect::log_text() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_log_text;
+    return QCoreApplication::translate("WndIRReconnect", m_log_text.toUtf8().constData()) + m_log_dots;
 }
 
 void WndIRReconnect::paint(QPainter* painter)

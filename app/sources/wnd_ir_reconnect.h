@@ -29,6 +29,8 @@ public:
     void start_reconnect(void* stream, const QString& ip, const QString& sn, const QString& mac);
     void paint(QPainter* painter) override;
 
+    // The last message, translated into the language in force, and one to
+    // three dots that tell one attempt from the next.
     QString log_text() const;
     // What the worker needs for one attempt, copied under the lock.
     struct Target {
@@ -54,6 +56,8 @@ signals:
 
 public slots:
     void slot_connect_sucsess(const QString& address);
+    // text: the message's source text (marked with QT_TR_NOOP in this
+    // class's context), translated when shown.
     void slot_connect_log(const QString& text);
 
 private:
@@ -76,5 +80,6 @@ private:
     // The last such serial number logged in this absence.
     QString m_logged_sn;
     QString m_log_text;
+    QString m_log_dots;
     int m_log_count = 0;
 };

@@ -240,8 +240,9 @@ void ChartPaintTest::trend_wheel_zoom_and_levels()
 }
 
 // A limit that is no number is refused on every axis, a temperature below
-// absolute zero in the picture's unit on the temperature axis; a refused
-// limit leaves the one before.
+// absolute zero in the picture's unit on the temperature axis, a percentage
+// outside 0 to 100 on a percentage axis; a refused limit leaves the one
+// before.
 void ChartPaintTest::axis_limits_refuse_impossible_values()
 {
     WndIRShow view;
@@ -274,11 +275,18 @@ void ChartPaintTest::axis_limits_refuse_impossible_values()
         {kLine, true, TEMP_UNIT_CELSIUS, "inf", false},
         {kArea, false, TEMP_UNIT_CELSIUS, "1e39", false},
         {kPixel, true, TEMP_UNIT_CELSIUS, "abc", false},
-        // Axes of other values: the profile's positions, the histogram's
-        // and the pixel chart's percentages.
+        // Axes of other values: the profile's positions, unbounded; the
+        // histogram's and the pixel chart's percentages, 0 to 100.
         {kLine, false, TEMP_UNIT_CELSIUS, "-300", true},
-        {kArea, true, TEMP_UNIT_CELSIUS, "-300", true},
-        {kPixel, true, TEMP_UNIT_CELSIUS, "-300", true},
+        {kArea, true, TEMP_UNIT_CELSIUS, "-300", false},
+        {kArea, true, TEMP_UNIT_CELSIUS, "0", true},
+        {kArea, true, TEMP_UNIT_CELSIUS, "100.5", false},
+        {kPixel, true, TEMP_UNIT_CELSIUS, "-300", false},
+        {kPixel, true, TEMP_UNIT_CELSIUS, "-0.01", false},
+        {kPixel, true, TEMP_UNIT_CELSIUS, "0", true},
+        {kPixel, true, TEMP_UNIT_FAHRENHEIT, "100", true},
+        {kPixel, true, TEMP_UNIT_CELSIUS, "100.01", false},
+        {kPixel, true, TEMP_UNIT_CELSIUS, "1e6", false},
     };
     for (const Limit& l : limits) {
         QVERIFY(thermframe_set_temperature_unit(view.source()->get_ir_data(), l.unit));

@@ -46,6 +46,7 @@ Window {
     function unit_of_source() {
         return wndIRShow !== null && wndIRShow.get_ir_param_info()["strSettingKeyTempUnit"] === 1 ? 1 : 0
     }
+    function formula_problem(str_formula) { return wndIRShow !== null ? wndIRShow.formula_problem(str_formula, true) : "" }
     // Shows the reason fn_error answers (none for null); false.
     function fail(fn_error) {
         fnError = fn_error
@@ -74,9 +75,10 @@ Window {
                 row.refuse(fn_temp)
                 return fail(fn_temp)
             }
-            var problem = wndIRShow !== null ? wndIRShow.formula_problem(row.formula(), true) : ""
-            if (problem !== "")
-                return fail(function() { return qsTr("第%1行：").arg(n_row) + problem })
+            var formula = row.formula()
+            // The view words the problem: asked again in the language switched to.
+            if (formula_problem(formula) !== "")
+                return fail(function() { return qsTr("第%1行：").arg(n_row) + id_dlg.formula_problem(formula) })
             rows.push(row.row_json())
             texts.push(row.formula())
         }

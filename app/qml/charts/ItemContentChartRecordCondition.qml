@@ -19,11 +19,15 @@ Column {
     function row_text(r) {
         return r.strAlias + r.strType + attach_text(r.nAttach) + r.strOperator + " [" + r.strIrName + "]"
     }
-    // The objects of source n_ir were renamed, or the language changed.
+    // The objects of source n_ir were renamed, or the language changed (a
+    // player's or picture's name is worded in it).
     function refresh_texts(n_ir) {
         for (var i = 0; i < id_model.count; ++i) {
             var r = id_model.get(i)
-            if (n_ir === undefined || r.nIr === n_ir) id_model.setProperty(i, "strAlias", alias_of(r.nAna))
+            if (n_ir !== undefined && r.nIr !== n_ir) continue
+            id_model.setProperty(i, "strAlias", alias_of(r.nAna))
+            var name = chart ? chart.get_ir_name(r.nIr) : ""
+            if (name !== "") id_model.setProperty(i, "strIrName", name)
         }
     }
     // The chart's rate, written without echoing it back.

@@ -61,6 +61,25 @@ Window {
         nUnit = id_ir.currentIndex >= 0 && id_ir.currentIndex < arrIr.length
                 ? ManagerChartTrend.get_ir_unit(arrIr[id_ir.currentIndex].nIr) : 0
     }
+    // The cameras' and objects' names in the language just chosen (the
+    // whole picture's among them); the choices stay.
+    function rename() {
+        arrIr = arrIr.map(function (e) {
+            var name = ManagerChartTrend.get_ir_name(e.nIr)
+            return { "nIr": e.nIr, "strName": name !== "" ? name : e.strName }
+        })
+        if (id_ir.currentIndex < 0 || id_ir.currentIndex >= arrIr.length) return
+        var anas = ManagerChartTrend.get_ir_anas(arrIr[id_ir.currentIndex].nIr)
+        arrAna = arrAna.map(function (e) {
+            for (var i = 0; i < anas.length; ++i)
+                if (anas[i].n_ana_id === e.n_ana_id) return anas[i]
+            return e
+        })
+    }
+    Connections {
+        target: HTranslator
+        function onSig_language_changed() { if (id_dlg.visible) id_dlg.rename() }
+    }
     // A point has only its one temperature.
     readonly property bool bPoint: id_ana.currentIndex > 0 && id_ana.currentIndex < arrAna.length
                                    && arrAna[id_ana.currentIndex].n_ana_type === 0

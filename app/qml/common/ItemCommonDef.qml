@@ -430,9 +430,12 @@ QtObject {
         return ""
     }
 
-    // Why a typed percentage cannot be taken, translated; "" when it can.
+    // Why a typed percentage cannot be taken, translated; "" when it can:
+    // a share lies between 0 and 100.
     function percent_error(str_text) {
-        return isNaN(typed_temperature(str_text)) ? qsTr("百分比不是数值，请修改！") : ""
+        var value = typed_temperature(str_text)
+        if (isNaN(value)) return qsTr("百分比不是数值，请修改！")
+        return value < 0 || value > 100 ? ItemCommonText.strRefusedRange.arg("0 – 100") : ""
     }
 
     // Translated tooltip of a toolbar button; an id without one gives "".

@@ -40,6 +40,8 @@ QtObject {
     property string strTextPictureAnalysis: qsTr("图片分析")
     property string strTextVideoAnalysis: qsTr("视频分析")
     property string strTextUnknown: qsTr("未知")
+    // A typed value a field does not take, and the values it takes.
+    property string strRefusedRange: qsTr("未被采用，允许范围 %1")
     property string strTextSize: qsTr("大小")
     property string strTextResolution: qsTr("分辨率")
     property string strTextSnapTime: qsTr("拍摄时间")
@@ -146,6 +148,7 @@ QtObject {
         strTextPictureAnalysis = qsTr("图片分析")
         strTextVideoAnalysis = qsTr("视频分析")
         strTextUnknown = qsTr("未知")
+        strRefusedRange = qsTr("未被采用，允许范围 %1")
         strTextSize = qsTr("大小")
         strTextResolution = qsTr("分辨率")
         strTextSnapTime = qsTr("拍摄时间")

@@ -5,11 +5,12 @@ import "."
 // two decimals after a point or a comma. check() answers whether the text is
 // a temperature in the unit in force; a refused text keeps its reason in
 // strError, which marks the field and which the window shows, until the text
-// changes. A number below absolute zero says so as soon as it is typed.
+// changes. A number below absolute zero, or a percentage outside 0 to 100,
+// says so as soon as it is typed.
 ItemCustomTextField {
     id: id_field
-    // The unit in force: 0 Celsius, 1 Fahrenheit, -1 a percentage, which
-    // absolute zero does not bound. unitSource, when set, names it instead (temperature_unit()).
+    // The unit in force: 0 Celsius, 1 Fahrenheit, -1 a percentage (0 to
+    // 100), which absolute zero does not bound. unitSource, when set, names it instead (temperature_unit()).
     property int nUnit: 0
     property var unitSource: null
     property string strError: ""
@@ -49,8 +50,7 @@ ItemCustomTextField {
     onTextChanged: {
         if (bFilling) return
         fnRefusal = null
-        var n_unit = unit()
-        strError = n_unit >= 0 && !isNaN(value) ? ItemCommonDef.temperature_error(text, n_unit) : ""
+        strError = !isNaN(value) ? problem() : ""
     }
 
     // A shown reason follows the language: the text is unchanged, so the

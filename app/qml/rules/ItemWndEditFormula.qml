@@ -33,17 +33,30 @@ ItemRuleDialogBox {
         id_fault.text = b_add ? "" : s_fault
         id_thermal.text = b_add ? "" : s_thermal
         id_handing.text = b_add ? "" : s_handing
-        id_tip.text = ""
+        tell(null)
         visible = true
+    }
+    // The tip shows what fn_tip answers (nothing for null), asked again on a
+    // language switch: the checker words a formula's problem in the
+    // language in force.
+    property var fnTip: null
+    function tell(fn_tip) {
+        fnTip = fn_tip
+        id_tip.text = fn_tip ? fn_tip() : ""
+    }
+    Connections {
+        target: HTranslator
+        function onSig_language_changed() { if (id_wnd.fnTip) id_tip.text = id_wnd.fnTip() }
     }
     function accept() {
         if (id_formula.text === "") {
-            id_tip.text = ItemRuleText.strDetectFormulaNotEmpty
+            tell(function() { return ItemRuleText.strDetectFormulaNotEmpty })
             return
         }
-        const problem = area !== null ? area.formula_problem(id_formula.text) : ""
-        if (problem !== "") {
-            id_tip.text = problem
+        const formula = id_formula.text
+        const problem_of = function() { return area !== null ? area.formula_problem(formula) : "" }
+        if (problem_of() !== "") {
+            tell(problem_of)
             return
         }
         const degree = degree_ids[id_degree.mn_index]
@@ -55,7 +68,7 @@ ItemRuleDialogBox {
             info.detect_rules_id = mn_id
             const id = DataSql.insert_rule_formula(info)
             if (id <= 0) {
-                id_tip.text = ItemRuleText.strAddDetectFormulaErr
+                tell(function() { return ItemRuleText.strAddDetectFormulaErr })
                 return
             }
             sig_add_formula(id, degree, name, id_formula.text, id_des.text, id_fault.text, id_thermal.text,
@@ -63,7 +76,7 @@ ItemRuleDialogBox {
         } else {
             info.id_formula = mn_id
             if (!DataSql.modify_rule_formula(info)) {
-                id_tip.text = ItemRuleText.strChangeDetectFormulaErr
+                tell(function() { return ItemRuleText.strChangeDetectFormulaErr })
                 return
             }
             sig_change_formula(mn_id, degree, name, id_formula.text, id_des.text, id_fault.text, id_thermal.text,

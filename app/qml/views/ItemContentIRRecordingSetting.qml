@@ -55,6 +55,11 @@ Rectangle {
         running: id_setting.visible
         onTriggered: id_setting.update_free_space()
     }
+    // The free space is worded in the language in force.
+    Connections {
+        target: HTranslator
+        function onSig_language_changed() { if (id_setting.visible) id_setting.update_free_space() }
+    }
 
     ItemWndHead {
         id: id_head

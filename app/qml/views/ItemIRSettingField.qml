@@ -97,6 +97,6 @@ Column {
         textFormat: Text.PlainText
         color: "#FF4040"
         font.pixelSize: 12
-        text: id_field.strRange !== "" ? qsTr("未被采用，允许范围 %1").arg(id_field.strRange) : qsTr("未被采用")
+        text: id_field.strRange !== "" ? ItemCommonText.strRefusedRange.arg(id_field.strRange) : qsTr("未被采用")
     }
 }

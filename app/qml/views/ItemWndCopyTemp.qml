@@ -25,6 +25,17 @@ Rectangle {
         strResult = ""
         visible = true
     }
+    // The choices' names in the language just chosen; the ticks stay.
+    function rename_choices() {
+        var choices = wndIRShow.get_copy_temp_ana_info()
+        for (var i = 0; i < id_model.count && i < choices.length; ++i) {
+            if (id_model.get(i).nId === choices[i]["h_ana"]) id_model.setProperty(i, "strName", choices[i]["name"])
+        }
+    }
+    Connections {
+        target: HTranslator
+        function onSig_language_changed() { if (id_dlg.visible) id_dlg.rename_choices() }
+    }
     function copy() {
         var ids = []
         for (var i = 0; i < id_model.count; ++i) {
@@ -62,6 +73,7 @@ Rectangle {
                 border.color: ItemCommonClr.clrTextNormal
             }
             ItemElidedText {
+                objectName: "name_copy_" + index
                 x: 22
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 22

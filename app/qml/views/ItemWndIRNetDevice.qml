@@ -65,11 +65,12 @@ FocusScope {
                 record[keys[i]] = json[keys[i]]
         m_status_bar.update_ir_wnd_device_info(record)
     }
+    // The camera's sensor readings the bottom left shows, in words of the
+    // language in force.
+    property var mapSensor: ({})
     function update_sensor_temp() {
         // Readings of a camera that sends nothing are not its readings now.
-        var json = id_frames.visible ? {} : wndIRShow.get_sensor_temp()
-        id_sensor.text = qsTr("机芯温度") + ItemCommonText.strColon + (json["strSettingMovement"] || ItemCommonText.strTextUnknown)
-                + "  " + qsTr("主板温度") + ItemCommonText.strColon + (json["strSettingMotherboard"] || ItemCommonText.strTextUnknown)
+        mapSensor = id_frames.visible ? {} : wndIRShow.get_sensor_temp()
     }
 
     Component.onCompleted: {
@@ -323,6 +324,8 @@ FocusScope {
     Text {
         id: id_sensor
         objectName: "text_sensor_temp"
+        text: qsTr("机芯温度") + ItemCommonText.strColon + (id_wnd.mapSensor["strSettingMovement"] || ItemCommonText.strTextUnknown)
+              + "  " + qsTr("主板温度") + ItemCommonText.strColon + (id_wnd.mapSensor["strSettingMotherboard"] || ItemCommonText.strTextUnknown)
         anchors { left: id_area_ir.left; bottom: id_area_ir.bottom; margins: 10 }
         width: Math.min(implicitWidth, Math.max(80, Math.min(id_area_ir.width,
                         id_area_ir.wndIRShow.x + id_area_ir.wndIRShow.width) - 20))

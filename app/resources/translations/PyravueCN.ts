@@ -962,6 +962,10 @@
         <translation>未知</translation>
     </message>
     <message>
+        <source>未被采用，允许范围 %1</source>
+        <translation>未被采用，允许范围 %1</translation>
+    </message>
+    <message>
         <source>大小</source>
         <translation>大小</translation>
     </message>
@@ -1644,10 +1648,6 @@
 </context>
 <context>
     <name>ItemIRSettingField</name>
-    <message>
-        <source>未被采用，允许范围 %1</source>
-        <translation>未被采用，允许范围 %1</translation>
-    </message>
     <message>
         <source>未被采用</source>
         <translation>未被采用</translation>
@@ -3156,13 +3156,6 @@
     </message>
 </context>
 <context>
-    <name>ThreadIRReconnect</name>
-    <message>
-        <source>Connecting infrared device</source>
-        <translation>正在连接红外设备</translation>
-    </message>
-</context>
-<context>
     <name>ThreadPrintReport</name>
     <message>
         <source>File %1 non-infrared image!</source>
@@ -3409,6 +3402,10 @@
 </context>
 <context>
     <name>WndIRReconnect</name>
+    <message>
+        <source>Connecting infrared device</source>
+        <translation>正在连接红外设备</translation>
+    </message>
     <message>
         <source>Success to connect</source>
         <translation>连接成功</translation>

@@ -964,6 +964,10 @@
         <translation>Unknown</translation>
     </message>
     <message>
+        <source>未被采用，允许范围 %1</source>
+        <translation>Not applied; allowed: %1</translation>
+    </message>
+    <message>
         <source>大小</source>
         <translation>Size</translation>
     </message>
@@ -1646,10 +1650,6 @@
 </context>
 <context>
     <name>ItemIRSettingField</name>
-    <message>
-        <source>未被采用，允许范围 %1</source>
-        <translation>Not applied; allowed: %1</translation>
-    </message>
     <message>
         <source>未被采用</source>
         <translation>Not applied</translation>
@@ -3160,13 +3160,6 @@
     </message>
 </context>
 <context>
-    <name>ThreadIRReconnect</name>
-    <message>
-        <source>Connecting infrared device</source>
-        <translation>Connecting infrared device</translation>
-    </message>
-</context>
-<context>
     <name>ThreadPrintReport</name>
     <message>
         <source>File %1 non-infrared image!</source>
@@ -3413,6 +3406,10 @@
 </context>
 <context>
     <name>WndIRReconnect</name>
+    <message>
+        <source>Connecting infrared device</source>
+        <translation>Connecting infrared device</translation>
+    </message>
     <message>
         <source>Success to connect</source>
         <translation>Connected</translation>

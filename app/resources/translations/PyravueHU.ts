@@ -962,6 +962,10 @@
         <translation>Ismeretlen</translation>
     </message>
     <message>
+        <source>未被采用，允许范围 %1</source>
+        <translation>Nincs alkalmazva; megengedett: %1</translation>
+    </message>
+    <message>
         <source>大小</source>
         <translation>Méret</translation>
     </message>
@@ -1644,10 +1648,6 @@
 </context>
 <context>
     <name>ItemIRSettingField</name>
-    <message>
-        <source>未被采用，允许范围 %1</source>
-        <translation>Nincs alkalmazva; megengedett: %1</translation>
-    </message>
     <message>
         <source>未被采用</source>
         <translation>Nincs alkalmazva</translation>
@@ -3156,13 +3156,6 @@
     </message>
 </context>
 <context>
-    <name>ThreadIRReconnect</name>
-    <message>
-        <source>Connecting infrared device</source>
-        <translation>Infravörös eszköz csatlakoztatása</translation>
-    </message>
-</context>
-<context>
     <name>ThreadPrintReport</name>
     <message>
         <source>File %1 non-infrared image!</source>
@@ -3409,6 +3402,10 @@
 </context>
 <context>
     <name>WndIRReconnect</name>
+    <message>
+        <source>Connecting infrared device</source>
+        <translation>Infravörös eszköz csatlakoztatása</translation>
+    </message>
     <message>
         <source>Success to connect</source>
         <translation>Csatlakozva</translation>

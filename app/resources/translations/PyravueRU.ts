@@ -966,6 +966,10 @@
         <translation>Неизвестно</translation>
     </message>
     <message>
+        <source>未被采用，允许范围 %1</source>
+        <translation>Не применено; допустимо: %1</translation>
+    </message>
+    <message>
         <source>大小</source>
         <translation>Размер</translation>
     </message>
@@ -1648,10 +1652,6 @@
 </context>
 <context>
     <name>ItemIRSettingField</name>
-    <message>
-        <source>未被采用，允许范围 %1</source>
-        <translation>Не применено; допустимо: %1</translation>
-    </message>
     <message>
         <source>未被采用</source>
         <translation>Не применено</translation>
@@ -3164,13 +3164,6 @@
     </message>
 </context>
 <context>
-    <name>ThreadIRReconnect</name>
-    <message>
-        <source>Connecting infrared device</source>
-        <translation>Подключение ИК-камеры</translation>
-    </message>
-</context>
-<context>
     <name>ThreadPrintReport</name>
     <message>
         <source>File %1 non-infrared image!</source>
@@ -3417,6 +3410,10 @@
 </context>
 <context>
     <name>WndIRReconnect</name>
+    <message>
+        <source>Connecting infrared device</source>
+        <translation>Подключение ИК-камеры</translation>
+    </message>
     <message>
         <source>Success to connect</source>
         <translation>Подключено</translation>

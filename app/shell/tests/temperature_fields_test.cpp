@@ -66,6 +66,8 @@ struct Typed {
 const Typed kTyped[] = {
     {0, "-300"},    {0, "-273.16"}, {0, "-273.15"}, {0, "25,5"}, {0, "500"}, {0, "abc"},
     {0, "-"},       {1, "-459.68"}, {1, "-459.67"}, {-1, "-300"}, {-1, "abc"},
+    // A percentage lies between 0 and 100.
+    {-1, "-0,5"},   {-1, "0"},      {-1, "100"},    {-1, "100.01"}, {-1, "250"},
 };
 
 bool has_cyrillic(const QString& text)
@@ -174,9 +176,9 @@ void TemperatureFieldsTest::temperature_fields_apply_what_they_show_or_say_why()
             }
             const QString shown = input->property("text").toString();
             const double value = number_of(shown);
-            const double zero = typed.unit == 1 ? -459.67 : (typed.unit == 0 ? -273.15 : -kNone);
-            const bool takes = !std::isnan(value) && value >= zero - 1e-9 && value >= field.lowest &&
-                               value <= field.highest;
+            const double zero = typed.unit == 1 ? -459.67 : (typed.unit == 0 ? -273.15 : 0);
+            const bool in_range = value >= zero - 1e-9 && (typed.unit >= 0 || value <= 100);
+            const bool takes = !std::isnan(value) && in_range && value >= field.lowest && value <= field.highest;
             QVariant applied;
             QMetaObject::invokeMethod(root, "applied_value", Q_RETURN_ARG(QVariant, applied),
                                       Q_ARG(QVariant, QString::fromLatin1(field.name)));
@@ -197,6 +199,8 @@ void TemperatureFieldsTest::temperature_fields_apply_what_they_show_or_say_why()
             const QString reason = message->property("text").toString();
             if (typed.unit < 0 && std::isnan(value)) {
                 QCOMPARE(reason, QString::fromUtf8("百分比不是数值，请修改！"));
+            } else if (typed.unit < 0 && !in_range) {
+                QCOMPARE(reason, QString::fromUtf8("未被采用，允许范围 0 – 100"));
             }
             // The reason follows a language switch, and back.
             QVERIFY2(HTranslator::instance()->load(QStringLiteral("language/PyravueRU.qm")), qPrintable(what));
