@@ -300,8 +300,8 @@ void sobel_gauss_rows_wide(const GaussKernels& kernels, const uint8_t* a, int w,
         return GaussSums{base, base + stride, base + 2 * stride, base + 3 * stride};
     };
     int summed = -1;  // rows up to this one have their sums in the store
-    // Below a third of the steps with an edge, the sums would cost more
-    // than the Gaussian of those steps from the pixels.
+    // Below half the steps with an edge, the sums would cost more than the
+    // Gaussian of those steps from the pixels.
     const int steps = (w - 4 + kernels.step - 1) / kernels.step;
     int edged = 0;  // of the last inner row
     for (int y = row_begin; y < row_end; ++y) {
@@ -314,7 +314,7 @@ void sobel_gauss_rows_wide(const GaussKernels& kernels, const uint8_t* a, int w,
         if (inner) {
             const uint8_t* rows[5] = {in - 2 * width, in - width, in, in + width, in + 2 * width};
             s[0] = s[w - 1] = 0;
-            if (edged_only && 3 * edged < steps) {
+            if (edged_only && 2 * edged < steps) {
                 hi = std::max(hi, kernels.sobel_row(in - w, in, in + w, w, s));
                 edged = kernels.gauss_edged_row(rows, w, s, g);
                 continue;
