@@ -88,16 +88,13 @@ void blur_row_avx512(const uint8_t* const rows[5], int w, uint8_t* out);
 // first where those run.
 bool avx2_rows();
 
-// As sobel_row_avx512, gauss_sums_avx512 and gauss_sobel_row_avx512, 16
-// pixels a step; w >= 20. gauss_edged_row_avx2: the Gaussian (as
-// gauss_sobel_row_avx2 with edged_only) of pixels 2 .. w - 3 of a row whose
-// Sobel row s is made, read from the five rows themselves; returns the steps
-// with an edge.
+// As sobel_row_avx512, gauss_sums_avx512, gauss_sobel_row_avx512 and
+// sobel_gauss_edged_row_avx512, 16 pixels a step; w >= 20.
 int sobel_row_avx2(const uint8_t* up, const uint8_t* in, const uint8_t* down, int w, uint8_t* s);
 void gauss_sums_avx2(const uint8_t* row, int w, const GaussSums& out);
 int gauss_sobel_row_avx2(const GaussSums sums[5], const uint8_t* const rows[5], int w, uint8_t* g, uint8_t* s,
                          bool edged_only = false, int* edged_steps = nullptr);
-int gauss_edged_row_avx2(const uint8_t* const rows[5], int w, const uint8_t* s, uint8_t* g);
+int sobel_gauss_edged_row_avx2(const uint8_t* const rows[5], int w, uint8_t* s, uint8_t* g, int* edged_steps);
 
 // As sharpen_span_avx512, 32 at a time, for Sobel values sobel_min ..
 // sobel_max (sobel_max > sobel_min); 0 <= k <= 128.

@@ -222,32 +222,56 @@ __attribute__((target("avx2"))) int gauss_sobel_row_avx2(const GaussSums sum_of[
     return highest_word(high);
 }
 
-__attribute__((target("avx2"))) int gauss_edged_row_avx2(const uint8_t* const row_of[5], int w, const uint8_t* s,
-                                                        uint8_t* g)
+__attribute__((target("avx2"))) int sobel_gauss_edged_row_avx2(const uint8_t* const row_of[5], int w, uint8_t* s,
+                                                               uint8_t* g, int* edged_steps)
 {
     const uint8_t* const rows[5] = {row_of[0], row_of[1], row_of[2], row_of[3], row_of[4]};
+    __m256i high = _mm256_setzero_si256();
     int edges = 0;
     for (int step = 2; step < w - 2; step += 16) {
         const int x = std::min(step, w - 2 - 16);
-        const __m128i sobel = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-        if (_mm_testz_si128(sobel, sobel)) {
+        // The three middle rows' pixels left of, at and right of each pixel,
+        // for the Sobel and, where it finds an edge, the Gaussian.
+        __m256i left[3], centre[3], right[3];
+        for (int r = 0; r < 3; ++r) {
+            left[r] = widen(rows[r + 1] + x - 1);
+            centre[r] = widen(rows[r + 1] + x);
+            right[r] = widen(rows[r + 1] + x + 1);
+        }
+        const __m256i hs = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_sub_epi16(right[0], left[0]), _mm256_sub_epi16(right[2], left[2])),
+            _mm256_slli_epi16(_mm256_sub_epi16(right[1], left[1]), 1));
+        const __m256i vs = _mm256_sub_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(left[0], right[0]), _mm256_slli_epi16(centre[0], 1)),
+            _mm256_add_epi16(_mm256_add_epi16(left[2], right[2]), _mm256_slli_epi16(centre[2], 1)));
+        const __m256i edge = _mm256_srli_epi16(_mm256_add_epi16(_mm256_abs_epi16(hs), _mm256_abs_epi16(vs)), 3);
+        high = _mm256_max_epu16(high, edge);
+        store_bytes(s + x, edge);
+        if (_mm256_testz_si256(edge, edge)) {
             copy_step(rows[2], x, g);
             continue;
         }
         ++edges;
-        // The pair sums of each row, as gauss_sums_avx2 makes them.
-        __m256i outer[5], inner[5], centre[5];
+        // The pair sums of each row, as gauss_sums_avx2 makes them (the
+        // middle rows' from the pixels read above).
+        __m256i outer[5], inner[5], middle[5];
         for (int r = 0; r < 5; ++r) {
             outer[r] = _mm256_add_epi16(widen(rows[r] + x - 2), widen(rows[r] + x + 2));
-            inner[r] = _mm256_add_epi16(widen(rows[r] + x - 1), widen(rows[r] + x + 1));
-            centre[r] = widen(rows[r] + x);
+            if (r >= 1 && r <= 3) {
+                inner[r] = _mm256_add_epi16(left[r - 1], right[r - 1]);
+                middle[r] = centre[r - 1];
+            } else {
+                inner[r] = _mm256_add_epi16(widen(rows[r] + x - 1), widen(rows[r] + x + 1));
+                middle[r] = widen(rows[r] + x);
+            }
         }
         gauss_of_groups(_mm256_add_epi16(outer[0], outer[4]),
                         _mm256_add_epi16(_mm256_add_epi16(inner[0], inner[4]), _mm256_add_epi16(outer[1], outer[3])),
-                        _mm256_add_epi16(centre[0], outer[2]), centre[4], _mm256_add_epi16(inner[1], inner[3]),
-                        _mm256_add_epi16(_mm256_add_epi16(centre[1], centre[3]), inner[2]), centre[2], rows, x, g);
+                        _mm256_add_epi16(middle[0], outer[2]), middle[4], _mm256_add_epi16(inner[1], inner[3]),
+                        _mm256_add_epi16(_mm256_add_epi16(middle[1], middle[3]), inner[2]), middle[2], rows, x, g);
     }
-    return edges;
+    *edged_steps = edges;
+    return highest_word(high);
 }
 
 namespace {

@@ -269,22 +269,15 @@ struct GaussKernels {
     void (*sums)(const uint8_t* row, int w, const GaussSums& out);
     int (*gauss_sobel_row)(const GaussSums sums[5], const uint8_t* const rows[5], int w, uint8_t* g, uint8_t* s,
                            bool edged_only, int* edged_steps);
-    // For rows with few edged steps, either the Sobel row and then the
-    // Gaussian of those steps from the pixels (null where the other is not),
-    // or both in one pass for pixels 2 .. w - 3.
-    int (*gauss_edged_row)(const uint8_t* const rows[5], int w, const uint8_t* s, uint8_t* g);
+    // For rows with few edged steps: the Sobel row of pixels 2 .. w - 3 and
+    // the Gaussian of its edged steps from the pixels, in one pass.
     int (*sobel_gauss_edged_row)(const uint8_t* const rows[5], int w, uint8_t* s, uint8_t* g, int* edged_steps);
 };
 
-const GaussKernels kGaussAvx512{32,
-                                36,
-                                sobel_row_avx512,
-                                gauss_sums_avx512,
-                                gauss_sobel_row_avx512,
-                                nullptr,
+const GaussKernels kGaussAvx512{32, 36, sobel_row_avx512, gauss_sums_avx512, gauss_sobel_row_avx512,
                                 sobel_gauss_edged_row_avx512};
-const GaussKernels kGaussAvx2{
-    16, 20, sobel_row_avx2, gauss_sums_avx2, gauss_sobel_row_avx2, gauss_edged_row_avx2, nullptr};
+const GaussKernels kGaussAvx2{16, 20, sobel_row_avx2, gauss_sums_avx2, gauss_sobel_row_avx2,
+                              sobel_gauss_edged_row_avx2};
 
 // sobel_gauss_rows with the vector rows of one path (w >= its least width).
 // The Gaussian reads the pair sums of each row, made once per row rather
@@ -325,15 +318,10 @@ void sobel_gauss_rows_wide(const GaussKernels& kernels, const uint8_t* a, int w,
             const uint8_t* rows[5] = {in - 2 * width, in - width, in, in + width, in + 2 * width};
             s[0] = s[w - 1] = 0;
             if (edged_only && 2 * edged < steps) {
-                if (kernels.sobel_gauss_edged_row != nullptr) {
-                    s[1] = sobel_pixel(in, w, 1);
-                    s[w - 2] = sobel_pixel(in, w, w - 2);
-                    hi = std::max({hi, static_cast<int>(s[1]), static_cast<int>(s[w - 2]),
-                                   kernels.sobel_gauss_edged_row(rows, w, s, g, &edged)});
-                } else {
-                    hi = std::max(hi, kernels.sobel_row(in - w, in, in + w, w, s));
-                    edged = kernels.gauss_edged_row(rows, w, s, g);
-                }
+                s[1] = sobel_pixel(in, w, 1);
+                s[w - 2] = sobel_pixel(in, w, w - 2);
+                hi = std::max({hi, static_cast<int>(s[1]), static_cast<int>(s[w - 2]),
+                               kernels.sobel_gauss_edged_row(rows, w, s, g, &edged)});
                 continue;
             }
             for (int r = std::max(summed, y - 3) + 1; r <= y + 2; ++r) {
