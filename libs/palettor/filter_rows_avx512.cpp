@@ -580,20 +580,26 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void blur_row_avx512(cons
                                                _mm512_loadu_si512(rows[1] + at - 1));
             pairs[11] = _mm512_mask_blend_epi8(kHighBytes, _mm512_loadu_si512(rows[3] + at),
                                                _mm512_loadu_si512(rows[4] + at - 1));
+            // Two sums of each, added at the end: shorter chains of adds.
             __m512i held = zero;
+            __m512i leans[2] = {zero, zero};
+            __m512i dens[2] = {den[half], zero};
 #pragma GCC unroll 12
             for (int k = 0; k < 12; ++k) {
                 const __m512i diff = _mm512_subs_epi8(pairs[k], centres[half]);
                 const __m512i weight =
                     _mm512_permutexvar_epi8(_mm512_min_epu8(_mm512_abs_epi8(diff), last_index), table);
-                lean[half] = _mm512_add_epi16(lean[half], _mm512_maddubs_epi16(weight, diff));
+                leans[k % 2] = _mm512_add_epi16(leans[k % 2], _mm512_maddubs_epi16(weight, diff));
                 // Weights are 100 at most: two vectors add up in bytes.
                 if (k % 2 == 0) {
                     held = weight;
                 } else {
-                    den[half] = _mm512_add_epi16(den[half], _mm512_maddubs_epi16(_mm512_add_epi8(held, weight), ones));
+                    dens[k / 2 % 2] =
+                        _mm512_add_epi16(dens[k / 2 % 2], _mm512_maddubs_epi16(_mm512_add_epi8(held, weight), ones));
                 }
             }
+            lean[half] = _mm512_add_epi16(leans[0], leans[1]);
+            den[half] = _mm512_add_epi16(dens[0], dens[1]);
         }
         // Small quotients are written at once, as bytes beside their pixels.
         __m512i q[2];
