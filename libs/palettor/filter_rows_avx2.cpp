@@ -453,19 +453,21 @@ __attribute__((target("avx2"), always_inline)) inline void half_sums(const BlurW
     const __m256i high_bytes = _mm256_set1_epi16(static_cast<short>(0xFF00));
     // Each pixel's centre in both bytes of its word.
     const __m256i centres = _mm256_or_si256(value, _mm256_slli_epi16(value, 8));
-    __m256i sum = _mm256_set1_epi16(100);  // the centre's weight
-    __m256i leans = _mm256_setzero_si256();
+    // Two sums of each, added at the end: shorter chains of adds.
+    __m256i sums[2] = {_mm256_set1_epi16(100), _mm256_setzero_si256()};  // the centre's weight
+    __m256i leans[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
     for (int dy = 0; dy < 5; ++dy) {
-        const __m256i left = weigh(weights, load(rows[dy] + at - 2), centres, &leans);
-        const __m256i right = weigh(weights, load(rows[dy] + at + 1), centres, &leans);
-        sum = _mm256_add_epi16(sum, _mm256_maddubs_epi16(_mm256_add_epi8(left, right), ones));
+        const __m256i left = weigh(weights, load(rows[dy] + at - 2), centres, &leans[0]);
+        const __m256i right = weigh(weights, load(rows[dy] + at + 1), centres, &leans[1]);
+        sums[dy % 2] = _mm256_add_epi16(sums[dy % 2], _mm256_maddubs_epi16(_mm256_add_epi8(left, right), ones));
     }
-    const __m256i up =
-        weigh(weights, _mm256_blendv_epi8(load(rows[0] + at), load(rows[1] + at - 1), high_bytes), centres, &leans);
-    const __m256i down =
-        weigh(weights, _mm256_blendv_epi8(load(rows[3] + at), load(rows[4] + at - 1), high_bytes), centres, &leans);
-    *den = _mm256_add_epi16(sum, _mm256_maddubs_epi16(_mm256_add_epi8(up, down), ones));
-    *lean = leans;
+    const __m256i up = weigh(weights, _mm256_blendv_epi8(load(rows[0] + at), load(rows[1] + at - 1), high_bytes),
+                             centres, &leans[0]);
+    const __m256i down = weigh(weights, _mm256_blendv_epi8(load(rows[3] + at), load(rows[4] + at - 1), high_bytes),
+                               centres, &leans[1]);
+    sums[1] = _mm256_add_epi16(sums[1], _mm256_maddubs_epi16(_mm256_add_epi8(up, down), ones));
+    *den = _mm256_add_epi16(sums[0], sums[1]);
+    *lean = _mm256_add_epi16(leans[0], leans[1]);
 }
 
 }  // namespace
