@@ -443,16 +443,14 @@ __attribute__((target("avx2"), always_inline)) inline __m256i weigh(const BlurWe
     return weight;
 }
 
-// The weight and lean sums of the pixels at + 2i, whose centres are the low
-// bytes of value's words.
+// The weight and lean sums of the pixels at + 2i, each one's centre in both
+// bytes of its word of centres.
 __attribute__((target("avx2"), always_inline)) inline void half_sums(const BlurWeights& weights,
                                                                     const uint8_t* const rows[5], int at,
-                                                                    __m256i value, __m256i* den, __m256i* lean)
+                                                                    __m256i centres, __m256i* den, __m256i* lean)
 {
     const __m256i ones = _mm256_set1_epi8(1);
     const __m256i high_bytes = _mm256_set1_epi16(static_cast<short>(0xFF00));
-    // Each pixel's centre in both bytes of its word.
-    const __m256i centres = _mm256_or_si256(value, _mm256_slli_epi16(value, 8));
     // Two sums of each, added at the end: shorter chains of adds.
     __m256i sums[2] = {_mm256_set1_epi16(100), _mm256_setzero_si256()};  // the centre's weight
     __m256i leans[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
@@ -488,13 +486,18 @@ __attribute__((target("avx2"))) void blur_row_avx2(const uint8_t* const rows[5],
                               _mm256_load_si256(reinterpret_cast<const __m256i*>(large_sizes)),
                               _mm256_set1_epi8(0x70), _mm256_set1_epi8(0x60)};
     const __m256i low_bytes = _mm256_set1_epi16(0xFF);
+    // Byte 2i, or 2i + 1, of each 16 into both bytes of word i.
+    const __m256i even_twice =
+        _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14));
+    const __m256i odd_twice =
+        _mm256_broadcastsi128_si256(_mm_setr_epi8(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15));
     const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
     for (int step = 2; step < w - 2; step += 32) {
         const int x = std::min(step, w - 2 - 32);
         const __m256i centre = load(rows[2] + x);
         __m256i den0, lean0, den1, lean1;
-        half_sums(weights, rows, x, _mm256_and_si256(centre, low_bytes), &den0, &lean0);
-        half_sums(weights, rows, x + 1, _mm256_srli_epi16(centre, 8), &den1, &lean1);
+        half_sums(weights, rows, x, _mm256_shuffle_epi8(centre, even_twice), &den0, &lean0);
+        half_sums(weights, rows, x + 1, _mm256_shuffle_epi8(centre, odd_twice), &den1, &lean1);
         __m256i q0, q1;
         step_quotients(den0, lean0, den1, lean1, &q0, &q1);
         // The quotients as bytes beside their pixels: the sums lie in 0..255,

@@ -547,6 +547,11 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void blur_row_avx512(cons
     const __m512i zero = _mm512_setzero_si512();
     const __m512i low_bytes = _mm512_set1_epi16(0xFF);
     const __m512i centre_weight = _mm512_set1_epi16(100);
+    // Byte 2i, or 2i + 1, of each 16 into both bytes of word i.
+    const __m512i even_twice =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14));
+    const __m512i odd_twice =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15));
     constexpr __mmask64 kHighBytes = 0xAAAAAAAAAAAAAAAAull;
     // The sums of a few steps, then their quotients in a function built for
     // the processor's arithmetic.
@@ -563,10 +568,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void blur_row_avx512(cons
         const int x = std::min(step, w - 2 - 64);
         const __m512i centre = _mm512_loadu_si512(rows[2] + x);
         // Each pixel's centre in both bytes of its word.
-        const __m512i even = _mm512_and_si512(centre, low_bytes);
-        const __m512i odd = _mm512_srli_epi16(centre, 8);
-        const __m512i centres[2] = {_mm512_or_si512(even, _mm512_slli_epi16(even, 8)),
-                                    _mm512_or_si512(odd, _mm512_slli_epi16(odd, 8))};
+        const __m512i centres[2] = {_mm512_shuffle_epi8(centre, even_twice), _mm512_shuffle_epi8(centre, odd_twice)};
         __m512i den[2] = {centre_weight, centre_weight};
         __m512i lean[2] = {zero, zero};
         for (int half = 0; half < 2; ++half) {
