@@ -54,11 +54,12 @@ void gauss_sums_avx512(const uint8_t* row, int w, const GaussSums& out);
 int gauss_sobel_row_avx512(const GaussSums sums[5], const uint8_t* const rows[5], int w, uint8_t* g, uint8_t* s,
                            bool edged_only = false, int* edged_steps = nullptr);
 
-// The Gaussian (as gauss_sobel_row_avx512 with edged_only) of pixels
-// 2 .. w - 3 of a row whose Sobel row s is made, read from the five rows
-// themselves rather than from their sums; for rows where few steps have an
-// edge. w >= 36. Returns the steps with an edge.
-int gauss_edged_row_avx512(const uint8_t* const rows[5], int w, const uint8_t* s, uint8_t* g);
+// The Sobel row (as sobel_row_avx512) of pixels 2 .. w - 3 of rows[2], and
+// their Gaussian (as gauss_sobel_row_avx512 with edged_only), read from the
+// five rows themselves rather than from their sums; for rows where few
+// steps have an edge. w >= 36. Returns the highest of those Sobel pixels,
+// and the steps with an edge in *edged_steps.
+int sobel_gauss_edged_row_avx512(const uint8_t* const rows[5], int w, uint8_t* s, uint8_t* g, int* edged_steps);
 
 // The Gaussian of pixel x from its five rows, summed as the kernel sums it.
 uint8_t gauss_pixel(const uint8_t* const rows[5], int x);
@@ -88,12 +89,12 @@ void blur_row_avx512(const uint8_t* const rows[5], int w, uint8_t* out);
 bool avx2_rows();
 
 // As sobel_row_avx512, gauss_sums_avx512, gauss_sobel_row_avx512 and
-// gauss_edged_row_avx512, 16 pixels a step; w >= 20.
+// sobel_gauss_edged_row_avx512, 16 pixels a step; w >= 20.
 int sobel_row_avx2(const uint8_t* up, const uint8_t* in, const uint8_t* down, int w, uint8_t* s);
 void gauss_sums_avx2(const uint8_t* row, int w, const GaussSums& out);
 int gauss_sobel_row_avx2(const GaussSums sums[5], const uint8_t* const rows[5], int w, uint8_t* g, uint8_t* s,
                          bool edged_only = false, int* edged_steps = nullptr);
-int gauss_edged_row_avx2(const uint8_t* const rows[5], int w, const uint8_t* s, uint8_t* g);
+int sobel_gauss_edged_row_avx2(const uint8_t* const rows[5], int w, uint8_t* s, uint8_t* g, int* edged_steps);
 
 // As sharpen_span_avx512, 32 at a time, for Sobel values sobel_min ..
 // sobel_max (sobel_max > sobel_min); 0 <= k <= 128.

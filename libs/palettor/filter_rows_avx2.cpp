@@ -222,32 +222,56 @@ __attribute__((target("avx2"))) int gauss_sobel_row_avx2(const GaussSums sum_of[
     return highest_word(high);
 }
 
-__attribute__((target("avx2"))) int gauss_edged_row_avx2(const uint8_t* const row_of[5], int w, const uint8_t* s,
-                                                        uint8_t* g)
+__attribute__((target("avx2"))) int sobel_gauss_edged_row_avx2(const uint8_t* const row_of[5], int w, uint8_t* s,
+                                                               uint8_t* g, int* edged_steps)
 {
     const uint8_t* const rows[5] = {row_of[0], row_of[1], row_of[2], row_of[3], row_of[4]};
+    __m256i high = _mm256_setzero_si256();
     int edges = 0;
     for (int step = 2; step < w - 2; step += 16) {
         const int x = std::min(step, w - 2 - 16);
-        const __m128i sobel = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
-        if (_mm_testz_si128(sobel, sobel)) {
+        // The three middle rows' pixels left of, at and right of each pixel,
+        // for the Sobel and, where it finds an edge, the Gaussian.
+        __m256i left[3], centre[3], right[3];
+        for (int r = 0; r < 3; ++r) {
+            left[r] = widen(rows[r + 1] + x - 1);
+            centre[r] = widen(rows[r + 1] + x);
+            right[r] = widen(rows[r + 1] + x + 1);
+        }
+        const __m256i hs = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_sub_epi16(right[0], left[0]), _mm256_sub_epi16(right[2], left[2])),
+            _mm256_slli_epi16(_mm256_sub_epi16(right[1], left[1]), 1));
+        const __m256i vs = _mm256_sub_epi16(
+            _mm256_add_epi16(_mm256_add_epi16(left[0], right[0]), _mm256_slli_epi16(centre[0], 1)),
+            _mm256_add_epi16(_mm256_add_epi16(left[2], right[2]), _mm256_slli_epi16(centre[2], 1)));
+        const __m256i edge = _mm256_srli_epi16(_mm256_add_epi16(_mm256_abs_epi16(hs), _mm256_abs_epi16(vs)), 3);
+        high = _mm256_max_epu16(high, edge);
+        store_bytes(s + x, edge);
+        if (_mm256_testz_si256(edge, edge)) {
             copy_step(rows[2], x, g);
             continue;
         }
         ++edges;
-        // The pair sums of each row, as gauss_sums_avx2 makes them.
-        __m256i outer[5], inner[5], centre[5];
+        // The pair sums of each row, as gauss_sums_avx2 makes them (the
+        // middle rows' from the pixels read above).
+        __m256i outer[5], inner[5], middle[5];
         for (int r = 0; r < 5; ++r) {
             outer[r] = _mm256_add_epi16(widen(rows[r] + x - 2), widen(rows[r] + x + 2));
-            inner[r] = _mm256_add_epi16(widen(rows[r] + x - 1), widen(rows[r] + x + 1));
-            centre[r] = widen(rows[r] + x);
+            if (r >= 1 && r <= 3) {
+                inner[r] = _mm256_add_epi16(left[r - 1], right[r - 1]);
+                middle[r] = centre[r - 1];
+            } else {
+                inner[r] = _mm256_add_epi16(widen(rows[r] + x - 1), widen(rows[r] + x + 1));
+                middle[r] = widen(rows[r] + x);
+            }
         }
         gauss_of_groups(_mm256_add_epi16(outer[0], outer[4]),
                         _mm256_add_epi16(_mm256_add_epi16(inner[0], inner[4]), _mm256_add_epi16(outer[1], outer[3])),
-                        _mm256_add_epi16(centre[0], outer[2]), centre[4], _mm256_add_epi16(inner[1], inner[3]),
-                        _mm256_add_epi16(_mm256_add_epi16(centre[1], centre[3]), inner[2]), centre[2], rows, x, g);
+                        _mm256_add_epi16(middle[0], outer[2]), middle[4], _mm256_add_epi16(inner[1], inner[3]),
+                        _mm256_add_epi16(_mm256_add_epi16(middle[1], middle[3]), inner[2]), middle[2], rows, x, g);
     }
-    return edges;
+    *edged_steps = edges;
+    return highest_word(high);
 }
 
 namespace {
@@ -419,29 +443,29 @@ __attribute__((target("avx2"), always_inline)) inline __m256i weigh(const BlurWe
     return weight;
 }
 
-// The weight and lean sums of the pixels at + 2i, whose centres are the low
-// bytes of value's words.
+// The weight and lean sums of the pixels at + 2i, each one's centre in both
+// bytes of its word of centres.
 __attribute__((target("avx2"), always_inline)) inline void half_sums(const BlurWeights& weights,
                                                                     const uint8_t* const rows[5], int at,
-                                                                    __m256i value, __m256i* den, __m256i* lean)
+                                                                    __m256i centres, __m256i* den, __m256i* lean)
 {
     const __m256i ones = _mm256_set1_epi8(1);
     const __m256i high_bytes = _mm256_set1_epi16(static_cast<short>(0xFF00));
-    // Each pixel's centre in both bytes of its word.
-    const __m256i centres = _mm256_or_si256(value, _mm256_slli_epi16(value, 8));
-    __m256i sum = _mm256_set1_epi16(100);  // the centre's weight
-    __m256i leans = _mm256_setzero_si256();
+    // Two sums of each, added at the end: shorter chains of adds.
+    __m256i sums[2] = {_mm256_set1_epi16(100), _mm256_setzero_si256()};  // the centre's weight
+    __m256i leans[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
     for (int dy = 0; dy < 5; ++dy) {
-        const __m256i left = weigh(weights, load(rows[dy] + at - 2), centres, &leans);
-        const __m256i right = weigh(weights, load(rows[dy] + at + 1), centres, &leans);
-        sum = _mm256_add_epi16(sum, _mm256_maddubs_epi16(_mm256_add_epi8(left, right), ones));
+        const __m256i left = weigh(weights, load(rows[dy] + at - 2), centres, &leans[0]);
+        const __m256i right = weigh(weights, load(rows[dy] + at + 1), centres, &leans[1]);
+        sums[dy % 2] = _mm256_add_epi16(sums[dy % 2], _mm256_maddubs_epi16(_mm256_add_epi8(left, right), ones));
     }
-    const __m256i up =
-        weigh(weights, _mm256_blendv_epi8(load(rows[0] + at), load(rows[1] + at - 1), high_bytes), centres, &leans);
-    const __m256i down =
-        weigh(weights, _mm256_blendv_epi8(load(rows[3] + at), load(rows[4] + at - 1), high_bytes), centres, &leans);
-    *den = _mm256_add_epi16(sum, _mm256_maddubs_epi16(_mm256_add_epi8(up, down), ones));
-    *lean = leans;
+    const __m256i up = weigh(weights, _mm256_blendv_epi8(load(rows[0] + at), load(rows[1] + at - 1), high_bytes),
+                             centres, &leans[0]);
+    const __m256i down = weigh(weights, _mm256_blendv_epi8(load(rows[3] + at), load(rows[4] + at - 1), high_bytes),
+                               centres, &leans[1]);
+    sums[1] = _mm256_add_epi16(sums[1], _mm256_maddubs_epi16(_mm256_add_epi8(up, down), ones));
+    *den = _mm256_add_epi16(sums[0], sums[1]);
+    *lean = _mm256_add_epi16(leans[0], leans[1]);
 }
 
 }  // namespace
@@ -462,13 +486,18 @@ __attribute__((target("avx2"))) void blur_row_avx2(const uint8_t* const rows[5],
                               _mm256_load_si256(reinterpret_cast<const __m256i*>(large_sizes)),
                               _mm256_set1_epi8(0x70), _mm256_set1_epi8(0x60)};
     const __m256i low_bytes = _mm256_set1_epi16(0xFF);
+    // Byte 2i, or 2i + 1, of each 16 into both bytes of word i.
+    const __m256i even_twice =
+        _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14));
+    const __m256i odd_twice =
+        _mm256_broadcastsi128_si256(_mm_setr_epi8(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15));
     const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
     for (int step = 2; step < w - 2; step += 32) {
         const int x = std::min(step, w - 2 - 32);
         const __m256i centre = load(rows[2] + x);
         __m256i den0, lean0, den1, lean1;
-        half_sums(weights, rows, x, _mm256_and_si256(centre, low_bytes), &den0, &lean0);
-        half_sums(weights, rows, x + 1, _mm256_srli_epi16(centre, 8), &den1, &lean1);
+        half_sums(weights, rows, x, _mm256_shuffle_epi8(centre, even_twice), &den0, &lean0);
+        half_sums(weights, rows, x + 1, _mm256_shuffle_epi8(centre, odd_twice), &den1, &lean1);
         __m256i q0, q1;
         step_quotients(den0, lean0, den1, lean1, &q0, &q1);
         // The quotients as bytes beside their pixels: the sums lie in 0..255,

@@ -246,32 +246,58 @@ __attribute__((target("avx512f,avx512bw"))) int gauss_sobel_row_avx512(const Gau
                                                                       _mm512_cvtepu16_epi32(half_of(1, high)))));
 }
 
-__attribute__((target("avx512f,avx512bw"))) int gauss_edged_row_avx512(const uint8_t* const row_of[5], int w,
-                                                                      const uint8_t* s, uint8_t* g)
+__attribute__((target("avx512f,avx512bw"))) int sobel_gauss_edged_row_avx512(const uint8_t* const row_of[5], int w,
+                                                                            uint8_t* s, uint8_t* g,
+                                                                            int* edged_steps)
 {
     const uint8_t* const rows[5] = {row_of[0], row_of[1], row_of[2], row_of[3], row_of[4]};
+    __m512i high = _mm512_setzero_si512();
     int edges = 0;
     for (int step = 2; step < w - 2; step += 32) {
         const int x = std::min(step, w - 2 - 32);
-        if (_mm256_testz_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + x)),
-                               _mm256_set1_epi8(-1))) {
+        // The three middle rows' pixels left of, at and right of each pixel,
+        // for the Sobel and, where it finds an edge, the Gaussian.
+        __m512i left[3], centre[3], right[3];
+        for (int r = 0; r < 3; ++r) {
+            left[r] = widen(rows[r + 1] + x - 1);
+            centre[r] = widen(rows[r + 1] + x);
+            right[r] = widen(rows[r + 1] + x + 1);
+        }
+        const __m512i hs = _mm512_add_epi16(
+            _mm512_add_epi16(_mm512_sub_epi16(right[0], left[0]), _mm512_sub_epi16(right[2], left[2])),
+            _mm512_slli_epi16(_mm512_sub_epi16(right[1], left[1]), 1));
+        const __m512i vs = _mm512_sub_epi16(
+            _mm512_add_epi16(_mm512_add_epi16(left[0], right[0]), _mm512_slli_epi16(centre[0], 1)),
+            _mm512_add_epi16(_mm512_add_epi16(left[2], right[2]), _mm512_slli_epi16(centre[2], 1)));
+        const __m512i edge = _mm512_srli_epi16(_mm512_add_epi16(_mm512_abs_epi16(hs), _mm512_abs_epi16(vs)), 3);
+        high = _mm512_max_epu16(high, edge);
+        store_bytes(s + x, edge);
+        if (_mm512_test_epi16_mask(edge, edge) == 0) {
             copy_step(rows[2], x, g);
             continue;
         }
         ++edges;
-        // The pair sums of each row, as gauss_sums_avx512 makes them.
-        __m512i outer[5], inner[5], centre[5];
+        // The pair sums of each row, as gauss_sums_avx512 makes them (the
+        // middle rows' from the pixels read above).
+        __m512i outer[5], inner[5], middle[5];
         for (int r = 0; r < 5; ++r) {
             outer[r] = _mm512_add_epi16(widen(rows[r] + x - 2), widen(rows[r] + x + 2));
-            inner[r] = _mm512_add_epi16(widen(rows[r] + x - 1), widen(rows[r] + x + 1));
-            centre[r] = widen(rows[r] + x);
+            if (r >= 1 && r <= 3) {
+                inner[r] = _mm512_add_epi16(left[r - 1], right[r - 1]);
+                middle[r] = centre[r - 1];
+            } else {
+                inner[r] = _mm512_add_epi16(widen(rows[r] + x - 1), widen(rows[r] + x + 1));
+                middle[r] = widen(rows[r] + x);
+            }
         }
         gauss_of_groups(_mm512_add_epi16(outer[0], outer[4]),
                         _mm512_add_epi16(_mm512_add_epi16(inner[0], inner[4]), _mm512_add_epi16(outer[1], outer[3])),
-                        _mm512_add_epi16(centre[0], outer[2]), centre[4], _mm512_add_epi16(inner[1], inner[3]),
-                        _mm512_add_epi16(_mm512_add_epi16(centre[1], centre[3]), inner[2]), centre[2], rows, x, g);
+                        _mm512_add_epi16(middle[0], outer[2]), middle[4], _mm512_add_epi16(inner[1], inner[3]),
+                        _mm512_add_epi16(_mm512_add_epi16(middle[1], middle[3]), inner[2]), middle[2], rows, x, g);
     }
-    return edges;
+    *edged_steps = edges;
+    return static_cast<int>(_mm512_reduce_max_epi32(_mm512_max_epi32(_mm512_cvtepu16_epi32(half_of(0, high)),
+                                                                      _mm512_cvtepu16_epi32(half_of(1, high)))));
 }
 
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t sharpen_span_avx512(const uint8_t* a,
@@ -521,6 +547,11 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void blur_row_avx512(cons
     const __m512i zero = _mm512_setzero_si512();
     const __m512i low_bytes = _mm512_set1_epi16(0xFF);
     const __m512i centre_weight = _mm512_set1_epi16(100);
+    // Byte 2i, or 2i + 1, of each 16 into both bytes of word i.
+    const __m512i even_twice =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14));
+    const __m512i odd_twice =
+        _mm512_broadcast_i32x4(_mm_setr_epi8(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15));
     constexpr __mmask64 kHighBytes = 0xAAAAAAAAAAAAAAAAull;
     // The sums of a few steps, then their quotients in a function built for
     // the processor's arithmetic.
@@ -537,10 +568,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void blur_row_avx512(cons
         const int x = std::min(step, w - 2 - 64);
         const __m512i centre = _mm512_loadu_si512(rows[2] + x);
         // Each pixel's centre in both bytes of its word.
-        const __m512i even = _mm512_and_si512(centre, low_bytes);
-        const __m512i odd = _mm512_srli_epi16(centre, 8);
-        const __m512i centres[2] = {_mm512_or_si512(even, _mm512_slli_epi16(even, 8)),
-                                    _mm512_or_si512(odd, _mm512_slli_epi16(odd, 8))};
+        const __m512i centres[2] = {_mm512_shuffle_epi8(centre, even_twice), _mm512_shuffle_epi8(centre, odd_twice)};
         __m512i den[2] = {centre_weight, centre_weight};
         __m512i lean[2] = {zero, zero};
         for (int half = 0; half < 2; ++half) {
@@ -554,20 +582,26 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void blur_row_avx512(cons
                                                _mm512_loadu_si512(rows[1] + at - 1));
             pairs[11] = _mm512_mask_blend_epi8(kHighBytes, _mm512_loadu_si512(rows[3] + at),
                                                _mm512_loadu_si512(rows[4] + at - 1));
+            // Two sums of each, added at the end: shorter chains of adds.
             __m512i held = zero;
+            __m512i leans[2] = {zero, zero};
+            __m512i dens[2] = {den[half], zero};
 #pragma GCC unroll 12
             for (int k = 0; k < 12; ++k) {
                 const __m512i diff = _mm512_subs_epi8(pairs[k], centres[half]);
                 const __m512i weight =
                     _mm512_permutexvar_epi8(_mm512_min_epu8(_mm512_abs_epi8(diff), last_index), table);
-                lean[half] = _mm512_add_epi16(lean[half], _mm512_maddubs_epi16(weight, diff));
+                leans[k % 2] = _mm512_add_epi16(leans[k % 2], _mm512_maddubs_epi16(weight, diff));
                 // Weights are 100 at most: two vectors add up in bytes.
                 if (k % 2 == 0) {
                     held = weight;
                 } else {
-                    den[half] = _mm512_add_epi16(den[half], _mm512_maddubs_epi16(_mm512_add_epi8(held, weight), ones));
+                    dens[k / 2 % 2] =
+                        _mm512_add_epi16(dens[k / 2 % 2], _mm512_maddubs_epi16(_mm512_add_epi8(held, weight), ones));
                 }
             }
+            lean[half] = _mm512_add_epi16(leans[0], leans[1]);
+            den[half] = _mm512_add_epi16(dens[0], dens[1]);
         }
         // Small quotients are written at once, as bytes beside their pixels.
         __m512i q[2];

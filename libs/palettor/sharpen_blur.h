@@ -61,6 +61,7 @@ struct RowScratch {
     ScratchVector<float> rows;      // the plain Gaussian's rows as floats
     ScratchVector<int16_t> sums;    // the AVX-512 and AVX2 Gaussians' pair sums
     ScratchVector<uint8_t> biased;  // the AVX-512 and AVX2 blurs' biased rows
+    ScratchVector<uint8_t> sharpened;  // and the same rows as they are
 };
 
 void sobel_gauss_rows(const uint8_t* in, int width, int height, int row_begin, int row_end,
@@ -172,7 +173,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     ScratchVector<uint8_t> sobel_, gauss_, input_;
-    std::vector<ScratchVector<uint8_t>> bands_;  // each worker's sharpened band
+    std::vector<ScratchVector<uint8_t>> bands_;  // each worker's sharpened band, where the blur reads it whole
     std::vector<RowScratch> scratch_;            // each worker's row buffers
     std::unique_ptr<StripSlot[]> slots_;         // the strips of a two-pass call
     int slot_count_ = 0;

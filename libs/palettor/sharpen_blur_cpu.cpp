@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -268,12 +269,15 @@ struct GaussKernels {
     void (*sums)(const uint8_t* row, int w, const GaussSums& out);
     int (*gauss_sobel_row)(const GaussSums sums[5], const uint8_t* const rows[5], int w, uint8_t* g, uint8_t* s,
                            bool edged_only, int* edged_steps);
-    int (*gauss_edged_row)(const uint8_t* const rows[5], int w, const uint8_t* s, uint8_t* g);
+    // For rows with few edged steps: the Sobel row of pixels 2 .. w - 3 and
+    // the Gaussian of its edged steps from the pixels, in one pass.
+    int (*sobel_gauss_edged_row)(const uint8_t* const rows[5], int w, uint8_t* s, uint8_t* g, int* edged_steps);
 };
 
 const GaussKernels kGaussAvx512{32, 36, sobel_row_avx512, gauss_sums_avx512, gauss_sobel_row_avx512,
-                                gauss_edged_row_avx512};
-const GaussKernels kGaussAvx2{16, 20, sobel_row_avx2, gauss_sums_avx2, gauss_sobel_row_avx2, gauss_edged_row_avx2};
+                                sobel_gauss_edged_row_avx512};
+const GaussKernels kGaussAvx2{16, 20, sobel_row_avx2, gauss_sums_avx2, gauss_sobel_row_avx2,
+                              sobel_gauss_edged_row_avx2};
 
 // sobel_gauss_rows with the vector rows of one path (w >= its least width).
 // The Gaussian reads the pair sums of each row, made once per row rather
@@ -299,8 +303,8 @@ void sobel_gauss_rows_wide(const GaussKernels& kernels, const uint8_t* a, int w,
         return GaussSums{base, base + stride, base + 2 * stride, base + 3 * stride};
     };
     int summed = -1;  // rows up to this one have their sums in the store
-    // Below a third of the steps with an edge, the sums would cost more
-    // than the Gaussian of those steps from the pixels.
+    // Below half the steps with an edge, the sums would cost more than the
+    // Gaussian of those steps from the pixels.
     const int steps = (w - 4 + kernels.step - 1) / kernels.step;
     int edged = 0;  // of the last inner row
     for (int y = row_begin; y < row_end; ++y) {
@@ -313,9 +317,11 @@ void sobel_gauss_rows_wide(const GaussKernels& kernels, const uint8_t* a, int w,
         if (inner) {
             const uint8_t* rows[5] = {in - 2 * width, in - width, in, in + width, in + 2 * width};
             s[0] = s[w - 1] = 0;
-            if (edged_only && 3 * edged < steps) {
-                hi = std::max(hi, kernels.sobel_row(in - w, in, in + w, w, s));
-                edged = kernels.gauss_edged_row(rows, w, s, g);
+            if (edged_only && 2 * edged < steps) {
+                s[1] = sobel_pixel(in, w, 1);
+                s[w - 2] = sobel_pixel(in, w, w - 2);
+                hi = std::max({hi, static_cast<int>(s[1]), static_cast<int>(s[w - 2]),
+                               kernels.sobel_gauss_edged_row(rows, w, s, g, &edged)});
                 continue;
             }
             for (int r = std::max(summed, y - 3) + 1; r <= y + 2; ++r) {
@@ -366,15 +372,43 @@ void sobel_gauss_rows(const uint8_t* a, int w, int h, int row_begin, int row_end
 
 namespace {
 
+// What a sharpen works out once for its edge range and strength.
+struct SharpenPlan {
+    int sobel_min;
+    int sobel_max;
+    int k;
+    bool wide512;  // sharpen_span_avx512 runs
+    bool wide2;    // else sharpen_span_avx2 runs
+    uint8_t s_of_sobel[256];  // the scaled edge strength of each Sobel value, for wide512
+};
+
+SharpenPlan plan_sharpen(int sobel_min, int sobel_max, int strength)
+{
+    SharpenPlan plan;
+    plan.sobel_min = sobel_min;
+    plan.sobel_max = sobel_max;
+    plan.k = strength * 128 / 100;
+    const bool scaled = sobel_max > sobel_min && plan.k >= 0 && plan.k <= 128;
+    plan.wide512 = scaled && avx512_byte_lookup();
+    plan.wide2 = scaled && !plan.wide512 && avx2_rows();
+    if (plan.wide512) {
+        for (int v = 0; v < 256; ++v) {
+            const int inside = std::clamp(v, sobel_min, sobel_max) - sobel_min;
+            plan.s_of_sobel[v] = static_cast<uint8_t>(exact_quotient(inside * 255, sobel_max - sobel_min));
+        }
+    }
+    return plan;
+}
+
 // sharpen_rows, written to out_rows, which holds row row_begin onwards.
-void sharpen_rows_to(const uint8_t* a, const uint8_t* sobel, const uint8_t* gauss, int w, int h, int row_begin,
-                     int row_end, int sobel_min, int sobel_max, int strength, uint8_t* out_rows)
+void sharpen_rows_to(const SharpenPlan& plan, const uint8_t* a, const uint8_t* sobel, const uint8_t* gauss, int w,
+                     int h, int row_begin, int row_end, uint8_t* out_rows)
 {
     const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
     const size_t origin = static_cast<size_t>(row_begin) * static_cast<size_t>(w);
     size_t begin = origin;
     size_t end = static_cast<size_t>(row_end) * static_cast<size_t>(w);
-    if (sobel_max == sobel_min) {
+    if (plan.sobel_max == plan.sobel_min) {
         std::copy(a + begin, a + end, out_rows);
         return;
     }
@@ -389,72 +423,83 @@ void sharpen_rows_to(const uint8_t* a, const uint8_t* sobel, const uint8_t* gaus
     }
     if (begin < end) {
         // Offset pointers: a[i - 1] and a[i + 1] stay inside the picture.
-        const int k = strength * 128 / 100;
         size_t done = 0;
-        if (avx512_byte_lookup() && k >= 0 && k <= 128) {
-            // The scaled edge strength of every Sobel value the picture holds.
-            uint8_t s_of_sobel[256];
-            for (int v = 0; v < 256; ++v) {
-                const int inside = std::clamp(v, sobel_min, sobel_max) - sobel_min;
-                s_of_sobel[v] = static_cast<uint8_t>(exact_quotient(inside * 255, sobel_max - sobel_min));
-            }
-            done = sharpen_span_avx512(a + begin, sobel + begin, gauss + begin, end - begin, s_of_sobel, k,
+        if (plan.wide512) {
+            done = sharpen_span_avx512(a + begin, sobel + begin, gauss + begin, end - begin, plan.s_of_sobel, plan.k,
                                        out_rows + (begin - origin));
-        } else if (avx2_rows() && k >= 0 && k <= 128) {
-            done = sharpen_span_avx2(a + begin, sobel + begin, gauss + begin, end - begin, sobel_min, sobel_max, k,
-                                     out_rows + (begin - origin));
+        } else if (plan.wide2) {
+            done = sharpen_span_avx2(a + begin, sobel + begin, gauss + begin, end - begin, plan.sobel_min,
+                                     plan.sobel_max, plan.k, out_rows + (begin - origin));
         }
-        sharpen_span(a + begin, sobel + begin, gauss + begin, done, end - begin, sobel_min, sobel_max - sobel_min, k,
-                     out_rows + (begin - origin));
+        sharpen_span(a + begin, sobel + begin, gauss + begin, done, end - begin, plan.sobel_min,
+                     plan.sobel_max - plan.sobel_min, plan.k, out_rows + (begin - origin));
     }
 }
 
-// blur_rows from s_rows, which holds row s_first onwards of the sharpened
-// picture (at least rows row_begin - 2 .. row_end + 1 inside the picture).
-void blur_rows_from(const uint8_t* s_rows, int s_first, int w, int h, int row_begin, int row_end,
-                    const int32_t shifts[25], bool stabilize, bool first_frame, uint16_t* last,
-                    const ShakeTables& shake, uint8_t* out, ScratchVector<uint8_t>& biased)
+// The sharpened rows a blur reads: each row the blur asks for, once and in
+// order, written to `to`.
+using SharpenedRow = std::function<void(int row, uint8_t* to)>;
+
+// Whether blur_rows_from runs the AVX-512 or AVX2 blur, which reads the
+// sharpened rows one at a time, each once.
+bool blur_reads_rows_singly(const int32_t shifts[25], int w)
+{
+    const bool plain = std::all_of(shifts, shifts + 25, [](int32_t shift) { return shift == 0; });
+    return plain && ((avx512_byte_lookup() && w >= 68) || (avx2_rows() && w >= 36));
+}
+
+// blur_rows from the sharpened picture: where blur_reads_rows_singly(),
+// from the rows `sharpened` gives (row_begin - 2 .. row_end + 1 inside the
+// picture), kept in `rows`; else from s_rows, which holds row s_first
+// onwards of it (at least those rows).
+void blur_rows_from(const SharpenedRow& sharpened, const uint8_t* s_rows, int s_first, int w, int h, int row_begin,
+                    int row_end, const int32_t shifts[25], bool stabilize, bool first_frame, uint16_t* last,
+                    const ShakeTables& shake, uint8_t* out, RowScratch& rows)
 {
     const bool plain = std::all_of(shifts, shifts + 25, [](int32_t shift) { return shift == 0; });
     const size_t width = static_cast<size_t>(w);
     // The AVX-512 and AVX2 blurs read rows biased to signed bytes, each row
-    // once.
-    const bool wide512 = plain && avx512_byte_lookup() && w >= 68;
-    const bool wide = wide512 || (plain && avx2_rows() && w >= 36);
-    biased.resize(wide ? 5 * width : 0);
-    auto biased_of = [&](int r) { return biased.data() + static_cast<size_t>(r % 5) * width; };
-    int done = -1;  // rows up to this one are biased
+    // once; the rows as they are serve the outer ring.
+    const bool wide = blur_reads_rows_singly(shifts, w);
+    const bool wide512 = wide && avx512_byte_lookup() && w >= 68;
+    rows.biased.resize(wide ? 5 * width : 0);
+    rows.sharpened.resize(wide ? 5 * width : 0);
+    auto biased_of = [&](int r) { return rows.biased.data() + static_cast<size_t>(r % 5) * width; };
+    auto sharpened_of = [&](int r) { return rows.sharpened.data() + static_cast<size_t>(r % 5) * width; };
+    int done = std::max(0, row_begin - 2) - 1;  // rows up to this one are sharpened and biased
+    auto fetch = [&](int up_to) {
+        for (int r = done + 1; r <= up_to; ++r) {
+            sharpened(r, sharpened_of(r));
+            if (wide512) {
+                bias_row_avx512(sharpened_of(r), w, biased_of(r));
+            } else {
+                bias_row_avx2(sharpened_of(r), w, biased_of(r));
+            }
+        }
+        done = std::max(done, up_to);
+    };
     for (int y = row_begin; y < row_end; ++y) {
         const size_t row = static_cast<size_t>(y) * width;
-        const uint8_t* centre = s_rows + static_cast<size_t>(y - s_first) * width;
         // The two outer rings keep their values.
         const bool inner = y >= 2 && y < h - 2 && w > 4;
         if (wide) {
-            copy_outer(centre, w, inner, out + row);
-        } else {
-            std::copy(centre, centre + w, out + row);
-        }
-        if (inner) {
-            if (wide) {
-                for (int r = std::max(done, y - 3) + 1; r <= y + 2; ++r) {
-                    const uint8_t* from = s_rows + static_cast<size_t>(r - s_first) * width;
-                    if (wide512) {
-                        bias_row_avx512(from, w, biased_of(r));
-                    } else {
-                        bias_row_avx2(from, w, biased_of(r));
-                    }
-                }
-                done = y + 2;
-                const uint8_t* rows[5] = {biased_of(y - 2), biased_of(y - 1), biased_of(y), biased_of(y + 1),
+            fetch(inner ? y + 2 : y);
+            copy_outer(sharpened_of(y), w, inner, out + row);
+            if (inner) {
+                const uint8_t* five[5] = {biased_of(y - 2), biased_of(y - 1), biased_of(y), biased_of(y + 1),
                                           biased_of(y + 2)};
                 if (wide512) {
-                    blur_row_avx512(rows, w, out + row);
+                    blur_row_avx512(five, w, out + row);
                 } else {
-                    blur_row_avx2(rows, w, out + row);
+                    blur_row_avx2(five, w, out + row);
                 }
-            } else if (plain) {
+            }
+        } else {
+            const uint8_t* centre = s_rows + static_cast<size_t>(y - s_first) * width;
+            std::copy(centre, centre + w, out + row);
+            if (inner && plain) {
                 blur_row_plain(centre, w, 2, out + row);
-            } else {
+            } else if (inner) {
                 blur_row_shifted(centre, w, shifts, out + row);
             }
         }
@@ -469,15 +514,19 @@ void blur_rows_from(const uint8_t* s_rows, int s_first, int w, int h, int row_be
 void sharpen_rows(const uint8_t* a, const uint8_t* sobel, const uint8_t* gauss, int w, int h, int row_begin,
                   int row_end, int sobel_min, int sobel_max, int strength, uint8_t* out)
 {
-    sharpen_rows_to(a, sobel, gauss, w, h, row_begin, row_end, sobel_min, sobel_max, strength,
+    sharpen_rows_to(plan_sharpen(sobel_min, sobel_max, strength), a, sobel, gauss, w, h, row_begin, row_end,
                     out + static_cast<size_t>(row_begin) * static_cast<size_t>(w));
 }
 
 void blur_rows(const uint8_t* s, int w, int h, int row_begin, int row_end, const int32_t shifts[25], bool stabilize,
                bool first_frame, uint16_t* last, const ShakeTables& shake, uint8_t* out)
 {
-    ScratchVector<uint8_t> biased;
-    blur_rows_from(s, 0, w, h, row_begin, row_end, shifts, stabilize, first_frame, last, shake, out, biased);
+    RowScratch rows;
+    const size_t width = static_cast<size_t>(w);
+    const SharpenedRow sharpened = [&](int r, uint8_t* to) {
+        std::copy(s + static_cast<size_t>(r) * width, s + static_cast<size_t>(r + 1) * width, to);
+    };
+    blur_rows_from(sharpened, s, 0, w, h, row_begin, row_end, shifts, stabilize, first_frame, last, shake, out, rows);
 }
 
 void shake_rows(const uint8_t* in, int w, int row_begin, int row_end, bool first_frame, uint16_t* last,
@@ -704,10 +753,11 @@ bool ImageSharpenBlur::run_cpu_on(int workers, uint8_t* plane, int width, int he
         if (scratch_.size() < static_cast<size_t>(workers)) {
             scratch_.resize(static_cast<size_t>(workers));
         }
-        // One strip is sharpened whole before the blur writes a row, so it
-        // reads the plane itself rather than a copy.
+        // With one strip, each row is sharpened before the blur writes a row
+        // whose pixels its sharpen reads, so it reads the plane itself
+        // rather than a copy.
         const uint8_t* unfiltered = strips == 1 ? plane : input_.data();
-        auto second = [&](int worker, int index, int lo, int hi) {
+        auto second = [&](int worker, int index, const SharpenPlan& sharpening) {
             if (!claim(slots[index].taken)) {
                 return;
             }
@@ -717,12 +767,23 @@ bool ImageSharpenBlur::run_cpu_on(int workers, uint8_t* plane, int width, int he
                 return;
             }
             const int top = std::max(0, b - 2), bottom = std::min(height, e + 2);
+            RowScratch& rows = scratch_[static_cast<size_t>(worker)];
+            if (blur_reads_rows_singly(shifts, width)) {
+                // Each row sharpened as the blur first needs it, while the
+                // rows around it are still in the cache.
+                const SharpenedRow sharpened = [&](int r, uint8_t* to) {
+                    sharpen_rows_to(sharpening, unfiltered, sobel_.data(), gauss_.data(), width, height, r, r + 1, to);
+                };
+                blur_rows_from(sharpened, nullptr, top, width, height, b, e, shifts, stabilization_, first,
+                               last_.data(), shake, plane, rows);
+                return;
+            }
             ScratchVector<uint8_t>& band = bands_[static_cast<size_t>(worker)];
             band.resize(static_cast<size_t>(bottom - top) * width);
-            sharpen_rows_to(unfiltered, sobel_.data(), gauss_.data(), width, height, top, bottom, lo, hi, strength,
+            sharpen_rows_to(sharpening, unfiltered, sobel_.data(), gauss_.data(), width, height, top, bottom,
                             band.data());
-            blur_rows_from(band.data(), top, width, height, b, e, shifts, stabilization_, first, last_.data(), shake,
-                           plane, scratch_[static_cast<size_t>(worker)].biased);
+            blur_rows_from(nullptr, band.data(), top, width, height, b, e, shifts, stabilization_, first, last_.data(),
+                           shake, plane, rows);
         };
         pool->run([&](int worker) {
             // The rows this worker made in the last frame first: their
@@ -754,13 +815,14 @@ bool ImageSharpenBlur::run_cpu_on(int workers, uint8_t* plane, int width, int he
                 lo = std::min(lo, slots[index].lo);
                 hi = std::max(hi, slots[index].hi);
             }
+            const SharpenPlan sharpening = plan_sharpen(lo, hi, strength);
             for (int index = 0; index < strips; ++index) {
                 if (slots[index].maker == worker) {
-                    second(worker, index, lo, hi);
+                    second(worker, index, sharpening);
                 }
             }
             for (int step = 0; step < strips; ++step) {
-                second(worker, (worker * kStripsPerWorker + step) % strips, lo, hi);
+                second(worker, (worker * kStripsPerWorker + step) % strips, sharpening);
             }
         });
     }
