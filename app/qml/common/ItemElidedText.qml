@@ -29,7 +29,7 @@ Item {
     property alias rightPadding: id_label.rightPadding
     readonly property alias truncated: id_label.truncated
     readonly property alias contentWidth: id_label.contentWidth
-    readonly property alias shownText: id_label.text
+    readonly property alias strShown: id_label.text
 
     implicitWidth: id_label.implicitWidth
     implicitHeight: id_label.implicitHeight

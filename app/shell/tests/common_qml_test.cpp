@@ -218,7 +218,7 @@ namespace {
 // The elided text below `root` (itself included) given `text`, or null.
 QQuickItem* elided_text(QQuickItem* root, const QString& text)
 {
-    if (root->metaObject()->indexOfProperty("shownText") >= 0 && root->property("text").toString() == text) {
+    if (root->metaObject()->indexOfProperty("strShown") >= 0 && root->property("text").toString() == text) {
         return root;
     }
     const QList<QQuickItem*> children = root->childItems();
@@ -256,7 +256,7 @@ void CommonQmlTest::common_elided_texts_show_whole_visibly()
     QQuickItem* text = nullptr;
     QVERIFY(RoadWindow::wait_for([&] { return (text = elided_text(root, sent)) != nullptr; }));
     QVERIFY(text->property("truncated").toBool());
-    QCOMPARE(text->property("shownText").toString(), shown);
+    QCOMPARE(text->property("strShown").toString(), shown);
 
     QVERIFY(RoadWindow::move_to(m_road->window()->contentItem(), QPointF(600, 380)));
     QVERIFY(RoadWindow::wait_for([&] { return m_road->shown_tool_tip().isEmpty(); }));
