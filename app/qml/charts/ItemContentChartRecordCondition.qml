@@ -101,7 +101,7 @@ Column {
             objectName: "row_record_condition_" + index
             width: id_section.width
             height: 20
-            property string strText: " " + (index + 2) + ". " + id_section.row_text(model)
+            property string strText: " " + (index + 2) + ". " + GlobalFunction.shown_text(id_section.row_text(model))
             Text {
                 anchors { left: parent.left; right: id_close.left; verticalCenter: parent.verticalCenter }
                 elide: Text.ElideRight

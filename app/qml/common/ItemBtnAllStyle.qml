@@ -130,13 +130,12 @@ QtObject {
             color: ItemCommonClr.clrScrollBorder
             border.color: control.hovered ? ItemCommonClr.clrPress : ItemCommonClr.clrTextBroder
         }
-        label: Text {
-            verticalAlignment: Text.AlignVCenter
-            textFormat: Text.PlainText
-            text: control.currentText
-            color: ItemCommonClr.clrTextButton
-            font.pixelSize: 12
-            elide: Text.ElideRight
+        // Made from its file at run time, as the table cells below: the
+        // types of this folder import this style, and naming one here would
+        // make the two depend on each other.
+        label: Loader {
+            source: "ItemComboLabel.qml"
+            onLoaded: item.combo = control
         }
     }
     readonly property Component g_component_style_combox_box: g_combo_style
@@ -165,38 +164,8 @@ QtObject {
         }
     }
 
-    readonly property Component g_tableview_item: Component {
-        Rectangle {
-            color: styleData.selected ? ItemCommonClr.clrPress : ItemCommonClr.clrClientBackground
-            Text {
-                anchors.fill: parent
-                anchors.leftMargin: 4
-                verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
-                textFormat: Text.PlainText
-                text: styleData.value === undefined ? "" : styleData.value
-                color: ItemCommonClr.clrTextSecLv
-                font.pixelSize: 12
-            }
-        }
-    }
-    readonly property Component g_tableview_header_sec: Component {
-        Rectangle {
-            height: 26
-            color: ItemCommonClr.clrPropertyTitleBackground
-            border.color: ItemCommonClr.clrScrollBorder
-            Text {
-                anchors.fill: parent
-                anchors.leftMargin: 4
-                verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
-                textFormat: Text.PlainText
-                text: styleData.value === undefined ? "" : styleData.value
-                color: ItemCommonClr.clrTextLabel
-                font.pixelSize: 12
-            }
-        }
-    }
+    readonly property Component g_tableview_item: Qt.createComponent("ItemTableCell.qml")
+    readonly property Component g_tableview_header_sec: Qt.createComponent("ItemTableHeading.qml")
 
     readonly property Component g_component_style_menu: MenuStyle {
         frame: Rectangle {

@@ -120,7 +120,8 @@ Item {
                         color: ItemCommonClr.clrTextButton
                         font.pixelSize: 12
                         textFormat: Text.PlainText
-                        text: String(id_row.values[index])
+                        // Rules come from files: control characters written visibly.
+                        text: GlobalFunction.shown_text(String(id_row.values[index]))
                         ItemHoverTip {
                             text: id_cell.truncated ? id_cell.text : ""
                             hovered: id_row_mouse.containsMouse && id_row_mouse.mouseX >= id_cell.x

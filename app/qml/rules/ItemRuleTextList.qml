@@ -30,7 +30,7 @@ Rectangle {
             color: ItemCommonClr.clrTextButton
             font.pixelSize: 12
             textFormat: Text.PlainText
-            text: (index + 1 < 10 ? "0" : "") + (index + 1) + ". " + strText
+            text: (index + 1 < 10 ? "0" : "") + (index + 1) + ". " + GlobalFunction.shown_text(strText)
             MouseArea {
                 anchors.fill: parent
                 hoverEnabled: true

@@ -6,6 +6,8 @@ import "."
 Rectangle {
     id: id_row
     property var tree: null
+    // The name as it came in a rule file, control characters written visibly.
+    readonly property string strShownName: GlobalFunction.shown_text(TreeName)
 
     objectName: "rule_tree_row_" + TreeName
     height: 20
@@ -29,7 +31,7 @@ Rectangle {
         font.pixelSize: 12
         elide: Text.ElideRight
         textFormat: Text.PlainText
-        text: TreeName
+        text: id_row.strShownName
     }
     MouseArea {
         anchors.fill: parent
@@ -51,7 +53,7 @@ Rectangle {
         }
         onPositionChanged: {
             const pos = mapToItem(id_row.tree, mouse.x, mouse.y)
-            id_row.tree.show_tip(TreeName, pos.x, pos.y)
+            id_row.tree.show_tip(id_row.strShownName, pos.x, pos.y)
         }
         onExited: id_row.tree.hide_tip()
     }

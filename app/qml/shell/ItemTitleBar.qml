@@ -304,15 +304,19 @@ Rectangle {
         }
     }
 
-    // The software name takes the room the tabs leave, eliding on a narrow
-    // window.
+    // The software name sits under the buttons, in the room the tabs leave.
+    // Where that room is too short for it, it moves up beside the buttons,
+    // above the tabs, and elides there only when that row is too short too
+    // (whole in its tip).
+    readonly property real nNameRoomBelow: width - 10 - (id_pages.x + id_pages.width + 16)
+    readonly property real nNameRoomAbove: id_buttons.x - 10 - id_pages.x
+    readonly property bool bNameAbove: id_name.implicitWidth > nNameRoomBelow && nNameRoomAbove > nNameRoomBelow
     ItemElidedText {
+        id: id_name
         objectName: "software_name"
-        anchors.right: parent.right
-        anchors.rightMargin: 10
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 6
-        width: Math.max(0, Math.min(implicitWidth, parent.width - 10 - (id_pages.x + id_pages.width + 16)))
+        x: (id_title.bNameAbove ? id_buttons.x : id_title.width) - 10 - width
+        y: id_title.bNameAbove ? id_buttons.y + (id_buttons.height - height) / 2 : id_title.height - 6 - height
+        width: Math.max(0, Math.min(implicitWidth, id_title.bNameAbove ? id_title.nNameRoomAbove : id_title.nNameRoomBelow))
         visible: width >= 24
         text: DataCommon.strSettingSofwareName
         color: ItemCommonClr.clrTextLabel

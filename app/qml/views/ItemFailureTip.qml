@@ -26,6 +26,6 @@ Rectangle {
         textFormat: Text.PlainText
         color: "#FF4040"
         font.pixelSize: 18
-        text: id_tip.strTip + (id_tip.strFile !== "" ? "\n" + id_tip.strFile : "")
+        text: id_tip.strTip + (id_tip.strFile !== "" ? "\n" + GlobalFunction.shown_text(id_tip.strFile) : "")
     }
 }

@@ -173,7 +173,7 @@ Rectangle {
         textFormat: Text.PlainText
         color: ItemCommonClr.clrTextButton
         font.pixelSize: 12
-        text: id_strip.strHoverName
+        text: GlobalFunction.shown_text(id_strip.strHoverName)
         Rectangle { anchors.fill: parent; anchors.margins: -3; z: -1; color: ItemCommonClr.clrTitleBackground }
     }
 }

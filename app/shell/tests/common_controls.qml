@@ -56,7 +56,7 @@ Window {
         Button { style: ItemBtnAllStyle.g_btn_style_main_close }
         Button { style: ItemBtnAllStyle.g_btn_style_zoom_in }
         Button { text: "title"; checkable: true; style: ItemBtnAllStyle.g_btn_style_title }
-        ComboBox { model: ["a", "b"]; style: ItemBtnAllStyle.g_combo_style }
+        ComboBox { objectName: "combo_long"; width: 80; model: ["entry\u202E of a long list", "b"]; style: ItemBtnAllStyle.g_combo_style }
         // Its model is made again on every change of language.
         ItemKeptComboBox {
             objectName: "kept_combo"
@@ -67,12 +67,13 @@ Window {
         ScrollView { width: 60; height: 40; style: ItemScrollViewStyle {} Rectangle { width: 200; height: 200 } }
         TextArea { width: 80; height: 40; style: ItemStyleTextArea {} }
         TableView {
+            objectName: "table_long"
             width: 120
             height: 60
             itemDelegate: ItemBtnAllStyle.g_tableview_item
             headerDelegate: ItemBtnAllStyle.g_tableview_header_sec
-            TableViewColumn { role: "name"; title: "name" }
-            model: ListModel { ListElement { name: "x" } }
+            TableViewColumn { role: "name"; title: "heading\u202E of a long column"; width: 100 }
+            model: ListModel { ListElement { name: "cell\u202E of a long row" } ListElement { name: "x" } }
         }
     }
     // Every kind of view the scroll bar and keys serve, each with more

@@ -61,6 +61,8 @@ private slots:
     void common_list_box_keeps_entry_through_language();
     void common_message_box_returns_choice();
     void common_tooltip_stays_inside();
+    void common_elided_texts_show_whole_visibly_data();
+    void common_elided_texts_show_whole_visibly();
     void common_views_scroll_by_keys_data();
     void common_views_scroll_by_keys();
     void common_lists_reach_their_end_data();
@@ -209,6 +211,60 @@ void CommonQmlTest::common_tooltip_stays_inside()
     QVERIFY(RoadWindow::wait_for([&] { return !m_road->shown_tool_tip().isEmpty(); }));
     QCOMPARE(m_road->shown_tool_tip(), QStringLiteral("report\\u202Egnp.exe"));
     QVERIFY(RoadWindow::move_to(m_road->window()->contentItem(), QPointF(600, 380)));
+}
+
+namespace {
+
+// The elided text below `root` (itself included) given `text`, or null.
+QQuickItem* elided_text(QQuickItem* root, const QString& text)
+{
+    if (root->metaObject()->indexOfProperty("strShown") >= 0 && root->property("text").toString() == text) {
+        return root;
+    }
+    const QList<QQuickItem*> children = root->childItems();
+    for (QQuickItem* child : children) {
+        if (QQuickItem* found = elided_text(child, text)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// Every elided text, a table's cells and headings and a list box's entry
+// too, shows a right-to-left override visibly in its label and shows whole
+// in a tip while the pointer rests on it.
+void CommonQmlTest::common_elided_texts_show_whole_visibly_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QString>("sent");
+    const QString rlo(QChar(0x202E));
+    QTest::newRow("text") << "elided_outside" << "report" + rlo + "gnp.exe";
+    QTest::newRow("table cell") << "table_long" << "cell" + rlo + " of a long row";
+    QTest::newRow("table heading") << "table_long" << "heading" + rlo + " of a long column";
+    QTest::newRow("list box") << "combo_long" << "entry" + rlo + " of a long list";
+}
+
+void CommonQmlTest::common_elided_texts_show_whole_visibly()
+{
+    QFETCH(QString, holder);
+    QFETCH(QString, sent);
+    const QString shown = QString(sent).replace(QChar(0x202E), QStringLiteral("\\u202E"));
+    QQuickItem* root = m_road->find_item(holder);
+    QVERIFY(root != nullptr);
+    QQuickItem* text = nullptr;
+    QVERIFY(RoadWindow::wait_for([&] { return (text = elided_text(root, sent)) != nullptr; }));
+    QVERIFY(text->property("truncated").toBool());
+    QCOMPARE(text->property("strShown").toString(), shown);
+
+    QVERIFY(RoadWindow::move_to(m_road->window()->contentItem(), QPointF(600, 380)));
+    QVERIFY(RoadWindow::wait_for([&] { return m_road->shown_tool_tip().isEmpty(); }));
+    QVERIFY(RoadWindow::move_to(text, QPointF(10, text->height() / 2)));
+    QVERIFY(RoadWindow::wait_for([&] { return !m_road->shown_tool_tip().isEmpty(); }));
+    QCOMPARE(m_road->shown_tool_tip(), shown);
+    QVERIFY(RoadWindow::move_to(m_road->window()->contentItem(), QPointF(600, 380)));
+    QVERIFY(RoadWindow::wait_for([&] { return m_road->shown_tool_tip().isEmpty(); }));
 }
 
 namespace {

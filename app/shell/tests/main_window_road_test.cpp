@@ -407,14 +407,27 @@ void MainWindowRoadTest::title_bar_tabs_drag_and_narrow_window()
     }
     QVERIFY(!road.save_screen(QStringLiteral("title_bar"), QStringLiteral("tabs-russian")).isEmpty());
 
-    // At 800 pixels the software name gives way to the tabs.
+    // At 800 pixels the software name gives way to the tabs: it moves up
+    // beside the buttons, clear of them and of the tabs, and is read whole
+    // there or in its tip.
     QVERIFY(QMetaObject::invokeMethod(window, "show_normal"));
     window->resize(800, 600);
+    QQuickItem* bar = road.find_item(QStringLiteral("title_bar"));
     QQuickItem* name = road.find_item(QStringLiteral("software_name"));
-    QQuickItem* last = road.find_item(QStringLiteral("doc_tab_1"));
-    const qreal tabs_end = last->mapToItem(road.find_item(QStringLiteral("title_bar")), QPointF(last->width(), 0)).x();
-    const qreal name_start = name->mapToItem(road.find_item(QStringLiteral("title_bar")), QPointF()).x();
-    QVERIFY2(!name->isVisible() || name_start >= tabs_end, qPrintable(QStringLiteral("%1 < %2").arg(name_start).arg(tabs_end)));
+    const auto box = [&](const char* object) {
+        QQuickItem* item = road.find_item(QLatin1String(object));
+        return item->mapRectToItem(bar, QRectF(0, 0, item->width(), item->height()));
+    };
+    QVERIFY(RoadWindow::wait_for([&] { return name->isVisible(); }));
+    const QRectF name_box = box("software_name");
+    const QRectF tabs = box("page_file_preview") | box("doc_tab_1");
+    const QRectF buttons = box("btn_setting") | box("btn_close");
+    QVERIFY2(!name_box.intersects(tabs) && !name_box.intersects(buttons),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(name_box.x()).arg(name_box.y()).arg(name_box.width()).arg(name_box.height())));
+    if (name->property("truncated").toBool()) {
+        QVERIFY(RoadWindow::move_to(name, QPointF(10, name->height() / 2)));
+        QVERIFY(RoadWindow::wait_for([&] { return road.shown_tool_tip() == name->property("text").toString(); }));
+    }
     QVERIFY(!road.save_screen(QStringLiteral("title_bar"), QStringLiteral("narrow")).isEmpty());
 
     // Closing the last tabs leaves no document's line in the status bar.
