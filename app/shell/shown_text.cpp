@@ -2,7 +2,13 @@
 
 #include "save_file.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
 
 namespace shown_text {
 
@@ -54,6 +60,14 @@ QString save_refusal(const QString& path) { return from_outside(vy::save_refusal
 QString save_refusal_making_folders(const QString& path)
 {
     QString place = vy::save_target_of(path);
+    // A name too long for any folder refuses the save wherever it lies.
+    const QStringList names = place.split(QLatin1Char('/'));
+    for (int i = 0; i < names.size(); ++i) {
+        if (QFile::encodeName(names.at(i)).size() > NAME_MAX) {
+            return from_outside(QStringLiteral("%1: %2").arg(names.mid(0, i + 1).join(QLatin1Char('/')),
+                                                             QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))));
+        }
+    }
     // Up to the first folder that exists (or a file where it should be).
     for (QFileInfo folder(QFileInfo(place).absolutePath()); !folder.exists() && !folder.isRoot();
          folder = QFileInfo(folder.absolutePath())) {

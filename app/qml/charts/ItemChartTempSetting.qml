@@ -73,7 +73,17 @@ Column {
             objectName: id_setting.objectName + "_manual"
             strText: id_setting.bPercent ? qsTr("手动（最小间隔1%）") : qsTr("手动（最小间隔1度）")
             checked: !id_setting.bAuto
-            onSig_clicked: { id_setting.bAuto = false; id_setting.sig_auto(false) }
+            onSig_clicked: {
+                id_setting.bAuto = false
+                id_setting.sig_auto(false)
+                // The automatic percentage range shows a margin past 0 and
+                // 100; Manual starts from the scale's own ends.
+                if (id_setting.bPercent && id_setting.chart) {
+                    id_setting.show_range(false, Math.max(0, id_setting.chart.get_axis_y_min()).toFixed(1),
+                                          Math.min(100, id_setting.chart.get_axis_y_max()).toFixed(1))
+                    id_setting.finish(true)
+                }
+            }
         }
     }
     Row {

@@ -361,6 +361,9 @@ void SaveFailureTest::job_saves_tell_why_the_place_refuses()
         {"a file where the folder is", dir.filePath("plain/x"), not_a_folder, not_a_folder, false},
         {"a file on the folders' way", dir.filePath("plain/sub/x"), dir.filePath("plain/sub") + ": Not a directory",
          not_a_folder, false},
+        {"a name too long for a folder", dir.filePath(QString(260, 'L') + "/sub/x"),
+         dir.filePath(QString(260, 'L') + "/sub") + ": File name too long",
+         dir.filePath(QString(260, 'L')) + ": File name too long", false},
     };
     // Root writes a read-only folder.
     if (::geteuid() != 0) {

@@ -45,6 +45,22 @@ Window {
         onSig_min: id_root.apply("chart_range_min", Number(str_min))
         onSig_max: id_root.apply("chart_range_max", Number(str_max))
     }
+    // A percentage axis whose automatic range shows its margin past 0 and 100.
+    QtObject {
+        id: id_percent_chart
+        function temperature_unit() { return -1 }
+        function get_axis_y_min() { return -10.0 }
+        function get_axis_y_max() { return 105.0 }
+    }
+    ItemChartTempSetting {
+        objectName: "chart_percent"
+        x: 420
+        width: 300
+        bPercent: true
+        chart: id_percent_chart
+        onSig_min: id_root.apply("chart_percent_min", Number(str_min))
+        onSig_max: id_root.apply("chart_percent_max", Number(str_max))
+    }
     ItemWndTempRange {
         y: 200
         wndIsotherm: id_unit

@@ -94,6 +94,7 @@ private slots:
     void cleanupTestCase() { m_shell.reset(); }
     void cleanup() { m_guard.verify(); }
 
+    void manual_percentages_start_inside_the_scale();
     void temperature_fields_apply_what_they_show_or_say_why();
 
 private:
@@ -212,6 +213,25 @@ void TemperatureFieldsTest::temperature_fields_apply_what_they_show_or_say_why()
             }
         }
     }
+}
+
+// Manual on a percentage axis starts from limits its fields take: the
+// automatic range's margin past 0 and 100 is left out, and the chart gets them.
+void TemperatureFieldsTest::manual_percentages_start_inside_the_scale()
+{
+    QObject* root = m_shell->main_window();
+    QMetaObject::invokeMethod(root, "forget_applied");
+    QVERIFY(RoadWindow::click(m_road->find_item(QStringLiteral("chart_percent_manual"))));
+    QObject* setting = m_road->find_object(QStringLiteral("chart_percent"));
+    QVERIFY(!setting->property("bAuto").toBool());
+    for (const auto& limit : {std::make_pair("chart_percent_min", 0.0), std::make_pair("chart_percent_max", 100.0)}) {
+        QVariant applied;
+        QMetaObject::invokeMethod(root, "applied_value", Q_RETURN_ARG(QVariant, applied),
+                                  Q_ARG(QVariant, QString::fromLatin1(limit.first)));
+        QVERIFY2(applied.isValid() && !applied.isNull(), limit.first);
+        QCOMPARE(applied.toDouble(), limit.second);
+    }
+    QCOMPARE(setting->property("strError").toString(), QString());
 }
 
 QTEST_MAIN(TemperatureFieldsTest)
