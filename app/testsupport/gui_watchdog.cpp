@@ -174,11 +174,13 @@ QString kernel_wait(pid_t tid)
 }
 
 // A wait in the kernel for what other threads of the process hold: a lock,
-// the address space's lock (mapping memory, or taken by a page fault), a
-// page the kernel moves.
+// the address space's lock (taken by every call that maps, unmaps or changes
+// memory, and by a page fault), a page the kernel moves. The calls are named
+// one by one: "munmap" holds no "mmap".
 bool process_wide_wait(const QString& kernel)
 {
-    for (const char* part : {"futex", "mmap", "lock_mm", "rwsem", "migration_entry"}) {
+    for (const char* part : {"futex", "mmap", "munmap", "mremap", "mprotect", "madvise", "brk", "mlock", "munlock",
+                             "lock_mm", "rwsem", "migration_entry"}) {
         if (kernel.contains(QLatin1String(part))) {
             return true;
         }
