@@ -436,6 +436,7 @@ void CameraRoadTest::discover_open_record_close()
     record_every_frame(view, records.path(), 2);
     QQuickItem* record = road.find_item("btn_record");
     QVERIFY(record != nullptr);
+    QVERIFY(shows_live_picture(source));
     QVERIFY(RoadWindow::click(record));
     QVERIFY(source->is_recording());
     QString avi;
@@ -522,6 +523,7 @@ void CameraRoadTest::controls_reach_the_camera()
     QQuickItem* range_combo = road.find_item("combo_meas_range");
     QCOMPARE(range_combo->property("strCurText").toString(), QString("-20 - 150"));
 
+    QVERIFY(shows_live_picture(source));
     // A range chosen by hand reaches the camera.
     QVERIFY(RoadWindow::click(range_combo));
     QVERIFY(!road.save_screen("camera_road", "6-range-list").isEmpty());
@@ -538,6 +540,7 @@ void CameraRoadTest::controls_reach_the_camera()
     QObject counter;
     QObject::connect(view, &WndIRShow::sig_start_check_temp_range, &counter,
                      [&switched](int range) { switched << range; }, Qt::QueuedConnection);
+    QVERIFY(shows_live_picture(source));
     QVERIFY(RoadWindow::click(road.find_item("check_auto_range")));
     QVERIFY(road.find_item("check_auto_range")->property("checked").toBool());
     QVERIFY(RoadWindow::wait_for([&] { return received(camera, 163, 128).size() == 2; }));
@@ -553,11 +556,13 @@ void CameraRoadTest::controls_reach_the_camera()
 
     // The other lens ("13mm wide") takes its first range, then its second:
     // the camera offers every range the calibration lists for it.
+    QVERIFY(shows_live_picture(source));
     QVERIFY(RoadWindow::click(road.find_item("combo_len_type")));
     QVERIFY(RoadWindow::click(road.find_item("combo_len_type_item_1")));
     QVERIFY(RoadWindow::wait_for([&] { return received(camera, 163, 128).size() == 3; }));
     QCOMPARE(received(camera, 163, 128).last(), lens_and_range(1, 0));
     QVERIFY(RoadWindow::wait_for([&] { return !road.find_item("text_lens_pending")->isVisible(); }));
+    QVERIFY(shows_live_picture(source));
     QVERIFY(RoadWindow::click(range_combo));
     QCOMPARE(range_combo->property("listText").toStringList(), (QStringList{"-20 - 150", "100 - 650"}));
     QVERIFY(RoadWindow::click(road.find_item("combo_meas_range_item_1")));
@@ -572,6 +577,7 @@ void CameraRoadTest::controls_reach_the_camera()
 
     // F3 corrects; F5 held (the keyboard repeating it) turns the focus motor
     // once and stops it once at the release; F6 turns it the other way.
+    QVERIFY(shows_live_picture(source));
     QTest::keyClick(window, Qt::Key_F3);
     QVERIFY(RoadWindow::wait_for([&] { return received(camera, 164, 139).size() == 1; }));
     QTest::keyPress(window, Qt::Key_F5);
@@ -595,6 +601,7 @@ void CameraRoadTest::controls_reach_the_camera()
     QTest::keyClick(window, Qt::Key_F3);
     QVERIFY(RoadWindow::click(road.find_item("doc_tab_0")));
     QVERIFY(road.find_item("wnd_ir_net_device")->isVisible());
+    QVERIFY(shows_live_picture(source));
     QTest::keyClick(window, Qt::Key_F6);
     QVERIFY(RoadWindow::wait_for([&] { return received(camera, 164, 132).size() == 3; }));
     QCOMPARE(received(camera, 164, 139).size(), 1);
@@ -631,6 +638,7 @@ void CameraRoadTest::picture_copy_rotation_palette_panels_alarm()
     // Ctrl+C puts the picture on the clipboard.
     QGuiApplication::clipboard()->clear();
     QVERIFY(QGuiApplication::clipboard()->image().isNull());
+    QVERIFY(shows_live_picture(source));
     road.key_click(Qt::Key_C, Qt::ControlModifier);
     const QImage copied = QGuiApplication::clipboard()->image();
     QVERIFY(!copied.isNull());
@@ -643,6 +651,7 @@ void CameraRoadTest::picture_copy_rotation_palette_panels_alarm()
     QVERIFY(records.isValid());
     record_every_frame(view, records.path(), 0);
     QQuickItem* record = road.find_item("btn_record");
+    QVERIFY(shows_live_picture(source));
     QVERIFY(RoadWindow::click(record));
     QVERIFY(source->is_recording());
     QObject* message = road.find_object("message_box_net_device");
@@ -681,6 +690,7 @@ void CameraRoadTest::picture_copy_rotation_palette_panels_alarm()
     // Below its range the picture is one flat colour; the bar is looked at
     // once the picture is back in the first range.
     for (int range : {1, 0}) {
+        QVERIFY(shows_live_picture(source));
         QVERIFY(RoadWindow::click(range_combo));
         QVERIFY(RoadWindow::click(road.find_item(QString("combo_meas_range_item_%1").arg(range))));
         QVERIFY(RoadWindow::wait_for([&] { return source->current_range() == range; }));
@@ -872,6 +882,7 @@ void CameraRoadTest::auto_keeps_the_picture_ranged_frame_after_frame()
     // In the range 100 - 650 the scene lies below the range and the picture
     // is one value; the user presses "Auto", the bar's bottom box.
     QQuickItem* range_combo = road.find_item("combo_meas_range");
+    QVERIFY(shows_live_picture(source));
     QVERIFY(RoadWindow::click(range_combo));
     QVERIFY(RoadWindow::click(road.find_item("combo_meas_range_item_1")));
     QVERIFY(RoadWindow::wait_for([&] { return source->current_range() == 1; }));
@@ -919,6 +930,7 @@ void CameraRoadTest::auto_keeps_the_picture_ranged_frame_after_frame()
 
     // Back to -20 - 150: the automatic range follows the picture, which
     // spreads again, on 20 frames in a row, and the bar with it.
+    QVERIFY(shows_live_picture(source));
     QVERIFY(RoadWindow::click(range_combo));
     QVERIFY(RoadWindow::click(road.find_item("combo_meas_range_item_0")));
     QVERIFY(RoadWindow::wait_for([&] { return source->current_range() == 0; }));
@@ -1256,7 +1268,7 @@ void CameraRoadTest::closing_a_busy_camera_tab_never_waits()
         }));
     } else if (Busy(busy) == Busy::Recording) {
         record_every_frame(view, records.path(), 0);
-        QVERIFY(RoadWindow::wait_for([&] { return !source->is_waiting_for_frames(); }));
+        QVERIFY(shows_live_picture(source));
         QVERIFY(RoadWindow::click(road.find_item("btn_record")));
         QVERIFY(source->is_recording());
         QVERIFY(camera_sends_frames(camera, 10));
@@ -1551,6 +1563,7 @@ void CameraRoadTest::late_answers_leave_the_window_live()
     QSignalSpy head_done(ptz, &PtzControl::sig_connect_done);
     QQuickItem* range_combo = road.find_item("combo_meas_range");
     QQuickItem* lens_pending = road.find_item("text_lens_pending");
+    QVERIFY(shows_live_picture(source));
     switch (request) {
     case LateRequest::RangeByHand:
     case LateRequest::RangeNeverAnswered:
@@ -1574,6 +1587,7 @@ void CameraRoadTest::late_answers_leave_the_window_live()
         QVERIFY(RoadWindow::click(range_combo));
         QVERIFY(RoadWindow::click(road.find_item("combo_meas_range_item_1")));
         QVERIFY(RoadWindow::wait_for([&] { return !lens_pending->isVisible(); }, 60000));
+        QVERIFY(shows_live_picture(source));
         QVERIFY(RoadWindow::click(road.find_item("check_auto_range")));
         QVERIFY(RoadWindow::wait_for([&] { return road.find_item("text_auto_range")->isVisible(); }, 30000));
         ticks = 0;

@@ -101,7 +101,7 @@ void CameraWindowsTest::close_streaming_camera_windows()
             config->set_record_frequency(sn, 0);
             config->set_record_unlimit(sn, true);
             // Record takes a camera whose frames the window shows.
-            QVERIFY(RoadWindow::wait_for([&] { return !source->is_waiting_for_frames(); }));
+            QVERIFY(shows_live_picture(source));
             QVERIFY(RoadWindow::click(road.find_item("btn_record")));
             QVERIFY(source->is_recording());
             const uint64_t at_start = camera.stats().temperature_frames;
