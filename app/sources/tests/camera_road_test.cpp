@@ -1157,9 +1157,13 @@ void CameraRoadTest::slow_camera_opens_while_another_streams()
     QVERIFY(!road.save_screen("camera-slow", "3-connected").isEmpty());
 
     // What the user asks of the slow camera leaves the window at once: the
-    // click returns before the camera took up the request (4 s on).
+    // click returns while the camera holds the request, which it takes up
+    // when let go.
+    slow.set_answer_delay(3600 * 1000);
     QVERIFY(RoadWindow::click(shown_item(road, "btn_correct")));
     QVERIFY(received(slow, 164, 139).isEmpty());
+    slow.set_answer_delay(0);
+    slow.answer_held();
     QVERIFY(RoadWindow::wait_for([&] { return received(slow, 164, 139).size() == 1; }, 60000));
 
     // A camera that never answers: the message names it and its tab goes.
@@ -1541,14 +1545,19 @@ void CameraRoadTest::late_answers_leave_the_window_live()
     // The window's own connect to a head at the camera's address is over.
     QVERIFY(RoadWindow::wait_for([&] { return !ptz->is_connecting(); }));
 
-    // From now on the camera answers 4 s late (one that never answers: an
-    // hour), and the GUI thread's ticks are counted.
+    // From now on the camera holds its answers until the test lets them go
+    // (one that never answers: for good; the head's row waits on the head
+    // alone), and the GUI thread's ticks are counted.
     // Rows that end before the answer: the window is closed while the switch
     // is still pending.
     const bool closed_pending =
         request == LateRequest::CloseWhilePending || request == LateRequest::FramesStopWhilePending;
     const bool mute = request == LateRequest::RangeNeverAnswered || closed_pending;
-    camera.set_answer_delay(mute ? 3600 * 1000 : 4000);
+    camera.set_answer_delay(request == LateRequest::HeadConnect ? 0 : 3600 * 1000);
+    const auto answer_now = [&] {
+        camera.set_answer_delay(0);
+        camera.answer_held();
+    };
     int ticks = 0;
     QTimer ticker;
     ticker.setInterval(50);
@@ -1582,11 +1591,14 @@ void CameraRoadTest::late_answers_leave_the_window_live()
         pending = [&] { return lens_pending->isVisible(); };
         break;
     case LateRequest::AutomaticRange:
-        // The range by hand first (answered late too), then the automatic
-        // range switches back.
+        // The range by hand first (answered once the window shows it
+        // pending), then the automatic range switches back.
         QVERIFY(RoadWindow::click(range_combo));
         QVERIFY(RoadWindow::click(road.find_item("combo_meas_range_item_1")));
+        QVERIFY(lens_pending->isVisible());
+        answer_now();
         QVERIFY(RoadWindow::wait_for([&] { return !lens_pending->isVisible(); }, 60000));
+        camera.set_answer_delay(3600 * 1000);
         QVERIFY(shows_live_picture(source));
         QVERIFY(RoadWindow::click(road.find_item("check_auto_range")));
         QVERIFY(RoadWindow::wait_for([&] { return road.find_item("text_auto_range")->isVisible(); }, 30000));
@@ -1651,9 +1663,18 @@ void CameraRoadTest::late_answers_leave_the_window_live()
         QVERIFY(!road.save_screen("camera-late", step("message")).isEmpty());
         QVERIFY(RoadWindow::click(RoadWindow(box).find_item("message_box_ok")));
     } else {
+        if (request != LateRequest::HeadConnect) {
+            // The window stays live while the camera holds its answer: its
+            // timers tick with the request still pending.
+            QVERIFY(RoadWindow::wait_for([&] { return ticks >= 10; }));
+            QVERIFY(pending());
+            QVERIFY(!answered());
+            answer_now();
+        }
         QVERIFY(RoadWindow::wait_for(answered, 120000));
     }
-    // A GUI thread held for the 4 s would have ticked once or twice.
+    // A GUI thread held while the device took its time would have ticked
+    // once or twice.
     QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
     if (request == LateRequest::HeadConnect) {
         QCOMPARE(head_done.at(0).at(0).toBool(), false);
