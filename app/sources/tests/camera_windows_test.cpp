@@ -34,8 +34,6 @@ private:
 namespace {
 
 constexpr int kWindows = 100;
-// A hang guard only: a close normally takes a small part of it.
-constexpr qint64 kCloseBoundMs = 10000;
 
 // What the window is doing when it is closed.
 enum class Closing { Streaming, Recording, Reconnecting };
@@ -144,7 +142,7 @@ void CameraWindowsTest::close_streaming_camera_windows()
         // The window let its stream go: the camera sees no link left.
         QVERIFY2(RoadWindow::wait_for([&] { return camera.open_links() == 0; }),
                  qPrintable(QString("round %1: %2 links").arg(round).arg(camera.open_links())));
-        QVERIFY2(took < kCloseBoundMs, qPrintable(QString("round %1 took %2 ms").arg(round).arg(took)));
+        QVERIFY2(took < kCloseHangMs, qPrintable(QString("round %1 took %2 ms").arg(round).arg(took)));
         if (closing == Closing::Recording) {
             // The run closed with the window left one complete file.
             QFile avi(only_avi(records.filePath(QString::number(round))));

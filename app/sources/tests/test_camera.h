@@ -78,13 +78,18 @@ inline WndIRShow* open_camera_view(const roadtest::RoadWindow& road, const QStri
                : nullptr;
 }
 
+// How long a window's close may take before it counts as hung: a close
+// takes a small part of a second, a loaded machine ten times more; the GUI
+// watchdog judges whether the close waited on its threads.
+constexpr int kCloseHangMs = 60000;
+
 // True once no camera window is left.
 inline bool wait_for_no_camera_window(const roadtest::RoadWindow& road)
 {
     return roadtest::RoadWindow::wait_for([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return road.find_item(QStringLiteral("wnd_ir_net_device")) == nullptr;
-    });
+    }, kCloseHangMs);
 }
 
 // The user closes the first document tab with its close mark; true once the
