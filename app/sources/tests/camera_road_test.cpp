@@ -1675,8 +1675,9 @@ void CameraRoadTest::late_answers_leave_the_window_live()
         QVERIFY(RoadWindow::wait_for(answered, 120000));
     }
     // A GUI thread held while the device took its time would have ticked
-    // once or twice.
-    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    // once or twice. The head's row lasts as long as the head's own connect
+    // limit, in which a loaded machine ticks fewer times than ten.
+    QVERIFY2(ticks >= (request == LateRequest::HeadConnect ? 3 : 10), qPrintable(QString::number(ticks)));
     if (request == LateRequest::HeadConnect) {
         QCOMPARE(head_done.at(0).at(0).toBool(), false);
         QVERIFY(!road.find_item("ptz_ctrl")->isVisible());
