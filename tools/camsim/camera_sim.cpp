@@ -348,6 +348,18 @@ void CameraSim::on_event(const NetEvent* event, void* user)
     self->state_changed_.notify_all();
 }
 
+void CameraSim::answer_held()
+{
+    {
+        std::lock_guard<std::mutex> lock(jobs_mutex_);
+        const auto now = std::chrono::steady_clock::now();
+        for (Job& job : jobs_) {
+            job.due = std::min(job.due, now);
+        }
+    }
+    jobs_changed_.notify_all();
+}
+
 void CameraSim::respond_loop()
 {
     std::unique_lock<std::mutex> lock(jobs_mutex_);
@@ -356,9 +368,10 @@ void CameraSim::respond_loop()
         if (stopping_) {
             return;
         }
-        auto due = jobs_.front().due;
-        if (jobs_changed_.wait_until(lock, due, [this] { return stopping_; })) {
-            return;
+        // A job let go early wakes this wait: the front's time is read anew.
+        if (std::chrono::steady_clock::now() < jobs_.front().due) {
+            jobs_changed_.wait_until(lock, jobs_.front().due);
+            continue;
         }
         Job job = std::move(jobs_.front());
         jobs_.pop_front();

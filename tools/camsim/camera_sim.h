@@ -88,6 +88,10 @@ public:
     void end_cooldown();
     // Answers requests received from now on this late.
     void set_answer_delay(int milliseconds) { answer_delay_ms_ = milliseconds; }
+    // Takes up every request received so far at once, however late it was
+    // to be answered: a test holds answers with a long delay and lets them
+    // go when it has seen what it waits for.
+    void answer_held();
     // Sends no frame while paused; the links stay.
     void set_frames_paused(bool paused) { frames_paused_ = paused; }
 

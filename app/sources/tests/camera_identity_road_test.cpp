@@ -254,6 +254,7 @@ void CameraIdentityRoadTest::cameras_told_apart_by_address_and_serial()
     QTemporaryDir records;
     QVERIFY(records.isValid());
     // Without a folder it says so, in a box centred over the main window.
+    QVERIFY(shows_live_picture(unnamed));
     QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "btn_record")));
     QVERIFY(!unnamed->is_recording());
     QList<QQuickWindow*> boxes;
@@ -288,6 +289,7 @@ void CameraIdentityRoadTest::cameras_told_apart_by_address_and_serial()
     QCOMPARE(in_window<QQuickItem>(window, "text_record_folder")->property("text").toString(), records.path());
     QVERIFY(!road.save_screen("camera-same-serial", "3-no-serial-settings").isEmpty());
     QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "btn_record_setting_close")));
+    QVERIFY(shows_live_picture(unnamed));
     QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "btn_record")));
     QVERIFY(unnamed->is_recording());
     QString avi;

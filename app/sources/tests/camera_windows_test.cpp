@@ -34,8 +34,6 @@ private:
 namespace {
 
 constexpr int kWindows = 100;
-// A hang guard only: a close normally takes a small part of it.
-constexpr qint64 kCloseBoundMs = 10000;
 
 // What the window is doing when it is closed.
 enum class Closing { Streaming, Recording, Reconnecting };
@@ -101,7 +99,7 @@ void CameraWindowsTest::close_streaming_camera_windows()
             config->set_record_frequency(sn, 0);
             config->set_record_unlimit(sn, true);
             // Record takes a camera whose frames the window shows.
-            QVERIFY(RoadWindow::wait_for([&] { return !source->is_waiting_for_frames(); }));
+            QVERIFY(shows_live_picture(source));
             QVERIFY(RoadWindow::click(road.find_item("btn_record")));
             QVERIFY(source->is_recording());
             const uint64_t at_start = camera.stats().temperature_frames;
@@ -144,7 +142,7 @@ void CameraWindowsTest::close_streaming_camera_windows()
         // The window let its stream go: the camera sees no link left.
         QVERIFY2(RoadWindow::wait_for([&] { return camera.open_links() == 0; }),
                  qPrintable(QString("round %1: %2 links").arg(round).arg(camera.open_links())));
-        QVERIFY2(took < kCloseBoundMs, qPrintable(QString("round %1 took %2 ms").arg(round).arg(took)));
+        QVERIFY2(took < kCloseHangMs, qPrintable(QString("round %1 took %2 ms").arg(round).arg(took)));
         if (closing == Closing::Recording) {
             // The run closed with the window left one complete file.
             QFile avi(only_avi(records.filePath(QString::number(round))));

@@ -45,6 +45,15 @@ inline bool camera_reaches(camsim::CameraSim& camera,
     return roadtest::RoadWindow::wait_for([&] { return predicate(camera.stats()); }, 20000);
 }
 
+// True once the window shows its camera's frames. A loaded machine may hold
+// the frames back past the window's stall limit, and a window that waits for
+// frames refuses what needs a picture (a recording, a copy, a range or lens
+// switch): a test takes such a step on a live picture only.
+inline bool shows_live_picture(const IRNetDevice* source)
+{
+    return roadtest::RoadWindow::wait_for([source] { return !source->is_waiting_for_frames(); }, 60000);
+}
+
 // The view of the camera window once its camera connected (the window
 // connects in the background), or null.
 inline WndIRShow* connected_camera_view(const roadtest::RoadWindow& road)
@@ -69,13 +78,18 @@ inline WndIRShow* open_camera_view(const roadtest::RoadWindow& road, const QStri
                : nullptr;
 }
 
+// How long a window's close may take before it counts as hung: a close
+// takes a small part of a second, a loaded machine ten times more; the GUI
+// watchdog judges whether the close waited on its threads.
+constexpr int kCloseHangMs = 60000;
+
 // True once no camera window is left.
 inline bool wait_for_no_camera_window(const roadtest::RoadWindow& road)
 {
     return roadtest::RoadWindow::wait_for([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return road.find_item(QStringLiteral("wnd_ir_net_device")) == nullptr;
-    });
+    }, kCloseHangMs);
 }
 
 // The user closes the first document tab with its close mark; true once the

@@ -14,6 +14,7 @@
 #include <signal.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -81,6 +82,37 @@ TEST(camsim_sim, reports_the_serial_set_or_one_derived_from_its_address)
         EXPECT_EQ(sim.model().serial, expected);
         EXPECT_EQ(sim.discovery_text().substr(0, expected.size() + 1), expected + ";");
     }
+}
+
+// A request held by a long answer delay is taken up, and answered, as soon
+// as the test lets it go, well within the stream's own wait.
+TEST(camsim_sim, answers_held_requests_when_let_go)
+{
+    CamsimOptions o;
+    o.address = "auto";
+    o.source = "pattern";
+    o.width = 32;
+    o.height = 32;
+    camsim::CameraSim sim;
+    std::string error;
+    ASSERT_TRUE(sim.start(o, &error)) << error;
+    void* stream = nullptr;
+    ASSERT_TRUE(vy_nvs_init(&stream, NVS_STREAM_IR));
+    ASSERT_TRUE(vy_nvs_connect(stream, sim.address().c_str(), nullptr, nullptr));
+    sim.set_answer_delay(3600 * 1000);
+    const camsim::CamsimStats before = sim.stats();
+    bool recording = true;
+    bool answered = false;
+    std::thread asker([&] { answered = vy_nvs_get_machine_record_status(stream, &recording); });
+    const bool held = sim.wait_for([&](const camsim::CamsimStats& s) { return s.received > before.received; });
+    EXPECT_TRUE(held);
+    EXPECT_EQ(sim.stats().requests, before.requests);
+    sim.answer_held();
+    asker.join();
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(recording);
+    EXPECT_GT(sim.stats().requests, before.requests);
+    EXPECT_TRUE(vy_nvs_uninit(&stream));
 }
 
 // The simulator listens on loopback only, never on a card's address.
