@@ -43,6 +43,11 @@ public:
     // The sound of the file at `path` (a resource path too), looped; the
     // caller owns it.
     virtual SoundLoop* loop(const QString& path) = 0;
+    // The sound objects torn down so far, and those of them torn down on
+    // the GUI thread. The module makes, plays and tears them down on a
+    // thread of its own (their audio server client joins threads), so the
+    // second stays 0.
+    virtual void teardown_counts(int& all, int& on_gui_thread) const = 0;
 };
 
 // The devices of the module, loaded on the first call; null (logged once)
