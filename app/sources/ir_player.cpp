@@ -40,7 +40,10 @@ IRPlayer::IRPlayer(WndIRShow* owner) : IRBase(owner)
     // Mark edits change the marks alone; save_marks writes their file.
     reelplay_set_mark_file_writes(m_h_ir, false);
     connect(&m_mark_saver, &FileSaver::sig_saved, this, [this](const QString&, bool saved, const QString& reason) {
-        if (m_p_wnd_ir_show != nullptr) emit m_p_wnd_ir_show->sig_marks_saved(saved, reason);
+        if (m_p_wnd_ir_show != nullptr) {
+            emit m_p_wnd_ir_show->sig_marks_saved(saved, reason);
+            emit m_p_wnd_ir_show->sig_save_ended(saved);
+        }
     });
     set_image_process(false);
     // The reelplay object keeps one frame document for every file it loads.

@@ -51,6 +51,7 @@ public:
     void set_player_progress_bar(WndPlayerProgressBar* bar) override;
     bool open_file(const QString& path) override;
     bool save_as_image_to_file(const QString& path) override;
+    bool is_saving() const override { return m_mark_saver.is_saving(); }
     bool save_as_sgcc_image_to_file(const QString& path) override;
     void* prepare_as_image_to_file(const QString& path) override;
     void* prepare_as_sgcc_image_to_file(const QString& path) override;
