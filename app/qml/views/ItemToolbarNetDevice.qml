@@ -158,7 +158,7 @@ Rectangle {
             width: Math.min(implicitWidth, 220)
             height: 30
             verticalAlignment: Text.AlignVCenter
-            color: ItemCommonClr.clrText
+            color: ItemCommonClr.clrTextLabel
             text: id_bar.bRecordSaving ? qsTr("正在保存录像…") : qsTr("录像已保存：%1").arg(id_bar.strRecordSaved)
         }
         Item { width: 12; height: 1 }
