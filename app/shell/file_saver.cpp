@@ -38,8 +38,6 @@ FileSaver::~FileSaver()
     });
 }
 
-void FileSaver::wait() { m_writer->pool.waitForDone(); }
-
 void FileSaver::save(const QString& path, Write write)
 {
     ++m_pending[path];

@@ -34,9 +34,6 @@ public:
     // Whether a save of that file, or of any, has begun and not yet ended.
     bool is_saving(const QString& path) const { return m_pending.contains(path); }
     bool is_saving() const { return !m_pending.isEmpty(); }
-    // Waits for every save begun: only before reading back a file being
-    // saved.
-    void wait();
 
 signals:
     // `reason`: why a failed save failed, in the system's words, for the

@@ -3,7 +3,7 @@
 // waits while the disk is held. Each user action returns at once (the GUI
 // thread's watchdog judges it); a window whose own save still runs stays
 // until the save ended; once the disk answers again every file is whole.
-#include "basekit.h"
+#include "held_disk.h"
 #include "message_guard.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
@@ -12,7 +12,6 @@
 #include "sources/handle_ids.h"
 #include "sources/ir_net_device.h"
 #include "sources/record_settings.h"
-#include "stand_in_disk.h"
 #include "test_camera.h"
 #include "test_folders.h"
 #include "thermframe.h"
@@ -25,88 +24,17 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 
+using roadtest::DiskOfTheTest;
+using roadtest::HeldDisk;
 using roadtest::RoadWindow;
 
 namespace {
 
 const char kTest[] = "held_disk";
-
-// While held, a save of a file under the held folder (told by its hook just
-// before its sync) or a free-space check there, on any thread but the GUI
-// thread, waits for release; only a hang outlasts the deadline. A save on
-// the GUI thread while held is counted, never held.
-class HeldDisk {
-public:
-    static void hold(const QString& folder)
-    {
-        std::lock_guard<std::mutex> lock(s_mutex);
-        s_folder = folder;
-    }
-    static void release()
-    {
-        std::lock_guard<std::mutex> lock(s_mutex);
-        s_folder.clear();
-        s_released.notify_all();
-    }
-    // Threads waiting on the held folder now.
-    static int waiting()
-    {
-        std::lock_guard<std::mutex> lock(s_mutex);
-        return s_waiting;
-    }
-    static void on_save(const char* target) { block(QFile::decodeName(target), true); }
-    static qint64 free_bytes(const QString& path)
-    {
-        block(path, false);
-        return qint64(64) << 30;
-    }
-    static std::atomic<int> saves_on_gui;
-
-private:
-    static bool held(const QString& path) { return !s_folder.isEmpty() && path.startsWith(s_folder); }
-    static void block(const QString& path, bool save)
-    {
-        std::unique_lock<std::mutex> lock(s_mutex);
-        if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
-            saves_on_gui += save && !s_folder.isEmpty() ? 1 : 0;
-            return;
-        }
-        if (!held(path)) return;
-        ++s_waiting;
-        s_released.wait_for(lock, std::chrono::minutes(2), [&] { return !held(path); });
-        --s_waiting;
-    }
-    static std::mutex s_mutex;
-    static std::condition_variable s_released;
-    static QString s_folder;
-    static int s_waiting;
-};
-
-std::mutex HeldDisk::s_mutex;
-std::condition_variable HeldDisk::s_released;
-QString HeldDisk::s_folder;
-int HeldDisk::s_waiting = 0;
-std::atomic<int> HeldDisk::saves_on_gui{0};
-
-// The disk is the test's while it lives; it answers again when it goes.
-struct DiskOfTheTest {
-    DiskOfTheTest() { vy_set_save_hook(&HeldDisk::on_save); }
-    ~DiskOfTheTest()
-    {
-        HeldDisk::release();
-        vy_set_save_hook(nullptr);
-    }
-    roadtest::StandInDisk free_space{&HeldDisk::free_bytes};
-};
 
 QStringList files_under(const QString& folder)
 {
