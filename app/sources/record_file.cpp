@@ -253,9 +253,6 @@ bool RecordFile::stop_record()
         m_record = nullptr;
     }
     m_close_failed = !closed;
-    if (!closed) {
-        qCWarning(lc_source) << "recording not closed whole:" << m_path;
-    }
     set_open(QString());
     const QString path = std::exchange(m_path, QString());
     if (path.isEmpty() || m_frames > 0) {
