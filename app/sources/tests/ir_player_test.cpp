@@ -7,7 +7,6 @@
 #include "message_guard.h"
 #include "reelplay.h"
 #include "sources/handle_ids.h"
-#include "sources/device_teardowns.h"
 #include "sources/ir_player.h"
 #include "sources/player_pacing.h"
 #include "test_folders.h"
@@ -465,8 +464,6 @@ void IRPlayerTest::alarm_conditions_follow_the_frames_played()
     QVERIFY(QTest::qWaitFor([&] { return frames.count() >= 3; }, 20000));
     QVERIFY(player->save_frame());
     QVERIFY(wait_paused(*player));
-    // Without a window the snapshot is written on a thread of its own.
-    device_teardowns::wait_files();
     QCOMPARE(QDir(snaps.path()).entryList(QDir::Files).size(), 1);
     // The timer marks the analysis and sounds the alarm until nothing is met.
     QTRY_VERIFY_WITH_TIMEOUT(player->is_warning_sound_on(), 10000);
