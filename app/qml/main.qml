@@ -126,7 +126,7 @@ Window {
     function close_exe() {
         // A recording camera asks first, then each window with unsaved work.
         close_after_asking(id_wnd_client.any_recording(), function() {
-            var pending = id_wnd_client.unsaved_wnds()
+            var pending = id_wnd_client.leaving_wnds()
             var next = function() {
                 if (pending.length === 0) {
                     bQuitAgreed = true
@@ -155,7 +155,7 @@ Window {
     // Closed by the desktop (its close button or keys): a recording camera
     // and unsaved work ask too.
     onClosing: {
-        if (!bQuitAgreed && (id_wnd_client.any_recording() || id_wnd_client.unsaved_wnds().length > 0)) {
+        if (!bQuitAgreed && (id_wnd_client.any_recording() || id_wnd_client.leaving_wnds().length > 0)) {
             close.accepted = false
             close_exe()
         }

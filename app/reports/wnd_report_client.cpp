@@ -59,9 +59,9 @@ WndReportClient::WndReportClient(QQuickItem* parent) : QQuickPaintedItem(parent)
 
 WndReportClient::~WndReportClient()
 {
-    // A layout being saved is written whole before the window goes.
+    // A layout being saved is written whole before the window goes; a
+    // report being saved ends on its saver's thread.
     m_layout_writer.waitForDone();
-    m_report_saver.wait();
     stop_repeat();
     m_data.release_all();
 }

@@ -102,8 +102,9 @@ AppShell::~AppShell()
     delete m_engine;
     m_engine = nullptr;
     // The closed windows' camera links end off the GUI thread; none may
-    // outlive the libraries, nor hold up the exit for long. Their
-    // recordings close whole first, however long the disk takes.
+    // outlive the libraries, nor hold up the exit for long. The files the
+    // closed windows still write (recordings, pictures, marks) close whole
+    // first, however long the disk takes.
     device_teardowns::wait_files();
     device_teardowns::wait_all(kTeardownWaitMs);
     SqlConnectionPool::instance()->close_all();

@@ -1,38 +1,63 @@
 #include "shell/file_saver.h"
 
 #include "shell/shown_text.h"
+#include "sources/device_teardowns.h"
+#include "sources/target_gate.h"
 
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QThreadPool>
 
 Q_DECLARE_LOGGING_CATEGORY(lcShell)
 
-FileSaver::FileSaver(QObject* parent) : QObject(parent)
-{
-    m_writer.setMaxThreadCount(1);
-    // Idle, the thread ends; the next save starts another.
-    m_writer.setExpiryTimeout(2000);
-}
+// The thread that writes and the way back to the saver: both outlive the
+// saver while a save still runs.
+struct FileSaver::Writer {
+    explicit Writer(FileSaver* saver) : gate(saver)
+    {
+        pool.setMaxThreadCount(1);
+        // Idle, the thread ends; the next save starts another.
+        pool.setExpiryTimeout(2000);
+    }
+    QThreadPool pool;
+    TargetGate<FileSaver> gate;
+};
 
-FileSaver::~FileSaver() { m_writer.waitForDone(); }
+FileSaver::FileSaver(QObject* parent) : QObject(parent), m_writer(std::make_shared<Writer>(this)) {}
+
+FileSaver::~FileSaver()
+{
+    m_writer->gate.close();
+    if (m_pending.isEmpty()) {
+        return;
+    }
+    // The saves begun end whole on the writer's own thread.
+    device_teardowns::hand_over_file([writer = std::move(m_writer)]() mutable {
+        writer->pool.waitForDone();
+        writer.reset();
+    });
+}
 
 void FileSaver::save(const QString& path, Write write)
 {
     ++m_pending[path];
-    m_writer.start([this, path, write = std::move(write)] {
+    Writer* writer = m_writer.get();
+    writer->pool.start([writer, path, write = std::move(write)] {
         const bool saved = write();
         const QString reason = saved ? QString() : shown_text::save_refusal(path);
         if (!saved) {
             qCWarning(lcShell, "cannot save %s: %s", qPrintable(path), qPrintable(reason));
         }
-        // The saver outlives this call: its destruction waits for it, and
-        // the answer is dropped with the saver.
-        QMetaObject::invokeMethod(
-            this,
-            [this, path, saved, reason] {
-                if (--m_pending[path] <= 0) m_pending.remove(path);
-                emit sig_saved(path, saved, reason);
-            },
-            Qt::QueuedConnection);
+        // Told while the saver is there; a saver gone drops the answer with
+        // the events posted to it.
+        writer->gate.call([&](FileSaver* saver) {
+            QMetaObject::invokeMethod(
+                saver,
+                [saver, path, saved, reason] {
+                    if (--saver->m_pending[path] <= 0) saver->m_pending.remove(path);
+                    emit saver->sig_saved(path, saved, reason);
+                },
+                Qt::QueuedConnection);
+        });
     });
 }

@@ -2,16 +2,18 @@
 // never waits on a disk: the window gathers what to write, hands the writing
 // over, and hears how it ended by sig_saved on its own thread. Saves run one
 // at a time in the order begun, so two saves of one file never interleave
-// (the later one replaces the earlier). Destroying the saver waits for the
-// saves begun: a window closed or a program quit mid-save loses nothing.
+// (the later one replaces the earlier). Destroying the saver waits for
+// nothing: the saves begun go on to their end off the GUI thread (a failure
+// is logged, no longer told) and the program waits for them at exit, so a
+// window closed or a program quit mid-save loses nothing.
 #pragma once
 
 #include <QObject>
 #include <QHash>
 #include <QString>
-#include <QThreadPool>
 
 #include <functional>
+#include <memory>
 
 class FileSaver : public QObject {
     Q_OBJECT
@@ -32,8 +34,6 @@ public:
     // Whether a save of that file, or of any, has begun and not yet ended.
     bool is_saving(const QString& path) const { return m_pending.contains(path); }
     bool is_saving() const { return !m_pending.isEmpty(); }
-    // Waits for every save begun (the window goes away).
-    void wait() { m_writer.waitForDone(); }
 
 signals:
     // `reason`: why a failed save failed, in the system's words, for the
@@ -41,6 +41,7 @@ signals:
     void sig_saved(const QString& path, bool saved, const QString& reason);
 
 private:
-    QThreadPool m_writer;
+    struct Writer;
+    std::shared_ptr<Writer> m_writer;
     QHash<QString, int> m_pending;  // saves begun and not ended, by file
 };

@@ -66,7 +66,7 @@ void wait_files()
     Pending& state = pending_state();
     std::unique_lock<std::mutex> lock(state.mutex);
     if (state.files > 0) {
-        qCInfo(lc_source) << "waiting for" << state.files << "recordings to close";
+        qCInfo(lc_source) << "waiting for" << state.files << "files being written to close";
     }
     state.done.wait(lock, [&state] { return state.files == 0; });
 }

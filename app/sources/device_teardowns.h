@@ -3,7 +3,8 @@
 // answering makes these wait. Each teardown runs on a thread of its own, so
 // one silent device holds up no other. The program waits for them, bounded,
 // before it releases the libraries. A teardown that closes a file the user
-// keeps (a recording) is waited for to its end: the file must be whole.
+// keeps (a recording, a picture or marks a closed window still writes) is
+// waited for to its end: the file must be whole.
 #pragma once
 
 #include <functional>

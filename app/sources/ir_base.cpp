@@ -5,6 +5,7 @@
 #include "charts/wnd_chart_line.h"
 #include "markpen.h"
 #include "shell/shown_text.h"
+#include "sources/device_teardowns.h"
 #include "sources/handle_ids.h"
 #include "sources/line_colour.h"
 #include "sources/snapshot_names.h"
@@ -396,18 +397,30 @@ void IRBase::check_warning_and_snap()
             snapshot_names::release(path);
             m_p_wnd_ir_show->snapshot_ended(path, false, QString());
         }
+    } else if (m_p_wnd_ir_show != nullptr) {
+        // Gathered on the frame thread, written on a thread of its own: the
+        // frame thread, which the window joins as it closes, never waits on
+        // the disk.
+        void* prepared = prepare_as_image_to_file(path);
+        std::shared_ptr<TargetGate<WndIRShow>> window = m_p_wnd_ir_show->gate();
+        m_p_wnd_ir_show->snapshot_begun();
+        device_teardowns::hand_over_file([prepared, path, window]() mutable {
+            const bool saved = prepared != nullptr && markpen_write_prepared_w(prepared, path.toStdWString());
+            const QString reason = saved ? QString() : shown_text::save_refusal(path);
+            if (!saved) qCWarning(lc_source) << "cannot save" << path << ":" << reason;
+            snapshot_names::release(path);
+            // Told on the window's thread while the window is there.
+            window->call([&](WndIRShow* wnd) {
+                QMetaObject::invokeMethod(
+                    wnd, [wnd, path, saved, reason] { wnd->snapshot_written(path, saved, reason); },
+                    Qt::QueuedConnection);
+            });
+        });
     } else {
+        // A source without a window writes it where it checks.
         const bool saved = save_as_image_to_file(path);
-        const QString reason = saved ? QString() : shown_text::save_refusal(path);
-        if (!saved) qCWarning(lc_source) << "cannot save" << path << ":" << reason;
+        if (!saved) qCWarning(lc_source) << "cannot save" << path << ":" << shown_text::save_refusal(path);
         snapshot_names::release(path);
-        // Told on the window's thread; dropped with the window.
-        if (m_p_wnd_ir_show != nullptr) {
-            WndIRShow* window = m_p_wnd_ir_show;
-            QMetaObject::invokeMethod(
-                window, [window, path, saved, reason] { window->snapshot_ended(path, saved, reason); },
-                Qt::QueuedConnection);
-        }
     }
 }
 

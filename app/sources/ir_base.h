@@ -64,6 +64,9 @@ public:
     // True when the picture holds changes a save would write and that are not
     // in its file yet (only pictures have such changes).
     virtual bool has_unsaved_changes() { return false; }
+    // Whether a file of the source (marks, a recording) is still being
+    // written; the window hears of its end by sig_save_ended.
+    virtual bool is_saving() const { return false; }
     virtual bool save_image_to_png();
     virtual bool save_as_image_to_file(const QString& path);
     virtual bool save_as_sgcc_image_to_file(const QString& path);

@@ -56,6 +56,10 @@ IRNetDevice::IRNetDevice(WndIRShow* owner)
     if (owner != nullptr) {
         connect(this, &IRNetDevice::sig_capture_status, owner, &WndIRShow::sig_capture_status);
         connect(this, &IRNetDevice::sig_stop_capture, owner, &WndIRShow::sig_stop_capture);
+        connect(this, &IRNetDevice::sig_recording_closed, owner, [owner](bool whole, const QString& file) {
+            emit owner->sig_recording_saved(whole, file);
+            emit owner->sig_save_ended(whole);
+        });
     }
     // A recorder that ends by itself is joined on this object's thread.
     connect(this, &IRNetDevice::sig_stop_capture, this, &IRNetDevice::slot_stop_capture, Qt::QueuedConnection);
@@ -73,7 +77,7 @@ IRNetDevice::~IRNetDevice()
     // A recording under way finishes its file whole off this thread, without
     // this source.
     m_recorder_gate->close();
-    destroy_record_thread(true);
+    destroy_record_thread();
     // No callback or request answer reaches this source from now on; the
     // frame thread uses the stream, so it is joined before the stream goes.
     if (m_stream_gate != nullptr) {
@@ -123,7 +127,7 @@ void IRNetDevice::leave_trends()
 void IRNetDevice::release_stream(ThreadDeviceRequests* requests)
 {
     // A recording of this stream ends with it.
-    destroy_record_thread(true);
+    destroy_record_thread();
     if (m_stream == nullptr) {
         if (requests != nullptr) {
             device_teardowns::hand_over([requests] { delete requests; });
@@ -808,6 +812,14 @@ void IRNetDevice::slot_stop_capture()
     stop_capture();
 }
 
+bool IRNetDevice::is_saving() const
+{
+    return std::any_of(m_recorders_finishing.begin(), m_recorders_finishing.end(),
+                       [](const std::shared_future<void>& finished) {
+                           return finished.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+                       });
+}
+
 bool IRNetDevice::is_recording() const
 {
     QMutexLocker lock(&m_record_mutex);
@@ -822,16 +834,21 @@ void IRNetDevice::create_record_thread(bool real)
         return;
     }
     m_real_capture = real;
+    ThreadRecorder* recorder = nullptr;
     if (real) {
-        m_thread_real_capture = new ThreadRealCapture(this);
-        m_thread_real_capture->start();
+        recorder = m_thread_real_capture = new ThreadRealCapture(this);
     } else {
-        m_thread_capture = new ThreadCapture(this);
-        m_thread_capture->start();
+        recorder = m_thread_capture = new ThreadCapture(this);
     }
+    // A run stopped just before may still close its file from the same
+    // document: this one opens after it.
+    if (!m_recorders_finishing.empty()) {
+        recorder->run_after(m_recorders_finishing.back());
+    }
+    recorder->start();
 }
 
-void IRNetDevice::destroy_record_thread(bool closing)
+void IRNetDevice::destroy_record_thread()
 {
     qCInfo(lc_source) << "Destory record thread." << m_thread_capture;
     ThreadRecorder* recorder = nullptr;
@@ -847,18 +864,25 @@ void IRNetDevice::destroy_record_thread(bool closing)
     if (recorder == nullptr) {
         return;
     }
-    if (!closing) {
-        recorder->stop();
-        delete recorder;
-        return;
-    }
-    // The file is closed whole however long the disk takes; the program
-    // waits for it at exit.
+    // The file is closed whole off this thread, however long the disk
+    // takes; the recorder tells how it ended while the camera is there, and
+    // the program waits for it at exit.
     recorder->request_stop();
+    // Those closed since are forgotten.
+    m_recorders_finishing.erase(std::remove_if(m_recorders_finishing.begin(), m_recorders_finishing.end(),
+                                               [](const std::shared_future<void>& closed) {
+                                                   return closed.wait_for(std::chrono::seconds(0)) ==
+                                                          std::future_status::ready;
+                                               }),
+                                m_recorders_finishing.end());
     auto finished = std::make_shared<std::promise<void>>();
     m_recorders_finishing.push_back(finished->get_future().share());
-    device_teardowns::hand_over_file([recorder, finished] {
+    device_teardowns::hand_over_file([recorder, finished, gate = m_recorder_gate] {
+        recorder->wait();
+        const bool whole = recorder->ended_whole();
+        const QString file = recorder->last_file();
         delete recorder;
         finished->set_value();
+        gate->call([&](IRNetDevice* device) { emit device->sig_recording_closed(whole, file); });
     });
 }

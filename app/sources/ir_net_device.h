@@ -49,6 +49,7 @@ public:
     // The same with the stream itself (the reconnection hands it back).
     bool open_stream(const QString& sn, const QString& ip, const QString& discover_mac, void* stream);
     bool save_as_image_to_file(const QString& path) override;
+    bool is_saving() const override;
     bool save_as_sgcc_image_to_file(const QString& path) override;
     void* prepare_as_image_to_file(const QString& path) override;
     void* prepare_as_sgcc_image_to_file(const QString& path) override;
@@ -112,6 +113,9 @@ signals:
     void sig_update_ctrl_with_frame();
     void sig_start_capture();
     void sig_stop_capture();
+    // A stopped run's last file is closed, whole or not, after the run's
+    // own status (any thread); `file` is empty when none was kept.
+    void sig_recording_closed(bool b_whole, const QString& file);
     void sig_capture_status(const QString& str_text, int n_status);
     void sig_delete_old_video(const QString& path, const QString& current_file);
 
@@ -145,9 +149,8 @@ private:
     // `requests`, joined first) run off this thread.
     void release_stream(ThreadDeviceRequests* requests = nullptr);
     void create_record_thread(bool real);
-    // Stops the recorder and waits for its file, or (closing) lets it
-    // finish its file off this thread.
-    void destroy_record_thread(bool closing = false);
+    // Stops the run; its file is finished off this thread.
+    void destroy_record_thread();
     // Takes the stream out of the trend registry and its charts.
     void leave_trends();
     bool has_temperatures() const;

@@ -39,8 +39,12 @@ IRPlayer::IRPlayer(WndIRShow* owner) : IRBase(owner)
     reelplay_init(m_h_ir);
     // Mark edits change the marks alone; save_marks writes their file.
     reelplay_set_mark_file_writes(m_h_ir, false);
-    connect(&m_mark_saver, &FileSaver::sig_saved, this, [this](const QString&, bool saved, const QString& reason) {
-        if (m_p_wnd_ir_show != nullptr) emit m_p_wnd_ir_show->sig_marks_saved(saved, reason);
+    connect(&m_mark_saver, &FileSaver::sig_saved, this, [this](const QString& path, bool saved, const QString& reason) {
+        if (!m_mark_saver.is_saving(path)) m_marks_writing.remove(path);
+        if (m_p_wnd_ir_show != nullptr) {
+            emit m_p_wnd_ir_show->sig_marks_saved(saved, reason);
+            emit m_p_wnd_ir_show->sig_save_ended(saved);
+        }
     });
     set_image_process(false);
     // The reelplay object keeps one frame document for every file it loads.
@@ -287,10 +291,6 @@ void IRPlayer::slot_update_ctrl_with_frame(int frame)
 bool IRPlayer::open_file(const QString& path)
 {
     save_frame();
-    // The recording's marks are read from their file: a save of it ends first.
-    if (m_mark_saver.is_saving(path + QLatin1String(".marks"))) {
-        m_mark_saver.wait();
-    }
     {
         QMutexLocker lock(&m_player_mutex);
         uint32_t frames = 0;
@@ -300,6 +300,7 @@ bool IRPlayer::open_file(const QString& path)
             qCWarning(lc_source) << "recording refused:" << path;
             return false;
         }
+        restore_marks_being_written();
         if (!read_ir_size()) {
             qCDebug(lc_source) << "failed thermframe_get_resolution";
             return false;
@@ -671,8 +672,52 @@ void IRPlayer::save_marks()
         qCWarning(lc_source) << "marks not saved: no recording open";
         return;
     }
-    m_mark_saver.save(QString::fromStdWString(path),
-                      [path, bytes = std::move(bytes)] { return reelplay_write_mark_file_w(path, bytes); });
+    const QString file = QString::fromStdWString(path);
+    m_marks_writing.insert(file, current_marks());
+    m_mark_saver.save(file, [path, bytes = std::move(bytes)] { return reelplay_write_mark_file_w(path, bytes); });
+}
+
+QVector<IRPlayer::Mark> IRPlayer::current_marks() const
+{
+    QVector<Mark> marks;
+    uint32_t count = 0;
+    if (!reelplay_get_marks_count(m_h_ir, count)) {
+        return marks;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        Mark mark{0, QByteArray()};
+        uint16_t length = 0;
+        if (!reelplay_get_mark_info_with_index(m_h_ir, i, mark.frame, length, nullptr)) {
+            continue;
+        }
+        mark.text.resize(length);
+        if (length > 0 && !reelplay_get_mark_info_with_index(m_h_ir, i, mark.frame, length,
+                                                             reinterpret_cast<unsigned char*>(mark.text.data()))) {
+            continue;
+        }
+        marks.append(mark);
+    }
+    return marks;
+}
+
+void IRPlayer::restore_marks_being_written()
+{
+    std::wstring path;
+    std::vector<uint8_t> bytes;
+    if (m_marks_writing.isEmpty() || !reelplay_get_mark_file_w(m_h_ir, path, bytes)) {
+        return;
+    }
+    const auto writing = m_marks_writing.constFind(QString::fromStdWString(path));
+    if (writing == m_marks_writing.cend()) {
+        return;
+    }
+    for (const Mark& mark : current_marks()) {
+        reelplay_delete_mark_info(m_h_ir, mark.frame);
+    }
+    for (const Mark& mark : *writing) {
+        reelplay_add_mark_info(m_h_ir, mark.frame, static_cast<uint16_t>(mark.text.size()),
+                               reinterpret_cast<const unsigned char*>(mark.text.constData()));
+    }
 }
 
 QJsonArray IRPlayer::get_all_mark() const

@@ -16,8 +16,10 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QHash>
 #include <QMutex>
 #include <QStringList>
+#include <QVector>
 
 #include <atomic>
 
@@ -51,6 +53,7 @@ public:
     void set_player_progress_bar(WndPlayerProgressBar* bar) override;
     bool open_file(const QString& path) override;
     bool save_as_image_to_file(const QString& path) override;
+    bool is_saving() const override { return m_mark_saver.is_saving(); }
     bool save_as_sgcc_image_to_file(const QString& path) override;
     void* prepare_as_image_to_file(const QString& path) override;
     void* prepare_as_sgcc_image_to_file(const QString& path) override;
@@ -140,6 +143,14 @@ private:
     uint32_t seek_locked(uint32_t frame);
     // Hands the marks' file to the saver after an edit.
     void save_marks();
+    struct Mark {
+        uint32_t frame;
+        QByteArray text;
+    };
+    // The marks of the recording open, in frame order.
+    QVector<Mark> current_marks() const;
+    // After a load: the marks still being written replace those read.
+    void restore_marks_being_written();
 
     ThreadPlayerShow* m_p_thread = nullptr;
     int m_n_trend_id = 0;
@@ -166,7 +177,11 @@ private:
     int m_n_play_mode = kModeSequence;
     mutable QByteArray m_mark_buffer;
     QFont m_font;
-    // Writes the marks' file off the interface thread; destroyed first, so
-    // that a save begun ends before the player goes.
+    // Writes the marks' file off the interface thread; a save begun ends
+    // whole even after the player went.
     FileSaver m_mark_saver;
+    // The marks of each recording whose mark file is still being written,
+    // by that file: a recording opened again meanwhile shows these, not the
+    // file's older ones.
+    QHash<QString, QVector<Mark>> m_marks_writing;
 };

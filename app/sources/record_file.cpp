@@ -237,20 +237,22 @@ bool RecordFile::is_file_full(int frames_in_file, int64_t limit_bytes)
 
 bool RecordFile::stop_record()
 {
+    bool closed = true;
     if (m_type == RecordSettings::H264) {
         if (m_h264_open) {
-            m_h264.close_file();
+            closed = m_h264.close_file();
             m_h264_open = false;
         }
     } else if (m_type == RecordSettings::Avi) {
         if (m_avi != nullptr) {
-            avi_close_output_file(m_avi);
+            closed = avi_close_output_file(m_avi) == 0;
             m_avi = nullptr;
         }
     } else if (m_record != nullptr) {
-        thermframe_stop_record(m_frame, m_record, 0, nullptr);
+        closed = thermframe_stop_record(m_frame, m_record, 0, nullptr);
         m_record = nullptr;
     }
+    m_close_failed = !closed;
     set_open(QString());
     const QString path = std::exchange(m_path, QString());
     if (path.isEmpty() || m_frames > 0) {

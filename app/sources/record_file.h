@@ -53,6 +53,10 @@ public:
     // Closes the open file; one that holds no frame, which no player could
     // open, is removed: false then.
     bool stop_record();
+    // The file open now (empty: none).
+    const QString& path() const { return m_path; }
+    // Whether the last file closed could not be written whole.
+    bool close_failed() const { return m_close_failed; }
     // Stops the encoder of an H.264 run.
     void end();
 
@@ -76,6 +80,7 @@ private:
     bool m_h264_open = false;
     QString m_path;
     int m_frames = 0;
+    bool m_close_failed = false;
     H264FileWriter m_h264;
     // An encoder behind drops frame after frame: logged once, with the count
     // when it keeps up again.

@@ -1,5 +1,6 @@
 #include "sources/thread_recorder.h"
 
+#include "shell/shown_text.h"
 #include "sources/ir_net_device.h"
 
 #include <QCoreApplication>
@@ -75,6 +76,13 @@ int64_t ThreadRecorder::elapsed_ms()
 
 bool ThreadRecorder::open_run(int fps)
 {
+    if (m_previous.valid()) {
+        m_previous.wait();
+        // Stopped meanwhile: the run ends without a file, and unrefused.
+        if (stopped()) {
+            return false;
+        }
+    }
     m_clock.start();
     const QString sn = m_name;
     m_settings = RecordSettings::read(sn);
@@ -141,13 +149,29 @@ void ThreadRecorder::emit_time(int64_t seconds)
     with_device([&time](IRNetDevice* device) { emit device->sig_capture_status(time, 0); });
 }
 
+QString ThreadRecorder::not_closed_text(const QString& file, const QString& reason)
+{
+    const QString text = QCoreApplication::translate("IRNetDevice", "录像文件没有完整保存：%1").arg(file);
+    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
+}
+
 void ThreadRecorder::finish()
 {
+    const QString file = m_file.path();
     const bool kept = m_file.stop_record();
+    const bool whole = !m_file.close_failed();
     m_file.end();
-    with_device([kept](IRNetDevice* device) {
+    m_ended_whole = kept && whole;
+    m_last_file = kept ? file : QString();
+    const QString reason = whole ? QString() : shown_text::save_refusal(file);
+    if (!whole) {
+        qCWarning(lc_source) << "recording not saved whole:" << file << reason;
+    }
+    with_device([&](IRNetDevice* device) {
         if (!kept) {
             emit device->sig_capture_status(no_frames_text(), -1);
+        } else if (!whole) {
+            emit device->sig_capture_status(not_closed_text(file, reason), -1);
         }
         emit device->sig_stop_capture();
     });

@@ -16,6 +16,7 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <future>
 #include <memory>
 
 class IRNetDevice;
@@ -27,6 +28,9 @@ public:
     explicit ThreadRecorder(IRNetDevice* device);
     ~ThreadRecorder() override;
 
+    // Before start: the run opens its file only once `previous` (a stopped
+    // run of the same camera still closing its file) has ended.
+    void run_after(std::shared_future<void> previous) { m_previous = std::move(previous); }
     // From the frame thread: one more frame is there.
     void notify_frame();
     // Asks the run to end at its next step without waiting for it.
@@ -34,10 +38,17 @@ public:
     // Ends the run at its next step and joins the thread.
     void stop();
 
+    // Once the run ended: whether its last file was kept whole, and that
+    // file (empty: none kept).
+    bool ended_whole() const { return m_ended_whole; }
+    const QString& last_file() const { return m_last_file; }
+
     // Status texts of the recorder (the view shows -1 in a message box).
     static QString low_space_text();
     // The camera sent no frame: the run keeps no file.
     static QString no_frames_text();
+    // The file could not be closed whole, and why (may be empty).
+    static QString not_closed_text(const QString& file, const QString& reason);
 
 protected:
     // Reads the settings and opens the first file; false (status 2 sent)
@@ -78,5 +89,8 @@ private:
     QWaitCondition m_cond;
     bool m_pending = false;
     std::atomic<bool> m_stop{false};
+    std::shared_future<void> m_previous;
+    bool m_ended_whole = true;
+    QString m_last_file;
     QElapsedTimer m_clock;
 };

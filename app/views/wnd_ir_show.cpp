@@ -60,7 +60,8 @@ Qt::CursorShape cursor_for_hit_code(int hit_code, int rotation)
     }
 }
 
-WndIRShow::WndIRShow(QQuickItem* parent) : QQuickItem(parent)
+WndIRShow::WndIRShow(QQuickItem* parent)
+    : QQuickItem(parent), m_gate(std::make_shared<TargetGate<WndIRShow>>(this))
 {
     setFlag(ItemHasContents, true);
     setAcceptHoverEvents(true);
@@ -72,7 +73,10 @@ WndIRShow::WndIRShow(QQuickItem* parent) : QQuickItem(parent)
     connect(this, &WndIRShow::sig_change_player_file, this, &WndIRShow::sig_update_rotate);
     m_copy_temp = new IRCopyTemp;
     connect(&m_ana_saver, &FileSaver::sig_saved, this,
-            [this](const QString&, bool saved, const QString& reason) { emit sig_ana_info_saved(saved, reason); });
+            [this](const QString&, bool saved, const QString& reason) {
+                emit sig_ana_info_saved(saved, reason);
+                emit sig_save_ended(saved);
+            });
     connect(&m_picture_saver, &FileSaver::sig_saved, this,
             [this](const QString& path, bool saved, const QString& reason) {
                 // The saver ends its saves in the order begun.
@@ -83,13 +87,18 @@ WndIRShow::WndIRShow(QQuickItem* parent) : QQuickItem(parent)
                     snapshot_ended(path, saved, reason);
                 }
                 emit sig_picture_saved(saved, reason, kind, path);
+                emit sig_save_ended(saved);
             });
     connect(&m_report_saver, &FileSaver::sig_saved, this,
-            [this](const QString&, bool saved, const QString& reason) { emit sig_report_saved(saved ? 0 : 1, reason); });
+            [this](const QString&, bool saved, const QString& reason) {
+                emit sig_report_saved(saved ? 0 : 1, reason);
+                emit sig_save_ended(saved);
+            });
 }
 
 WndIRShow::~WndIRShow()
 {
+    m_gate->close();
     delete m_copy_temp;
     m_copy_temp = nullptr;
     delete m_ir;
@@ -328,6 +337,19 @@ void WndIRShow::snapshot_ended(const QString& path, bool saved, const QString& r
     if (failure == m_snapshot_failure) return;
     m_snapshot_failure = failure;
     emit sig_snapshot_saved(saved, reason);
+}
+
+void WndIRShow::snapshot_written(const QString& path, bool saved, const QString& reason)
+{
+    --m_snapshots_writing;
+    snapshot_ended(path, saved, reason);
+    emit sig_save_ended(saved);
+}
+
+bool WndIRShow::is_saving() const
+{
+    return m_picture_saver.is_saving() || m_report_saver.is_saving() || m_ana_saver.is_saving() ||
+           m_snapshots_writing.load() > 0 || (m_ir != nullptr && m_ir->is_saving());
 }
 
 QString WndIRShow::save_refusal(const QString& str_file_path) const

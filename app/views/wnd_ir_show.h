@@ -9,6 +9,7 @@
 #pragma once
 
 #include "shell/file_saver.h"
+#include "sources/target_gate.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -16,6 +17,8 @@
 #include <QQuickItem>
 #include <QVariantList>
 #include <QVector>
+
+#include <atomic>
 
 class IRBase;
 class IRCopyTemp;
@@ -105,21 +108,25 @@ public:
     // Writes a save prepared by the source (markpen_write_prepared_w) to
     // `path` on the picture saver; false when there is none.
     bool begin_picture_save(PictureSave kind, const QString& path, void* prepared);
+    // The way back to the window for a write that may outlive it.
+    std::shared_ptr<TargetGate<WndIRShow>> gate() const { return m_gate; }
     // An alarm snapshot to `path` ended, written on the picture saver or by
     // a frame thread: a failure is told (sig_snapshot_saved) once for its
     // folder and reason, again after a success or another reason; the first
     // success after a failure is told too.
     void snapshot_ended(const QString& path, bool saved, const QString& reason);
+    // A snapshot is written off the GUI thread from now (any thread), and
+    // ended so (GUI thread).
+    void snapshot_begun() { ++m_snapshots_writing; }
+    void snapshot_written(const QString& path, bool saved, const QString& reason);
     // Whether a picture save has begun and not yet been told.
     Q_INVOKABLE bool is_saving_picture() const { return m_picture_saver.is_saving(); }
     // Whether a save into the picture's own file has begun and not ended.
     Q_INVOKABLE bool is_saving_own_picture() const { return m_picture_saves.contains(PictureOwn); }
-    // Whether any save of the window (picture, export, report, analyses)
-    // has begun and not yet been told.
-    Q_INVOKABLE bool is_saving() const
-    {
-        return m_picture_saver.is_saving() || m_report_saver.is_saving() || m_ana_saver.is_saving();
-    }
+    // Whether any save of the window (picture, export, report, analyses,
+    // snapshots, its source's marks or recording) has begun and not yet been
+    // told; sig_save_ended follows each end.
+    Q_INVOKABLE bool is_saving() const;
     Q_INVOKABLE bool move_ana_position(int n_type);
     // Begins writing the analyses to the file, which ends with
     // sig_ana_info_saved; false: no analyses or no file.
@@ -256,6 +263,10 @@ signals:
     void sig_ana_info_saved(bool b_saved, const QString& str_reason);
     // A recording's marks were written to their file after an edit, or not.
     void sig_marks_saved(bool b_saved, const QString& str_reason);
+    // A stopped recording's last file is closed (empty: none kept).
+    void sig_recording_saved(bool b_whole, const QString& str_file);
+    // Some save of the window ended, after the signal of its own kind.
+    void sig_save_ended(bool b_saved);
     // The report begun by print_report was written (0) or not (1).
     void sig_report_saved(int n_result, const QString& str_reason);
     // The last report was written but no program opened it; where: its path.
@@ -313,16 +324,18 @@ private:
     // The source as a recording player, or null.
     IRPlayer* player() const;
 
+    std::shared_ptr<TargetGate<WndIRShow>> m_gate;
     IRBase* m_ir = nullptr;
     QPointer<WndIRReconnect> m_reconnect;
     IRCopyTemp* m_copy_temp = nullptr;
-    // Their saves hold copies of what they write; each waits for its own
-    // when the window goes.
+    // Their saves hold copies of what they write; those still running when
+    // the window goes end off the GUI thread.
     FileSaver m_ana_saver;
     FileSaver m_report_saver;
     FileSaver m_picture_saver;
     QVector<PictureSave> m_picture_saves;  // the kinds of the picture saves not ended, in order
     QString m_snapshot_failure;  // folder and reason of the snapshot failure last told
+    std::atomic<int> m_snapshots_writing{0};  // snapshots written off the GUI thread, not ended
 };
 
 // The cursor for a thermframe hit code at a rotation (0..4).

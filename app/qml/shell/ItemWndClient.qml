@@ -120,6 +120,17 @@ Rectangle {
             if (wnds[key].has_unsaved_changes && wnds[key].has_unsaved_changes()) list.push(Number(key))
         return list
     }
+    // The windows holding unsaved work or a save of their own still running:
+    // each leaves in turn before the program quits.
+    function leaving_wnds() {
+        var list = []
+        for (var key in wnds) {
+            var wnd = wnds[key]
+            if ((wnd.has_unsaved_changes && wnd.has_unsaved_changes()) || (wnd.has_running_saves && wnd.has_running_saves()))
+                list.push(Number(key))
+        }
+        return list
+    }
     // The files of the windows holding unsaved work (their names when they
     // show no file).
     function unsaved_files() {

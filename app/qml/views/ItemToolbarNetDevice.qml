@@ -17,6 +17,9 @@ Rectangle {
     property string strTime: ""
     property bool bRecording: false
     property string strRecordTime: "00:00:00"
+    // The last run's file: still being saved, or its name once saved whole.
+    property bool bRecordSaving: false
+    property string strRecordSaved: ""
     // The camera's serial number: the key of its recording settings.
     property string strSn: ""
     property bool bRecordSetting: false
@@ -30,18 +33,28 @@ Rectangle {
         if (bRecording) {
             wndIRShow.stop_capture()
             end_record()
+            // The file is finished off the window; the recorder tells when.
+            bRecordSaving = true
+            strRecordSaved = ""
         } else if (DataConfig.get_record_path(strSn) === "") {
             sig_message(qsTr("录像保存路径不能为空"))
         } else if (!DataConfig.get_record_unlimit(strSn) && DataConfig.get_record_duration(strSn) <= 0) {
             sig_message(qsTr("请设置正确总录像时长"))
         } else if (wndIRShow.start_capture()) {
             bRecording = true
+            strRecordSaved = ""
             bRecordSetting = false
         }
     }
     function end_record() {
         bRecording = false
         strRecordTime = "00:00:00"
+    }
+    // A stopped run's last file was closed: named once saved whole.
+    function take_recording_saved(b_whole, str_file) {
+        bRecordSaving = false
+        if (b_whole && str_file !== "")
+            strRecordSaved = str_file.substring(str_file.lastIndexOf("/") + 1)
     }
     // 0: the elapsed time; -1: a message; 1 to 3: the file could not be
     // made, the run could not start or the file could not be switched.
@@ -138,6 +151,15 @@ Rectangle {
             textFormat: Text.PlainText
             color: "#ff5050"
             text: id_bar.strRecordTime
+        }
+        ItemElidedText {
+            objectName: "text_record_note"
+            visible: !id_bar.bRecording && (id_bar.bRecordSaving || id_bar.strRecordSaved !== "")
+            width: Math.min(implicitWidth, 220)
+            height: 30
+            verticalAlignment: Text.AlignVCenter
+            color: ItemCommonClr.clrTextLabel
+            text: id_bar.bRecordSaving ? qsTr("正在保存录像…") : qsTr("录像已保存：%1").arg(id_bar.strRecordSaved)
         }
         Item { width: 12; height: 1 }
         Item {

@@ -31,8 +31,23 @@ FocusScope {
     property string strTip: ""
     property string strTipFile: ""
     readonly property string strSnapshotFailed: QT_TR_NOOP("保存报警图片失败！")
+    readonly property string strSaving: QT_TR_NOOP("正在保存…")
 
     signal sig_camera_moved(string address, string sn)
+
+    // Closed or quit (the user agreed to stop a recording): the recording is
+    // stopped and every save of the window still running ends first; one
+    // that fails keeps the window, showing why.
+    function has_running_saves() { return id_toolbar.bRecording || wndIRShow.is_saving() }
+    function leave(then_go, on_stay) {
+        if (id_toolbar.bRecording) id_toolbar.toggle_record()
+        if (wndIRShow.is_saving()) strTip = strSaving
+        id_leaving.leave(then_go, function() {
+            if (strTip === strSaving) strTip = ""
+            if (on_stay) on_stay()
+        })
+    }
+    ItemLeaveAfterSaves { id: id_leaving; wndIRShow: id_wnd.wndIRShow }
 
     // The camera being connected: its serial number and address.
     property string strConnectSn: ""
@@ -204,6 +219,7 @@ FocusScope {
         function onSig_end_check_temp_range() { id_range.visible = false }
         function onSig_capture_status(str_text, n_status) { id_toolbar.take_capture_status(str_text, n_status) }
         function onSig_stop_capture() { id_toolbar.end_record() }
+        function onSig_recording_saved(b_whole, str_file) { id_toolbar.take_recording_saved(b_whole, str_file) }
         // Turned, or found again at another size.
         function onSig_update_rotate() { id_wnd.report_status() }
         function onSig_snapshot_saved(b_saved, str_reason) {

@@ -25,6 +25,7 @@ FocusScope {
     readonly property string strOpenFailed: QT_TR_NOOP("打开视频失败！")
     readonly property string strMarksFailed: QT_TR_NOOP("保存标记失败！")
     readonly property string strSnapshotFailed: QT_TR_NOOP("保存报警图片失败！")
+    readonly property string strSaving: QT_TR_NOOP("正在保存…")
     onStrTipChanged: if (strTip !== strOpenFailed) strTipFile = ""
     property int nFrames: 0
     property int nFrameCur: 0
@@ -37,6 +38,18 @@ FocusScope {
     property string strFirstAdded: ""
 
     function set_open_picture(str_folder, str_file) { return open_file(str_file) }
+
+    // Closed or quit: the saves of the window still running end first; one
+    // that fails keeps the window, showing why.
+    function has_running_saves() { return wndIRShow.is_saving() }
+    function leave(then_go, on_stay) {
+        if (has_running_saves()) strTip = strSaving
+        id_leaving.leave(then_go, function() {
+            if (strTip === strSaving) strTip = ""
+            if (on_stay) on_stay()
+        })
+    }
+    ItemLeaveAfterSaves { id: id_leaving; wndIRShow: id_wnd.wndIRShow }
 
     function open_file(str_path) {
         if (!id_area_ir.open_file(str_path)) {

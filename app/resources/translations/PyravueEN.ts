@@ -202,6 +202,10 @@
         <source>相机没有发送画面，没有可保存的录像！</source>
         <translation>The camera sends no frames: there is nothing to record!</translation>
     </message>
+    <message>
+        <source>录像文件没有完整保存：%1</source>
+        <translation>The recording was not saved whole: %1</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaChartArea</name>
@@ -2538,6 +2542,14 @@
         <source>录像中，无法翻转图像！</source>
         <translation>Recording: the picture cannot be rotated!</translation>
     </message>
+    <message>
+        <source>正在保存录像…</source>
+        <translation>Saving the recording…</translation>
+    </message>
+    <message>
+        <source>录像已保存：%1</source>
+        <translation>Recording saved: %1</translation>
+    </message>
 </context>
 <context>
     <name>ItemToolbarPlayerCtrl</name>
@@ -2782,6 +2794,10 @@
         <source>保存报警图片失败！</source>
         <translation>Failed to save the alarm picture!</translation>
     </message>
+    <message>
+        <source>正在保存…</source>
+        <translation>Saving…</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRPlayer</name>
@@ -2816,6 +2832,10 @@
     <message>
         <source>保存报警图片失败！</source>
         <translation>Failed to save the alarm picture!</translation>
+    </message>
+    <message>
+        <source>正在保存…</source>
+        <translation>Saving…</translation>
     </message>
 </context>
 <context>

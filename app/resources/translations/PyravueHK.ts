@@ -202,6 +202,10 @@
         <source>相机没有发送画面，没有可保存的录像！</source>
         <translation>相機沒有發送畫面，沒有可儲存的錄像！</translation>
     </message>
+    <message>
+        <source>录像文件没有完整保存：%1</source>
+        <translation>錄影檔案沒有完整儲存：%1</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaChartArea</name>
@@ -2535,6 +2539,14 @@
         <source>录像中，无法翻转图像！</source>
         <translation>錄像中，無法翻轉圖像！</translation>
     </message>
+    <message>
+        <source>正在保存录像…</source>
+        <translation>正在儲存錄影…</translation>
+    </message>
+    <message>
+        <source>录像已保存：%1</source>
+        <translation>錄影已儲存：%1</translation>
+    </message>
 </context>
 <context>
     <name>ItemToolbarPlayerCtrl</name>
@@ -2779,6 +2791,10 @@
         <source>保存报警图片失败！</source>
         <translation>儲存警報圖片失敗！</translation>
     </message>
+    <message>
+        <source>正在保存…</source>
+        <translation>正在儲存…</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRPlayer</name>
@@ -2813,6 +2829,10 @@
     <message>
         <source>保存报警图片失败！</source>
         <translation>儲存警報圖片失敗！</translation>
+    </message>
+    <message>
+        <source>正在保存…</source>
+        <translation>正在儲存…</translation>
     </message>
 </context>
 <context>

@@ -202,6 +202,10 @@
         <source>相机没有发送画面，没有可保存的录像！</source>
         <translation>A kamera nem küld képkockát: nincs mit rögzíteni!</translation>
     </message>
+    <message>
+        <source>录像文件没有完整保存：%1</source>
+        <translation>A felvétel nem lett teljesen mentve: %1</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaChartArea</name>
@@ -2535,6 +2539,14 @@
         <source>录像中，无法翻转图像！</source>
         <translation>Felvétel közben a kép nem forgatható!</translation>
     </message>
+    <message>
+        <source>正在保存录像…</source>
+        <translation>A felvétel mentése…</translation>
+    </message>
+    <message>
+        <source>录像已保存：%1</source>
+        <translation>Felvétel mentve: %1</translation>
+    </message>
 </context>
 <context>
     <name>ItemToolbarPlayerCtrl</name>
@@ -2779,6 +2791,10 @@
         <source>保存报警图片失败！</source>
         <translation>A riasztási kép mentése nem sikerült!</translation>
     </message>
+    <message>
+        <source>正在保存…</source>
+        <translation>Mentés…</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRPlayer</name>
@@ -2813,6 +2829,10 @@
     <message>
         <source>保存报警图片失败！</source>
         <translation>A riasztási kép mentése nem sikerült!</translation>
+    </message>
+    <message>
+        <source>正在保存…</source>
+        <translation>Mentés…</translation>
     </message>
 </context>
 <context>

@@ -202,6 +202,10 @@
         <source>相机没有发送画面，没有可保存的录像！</source>
         <translation>Камера не передаёт кадры: записывать нечего!</translation>
     </message>
+    <message>
+        <source>录像文件没有完整保存：%1</source>
+        <translation>Запись сохранена не полностью: %1</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaChartArea</name>
@@ -2541,6 +2545,14 @@
         <source>录像中，无法翻转图像！</source>
         <translation>Во время записи изображение нельзя повернуть!</translation>
     </message>
+    <message>
+        <source>正在保存录像…</source>
+        <translation>Сохранение записи…</translation>
+    </message>
+    <message>
+        <source>录像已保存：%1</source>
+        <translation>Запись сохранена: %1</translation>
+    </message>
 </context>
 <context>
     <name>ItemToolbarPlayerCtrl</name>
@@ -2785,6 +2797,10 @@
         <source>保存报警图片失败！</source>
         <translation>Не удалось сохранить снимок тревоги!</translation>
     </message>
+    <message>
+        <source>正在保存…</source>
+        <translation>Сохранение…</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRPlayer</name>
@@ -2819,6 +2835,10 @@
     <message>
         <source>保存报警图片失败！</source>
         <translation>Не удалось сохранить снимок тревоги!</translation>
+    </message>
+    <message>
+        <source>正在保存…</source>
+        <translation>Сохранение…</translation>
     </message>
 </context>
 <context>

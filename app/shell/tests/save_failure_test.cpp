@@ -15,6 +15,7 @@
 #include "shell/data_config.h"
 #include "shell/shown_text.h"
 #include "sources/ana_info_file.h"
+#include "sources/device_teardowns.h"
 #include "sources/ir_base.h"
 #include "test_folders.h"
 #include "views/isotherm_file.h"
@@ -601,8 +602,9 @@ void SaveFailureTest::picture_saves_end_whole_and_in_order()
         QVERIFY(view.save_as_image_to_file(target));
         QVERIFY(view.source()->save_as_image_to_file(dir.filePath("later.jpg")));
         QVERIFY(ended.isEmpty());
-        // The window goes with both saves begun.
+        // The window goes with both saves begun: they end off the GUI thread.
     }
+    device_teardowns::wait_files();
     const QByteArray later = read_all(dir.filePath("later.jpg"));
     QVERIFY(later.size() > 1000);
     QVERIFY(read_all(target) == later);

@@ -454,6 +454,8 @@ void CameraRoadTest::discover_open_record_close()
     QObject* toolbar = road.find_object("toolbar_net_device");
     QVERIFY(!toolbar->property("bRecording").toBool());
     QCOMPARE(road.find_object("text_record_time")->property("text").toString(), QString("00:00:00"));
+    // The file is finished off the GUI thread.
+    QVERIFY(RoadWindow::wait_for([&] { return !source->is_saving(); }, 30000));
 
     // The file is complete: its header, its index and its chunks agree.
     const AviChunks chunks = walk_frames(avi);

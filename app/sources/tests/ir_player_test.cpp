@@ -3,6 +3,7 @@
 // marks, pacing, alarm conditions on the frames played, and the player
 // destroyed while its thread plays.
 #include "alarms/warning_condition.h"
+#include "held_disk.h"
 #include "message_guard.h"
 #include "reelplay.h"
 #include "sources/handle_ids.h"
@@ -74,6 +75,7 @@ private slots:
     void sample_opens_with_its_frames_and_refused_files_keep_it();
     void seek_stays_inside_the_recording();
     void marks_are_inserted_once_listed_and_removed();
+    void marks_being_written_show_when_their_recording_opens_again();
     void list_edits_and_swaps();
     void frame_saves_as_png_or_jpeg_by_suffix_also_from_a_url();
     void sequence_mode_stops_at_the_range_start_after_the_last_entry();
@@ -259,6 +261,41 @@ void IRPlayerTest::marks_are_inserted_once_listed_and_removed()
     QVERIFY(!player.remove_mark(33));
     QVERIFY(!player.update_mark(35, "none there"));
     QCOMPARE(player.get_all_mark().size(), 6);
+}
+
+// A recording opened again while its mark file is still being written (a
+// disk that does not answer) opens at once and shows the marks being
+// written, not the file's older ones; the file then holds them too.
+void IRPlayerTest::marks_being_written_show_when_their_recording_opens_again()
+{
+    if (!QFile::exists(sample())) QSKIP("samples were not generated");
+    QTemporaryDir dir;
+    const QString named = dir.filePath("named.irv");
+    const QString other = dir.filePath("other.irv");
+    QVERIFY(QFile::copy(sample(), named) && QFile::copy(sample(), other));
+    const auto text_at = [](const IRPlayer& player, int index) {
+        return player.get_all_mark().at(index).toObject().value("strSettingMarkInfo").toString();
+    };
+    IRPlayer player(nullptr);
+    QVERIFY(player.open_file(named));
+    {
+        const roadtest::DiskOfTheTest disk;
+        roadtest::HeldDisk::hold(named + ".marks");
+        QVERIFY(player.update_mark(20, "valve open"));
+        QVERIFY(QTest::qWaitFor([] { return roadtest::HeldDisk::waiting() == 1; }, 20000));
+        QVERIFY(player.open_file(other));
+        QCOMPARE(text_at(player, 1), QString("pump on"));
+        QVERIFY(player.open_file(named));
+        // Opened without waiting for the save, which still waits.
+        QCOMPARE(roadtest::HeldDisk::waiting(), 1);
+        QVERIFY(player.is_saving());
+        QCOMPARE(player.get_all_mark().size(), 5);
+        QCOMPARE(text_at(player, 1), QString("valve open"));
+    }
+    QVERIFY(QTest::qWaitFor([&] { return !player.is_saving(); }, 20000));
+    IRPlayer fresh(nullptr);
+    QVERIFY(fresh.open_file(named));
+    QCOMPARE(text_at(fresh, 1), QString("valve open"));
 }
 
 void IRPlayerTest::list_edits_and_swaps()

@@ -692,6 +692,8 @@ void RecordingTest::records_and_rolls_over_by_size()
     QVERIFY(QTest::qWaitFor([&] { return !log.status.isEmpty(); }, 10000));
     camera.device->stop_capture();
     QVERIFY(!camera.device->is_recording());
+    // The file is finished off the GUI thread.
+    QVERIFY(QTest::qWaitFor([&] { return !camera.device->is_saving(); }, 30000));
     for (int n : log.status) {
         QCOMPARE(n, 0);
     }
@@ -867,6 +869,7 @@ void RecordingTest::camera_names_stay_in_their_folders()
     QVERIFY(device->start_capture());
     QVERIFY(QTest::qWaitFor([&] { return files_under(records).size() >= 2; }, 30000));
     device->stop_capture();
+    QVERIFY(QTest::qWaitFor([&] { return !device->is_saving(); }, 30000));
     device->condition->set_warning_snap_path(snaps);
     device->condition->met = true;
     QVERIFY(QTest::qWaitFor([&] { return files_under(snaps).size() == 1; }, 10000));

@@ -1,0 +1,83 @@
+// A disk that stops answering, for tests: while a folder is held, every
+// save of a file under it and every free-space check there waits, on any
+// thread but the GUI thread, until the test releases it.
+#pragma once
+
+#include "basekit.h"
+#include "stand_in_disk.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace roadtest {
+
+// While held, a save of a file under the held folder (told by its hook just
+// before its sync) or a free-space check there, on any thread but the GUI
+// thread, waits for release; only a hang outlasts the deadline. A save on
+// the GUI thread while held is counted, never held.
+class HeldDisk {
+public:
+    static void hold(const QString& folder)
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        s_folder = folder;
+    }
+    static void release()
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        s_folder.clear();
+        s_released.notify_all();
+    }
+    // Threads waiting on the held folder now.
+    static int waiting()
+    {
+        std::lock_guard<std::mutex> lock(s_mutex);
+        return s_waiting;
+    }
+    static void on_save(const char* target) { block(QFile::decodeName(target), true); }
+    static qint64 free_bytes(const QString& path)
+    {
+        block(path, false);
+        return qint64(64) << 30;
+    }
+    static inline std::atomic<int> saves_on_gui{0};
+
+private:
+    static bool held(const QString& path) { return !s_folder.isEmpty() && path.startsWith(s_folder); }
+    static void block(const QString& path, bool save)
+    {
+        std::unique_lock<std::mutex> lock(s_mutex);
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            saves_on_gui += save && !s_folder.isEmpty() ? 1 : 0;
+            return;
+        }
+        if (!held(path)) return;
+        ++s_waiting;
+        s_released.wait_for(lock, std::chrono::minutes(2), [&] { return !held(path); });
+        --s_waiting;
+    }
+    static inline std::mutex s_mutex;
+    static inline std::condition_variable s_released;
+    static inline QString s_folder;
+    static inline int s_waiting = 0;
+};
+
+// The disk is the test's while it lives; it answers again when it goes.
+struct DiskOfTheTest {
+    DiskOfTheTest() { vy_set_save_hook(&HeldDisk::on_save); }
+    ~DiskOfTheTest()
+    {
+        HeldDisk::release();
+        vy_set_save_hook(nullptr);
+    }
+    roadtest::StandInDisk free_space{&HeldDisk::free_bytes};
+};
+
+}  // namespace roadtest
