@@ -253,93 +253,17 @@ Rectangle {
             checked: id_title.nCurId === ItemCommonDef.showWndDetectRule
             onSig_on_click: id_title.show_id(ItemCommonDef.showWndDetectRule)
         }
-    }
-
-    // The document tabs after the pages: they narrow to share the room the
-    // pages leave, down to what their names need (a camera's address
-    // elides, whole in its tip); when they still run past it, arrows at the
-    // row's end and the wheel scroll the row, and the tab shown is scrolled
-    // into view.
-    readonly property int nTabWidth: 80
-    readonly property int nTabMinWidth: 48
-    readonly property real nTabRoom: width - 4 - id_tab_strip.x
-    readonly property bool bTabsOverflow: id_tab_row.width > nTabRoom + 0.5
-    readonly property real nTabShare: id_tabs.count === 0 ? nTabWidth
-        : Math.floor((nTabRoom + 2) / id_tabs.count) - 2
-    function scroll_tabs(by) {
-        id_tab_strip.contentX = Math.max(0, Math.min(id_tab_strip.contentWidth - id_tab_strip.width,
-                                                     id_tab_strip.contentX + by))
-    }
-    function reveal_tab(at) {
-        if (at < 0 || at >= id_tab_row.children.length || !bTabsOverflow)
-            return
-        var tab = id_tab_row.children[at]
-        if (tab.x < id_tab_strip.contentX)
-            id_tab_strip.contentX = tab.x
-        else if (tab.x + tab.width > id_tab_strip.contentX + id_tab_strip.width)
-            id_tab_strip.contentX = tab.x + tab.width - id_tab_strip.width
-    }
-    ItemFlickWheelArea {
-        anchors.fill: id_tab_strip
-        flick: id_tab_strip
-    }
-    Flickable {
-        id: id_tab_strip
-        objectName: "doc_tab_strip"
-        x: id_pages.x + id_pages.width + (id_pages.width > 0 ? 2 : 0)
-        anchors.bottom: parent.bottom
-        height: 28
-        width: Math.max(0, Math.min(id_tab_row.width, id_title.nTabRoom - (id_title.bTabsOverflow ? id_tab_arrows.width + 2 : 0)))
-        contentWidth: id_tab_row.width
-        contentHeight: height
-        interactive: false
-        clip: true
-        onWidthChanged: id_title.scroll_tabs(0)
-        Row {
-            id: id_tab_row
-            spacing: 2
-            Repeater {
-                model: id_tabs
-                ItemCustomBtnTitle {
-                    objectName: "doc_tab_" + index
-                    // Its name (a pixel for its fraction), the close mark and their margins; a camera's
-                    // address may elide.
-                    width: Math.min(id_title.nTabWidth,
-                                    Math.max(WndType === ItemCommonDef.wndFunctionNetDevice ? id_title.nTabMinWidth
-                                                                                           : nTextWidth + 25,
-                                             id_title.nTabShare))
-                    bClosable: true
-                    ms_text: WndName
-                    checked: id_title.nCurId === IndexWnd
-                    onCheckedChanged: if (checked) Qt.callLater(id_title.reveal_tab, index)
-                    onSig_on_click: id_title.set_cur_tab_sheet(index)
-                    onSig_on_close: id_title.close_tab(index)
-                }
+        Repeater {
+            model: id_tabs
+            ItemCustomBtnTitle {
+                objectName: "doc_tab_" + index
+                width: 80
+                bClosable: true
+                ms_text: WndName
+                checked: id_title.nCurId === IndexWnd
+                onSig_on_click: id_title.set_cur_tab_sheet(index)
+                onSig_on_close: id_title.close_tab(index)
             }
-        }
-    }
-    Row {
-        id: id_tab_arrows
-        objectName: "doc_tab_arrows"
-        // The row these arrows scroll.
-        property Flickable flick: id_tab_strip
-        visible: id_title.bTabsOverflow
-        x: id_tab_strip.x + id_tab_strip.width + 2
-        anchors.bottom: parent.bottom
-        spacing: 2
-        ItemCustomBtnTitle {
-            objectName: "doc_tabs_back"
-            width: 22
-            ms_text: "\u2039"
-            enabled: id_tab_strip.contentX > 0
-            onSig_on_click: id_title.scroll_tabs(-id_title.nTabWidth - 2)
-        }
-        ItemCustomBtnTitle {
-            objectName: "doc_tabs_ahead"
-            width: 22
-            ms_text: "\u203A"
-            enabled: id_tab_strip.contentX + id_tab_strip.width < id_tab_strip.contentWidth - 1
-            onSig_on_click: id_title.scroll_tabs(id_title.nTabWidth + 2)
         }
     }
 
@@ -384,8 +308,7 @@ Rectangle {
     // Where that room is too short for it, it moves up beside the buttons,
     // above the tabs, and elides there only when that row is too short too
     // (whole in its tip).
-    readonly property real nNameRoomBelow: width - 10 - ((bTabsOverflow ? id_tab_arrows.x + id_tab_arrows.width
-                                                                           : id_tab_strip.x + id_tab_strip.width) + 16)
+    readonly property real nNameRoomBelow: width - 10 - (id_pages.x + id_pages.width + 16)
     readonly property real nNameRoomAbove: id_buttons.x - 10 - id_pages.x
     readonly property bool bNameAbove: id_name.implicitWidth > nNameRoomBelow && nNameRoomAbove > nNameRoomBelow
     ItemElidedText {

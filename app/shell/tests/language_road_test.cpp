@@ -1148,38 +1148,6 @@ void LanguageRoadTest::every_window_whole_in_its_language()
             }
         }
     }
-    // Many tabs at the smallest size: the recording opened again and again
-    // (a player tab each). Every tab and the arrows at the row's end are
-    // whole; the arrows bring the last tab into view.
-    QCOMPARE(window->width(), 800);
-    for (int more = 0; more < 6; ++more) {
-        click(QStringLiteral("page_file_preview"));
-        QQuickItem* cell = nullptr;
-        QVERIFY(RoadWindow::wait_for([&] {
-            return (cell = shown_item(window, QStringLiteral("preview_cell_%1").arg(recording_cell))) != nullptr;
-        }, kPatience));
-        double_click(cell);
-        QVERIFY(!QTest::currentTestFailed());
-    }
-    QVERIFY(roadtest::wait_for_settled_windows(kPatience));
-    const QString last_tab = QStringLiteral("doc_tab_%1").arg(listed + 6);
-    // Back to the first tab, then on to the last.
-    for (const char* arrow : {"doc_tabs_back", "doc_tabs_ahead"}) {
-        QQuickItem* button = shown_item(window, QLatin1String(arrow));
-        QVERIFY2(button != nullptr, arrow);
-        for (int turn = 0; turn < 12 && button->isEnabled(); ++turn) {
-            QVERIFY(RoadWindow::click(button));
-        }
-        QVERIFY2(!button->isEnabled(), arrow);
-        QVERIFY(roadtest::wait_for_settled_windows(kPatience));
-    }
-    for (const QString& fault : roadtest::find_text_faults(window->contentItem(), rules)) {
-        faults << tag + QStringLiteral(", many tabs_800x600: ") + fault;
-    }
-    QVERIFY(!RoadWindow::save_screen(window, QStringLiteral("languages"), tag + QStringLiteral("-many_tabs_800x600"))
-                 .isEmpty());
-    click(last_tab);
-    QVERIFY(RoadWindow::wait_for([&] { return shown_item(window, last_tab)->property("checked").toBool(); }, kPatience));
     // Each fault once, at the first step that showed it.
     QStringList seen;
     for (const QString& fault : faults) {
