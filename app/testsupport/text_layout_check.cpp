@@ -423,9 +423,15 @@ bool has_tool_tip(const QQuickItem* text)
     return false;
 }
 
+// Controls up to this size (buttons, tabs, fields) are reached whole; a
+// larger mouse area (a page, a drag strip) by its middle.
+constexpr qreal kControlWidth = 300;
+constexpr qreal kControlHeight = 80;
+
 // A control (a mouse area taking clicks) lies where the user reaches it:
-// its middle inside the window and every clipping item, scrolled areas
-// lending what the user can scroll to.
+// inside the window and every clipping item, scrolled areas lending what
+// the user can scroll to. A button or tab cut at an edge is out of reach:
+// part of it (its label, its close mark) is gone.
 void check_reach(const QQuickItem* area, QStringList& faults)
 {
     if (!area->isEnabled() || area->property("acceptedButtons").toInt() == 0 || area->width() < 2 ||
@@ -434,7 +440,8 @@ void check_reach(const QQuickItem* area, QStringList& faults)
     }
     const QRectF box = area->mapRectToScene(QRectF(0, 0, area->width(), area->height()));
     const QRectF seen = visible_area(area);
-    if (!seen.contains(box.center())) {
+    const bool control = area->width() <= kControlWidth && area->height() <= kControlHeight;
+    if (control ? !seen.contains(box.adjusted(kSlack, kSlack, -kSlack, -kSlack)) : !seen.contains(box.center())) {
         const QQuickItem* control = area->parentItem() != nullptr ? area->parentItem() : area;
         faults << QStringLiteral("out of reach: %1 at %2,%3, its area %4,%5..%6,%7")
                       .arg(describe(control))

@@ -12,6 +12,8 @@ Rectangle {
     color: ItemCommonClr.clrClientBackground
 
     property string strCurPath: ""
+    // Room the header line leaves at its right end.
+    property real nHeaderRightRoom: 150
     property bool bShowVideos: DataCommon.nSettingSoftwareVersion !== DataCommon.nSettingImageVersion
     property int nPictures: 0
     property int nVideos: 0
@@ -148,7 +150,7 @@ Rectangle {
         objectName: "preview_header"
         x: 10
         // Clear of the main window's open button at the right end.
-        width: parent.width - 150
+        width: parent.width - id_area.nHeaderRightRoom
         height: 30
         elide: Text.ElideMiddle
         verticalAlignment: Text.AlignVCenter

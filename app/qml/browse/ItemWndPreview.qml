@@ -14,6 +14,8 @@ Rectangle {
 
     // The last folder chosen; the tree opens the stored one at start.
     property string strPreviewPath: ""
+    // Room the header line leaves at its right end (for the open button laid over it).
+    property real nHeaderRightRoom: 150
 
     signal sig_open_pic(string path, string folder)
     signal sig_open_video(string path, string folder)
@@ -115,6 +117,7 @@ Rectangle {
     ItemAreaPicPreview {
         id: id_preview
         anchors { top: parent.top; bottom: parent.bottom; left: id_split.right; right: parent.right }
+        nHeaderRightRoom: id_page.nHeaderRightRoom
         onSig_select_file_info: id_page.sig_file_info(id_page.file_info(record))
         onSig_open_file: id_page.open_file(path, jpg)
         onSig_report_menu: {

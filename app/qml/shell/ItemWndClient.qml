@@ -168,6 +168,7 @@ Rectangle {
         id: id_start_page
         objectName: "start_page"
         anchors.fill: parent
+        nHeaderRightRoom: id_open_picture.width + 30
         visible: id_client.nCurId === ItemCommonDef.showWndPreviewFile
         onSig_open_pic: id_client.open_picture(path)
         onSig_open_video: id_client.sig_open_player(path, id_client.folder_of(path))
@@ -252,17 +253,20 @@ Rectangle {
     }
 
     Rectangle {
+        id: id_open_picture
         objectName: "btn_open_picture"
         visible: id_client.nCurId === ItemCommonDef.showWndPreviewFile
         // At the right end of the thumbnails' header line.
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.margins: 4
-        width: 120
+        // As wide as its text needs in every language.
+        width: Math.max(120, id_open_picture_text.implicitWidth + 16)
         height: 22
         radius: 4
         color: ItemCommonClr.clrPress
         Text {
+            id: id_open_picture_text
             objectName: "text_open_picture"
             anchors.centerIn: parent
             textFormat: Text.PlainText
