@@ -92,7 +92,8 @@ int ThreadPrintReport::slot_batch_anas(const QJsonArray& arr_file, const QJsonAr
 QString ThreadPrintReport::apply_anas(void* handle, const QString& path, const QJsonArray& arr_anas)
 {
     const QFileInfo info(path);
-    const QString name = info.fileName();
+    // Shown in the log: control and format characters written visibly.
+    const QString name = shown_text::from_outside(info.fileName());
     const bool png = info.suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
     void* frame = nullptr;
     // The frame document is asked for with every picture: loading may give

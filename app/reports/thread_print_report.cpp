@@ -9,6 +9,7 @@
 #include "reports/report_template.h"
 #include "reports/word_print.h"
 #include "shell/disk_space.h"
+#include "shell/shown_text.h"
 #include "shell/save_target.h"
 #include "shell/shown_text.h"
 
@@ -132,7 +133,7 @@ int ThreadPrintReport::run_pictures(void* handle, const QJsonArray& arr_info, bo
             return kStopped;
         }
         const QJsonObject record = arr_info.at(i).toObject();
-        const QString name = record.value("strPicName").toString();
+        const QString name = shown_text::from_outside(record.value("strPicName").toString());
         const QString path = record.value("strPicPath").toString();
         if (!picture.open_file(path)) {
             qCWarning(lc_report) << "print report: cannot load" << path;

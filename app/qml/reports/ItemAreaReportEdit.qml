@@ -71,17 +71,17 @@ Item {
             return
         // The answer comes with sig_layout_saved.
         if (!id_report.save_dot())
-            show_tip(ItemCommonText.strSaveTemplateError.arg(id_report.get_dot_name()))
+            show_tip(ItemCommonText.strSaveTemplateError.arg(GlobalFunction.shown_text(id_report.get_dot_name())))
     }
     // reason: the system's why of a failed save, on the message's second line.
     function layout_saved(saved, saveAs, name, reason) {
-        var failed = (saveAs ? ItemCommonText.strSaveReportError : ItemCommonText.strSaveTemplateError).arg(name) +
+        var failed = (saveAs ? ItemCommonText.strSaveReportError : ItemCommonText.strSaveTemplateError).arg(GlobalFunction.shown_text(name)) +
                      (reason ? "\n" + reason : "")
         if (!saveAs)
-            show_tip(saved ? ItemCommonText.strSaveTemplateSuccessfully.arg(name) : failed)
+            show_tip(saved ? ItemCommonText.strSaveTemplateSuccessfully.arg(GlobalFunction.shown_text(name)) : failed)
         else if (saved) {
             id_toolbar.bSaveEnabled = true
-            show_message(ItemCommonText.strSaveTemplateSuccessfully.arg(name))
+            show_message(ItemCommonText.strSaveTemplateSuccessfully.arg(GlobalFunction.shown_text(name)))
         } else
             show_message(failed)
     }
@@ -89,9 +89,9 @@ Item {
         if (saved) {
             strSavedName = name
             var note = id_report.get_cut_note()
-            id_choose.show_choose_box(id_page, (note ? note + "\n" : "") + ItemCommonText.strSaveReportSuccessfullyAndOpen.arg(name))
+            id_choose.show_choose_box(id_page, (note ? note + "\n" : "") + ItemCommonText.strSaveReportSuccessfullyAndOpen.arg(GlobalFunction.shown_text(name)))
         } else {
-            show_message(ItemCommonText.strSaveReportError.arg(name) + (reason ? "\n" + reason : ""))
+            show_message(ItemCommonText.strSaveReportError.arg(GlobalFunction.shown_text(name)) + (reason ? "\n" + reason : ""))
         }
     }
 
@@ -134,7 +134,7 @@ Item {
         if (id_report.open_word_dot(url))
             id_toolbar.bSaveEnabled = true
         else
-            show_message(ItemCommonText.strOpenTemplateError.arg(name))
+            show_message(ItemCommonText.strOpenTemplateError.arg(GlobalFunction.shown_text(name)))
     }
     function save_layout_as(url, folder) {
         DataConfig.str_report_save_path = folder
@@ -145,7 +145,7 @@ Item {
         if (n === 3 || n === 4)
             show_tip(qsTr("正在保存…"))
         else
-            show_message(ItemCommonText.strSaveReportError.arg(name))
+            show_message(ItemCommonText.strSaveReportError.arg(GlobalFunction.shown_text(name)))
     }
     // A picture chosen for the pressed picture component, as its URL.
     function open_picture(url, folder) {

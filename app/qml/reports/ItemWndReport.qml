@@ -32,7 +32,7 @@ ItemRuleDialogBox {
     }
     // A report no program opened: the log says so and where it is.
     function say_report_left(str_path) {
-        if (str_path !== "") id_log.insert_logo(ItemCommonText.strNoReportViewer.arg(str_path))
+        if (str_path !== "") id_log.insert_logo(ItemCommonText.strNoReportViewer.arg(GlobalFunction.shown_text(str_path)))
     }
     function choose_report_file() {
         m_file_dialog.show_dialog(id_wnd, 0, DataConfig.str_report_save_path, id_text.strChooseReportFile,

@@ -84,7 +84,7 @@ FocusScope {
         }
         m_leaving = { go: then_go, stay: on_stay }
         var path = wndIRShow.get_file_path()
-        id_unsaved_box.show_save_box(id_wnd, ItemCommonText.strUnsavedPicture.arg(path.substring(path.lastIndexOf("/") + 1)))
+        id_unsaved_box.show_save_box(id_wnd, ItemCommonText.strUnsavedPicture.arg(GlobalFunction.shown_text(path.substring(path.lastIndexOf("/") + 1))))
     }
     ItemMessageBox {
         id: id_unsaved_box
@@ -272,7 +272,7 @@ FocusScope {
         case 4: id_report_message.show_message_box(qsTr("报告插入图片失败！")); break
         case 5:
             id_report_message.show_message_box_width(qsTr("不能保存到本次操作正在读取的文件：%1")
-                                                     .arg(GlobalFunction.local_path_of_url(str_url)), 420, 200)
+                                                     .arg(GlobalFunction.shown_text(GlobalFunction.local_path_of_url(str_url))), 420, 200)
             break
         default: id_report_message.show_message_box(qsTr("报告打印失败！")); break
         }

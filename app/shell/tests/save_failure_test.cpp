@@ -50,6 +50,7 @@ private slots:
     void refused_place_names_its_reason();
     void reason_shows_the_name_visibly();
     void job_saves_tell_why_the_place_refuses();
+    void job_logs_show_names_visibly();
     void window_saves_leave_the_gui_thread();
     void picture_saves_write_what_the_direct_save_writes();
     void picture_saves_end_whole_and_in_order();
@@ -389,6 +390,25 @@ void SaveFailureTest::job_saves_tell_why_the_place_refuses()
     QCOMPARE(read_all(locked + "/analysed.jpg"), analysed);
     QCOMPARE(QDir(locked).entryList(QDir::Files | QDir::Hidden), QStringList{"analysed.jpg"});
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A picture's name in a job's log shows its control and format characters
+// visibly: a right-to-left override would turn the program's own text round.
+void SaveFailureTest::job_logs_show_names_visibly()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString name = QString::fromUtf8("ab\u202Egpj.exe\nx.jpg");
+    QFile plain(dir.filePath(name));
+    QVERIFY(plain.open(QIODevice::WriteOnly) && plain.write("no picture") > 0);
+    plain.close();
+    ThreadPrintReport worker;
+    QStringList info;
+    connect(&worker, &ThreadPrintReport::sig_batch_anas_info, this, [&](const QString& s) { info << s; });
+    worker.slot_batch_anas(QJsonArray{dir.filePath(name)}, QJsonArray{QJsonObject{{"ana_alias", "P9"}, {"ana_str", "P:5,5;-"}}});
+    const QString log = info.join('|');
+    QVERIFY2(log.contains("ab\\u202Egpj.exe\\u000Ax.jpg"), qPrintable(log));
+    QVERIFY2(!log.contains(QChar(0x202E)) && !log.contains(QLatin1Char('\n')), qPrintable(log));
 }
 
 namespace {
