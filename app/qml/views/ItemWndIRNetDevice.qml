@@ -210,6 +210,8 @@ FocusScope {
         function onSig_waiting_frames_changed() {
             if (id_wnd.wndIRShow.b_waiting_frames && !id_cold.visible)
                 id_toolbar.set_len_pos("")
+            // The last frame's extremes go at once, not at the panel's next refresh.
+            if (id_wnd.wndIRShow.b_waiting_frames) id_property.update_ir_temp_info()
         }
         function onSig_show_wait_cold_wnd() { id_wnd.bWaitCold = true }
         function onSig_start_check_temp_range(n_temp_range) {
