@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
@@ -74,6 +75,17 @@ int64_t ThreadRecorder::elapsed_ms()
     return m_clock.isValid() ? m_clock.elapsed() : 0;
 }
 
+namespace {
+
+// Why the place refuses a recording's file; the file is unnamed when its
+// day's folder could not be made under `folder`.
+QString refusal_of(const QString& file, const QString& folder)
+{
+    return shown_text::save_refusal_making_folders(file.isEmpty() ? folder + QStringLiteral("/recording") : file);
+}
+
+}  // namespace
+
 bool ThreadRecorder::open_run(int fps)
 {
     if (m_previous.valid()) {
@@ -100,10 +112,11 @@ bool ThreadRecorder::open_run(int fps)
         paint = device->get_ir_paint();
     });
     if (!m_file.begin(frame, paint, m_settings.file_type, fps) || !m_file.start_record(m_file_name, fps)) {
-        qCWarning(lc_source) << "recording not started:" << m_file_name;
-        with_device([](IRNetDevice* device) {
+        const QString reason = refusal_of(m_file_name, m_settings.path);
+        qCWarning(lc_source) << "recording not started:" << m_file_name << reason;
+        with_device([&reason](IRNetDevice* device) {
             emit device->sig_start_capture();
-            emit device->sig_capture_status(QString(), 2);
+            emit device->sig_capture_status(reason, 2);
         });
         return false;
     }
@@ -134,8 +147,9 @@ bool ThreadRecorder::switch_if_full(int& frames_in_file)
     m_file_name =
         RecordFile::make_file_name(m_settings.path, m_name, m_settings.file_type, QDateTime::currentDateTime());
     if (!m_file.start_record(m_file_name, m_fps)) {
-        qCWarning(lc_source) << "recording file not switched:" << m_file_name;
-        with_device([](IRNetDevice* device) { emit device->sig_capture_status(QString(), 3); });
+        const QString reason = refusal_of(m_file_name, m_settings.path);
+        qCWarning(lc_source) << "recording file not switched:" << m_file_name << reason;
+        with_device([&reason](IRNetDevice* device) { emit device->sig_capture_status(reason, 3); });
         return false;
     }
     frames_in_file = 0;
@@ -159,7 +173,9 @@ void ThreadRecorder::finish()
 {
     const QString file = m_file.path();
     const bool kept = m_file.stop_record();
-    const bool whole = !m_file.close_failed();
+    // A file whose folder went while it was written closes without a fault
+    // and is gone all the same.
+    const bool whole = !m_file.close_failed() && (!kept || file.isEmpty() || QFileInfo::exists(file));
     m_file.end();
     m_ended_whole = kept && whole;
     m_last_file = kept ? file : QString();

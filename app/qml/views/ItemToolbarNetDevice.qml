@@ -64,10 +64,9 @@ Rectangle {
         } else if (n_status === -1) {
             sig_message(str_text)
         } else {
-            if (n_status === 2)
-                sig_message(qsTr("开始录像失败"))
-            else
-                sig_message(qsTr("录像文件创建失败"))
+            // The reason the place refuses the file, when there is one, on a line of its own.
+            var failed = n_status === 2 ? qsTr("开始录像失败") : qsTr("录像文件创建失败")
+            sig_message(str_text !== "" ? failed + "\n" + str_text : failed)
             wndIRShow.stop_capture()
             end_record()
         }

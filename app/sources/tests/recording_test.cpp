@@ -732,6 +732,8 @@ void RecordingTest::failed_start_and_failed_switch_end_the_run()
         QVERIFY(camera.device->start_capture());
         QVERIFY(QTest::qWaitFor([&] { return !camera.device->is_recording() && log.stopped == 1; }, 10000));
         QCOMPARE(log.status, QList<int>{2});
+        // The run says why the place refuses it.
+        QVERIFY2(log.texts.last().endsWith(": Not a directory"), qPrintable(log.texts.last()));
         m_guard.verify();
     }
 
@@ -749,6 +751,22 @@ void RecordingTest::failed_start_and_failed_switch_end_the_run()
     QVERIFY(QTest::qWaitFor([&] { return !camera.device->is_recording() && log.stopped == 1; }, 30000));
     QVERIFY(!log.status.isEmpty());
     QCOMPARE(log.status.last(), 3);
+    QVERIFY2(log.texts.last().endsWith(": Not a directory"), qPrintable(log.texts.last()));
+
+    // The folder removed under a running recording: its file closes without
+    // a fault and is gone all the same, so Stop does not call it saved.
+    const QString gone = dir.filePath("gone");
+    set_settings("SNF", gone, RecordSettings::Avi, 0);
+    StatusLog gone_log(camera.device.get());
+    QVERIFY(camera.device->start_capture());
+    // Frames in the file first: a file without any is not kept anyway.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return files_under(gone).size() == 1 && QFileInfo(files_under(gone)[0]).size() > 200000; }, 30000));
+    QVERIFY(QDir(gone).removeRecursively());
+    m_guard.expect(QRegularExpression("recording not saved whole"));
+    camera.device->stop_capture();
+    QVERIFY(QTest::qWaitFor([&] { return gone_log.status.contains(-1); }, 30000));
+    QVERIFY2(gone_log.texts.last().contains("No such file or directory"), qPrintable(gone_log.texts.last()));
 }
 
 void RecordingTest::start_refused_without_a_folder()
