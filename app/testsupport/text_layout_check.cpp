@@ -30,7 +30,12 @@ bool is_positioner(const QQuickItem* item)
     return item->inherits("QQuickBasePositioner") || item->inherits("QQuickLayout");
 }
 
-bool is_scroller(const QQuickItem* item) { return item->inherits("QQuickFlickable"); }
+// A Flickable, or an item that moves its content item itself and says so
+// (bScroller, with contentItem, contentWidth and contentHeight).
+bool is_scroller(const QQuickItem* item)
+{
+    return item->inherits("QQuickFlickable") || item->property("bScroller").toBool();
+}
 
 // Whether the user can move a scrolled area sideways: nothing lies beyond
 // its width, or a bar or a wheel area for it (an item whose "flick" is the
@@ -188,11 +193,11 @@ QString describe(const QQuickItem* item)
 }
 
 // A box holds its text: a parent that draws or clips, not a positioner
-// (whose size follows its children) and not a scrolled content item.
+// (whose size follows its children), not a scrolled area nor its content.
 bool is_box(const QQuickItem* item)
 {
-    return item != nullptr && item->width() > 0 && !is_positioner(item) && item->parentItem() != nullptr &&
-           !is_scroller(item->parentItem()) && item->window() != nullptr && item != item->window()->contentItem();
+    return item != nullptr && item->width() > 0 && !is_positioner(item) && !is_scroller(item) &&
+           item->parentItem() != nullptr && !is_scroller(item->parentItem()) && item->window() != nullptr && item != item->window()->contentItem();
 }
 
 // What an item draws (in the box's coordinates) stays within the box's width.

@@ -216,54 +216,159 @@ Rectangle {
         source: DataCommon.strSettingSofwareIco
     }
 
-    Row {
-        id: id_pages
+    // The pages and tabs run in a clipped strip. Past the room they have,
+    // arrows at its end move the row by a tab, the wheel over it moves it
+    // too, and the page or tab shown is moved into view.
+    property real nScroll: 0
+    readonly property real nTabRoom: width - 4 - id_strip.x
+    readonly property bool bTabsOverflow: id_pages.width > nTabRoom + 0.5
+    readonly property real nShift: Math.max(0, Math.min(nScroll, id_pages.width - id_strip.width))
+    function shown_pages() {
+        id_pages.forceLayout()
+        var shown = []
+        for (var i = 0; i < id_pages.children.length; ++i) {
+            var item = id_pages.children[i]
+            if (item.visible && item.width > 0)
+                shown.push(item)
+        }
+        return shown
+    }
+    function scroll_to(x) {
+        nScroll = Math.max(0, Math.min(x, id_pages.width - id_strip.width))
+    }
+    function scroll_ahead() {
+        var shown = shown_pages()
+        for (var i = 0; i < shown.length; ++i) {
+            if (shown[i].x + shown[i].width > nShift + id_strip.width + 0.5) {
+                scroll_to(shown[i].x + shown[i].width - id_strip.width)
+                return
+            }
+        }
+    }
+    function scroll_back() {
+        var shown = shown_pages()
+        for (var i = shown.length - 1; i >= 0; --i) {
+            if (shown[i].x < nShift - 0.5) {
+                scroll_to(shown[i].x)
+                return
+            }
+        }
+    }
+    function reveal_current() {
+        var shown = shown_pages()
+        for (var i = 0; i < shown.length; ++i) {
+            var item = shown[i]
+            if (!item.checked)
+                continue
+            if (item.x < nShift)
+                scroll_to(item.x)
+            else if (item.x + item.width > nShift + id_strip.width)
+                scroll_to(item.x + item.width - id_strip.width)
+            return
+        }
+    }
+    onNCurIdChanged: Qt.callLater(reveal_current)
+    onBTabsOverflowChanged: Qt.callLater(reveal_current)
+
+    Item {
+        id: id_strip
+        objectName: "doc_tab_strip"
         anchors.left: id_logo.right
         anchors.leftMargin: 12
         anchors.bottom: parent.bottom
+        height: id_pages.height
+        width: Math.max(0, Math.min(id_pages.width, id_title.nTabRoom - (id_title.bTabsOverflow ? id_tab_arrows.width + 2 : 0)))
+        clip: true
+        onWidthChanged: id_title.scroll_to(id_title.nShift)
+        // Scrolled as a Flickable is: its row is what the arrows reach.
+        readonly property bool bScroller: true
+        readonly property Item contentItem: id_pages
+        readonly property real contentWidth: id_pages.width
+        readonly property real contentHeight: height
+
+        Row {
+            id: id_pages
+            x: -id_title.nShift
+            anchors.bottom: parent.bottom
+            spacing: 2
+            ItemCustomBtnTitle {
+                objectName: "page_file_preview"
+                width: Math.max(id_title.nLanguage === 3 ? 130 : 80, nTextWidth + 16)
+                ms_text: ItemCommonText.strTextFilePreview
+                checked: id_title.nCurId === ItemCommonDef.showWndPreviewFile
+                onSig_on_click: id_title.show_id(ItemCommonDef.showWndPreviewFile)
+            }
+            ItemCustomBtnTitle {
+                objectName: "page_camera"
+                width: Math.max(80, nTextWidth + 16)
+                visible: DataCommon.nSettingSoftwareVersion === DataCommon.nSettingResearchVersion
+                ms_text: ItemCommonText.strTextCamera
+                checked: id_title.nCurId === ItemCommonDef.showWndPreviewCamera
+                onSig_on_click: id_title.show_id(ItemCommonDef.showWndPreviewCamera)
+            }
+            ItemCustomBtnTitle {
+                objectName: "page_report_edit"
+                width: Math.max(id_title.nLanguage === 3 ? 130 : 80, nTextWidth + 16)
+                visible: DataCommon.nSettingSoftwareVersion !== DataCommon.nSettingImageVersion && DataCommon.bIsEnableReportEdit
+                ms_text: ItemCommonText.strReportEdit
+                checked: id_title.nCurId === ItemCommonDef.showWndReprotEdit
+                onSig_on_click: id_title.show_id(ItemCommonDef.showWndReprotEdit)
+            }
+            ItemCustomBtnTitle {
+                objectName: "page_detect_rule"
+                width: Math.max(80, nTextWidth + 16)
+                visible: DataCommon.nSettingSoftwareVersion !== DataCommon.nSettingImageVersion && DataCommon.bIsEnableDetectRule
+                ms_text: ItemCommonText.strDetectRuleSetting
+                checked: id_title.nCurId === ItemCommonDef.showWndDetectRule
+                onSig_on_click: id_title.show_id(ItemCommonDef.showWndDetectRule)
+            }
+            Repeater {
+                model: id_tabs
+                ItemCustomBtnTitle {
+                    objectName: "doc_tab_" + index
+                    width: 80
+                    bClosable: true
+                    ms_text: WndName
+                    checked: id_title.nCurId === IndexWnd
+                    onSig_on_click: id_title.set_cur_tab_sheet(index)
+                    onSig_on_close: id_title.close_tab(index)
+                }
+            }
+        }
+
+        // Wheel only: presses and hovering reach the tabs beneath.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.NoButton
+            onWheel: {
+                var delta = wheel.angleDelta.y !== 0 ? wheel.angleDelta.y : wheel.angleDelta.x
+                wheel.accepted = id_title.bTabsOverflow
+                if (id_title.bTabsOverflow)
+                    id_title.scroll_to(id_title.nShift - delta / 2)
+            }
+        }
+    }
+    Row {
+        id: id_tab_arrows
+        // The strip these arrows scroll.
+        property Item flick: id_strip
+        visible: id_title.bTabsOverflow
+        x: id_strip.x + id_strip.width + 2
+        anchors.bottom: parent.bottom
         spacing: 2
         ItemCustomBtnTitle {
-            objectName: "page_file_preview"
-            width: Math.max(id_title.nLanguage === 3 ? 130 : 80, nTextWidth + 16)
-            ms_text: ItemCommonText.strTextFilePreview
-            checked: id_title.nCurId === ItemCommonDef.showWndPreviewFile
-            onSig_on_click: id_title.show_id(ItemCommonDef.showWndPreviewFile)
+            objectName: "doc_tabs_back"
+            width: 22
+            ms_text: "\u2039"
+            enabled: id_title.nShift > 0
+            onSig_on_click: id_title.scroll_back()
         }
         ItemCustomBtnTitle {
-            objectName: "page_camera"
-            width: Math.max(80, nTextWidth + 16)
-            visible: DataCommon.nSettingSoftwareVersion === DataCommon.nSettingResearchVersion
-            ms_text: ItemCommonText.strTextCamera
-            checked: id_title.nCurId === ItemCommonDef.showWndPreviewCamera
-            onSig_on_click: id_title.show_id(ItemCommonDef.showWndPreviewCamera)
-        }
-        ItemCustomBtnTitle {
-            objectName: "page_report_edit"
-            width: Math.max(id_title.nLanguage === 3 ? 130 : 80, nTextWidth + 16)
-            visible: DataCommon.nSettingSoftwareVersion !== DataCommon.nSettingImageVersion && DataCommon.bIsEnableReportEdit
-            ms_text: ItemCommonText.strReportEdit
-            checked: id_title.nCurId === ItemCommonDef.showWndReprotEdit
-            onSig_on_click: id_title.show_id(ItemCommonDef.showWndReprotEdit)
-        }
-        ItemCustomBtnTitle {
-            objectName: "page_detect_rule"
-            width: Math.max(80, nTextWidth + 16)
-            visible: DataCommon.nSettingSoftwareVersion !== DataCommon.nSettingImageVersion && DataCommon.bIsEnableDetectRule
-            ms_text: ItemCommonText.strDetectRuleSetting
-            checked: id_title.nCurId === ItemCommonDef.showWndDetectRule
-            onSig_on_click: id_title.show_id(ItemCommonDef.showWndDetectRule)
-        }
-        Repeater {
-            model: id_tabs
-            ItemCustomBtnTitle {
-                objectName: "doc_tab_" + index
-                width: 80
-                bClosable: true
-                ms_text: WndName
-                checked: id_title.nCurId === IndexWnd
-                onSig_on_click: id_title.set_cur_tab_sheet(index)
-                onSig_on_close: id_title.close_tab(index)
-            }
+            objectName: "doc_tabs_ahead"
+            width: 22
+            ms_text: "\u203A"
+            enabled: id_title.nShift + id_strip.width < id_pages.width - 0.5
+            onSig_on_click: id_title.scroll_ahead()
         }
     }
 
@@ -308,8 +413,9 @@ Rectangle {
     // Where that room is too short for it, it moves up beside the buttons,
     // above the tabs, and elides there only when that row is too short too
     // (whole in its tip).
-    readonly property real nNameRoomBelow: width - 10 - (id_pages.x + id_pages.width + 16)
-    readonly property real nNameRoomAbove: id_buttons.x - 10 - id_pages.x
+    readonly property real nNameRoomBelow: width - 10 - ((bTabsOverflow ? id_tab_arrows.x + id_tab_arrows.width
+                                                                           : id_strip.x + id_strip.width) + 16)
+    readonly property real nNameRoomAbove: id_buttons.x - 10 - id_strip.x
     readonly property bool bNameAbove: id_name.implicitWidth > nNameRoomBelow && nNameRoomAbove > nNameRoomBelow
     ItemElidedText {
         id: id_name

@@ -427,9 +427,29 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         QVERIFY(item != nullptr);
         QVERIFY(RoadWindow::double_click(item));
     };
-    const auto click = [window](const QString& name) {
+    // A page or tab past the title bar strip's room is brought in by its
+    // arrows first, as the user does.
+    const auto reach = [window](QQuickItem* item) {
+        QQuickItem* strip = shown_item(window, QStringLiteral("doc_tab_strip"));
+        for (int turn = 0; strip != nullptr && strip->isAncestorOf(item) && turn < 40; ++turn) {
+            const QRectF box = item->mapRectToItem(strip, QRectF(0, 0, item->width(), item->height()));
+            const char* arrow = box.left() < -0.5                   ? "doc_tabs_back"
+                                : box.right() > strip->width() + 0.5 ? "doc_tabs_ahead"
+                                                                     : nullptr;
+            if (arrow == nullptr) {
+                return true;
+            }
+            QQuickItem* button = shown_item(window, QLatin1String(arrow));
+            if (button == nullptr || !RoadWindow::click(button)) {
+                return false;
+            }
+        }
+        return strip == nullptr || !strip->isAncestorOf(item);
+    };
+    const auto click = [window, reach](const QString& name) {
         QQuickItem* item = shown_item(window, name);
         QVERIFY2(item != nullptr, qPrintable(name));
+        QVERIFY2(reach(item), qPrintable(name));
         QVERIFY(RoadWindow::click(item));
     };
     click(QStringLiteral("page_file_preview"));

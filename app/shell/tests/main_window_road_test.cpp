@@ -268,6 +268,59 @@ void MainWindowRoadTest::main_window_tabs_open_reuse_and_close()
         return count.toInt() == 0;
     }));
     QVERIFY(road.find_item(QStringLiteral("start_page"))->isVisible());
+
+    // At the smallest size the tabs past the room stay in reach: the tab
+    // shown lies inside the strip, the arrow brings the last tab in, and its
+    // click and close mark work there.
+    QVERIFY(QMetaObject::invokeMethod(road.window(), "show_normal"));
+    road.window()->resize(800, 600);
+    const int many = 9;
+    for (int at = 0; at < many; ++at) {
+        const QString folder = pictures.filePath(QStringLiteral("c%1").arg(at));
+        QVERIFY(QDir().mkpath(folder) && plain.save(folder + "/p.png"));
+        QMetaObject::invokeMethod(title, "open_picture_wnd", Q_ARG(QVariant, folder + "/p.png"), Q_ARG(QVariant, folder));
+    }
+    QCOMPARE(tabs(), many);
+    QQuickItem* strip = road.find_item(QStringLiteral("doc_tab_strip"));
+    QQuickItem* ahead = road.find_item(QStringLiteral("doc_tabs_ahead"));
+    QVERIFY(strip != nullptr && ahead != nullptr);
+    QVERIFY(RoadWindow::wait_for([&] { return ahead->isVisible(); }));
+    QVERIFY(ahead->mapToScene(QPointF(ahead->width(), 0)).x() <= road.window()->width());
+    const auto tab = [&](int at) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return road.find_item(QStringLiteral("doc_tab_") + QString::number(at));
+    };
+    const auto inside = [&](QQuickItem* item) {
+        const QRectF box = item->mapRectToItem(strip, QRectF(0, 0, item->width(), item->height()));
+        return box.left() >= -0.5 && box.right() <= strip->width() + 0.5;
+    };
+    QVERIFY(RoadWindow::wait_for([&] { return inside(tab(many - 1)); }));
+    QVERIFY(!inside(tab(0)));
+    QVERIFY(!road.save_screen(QStringLiteral("main_window"), QStringLiteral("tabs-overflow-last")).isEmpty());
+    // Each arrow click moves the row by a tab; two clicks in a row land
+    // apart, not to be a double click.
+    const auto scroll = [&](const char* arrow, QQuickItem* wanted) {
+        QQuickItem* button = road.find_item(QLatin1String(arrow));
+        for (int click = 0; click < many + 4 && !inside(wanted); ++click) {
+            if (!RoadWindow::click_at(button, click % 2 == 0 ? QPointF(6, 8) : QPointF(14, 18))) {
+                return false;
+            }
+        }
+        return inside(wanted);
+    };
+    QVERIFY(scroll("doc_tabs_back", road.find_item(QStringLiteral("page_file_preview"))));
+    QVERIFY(inside(tab(0)) && !road.find_item(QStringLiteral("doc_tabs_back"))->isEnabled() && ahead->isEnabled());
+    QVERIFY(RoadWindow::click(tab(0)));
+    QVERIFY(RoadWindow::wait_for([&] { return tab(0)->property("checked").toBool(); }));
+    QVERIFY(!inside(tab(many - 1)));
+    QVERIFY(scroll("doc_tabs_ahead", tab(many - 1)));
+    QVERIFY(!ahead->isEnabled());
+    QVERIFY(RoadWindow::click(tab(many - 1)));
+    QVERIFY(RoadWindow::wait_for([&] { return tab(many - 1)->property("checked").toBool(); }));
+    QVERIFY(!road.save_screen(QStringLiteral("main_window"), QStringLiteral("tabs-overflow-reached")).isEmpty());
+    QVERIFY(RoadWindow::click_at(tab(many - 1)->findChild<QQuickItem*>(QStringLiteral("tab_close")), QPointF(6, 6)));
+    QVERIFY(RoadWindow::wait_for([&] { return tabs() == many - 1; }));
+    QVERIFY(RoadWindow::wait_for([&] { return tab(many - 2)->property("checked").toBool() && inside(tab(many - 2)); }));
 }
 
 void MainWindowRoadTest::main_window_status_bar_resize_and_widths()

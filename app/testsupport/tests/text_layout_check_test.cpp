@@ -36,6 +36,17 @@ void TextLayoutCheckTest::finds_what_the_user_cannot_reach_data()
         " MouseArea { anchors.fill: parent } } } }");
     QTest::newRow("tabs that fit") << tabs.arg(2) << QString();
     QTest::newRow("tabs past the window") << tabs.arg(3) << QStringLiteral("out of reach");
+    // A clipped strip that moves its row itself: its tabs are reached while
+    // arrows for it show, not without them.
+    const QString strip = QStringLiteral(
+        "Item { id: s; y: 60; width: 150; height: 24; clip: true; readonly property bool bScroller: true;"
+        " readonly property Item contentItem: r; readonly property real contentWidth: r.width;"
+        " readonly property real contentHeight: height; %1 }"
+        " Rectangle { x: 160; y: 60; width: 30; height: 24; visible: %2; property Item flick: s;"
+        " MouseArea { anchors.fill: parent } }")
+                              .arg(tabs.arg(3).replace(QStringLiteral("Row { y: 60;"), QStringLiteral("Row { id: r;")));
+    QTest::newRow("scrolled strip with arrows") << strip.arg(QStringLiteral("true")) << QString();
+    QTest::newRow("scrolled strip without arrows") << strip.arg(QStringLiteral("false")) << QStringLiteral("out of reach");
     // A large area (a page's drag strip) is reached by its middle.
     QTest::newRow("drag strip wider than the window")
         << QStringLiteral("MouseArea { x: -50; width: 400; height: 100 }") << QString();
