@@ -264,8 +264,9 @@ public:
         }
         stop();
         // The device goes with the last reference, which the queued work holds.
-        auto device = std::move(m_device);
-        SoundThread::instance().run([device]() mutable { device.reset(); });
+        // Moved into the work, never copied: the last reference is dropped on
+        // the sound thread, however soon it runs.
+        SoundThread::instance().run([device = std::move(m_device)]() mutable { device.reset(); });
     }
 
     QIODevice* start() override
@@ -367,8 +368,9 @@ public:
     }
     ~Loop() override
     {
-        auto sound = std::move(m_sound);
-        SoundThread::instance().run([sound]() mutable { sound.reset(); });
+        // Moved into the work, never copied: the last reference is dropped on
+        // the sound thread, however soon it runs.
+        SoundThread::instance().run([sound = std::move(m_sound)]() mutable { sound.reset(); });
     }
     void play() override
     {
