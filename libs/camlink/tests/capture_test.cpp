@@ -6,6 +6,7 @@
 #include "framekit.h"
 #include "test_pattern.h"
 
+#include <algorithm>
 #include <atomic>
 
 using namespace cltest;
@@ -40,14 +41,9 @@ std::vector<uint16_t> pattern_starts(int frames)
     return starts;
 }
 
-int frame_number(const std::vector<uint16_t>& starts, uint16_t first_ad, int from = 0)
+bool is_pattern_start(const std::vector<uint16_t>& starts, uint16_t first_ad)
 {
-    for (int i = from; i < static_cast<int>(starts.size()); ++i) {
-        if (starts[i] == first_ad) {
-            return i;
-        }
-    }
-    return -1;
+    return std::find(starts.begin(), starts.end(), first_ad) != starts.end();
 }
 
 }  // namespace
@@ -228,8 +224,8 @@ TEST(capture_loop, a_cache_of_four_delivers_once_four_frames_are_kept)
     std::lock_guard<std::mutex> lock(probe.mutex);
     ASSERT_GE(probe.seen.size(), 6u);
     for (std::size_t i = 0; i < probe.seen.size(); ++i) {
-        ASSERT_GE(frame_number(starts, probe.seen[i].first), 0);
-        ASSERT_GE(frame_number(starts, probe.seen[i].second), 0) << "delivery " << i;
+        ASSERT_TRUE(is_pattern_start(starts, probe.seen[i].first));
+        ASSERT_TRUE(is_pattern_start(starts, probe.seen[i].second)) << "delivery " << i;
         for (std::size_t newer = i >= 2 ? i - 2 : 0; newer <= i; ++newer) {
             EXPECT_NE(probe.seen[newer].first, probe.seen[i].second) << "delivery " << i;
         }
