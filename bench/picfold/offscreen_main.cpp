@@ -1,7 +1,9 @@
-// The painters need a QGuiApplication for their fonts: the picture and
-// recording layer benchmarks run one offscreen. Started as the memory
-// row's child, it runs that child alone.
+// The painters need a QGuiApplication for their fonts: the benchmarks that
+// paint run one offscreen. In bench_picfold, started as the picture layer
+// memory row's child, it runs that child alone.
+#ifdef PYRAVUE_PICTURE_LAYER_CHILD
 #include "picture_layer_child.h"
+#endif
 
 #include <QGuiApplication>
 
@@ -11,10 +13,12 @@
 
 int main(int argc, char** argv)
 {
+#ifdef PYRAVUE_PICTURE_LAYER_CHILD
     int code = 0;
     if (run_picture_layer_child(argc, argv, &code)) {
         return code;
     }
+#endif
     qputenv("QT_QPA_PLATFORM", "offscreen");
     auto app = std::make_unique<QGuiApplication>(argc, argv);
     benchmark::Initialize(&argc, argv);
