@@ -142,9 +142,13 @@ bool SqlConnectionPool::heartbeat()
     query.exec(QStringLiteral("PRAGMA busy_timeout"));
     const int waits_ms = query.next() ? query.value(0).toInt() : 0;
     query.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
-    query.prepare(QStringLiteral("UPDATE t_heartbeat SET heartbeat_time = ? WHERE id = 1"));
-    query.addBindValue(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    const bool written = query.exec();
+    // A failed prepare (no such table) is the cause to log, not the bind
+    // mismatch the exec would report after it.
+    bool written = query.prepare(QStringLiteral("UPDATE t_heartbeat SET heartbeat_time = ? WHERE id = 1"));
+    if (written) {
+        query.addBindValue(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        written = query.exec();
+    }
     const QSqlError error = query.lastError();
     QSqlQuery(*db).exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(waits_ms));
     if (written) {

@@ -265,7 +265,7 @@ void DataSqlTest::broken_database_fails_every_call()
     QVERIFY(sql->get_detect_rule_info(1).isEmpty());
     QVERIFY(!sql->modify_detect_rule(1, "", ""));
     QVERIFY(!sql->delete_all_rule(0));
-    m_guard.expect(QRegularExpression("heartbeat failed"));
+    m_guard.expect(QRegularExpression("heartbeat failed: .*not a database"));
     QVERIFY(!SqlConnectionPool::instance()->heartbeat());
     QFile file(junk);
     QVERIFY(file.open(QIODevice::ReadOnly));
