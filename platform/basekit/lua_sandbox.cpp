@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 namespace vy {
@@ -12,11 +13,29 @@ namespace vy {
 struct LuaSandbox::Budget {
     LuaLimits limits;
     uint64_t instructions = 0;
+    // The limit is processor time of the running thread, so that a busy
+    // machine does not fail a run that would end in time on its own. The
+    // clock read first is the cheap one: processor time never runs ahead of
+    // it, so the thread's own clock is read only once the clock is past.
     std::chrono::steady_clock::time_point deadline;
+    int64_t processor_deadline_ns = 0;
     std::size_t memory = 0;
 };
 
 namespace {
+
+int64_t thread_processor_ns()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+bool out_of_time(const LuaSandbox::Budget* budget)
+{
+    return std::chrono::steady_clock::now() > budget->deadline &&
+           thread_processor_ns() > budget->processor_deadline_ns;
+}
 
 // One VM instruction may walk a whole string (comparison, concatenation,
 // conversion), so objects are capped and the hook comes often: the time
@@ -68,8 +87,7 @@ void count_hook(lua_State* state, lua_Debug*)
 {
     LuaSandbox::Budget* budget = budget_of(state);
     budget->instructions += kHookStep;
-    if (budget->instructions > budget->limits.instructions ||
-        std::chrono::steady_clock::now() > budget->deadline) {
+    if (budget->instructions > budget->limits.instructions || out_of_time(budget)) {
         expire(state);
     }
 }
@@ -78,7 +96,7 @@ void count_hook(lua_State* state, lua_Debug*)
 // once the run still has time: the hook counts no work inside C functions.
 int timed(lua_State* state)
 {
-    if (std::chrono::steady_clock::now() > budget_of(state)->deadline) {
+    if (out_of_time(budget_of(state))) {
         return expire(state);
     }
     lua_pushvalue(state, lua_upvalueindex(1));
@@ -353,6 +371,8 @@ void LuaSandbox::start_budget()
 {
     budget_->instructions = 0;
     budget_->deadline = std::chrono::steady_clock::now() + budget_->limits.time;
+    budget_->processor_deadline_ns =
+        thread_processor_ns() + std::chrono::duration_cast<std::chrono::nanoseconds>(budget_->limits.time).count();
     if (state_ != nullptr) {
         lua_sethook(state_, count_hook, LUA_MASKCOUNT, kHookStep);
     }

@@ -18,8 +18,8 @@ namespace vy {
 
 struct LuaLimits {
     uint64_t instructions;
-    // Also a time limit, checked by the hook and on entry to every string
-    // and table function.
+    // Also a limit of the running thread's processor time, checked by the
+    // hook and on entry to every string and table function.
     std::chrono::milliseconds time;
     std::size_t memory;
 };
