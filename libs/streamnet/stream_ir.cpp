@@ -93,6 +93,10 @@ bool NetVideoStreamIR::send_cmd(uint8_t main_cmd, uint8_t vice_cmd, const std::v
 
 bool NetVideoStreamIR::connect_links(const char* ip, const char** reason)
 {
+    {
+        VyLockGuard guard(settings_lock_);
+        byte_order_known_ = false;
+    }
     if (!sockmesh_connect_server(command_link_.client, ip, kCommandPort, on_command_event, this)) {
         *reason = "the command link does not connect";
         return false;
@@ -127,7 +131,13 @@ bool NetVideoStreamIR::connect_links(const char* ip, const char** reason)
     // The answer to the byte-order query arrives before the preset list's on
     // the same link, so the flag is set once the list has come.
     send_cmd(169, 183, {}, 0);
-    if (!send_cmd(170, 138, {}, kCommandWaitMs)) {
+    const bool listed = send_cmd(170, 138, {}, kCommandWaitMs);
+    {
+        // The flag's answer came before the list's, or never comes.
+        VyLockGuard guard(settings_lock_);
+        byte_order_known_ = true;
+    }
+    if (!listed) {
         *reason = "the preset list is not answered";
         return false;
     }
@@ -275,6 +285,13 @@ bool NetVideoStreamIR::temperatures_big_endian()
 {
     VyLockGuard guard(settings_lock_);
     return is_newer_firmware(description_.firmware) && big_endian_flag_;
+}
+
+bool NetVideoStreamIR::temperature_byte_order(bool* big_endian)
+{
+    VyLockGuard guard(settings_lock_);
+    *big_endian = is_newer_firmware(description_.firmware) && big_endian_flag_;
+    return byte_order_known_;
 }
 
 }  // namespace detail

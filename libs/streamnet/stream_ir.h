@@ -15,6 +15,7 @@
 #include "sockmesh.h"
 
 #include <atomic>
+#include <deque>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -27,6 +28,8 @@ namespace detail {
 constexpr int kCommandPort = 63201;
 constexpr int kDataPort = 63202;
 constexpr int kCommandWaitMs = 10000;
+// Temperature frames kept while the byte order is awaited at connection.
+constexpr std::size_t kHeldTemperatureFrames = 8;
 constexpr int kRangeWaitMs = 20000;
 constexpr std::size_t kJpegCapacity = 3145728;
 
@@ -88,6 +91,8 @@ public:
     std::size_t pending_count() { return pending_.size(); }
     uint64_t responses_received() const { return responses_received_.load(); }
     bool temperatures_big_endian();
+    // False while the answers that decide the byte order are awaited.
+    bool temperature_byte_order(bool* big_endian);
     uint32_t link_id();
 
     // The receive path of both links; tests hand it packets directly.
@@ -103,6 +108,9 @@ private:
         std::atomic<bool> up{false};
         // Reused between frames; only this link's loop thread touches it.
         std::vector<float> temperatures;
+        // Temperature frames that came before their byte order was known,
+        // oldest first; only this link's loop thread touches them.
+        std::deque<std::vector<uint8_t>> held_temperatures;
     };
 
     static void on_command_event(const NetEvent* event, void* user);
@@ -116,6 +124,7 @@ private:
     // stream_ir_data.cpp
     bool on_data_package(LinkState& link, const PacketView& packet);
     bool on_temperature_frame(LinkState& link, const PacketView& packet);
+    void deliver_temperatures(LinkState& link, const uint8_t* payload, std::size_t size, bool big_endian);
     bool on_rule_package(const PacketView& packet);
     bool on_broadcast_package(const PacketView& packet);
 
@@ -137,6 +146,10 @@ private:
     bool described_ = false;  // a description arrived since init
     uint32_t link_id_ = 0;
     bool big_endian_flag_ = true;
+    // Whether the temperature frames' byte order is known on this
+    // connection: frames come on the data link, the answers that decide the
+    // order on the command link, so the first frames can come before them.
+    bool byte_order_known_ = false;
     bool overlay_flag_ = false;
     bool upload_flag_ = false;
     bool record_status_ = false;

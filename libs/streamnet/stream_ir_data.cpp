@@ -89,18 +89,39 @@ bool NetVideoStreamIR::on_temperature_frame(LinkState& link, const PacketView& p
         SN_ERROR("temperature frame of %zu values is above %zu", count, kMaxTemperatureValues);
         return false;
     }
-    const bool big_endian = temperatures_big_endian();
-    wire_frame_callback.call(packet.payload, static_cast<int32_t>(count), big_endian);
-    if (temperature_callback.get().first == nullptr) {
+    bool big_endian = false;
+    if (!temperature_byte_order(&big_endian)) {
+        // Read in the wrong order its values would be thousands of degrees
+        // off: the frame waits for the answers, which are on their way.
+        if (link.held_temperatures.size() == kHeldTemperatureFrames) {
+            link.held_temperatures.pop_front();
+            SN_INFO("temperature frames wait for the camera's byte order: the oldest is dropped");
+        }
+        link.held_temperatures.emplace_back(packet.payload, packet.payload + packet.payload_length);
         return true;
+    }
+    for (const std::vector<uint8_t>& held : link.held_temperatures) {
+        deliver_temperatures(link, held.data(), held.size(), big_endian);
+    }
+    link.held_temperatures.clear();
+    deliver_temperatures(link, packet.payload, packet.payload_length, big_endian);
+    return true;
+}
+
+void NetVideoStreamIR::deliver_temperatures(LinkState& link, const uint8_t* payload, std::size_t size,
+                                            bool big_endian)
+{
+    const std::size_t count = size / 2;
+    wire_frame_callback.call(payload, static_cast<int32_t>(count), big_endian);
+    if (temperature_callback.get().first == nullptr) {
+        return;
     }
     if (link.temperatures.size() != count) {
         link.temperatures.assign(count, 0.0f);
     }
-    convert_temperature_frame(packet.payload, packet.payload_length, big_endian, link.temperatures.data());
+    convert_temperature_frame(payload, size, big_endian, link.temperatures.data());
     // The byte length of what was written: an odd last payload byte is no value.
     temperature_callback.call(link.temperatures.data(), static_cast<int32_t>(count * sizeof(float)));
-    return true;
 }
 
 bool NetVideoStreamIR::on_rule_package(const PacketView& packet)

@@ -19,6 +19,9 @@ bool NetVideoStreamIR::store_description(const PacketView& packet)
     }
     description_ = std::move(description);
     described_ = true;
+    // An older camera sends its temperatures in one order; a newer one is
+    // asked next.
+    byte_order_known_ = !is_newer_firmware(description_.firmware);
     return true;
 }
 
@@ -99,6 +102,7 @@ bool NetVideoStreamIR::on_response(const PacketView& packet)
             VyLockGuard guard(settings_lock_);
             bool& flag = vice == 183 ? big_endian_flag_ : vice == 187 ? overlay_flag_ : upload_flag_;
             flag = payload[0] == 1;
+            byte_order_known_ |= vice == 183;
         }
         return true;
     }

@@ -20,12 +20,14 @@ TEST_F(CameraTest, temperature_frames_at_25_fps_for_10_seconds_arrive_without_lo
     start_camera(options);
     const camsim::DeviceModel model = camera.model();
     connect_ir();
+    // Ten seconds of stream; the bounds are for a hang only, as a machine
+    // far busier than its processors holds the camera's pace back too.
     ASSERT_TRUE(camera.wait_for([](const camsim::CamsimStats& s) { return s.frames == 250; },
-                                std::chrono::seconds(60)));
+                                std::chrono::seconds(300)));
     EXPECT_EQ(camera.stats().send_failures, 0u);
     EXPECT_EQ(camera.stats().temperature_frames, 250u);
     // The video of each frame follows its temperatures on the same link.
-    ASSERT_TRUE(delivered.wait([&] { return delivered.frames == 250; }, 60));
+    ASSERT_TRUE(delivered.wait([&] { return delivered.frames == 250; }, 300));
     std::lock_guard<std::mutex> lock(delivered.mutex);
     EXPECT_EQ(delivered.temperature_frames, 250);
     EXPECT_EQ(delivered.temperature_bytes, model.width * model.height * 4);

@@ -2,6 +2,7 @@
 // cap, and packets handed in directly reach their callbacks as the bytes say.
 #include "net_video_stream.h"
 
+#include "camera_packets.h"
 #include "log_watch.h"
 #include "stream_ir.h"
 
@@ -78,6 +79,20 @@ std::vector<uint8_t> temperature_package(std::vector<uint8_t> payload)
     return build_packet(kDataPackage, 161, 134, 0, 0, payload.data(), payload.size());
 }
 
+void hand_in(NetVideoStreamIR& stream, const std::vector<uint8_t>& packet)
+{
+    stream.on_command_link_packet(packet.data(), packet.size());
+}
+
+// The camera's answer to the data request, which describes it.
+void describe(NetVideoStreamIR& stream, const char* firmware)
+{
+    camsim::DeviceModel model;
+    model.firmware = firmware;
+    const std::vector<uint8_t> description = camsim::device_description(model);
+    hand_in(stream, build_packet(kResponse, 160, 129, 0, 0, description.data(), description.size()));
+}
+
 }  // namespace
 
 TEST(receive_path, temperature_frames_report_the_bytes_of_floats_written)
@@ -89,7 +104,8 @@ TEST(receive_path, temperature_frames_report_the_bytes_of_floats_written)
         std::vector<uint8_t> payload;
         int32_t bytes;
     };
-    // Before any description the firmware reads 0.0.0: little-endian values.
+    // An older camera's values are little-endian.
+    describe(stream, "1.1.38");
     const Case cases[] = {
         {{}, 0},
         {{0xB8}, 0},
@@ -105,6 +121,55 @@ TEST(receive_path, temperature_frames_report_the_bytes_of_floats_written)
         EXPECT_EQ(frames.byte_lengths[i], cases[i].bytes) << i;
     }
     EXPECT_FLOAT_EQ(frames.first[2], 0.0f);
+}
+
+// Frames come on the data link and the answers that tell their byte order
+// on the command link: a frame read before them would be thousands of
+// degrees off, so it waits for them (the newest few), then goes out first.
+TEST(receive_path, temperature_frames_wait_for_their_byte_order)
+{
+    const std::vector<uint8_t> little = temperature_package({0xB8, 0x0B});
+    const std::vector<uint8_t> big = temperature_package({0x0B, 0xB8});
+    const std::vector<uint8_t> flag_set = build_packet(kResponse, 169, 183, 0, 0, "\x01", 1);
+    struct Case {
+        const char* firmware;
+        bool flag_answered;
+        const std::vector<uint8_t>* frame;
+        std::size_t early;     // frames before the answers
+        std::size_t at_once;   // delivered with the first frame after them
+    };
+    const Case cases[] = {
+        {"1.1.38", false, &little, 0, 1},
+        {"1.1.38", false, &little, 3, 4},
+        {"2.0.50", false, &little, 1, 2},
+        {"1.1.39", true, &big, 2, 3},
+        {"1.1.39", true, &big, kHeldTemperatureFrames + 2, kHeldTemperatureFrames + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.firmware) + " after " + std::to_string(c.early));
+        NetVideoStreamIR stream;
+        TemperatureFrames frames;
+        stream.temperature_callback.set(TemperatureFrames::on_frame, &frames);
+        for (std::size_t i = 0; i < c.early; ++i) {
+            hand_in(stream, *c.frame);
+        }
+        describe(stream, c.firmware);
+        if (c.flag_answered) {
+            // A newer camera's frames still wait for its answer to the
+            // byte-order query.
+            hand_in(stream, *c.frame);
+            EXPECT_TRUE(frames.first.empty());
+            hand_in(stream, flag_set);
+        } else {
+            EXPECT_TRUE(frames.first.empty());
+        }
+        hand_in(stream, *c.frame);
+        const std::size_t expected = c.at_once + (c.flag_answered && c.early < kHeldTemperatureFrames ? 1 : 0);
+        ASSERT_EQ(frames.first.size(), expected);
+        for (float first : frames.first) {
+            EXPECT_FLOAT_EQ(first, 0.0f);
+        }
+    }
 }
 
 TEST(receive_path, refused_packages_call_nothing)
