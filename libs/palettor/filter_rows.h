@@ -78,10 +78,14 @@ void bias_row_avx512(const uint8_t* row, int w, uint8_t* out);
 // the quotients of a step; 100 <= den <= 2,500 and |lean| <= 24 (den - 100).
 void blur_quotients_avx512(const int16_t den[64], const int16_t lean[64], int16_t out[64]);
 
+// The lowest and the highest byte of a row; w >= 64.
+void row_range_avx512(const uint8_t* row, int w, int* lowest, int* highest);
+
 // The inner pixels 2 .. w - 3 of one row of the plain edge-preserving blur
-// (stabilization off) from its five rows, biased; w >= 68. Needs
+// (stabilization off) from its five rows, biased; w >= 68. spread: at least
+// the highest less the lowest byte of the five rows. Needs
 // avx512_byte_lookup().
-void blur_row_avx512(const uint8_t* const rows[5], int w, uint8_t* out);
+void blur_row_avx512(const uint8_t* const rows[5], int spread, int w, uint8_t* out);
 
 // Whether the AVX2 kernels below may run: the processor has AVX2, and the
 // AVX2 path or a wider one is in force. Callers take the AVX-512 kernels

@@ -523,36 +523,171 @@ __attribute__((target("avx512f,avx512bw,avx512fp16"))) void quotients_in_halves(
 
 }  // namespace
 
-// 64 pixels a step, the even and the odd ones apart, so that each word of a
-// vector holds two neighbours of one pixel: the two left of it, the two
-// right of it (a load shifted by one or two), or those above and below it
-// in the middle column (two loads blended). A neighbour's difference from the
-// centre, saturated to a signed byte (exact wherever the weight is not 0),
-// gives the range weight through a 64-byte table indexed by its size
-// (clamped to 63, where the weight is 0 as from 25 on). One multiply-add of
-// bytes then gives both products of a pixel, and for every second vector
-// another the four weights of two vectors (added as bytes first), summed in
-// words as blur_row sums them (the order does not change an integer sum).
-// The centre adds weight 100 and difference 0.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void blur_row_avx512(const uint8_t* const rows[5],
-                                                                            int w, uint8_t* out)
+__attribute__((target("avx512f,avx512bw"))) void row_range_avx512(const uint8_t* row, int w, int* lowest,
+                                                                  int* highest)
 {
-    alignas(64) uint8_t weights[64];
-    for (int i = 0; i < 64; ++i) {
-        weights[i] = static_cast<uint8_t>(range_weight_of<int>(i));
+    // The last vector overlaps the one before rather than leaving a tail.
+    __m512i high = _mm512_setzero_si512();
+    __m512i low = _mm512_set1_epi8(-1);
+    for (int step = 0; step < w; step += 64) {
+        const __m512i v = _mm512_loadu_si512(row + std::min(step, w - 64));
+        high = _mm512_max_epu8(high, v);
+        low = _mm512_min_epu8(low, v);
     }
-    const __m512i table = _mm512_load_si512(weights);
+    const __m512i bytes = _mm512_set1_epi16(0xFF);
+    const __m512i words = _mm512_set1_epi32(0xFFFF);
+    high = _mm512_max_epu16(_mm512_srli_epi16(high, 8), _mm512_and_si512(high, bytes));
+    low = _mm512_min_epu16(_mm512_srli_epi16(low, 8), _mm512_and_si512(low, bytes));
+    high = _mm512_max_epu32(_mm512_srli_epi32(high, 16), _mm512_and_si512(high, words));
+    low = _mm512_min_epu32(_mm512_srli_epi32(low, 16), _mm512_and_si512(low, words));
+    *lowest = static_cast<int>(_mm512_reduce_min_epu32(low));
+    *highest = static_cast<int>(_mm512_reduce_max_epu32(high));
+}
+
+namespace {
+
+// The range weight of each difference -64 .. 63 saturated to a signed
+// byte, by its low seven bits: 0 .. 63 first, then -64 .. -1. Every
+// difference within +-103 finds its own weight (from 25 on either side the
+// weight is 0), so a row whose five rows' bytes span at most 103 values
+// looks its weights up with no other arithmetic.
+struct NearWeights {
+    alignas(64) uint8_t bytes[128];
+};
+
+constexpr NearWeights near_weights()
+{
+    NearWeights t{};
+    for (int i = 0; i < 128; ++i) {
+        const int d = i < 64 ? i : i - 128;
+        t.bytes[i] = static_cast<uint8_t>(range_weight_of<int>(d < 0 ? -d : d));
+    }
+    return t;
+}
+
+constexpr NearWeights kNearWeights = near_weights();
+
+// The weight and lean sums of the 64 pixels from x on (see blur_row_avx512).
+// Near: every difference lies within +-103, and one lookup in
+// the 128-entry table gives its weight; else the difference's size, clamped
+// to 63, indexes the first 64 entries.
+template <bool Near>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline BlurSums step_sums(
+    const uint8_t* const rows[5], int x, __m512i centre)
+{
+    BlurSums sums;
+    const __m512i low_table = _mm512_load_si512(kNearWeights.bytes);
+    const __m512i high_table = _mm512_load_si512(kNearWeights.bytes + 64);
     const __m512i last_index = _mm512_set1_epi8(63);
     const __m512i ones = _mm512_set1_epi8(1);
     const __m512i zero = _mm512_setzero_si512();
-    const __m512i low_bytes = _mm512_set1_epi16(0xFF);
-    const __m512i centre_weight = _mm512_set1_epi16(100);
+    constexpr __mmask64 kHighBytes = 0xAAAAAAAAAAAAAAAAull;
     // Byte 2i, or 2i + 1, of each 16 into both bytes of word i.
     const __m512i even_twice =
         _mm512_broadcast_i32x4(_mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14));
     const __m512i odd_twice =
         _mm512_broadcast_i32x4(_mm_setr_epi8(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15));
-    constexpr __mmask64 kHighBytes = 0xAAAAAAAAAAAAAAAAull;
+    // Each pixel's centre in both bytes of its word.
+    const __m512i centres[2] = {_mm512_shuffle_epi8(centre, even_twice), _mm512_shuffle_epi8(centre, odd_twice)};
+    for (int half = 0; half < 2; ++half) {
+        const int at = x + half;
+        __m512i pairs[12];
+        for (int dy = 0; dy < 5; ++dy) {
+            pairs[2 * dy] = _mm512_loadu_si512(rows[dy] + at - 2);
+            pairs[2 * dy + 1] = _mm512_loadu_si512(rows[dy] + at + 1);
+        }
+        pairs[10] = _mm512_mask_blend_epi8(kHighBytes, _mm512_loadu_si512(rows[0] + at),
+                                           _mm512_loadu_si512(rows[1] + at - 1));
+        pairs[11] = _mm512_mask_blend_epi8(kHighBytes, _mm512_loadu_si512(rows[3] + at),
+                                           _mm512_loadu_si512(rows[4] + at - 1));
+        // Two sums of each, added at the end: shorter chains of adds.
+        __m512i held = zero;
+        __m512i leans[2] = {zero, zero};
+        __m512i dens[2] = {_mm512_set1_epi16(100), zero};  // the centre weighs 100
+#pragma GCC unroll 12
+        for (int k = 0; k < 12; ++k) {
+            const __m512i diff = _mm512_subs_epi8(pairs[k], centres[half]);
+            const __m512i weight =
+                Near ? _mm512_permutex2var_epi8(low_table, diff, high_table)
+                     : _mm512_permutexvar_epi8(_mm512_min_epu8(_mm512_abs_epi8(diff), last_index), low_table);
+            leans[k % 2] = _mm512_add_epi16(leans[k % 2], _mm512_maddubs_epi16(weight, diff));
+            // Weights are 100 at most: two vectors add up in bytes.
+            if (k % 2 == 0) {
+                held = weight;
+            } else {
+                dens[k / 2 % 2] =
+                    _mm512_add_epi16(dens[k / 2 % 2], _mm512_maddubs_epi16(_mm512_add_epi8(held, weight), ones));
+            }
+        }
+        sums.lean[half] = _mm512_add_epi16(leans[0], leans[1]);
+        sums.den[half] = _mm512_add_epi16(dens[0], dens[1]);
+    }
+    return sums;
+}
+
+}  // namespace
+
+namespace {
+
+// Steps whose quotients wait for a batch (see quotients_in_singles).
+struct HeldSteps {
+    static constexpr int kMost = 8;
+    BlurSums kept[kMost];
+    int xs[kMost];
+    int count = 0;
+};
+
+// The steps of a blur row, Near or not (see step_sums): each kind a loop of
+// its own, which keeps its constants in registers.
+template <bool Near>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), noinline)) void blur_step_run(
+    const uint8_t* const row_of[5], int w, BlurQuotients quotients, HeldSteps& held, uint8_t* out)
+{
+    // Copies the stores cannot alias, so the pointers stay in registers.
+    const uint8_t* const rows[5] = {row_of[0], row_of[1], row_of[2], row_of[3], row_of[4]};
+    const __m512i low_bytes = _mm512_set1_epi16(0xFF);
+    for (int step = 2; step < w - 2; step += 64) {
+        // The last step overlaps the one before rather than leaving a tail.
+        const int x = std::min(step, w - 2 - 64);
+        const __m512i centre = _mm512_loadu_si512(rows[2] + x);
+        const BlurSums sums = step_sums<Near>(rows, x, centre);
+        // Small quotients are written at once, as bytes beside their pixels.
+        __m512i q[2];
+        const bool small = small_leans(sums.den, sums.lean);
+        if (small) {
+            q[0] = _mm512_srai_epi16(sums.lean[0], 15);
+            q[1] = _mm512_srai_epi16(sums.lean[1], 15);
+        }
+        if (small || near_quotients(sums.den, sums.lean, q)) {
+            const __m512i bytes = _mm512_or_si512(_mm512_and_si512(q[0], low_bytes), _mm512_slli_epi16(q[1], 8));
+            const __m512i value = _mm512_xor_si512(centre, _mm512_set1_epi8(static_cast<char>(0x80)));
+            _mm512_storeu_si512(out + x, _mm512_add_epi8(value, bytes));
+            continue;
+        }
+        held.kept[held.count] = sums;
+        held.xs[held.count] = x;
+        if (++held.count == HeldSteps::kMost) {
+            quotients(rows[2], held.kept, held.xs, held.count, out);
+            held.count = 0;
+        }
+    }
+}
+
+}  // namespace
+
+// 64 pixels a step, the even and the odd ones apart, so that each word of a
+// vector holds two neighbours of one pixel: the two left of it, the two
+// right of it (a load shifted by one or two), or those above and below it
+// in the middle column (two loads blended). A neighbour's difference from the
+// centre, saturated to a signed byte (exact wherever the weight is not 0),
+// gives the range weight through a table (see step_sums). One multiply-add
+// of bytes then gives both products of a pixel, and for every second vector
+// another the four weights of two vectors (added as bytes first), summed in
+// words as blur_row sums them (the order does not change an integer sum).
+// The centre adds weight 100 and difference 0.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void blur_row_avx512(const uint8_t* const rows[5],
+                                                                            int spread, int w, uint8_t* out)
+{
     // The sums of a few steps, then their quotients in a function built for
     // the processor's arithmetic.
 #if PYRAVUE_HAVE_AVX512FP16
@@ -560,70 +695,13 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void blur_row_avx512(cons
 #else
     const BlurQuotients quotients = quotients_in_singles;
 #endif
-    constexpr int kSteps = 8;
-    BlurSums kept[kSteps];
-    int xs[kSteps];
-    int held_steps = 0;
-    for (int step = 2; step < w - 2; step += 64) {
-        const int x = std::min(step, w - 2 - 64);
-        const __m512i centre = _mm512_loadu_si512(rows[2] + x);
-        // Each pixel's centre in both bytes of its word.
-        const __m512i centres[2] = {_mm512_shuffle_epi8(centre, even_twice), _mm512_shuffle_epi8(centre, odd_twice)};
-        __m512i den[2] = {centre_weight, centre_weight};
-        __m512i lean[2] = {zero, zero};
-        for (int half = 0; half < 2; ++half) {
-            const int at = x + half;
-            __m512i pairs[12];
-            for (int dy = 0; dy < 5; ++dy) {
-                pairs[2 * dy] = _mm512_loadu_si512(rows[dy] + at - 2);
-                pairs[2 * dy + 1] = _mm512_loadu_si512(rows[dy] + at + 1);
-            }
-            pairs[10] = _mm512_mask_blend_epi8(kHighBytes, _mm512_loadu_si512(rows[0] + at),
-                                               _mm512_loadu_si512(rows[1] + at - 1));
-            pairs[11] = _mm512_mask_blend_epi8(kHighBytes, _mm512_loadu_si512(rows[3] + at),
-                                               _mm512_loadu_si512(rows[4] + at - 1));
-            // Two sums of each, added at the end: shorter chains of adds.
-            __m512i held = zero;
-            __m512i leans[2] = {zero, zero};
-            __m512i dens[2] = {den[half], zero};
-#pragma GCC unroll 12
-            for (int k = 0; k < 12; ++k) {
-                const __m512i diff = _mm512_subs_epi8(pairs[k], centres[half]);
-                const __m512i weight =
-                    _mm512_permutexvar_epi8(_mm512_min_epu8(_mm512_abs_epi8(diff), last_index), table);
-                leans[k % 2] = _mm512_add_epi16(leans[k % 2], _mm512_maddubs_epi16(weight, diff));
-                // Weights are 100 at most: two vectors add up in bytes.
-                if (k % 2 == 0) {
-                    held = weight;
-                } else {
-                    dens[k / 2 % 2] =
-                        _mm512_add_epi16(dens[k / 2 % 2], _mm512_maddubs_epi16(_mm512_add_epi8(held, weight), ones));
-                }
-            }
-            lean[half] = _mm512_add_epi16(leans[0], leans[1]);
-            den[half] = _mm512_add_epi16(dens[0], dens[1]);
-        }
-        // Small quotients are written at once, as bytes beside their pixels.
-        __m512i q[2];
-        const bool small = small_leans(den, lean);
-        if (small) {
-            q[0] = _mm512_srai_epi16(lean[0], 15);
-            q[1] = _mm512_srai_epi16(lean[1], 15);
-        }
-        if (small || near_quotients(den, lean, q)) {
-            const __m512i bytes = _mm512_or_si512(_mm512_and_si512(q[0], low_bytes), _mm512_slli_epi16(q[1], 8));
-            const __m512i value = _mm512_xor_si512(centre, _mm512_set1_epi8(static_cast<char>(0x80)));
-            _mm512_storeu_si512(out + x, _mm512_add_epi8(value, bytes));
-            continue;
-        }
-        kept[held_steps] = {{den[0], den[1]}, {lean[0], lean[1]}};
-        xs[held_steps] = x;
-        if (++held_steps == kSteps) {
-            quotients(rows[2], kept, xs, held_steps, out);
-            held_steps = 0;
-        }
+    HeldSteps held;
+    if (spread <= 103) {
+        blur_step_run<true>(rows, w, quotients, held, out);
+    } else {
+        blur_step_run<false>(rows, w, quotients, held, out);
     }
-    quotients(rows[2], kept, xs, held_steps, out);
+    quotients(rows[2], held.kept, held.xs, held.count, out);
 }
 
 #pragma GCC diagnostic pop

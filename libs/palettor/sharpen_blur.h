@@ -33,7 +33,7 @@ const FilterTables& filter_tables();
 // vectorizes: 100 - 4d, except where (1 - d / 25) * 100 in float falls just
 // below the integer and truncates one lower. Int may be 16 bits wide.
 template <class Int>
-inline Int range_weight_of(Int d)
+constexpr Int range_weight_of(Int d)
 {
     const Int w = static_cast<Int>(100 - 4 * d - (d == 15) - (d == 18) - (d == 20) - (d == 23));
     return w > 0 ? w : Int(0);

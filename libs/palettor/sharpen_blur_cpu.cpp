@@ -464,6 +464,7 @@ void blur_rows_from(const SharpenedRow& sharpened, const uint8_t* s_rows, int s_
     const bool wide512 = wide && avx512_byte_lookup() && w >= 68;
     rows.biased.resize(wide ? 5 * width : 0);
     rows.sharpened.resize(wide ? 5 * width : 0);
+    int lowest[5], highest[5];  // of the sharpened rows, for the AVX-512 blur
     auto biased_of = [&](int r) { return rows.biased.data() + static_cast<size_t>(r % 5) * width; };
     auto sharpened_of = [&](int r) { return rows.sharpened.data() + static_cast<size_t>(r % 5) * width; };
     int done = std::max(0, row_begin - 2) - 1;  // rows up to this one are sharpened and biased
@@ -472,6 +473,7 @@ void blur_rows_from(const SharpenedRow& sharpened, const uint8_t* s_rows, int s_
             sharpened(r, sharpened_of(r));
             if (wide512) {
                 bias_row_avx512(sharpened_of(r), w, biased_of(r));
+                row_range_avx512(sharpened_of(r), w, &lowest[r % 5], &highest[r % 5]);
             } else {
                 bias_row_avx2(sharpened_of(r), w, biased_of(r));
             }
@@ -489,7 +491,9 @@ void blur_rows_from(const SharpenedRow& sharpened, const uint8_t* s_rows, int s_
                 const uint8_t* five[5] = {biased_of(y - 2), biased_of(y - 1), biased_of(y), biased_of(y + 1),
                                           biased_of(y + 2)};
                 if (wide512) {
-                    blur_row_avx512(five, w, out + row);
+                    const int spread =
+                        *std::max_element(highest, highest + 5) - *std::min_element(lowest, lowest + 5);
+                    blur_row_avx512(five, spread, w, out + row);
                 } else {
                     blur_row_avx2(five, w, out + row);
                 }

@@ -464,6 +464,41 @@ TEST(filter, blur_ignores_neighbours_25_or_more_away)
     EXPECT_EQ(filter_tables().range_weight[255 - 24], 4);
 }
 
+// The vector blurs take a step's weights in fewer operations where its
+// bytes span few values: pictures spanning each number of values, at the
+// bottom and the top of the byte range, give the plain path's bytes on every
+// processor path.
+TEST(filter, every_processor_path_blurs_each_spread_of_values_as_the_plain_one)
+{
+    vytest::KernelPathGuard guard;
+    const int w = 134, h = 9;  // two steps of 64 and an overlapping third
+    std::vector<uint8_t> in(w * h), plain(w * h), out(w * h);
+    std::vector<uint16_t> last(w * h);
+    int32_t shifts[25];
+    blur_shifts(false, shifts);
+    const ShakeTables shake = stabilization_tables();
+    for (int spread = 0; spread <= 255; ++spread) {
+        for (int low : {0, 255 - spread}) {
+            SCOPED_TRACE(testing::Message() << low << " to " << low + spread);
+            // Neighbours differ by any amount up to the spread, and by the
+            // whole of it along the middle row.
+            std::mt19937 random(static_cast<unsigned>(spread));
+            for (int i = 0; i < w * h; ++i) {
+                const int y = i / w, x = i % w;
+                const int value = y == h / 2 ? (x % 2) * spread : static_cast<int>(random() % (spread + 1));
+                in[i] = static_cast<uint8_t>(low + value);
+            }
+            vybase::force_kernel_path(vybase::KernelPath::plain);
+            blur_rows(in.data(), w, h, 0, h, shifts, false, true, last.data(), shake, plain.data());
+            for (vybase::KernelPath path : vybase::kernel_paths()) {
+                vybase::force_kernel_path(path);
+                blur_rows(in.data(), w, h, 0, h, shifts, false, true, last.data(), shake, out.data());
+                ASSERT_EQ(out, plain) << vybase::kernel_path_name(path);
+            }
+        }
+    }
+}
+
 TEST(filter, blur_weight_arithmetic_matches_the_weight_table)
 {
     // The CPU blur computes the weights the kernels read from the table.
