@@ -567,11 +567,17 @@ constexpr NearWeights near_weights()
 
 constexpr NearWeights kNearWeights = near_weights();
 
+// How far apart the bytes of a row's five rows lie: the weight lookup each
+// allows.
+enum class Spread {
+    near,  // within 103: the difference's low seven bits index the 128-entry table
+    mid,   // within 127: the difference's size indexes the table's first 64
+           // entries, then 64 zeros
+    far,   // the difference's size, clamped to 63, indexes the first 64 entries
+};
+
 // The weight and lean sums of the 64 pixels from x on (see blur_row_avx512).
-// Near: every difference lies within +-103, and one lookup in
-// the 128-entry table gives its weight; else the difference's size, clamped
-// to 63, indexes the first 64 entries.
-template <bool Near>
+template <Spread kSpread>
 __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline BlurSums step_sums(
     const uint8_t* const rows[5], int x, __m512i centre)
 {
@@ -607,9 +613,14 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline Blu
 #pragma GCC unroll 12
         for (int k = 0; k < 12; ++k) {
             const __m512i diff = _mm512_subs_epi8(pairs[k], centres[half]);
-            const __m512i weight =
-                Near ? _mm512_permutex2var_epi8(low_table, diff, high_table)
-                     : _mm512_permutexvar_epi8(_mm512_min_epu8(_mm512_abs_epi8(diff), last_index), low_table);
+            __m512i weight;
+            if (kSpread == Spread::near) {
+                weight = _mm512_permutex2var_epi8(low_table, diff, high_table);
+            } else if (kSpread == Spread::mid) {
+                weight = _mm512_permutex2var_epi8(low_table, _mm512_abs_epi8(diff), zero);
+            } else {
+                weight = _mm512_permutexvar_epi8(_mm512_min_epu8(_mm512_abs_epi8(diff), last_index), low_table);
+            }
             leans[k % 2] = _mm512_add_epi16(leans[k % 2], _mm512_maddubs_epi16(weight, diff));
             // Weights are 100 at most: two vectors add up in bytes.
             if (k % 2 == 0) {
@@ -637,9 +648,9 @@ struct HeldSteps {
     int count = 0;
 };
 
-// The steps of a blur row, Near or not (see step_sums): each kind a loop of
-// its own, which keeps its constants in registers.
-template <bool Near>
+// The steps of a blur row of one spread: each a loop of its own, which keeps
+// its constants in registers.
+template <Spread kSpread>
 __attribute__((target("avx512f,avx512bw,avx512vbmi"), noinline)) void blur_step_run(
     const uint8_t* const row_of[5], int w, BlurQuotients quotients, HeldSteps& held, uint8_t* out)
 {
@@ -650,7 +661,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), noinline)) void blur_step_
         // The last step overlaps the one before rather than leaving a tail.
         const int x = std::min(step, w - 2 - 64);
         const __m512i centre = _mm512_loadu_si512(rows[2] + x);
-        const BlurSums sums = step_sums<Near>(rows, x, centre);
+        const BlurSums sums = step_sums<kSpread>(rows, x, centre);
         // Small quotients are written at once, as bytes beside their pixels.
         __m512i q[2];
         const bool small = small_leans(sums.den, sums.lean);
@@ -697,9 +708,11 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void blur_row_avx512(cons
 #endif
     HeldSteps held;
     if (spread <= 103) {
-        blur_step_run<true>(rows, w, quotients, held, out);
+        blur_step_run<Spread::near>(rows, w, quotients, held, out);
+    } else if (spread <= 127) {
+        blur_step_run<Spread::mid>(rows, w, quotients, held, out);
     } else {
-        blur_step_run<false>(rows, w, quotients, held, out);
+        blur_step_run<Spread::far>(rows, w, quotients, held, out);
     }
     quotients(rows[2], held.kept, held.xs, held.count, out);
 }
