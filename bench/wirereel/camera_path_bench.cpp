@@ -9,7 +9,9 @@
 // thread's share is split by step (capture_, colour_ for the update with
 // its filter and colours drawn straight into the picture, each _cpu_ms);
 // receive_cpu_ms is the rest of the process: the link, the conversion to AD
-// values and the hand-over to the painting thread.
+// values and the hand-over to the painting thread. /0 runs on the machine as
+// it is, /1 with two spinning processes per processor beside it.
+#include "busy_machine.h"
 #include "camera_process.h"
 #include "markpen.h"
 #include "streamnet.h"
@@ -171,6 +173,7 @@ double painted_path(const std::string& address, bool* ok, double* faults, Steps*
 
 void BM_row_camera_path(benchmark::State& state)
 {
+    const bench::RowSetting setting(static_cast<int>(state.range(0)));
     livecam::CameraProcess camera;
     std::string error;
     const std::string address = camera.start(kWidth, kHeight, 25, &error);
@@ -199,10 +202,11 @@ void BM_row_camera_path(benchmark::State& state)
     state.counters["capture_cpu_ms"] = steps.capture / kFrames;
     state.counters["colour_cpu_ms"] = steps.colour / kFrames;
     state.counters["receive_cpu_ms"] = path - (steps.capture + steps.colour) / kFrames;
-    state.SetLabel("640x512 at 25 fps, enhancement on, beside a bare link; camera in its own process");
+    state.SetLabel(std::string("640x512 at 25 fps, enhancement on, beside a bare link; camera in its own process; ") +
+                   bench::RowSetting::name(static_cast<int>(state.range(0))));
 }
 
 }  // namespace
 
-BENCHMARK(BM_row_camera_path)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_row_camera_path)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include "spare_processors.h"
 
+#include <chrono>
 #include <ctime>
 
 namespace vybase {
@@ -30,9 +31,18 @@ double thread_cpu_seconds()
 
 int SharingPacer::members(int most)
 {
+    return members(most, std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+int SharingPacer::members(int most, double now)
+{
     if (most <= 1) {
         return 1;
     }
+    if (last_start_ >= 0 && now >= last_start_) {
+        follow(period_, now - last_start_);
+    }
+    last_start_ = now;
     ++passes_;
     if (shared_.clock == 0 || sharing_assumed()) {
         return most;
@@ -42,7 +52,7 @@ int SharingPacer::members(int most)
     }
     const bool faster = shared_.clock <= alone_.clock * kPays;
     const bool cheap = shared_.cpu <= alone_.cpu * kCpuPays;
-    const bool needed = alone_.clock * static_cast<double>(pixels_) > kNeedsSharing;
+    const bool needed = period_ > 0 && alone_.clock * static_cast<double>(pixels_) > kNeedsSharing * period_;
     const bool share = faster && (cheap || needed);
     const bool other = passes_ % kTryEvery == 0;
     return share != other ? most : 1;

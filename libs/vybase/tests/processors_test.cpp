@@ -125,27 +125,32 @@ TEST(sharing_pacer, shares_while_sharing_pays_and_follows_a_change)
 {
     using vybase::SharingPacer;
     // Microseconds per frame of 1000 pixels alone and shared, on the clock
-    // and in processor time, in phases of the load and frame size.
+    // and in processor time, and between frames, in phases of the load, the
+    // frame size and the frame rate.
     const struct {
-        double alone, shared, alone_cpu, shared_cpu;
+        double alone, shared, alone_cpu, shared_cpu, period;
         bool share;
     } phases[] = {
-        {1000, 500, 1000, 1100, true},     // helpers halve the time at little cost
-        {1000, 400, 1000, 2000, false},    // faster, at twice the CPU: not worth it
-        {8000, 3000, 8000, 16000, true},   // alone too long for a frame: faster wins
-        {8000, 8500, 8000, 16000, false},  // ... unless sharing is not faster
-        {1000, 1400, 1000, 1500, false},   // a busy machine: helpers come late
-        {1000, 950, 1000, 1000, false},    // a gain too small
-        {1000, 600, 1000, 1000, true},     // quiet again
+        {1000, 500, 1000, 1100, 40000, true},     // helpers halve the time at little cost
+        {1000, 400, 1000, 2000, 40000, false},    // faster, at twice the CPU: not worth it
+        {1000, 400, 1000, 2000, 20000, false},    // ... at 50 frames a second too
+        {8000, 3000, 8000, 16000, 40000, false},  // a fifth of a frame's time alone: in time
+        {8000, 3000, 8000, 16000, 20000, true},   // too long for the frame rate: faster wins
+        {1000, 400, 1000, 2000, 1000, true},      // frames back to back
+        {8000, 8500, 8000, 16000, 20000, false},  // ... unless sharing is not faster
+        {1000, 1400, 1000, 1500, 40000, false},   // a busy machine: helpers come late
+        {1000, 950, 1000, 1000, 40000, false},    // a gain too small
+        {1000, 600, 1000, 1000, 40000, true},     // quiet again
     };
     SharingPacer pacer;
-    unsigned pass = 0;
+    double now = 100;
     for (const auto& phase : phases) {
         SCOPED_TRACE(testing::Message() << phase.alone << " / " << phase.shared << " us, CPU " << phase.alone_cpu
-                                        << " / " << phase.shared_cpu << " us");
+                                        << " / " << phase.shared_cpu << " us, every " << phase.period << " us");
         int tried_other = 0, chose = 0;
-        for (int i = 0; i < 10 * static_cast<int>(SharingPacer::kTryEvery); ++i, ++pass) {
-            const int members = pacer.members(4);
+        for (int i = 0; i < 10 * static_cast<int>(SharingPacer::kTryEvery); ++i) {
+            now += phase.period * 1e-6;
+            const int members = pacer.members(4, now);
             ASSERT_TRUE(members == 1 || members == 4);
             // The first passes of a phase may still follow the last one.
             if (i >= 3 * static_cast<int>(SharingPacer::kTryEvery)) {
