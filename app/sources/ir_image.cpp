@@ -34,6 +34,9 @@ IRImage::IRImage(WndIRShow* owner) : IRBase(owner)
     // Pictures take alarm conditions too: they are checked after each edit.
     // A child object, so it goes with the source.
     m_p_warning_condition = new WarningCondition(get_ir_data(), this);
+    connect(&m_audio_tool, &AudioTool::sig_record_failed, this, [this] {
+        if (m_p_wnd_ir_show != nullptr) emit m_p_wnd_ir_show->sig_sound_record_failed();
+    });
 }
 
 IRImage::~IRImage()

@@ -302,10 +302,6 @@ struct Sighting {
     std::vector<void*> frames;  // its stack, when taken
     bool from_event_loop = false;
     bool awaits_type_loader = false;
-    // In the sound server's client library: Qt's sound effects connect to
-    // the server, and let go of a failed link, on the GUI thread, again and
-    // again on a machine that runs none (as the test machines).
-    bool awaits_sound_server = false;
     // Seen asleep elsewhere than on a lock or the process's memory (a sleep,
     // a socket, a pipe, a file): such a wait is the thread's own, never
     // another thread's work.
@@ -494,7 +490,6 @@ void judge_stretch(Watch& w, int64_t end_ns, const char* ended_by)
     // judged as such; a wait covered by its time on the run queue is the
     // machine's load. A sleep of the thread's own is neither.
     double loader_ms = 0;
-    double sound_ms = 0;
     double paged_ms = 0;
     double other_cpu_ms = 0;
     double other_queued_ms = 0;
@@ -505,9 +500,6 @@ void judge_stretch(Watch& w, int64_t end_ns, const char* ended_by)
         waited_ms = 0;
     } else if (seen.awaits_type_loader) {
         loader_ms = waited_ms;
-        waited_ms = 0;
-    } else if (seen.awaits_sound_server) {
-        sound_ms = waited_ms;
         waited_ms = 0;
     } else if (seen.has_others && !seen.slept_on_its_own) {
         const ThreadTimes other = busiest_other_since(seen.others, w.gui_tid);
@@ -554,9 +546,6 @@ void judge_stretch(Watch& w, int64_t end_ns, const char* ended_by)
     }
     if (loader_ms > 0) {
         report += QStringLiteral(" (%1 ms awaiting the QML type loader's thread not counted)").arg(qRound(loader_ms));
-    }
-    if (sound_ms > 0) {
-        report += QStringLiteral(" (%1 ms linking to the sound server not counted)").arg(qRound(sound_ms));
     }
     report += QStringLiteral(". It ran from %1 s to %2 s of the watch, ended by %3; the longest part (%4 ms) "
                              "followed %5")
@@ -734,7 +723,6 @@ void look_into(Watch& w, const StretchView& view, const OthersAt* before_start, 
     // The wait lies a few frames below the loader's call.
     const std::vector<void*> top(frames.begin(), frames.begin() + std::min<size_t>(frames.size(), 16));
     seen->awaits_type_loader = frames_hold(top, {"14QQmlTypeLoader"});
-    seen->awaits_sound_server = frames_hold(top, {"pa_context_connect", "pa_threaded_mainloop_"});
     seen->from_event_loop = frames_hold(frames, {"notifyInternal2", "processEvents", "10QEventLoop4exec"});
     seen->frames = std::move(frames);
 }

@@ -9,18 +9,6 @@
 
 Q_LOGGING_CATEGORY(lc_audio, "pyravue.view.audio")
 
-namespace {
-
-// Signed and unsigned 8-bit samples differ in their top bit only.
-void flip_sign(char* bytes, qint64 count)
-{
-    for (qint64 i = 0; i < count; ++i) {
-        bytes[i] = static_cast<char>(static_cast<unsigned char>(bytes[i]) ^ 0x80u);
-    }
-}
-
-}  // namespace
-
 AudioTool::AudioTool(QObject* parent) : QObject(parent)
 {
     m_play_timer.setInterval(kPlayIntervalMs);
@@ -70,38 +58,36 @@ bool AudioTool::clear_sound()
 QIODevice* AudioTool::open_input()
 {
     if (m_test_input != nullptr) {
-        m_input_unsigned = false;
         if (!m_test_input->isOpen() && !m_test_input->open(QIODevice::ReadOnly)) return nullptr;
         return m_test_input;
     }
     if (m_audio_input == nullptr) {
         SoundDevices* devices = sound_devices();
         m_audio_input.reset(devices != nullptr ? devices->line(true, kSampleRate) : nullptr);
+        if (m_audio_input != nullptr) m_audio_input->set_ended([this] { input_ended(); });
     }
     if (m_audio_input == nullptr) {
         qCWarning(lc_audio) << "no audio input for the voice note";
         return nullptr;
     }
-    m_input_unsigned = m_audio_input->is_unsigned();
     return m_audio_input->start();
 }
 
 QIODevice* AudioTool::open_output()
 {
     if (m_test_output != nullptr) {
-        m_output_unsigned = false;
         if (!m_test_output->isOpen() && !m_test_output->open(QIODevice::WriteOnly)) return nullptr;
         return m_test_output;
     }
     if (m_audio_output == nullptr) {
         SoundDevices* devices = sound_devices();
         m_audio_output.reset(devices != nullptr ? devices->line(false, kSampleRate) : nullptr);
+        if (m_audio_output != nullptr) m_audio_output->set_ended([this] { output_ended(); });
     }
     if (m_audio_output == nullptr) {
         qCWarning(lc_audio) << "no audio output for the voice note";
         return nullptr;
     }
-    m_output_unsigned = m_audio_output->is_unsigned();
     return m_audio_output->start();
 }
 
@@ -154,6 +140,17 @@ bool AudioTool::stop_record()
     return true;
 }
 
+// The sound device ended the recording's start: when no sound came (no
+// input, or one that refused), the recording did not start and the note is
+// kept; sound that came stays until the recording is stopped.
+void AudioTool::input_ended()
+{
+    if (m_input_stream == nullptr || !m_recording.isEmpty()) return;
+    qCWarning(lc_audio) << "voice note recording did not start; the note is kept";
+    close_input();
+    emit sig_record_failed();
+}
+
 void AudioTool::slot_read_input_info()
 {
     if (m_input_stream == nullptr) return;
@@ -163,7 +160,6 @@ void AudioTool::slot_read_input_info()
         if (ready <= 0) return;
         const qint64 got = m_input_stream->read(buffer, ready);
         if (got <= 0) return;
-        if (m_input_unsigned) flip_sign(buffer, got);
         m_recording.append(buffer, static_cast<int>(got));
     }
 }
@@ -188,6 +184,11 @@ bool AudioTool::stop_play()
     return true;
 }
 
+void AudioTool::output_ended()
+{
+    if (is_playing()) stop_play();
+}
+
 void AudioTool::slot_write_output_info()
 {
     if (m_play_position >= m_voice.size() || m_output_stream == nullptr) {
@@ -202,8 +203,7 @@ void AudioTool::slot_write_output_info()
         chunk = std::min<qint64>(chunk, m_audio_output->bytes_free());
     }
     if (chunk <= 0) return;
-    QByteArray piece = m_voice.mid(m_play_position, static_cast<int>(chunk));
-    if (m_output_unsigned) flip_sign(piece.data(), piece.size());
+    const QByteArray piece = m_voice.mid(m_play_position, static_cast<int>(chunk));
     const qint64 written = m_output_stream->write(piece);
     // A refused write (-1) or a full device (0) keeps the position: the next
     // tick offers the same bytes again.

@@ -8,7 +8,8 @@
 //
 // A recording replaces the note only once it has delivered sound: a start
 // that fails, or a recording stopped before any sound came, keeps the note
-// the picture had.
+// the picture had. The sound devices answer a start later: a recording whose
+// device turns out missing or refusing ends with sig_record_failed.
 #pragma once
 
 #include <QByteArray>
@@ -61,10 +62,11 @@ public:
     // Replaces the sound devices by these (not owned; null keeps the sound
     // device of that side). Samples on them are signed.
     void use_devices(QIODevice* input, QIODevice* output);
-    // True when recording or playing exchanges unsigned samples with the
-    // device because it does not take signed ones.
-    bool input_unsigned() const { return m_input_unsigned; }
-    bool output_unsigned() const { return m_output_unsigned; }
+
+signals:
+    // A recording started with start_record ended before any sound came:
+    // nothing records and the note is kept.
+    void sig_record_failed();
 
 public slots:
     void slot_read_input_info();
@@ -76,6 +78,8 @@ private:
     QIODevice* open_output();
     void close_input();
     void close_output();
+    void input_ended();
+    void output_ended();
     qint64 output_chunk() const;
 
     QByteArray m_voice;
@@ -90,6 +94,4 @@ private:
     QPointer<QIODevice> m_input_stream;
     QPointer<QIODevice> m_test_input;
     QPointer<QIODevice> m_test_output;
-    bool m_input_unsigned = false;
-    bool m_output_unsigned = false;
 };

@@ -7,22 +7,29 @@
 
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 
-// One direction of a sound device, for 8-bit mono linear PCM.
+// One direction of a sound device, for 8-bit mono linear PCM. The device is
+// looked up and started on the module's sound thread, as the audio server
+// answers: a start that finds no device, or that the device refuses, ends
+// on its own (logged), and the handle is told afterwards.
 class SoundLine {
 public:
     virtual ~SoundLine() = default;
-    // Starts the device: the stream to read (input) or write (output), null
-    // (logged) when the device refuses to start.
+    // Starts the device: the stream to read (input) or write (output), in
+    // signed samples whatever the device takes.
     virtual QIODevice* start() = 0;
     virtual void stop() = 0;
     virtual bool stopped() const = 0;
-    // The device's period in bytes, 0 when it does not say.
+    // The device's period in bytes, 0 when it does not say (or is not yet
+    // started).
     virtual int period_size() const = 0;
     virtual qint64 bytes_free() const = 0;
-    // Samples are unsigned: the device does not take signed ones.
-    virtual bool is_unsigned() const = 0;
+    // Called on the handle's thread when the last start ended on the device's
+    // side: no device takes the sound, it refused to start, or it stopped.
+    virtual void set_ended(std::function<void()> ended) = 0;
 };
 
 // A sound that plays over and over until stopped.
@@ -36,9 +43,8 @@ public:
 class SoundDevices {
 public:
     virtual ~SoundDevices() = default;
-    // A line on the default input (or output) device at `sample_rate`, in
-    // signed samples when the device takes them, else in unsigned ones; null
-    // when there is no such device. The caller owns it.
+    // A line on the default input (or output) device at `sample_rate`, that
+    // device as it is at each start until one is found. The caller owns it.
     virtual SoundLine* line(bool input, int sample_rate) = 0;
     // The sound of the file at `path` (a resource path too), looped; the
     // caller owns it.

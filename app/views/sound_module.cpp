@@ -1,10 +1,11 @@
 // The module pyravue_sound: the sound devices on the multimedia library,
 // loaded by sound_devices() when the program first sounds.
 //
-// Every multimedia object is made, played, stopped and torn down on one
-// sound thread of the module's own: they start and join the audio server
-// client's threads, which the GUI thread never waits for. The objects the
-// callers hold are handles whose calls are queued to that thread, in order.
+// Every multimedia call, from the device lookup on, is made on one sound
+// thread of the module's own: the lookups wait for the audio server, and the
+// objects start and join the audio server client's threads, none of which the
+// GUI thread waits for. The objects the callers hold are handles whose calls
+// are queued to that thread, in order.
 #include "views/sound_devices.h"
 
 #include <QAudioDeviceInfo>
@@ -22,6 +23,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lc_sound_module, "pyravue.view.sound")
@@ -46,6 +48,14 @@ bool device_format(const QAudioDeviceInfo& device, int sample_rate, QAudioFormat
     format.setSampleType(QAudioFormat::UnSignedInt);
     is_unsigned = true;
     return device.isFormatSupported(format);
+}
+
+// Signed and unsigned 8-bit samples differ in their top bit only.
+void flip_sign(char* bytes, qint64 count)
+{
+    for (qint64 i = 0; i < count; ++i) {
+        bytes[i] = static_cast<char>(static_cast<unsigned char>(bytes[i]) ^ 0x80u);
+    }
 }
 
 // The thread the sound objects live on, started with the first of them.
@@ -129,11 +139,12 @@ private:
 struct LineShare {
     QMutex mutex;
     QByteArray bytes;              // output: written, not yet played; input: recorded, not yet read
-    QIODevice* reader = nullptr;   // input: the handle's stream, told when sound comes
+    QIODevice* handle = nullptr;   // the handle's stream, told when sound comes or a start ends
     std::atomic<bool> running{false};
-    std::atomic<int> generation{0};  // of the handle's last start
+    std::atomic<int> generation{0};  // of the handle's last start, changed under the mutex
     std::atomic<int> period{0};
     int capacity = 0;              // output: bytes the handle takes ahead of the device
+    std::function<void()> ended;   // the handle's, called on its thread
 };
 
 // Moves up to `length` bytes of the shared sound into `data`.
@@ -144,6 +155,22 @@ qint64 take(LineShare& share, char* data, qint64 length)
     std::copy_n(share.bytes.constData(), n, data);
     share.bytes.remove(0, n);
     return n;
+}
+
+// The start `generation` ended on the device's side: the handle is told on
+// its own thread, unless it started again meanwhile.
+void tell_ended(const std::shared_ptr<LineShare>& share, int generation)
+{
+    std::lock_guard<QMutex> lock(share->mutex);
+    if (generation != share->generation) return;
+    share->running = false;
+    if (share->handle == nullptr) return;
+    QMetaObject::invokeMethod(
+        share->handle,
+        [share, generation] {
+            if (generation == share->generation && share->ended) share->ended();
+        },
+        Qt::QueuedConnection);
 }
 
 // The handle's side of a line's sound, on the caller's thread.
@@ -178,89 +205,143 @@ private:
 };
 
 // The device's side of an output line, on the sound thread: the device pulls
-// what the handle wrote.
+// what the handle wrote, in the samples it takes.
 class PullSource : public QIODevice {
 public:
-    explicit PullSource(std::shared_ptr<LineShare> share) : m_share(std::move(share)) {}
+    PullSource(std::shared_ptr<LineShare> share, bool is_unsigned)
+        : m_share(std::move(share)), m_unsigned(is_unsigned)
+    {
+    }
     bool isSequential() const override { return true; }
 
 protected:
-    qint64 readData(char* data, qint64 length) override { return take(*m_share, data, length); }
+    qint64 readData(char* data, qint64 length) override
+    {
+        const qint64 n = take(*m_share, data, length);
+        if (m_unsigned) flip_sign(data, n);
+        return n;
+    }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
     std::shared_ptr<LineShare> m_share;
+    const bool m_unsigned;
 };
 
-// A line's device, on the sound thread.
+// A line's device, on the sound thread, made by the first start that finds
+// one.
 struct LineDevice {
     std::unique_ptr<QAudioInput> input;
     std::unique_ptr<QAudioOutput> output;
     std::unique_ptr<PullSource> source;
+    bool is_unsigned = false;
     int generation = -1;  // of the start the device runs, -1 once stopped
+
+    bool made() const { return input != nullptr || output != nullptr; }
 
     ~LineDevice()
     {
-        const bool had = input != nullptr || output != nullptr;
         input.reset();
         output.reset();
         source.reset();
-        if (had) SoundThread::instance().count_teardown();
+        SoundThread::instance().count_teardown();
     }
 };
 
 // A device that stops on its own ends the start it ran; a stop the handle
 // asked for, or a stop of an earlier start, says nothing.
-void watch_state(QAudio::State state, QAudio::Error error, int generation, LineShare& share)
+void watch_state(QAudio::State state, QAudio::Error error, int generation, const std::shared_ptr<LineShare>& share)
 {
-    if (state != QAudio::StoppedState || generation != share.generation) return;
+    if (state != QAudio::StoppedState || generation < 0 || generation != share->generation) return;
     qCWarning(lc_sound_module) << "the sound device stopped:" << error;
-    share.running = false;
+    tell_ended(share, generation);
+}
+
+// Looks up the default input (or output) device and makes the line's device
+// on it; false (logged) when there is none for 8-bit mono sound at the rate.
+// The lookup talks to the audio server: it runs here, never on the GUI thread.
+bool make_device(LineDevice& device, bool input, int sample_rate, const std::shared_ptr<LineShare>& share)
+{
+    const QAudioDeviceInfo info =
+        input ? QAudioDeviceInfo::defaultInputDevice() : QAudioDeviceInfo::defaultOutputDevice();
+    QAudioFormat format;
+    if (info.isNull() || !device_format(info, sample_rate, format, device.is_unsigned)) {
+        qCWarning(lc_sound_module) << (input ? "no audio input" : "no audio output")
+                                   << "takes 8-bit mono sound at" << sample_rate << "Hz";
+        return false;
+    }
+    LineDevice* const d = &device;
+    if (input) {
+        device.input = std::make_unique<QAudioInput>(info, format);
+        device.input->setVolume(1.0);
+        QAudioInput* audio = device.input.get();
+        QObject::connect(audio, &QAudioInput::stateChanged, audio, [audio, d, share](QAudio::State state) {
+            watch_state(state, audio->error(), d->generation, share);
+        });
+    } else {
+        device.output = std::make_unique<QAudioOutput>(info, format);
+        device.output->setVolume(1.0);
+        device.source = std::make_unique<PullSource>(share, device.is_unsigned);
+        device.source->open(QIODevice::ReadOnly);
+        QAudioOutput* audio = device.output.get();
+        QObject::connect(audio, &QAudioOutput::stateChanged, audio, [audio, d, share](QAudio::State state) {
+            watch_state(state, audio->error(), d->generation, share);
+        });
+    }
+    return true;
+}
+
+// Starts the line's device for the start `generation`; false (logged) when it
+// refuses.
+bool start_device(LineDevice& device, const std::shared_ptr<LineShare>& share)
+{
+    if (device.input != nullptr) {
+        QIODevice* stream = device.input->start();
+        if (stream == nullptr || device.input->error() != QAudio::NoError) {
+            qCWarning(lc_sound_module) << "the sound device refused to start:" << device.input->error();
+            return false;
+        }
+        const bool is_unsigned = device.is_unsigned;
+        QObject::connect(stream, &QIODevice::readyRead, stream, [stream, share, is_unsigned] {
+            QByteArray got = stream->readAll();
+            if (got.isEmpty()) return;
+            if (is_unsigned) flip_sign(got.data(), got.size());
+            QMutexLocker lock(&share->mutex);
+            share->bytes.append(got);
+            if (share->handle != nullptr) {
+                QIODevice* handle = share->handle;
+                QMetaObject::invokeMethod(handle, [handle] { emit handle->readyRead(); }, Qt::QueuedConnection);
+            }
+        });
+        return true;
+    }
+    device.output->start(device.source.get());
+    if (device.output->error() != QAudio::NoError) {
+        qCWarning(lc_sound_module) << "the sound device refused to start:" << device.output->error();
+        return false;
+    }
+    share->period = device.output->periodSize();
+    return true;
 }
 
 class Line : public SoundLine {
 public:
-    Line(bool input, const QAudioDeviceInfo& info, const QAudioFormat& format, bool is_unsigned)
+    Line(bool input, int sample_rate)
         : m_share(std::make_shared<LineShare>()), m_device(std::make_shared<LineDevice>()), m_input(input),
-          m_unsigned(is_unsigned)
+          m_sample_rate(sample_rate)
     {
         // Half a second of sound ahead of the device.
-        m_share->capacity = std::max(format.sampleRate() / 2, 1);
+        m_share->capacity = std::max(sample_rate / 2, 1);
         m_stream = std::make_unique<LineStream>(m_share);
         m_stream->open((input ? QIODevice::ReadOnly : QIODevice::WriteOnly) | QIODevice::Unbuffered);
-        if (input) {
-            m_share->reader = m_stream.get();
-        }
-        const auto device = m_device;
-        const auto share = m_share;
-        SoundThread::instance().run([device, share, input, info, format] {
-            if (input) {
-                device->input = std::make_unique<QAudioInput>(info, format);
-                device->input->setVolume(1.0);
-                QAudioInput* audio = device->input.get();
-                LineDevice* const d = device.get();
-                QObject::connect(audio, &QAudioInput::stateChanged, audio, [audio, d, share](QAudio::State state) {
-                    watch_state(state, audio->error(), d->generation, *share);
-                });
-            } else {
-                device->output = std::make_unique<QAudioOutput>(info, format);
-                device->output->setVolume(1.0);
-                device->source = std::make_unique<PullSource>(share);
-                device->source->open(QIODevice::ReadOnly);
-                QAudioOutput* audio = device->output.get();
-                LineDevice* const d = device.get();
-                QObject::connect(audio, &QAudioOutput::stateChanged, audio, [audio, d, share](QAudio::State state) {
-                    watch_state(state, audio->error(), d->generation, *share);
-                });
-            }
-        });
+        m_share->handle = m_stream.get();
     }
 
     ~Line() override
     {
         {
             QMutexLocker lock(&m_share->mutex);
-            m_share->reader = nullptr;
+            m_share->handle = nullptr;
         }
         stop();
         // The device goes with the last reference, which the queued work holds.
@@ -271,43 +352,28 @@ public:
 
     QIODevice* start() override
     {
+        int generation = 0;
         {
             QMutexLocker lock(&m_share->mutex);
             m_share->bytes.clear();
+            generation = ++m_share->generation;
+            m_share->running = true;
         }
-        const int generation = ++m_share->generation;
-        m_share->running = true;
         const auto device = m_device;
         const auto share = m_share;
-        SoundThread::instance().run([device, share, generation] {
+        const bool input = m_input;
+        const int sample_rate = m_sample_rate;
+        SoundThread::instance().run([device, share, input, sample_rate, generation] {
+            if (!device->made() && !make_device(*device, input, sample_rate, share)) {
+                tell_ended(share, generation);
+                return;
+            }
             device->generation = generation;
-            if (device->input != nullptr) {
-                QIODevice* stream = device->input->start();
-                if (stream == nullptr || device->input->error() != QAudio::NoError) {
-                    refused(device->input->error(), generation, *share);
-                    device->generation = -1;
-                    device->input->stop();
-                    return;
-                }
-                QObject::connect(stream, &QIODevice::readyRead, stream, [stream, share] {
-                    const QByteArray got = stream->readAll();
-                    if (got.isEmpty()) return;
-                    QMutexLocker lock(&share->mutex);
-                    share->bytes.append(got);
-                    if (share->reader != nullptr) {
-                        QIODevice* reader = share->reader;
-                        QMetaObject::invokeMethod(reader, [reader] { emit reader->readyRead(); }, Qt::QueuedConnection);
-                    }
-                });
-            } else if (device->output != nullptr) {
-                device->output->start(device->source.get());
-                if (device->output->error() != QAudio::NoError) {
-                    refused(device->output->error(), generation, *share);
-                    device->generation = -1;
-                    device->output->stop();
-                    return;
-                }
-                share->period = device->output->periodSize();
+            if (!start_device(*device, share)) {
+                device->generation = -1;
+                if (device->input != nullptr) device->input->stop();
+                if (device->output != nullptr) device->output->stop();
+                tell_ended(share, generation);
             }
         });
         return m_stream.get();
@@ -327,20 +393,14 @@ public:
     bool stopped() const override { return !m_share->running; }
     int period_size() const override { return m_share->period; }
     qint64 bytes_free() const override { return m_input ? 0 : m_stream->bytes_free(); }
-    bool is_unsigned() const override { return m_unsigned; }
+    void set_ended(std::function<void()> ended) override { m_share->ended = std::move(ended); }
 
 private:
-    static void refused(QAudio::Error error, int generation, LineShare& share)
-    {
-        qCWarning(lc_sound_module) << "the sound device refused to start:" << error;
-        if (generation == share.generation) share.running = false;
-    }
-
     std::shared_ptr<LineShare> m_share;
     std::shared_ptr<LineDevice> m_device;  // used on the sound thread only
     std::unique_ptr<LineStream> m_stream;
     const bool m_input;
-    const bool m_unsigned;
+    const int m_sample_rate;
 };
 
 // --- Loops ----------------------------------------------------------------------------------------
@@ -389,17 +449,7 @@ private:
 
 class Devices : public SoundDevices {
 public:
-    SoundLine* line(bool input, int sample_rate) override
-    {
-        const QAudioDeviceInfo device =
-            input ? QAudioDeviceInfo::defaultInputDevice() : QAudioDeviceInfo::defaultOutputDevice();
-        QAudioFormat format;
-        bool is_unsigned = false;
-        if (device.isNull() || !device_format(device, sample_rate, format, is_unsigned)) {
-            return nullptr;
-        }
-        return new Line(input, device, format, is_unsigned);
-    }
+    SoundLine* line(bool input, int sample_rate) override { return new Line(input, sample_rate); }
     SoundLoop* loop(const QString& path) override { return new Loop(path); }
     void teardown_counts(int& all, int& on_gui_thread) const override
     {

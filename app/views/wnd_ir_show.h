@@ -272,6 +272,8 @@ signals:
     // The last report was written but no program opened it; where: its path.
     void sig_report_not_opened(const QString& where);
     void sig_update_sound_sec(int n_sec);
+    // The voice note's recording found no input that records, after it began.
+    void sig_sound_record_failed();
     void sig_update_ir_param_info();
     void sig_show_wait_cold_wnd();
     void sig_start_check_temp_range(int n_temp_range);

@@ -54,6 +54,7 @@ Rectangle {
         if (wndIRShow !== null && nCurAna !== 0) id_ana_setting.update_ana_property(wndIRShow.get_cur_ana_property())
     }
     function update_pic_sound_sec(n_sec) { id_pic_setting.update_pic_sound_sec(n_sec) }
+    function sound_record_failed() { id_pic_setting.record_failed() }
     // The range the camera switched to by itself.
     function set_cur_range(n_range) { id_lens.set_cur_range(n_range) }
     // A refused value is marked and the panel says why; the field gets the

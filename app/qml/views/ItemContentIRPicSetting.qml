@@ -82,10 +82,10 @@ Column {
         id_play_timer.stop()
         sig_set_setting({"strSettingAudioRecordStart": 1})
         // Without an audio input nothing records: no count runs and the
-        // picture keeps its note.
+        // picture keeps its note. The input is looked for as the recording
+        // begins, and may be found missing only after it (record_failed).
         if (wndIRShow === null || !wndIRShow.is_recording_sound()) {
-            strAudioError = QT_TR_NOOP("无法开始录音！")
-            id_error_timer.restart()
+            record_failed()
             return
         }
         strAudioError = ""
@@ -93,6 +93,13 @@ Column {
         mn_audio_record_count = 0
         ms_sound_time = "00:00"
         id_record_timer.restart()
+    }
+    function record_failed() {
+        id_record_timer.stop()
+        mb_record_audio = false
+        ms_sound_time = seconds_text(mn_sound_sec)
+        strAudioError = QT_TR_NOOP("无法开始录音！")
+        id_error_timer.restart()
     }
     function stop_record() {
         id_record_timer.stop()

@@ -428,6 +428,7 @@ FocusScope {
         function onSig_update_cur_ana(n_cur_ana) { id_property.update_ana_temp_info() }
         function onSig_update_ana_alias(b_delete) { id_property.update_ana_temp_info() }
         function onSig_update_sound_sec(n_sec) { id_property.update_pic_sound_sec(n_sec) }
+        function onSig_sound_record_failed() { id_property.sound_record_failed() }
         function onSig_ana_info_saved(b_saved, str_reason) {
             id_wnd.strTip = b_saved ? "" : QT_TR_NOOP("导出分析文件失败！")
             id_wnd.strTipFile = str_reason

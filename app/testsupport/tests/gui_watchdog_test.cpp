@@ -5,9 +5,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <csignal>
+#include <dlfcn.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -25,7 +27,11 @@ namespace {
 // A real block, a little longer than the limit.
 constexpr int kBlockMs = 300;
 
-enum class Block { Sleep, SocketWait, PipeRead, Loop, HarnessSleep, ShortWorkOnBusyMachine };
+// A wait in the sound server's client library, long enough that the
+// watching thread takes the stack inside it however late it runs.
+constexpr int kSoundBlockMs = 1000;
+
+enum class Block { Sleep, SocketWait, PipeRead, SoundLibraryWait, Loop, HarnessSleep, ShortWorkOnBusyMachine };
 
 double thread_cpu_ms()
 {
@@ -74,6 +80,48 @@ void read_pipe(int ms)
     writer.join();
     close(pipe_ends[0]);
     close(pipe_ends[1]);
+}
+
+// A wait in the sound server's client library, as its device lookups make:
+// the GUI thread waits on the library's threaded main loop until another
+// thread signals it after ms. False when the library is not on the machine.
+bool wait_in_sound_library(int ms)
+{
+    void* library = dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return false;
+    using Make = void* (*)();
+    using Start = int (*)(void*);
+    using Call = void (*)(void*);
+    using Signal = void (*)(void*, int);
+    const auto make = reinterpret_cast<Make>(dlsym(library, "pa_threaded_mainloop_new"));
+    const auto start = reinterpret_cast<Start>(dlsym(library, "pa_threaded_mainloop_start"));
+    const auto lock = reinterpret_cast<Call>(dlsym(library, "pa_threaded_mainloop_lock"));
+    const auto unlock = reinterpret_cast<Call>(dlsym(library, "pa_threaded_mainloop_unlock"));
+    const auto wait = reinterpret_cast<Call>(dlsym(library, "pa_threaded_mainloop_wait"));
+    const auto signal = reinterpret_cast<Signal>(dlsym(library, "pa_threaded_mainloop_signal"));
+    const auto stop = reinterpret_cast<Call>(dlsym(library, "pa_threaded_mainloop_stop"));
+    const auto free_loop = reinterpret_cast<Call>(dlsym(library, "pa_threaded_mainloop_free"));
+    if (make == nullptr || start == nullptr || lock == nullptr || unlock == nullptr || wait == nullptr ||
+        signal == nullptr || stop == nullptr || free_loop == nullptr) {
+        return false;
+    }
+    void* loop = make();
+    if (loop == nullptr || start(loop) != 0) return false;
+    std::atomic<bool> signalled{false};
+    lock(loop);
+    std::thread signaller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        lock(loop);
+        signalled = true;
+        signal(loop, 0);
+        unlock(loop);
+    });
+    while (!signalled) wait(loop);
+    unlock(loop);
+    signaller.join();
+    stop(loop);
+    free_loop(loop);
+    return true;
 }
 
 // Every processor busy with other processes that spin until stopped (for a
@@ -140,6 +188,8 @@ private slots:
         QTest::newRow("a sleep in a handler") << Block::Sleep << true << true << "sleep";
         QTest::newRow("a socket wait in a handler") << Block::SocketWait << true << true << "poll";
         QTest::newRow("a pipe read in a handler") << Block::PipeRead << true << true << "read_pipe";
+        QTest::newRow("a wait in the sound server's client library in a handler")
+            << Block::SoundLibraryWait << true << true << "pa_threaded_mainloop_wait";
         QTest::newRow("a long loop in a handler") << Block::Loop << true << true << "work_for";
         // On a machine too busy to run the watching thread, the block is still
         // found, named by the event that started it.
@@ -158,6 +208,7 @@ private slots:
         m_reports.clear();
         GuiWatchdog::set_looking(looking);
         bool done = false;
+        bool made = true;
         QTimer::singleShot(0, this, [&] {
             switch (block) {
             case Block::Sleep:
@@ -168,6 +219,14 @@ private slots:
                 break;
             case Block::PipeRead:
                 read_pipe(kBlockMs);
+                break;
+            case Block::SoundLibraryWait:
+                // The library waits on a lock, which a loaded machine may show
+                // as covered by the watching thread's own work (it is one of
+                // the process's threads); the socket wait after it keeps the
+                // stretch the thread's own, so only the library's frames decide.
+                made = wait_in_sound_library(kSoundBlockMs);
+                wait_on_socket(kBlockMs);
                 break;
             case Block::Loop:
                 work_for(1.2 * GuiWatchdog::kBlockLimitMs * GuiWatchdog::slowness());
@@ -195,6 +254,7 @@ private slots:
         }
         QVERIFY(RoadWindow::wait_for([&] { return done; }, 60000));
         GuiWatchdog::set_looking(true);
+        if (!made) QSKIP("the sound server's client library is not on this machine");
         if (reported) {
             QVERIFY(RoadWindow::wait_for([&] { return !m_reports.isEmpty(); }, 60000));
             QCOMPARE(m_reports.size(), 1);

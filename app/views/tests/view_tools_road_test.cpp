@@ -321,8 +321,8 @@ void ViewToolsRoadTest::view_tools_isotherm_palette_copy_tables_thumbnail_note()
     road.save_screen(kTest, "7-thumbnail");
     QVERIFY(RoadWindow::click(road.find_item("btn_zoom_restore")));
 
-    // --- Voice note: recording needs an input; without one nothing starts
-    // and the panel says so. ---
+    // --- Voice note: recording needs an input; without one nothing records
+    // and the panel says so, once the sound thread found none. ---
     const bool has_input = !QAudioDeviceInfo::defaultInputDevice().isNull();
     if (!has_input) {
         m_guard.expect(QRegularExpression("no audio input"));
@@ -334,8 +334,9 @@ void ViewToolsRoadTest::view_tools_isotherm_palette_copy_tables_thumbnail_note()
     if (has_input) {
         QVERIFY(RoadWindow::click(road.find_item("btn_audio_record")));
     } else {
+        QVERIFY(RoadWindow::wait_for([&] { return road.find_item("text_audio_error")->isVisible(); }, 60000));
         QVERIFY(!road.find_item("btn_audio_record")->property("bChecked").toBool());
-        QVERIFY(road.find_item("text_audio_error")->isVisible());
+        QCOMPARE(road.find_item("text_sound_time")->property("text").toString(), QString("00:00"));
     }
     road.save_screen(kTest, "8-voice-note");
 }
