@@ -186,7 +186,7 @@ private:
 
     VyLock stats_lock_{"imaging statistics"};
     ScratchVector<uint32_t> histogram_;
-    PartialTables partials_;  // zero between calls
+    PartialTables partials_{true};  // zero between calls
     uint32_t counted_low_ = 0;           // histogram_ is zero outside these ADs
     uint32_t counted_high_ = kMapSize - 1;
     SharedHistogram shared_counts_;
