@@ -137,6 +137,7 @@ void ensure_layout(FrameDoc& doc)
         }
         const QFontMetrics& metrics = *doc.label_metrics;
         const int arrow_width = label_width(doc, "<-");
+        const int line_height = metrics.height();
         LabelWindow window{doc.wnd_width, doc.wnd_height, doc.rotation.load()};
         std::vector<QRegion> working = doc.occupied;
         for (int32_t kind : kLayoutKinds) {
@@ -149,7 +150,7 @@ void ensure_layout(FrameDoc& doc)
                 if (entry->window_nodes.empty() || !label_text(doc, *entry, label)) {
                     continue;
                 }
-                LabelMetrics measured{label_width(doc, label), metrics.height(), arrow_width};
+                LabelMetrics measured{label_width(doc, label), line_height, arrow_width};
                 LabelPlacement placement;
                 if (place_label(kind, entry->window_nodes, entry->image_nodes, measured, window,
                                 working, placement, work)) {
