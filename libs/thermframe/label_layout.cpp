@@ -18,6 +18,7 @@ namespace {
 
 const int32_t kRegionKinds[] = {ANA_RECT, ANA_ELLIPSE, ANA_POLYGON, ANA_POLYLINE};
 const int32_t kLayoutKinds[] = {ANA_RECT, ANA_LINE, ANA_ELLIPSE, ANA_POLYGON, ANA_POINT, ANA_POLYLINE};
+constexpr qint64 kSlowLayoutMs = 50;
 
 // Labels are measured in the font they are drawn in on the window, which
 // shrinks with the picture. Fonts need a running QGuiApplication; without
@@ -166,7 +167,10 @@ void ensure_layout(FrameDoc& doc)
             TF_INFO("relayout", " labels past %lld steps placed the simple way", static_cast<long long>(work.limit));
         }
     }
-    TF_INFO("relayout", " update_all_ana_loc %lld", static_cast<long long>(timer.elapsed()));
+    // Only a slow layout is logged, not every picture's.
+    if (timer.elapsed() >= kSlowLayoutMs) {
+        TF_INFO("relayout", " update_all_ana_loc %lld", static_cast<long long>(timer.elapsed()));
+    }
 }
 
 }  // namespace detail
