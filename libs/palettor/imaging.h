@@ -187,8 +187,9 @@ private:
     VyLock stats_lock_{"imaging statistics"};
     ScratchVector<uint32_t> histogram_;
     PartialTables partials_{true};  // zero between calls
-    uint32_t counted_low_ = 0;           // histogram_ is zero outside these ADs
-    uint32_t counted_high_ = kMapSize - 1;
+    // histogram_ is zero outside these ADs; none at first, as it is made zero.
+    uint32_t counted_low_ = 1;
+    uint32_t counted_high_ = 0;
     SharedHistogram shared_counts_;
 
     VyLock map_lock_{"imaging map"};
