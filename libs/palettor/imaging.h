@@ -199,7 +199,7 @@ private:
     int32_t hist_span_ = 0;
     int32_t hist_base_ = 0;
     int32_t hist_top_ = 0;
-    ScratchVector<uint16_t> clipped_;
+    ScratchVector<uint16_t> clipped_;  // per segment, written before it is read
     std::vector<Segment> segments_;
 
     VyLock isotherm_lock_{"imaging isotherms"};
