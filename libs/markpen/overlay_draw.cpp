@@ -346,11 +346,12 @@ void PaintRenderer::add_object_texts(const QFont& font, bool scale, std::vector<
 {
     const QFontMetrics metrics(font);
     const QString font_key = font.key();
+    const int line_height = metrics.height();
     std::vector<OverlayText> labels;
     for_each_shown([&](AnaType type, int32_t i, const std::string& text, uint32_t colour) {
         const QColor pen = pen_colour(colour);
         OverlayText cursor;
-        if (cursor_text(text, font, metrics, scale, cursor)) {
+        if (cursor_text(text, font_key, metrics, scale, cursor)) {
             cursor.pen = pen;
             texts.push_back(cursor);
         }
@@ -381,13 +382,13 @@ void PaintRenderer::add_object_texts(const QFont& font, bool scale, std::vector<
             }
         }
         const int tw = vy::TextWidths::shared().width(font_key, metrics, label);
-        labels.push_back({"label", label, QRect(ax + dx - (side == 1 ? tw : 0), ay + dy, tw, metrics.height()), pen,
+        labels.push_back({"label", label, QRect(ax + dx - (side == 1 ? tw : 0), ay + dy, tw, line_height), pen,
                           false});
     });
-    texts.insert(texts.end(), labels.begin(), labels.end());
+    texts.insert(texts.end(), std::make_move_iterator(labels.begin()), std::make_move_iterator(labels.end()));
 }
 
-bool PaintRenderer::cursor_text(const std::string& text, const QFont& font, const QFontMetrics& metrics,
+bool PaintRenderer::cursor_text(const std::string& text, const QString& font_key, const QFontMetrics& metrics,
                                 bool scale, OverlayText& out)
 {
     bool show_temp = false;
@@ -400,7 +401,7 @@ bool PaintRenderer::cursor_text(const std::string& text, const QFont& font, cons
                          : 1.0;
     out.kind = "cursor";
     out.text = temperature_text("", view.t);
-    const int tw = vy::TextWidths::shared().width(font.key(), metrics, out.text);
+    const int tw = vy::TextWidths::shared().width(font_key, metrics, out.text);
     // Beside the cursor on the side the object leaves free; the layout
     // keeps it inside the picture.
     out.box = QRect(view.cx + 10, k > 0 ? view.cy + 10 : view.cy - 15, tw, metrics.height());

@@ -183,7 +183,7 @@ private:
     QFont drawn_label_font(bool scale) const;
     // Cursor texts, then labels, of every shown object.
     void add_object_texts(const QFont& font, bool scale, std::vector<OverlayText>& texts);
-    bool cursor_text(const std::string& text, const QFont& font, const QFontMetrics& metrics, bool scale,
+    bool cursor_text(const std::string& text, const QString& font_key, const QFontMetrics& metrics, bool scale,
                      OverlayText& out);
     std::vector<OverlayText> extreme_texts(const QFont& font, bool scale);
     // Where the marks are drawn: numbered temperature marks, the extremes'

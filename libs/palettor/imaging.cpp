@@ -20,7 +20,7 @@ Imaging::Imaging(bool flag)
       index_table_(kIndexTableSize, 0),
       histogram_(kMapSize, 0),
       map_(kMapSize, 0),
-      clipped_(kMapSize, 0),
+      clipped_(kMapSize),
       lookup_(std::make_unique<ColourLookup>()),
       picture_cache_(std::make_unique<FilteredPictureCache>())
 {

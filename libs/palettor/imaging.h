@@ -186,9 +186,10 @@ private:
 
     VyLock stats_lock_{"imaging statistics"};
     ScratchVector<uint32_t> histogram_;
-    PartialTables partials_;  // zero between calls
-    uint32_t counted_low_ = 0;           // histogram_ is zero outside these ADs
-    uint32_t counted_high_ = kMapSize - 1;
+    PartialTables partials_{true};  // zero between calls
+    // histogram_ is zero outside these ADs; none at first, as it is made zero.
+    uint32_t counted_low_ = 1;
+    uint32_t counted_high_ = 0;
     SharedHistogram shared_counts_;
 
     VyLock map_lock_{"imaging map"};
@@ -198,7 +199,7 @@ private:
     int32_t hist_span_ = 0;
     int32_t hist_base_ = 0;
     int32_t hist_top_ = 0;
-    ScratchVector<uint16_t> clipped_;
+    ScratchVector<uint16_t> clipped_;  // per segment, written before it is read
     std::vector<Segment> segments_;
 
     VyLock isotherm_lock_{"imaging isotherms"};

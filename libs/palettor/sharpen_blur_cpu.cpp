@@ -614,7 +614,12 @@ bool ImageSharpenBlur::ensure_workers()
                     ? requested_workers_
                     : std::min({opencl_cpu_compute_units(), kMostWorkers, vybase::usable_processors()});
     workers_ = std::clamp(count, 1, 64);
-    logline_print(1, kModule, __FILE__, __LINE__, "ImageSharpenBlur::init", "filtering on %d CPU workers", workers_);
+    // Said once per count, not for every picture's engine.
+    static std::atomic<int> logged{0};
+    if (logged.exchange(workers_) != workers_) {
+        logline_print(1, kModule, __FILE__, __LINE__, "ImageSharpenBlur::init", "filtering on %d CPU workers",
+                      workers_);
+    }
     return true;
 }
 

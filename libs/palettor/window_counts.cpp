@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <vector>
 
 namespace palettor::detail {
 
@@ -189,18 +191,83 @@ void count_row_extremes(const uint16_t* row, int count, uint32_t* h0, uint32_t* 
     count_row(row, count, h0, h1, h2, h3);
 }
 
+namespace {
+
+// Zeroed partial-histogram blocks of dropped handles, newest last.
+class ZeroBlocks {
+public:
+    uint32_t* take(size_t sets)
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        for (size_t i = kept_.size(); i-- > 0;) {
+            if (kept_[i].sets == sets) {
+                uint32_t* block = kept_[i].block;
+                kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(i));
+                return block;
+            }
+        }
+        return nullptr;
+    }
+
+    // False when the pool is full: the caller frees the block.
+    bool give(uint32_t* block, size_t sets)
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        if (kept_.size() >= kKept) {
+            return false;
+        }
+        kept_.push_back({block, sets});
+        return true;
+    }
+
+private:
+    static constexpr size_t kKept = 4;
+    struct Kept {
+        uint32_t* block;
+        size_t sets;
+    };
+    std::mutex mutex_;
+    std::vector<Kept> kept_;
+};
+
+// Never destroyed: handles freed by exit handlers still find it.
+ZeroBlocks& zero_blocks()
+{
+    static ZeroBlocks* instance = new ZeroBlocks;
+    return *instance;
+}
+
+}  // namespace
+
+PartialTables::~PartialTables()
+{
+    drop();
+}
+
+void PartialTables::drop()
+{
+    if (block_ != nullptr && !(handed_on_ && zero_blocks().give(block_, sets_))) {
+        std::free(block_);
+    }
+    block_ = nullptr;
+    sets_ = 0;
+}
+
 uint32_t* PartialTables::sets(size_t sets)
 {
-    if (sets_ != sets || !block_) {
-        // Large zeroed blocks come as untouched pages.
-        block_.reset(static_cast<uint32_t*>(std::calloc(kTables * kPartialStride * sets, sizeof(uint32_t))));
-        if (!block_) {
-            sets_ = 0;
+    if (sets_ != sets || block_ == nullptr) {
+        drop();
+        block_ = handed_on_ ? zero_blocks().take(sets) : nullptr;
+        if (block_ == nullptr) {
+            // Large zeroed blocks come as untouched pages.
+            block_ = static_cast<uint32_t*>(std::calloc(kTables * kPartialStride * sets, sizeof(uint32_t)));
+        }
+        if (block_ == nullptr) {
             throw std::bad_alloc();
         }
         sets_ = sets;
     }
-    return block_.get();
+    return block_;
 }
 
 void RowsExtremes::take(const RowsExtremes& later)

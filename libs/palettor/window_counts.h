@@ -48,14 +48,22 @@ struct RowsExtremes {
 // between uses.
 class PartialTables {
 public:
+    // With handed_on, the owner keeps the whole block zero whenever it is not
+    // counting, and a dropped block goes to a small pool for the next tables
+    // of its size, so a new handle neither maps nor faults in a fresh one.
+    explicit PartialTables(bool handed_on = false) : handed_on_(handed_on) {}
+    ~PartialTables();
+    PartialTables(const PartialTables&) = delete;
+    PartialTables& operator=(const PartialTables&) = delete;
+
     // The first of `sets` sets (made anew, zero, when the count changes).
     uint32_t* sets(size_t sets);
 
 private:
-    struct Free {
-        void operator()(uint32_t* p) const { std::free(p); }
-    };
-    std::unique_ptr<uint32_t, Free> block_;
+    void drop();
+
+    const bool handed_on_;
+    uint32_t* block_ = nullptr;
     size_t sets_ = 0;
 };
 

@@ -18,6 +18,7 @@ namespace {
 
 const int32_t kRegionKinds[] = {ANA_RECT, ANA_ELLIPSE, ANA_POLYGON, ANA_POLYLINE};
 const int32_t kLayoutKinds[] = {ANA_RECT, ANA_LINE, ANA_ELLIPSE, ANA_POLYGON, ANA_POINT, ANA_POLYLINE};
+constexpr qint64 kSlowLayoutMs = 50;
 
 // Labels are measured in the font they are drawn in on the window, which
 // shrinks with the picture. Fonts need a running QGuiApplication; without
@@ -137,6 +138,7 @@ void ensure_layout(FrameDoc& doc)
         }
         const QFontMetrics& metrics = *doc.label_metrics;
         const int arrow_width = label_width(doc, "<-");
+        const int line_height = metrics.height();
         LabelWindow window{doc.wnd_width, doc.wnd_height, doc.rotation.load()};
         std::vector<QRegion> working = doc.occupied;
         for (int32_t kind : kLayoutKinds) {
@@ -149,7 +151,7 @@ void ensure_layout(FrameDoc& doc)
                 if (entry->window_nodes.empty() || !label_text(doc, *entry, label)) {
                     continue;
                 }
-                LabelMetrics measured{label_width(doc, label), metrics.height(), arrow_width};
+                LabelMetrics measured{label_width(doc, label), line_height, arrow_width};
                 LabelPlacement placement;
                 if (place_label(kind, entry->window_nodes, entry->image_nodes, measured, window,
                                 working, placement, work)) {
@@ -165,7 +167,10 @@ void ensure_layout(FrameDoc& doc)
             TF_INFO("relayout", " labels past %lld steps placed the simple way", static_cast<long long>(work.limit));
         }
     }
-    TF_INFO("relayout", " update_all_ana_loc %lld", static_cast<long long>(timer.elapsed()));
+    // Only a slow layout is logged, not every picture's.
+    if (timer.elapsed() >= kSlowLayoutMs) {
+        TF_INFO("relayout", " update_all_ana_loc %lld", static_cast<long long>(timer.elapsed()));
+    }
 }
 
 }  // namespace detail

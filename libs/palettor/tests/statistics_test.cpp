@@ -2,6 +2,7 @@
 #include "palettor_test_util.h"
 
 #include <map>
+#include <memory>
 #include <random>
 #include <tuple>
 
@@ -139,6 +140,36 @@ TEST(statistics, successive_frames_match_a_plain_scan)
             v = static_cast<uint16_t>(c.base + value(random));
         }
         expect_plain_scan(h, ad, w, height, c.left, c.top, c.right, c.bottom, 40);
+    }
+}
+
+TEST(statistics, handles_after_dropped_ones_match_a_plain_scan)
+{
+    // A dropped handle's histogram tables go on to a later handle: handles
+    // made one after another, and some while others live, each count their
+    // successive frames from zero, the wide frames' values again in narrow
+    // ones.
+    std::mt19937 random(41);
+    const int w = 29, height = 17;
+    std::vector<std::unique_ptr<Handle>> live;
+    for (int round = 0; round < 9; ++round) {
+        SCOPED_TRACE(round);
+        live.push_back(std::make_unique<Handle>());
+        for (int spread : {65535, 40, 2}) {
+            std::uniform_int_distribution<int> value(0, spread);
+            std::vector<uint16_t> ad(w * height);
+            const int base = spread == 65535 ? 0 : 1000 * round;
+            for (uint16_t& v : ad) {
+                v = static_cast<uint16_t>(base + value(random));
+            }
+            for (const auto& h : live) {
+                expect_plain_scan(*h, ad, w, height, 0, 0, w - 1, height - 1, 60);
+            }
+        }
+        // Every third round leaves its handle alive beside the later ones.
+        if (round % 3 != 2) {
+            live.erase(live.begin());
+        }
     }
 }
 
