@@ -16,7 +16,11 @@ Rectangle {
     signal sig_on_close()
 
     height: 28
+    // A disabled button (an arrow at the end of its strip) is drawn faint
+    // and without the hover it had when it turned disabled.
+    opacity: enabled ? 1.0 : 0.4
     color: checked ? ItemCommonClr.clrBackground
+                   : !enabled ? ItemCommonClr.clrTransparent
                    : (bPress ? ItemCommonClr.clrBtnTitlePress : (bHover ? ItemCommonClr.clrBtnTitleHover : ItemCommonClr.clrTransparent))
 
     Text {

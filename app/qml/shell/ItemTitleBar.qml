@@ -348,27 +348,35 @@ Rectangle {
             }
         }
     }
-    Row {
+    Item {
         id: id_tab_arrows
         // The strip these arrows scroll.
         property Item flick: id_strip
         visible: id_title.bTabsOverflow
         x: id_strip.x + id_strip.width + 2
         anchors.bottom: parent.bottom
-        spacing: 2
-        ItemCustomBtnTitle {
-            objectName: "doc_tabs_back"
-            width: 22
-            ms_text: "\u2039"
-            enabled: id_title.nShift > 0
-            onSig_on_click: id_title.scroll_back()
-        }
-        ItemCustomBtnTitle {
-            objectName: "doc_tabs_ahead"
-            width: 22
-            ms_text: "\u203A"
-            enabled: id_title.nShift + id_strip.width < id_pages.width - 0.5
-            onSig_on_click: id_title.scroll_ahead()
+        width: id_arrow_row.width
+        height: id_arrow_row.height
+        // Clicks on an arrow that cannot move the row stop here: the title
+        // bar beneath would take a double click as maximise.
+        MouseArea { anchors.fill: parent }
+        Row {
+            id: id_arrow_row
+            spacing: 2
+            ItemCustomBtnTitle {
+                objectName: "doc_tabs_back"
+                width: 22
+                ms_text: "\u2039"
+                enabled: id_title.nShift > 0
+                onSig_on_click: id_title.scroll_back()
+            }
+            ItemCustomBtnTitle {
+                objectName: "doc_tabs_ahead"
+                width: 22
+                ms_text: "\u203A"
+                enabled: id_title.nShift + id_strip.width < id_pages.width - 0.5
+                onSig_on_click: id_title.scroll_ahead()
+            }
         }
     }
 

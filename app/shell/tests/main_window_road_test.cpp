@@ -20,7 +20,11 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QtTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 using roadtest::RoadWindow;
 
@@ -51,6 +55,21 @@ QString text_of(RoadWindow& road, const char* name)
     return object == nullptr ? QString() : object->property("text").toString();
 }
 
+// The title bar's tab at `at`; the repeater remakes the tabs, so it is
+// looked up afresh.
+QQuickItem* doc_tab(const RoadWindow& road, int at)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return road.find_item(QStringLiteral("doc_tab_") + QString::number(at));
+}
+
+// Whether the item lies whole inside the title bar's clipped strip.
+bool inside_strip(QQuickItem* strip, QQuickItem* item)
+{
+    const QRectF box = item->mapRectToItem(strip, QRectF(0, 0, item->width(), item->height()));
+    return box.left() >= -0.5 && box.right() <= strip->width() + 0.5;
+}
+
 }  // namespace
 
 class MainWindowRoadTest : public QObject {
@@ -65,6 +84,8 @@ private slots:
     void main_window_status_bar_resize_and_widths();
     void main_window_heartbeat_stamps_database();
     void title_bar_tabs_drag_and_narrow_window();
+    void title_bar_strip_wheel_arrows_and_close_marks_data();
+    void title_bar_strip_wheel_arrows_and_close_marks();
     void edition_text_names_edition_and_rules();
     void shutdown_destroys_items_before_services();
 
@@ -286,14 +307,8 @@ void MainWindowRoadTest::main_window_tabs_open_reuse_and_close()
     QVERIFY(strip != nullptr && ahead != nullptr);
     QVERIFY(RoadWindow::wait_for([&] { return ahead->isVisible(); }));
     QVERIFY(ahead->mapToScene(QPointF(ahead->width(), 0)).x() <= road.window()->width());
-    const auto tab = [&](int at) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return road.find_item(QStringLiteral("doc_tab_") + QString::number(at));
-    };
-    const auto inside = [&](QQuickItem* item) {
-        const QRectF box = item->mapRectToItem(strip, QRectF(0, 0, item->width(), item->height()));
-        return box.left() >= -0.5 && box.right() <= strip->width() + 0.5;
-    };
+    const auto tab = [&](int at) { return doc_tab(road, at); };
+    const auto inside = [&](QQuickItem* item) { return inside_strip(strip, item); };
     QVERIFY(RoadWindow::wait_for([&] { return inside(tab(many - 1)); }));
     QVERIFY(!inside(tab(0)));
     QVERIFY(!road.save_screen(QStringLiteral("main_window"), QStringLiteral("tabs-overflow-last")).isEmpty());
@@ -512,6 +527,165 @@ void MainWindowRoadTest::title_bar_tabs_drag_and_narrow_window()
     QTest::mouseMove(window, QPoint(local + 5, 10));
     QCOMPARE(window->x(), pointer + 5 - local);
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, QPoint(local + 5, 10));
+}
+
+void MainWindowRoadTest::title_bar_strip_wheel_arrows_and_close_marks_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("russian") << 3;
+    QTest::newRow("hungarian") << 4;
+}
+
+// The smallest window with ten picture tabs and a recording: the wheel moves
+// the strip both ways, an arrow at its end looks disabled and takes no
+// click, a tab chosen in the browser comes into view, a cut name shows
+// whole in its tip, and every tab's close mark closes it.
+void MainWindowRoadTest::title_bar_strip_wheel_arrows_and_close_marks()
+{
+    QFETCH(int, language);
+    const QString step = QStringLiteral("strip-%1").arg(QTest::currentDataTag());
+    const QString sample = QDir::current().absoluteFilePath(QStringLiteral("samples/sample.irv"));
+    if (!QFileInfo::exists(sample)) QSKIP("samples were not generated");
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+    const QString recording = files.filePath(QStringLiteral("r.irv"));
+    QVERIFY(QFile::copy(sample, recording));
+    QImage plain(64, 48, QImage::Format_RGB32);
+    plain.fill(Qt::darkCyan);
+    const int pictures = 10;
+    for (int at = 0; at < pictures; ++at) {
+        QVERIFY(QDir(files.path()).mkpath(QStringLiteral("c%1").arg(at)));
+        QVERIFY(plain.save(files.filePath(QStringLiteral("c%1/p.png").arg(at))));
+    }
+    // The browser shows the folder of this tab's picture.
+    const int browsed = 5;
+    AppShell shell;
+    DataConfig::instance()->set_preview_path(files.filePath(QStringLiteral("c%1").arg(browsed)));
+    DataConfig::instance()->set_language_type(language);
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show());
+    QQuickWindow* window = road.window();
+    QVERIFY(QMetaObject::invokeMethod(window, "show_normal"));
+    window->resize(800, 600);
+    QVERIFY(QMetaObject::invokeMethod(window, "load_language_config"));
+    QObject* title = road.find_object(QStringLiteral("title_bar"));
+    const auto tabs = [title] {
+        QVariant count;
+        QMetaObject::invokeMethod(title, "tab_count", Q_RETURN_ARG(QVariant, count));
+        return count.toInt();
+    };
+    for (int at = 0; at < pictures; ++at) {
+        const QString folder = files.filePath(QStringLiteral("c%1").arg(at));
+        QMetaObject::invokeMethod(title, "open_picture_wnd", Q_ARG(QVariant, folder + "/p.png"), Q_ARG(QVariant, folder));
+    }
+    QMetaObject::invokeMethod(title, "open_player_wnd", Q_ARG(QVariant, recording), Q_ARG(QVariant, files.path()));
+    QCOMPARE(tabs(), pictures + 1);
+
+    QQuickItem* strip = road.find_item(QStringLiteral("doc_tab_strip"));
+    QQuickItem* back = road.find_item(QStringLiteral("doc_tabs_back"));
+    QQuickItem* ahead = road.find_item(QStringLiteral("doc_tabs_ahead"));
+    QQuickItem* first = road.find_item(QStringLiteral("page_file_preview"));
+    QVERIFY(strip != nullptr && back != nullptr && ahead != nullptr && first != nullptr);
+    const auto tab = [&](int at) { return doc_tab(road, at); };
+    const auto inside = [&](QQuickItem* item) { return inside_strip(strip, item); };
+    // How far the row is moved: the first page's distance left of the strip.
+    const auto shift = [&] { return -first->mapToItem(strip, QPointF(0, 0)).x(); };
+    const auto wheel = [&](int delta) {
+        const QPointF centre = strip->mapToScene(QPointF(strip->width() / 2, strip->height() / 2));
+        QWheelEvent event(centre, window->mapToGlobal(centre.toPoint()), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window, &event);
+    };
+    // Turns the wheel one way until the row stops; false when a turn moved
+    // it the other way or it never stopped.
+    const auto wheel_to_end = [&](int delta) {
+        for (int turn = 0; turn < 60; ++turn) {
+            const qreal before = shift();
+            wheel(delta);
+            const qreal moved = shift() - before;
+            if (moved == 0) return true;
+            if ((moved > 0) != (delta < 0)) return false;
+        }
+        return false;
+    };
+    QVERIFY(RoadWindow::wait_for([&] { return ahead->isVisible() && inside(tab(pictures)); }));
+    QVERIFY(tab(pictures)->property("checked").toBool());
+    QVERIFY(ahead->mapToScene(QPointF(ahead->width(), 0)).x() <= window->width());
+
+    // The wheel moves the row back to its start and on to its end.
+    QVERIFY(wheel_to_end(120));
+    QCOMPARE(shift(), 0.0);
+    QVERIFY(inside(first) && !inside(tab(pictures)));
+    QVERIFY(!back->isEnabled() && ahead->isEnabled());
+    // The arrow that can go no further is drawn fainter than the other one.
+    const QImage shot(road.save_screen(QStringLiteral("title_bar"), step + QStringLiteral("-start")));
+    QVERIFY(!shot.isNull());
+    const auto contrast = [&](QQuickItem* arrow) {
+        const QRect box = arrow->mapRectToScene(QRectF(0, 0, arrow->width(), arrow->height())).toRect();
+        const QRgb ground = shot.pixel(box.topLeft());
+        int most = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QRgb at = shot.pixel(x, y);
+                most = std::max(most, std::abs(qRed(at) - qRed(ground)) + std::abs(qGreen(at) - qGreen(ground)) +
+                                          std::abs(qBlue(at) - qBlue(ground)));
+            }
+        }
+        return most;
+    };
+    QVERIFY2(contrast(back) * 2 < contrast(ahead), qPrintable(QStringLiteral("%1 %2").arg(contrast(back)).arg(contrast(ahead))));
+    // Clicks on it, a double click among them, neither move the row nor
+    // reach the title bar beneath (which would maximise the window).
+    const int state = window->property("nWndType").toInt();
+    QVERIFY(RoadWindow::click(back));
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, back->mapToScene(QPointF(8, 8)).toPoint());
+    QCOMPARE(shift(), 0.0);
+    QCOMPARE(window->property("nWndType").toInt(), state);
+    QCOMPARE(window->width(), 800);
+
+    QVERIFY(wheel_to_end(-120));
+    QVERIFY(shift() > 0 && inside(tab(pictures)) && !inside(first));
+    QVERIFY(back->isEnabled() && !ahead->isEnabled());
+    QVERIFY(RoadWindow::click(ahead));
+    QVERIFY(inside(tab(pictures)));
+
+    // A picture opened from the browser brings its tab into view.
+    QVERIFY(wheel_to_end(120));
+    QVERIFY(RoadWindow::click(first));
+    QQuickItem* cell = nullptr;
+    QVERIFY(RoadWindow::wait_for([&] { return (cell = road.find_item(QStringLiteral("preview_cell_0"))) != nullptr && cell->isVisible(); }));
+    QVERIFY(RoadWindow::wait_for([&] { return inside(first); }));
+    QVERIFY(!inside(tab(browsed)));
+    QVERIFY(RoadWindow::double_click(cell));
+    QVERIFY(RoadWindow::wait_for([&] { return tab(browsed)->property("checked").toBool() && inside(tab(browsed)); }));
+    QCOMPARE(tabs(), pictures + 1);
+    road.save_screen(QStringLiteral("title_bar"), step + QStringLiteral("-browsed"));
+
+    // A name the tab cuts (a camera's address) is whole in its tip, in the
+    // moved strip as well.
+    const QString address = QStringLiteral("192.168.100.200");
+    tab(browsed)->setProperty("ms_text", address);
+    QVERIFY(RoadWindow::move_to(tab(browsed), QPointF(20, 10)));
+    QVERIFY(RoadWindow::wait_for([&] { return road.shown_tool_tip() == address; }));
+    road.save_screen(QStringLiteral("title_bar"), step + QStringLiteral("-tip"));
+
+    // Every tab closes by its close mark: the middle one each time, moved
+    // into view by the wheel.
+    for (int left = pictures + 1; left > 0; --left) {
+        QQuickItem* closing = tab(left / 2);
+        QVERIFY(closing != nullptr);
+        for (int turn = 0; turn < 60 && !inside(closing); ++turn) {
+            wheel(closing->mapToItem(strip, QPointF(0, 0)).x() < 0 ? 120 : -120);
+        }
+        QVERIFY2(inside(closing), qPrintable(QString::number(left)));
+        QQuickItem* mark = closing->findChild<QQuickItem*>(QStringLiteral("tab_close"));
+        // Clicks in a row land apart, not to be a double click.
+        QVERIFY(RoadWindow::click_at(mark, left % 2 == 0 ? QPointF(3, 3) : QPointF(9, 9)));
+        QVERIFY2(RoadWindow::wait_for([&] { return tabs() == left - 1; }), qPrintable(QString::number(left)));
+    }
+    QVERIFY(RoadWindow::wait_for([&] { return road.find_item(QStringLiteral("start_page"))->isVisible(); }));
+    QVERIFY(!ahead->isVisible());
 }
 
 void MainWindowRoadTest::edition_text_names_edition_and_rules()

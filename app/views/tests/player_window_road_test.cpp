@@ -8,7 +8,8 @@
 // a mark is named, while a trend runs the marks refuse changes, and a clip
 // is cut across two of the recordings. The labels of objects against every
 // edge lie whole on the picture, in the largest and the smallest window, in
-// each language.
+// each language. Recordings opened again and again from the browser, and
+// closed while they play, leave no window behind.
 #include "charts/manager_chart_trend.h"
 #include "message_guard.h"
 #include "road_window.h"
@@ -155,6 +156,7 @@ private slots:
     void player_window_parameters_follow_emissivity_and_tools_work();
     void player_window_list_from_dialog_clip_across_named_mark();
     void player_window_labels_whole_at_every_edge();
+    void player_window_recordings_opened_again_and_again();
 
 private:
     roadtest::TestFolders m_folders;
@@ -686,6 +688,81 @@ void PlayerWindowRoadTest::player_window_labels_whole_at_every_edge()
             if (size.width() == 1600) QVERIFY2(labels == int(std::size(objects)), qPrintable(step));
         }
     }
+}
+
+// Recordings opened from the browser, closed and opened again in quick
+// turns: the same one in several windows, another while the first window is
+// still being made, a window closed while it plays or just after it opened.
+// Each window shows its recording, and every window goes.
+void PlayerWindowRoadTest::player_window_recordings_opened_again_and_again()
+{
+    QTemporaryDir out;
+    const QString first = copy_sample(out);
+    if (first.isEmpty()) QSKIP("samples were not generated");
+    const QString second = out.filePath("valve.irv");
+    QVERIFY(roadtest::write_recording_prefix(first, second, 60));
+
+    AppShell shell;
+    DataConfig::instance()->set_preview_path(out.path());
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 860)));
+    QObject* title = road.find_object("title_bar");
+    QObject* client = road.find_object("wnd_client");
+    QVERIFY(title != nullptr && client != nullptr);
+    const auto count = [](QObject* object, const char* method) {
+        QVariant answer;
+        QMetaObject::invokeMethod(object, method, Q_RETURN_ARG(QVariant, answer));
+        return answer.toInt();
+    };
+    const auto tile = [&](const QString& path) -> QQuickItem* {
+        for (int at = 0; at < 2; ++at) {
+            QQuickItem* cell = road.find_item(QStringLiteral("preview_cell_%1").arg(at));
+            if (cell != nullptr && cell->property("strPath").toString() == path) return cell;
+        }
+        return nullptr;
+    };
+    QVERIFY(RoadWindow::wait_for([&] { return tile(first) != nullptr && tile(second) != nullptr; }));
+    // From the start page, a double click on the recording's tile.
+    const auto open = [&](const QString& path) {
+        return RoadWindow::click(road.find_item("page_file_preview")) && RoadWindow::double_click(tile(path));
+    };
+    const auto close = [&](int at) { return QMetaObject::invokeMethod(title, "remove_tab_sheet", Q_ARG(QVariant, at)); };
+    // The shown window's player has its recording and shows a frame of it.
+    const auto shows = [&](const QString& path, uint32_t frames) {
+        return RoadWindow::wait_for([&] {
+            IRPlayer* player = player_of(road.window(), path);
+            return player != nullptr && player->frame_count() == frames && player->has_picture();
+        });
+    };
+    for (int round = 0; round < 4; ++round) {
+        const QString step = QString::number(round);
+        // Opened, played, closed while playing, opened again.
+        QVERIFY2(open(first) && shows(first, 240u), qPrintable(step));
+        IRPlayer* playing = player_of(road.window(), first);
+        QVERIFY(playing->check_frame() && playing->is_playing());
+        QVERIFY(RoadWindow::wait_for([&] { return playing->current_frame() > 2; }));
+        QVERIFY(close(0));
+        // The same again twice and another, in one turn of the event loop.
+        QVERIFY(open(first) && open(first) && open(second));
+        QCOMPARE(count(title, "tab_count"), 3);
+        QVERIFY2(shows(second, 60u), qPrintable(step));
+        // One closed just after it opened; the last one plays as they close.
+        QVERIFY(close(2));
+        QVERIFY(open(second) && close(2));
+        QVERIFY(open(first));
+        QVERIFY2(shows(first, 240u), qPrintable(step));
+        QVERIFY(player_of(road.window(), first)->check_frame());
+        for (int left = count(title, "tab_count"); left > 0; --left) {
+            QVERIFY(close(round % 2 == 0 ? 0 : left - 1));
+        }
+        QVERIFY2(RoadWindow::wait_for([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return count(title, "tab_count") == 0 && count(client, "wnd_count") == 0 &&
+                   road.find_item("wnd_ir_show") == nullptr;
+        }), qPrintable(step));
+    }
+    road.save_screen(kTest, "again-closed");
 }
 
 QTEST_MAIN(PlayerWindowRoadTest)
