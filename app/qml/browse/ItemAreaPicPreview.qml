@@ -145,20 +145,34 @@ Rectangle {
         sig_select_file_info(nSelected === 1 ? id_files.get(flags.indexOf(true)) : null)
     }
 
-    ItemElidedText {
+    // The counts and the folder's label stand whole; the folder's path
+    // elides in its middle, whole in its tip.
+    Row {
         id: id_header
         objectName: "preview_header"
         x: 10
         // Clear of the main window's open button at the right end.
         width: parent.width - id_area.nHeaderRightRoom
         height: 30
-        elide: Text.ElideMiddle
-        verticalAlignment: Text.AlignVCenter
-        textFormat: Text.PlainText
-        color: ItemCommonClr.clrTextLabel
-        text: " " + qsTr("%n 张图片", "", id_area.nPictures)
-              + (id_area.bShowVideos ? " " + qsTr("%n 个视频", "", id_area.nVideos) : "")
-              + "   " + qsTr("当前目录：") + id_area.strCurPath + (id_area.strCurPath.slice(-1) === "/" ? "" : "/")
+        Text {
+            id: id_header_label
+            anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
+            color: ItemCommonClr.clrTextLabel
+            text: " " + qsTr("%n 张图片", "", id_area.nPictures)
+                  + (id_area.bShowVideos ? " " + qsTr("%n 个视频", "", id_area.nVideos) : "")
+                  + "   " + qsTr("当前目录：")
+        }
+        ItemElidedText {
+            objectName: "preview_path"
+            width: Math.max(0, id_header.width - id_header_label.width)
+            height: parent.height
+            elide: Text.ElideMiddle
+            verticalAlignment: Text.AlignVCenter
+            textFormat: Text.PlainText
+            color: ItemCommonClr.clrTextLabel
+            text: id_area.strCurPath + (id_area.strCurPath.slice(-1) === "/" ? "" : "/")
+        }
     }
 
     ScrollView {

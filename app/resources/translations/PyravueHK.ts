@@ -1346,11 +1346,11 @@
     <name>ItemContentIRLensSetting</name>
     <message>
         <source>镜头与测温挡</source>
-        <translation>鏡頭與測溫擋</translation>
+        <translation>鏡頭與測溫檔</translation>
     </message>
     <message>
         <source>自动切换测温挡</source>
-        <translation>自動切換測溫擋</translation>
+        <translation>自動切換測溫檔</translation>
     </message>
     <message>
         <source>正在等待相机应答...</source>
@@ -2765,7 +2765,7 @@
     </message>
     <message>
         <source>自动切换测温挡中...</source>
-        <translation>自動切換測溫擋中...</translation>
+        <translation>自動切換測溫檔中...</translation>
     </message>
     <message>
         <source>机芯温度</source>
@@ -2785,7 +2785,7 @@
     </message>
     <message>
         <source>相机拒绝了该镜头或测温挡，或没有应答</source>
-        <translation>相機拒絕了該鏡頭或測溫擋，或沒有應答</translation>
+        <translation>相機拒絕了該鏡頭或測溫檔，或沒有應答</translation>
     </message>
     <message>
         <source>保存报警图片失败！</source>
