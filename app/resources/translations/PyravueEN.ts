@@ -352,6 +352,10 @@
         <source>正在保存…</source>
         <translation>Saving…</translation>
     </message>
+    <message>
+        <source>报告设计没有保存。是否保存？</source>
+        <translation>The report design was not saved. Save it?</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaWarning</name>

@@ -350,6 +350,10 @@
         <source>正在保存…</source>
         <translation>正在儲存…</translation>
     </message>
+    <message>
+        <source>报告设计没有保存。是否保存？</source>
+        <translation>報告設計沒有儲存。是否儲存？</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaWarning</name>

@@ -350,6 +350,10 @@
         <source>正在保存…</source>
         <translation>Mentés…</translation>
     </message>
+    <message>
+        <source>报告设计没有保存。是否保存？</source>
+        <translation>A jelentésterv nincs mentve. Menti?</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaWarning</name>

@@ -354,6 +354,10 @@
         <source>正在保存…</source>
         <translation>Сохранение…</translation>
     </message>
+    <message>
+        <source>报告设计没有保存。是否保存？</source>
+        <translation>Макет отчёта не сохранён. Сохранить его?</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaWarning</name>
