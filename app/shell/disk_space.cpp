@@ -67,7 +67,7 @@ QString folder_space_refusal(const QString& folder, qint64 needed)
         return QString();
     }
     qCInfo(lcShell, "folder refused: %s has %lld bytes free, %lld needed", qPrintable(folder),
-              static_cast<long long>(free), static_cast<long long>(needed));
+           static_cast<long long>(free), static_cast<long long>(needed));
     const QString shown = QDir::toNativeSeparators(folder);
     if (free < 0) {
         return QCoreApplication::translate("DiskSpace", "无法得知文件夹的可用空间：%1").arg(shown);
