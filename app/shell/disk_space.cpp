@@ -1,5 +1,6 @@
 #include "shell/disk_space.h"
 
+#include "shell/data_size_text.h"
 #include "shell/shell_log.h"
 
 #include <QCoreApplication>
@@ -57,4 +58,20 @@ bool fits_on_disk(const QString& path, qint64 bytes)
 QString no_room_message(const QString& target)
 {
     return QCoreApplication::translate("DiskSpace", "磁盘可用空间不足，无法保存：%1").arg(QDir::toNativeSeparators(target));
+}
+
+QString folder_space_refusal(const QString& folder, qint64 needed)
+{
+    const qint64 free = free_bytes_for(folder);
+    if (free >= needed) {
+        return QString();
+    }
+    qCInfo(lcShell, "folder refused: %s has %lld bytes free, %lld needed", qPrintable(folder),
+           static_cast<long long>(free), static_cast<long long>(needed));
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (free < 0) {
+        return QCoreApplication::translate("DiskSpace", "无法得知文件夹的可用空间：%1").arg(shown);
+    }
+    return QCoreApplication::translate("DiskSpace", "可用空间不足%1：%2")
+        .arg(data_size_text::one_decimal(needed), shown);
 }

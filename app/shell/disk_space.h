@@ -22,3 +22,8 @@ void set_free_space_probe(FreeSpaceProbe probe);
 // The translated message that tells the user the file to be saved at
 // target does not fit in the free space.
 QString no_room_message(const QString& target);
+
+// Why `folder` may not take files that need `needed` bytes free there: the
+// translated reason, naming the folder, that its free space cannot be known
+// or is short (logged); empty when they fit.
+QString folder_space_refusal(const QString& folder, qint64 needed);

@@ -6,6 +6,8 @@
 #include "shell/shown_file_dialog.h"
 #include "shell/shown_text.h"
 #include "rules/sql_connection_pool.h"
+#include "sources/record_settings.h"
+#include "sources/snapshot_names.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -97,6 +99,16 @@ QString GlobalFunction::get_dist_free_space(const QString& str_disk) const
         return tr("未知");
     }
     return tr("%1GB(%2)").arg(data_size_text::number(double(free_gb), 2), str_disk);
+}
+
+QString GlobalFunction::record_folder_refusal(const QString& str_folder) const
+{
+    return ::record_folder_refusal(str_folder);
+}
+
+QString GlobalFunction::snapshot_folder_refusal(const QString& str_folder) const
+{
+    return snapshot_names::folder_refusal(str_folder);
 }
 
 QString GlobalFunction::shown_text(const QString& text) const

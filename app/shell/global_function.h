@@ -42,6 +42,10 @@ public:
     Q_INVOKABLE QString get_software_version() const;
     // "12.35GB(path)" in the chosen language, or the translation of "unknown".
     Q_INVOKABLE QString get_dist_free_space(const QString& str_disk) const;
+    // Why recordings, or alarm snapshots, may not go to the folder (its free
+    // space unknown or short), in the language in force; empty when they may.
+    Q_INVOKABLE QString record_folder_refusal(const QString& str_folder) const;
+    Q_INVOKABLE QString snapshot_folder_refusal(const QString& str_folder) const;
     Q_INVOKABLE QJsonArray get_support_font_family() const;
     // A folder chosen in a dialog as a local path, and a local folder as the
     // URL a dialog starts at; every character kept ("#", "%", spaces).

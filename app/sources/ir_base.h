@@ -61,9 +61,12 @@ public:
                                  int stream_id);
     virtual bool save_anas_to_user_data(QJsonObject& user_data);
     virtual bool save_image_to_file();
-    // True when the picture holds changes a save would write and that are not
-    // in its file yet (only pictures have such changes).
+    // True when the source holds changes that are not in its files yet (a
+    // picture's edits, marks whose save failed).
     virtual bool has_unsaved_changes() { return false; }
+    // Saves again what a failed save left unsaved; false when nothing began.
+    // Each save's end comes with sig_save_ended.
+    virtual bool save_unsaved_changes() { return false; }
     // Whether a file of the source (marks, a recording) is still being
     // written; the window hears of its end by sig_save_ended.
     virtual bool is_saving() const { return false; }

@@ -781,7 +781,7 @@ bool IRNetDevice::start_capture()
     // Nothing to record from a camera that sends no frame (or is away, or
     // still cools its detector).
     if (!m_connected.load() || is_waiting_for_frames()) {
-        emit sig_capture_status(ThreadRecorder::no_frames_text(), -1);
+        emit sig_capture_status(ThreadRecorder::no_frames_to_start_text(), -1);
         return false;
     }
     const QString path = DataConfig::instance()->get_record_path(get_ir_name());
@@ -790,10 +790,10 @@ bool IRNetDevice::start_capture()
         return false;
     }
     // The file system that really holds the folder (a mount point need not
-    // be a drive letter).
-    const float free_gb = record_free_space_gb(path);
-    if (free_gb >= 0.0f && free_gb < kRecordMinFreeGb) {
-        emit sig_capture_status(ThreadRecorder::low_space_text(), -1);
+    // be a drive letter); one whose free space is not known is refused too.
+    const QString refusal = record_folder_refusal(path);
+    if (!refusal.isEmpty()) {
+        emit sig_capture_status(refusal, -1);
         return false;
     }
     if (m_stream != nullptr) {

@@ -40,7 +40,7 @@ IRPlayer::IRPlayer(WndIRShow* owner) : IRBase(owner)
     // Mark edits change the marks alone; save_marks writes their file.
     reelplay_set_mark_file_writes(m_h_ir, false);
     connect(&m_mark_saver, &FileSaver::sig_saved, this, [this](const QString& path, bool saved, const QString& reason) {
-        if (!m_mark_saver.is_saving(path)) m_marks_writing.remove(path);
+        mark_file_saved(path, saved);
         if (m_p_wnd_ir_show != nullptr) {
             emit m_p_wnd_ir_show->sig_marks_saved(saved, reason);
             emit m_p_wnd_ir_show->sig_save_ended(saved);
@@ -672,9 +672,42 @@ void IRPlayer::save_marks()
         qCWarning(lc_source) << "marks not saved: no recording open";
         return;
     }
-    const QString file = QString::fromStdWString(path);
-    m_marks_writing.insert(file, current_marks());
-    m_mark_saver.save(file, [path, bytes = std::move(bytes)] { return reelplay_write_mark_file_w(path, bytes); });
+    write_mark_file(QString::fromStdWString(path), MarkFile{current_marks(), std::move(bytes)});
+}
+
+void IRPlayer::write_mark_file(const QString& file, MarkFile marks)
+{
+    std::vector<uint8_t> bytes = marks.bytes;
+    m_marks_writing.insert(file, std::move(marks));
+    m_mark_saver.save(file, [path = file.toStdWString(), bytes = std::move(bytes)] {
+        return reelplay_write_mark_file_w(path, bytes);
+    });
+}
+
+void IRPlayer::mark_file_saved(const QString& file, bool saved)
+{
+    // A later save of the same file still running decides.
+    if (m_mark_saver.is_saving(file)) {
+        return;
+    }
+    const MarkFile written = m_marks_writing.take(file);
+    if (saved) {
+        m_marks_failed.remove(file);
+    } else {
+        m_marks_failed.insert(file, written);
+    }
+}
+
+bool IRPlayer::save_unsaved_changes()
+{
+    const QHash<QString, MarkFile> failed = m_marks_failed;
+    for (auto at = failed.cbegin(); at != failed.cend(); ++at) {
+        // A file being written again already carries newer marks.
+        if (!m_mark_saver.is_saving(at.key())) {
+            write_mark_file(at.key(), at.value());
+        }
+    }
+    return !failed.isEmpty();
 }
 
 QVector<IRPlayer::Mark> IRPlayer::current_marks() const
@@ -704,17 +737,21 @@ void IRPlayer::restore_marks_being_written()
 {
     std::wstring path;
     std::vector<uint8_t> bytes;
-    if (m_marks_writing.isEmpty() || !reelplay_get_mark_file_w(m_h_ir, path, bytes)) {
+    if ((m_marks_writing.isEmpty() && m_marks_failed.isEmpty()) || !reelplay_get_mark_file_w(m_h_ir, path, bytes)) {
         return;
     }
-    const auto writing = m_marks_writing.constFind(QString::fromStdWString(path));
-    if (writing == m_marks_writing.cend()) {
-        return;
+    const QString file = QString::fromStdWString(path);
+    auto kept = m_marks_writing.constFind(file);
+    if (kept == m_marks_writing.cend()) {
+        kept = m_marks_failed.constFind(file);
+        if (kept == m_marks_failed.cend()) {
+            return;
+        }
     }
     for (const Mark& mark : current_marks()) {
         reelplay_delete_mark_info(m_h_ir, mark.frame);
     }
-    for (const Mark& mark : *writing) {
+    for (const Mark& mark : kept->marks) {
         reelplay_add_mark_info(m_h_ir, mark.frame, static_cast<uint16_t>(mark.text.size()),
                                reinterpret_cast<const unsigned char*>(mark.text.constData()));
     }

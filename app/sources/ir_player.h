@@ -54,6 +54,10 @@ public:
     bool open_file(const QString& path) override;
     bool save_as_image_to_file(const QString& path) override;
     bool is_saving() const override { return m_mark_saver.is_saving(); }
+    // Marks whose last save failed (of any recording of the list) are
+    // unsaved until a save of their file succeeds.
+    bool has_unsaved_changes() override { return !m_marks_failed.isEmpty(); }
+    bool save_unsaved_changes() override;
     bool save_as_sgcc_image_to_file(const QString& path) override;
     void* prepare_as_image_to_file(const QString& path) override;
     void* prepare_as_sgcc_image_to_file(const QString& path) override;
@@ -147,9 +151,17 @@ private:
         uint32_t frame;
         QByteArray text;
     };
+    // The marks handed to a save of their file, and the bytes written.
+    struct MarkFile {
+        QVector<Mark> marks;
+        std::vector<uint8_t> bytes;
+    };
+    void write_mark_file(const QString& file, MarkFile marks);
+    void mark_file_saved(const QString& file, bool saved);
     // The marks of the recording open, in frame order.
     QVector<Mark> current_marks() const;
-    // After a load: the marks still being written replace those read.
+    // After a load: the marks still being written, or whose save failed,
+    // replace those read.
     void restore_marks_being_written();
 
     ThreadPlayerShow* m_p_thread = nullptr;
@@ -183,5 +195,8 @@ private:
     // The marks of each recording whose mark file is still being written,
     // by that file: a recording opened again meanwhile shows these, not the
     // file's older ones.
-    QHash<QString, QVector<Mark>> m_marks_writing;
+    QHash<QString, MarkFile> m_marks_writing;
+    // The marks of each recording whose last save failed, by their file:
+    // kept to be saved again, and shown when the recording opens again.
+    QHash<QString, MarkFile> m_marks_failed;
 };

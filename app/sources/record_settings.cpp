@@ -50,3 +50,8 @@ float record_free_space_gb(const QString& path)
     const qint64 free = free_bytes_for(path);
     return free < 0 ? -1.0f : float(double(free) / (1024.0 * 1024.0 * 1024.0));
 }
+
+QString record_folder_refusal(const QString& folder)
+{
+    return folder_space_refusal(folder, qint64(double(kRecordMinFreeGb) * 1024.0 * 1024.0 * 1024.0));
+}

@@ -1,5 +1,6 @@
 #include "sources/snapshot_names.h"
 
+#include "shell/disk_space.h"
 #include "shell/file_name_component.h"
 
 #include <QDateTime>
@@ -10,6 +11,9 @@
 
 namespace snapshot_names {
 namespace {
+
+// Room for a few pictures of the largest size a camera sends.
+constexpr qint64 kSnapshotMinFreeBytes = 16 * 1024 * 1024;
 
 QMutex& names_lock()
 {
@@ -48,6 +52,11 @@ void release(const QString& path)
 {
     const QMutexLocker locker(&names_lock());
     names_handed_out().remove(path);
+}
+
+QString folder_refusal(const QString& folder)
+{
+    return folder_space_refusal(folder, kSnapshotMinFreeBytes);
 }
 
 }  // namespace snapshot_names

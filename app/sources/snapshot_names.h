@@ -19,4 +19,8 @@ QString claim(const QString& stem);
 // The write of `path` ended (written or not).
 void release(const QString& path);
 
+// Why snapshots may not go to `folder` (its free space is unknown or short
+// of room for a few pictures), translated; empty when they may.
+QString folder_refusal(const QString& folder);
+
 }  // namespace snapshot_names

@@ -31,6 +31,11 @@ QString ThreadRecorder::no_frames_text()
     return QCoreApplication::translate("IRNetDevice", "相机没有发送画面，没有可保存的录像！");
 }
 
+QString ThreadRecorder::no_frames_to_start_text()
+{
+    return QCoreApplication::translate("IRNetDevice", "相机没有发送画面，无法开始录像！");
+}
+
 void ThreadRecorder::notify_frame()
 {
     QMutexLocker lock(&m_mutex);

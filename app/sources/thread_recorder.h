@@ -47,6 +47,8 @@ public:
     static QString low_space_text();
     // The camera sent no frame: the run keeps no file.
     static QString no_frames_text();
+    // The camera sends no frame: a run cannot start.
+    static QString no_frames_to_start_text();
     // The file could not be closed whole, and why (may be empty).
     static QString not_closed_text(const QString& file, const QString& reason);
 

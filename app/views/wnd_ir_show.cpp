@@ -300,6 +300,7 @@ bool WndIRShow::save_image_to_file()
     return m_ir != nullptr && begin_picture_save(PictureOwn, m_ir->get_file_path(), m_ir->prepare_image_to_file());
 }
 bool WndIRShow::has_unsaved_changes() { return m_ir != nullptr && m_ir->has_unsaved_changes(); }
+bool WndIRShow::save_unsaved_changes() { return m_ir != nullptr && m_ir->save_unsaved_changes(); }
 bool WndIRShow::save_image_to_png() { return m_ir != nullptr && m_ir->save_image_to_png(); }
 
 bool WndIRShow::save_as_image_to_file(const QString& str_new_file_path)

@@ -99,6 +99,9 @@ public:
     Q_ENUM(PictureSave)
     Q_INVOKABLE bool save_image_to_file();
     Q_INVOKABLE bool has_unsaved_changes();
+    // Saves again what a failed save of the source left unsaved (a
+    // recording's marks); sig_save_ended ends each.
+    Q_INVOKABLE bool save_unsaved_changes();
     Q_INVOKABLE bool save_image_to_png();
     Q_INVOKABLE bool save_as_image_to_file(const QString& str_new_file_path);
     Q_INVOKABLE bool save_as_sgcc_image_to_file(const QString& str_new_file_path);

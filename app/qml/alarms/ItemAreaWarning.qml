@@ -53,11 +53,27 @@ Rectangle {
         wndIRShow.load_detect_rule_formula(n_id_rule)
         rebuild_list()
     }
-    // The folder dialog's choice (a URL) becomes the snapshot folder.
+    // The folder dialog's choice (a URL) becomes the snapshot folder, unless
+    // its free space is unknown or short: then the folder stays and the
+    // panel says why, in the language in force.
+    property string strRefusedFolder: ""
+    property string strSnapRefusal: ""
     function set_snap_folder(url) {
+        var folder = GlobalFunction.local_path_of_url(url)
+        strSnapRefusal = GlobalFunction.snapshot_folder_refusal(folder)
+        strRefusedFolder = strSnapRefusal === "" ? "" : folder
+        if (strSnapRefusal !== "")
+            return
         DataConfig.str_warn_save_path = url
         wndIRShow.set_warning_snap_path(url)
         id_snap_path.text = wndIRShow.get_warning_snap_path()
+    }
+    Connections {
+        target: HTranslator
+        function onSig_language_changed() {
+            if (id_area.strRefusedFolder !== "")
+                id_area.strSnapRefusal = GlobalFunction.snapshot_folder_refusal(id_area.strRefusedFolder)
+        }
     }
 
     ListModel { id: id_model }
@@ -111,7 +127,7 @@ Rectangle {
     ListView {
         id: id_list
         objectName: "list_warning"
-        anchors { left: parent.left; right: parent.right; top: id_title.bottom; bottom: id_snap_row.top; margins: 10 }
+        anchors { left: parent.left; right: parent.right; top: id_title.bottom; bottom: id_snap_refusal.top; margins: 10 }
         clip: true
         spacing: 4
         model: id_model
@@ -129,6 +145,18 @@ Rectangle {
     }
     ItemFlickScroll { flick: id_list }
 
+    Text {
+        id: id_snap_refusal
+        objectName: "text_snap_refusal"
+        anchors { left: parent.left; right: parent.right; bottom: id_snap_row.top; leftMargin: 10; rightMargin: 10 }
+        height: visible ? implicitHeight : 0
+        visible: id_area.strSnapRefusal !== ""
+        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+        textFormat: Text.PlainText
+        color: "#FF4040"
+        font.pixelSize: 12
+        text: id_area.strSnapRefusal
+    }
     Row {
         id: id_snap_row
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 10 }

@@ -5,12 +5,15 @@ import "."
 // Window-modal message box: one OK button, OK and Cancel for a choice, or
 // Save, Don't save and Cancel for unsaved changes (type 2). sig_return gives
 // 1 for OK or Save, 2 for Don't save, 0 for Cancel or close, the box type and
-// the item.
+// the item. The text is a string, or a function that words it: such a text
+// follows a language switch; a message given as a string closes at one, as
+// it would stay in the language it was made in.
 Window {
     id: id_box
     property int nType: -1
     property var curItem: null
     property string strText: ""
+    property var fnText: null
 
     signal sig_return(int result, int type, var item)
 
@@ -22,7 +25,7 @@ Window {
     color: ItemCommonClr.clrBackground
     title: ItemCommonText.strTextWarningTitle
 
-    onVisibleChanged: if (!visible) nType = -1
+    onVisibleChanged: if (!visible) { nType = -1; fnText = null }
 
     function show_message_box(text) { show_message_box_width(text, 250, 160) }
     function show_message_box_width(text, w, h) {
@@ -36,7 +39,9 @@ Window {
         open_box(2, item, text, 360, 170)
     }
     function open_box(type, item, text, w, h) {
-        strText = text
+        fnText = typeof text === "function" ? text : null
+        if (fnText) strText = Qt.binding(fnText)
+        else strText = text
         curItem = item
         width = w
         height = h
@@ -50,11 +55,21 @@ Window {
         nType = type
         visible = true
     }
+    // A text made by a function is bound to it, and so worded anew at a
+    // language switch; a message given as a finished text closes.
+    function follow_language() {
+        if (visible && fnText === null && nType === 0) finish(0)
+    }
     function finish(result) {
         var type = nType
         var item = curItem
         visible = false
         sig_return(result, type, item)
+    }
+
+    Connections {
+        target: HTranslator
+        function onSig_language_changed() { id_box.follow_language() }
     }
 
     ItemWndHead {

@@ -68,13 +68,61 @@ Item {
     }
     function save() {
         if (!id_toolbar.bSaveEnabled)
-            return
+            return false
         // The answer comes with sig_layout_saved.
-        if (!id_report.save_dot())
-            show_tip(ItemCommonText.strSaveTemplateError.arg(GlobalFunction.shown_text(id_report.get_dot_name())))
+        if (id_report.save_dot())
+            return true
+        bSaveFailed = true
+        show_tip(ItemCommonText.strSaveTemplateError.arg(GlobalFunction.shown_text(id_report.get_dot_name())))
+        return false
     }
+
+    // A save that failed leaves the page's work unsaved until a save
+    // succeeds or another layout is opened: quitting asks to save it, drop
+    // it or stay.
+    property bool bSaveFailed: false
+    function has_unsaved_changes() { return bSaveFailed }
+    // A leaving waiting for the answer, then for the save: { go, stay }.
+    property var m_leaving: null
+    property var m_leaving_saved: null
+    function leave(then_go, on_stay) {
+        if (!bSaveFailed) {
+            then_go()
+            return
+        }
+        m_leaving = { go: then_go, stay: on_stay }
+        id_unsaved.show_save_box(id_page, function() { return qsTr("报告设计没有保存。是否保存？") })
+    }
+    ItemMessageBox {
+        id: id_unsaved
+        objectName: "message_box_unsaved"
+        onSig_return: {
+            var leaving = id_page.m_leaving
+            id_page.m_leaving = null
+            if (!leaving) return
+            if (result === 2) {
+                leaving.go()
+            } else if (result === 1 && id_page.save()) {
+                id_page.m_leaving_saved = leaving
+            } else {
+                // Without a layout file of its own the page is saved as.
+                if (result === 1 && !id_toolbar.bSaveEnabled) id_page.press_btn(ItemCommonDef.idBtnReportSaveTo, false)
+                if (leaving.stay) leaving.stay()
+            }
+        }
+    }
+    function save_ended(saved) {
+        bSaveFailed = !saved
+        var leaving = m_leaving_saved
+        m_leaving_saved = null
+        if (!leaving) return
+        if (saved) leaving.go()
+        else if (leaving.stay) leaving.stay()
+    }
+
     // reason: the system's why of a failed save, on the message's second line.
     function layout_saved(saved, saveAs, name, reason) {
+        save_ended(saved)
         var failed = (saveAs ? ItemCommonText.strSaveReportError : ItemCommonText.strSaveTemplateError).arg(GlobalFunction.shown_text(name)) +
                      (reason ? "\n" + reason : "")
         if (!saveAs)
@@ -86,6 +134,7 @@ Item {
             show_message(failed)
     }
     function report_saved(saved, name, reason) {
+        save_ended(saved)
         if (saved) {
             strSavedName = name
             var note = id_report.get_cut_note()
@@ -131,9 +180,10 @@ Item {
     function open_layout(url, folder) {
         DataConfig.str_report_save_path = folder
         var name = id_report.get_file_name(decodeURIComponent(url))
-        if (id_report.open_word_dot(url))
+        if (id_report.open_word_dot(url)) {
             id_toolbar.bSaveEnabled = true
-        else
+            bSaveFailed = false
+        } else
             show_message(ItemCommonText.strOpenTemplateError.arg(GlobalFunction.shown_text(name)))
     }
     function save_layout_as(url, folder) {
@@ -142,10 +192,12 @@ Item {
         // A layout (3) answers with sig_layout_saved, a report (4) with
         // sig_report_saved.
         var n = id_report.save_word_dot(url)
-        if (n === 3 || n === 4)
+        if (n === 3 || n === 4) {
             show_tip(qsTr("正在保存…"))
-        else
+        } else {
+            bSaveFailed = true
             show_message(ItemCommonText.strSaveReportError.arg(GlobalFunction.shown_text(name)))
+        }
     }
     // A picture chosen for the pressed picture component, as its URL.
     function open_picture(url, folder) {

@@ -79,7 +79,7 @@ Rectangle {
     function slot_picture_chosen(url) {
         mb_show_picture = open_picture(url)
         if (!mb_show_picture) {
-            m_message.show_message(ItemRuleText.strAddIRPicErrTips)
+            m_message.show_message(function() { return ItemRuleText.strAddIRPicErrTips })
         }
     }
     function save_picture_info() {
@@ -93,12 +93,12 @@ Rectangle {
         const saved = target === "" ? "" : id_panel.ir_show.copy_to_path(target)
         if (saved === "") {
             const reason = target === "" ? "" : id_panel.ir_show.copy_refusal(target)
-            m_message.show_message(ItemRuleText.strErrSavePic + (reason ? "\n" + reason : ""))
+            m_message.show_message(function() { return ItemRuleText.strErrSavePic + (reason ? "\n" + reason : "") })
             return
         }
         const ok = DataSql.modify_detect_rule(mn_cur_id_rule, saved, anas)
         if (!ok) {
-            m_message.show_message(ItemRuleText.strErrSavePic)
+            m_message.show_message(function() { return ItemRuleText.strErrSavePic })
             return
         }
         ms_cur_rule_anas = anas
@@ -114,8 +114,10 @@ Rectangle {
                 missing.forEach(function(alias) { if (gone.indexOf(alias) < 0) gone.push(alias) })
             }
         }
-        m_message.show_message(rows.length === 0 ? ItemRuleText.strOKSavePic
-            : ItemRuleText.strOKSavePic + "\n" + ItemRuleText.strFormulaObjectsGone.arg(rows.join(", ")).arg(gone.join(", ")))
+        m_message.show_message(function() {
+            return rows.length === 0 ? ItemRuleText.strOKSavePic
+                : ItemRuleText.strOKSavePic + "\n" + ItemRuleText.strFormulaObjectsGone.arg(rows.join(", ")).arg(gone.join(", "))
+        })
     }
     // Empty when the formula can be evaluated on the rule's picture as shown
     // and as saved (any rule alias while the rule has none), else why not.
@@ -154,9 +156,9 @@ Rectangle {
     }
     function delete_selected_formula() {
         const index = mn_cur_detect_formula
-        m_message.ask(ItemRuleText.strDeleteFormulaTip, function() {
+        m_message.ask(function() { return ItemRuleText.strDeleteFormulaTip }, function() {
             if (!DataSql.delete_rule_formula(id_formula_model.get(index).nFormulaID)) {
-                m_message.show_message(ItemRuleText.strDeleteFormulaErr)
+                m_message.show_message(function() { return ItemRuleText.strDeleteFormulaErr })
                 return
             }
             id_formula_model.remove(index)

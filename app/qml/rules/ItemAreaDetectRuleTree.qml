@@ -65,7 +65,7 @@ Rectangle {
             mn_cur_model = 0
             sig_show_detect_formula(-1)
         }
-        m_message.show_message(ok ? ItemRuleText.strClearDataSuccess : ItemRuleText.strClearDataErr)
+        m_message.show_message(function() { return ok ? ItemRuleText.strClearDataSuccess : ItemRuleText.strClearDataErr })
         sig_rules_deleted()
     }
     function delete_menu_node() {
@@ -83,7 +83,7 @@ Rectangle {
                 sig_show_detect_formula(-1)
             }
         }
-        m_message.show_message(ok ? ItemRuleText.strDeleteDataSuccess : ItemRuleText.strDeleteDataErr)
+        m_message.show_message(function() { return ok ? ItemRuleText.strDeleteDataSuccess : ItemRuleText.strDeleteDataErr })
         sig_rules_deleted()
     }
 

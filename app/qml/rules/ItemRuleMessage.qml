@@ -3,11 +3,14 @@ import "../common"
 import "."
 
 // A modal message over its parent: show_message for information, ask for a
-// yes/no question whose yes runs the given function.
+// yes/no question whose yes runs the given function. The text is a function
+// that words it, so that it follows a language switch; one given as a
+// string closes at a switch (as No), as it would stay in its old language.
 Rectangle {
     id: id_message
     objectName: "rule_message"
     property string ms_text: ""
+    property var m_text: null
     property bool mb_question: false
     property var m_on_yes: null
 
@@ -16,17 +19,26 @@ Rectangle {
     visible: false
     z: 100
 
-    function show_message(text) {
-        ms_text = text
-        mb_question = false
-        m_on_yes = null
-        visible = true
-    }
-    function ask(text, on_yes) {
-        ms_text = text
-        mb_question = true
+    function show_message(text) { open_message(text, false, null) }
+    function ask(text, on_yes) { open_message(text, true, on_yes) }
+    function open_message(text, question, on_yes) {
+        m_text = typeof text === "function" ? text : null
+        if (m_text) ms_text = Qt.binding(m_text)
+        else ms_text = text
+        mb_question = question
         m_on_yes = on_yes
         visible = true
+    }
+    // A text made by a function is bound to it, and so worded anew at a
+    // language switch; one given as a finished text closes.
+    function follow_language() {
+        if (!visible || m_text !== null) return
+        visible = false
+        m_on_yes = null
+    }
+    Connections {
+        target: HTranslator
+        function onSig_language_changed() { id_message.follow_language() }
     }
 
     MouseArea {

@@ -43,9 +43,9 @@ Rectangle {
                         if (modelData.name === "add") {
                             tree.sig_add_detect_rule()
                         } else if (modelData.name === "clear") {
-                            tree.m_message.ask(ItemRuleText.strClearDetectRuleQue, tree.clear_all_rules)
+                            tree.m_message.ask(function() { return ItemRuleText.strClearDetectRuleQue }, tree.clear_all_rules)
                         } else {
-                            tree.m_message.ask(ItemRuleText.strDeleteDetectRuleQue, tree.delete_menu_node)
+                            tree.m_message.ask(function() { return ItemRuleText.strDeleteDetectRuleQue }, tree.delete_menu_node)
                         }
                     }
                 }

@@ -55,7 +55,7 @@ ItemRuleDialogBox {
         }
     }
     function accept() {
-        m_message.ask(ItemRuleText.strSelectDetectRuleTips, function() {
+        m_message.ask(function() { return ItemRuleText.strSelectDetectRuleTips }, function() {
             id_wnd.sig_set_rule(id_wnd.m_cur_item, id_wnd.mn_id_rule, id_wnd.ms_anas)
             id_wnd.visible = false
         })

@@ -109,15 +109,24 @@ Rectangle {
     // then_go runs once the window may leave the screen: at once, or after
     // a picture with unsaved changes asked and was saved or dropped.
     function leave_wnd(index, then_go) {
-        var wnd = wnds[index]
+        var wnd = wnd_or_page(index)
         if (wnd && wnd.leave) wnd.leave(then_go, null)
         else then_go()
+    }
+    // A document window, or the report designer page (which may hold
+    // unsaved work too).
+    function wnd_or_page(index) {
+        return index === ItemCommonDef.showWndReprotEdit ? id_report_page.item : wnds[index]
+    }
+    function report_page_unsaved() {
+        return id_report_page.item !== null && id_report_page.item.has_unsaved_changes()
     }
     // The windows holding unsaved work.
     function unsaved_wnds() {
         var list = []
         for (var key in wnds)
             if (wnds[key].has_unsaved_changes && wnds[key].has_unsaved_changes()) list.push(Number(key))
+        if (report_page_unsaved()) list.push(ItemCommonDef.showWndReprotEdit)
         return list
     }
     // The windows holding unsaved work or a save of their own still running:
@@ -129,15 +138,16 @@ Rectangle {
             if ((wnd.has_unsaved_changes && wnd.has_unsaved_changes()) || (wnd.has_running_saves && wnd.has_running_saves()))
                 list.push(Number(key))
         }
+        if (report_page_unsaved()) list.push(ItemCommonDef.showWndReprotEdit)
         return list
     }
     // The files of the windows holding unsaved work (their names when they
     // show no file).
     function unsaved_files() {
         return unsaved_wnds().map(function(key) {
-            var wnd = wnds[key]
+            var wnd = wnd_or_page(key)
             var path = wnd.wndIRShow ? wnd.wndIRShow.get_file_path() : ""
-            return path !== "" ? path : wnd.ms_name
+            return path !== "" ? path : (wnd.ms_name !== undefined ? wnd.ms_name : "report designer")
         })
     }
     function close_wnd(index) {

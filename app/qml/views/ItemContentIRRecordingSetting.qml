@@ -40,14 +40,26 @@ Rectangle {
     function update_free_space() {
         strFreeSpace = strFolder === "" ? ItemCommonText.strTextUnknown : GlobalFunction.get_dist_free_space(strFolder)
     }
-    // Stores the folder a dialog chose (a file: URL).
+    // Stores the folder a dialog chose (a file: URL), unless its free space
+    // is unknown or short: then the folder stays and the panel says why.
+    property string strRefusedFolder: ""
+    property string strRefusal: ""
     function set_folder(url) {
-        strFolder = GlobalFunction.local_path_of_url(url)
+        var folder = GlobalFunction.local_path_of_url(url)
+        strRefusal = GlobalFunction.record_folder_refusal(folder)
+        strRefusedFolder = strRefusal === "" ? "" : folder
+        if (strRefusal !== "")
+            return
+        strFolder = folder
         DataConfig.set_record_path(ms_name, strFolder)
         update_free_space()
     }
 
-    onVisibleChanged: if (visible) load()
+    onVisibleChanged: {
+        strRefusal = ""
+        strRefusedFolder = ""
+        if (visible) load()
+    }
 
     Timer {
         interval: 5000
@@ -58,7 +70,12 @@ Rectangle {
     // The free space is worded in the language in force.
     Connections {
         target: HTranslator
-        function onSig_language_changed() { if (id_setting.visible) id_setting.update_free_space() }
+        function onSig_language_changed() {
+            if (!id_setting.visible) return
+            id_setting.update_free_space()
+            if (id_setting.strRefusedFolder !== "")
+                id_setting.strRefusal = GlobalFunction.record_folder_refusal(id_setting.strRefusedFolder)
+        }
     }
 
     ItemWndHead {
@@ -101,6 +118,18 @@ Rectangle {
                 onSig_clicked: if (id_setting.fileDialog !== null)
                     id_setting.fileDialog.show_dialog(id_setting, 0, id_setting.strFolder, qsTr("录像保存路径"), [], 0, true, false, true)
             }
+        }
+
+        Item { width: 1; height: 1; visible: id_setting.strRefusal !== "" }
+        Text {
+            objectName: "text_record_folder_refusal"
+            visible: id_setting.strRefusal !== ""
+            width: 250
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            textFormat: Text.PlainText
+            color: "#FF4040"
+            font.pixelSize: 12
+            text: id_setting.strRefusal
         }
 
         Text { textFormat: Text.PlainText; color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; text: qsTr("剩余空间") }

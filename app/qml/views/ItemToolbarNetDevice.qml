@@ -26,7 +26,9 @@ Rectangle {
     // The camera sends no frame (or is away): its motors wait.
     readonly property bool bWaiting: wndIRShow !== null && wndIRShow.b_waiting_frames
 
-    signal sig_message(string text)
+    // A message for the window's box: a function that words it in the
+    // language in force, or a text worded already (by the camera's source).
+    signal sig_message(var text)
 
     // The record button: starts a run or stops the running one.
     function toggle_record() {
@@ -37,9 +39,9 @@ Rectangle {
             bRecordSaving = true
             strRecordSaved = ""
         } else if (DataConfig.get_record_path(strSn) === "") {
-            sig_message(qsTr("录像保存路径不能为空"))
+            sig_message(function() { return qsTr("录像保存路径不能为空") })
         } else if (!DataConfig.get_record_unlimit(strSn) && DataConfig.get_record_duration(strSn) <= 0) {
-            sig_message(qsTr("请设置正确总录像时长"))
+            sig_message(function() { return qsTr("请设置正确总录像时长") })
         } else if (wndIRShow.start_capture()) {
             bRecording = true
             strRecordSaved = ""
@@ -65,8 +67,10 @@ Rectangle {
             sig_message(str_text)
         } else {
             // The reason the place refuses the file, when there is one, on a line of its own.
-            var failed = n_status === 2 ? qsTr("开始录像失败") : qsTr("录像文件创建失败")
-            sig_message(str_text !== "" ? failed + "\n" + str_text : failed)
+            sig_message(function() {
+                var failed = n_status === 2 ? qsTr("开始录像失败") : qsTr("录像文件创建失败")
+                return str_text !== "" ? failed + "\n" + str_text : failed
+            })
             wndIRShow.stop_capture()
             end_record()
         }
@@ -86,7 +90,7 @@ Rectangle {
     function set_len_pos(n) { id_len_pos.text = String(n) }
     function rotate(b_clockwise) {
         if (bRecording)
-            sig_message(qsTr("录像中，无法翻转图像！"))
+            sig_message(function() { return qsTr("录像中，无法翻转图像！") })
         else
             wndIRShow.rorate_90_degrees(b_clockwise)
     }
@@ -151,14 +155,19 @@ Rectangle {
             color: "#ff5050"
             text: id_bar.strRecordTime
         }
+        // What recording does now: paused while the camera sends nothing,
+        // the last run's file being saved or saved, or why it cannot start.
         ItemElidedText {
             objectName: "text_record_note"
-            visible: !id_bar.bRecording && (id_bar.bRecordSaving || id_bar.strRecordSaved !== "")
+            visible: text !== ""
             width: Math.min(implicitWidth, 220)
             height: 30
             verticalAlignment: Text.AlignVCenter
-            color: ItemCommonClr.clrTextLabel
-            text: id_bar.bRecordSaving ? qsTr("正在保存录像…") : qsTr("录像已保存：%1").arg(id_bar.strRecordSaved)
+            color: id_bar.bWaiting ? "#ff5050" : ItemCommonClr.clrTextLabel
+            text: id_bar.bRecording ? (id_bar.bWaiting ? qsTr("录像暂停：相机没有发送画面") : "")
+                  : id_bar.bRecordSaving ? qsTr("正在保存录像…")
+                  : id_bar.bWaiting ? qsTr("相机没有发送画面，无法录像")
+                  : id_bar.strRecordSaved !== "" ? qsTr("录像已保存：%1").arg(id_bar.strRecordSaved) : ""
         }
         Item { width: 12; height: 1 }
         Item {

@@ -184,7 +184,7 @@ FocusScope {
         height: Math.min(nContentHeight, id_wnd.height - y - 200 - (id_ptz.visible ? id_ptz.height : 0))
         wndIRShow: id_wnd.wndIRShow
         nWndType: id_wnd.mn_wnd_type
-        onSig_lens_refused: id_message.show_message_box(qsTr("相机拒绝了该镜头或测温挡，或没有应答"))
+        onSig_lens_refused: id_message.show_message_box(function() { return qsTr("相机拒绝了该镜头或测温挡，或没有应答") })
     }
 
     // The alarm panel takes the property column below its fields, down to

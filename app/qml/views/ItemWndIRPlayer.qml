@@ -40,16 +40,42 @@ FocusScope {
     function set_open_picture(str_folder, str_file) { return open_file(str_file) }
 
     // Closed or quit: the saves of the window still running end first; one
-    // that fails keeps the window, showing why.
+    // that fails keeps the window, showing why. Marks whose save failed
+    // before ask to be saved again, dropped, or kept with the window.
     function has_running_saves() { return wndIRShow.is_saving() }
+    function has_unsaved_changes() { return wndIRShow.has_unsaved_changes() }
     function leave(then_go, on_stay) {
         if (has_running_saves()) strTip = strSaving
-        id_leaving.leave(then_go, function() {
+        var stay = function() {
             if (strTip === strSaving) strTip = ""
             if (on_stay) on_stay()
-        })
+        }
+        id_leaving.leave(function() {
+            if (strTip === strSaving) strTip = ""
+            if (!wndIRShow.has_unsaved_changes()) {
+                then_go()
+                return
+            }
+            m_leaving = { go: then_go, stay: on_stay }
+            id_unsaved_box.show_save_box(id_wnd, qsTr("视频的标记没有保存。是否保存？"))
+        }, stay)
     }
     ItemLeaveAfterSaves { id: id_leaving; wndIRShow: id_wnd.wndIRShow }
+    // A leaving waiting for the user's answer: { go, stay }.
+    property var m_leaving: null
+    ItemMessageBox {
+        id: id_unsaved_box
+        objectName: "message_box_unsaved"
+        onSig_return: {
+            var leaving = id_wnd.m_leaving
+            id_wnd.m_leaving = null
+            if (!leaving) return
+            // Saved again, the window goes once the save ended whole.
+            if (result === 2) leaving.go()
+            else if (result === 1 && id_wnd.wndIRShow.save_unsaved_changes()) id_wnd.leave(leaving.go, leaving.stay)
+            else if (leaving.stay) leaving.stay()
+        }
+    }
 
     function open_file(str_path) {
         if (!id_area_ir.open_file(str_path)) {

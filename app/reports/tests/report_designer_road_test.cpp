@@ -266,6 +266,30 @@ void ReportDesignerRoadTest::layout_saved_and_opened_again()
     QCOMPARE(table->cell(0, 1)->text, QString("R1 max"));
     QVERIFY(!m_road->save_screen(kTest, "layout").isEmpty());
 
+    // A save that failed (a file stands where its folder should be) leaves
+    // the page unsaved: quitting shows it and asks; Cancel keeps the program.
+    QFile blocker(m_root + "/blocked");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QObject* page = m_road->find_object("area_report_edit");
+    m_guard.expect(QRegularExpression("cannot write"));
+    accept_dialog(kDialogSaveAs, m_root + "/blocked/layout.xml");
+    QQuickWindow* failed = m_road->find_window("report_message_box");
+    QTRY_VERIFY(failed->isVisible());
+    QVERIFY(RoadWindow::click(find_in(failed, "message_box_ok")));
+    QTRY_VERIFY(!failed->isVisible());
+    QVERIFY(page->property("bSaveFailed").toBool());
+    QVERIFY(QMetaObject::invokeMethod(m_road->window(), "close_exe"));
+    QQuickWindow* question = nullptr;
+    QTRY_VERIFY((question = m_road->find_window("message_box_unsaved")) != nullptr && question->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(question));
+    QVERIFY(!RoadWindow::save_screen(question, kTest, "unsaved_question").isEmpty());
+    QVERIFY(RoadWindow::click(find_in(question, "message_box_cancel")));
+    QTRY_VERIFY(!question->isVisible());
+    QVERIFY(m_road->window()->isVisible());
+    QVERIFY(back_to_page());
+    QVERIFY(page->property("bSaveFailed").toBool());
+
     // Saved as a layout: the message names the file and Save is enabled.
     const QString layout = m_root + "/layout 1.xml";
     accept_dialog(kDialogSaveAs, layout);
@@ -278,6 +302,7 @@ void ReportDesignerRoadTest::layout_saved_and_opened_again()
     QVERIFY(button(kSave)->property("bEnable").toBool());
     const QByteArray saved = file_bytes(layout);
     QVERIFY(!saved.isEmpty());
+    QVERIFY(!page->property("bSaveFailed").toBool());
 
     // The table deleted with the Delete key, then the layout opened again.
     QVERIFY(RoadWindow::click_at(m_client, at(table_rect.left() + 5, table_rect.top() + 5)));

@@ -56,6 +56,14 @@
         <source>磁盘可用空间不足，无法保存：%1</source>
         <translation>Not enough free disk space to save: %1</translation>
     </message>
+    <message>
+        <source>无法得知文件夹的可用空间：%1</source>
+        <translation>The free space of the folder cannot be known: %1</translation>
+    </message>
+    <message>
+        <source>可用空间不足%1：%2</source>
+        <translation>Not enough free space (less than %1): %2</translation>
+    </message>
 </context>
 <context>
     <name>FormulaCheck</name>
@@ -206,6 +214,10 @@
         <source>录像文件没有完整保存：%1</source>
         <translation>The recording was not saved whole: %1</translation>
     </message>
+    <message>
+        <source>相机没有发送画面，无法开始录像！</source>
+        <translation>The camera sends no frames: recording cannot start!</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaChartArea</name>
@@ -339,6 +351,10 @@
     <message>
         <source>正在保存…</source>
         <translation>Saving…</translation>
+    </message>
+    <message>
+        <source>报告设计没有保存。是否保存？</source>
+        <translation>The report design was not saved. Save it?</translation>
     </message>
 </context>
 <context>
@@ -2550,6 +2566,14 @@
         <source>录像已保存：%1</source>
         <translation>Recording saved: %1</translation>
     </message>
+    <message>
+        <source>录像暂停：相机没有发送画面</source>
+        <translation>Recording paused: the camera sends no frames</translation>
+    </message>
+    <message>
+        <source>相机没有发送画面，无法录像</source>
+        <translation>The camera sends no frames: nothing can be recorded</translation>
+    </message>
 </context>
 <context>
     <name>ItemToolbarPlayerCtrl</name>
@@ -2836,6 +2860,10 @@
     <message>
         <source>正在保存…</source>
         <translation>Saving…</translation>
+    </message>
+    <message>
+        <source>视频的标记没有保存。是否保存？</source>
+        <translation>The recording&apos;s marks were not saved. Save them?</translation>
     </message>
 </context>
 <context>

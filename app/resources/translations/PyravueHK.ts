@@ -56,6 +56,14 @@
         <source>磁盘可用空间不足，无法保存：%1</source>
         <translation>磁碟可用空間不足，無法儲存：%1</translation>
     </message>
+    <message>
+        <source>无法得知文件夹的可用空间：%1</source>
+        <translation>無法得知資料夾的可用空間：%1</translation>
+    </message>
+    <message>
+        <source>可用空间不足%1：%2</source>
+        <translation>可用空間不足%1：%2</translation>
+    </message>
 </context>
 <context>
     <name>FormulaCheck</name>
@@ -206,6 +214,10 @@
         <source>录像文件没有完整保存：%1</source>
         <translation>錄影檔案沒有完整儲存：%1</translation>
     </message>
+    <message>
+        <source>相机没有发送画面，无法开始录像！</source>
+        <translation>相機沒有發送畫面，無法開始錄影！</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaChartArea</name>
@@ -337,6 +349,10 @@
     <message>
         <source>正在保存…</source>
         <translation>正在儲存…</translation>
+    </message>
+    <message>
+        <source>报告设计没有保存。是否保存？</source>
+        <translation>報告設計沒有儲存。是否儲存？</translation>
     </message>
 </context>
 <context>
@@ -2547,6 +2563,14 @@
         <source>录像已保存：%1</source>
         <translation>錄影已儲存：%1</translation>
     </message>
+    <message>
+        <source>录像暂停：相机没有发送画面</source>
+        <translation>錄影暫停：相機沒有發送畫面</translation>
+    </message>
+    <message>
+        <source>相机没有发送画面，无法录像</source>
+        <translation>相機沒有發送畫面，無法錄影</translation>
+    </message>
 </context>
 <context>
     <name>ItemToolbarPlayerCtrl</name>
@@ -2833,6 +2857,10 @@
     <message>
         <source>正在保存…</source>
         <translation>正在儲存…</translation>
+    </message>
+    <message>
+        <source>视频的标记没有保存。是否保存？</source>
+        <translation>影片的標記沒有儲存。是否儲存？</translation>
     </message>
 </context>
 <context>

@@ -56,6 +56,14 @@
         <source>磁盘可用空间不足，无法保存：%1</source>
         <translation>Nincs elég szabad hely a lemezen a mentéshez: %1</translation>
     </message>
+    <message>
+        <source>无法得知文件夹的可用空间：%1</source>
+        <translation>A mappa szabad helye nem állapítható meg: %1</translation>
+    </message>
+    <message>
+        <source>可用空间不足%1：%2</source>
+        <translation>Nincs elég szabad hely (kevesebb mint %1): %2</translation>
+    </message>
 </context>
 <context>
     <name>FormulaCheck</name>
@@ -206,6 +214,10 @@
         <source>录像文件没有完整保存：%1</source>
         <translation>A felvétel nem lett teljesen mentve: %1</translation>
     </message>
+    <message>
+        <source>相机没有发送画面，无法开始录像！</source>
+        <translation>A kamera nem küld képkockát: a felvétel nem indítható!</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaChartArea</name>
@@ -337,6 +349,10 @@
     <message>
         <source>正在保存…</source>
         <translation>Mentés…</translation>
+    </message>
+    <message>
+        <source>报告设计没有保存。是否保存？</source>
+        <translation>A jelentésterv nincs mentve. Menti?</translation>
     </message>
 </context>
 <context>
@@ -2547,6 +2563,14 @@
         <source>录像已保存：%1</source>
         <translation>Felvétel mentve: %1</translation>
     </message>
+    <message>
+        <source>录像暂停：相机没有发送画面</source>
+        <translation>Felvétel szünetel: a kamera nem küld képkockát</translation>
+    </message>
+    <message>
+        <source>相机没有发送画面，无法录像</source>
+        <translation>A kamera nem küld képkockát: nincs mit rögzíteni</translation>
+    </message>
 </context>
 <context>
     <name>ItemToolbarPlayerCtrl</name>
@@ -2833,6 +2857,10 @@
     <message>
         <source>正在保存…</source>
         <translation>Mentés…</translation>
+    </message>
+    <message>
+        <source>视频的标记没有保存。是否保存？</source>
+        <translation>A videó jelölői nincsenek mentve. Menti őket?</translation>
     </message>
 </context>
 <context>

@@ -56,6 +56,14 @@
         <source>磁盘可用空间不足，无法保存：%1</source>
         <translation>Недостаточно места на диске для сохранения: %1</translation>
     </message>
+    <message>
+        <source>无法得知文件夹的可用空间：%1</source>
+        <translation>Невозможно узнать свободное место в папке: %1</translation>
+    </message>
+    <message>
+        <source>可用空间不足%1：%2</source>
+        <translation>Недостаточно свободного места (меньше %1): %2</translation>
+    </message>
 </context>
 <context>
     <name>FormulaCheck</name>
@@ -206,6 +214,10 @@
         <source>录像文件没有完整保存：%1</source>
         <translation>Запись сохранена не полностью: %1</translation>
     </message>
+    <message>
+        <source>相机没有发送画面，无法开始录像！</source>
+        <translation>Камера не передаёт кадры: запись не может начаться!</translation>
+    </message>
 </context>
 <context>
     <name>ItemAreaChartArea</name>
@@ -341,6 +353,10 @@
     <message>
         <source>正在保存…</source>
         <translation>Сохранение…</translation>
+    </message>
+    <message>
+        <source>报告设计没有保存。是否保存？</source>
+        <translation>Макет отчёта не сохранён. Сохранить его?</translation>
     </message>
 </context>
 <context>
@@ -2553,6 +2569,14 @@
         <source>录像已保存：%1</source>
         <translation>Запись сохранена: %1</translation>
     </message>
+    <message>
+        <source>录像暂停：相机没有发送画面</source>
+        <translation>Запись приостановлена: камера не передаёт кадры</translation>
+    </message>
+    <message>
+        <source>相机没有发送画面，无法录像</source>
+        <translation>Камера не передаёт кадры: записывать нечего</translation>
+    </message>
 </context>
 <context>
     <name>ItemToolbarPlayerCtrl</name>
@@ -2839,6 +2863,10 @@
     <message>
         <source>正在保存…</source>
         <translation>Сохранение…</translation>
+    </message>
+    <message>
+        <source>视频的标记没有保存。是否保存？</source>
+        <translation>Метки видео не сохранены. Сохранить их?</translation>
     </message>
 </context>
 <context>

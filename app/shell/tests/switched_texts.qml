@@ -44,6 +44,22 @@ Window {
     ItemWndEditFormula { area: id_rule_area }
     ItemWndCopyTemp { wndIRShow: id_view }
     ItemContentIRRecordingSetting { y: 260; ms_name: "switched_texts" }
+    // A camera's toolbar without a recording folder, whose messages go to
+    // its window's box; the alarm panel of the picture; the rules page's
+    // message, showing what the rule page shows when a picture is refused.
+    ItemToolbarNetDevice {
+        objectName: "toolbar"
+        y: 560
+        width: 800
+        strSn: "switched_texts"
+        onSig_message: id_box.show_message_box(text)
+    }
+    ItemMessageBox { id: id_box; objectName: "message_box_switched" }
+    ItemAreaWarning { x: 520; y: 260; width: 260; height: 280; wndIRShow: id_view }
+    ItemRuleMessage {
+        id: id_rule_message
+        function show_picture_refused() { show_message(function() { return ItemRuleText.strErrSavePic }) }
+    }
     ItemWndTrendRecordSetting {}
     WndIRReconnect { objectName: "reconnect"; x: 340; width: 300; height: 60 }
 }

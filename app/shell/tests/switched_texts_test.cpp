@@ -6,6 +6,7 @@
 #include "message_guard.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
+#include "shell/disk_space.h"
 #include "shell/h_translator.h"
 #include "sources/wnd_ir_reconnect.h"
 #include "test_folders.h"
@@ -166,6 +167,33 @@ void SwitchedTextsTest::shown_texts_follow_a_language_switch()
         {"trend condition: the whole picture", [] { return true; }, close_window("wnd_trend_record_setting"),
          text_of("wnd_trend_record_setting", "combo_record_ana", "currentText"), "wnd_trend_record_setting",
          "ModelIRInfo", "FullScreen"},
+        {"recording folder whose free space is short",
+         [&] { return QMetaObject::invokeMethod(object("content_record_setting"), "set_folder", Q_ARG(QVariant, "/proc")); },
+         [] {}, text_of("", "text_record_folder_refusal"), "", "DiskSpace", "可用空间不足%1：%2"},
+        {"recording folder whose free space is unknown",
+         [&] {
+             set_free_space_probe([](const QString&) { return qint64(-1); });
+             return QMetaObject::invokeMethod(object("content_record_setting"), "set_folder",
+                                              Q_ARG(QVariant, m_folder.path()));
+         },
+         [] { set_free_space_probe(nullptr); }, text_of("", "text_record_folder_refusal"), "", "DiskSpace",
+         "无法得知文件夹的可用空间：%1"},
+        {"snapshot folder whose free space is short",
+         [&] { return QMetaObject::invokeMethod(object("area_warning"), "set_snap_folder", Q_ARG(QVariant, "/proc")); },
+         [] {}, text_of("", "text_snap_refusal"), "", "DiskSpace", "可用空间不足%1：%2"},
+        {"camera toolbar: recording refused",
+         [&] {
+             return QMetaObject::invokeMethod(object("toolbar"), "toggle_record") &&
+                    QTest::qWaitForWindowExposed(m_road->find_window(QStringLiteral("message_box_switched")));
+         },
+         [this] { m_road->find_window(QStringLiteral("message_box_switched"))->close(); },
+         [this] { return m_road->find_window(QStringLiteral("message_box_switched"))->property("strText").toString(); },
+         "message_box_switched", "ItemToolbarNetDevice",
+         "录像保存路径不能为空"},
+        {"rules page message",
+         [&] { return QMetaObject::invokeMethod(object("rule_message"), "show_picture_refused"); },
+         hide_item("rule_message"), [this] { return object("rule_message")->property("ms_text").toString(); }, "",
+         "ItemRuleText", "示例图片保存失败！"},
         {"camera reconnection",
          [&] {
              m_reconnect->slot_connect_log(QString::fromUtf8(QT_TRANSLATE_NOOP("WndIRReconnect", "Fail to connect")));
@@ -192,6 +220,17 @@ void SwitchedTextsTest::shown_texts_follow_a_language_switch()
         QCOMPARE(words_of(s.text()), words_of(chinese));
         s.hide();
     }
+
+    // A message given as a finished text cannot be worded anew: it closes at
+    // a switch rather than stay in the language it was made in.
+    QQuickWindow* box = m_road->find_window(QStringLiteral("message_box_switched"));
+    QObject* rule_message = object("rule_message");
+    QVERIFY(QMetaObject::invokeMethod(box, "show_message_box", Q_ARG(QVariant, QStringLiteral("made before"))));
+    QVERIFY(QMetaObject::invokeMethod(rule_message, "show_message", Q_ARG(QVariant, QStringLiteral("made before"))));
+    QVERIFY(QTest::qWaitForWindowExposed(box) && rule_message->property("visible").toBool());
+    QVERIFY(load_language("language/PyravueRU.qm"));
+    QVERIFY(RoadWindow::wait_for([&] { return !box->isVisible() && !rule_message->property("visible").toBool(); }));
+    QVERIFY(load_language("language/PyravueCN.qm"));
 }
 
 QTEST_MAIN(SwitchedTextsTest)

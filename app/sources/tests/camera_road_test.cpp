@@ -24,7 +24,9 @@
 //   ends in a message and its tab goes.
 // - A camera that keeps its link but stops sending waits for frames with
 //   its last frame's time: no temperature, the alarm not met, recording
-//   refused; when frames resume it is live again.
+//   refused, as the recording note says; when frames resume it is live
+//   again. A recording folder short of space is refused; a recording whose
+//   camera stops sending says it pauses, at 800 x 600 too.
 // - The status bar follows a rotation and a camera found again at another
 //   size; the clip editor's size label follows the recording shown.
 // - A camera tab closed while its camera reconnects to a camera that never
@@ -48,7 +50,9 @@
 #include "sources/ir_net_device.h"
 #include "sources/ir_player.h"
 #include "sources/ptz_control.h"
+#include "sources/record_settings.h"
 #include "sources/source_settings.h"
+#include "sources/thread_recorder.h"
 #include "test_camera.h"
 #include "test_folders.h"
 #include "thermframe.h"
@@ -1386,13 +1390,19 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
     QVERIFY(RoadWindow::wait_for(unevaluable));
     // Nor do sensor readings of a camera that sends nothing show.
     QVERIFY(RoadWindow::wait_for([&] { return !shows_digits("text_sensor_temp"); }));
-    // Record refuses and says why; no file is left.
+    // The recording note says a recording cannot start; Record refuses and
+    // says why; no file is left.
+    QQuickItem* note = road.find_item("text_record_note");
+    const auto note_says = [&](const char* text) {
+        return note->isVisible() &&
+               note->property("text").toString() == QCoreApplication::translate("ItemToolbarNetDevice", text);
+    };
+    QVERIFY(RoadWindow::wait_for([&] { return note_says("相机没有发送画面，无法录像"); }));
     QVERIFY(RoadWindow::click(road.find_item("btn_record")));
     QVERIFY(!source->is_recording());
     QQuickWindow* box_window = road.find_window("message_box_net_device");
     QVERIFY(RoadWindow::wait_for([&] { return box_window->isVisible(); }));
-    QCOMPARE(box_window->property("strText").toString(),
-             QCoreApplication::translate("IRNetDevice", "相机没有发送画面，没有可保存的录像！"));
+    QCOMPARE(box_window->property("strText").toString(), ThreadRecorder::no_frames_to_start_text());
     QVERIFY(!road.save_screen("camera-stalled", "1-waiting").isEmpty());
     QVERIFY(RoadWindow::click(RoadWindow(box_window).find_item("message_box_ok")));
     QVERIFY(!road.find_object("toolbar_net_device")->property("bRecording").toBool());
@@ -1408,6 +1418,41 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
     QVERIFY(RoadWindow::wait_for([&] { return !std::isnan(palette->level_temp()); }));
     QVERIFY(strip_colours() > 10);
     QVERIFY(!road.save_screen("camera-stalled", "2-live-again").isEmpty());
+    QVERIFY(!note->isVisible());
+
+    // A folder whose free space is short is refused, with the reason.
+    const QString sn = view->get_capture_sn();
+    DataConfig::instance()->set_record_path(sn, "/proc");
+    QVERIFY(RoadWindow::click(road.find_item("btn_record")));
+    QVERIFY(!source->is_recording());
+    QVERIFY(RoadWindow::wait_for([&] { return box_window->isVisible(); }));
+    QCOMPARE(box_window->property("strText").toString(), record_folder_refusal("/proc"));
+    QVERIFY(RoadWindow::click(RoadWindow(box_window).find_item("message_box_ok")));
+    DataConfig::instance()->set_record_path(sn, records.path());
+
+    // Recording while the camera stops sending: the note says the recording
+    // pauses, whole at 800 x 600 (or elided with its whole text as a tip);
+    // frames again, it records on; stopped, the file is saved.
+    QVERIFY(RoadWindow::click(road.find_item("btn_record")));
+    QVERIFY(source->is_recording());
+    camera.set_frames_paused(true);
+    QVERIFY(RoadWindow::wait_for([&] { return note_says("录像暂停：相机没有发送画面"); }));
+    road.window()->resize(800, 600);
+    QVERIFY(RoadWindow::wait_for([&] {
+        const QRectF on_window = note->mapRectToScene(QRectF(0, 0, note->width(), note->height()));
+        return on_window.right() <= 800 && on_window.bottom() <= 600 && note->width() > 0;
+    }));
+    QVERIFY(!road.save_screen("camera-stalled", "3-recording-paused-800x600").isEmpty());
+    camera.set_frames_paused(false);
+    QVERIFY(RoadWindow::wait_for([&] { return !note->isVisible(); }));
+    QVERIFY(source->is_recording());
+    QVERIFY(RoadWindow::click(road.find_item("btn_record")));
+    QVERIFY(RoadWindow::wait_for([&] { return !source->is_saving(); }, 30000));
+    QVERIFY(RoadWindow::wait_for([&] {
+        return note->isVisible() && note->property("text").toString().startsWith(
+                                        QCoreApplication::translate("ItemToolbarNetDevice", "录像已保存：%1").arg(""));
+    }));
+    road.window()->resize(1280, 860);
 
     QVERIFY(close_first_tab(road));
     camera.stop();

@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -68,6 +69,31 @@ IRPlayer* show_and_open(RoadWindow& road, const QString& path)
         });
     auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
     return opened && view != nullptr ? qobject_cast<IRPlayer*>(view->source()) : nullptr;
+}
+
+// The question a window holding unsaved work asks before it goes, shown
+// now, or null.
+QQuickWindow* unsaved_question()
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (window->objectName() == "message_box_unsaved" && window->isVisible()) return qobject_cast<QQuickWindow*>(window);
+    }
+    return nullptr;
+}
+
+// Clicks the close mark of the first document tab.
+bool close_first_tab(RoadWindow& road)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QQuickItem* tab = road.find_item("doc_tab_0");
+    return tab != nullptr && RoadWindow::click(tab->findChild<QQuickItem*>("tab_close"));
+}
+
+int tab_count(RoadWindow& road)
+{
+    QVariant count;
+    QMetaObject::invokeMethod(road.find_object("title_bar"), "tab_count", Q_RETURN_ARG(QVariant, count));
+    return count.toInt();
 }
 
 // Types text key by key into the focus item of the window.
@@ -256,10 +282,21 @@ void PlayerWindowRoadTest::player_window_open_play_pause_step_seek_mark()
     const QString told = road.find_item("text_tip")->property("text").toString();
     QVERIFY2(told.startsWith("Failed to save the marks!\n") && told.contains(marks), qPrintable(told));
     road.save_screen(kTest, "5a-marks-refused");
+    // The marks not written keep the window: its tab's close asks, and
+    // Cancel keeps the window with them.
+    QVERIFY(view->has_unsaved_changes());
+    QVERIFY(close_first_tab(road));
+    QVERIFY(unsaved_question() != nullptr);
+    RoadWindow::save_screen(unsaved_question(), kTest, "5b-marks-unsaved-question");
+    QVERIFY(RoadWindow::click(RoadWindow(unsaved_question()).find_item("message_box_cancel")));
+    QVERIFY(RoadWindow::activate(road.window()));
+    QCOMPARE(tab_count(road), 1);
+    QVERIFY(view->has_unsaved_changes());
     QVERIFY(QDir().rmdir(marks));
     QVERIFY(view->update_mark(111, "valve open"));
     QTRY_VERIFY(!tip->isVisible());
     QVERIFY(QFileInfo(marks).isFile());
+    QVERIFY(!view->has_unsaved_changes());
 
     // At the fastest speed, single mode plays to the end and stops at the start.
     QVERIFY(RoadWindow::click(road.find_item("btn_speed_10")));
@@ -271,6 +308,37 @@ void PlayerWindowRoadTest::player_window_open_play_pause_step_seek_mark()
     QTRY_COMPARE(play->property("nBtnId").toInt(), 1043);
     QCOMPARE(bar->frame_value(), 0);
     road.save_screen(kTest, "6-ended");
+
+    // Marks a save failed to write, and the tab closed: Save writes them
+    // again (the place takes them now), Discard leaves the file as it was;
+    // the tab goes either way, and the recording opened again shows the file.
+    const struct {
+        const char* answer;
+        const char* text;
+    } answers[] = {{"message_box_ok", "valve shut"}, {"message_box_discard", "valve half"}};
+    for (const auto& row : answers) {
+        QVERIFY(QFile::remove(marks) && QDir().mkdir(marks));
+        m_guard.expect(QRegularExpression(QStringLiteral("cannot save")));
+        QVERIFY(view->update_mark(111, row.text));
+        QTRY_VERIFY(tip->isVisible());
+        QVERIFY(QDir().rmdir(marks));
+        QFile old_file(marks);
+        QVERIFY(old_file.open(QIODevice::WriteOnly) && old_file.write("") == 0);
+        old_file.close();
+        QVERIFY(close_first_tab(road));
+        QVERIFY2(unsaved_question() != nullptr, row.answer);
+        QVERIFY(RoadWindow::click(RoadWindow(unsaved_question()).find_item(row.answer)));
+        QVERIFY(RoadWindow::wait_for([&] { return tab_count(road) == 0; }));
+        QFile written(marks);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll().contains(row.text), row.answer == std::string("message_box_ok"));
+        QVERIFY(RoadWindow::activate(road.window()));
+        player = show_and_open(road, path);
+        QVERIFY(player != nullptr);
+        view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+        QVERIFY(!view->has_unsaved_changes());
+        tip = road.find_item("failure_tip");
+    }
 }
 
 void PlayerWindowRoadTest::player_window_cut_clip_and_open_it()
