@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <atomic>
+#include <thread>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -16,6 +19,30 @@ namespace {
 constexpr int kArenas = 4;
 
 bool g_pending = false;
+// A trim walks every free chunk of every arena: tens to hundreds of
+// milliseconds after a large window, so it runs on a thread of its own, one
+// at a time; windows closed meanwhile ask for one more.
+std::atomic<bool> g_trimming{false};
+std::atomic<bool> g_again{false};
+
+void trim_off_gui()
+{
+#if defined(__GLIBC__)
+    g_again = true;
+    if (g_trimming.exchange(true)) {
+        return;
+    }
+    std::thread([] {
+        do {
+            while (g_again.exchange(false)) {
+                malloc_trim(0);
+            }
+            g_trimming = false;
+            // A request made between the last trim and the flag's reset.
+        } while (g_again.load() && !g_trimming.exchange(true));
+    }).detach();
+#endif
+}
 
 }  // namespace
 
@@ -36,9 +63,7 @@ void after_window_closed()
     // Later deletions of the window's parts run first.
     QTimer::singleShot(0, app, [] {
         g_pending = false;
-#if defined(__GLIBC__)
-        malloc_trim(0);
-#endif
+        trim_off_gui();
     });
 }
 

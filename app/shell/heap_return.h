@@ -9,8 +9,9 @@ namespace heap_return {
 
 // Caps the malloc arenas; called before the program's threads start.
 void cap_arenas();
-// GUI thread: the free heap goes back to the system when the event loop
-// next runs, once for any number of windows closed together.
+// GUI thread: the free heap goes back to the system, on a thread of its own,
+// when the event loop next runs, once for any number of windows closed
+// together.
 void after_window_closed();
 
 }  // namespace heap_return
