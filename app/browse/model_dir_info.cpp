@@ -92,7 +92,7 @@ void ModelDirInfo::watch_folders(const QStringList& paths)
 }
 
 ModelDirInfo::ModelDirInfo(QObject* parent)
-    : QObject(parent)
+    : QObject(parent), m_volumes(this, [this](const QStringList& now) { apply_drives(now); })
 {
     if (g_watcher == nullptr) {
         g_watcher = this;
@@ -123,13 +123,18 @@ void ModelDirInfo::set_volume_lister(VolumeLister lister)
 
 QStringList ModelDirInfo::drives()
 {
+    return drives_among(g_lister ? g_lister() : system_volumes());
+}
+
+QStringList ModelDirInfo::drives_among(const QStringList& volumes)
+{
     QStringList result{QStringLiteral("/")};
     const QString home = QDir::homePath();
     if (home != QLatin1String("/")) {
         result << home;
     }
     QStringList removable;
-    for (const QString& root : g_lister ? g_lister() : system_volumes()) {
+    for (const QString& root : volumes) {
         const QString clean = QDir::cleanPath(root);
         if (is_removable_mount(clean) && !removable.contains(clean)) {
             removable << clean;
@@ -141,10 +146,20 @@ QStringList ModelDirInfo::drives()
 
 void ModelDirInfo::poll_drives()
 {
-    if (!is_watcher()) {
+    if (!is_watcher() || m_volumes.running()) {
         return;
     }
-    const QStringList now = drives();
+    // The lister is copied here: a test may replace it while the question runs.
+    m_volumes.ask([lister = g_lister] { return drives_among(lister ? lister() : system_volumes()); });
+}
+
+bool ModelDirInfo::is_polling() const
+{
+    return m_volumes.running();
+}
+
+void ModelDirInfo::apply_drives(const QStringList& now)
+{
     const QStringList before = m_known_drives;
     m_known_drives = now;
     for (const QString& drive : before) {

@@ -2,6 +2,8 @@
 // JSON records for the QML; and notices of drives that come and go.
 #pragma once
 
+#include "shell/off_thread_question.h"
+
 #include <QJsonArray>
 #include <QObject>
 #include <QString>
@@ -44,9 +46,14 @@ public:
     // Whether this model watches the drives: the first model made while no
     // other watches does, for its whole life.
     bool is_watcher() const;
+    // Whether the mounted volumes are being asked for now.
+    bool is_polling() const;
 
 public slots:
-    // Compares the drives with the last poll and signals the differences.
+    // Asks for the mounted volumes on a thread of their own (stat of a hung
+    // network mount must not freeze the windows), unless a question still
+    // runs; then compares the drives with the last poll and signals the
+    // differences.
     void poll_drives();
 
 signals:
@@ -56,6 +63,11 @@ signals:
     void sig_folder_changed(const QString& path);
 
 private:
+    // The drives among these mount points.
+    static QStringList drives_among(const QStringList& volumes);
+    void apply_drives(const QStringList& now);
+
+    OffThreadQuestion<QStringList> m_volumes;
     QTimer* m_poll = nullptr;
     QStringList m_known_drives;
     QFileSystemWatcher* m_folders = nullptr;

@@ -61,7 +61,10 @@ QScreen* screen_for(int x, int y, int width, int height)
 
 }  // namespace
 
-GlobalFunction::GlobalFunction(QObject* parent) : QObject(parent) {}
+GlobalFunction::GlobalFunction(QObject* parent)
+    : QObject(parent), m_free_space(this, [this](const FreeSpaces& answers) { free_spaces_answered(answers); })
+{
+}
 
 bool GlobalFunction::set_mysql_heart()
 {
@@ -94,11 +97,39 @@ QString GlobalFunction::get_software_version() const
 
 QString GlobalFunction::get_dist_free_space(const QString& str_disk) const
 {
-    const float free_gb = get_disk_free_space_gb(str_disk);
-    if (free_gb < 0) {
+    return free_space_text(double(get_disk_free_space_gb(str_disk)), str_disk);
+}
+
+QString GlobalFunction::free_space_text(double d_free_gb, const QString& str_disk) const
+{
+    if (d_free_gb < 0) {
         return tr("未知");
     }
-    return tr("%1GB(%2)").arg(data_size_text::number(double(free_gb), 2), str_disk);
+    return tr("%1GB(%2)").arg(data_size_text::number(d_free_gb, 2), str_disk);
+}
+
+void GlobalFunction::ask_free_space(const QString& str_disk)
+{
+    if (!m_free_space_wanted.contains(str_disk)) {
+        m_free_space_wanted << str_disk;
+    }
+    // A question asked while one runs takes the place of the one waiting,
+    // so it carries every folder still wanted.
+    m_free_space.ask([paths = m_free_space_wanted] {
+        FreeSpaces answers;
+        for (const QString& path : paths) {
+            answers.emplace_back(path, get_disk_free_space_gb(path));
+        }
+        return answers;
+    });
+}
+
+void GlobalFunction::free_spaces_answered(const FreeSpaces& answers)
+{
+    for (const auto& [path, free_gb] : answers) {
+        m_free_space_wanted.removeAll(path);
+        emit sig_free_space(path, double(free_gb));
+    }
 }
 
 QString GlobalFunction::record_folder_refusal(const QString& str_folder) const

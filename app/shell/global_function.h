@@ -2,6 +2,8 @@
 // that turns the function keys of the live camera view into signals.
 #pragma once
 
+#include "shell/off_thread_question.h"
+
 #include <QJsonArray>
 #include <QObject>
 #include <QPoint>
@@ -10,6 +12,9 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVector>
+
+#include <utility>
+#include <vector>
 
 class QEvent;
 
@@ -41,11 +46,17 @@ public:
     // The program's version from the build, four numbers joined by dots.
     Q_INVOKABLE QString get_software_version() const;
     // "12.35GB(path)" in the chosen language, or the translation of "unknown".
+    // It asks the disk where it is called: windows use ask_free_space.
     Q_INVOKABLE QString get_dist_free_space(const QString& str_disk) const;
     // Why recordings, or alarm snapshots, may not go to the folder (its free
     // space unknown or short), in the language in force; empty when they may.
     Q_INVOKABLE QString record_folder_refusal(const QString& str_folder) const;
     Q_INVOKABLE QString snapshot_folder_refusal(const QString& str_folder) const;
+    // The same words for a figure already known (-1: unknown).
+    Q_INVOKABLE QString free_space_text(double d_free_gb, const QString& str_disk) const;
+    // Asks for the free space of str_disk on a thread of its own (a hung
+    // mount must not freeze the windows); sig_free_space answers.
+    Q_INVOKABLE void ask_free_space(const QString& str_disk);
     Q_INVOKABLE QJsonArray get_support_font_family() const;
     // A folder chosen in a dialog as a local path, and a local folder as the
     // URL a dialog starts at; every character kept ("#", "%", spaces).
@@ -79,8 +90,16 @@ signals:
     void sig_key_right(bool b_start);
     void sig_key_up(bool b_start);
     void sig_key_down(bool b_start);
+    // Answers ask_free_space: gigabytes free, -1 when unknown.
+    void sig_free_space(const QString& str_disk, double d_free_gb);
 
 private:
+    using FreeSpaces = std::vector<std::pair<QString, float>>;
+    void free_spaces_answered(const FreeSpaces& answers);
+
+    // The folders asked for and not answered yet.
+    QStringList m_free_space_wanted;
+    OffThreadQuestion<FreeSpaces> m_free_space;
     int m_mouse_x = 0;
     int m_mouse_y = 0;
     // Held keys: each gives one signal at its press however long it is held.

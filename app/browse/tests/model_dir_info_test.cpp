@@ -9,6 +9,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 #include <unistd.h>
 
 namespace {
@@ -46,6 +50,7 @@ private slots:
     void unreadable_and_missing_folders_give_nothing();
     void drives_come_and_go();
     void only_the_first_model_watches();
+    void hung_mount_leaves_the_event_loop_turning();
 
 private:
     roadtest::MessageGuard m_guard;
@@ -151,13 +156,16 @@ void ModelDirInfoTest::drives_come_and_go()
     QSignalSpy removed(&model, &ModelDirInfo::sig_remove_device);
     volumes << "/media/user/USB STICK";
     model.poll_drives();
+    QTRY_VERIFY(!model.is_polling());
     model.poll_drives();  // the same drive again adds nothing
+    QTRY_VERIFY(!model.is_polling());
     QCOMPARE(added.count(), 1);
     QCOMPARE(added.at(0).at(0).toString(), QStringLiteral("/media/user/USB STICK"));
     QVERIFY(model.get_dirves_path().contains(QStringLiteral("/media/user/USB STICK")));
     volumes.removeAll("/media/user/USB STICK");
     volumes.removeAll("/mnt/backup");
     model.poll_drives();
+    QTRY_VERIFY(!model.is_polling());
     QCOMPARE(removed.count(), 2);
     QCOMPARE(added.count(), 1);
     QCOMPARE(values(model.get_sub_path("Computer"), "str_path"), ModelDirInfo::drives());
@@ -177,10 +185,69 @@ void ModelDirInfoTest::only_the_first_model_watches()
     QSignalSpy added(first.get(), &ModelDirInfo::sig_add_device);
     volumes << "/media/card";
     first->poll_drives();
+    QVERIFY(added.wait());
     QCOMPARE(added.count(), 1);
     first.reset();
     ModelDirInfo next;
     QVERIFY(next.is_watcher());
+}
+
+void ModelDirInfoTest::hung_mount_leaves_the_event_loop_turning()
+{
+    // Mounts that stop answering until released; asked on the GUI thread
+    // they answer at once and count it.
+    struct HungMounts {
+        std::mutex mutex;
+        std::condition_variable released;
+        bool held = true;
+        QStringList volumes{"/"};
+        int asked = 0;
+        int asked_on_gui = 0;
+    };
+    auto mounts = std::make_shared<HungMounts>();
+    ModelDirInfo::set_volume_lister([mounts] {
+        std::unique_lock<std::mutex> lock(mounts->mutex);
+        ++mounts->asked;
+        if (QThread::currentThread() == qApp->thread()) {
+            ++mounts->asked_on_gui;
+        } else {
+            mounts->released.wait_for(lock, std::chrono::minutes(2), [&] { return !mounts->held; });
+        }
+        return mounts->volumes;
+    });
+    const auto count = [mounts](int HungMounts::*field) {
+        std::lock_guard<std::mutex> lock(mounts->mutex);
+        return (*mounts).*field;
+    };
+    ModelDirInfo model;
+    QVERIFY(model.is_watcher());
+    QSignalSpy added(&model, &ModelDirInfo::sig_add_device);
+    const int at_start = count(&HungMounts::asked);
+    {
+        std::lock_guard<std::mutex> lock(mounts->mutex);
+        mounts->volumes << "/media/stick";
+    }
+
+    model.poll_drives();
+    QTRY_COMPARE(count(&HungMounts::asked), at_start + 1);
+    // While the question hangs the events go on, and no second one piles up.
+    QTimer turned;
+    QSignalSpy ticks(&turned, &QTimer::timeout);
+    turned.start(0);
+    QVERIFY(ticks.wait());
+    model.poll_drives();
+    QVERIFY(model.is_polling());
+    QCOMPARE(count(&HungMounts::asked), at_start + 1);
+    QCOMPARE(added.count(), 0);
+
+    {
+        std::lock_guard<std::mutex> lock(mounts->mutex);
+        mounts->held = false;
+    }
+    mounts->released.notify_all();
+    QVERIFY(added.wait());
+    QCOMPARE(added.at(0).at(0).toString(), QStringLiteral("/media/stick"));
+    QCOMPARE(count(&HungMounts::asked_on_gui), at_start);
 }
 
 QTEST_MAIN(ModelDirInfoTest)

@@ -12,6 +12,9 @@ Rectangle {
     property string ms_name: ""
     property string strFolder: ""
     property string strFreeSpace: ""
+    // The last free space heard of, and its folder.
+    property real freeGb: -1
+    property string freeGbFolder: ""
     readonly property var sizeTexts: ["100MB", "200MB", "300MB"]
     readonly property var rateValues: [0, 1, 2, 5, 10, 15, 20, 25, 50]
     readonly property var typeTexts: [".irv", ".h264", ".avi"]
@@ -37,8 +40,15 @@ Rectangle {
         id_stop.checked = DataConfig.get_record_stop_mode(ms_name)
         update_free_space()
     }
+    // The free space is asked off the GUI thread (a mount may hang); the
+    // text shows the last answer for the folder, nothing before the first.
     function update_free_space() {
-        strFreeSpace = strFolder === "" ? ItemCommonText.strTextUnknown : GlobalFunction.get_dist_free_space(strFolder)
+        word_free_space()
+        if (strFolder !== "") GlobalFunction.ask_free_space(strFolder)
+    }
+    function word_free_space() {
+        strFreeSpace = strFolder === "" ? ItemCommonText.strTextUnknown
+                     : freeGbFolder === strFolder ? GlobalFunction.free_space_text(freeGb, strFolder) : ""
     }
     // Stores the folder a dialog chose (a file: URL), unless its free space
     // is unknown or short: then the folder stays and the panel says why.
@@ -67,12 +77,21 @@ Rectangle {
         running: id_setting.visible
         onTriggered: id_setting.update_free_space()
     }
+    Connections {
+        target: GlobalFunction
+        function onSig_free_space(str_disk, d_free_gb) {
+            if (str_disk !== id_setting.strFolder) return
+            id_setting.freeGb = d_free_gb
+            id_setting.freeGbFolder = str_disk
+            id_setting.word_free_space()
+        }
+    }
     // The free space is worded in the language in force.
     Connections {
         target: HTranslator
         function onSig_language_changed() {
             if (!id_setting.visible) return
-            id_setting.update_free_space()
+            id_setting.word_free_space()
             if (id_setting.strRefusedFolder !== "")
                 id_setting.strRefusal = GlobalFunction.record_folder_refusal(id_setting.strRefusedFolder)
         }

@@ -2,6 +2,7 @@
 #include "shell/global_function.h"
 #include "shell/h_translator.h"
 #include "shell/qml_registration.h"
+#include "held_disk.h"
 #include "stand_in_disk.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@ private slots:
     void screens_choice_data();
     void screens_choice();
     void free_space_of_folder_and_missing_path();
+    void free_space_asked_while_the_disk_hangs();
     void folder_urls_keep_every_character();
 
 private:
@@ -170,6 +172,39 @@ void GlobalFunctionTest::free_space_of_folder_and_missing_path()
     QVERIFY(!m_global.get_software_version().isEmpty());
     QCOMPARE(m_global.get_software_version().split(QLatin1Char('.')).size(), 4);
     QVERIFY(!m_global.get_support_font_family().isEmpty());
+}
+
+void GlobalFunctionTest::free_space_asked_while_the_disk_hangs()
+{
+    // The held disk answers the GUI thread at once and holds any other.
+    roadtest::StandInDisk disk(&roadtest::HeldDisk::free_bytes);
+    const QString held = QDir::tempPath() + QStringLiteral("/held");
+    const QString other = QDir::tempPath() + QStringLiteral("/other");
+    roadtest::HeldDisk::hold(held);
+    QSignalSpy answered(&m_global, &GlobalFunction::sig_free_space);
+    m_global.ask_free_space(held);
+    QTRY_COMPARE(roadtest::HeldDisk::waiting(), 1);
+    // The events go on meanwhile, and a folder asked now waits its turn.
+    m_global.ask_free_space(other);
+    QTimer turned;
+    QSignalSpy ticks(&turned, &QTimer::timeout);
+    turned.start(0);
+    QVERIFY(ticks.wait());
+    QCOMPARE(roadtest::HeldDisk::waiting(), 1);
+    QCOMPARE(answered.count(), 0);
+
+    roadtest::HeldDisk::release();
+    const auto answer_for = [&answered](const QString& path) {
+        for (const QList<QVariant>& answer : answered) {
+            if (answer.at(0).toString() == path) return answer.at(1).toDouble();
+        }
+        return -2.0;
+    };
+    QTRY_VERIFY(answer_for(other) != -2.0);
+    QCOMPARE(answer_for(held), 64.0);
+    QCOMPARE(answer_for(other), 64.0);
+    QCOMPARE(m_global.free_space_text(64.0, held), QStringLiteral("64.00GB(") + held + QLatin1Char(')'));
+    QCOMPARE(m_global.free_space_text(-1.0, held), QStringLiteral("未知"));
 }
 
 QTEST_MAIN(GlobalFunctionTest)

@@ -413,8 +413,10 @@ void CameraSourceTest::camera_open_watch_drop_and_reconnect()
                                       Q_ARG(QVariant, QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded))));
     QCOMPARE(config->get_record_path(sn), folder);
     // The free space in the language's form: "1.50GB(/)" or "1.50 GB (/)".
-    QVERIFY(road.find_item("text_record_free_space")->property("text").toString().contains(
-        QRegularExpression(QStringLiteral("\\d ?GB ?\\("))));
+    QVERIFY(RoadWindow::wait_for([&road] {
+        return road.find_item("text_record_free_space")->property("text").toString().contains(
+            QRegularExpression(QStringLiteral("\\d ?GB ?\\(")));
+    }));
     const std::vector<std::pair<const char*, int>> choices = {
         {"combo_record_type", 2}, {"combo_record_rate", 0}, {"combo_record_size", 1}};
     for (const auto& [combo, index] : choices) {
