@@ -10,6 +10,7 @@
 // edge lie whole on the picture, in the largest and the smallest window, in
 // each language.
 #include "charts/manager_chart_trend.h"
+#include "held_frames.h"
 #include "message_guard.h"
 #include "road_window.h"
 #include "settings_language.h"
@@ -31,6 +32,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -155,6 +157,7 @@ private slots:
     void player_window_parameters_follow_emissivity_and_tools_work();
     void player_window_list_from_dialog_clip_across_named_mark();
     void player_window_labels_whole_at_every_edge();
+    void player_window_closes_while_its_frame_thread_is_held();
 
 private:
     roadtest::TestFolders m_folders;
@@ -269,6 +272,38 @@ void PlayerWindowRoadTest::player_window_open_play_pause_step_seek_mark()
     QTRY_COMPARE(play->property("nBtnId").toInt(), 1043);
     QCOMPARE(bar->frame_value(), 0);
     road.save_screen(kTest, "6-ended");
+}
+
+// A playback thread held in a frame (a slow filter on a loaded machine): the
+// tab goes at once (the GUI watchdog judges the close), the window stays
+// unseen until the thread ended, as the thread uses it, and goes then (the
+// sanitizer judges that nothing is used after it).
+void PlayerWindowRoadTest::player_window_closes_while_its_frame_thread_is_held()
+{
+    QTemporaryDir out;
+    const QString path = copy_sample(out);
+    if (path.isEmpty()) QSKIP("samples were not generated");
+    roadtest::HeldFrames frames;
+    AppShell shell;
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    IRPlayer* player = show_and_open(road, path);
+    QVERIFY(player != nullptr);
+    QPointer<WndIRShow> gone(qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show")));
+    QVERIFY(RoadWindow::click(road.find_item("btn_player_play")));
+    QVERIFY(player->is_playing());
+    frames.hold();
+    QVERIFY(RoadWindow::wait_for([] { return roadtest::HeldFrames::waiting() > 0; }));
+
+    QVERIFY(RoadWindow::click(road.find_item("doc_tab_0")->findChild<QQuickItem*>("tab_close")));
+    QVERIFY(RoadWindow::wait_for([&] { return road.find_item("doc_tab_0") == nullptr; }));
+    road.save_screen(kTest, "7-closed-while-held");
+    QVERIFY(!gone.isNull());
+    QVERIFY(!gone->isVisible());
+    QCOMPARE(roadtest::HeldFrames::waiting(), 1);
+    frames.release();
+    QVERIFY(RoadWindow::wait_for([&] { return gone.isNull(); }));
+    QCOMPARE(road.find_item("wnd_ir_player"), nullptr);
 }
 
 void PlayerWindowRoadTest::player_window_cut_clip_and_open_it()
