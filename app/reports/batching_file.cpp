@@ -3,6 +3,7 @@
 #include "reports/batch_report_settings.h"
 #include "reports/thread_print_report.h"
 #include "shell/desktop_open.h"
+#include "sources/device_teardowns.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -20,7 +21,17 @@ QString local_path(const QString& text)
 
 BatchingFile::BatchingFile(QQuickItem* parent) : QQuickItem(parent) {}
 
-BatchingFile::~BatchingFile() = default;
+BatchingFile::~BatchingFile()
+{
+    if (!m_worker) return;
+    // A running job stops at its next picture and its thread is joined off
+    // this thread; the program's exit waits for it, as it may be writing
+    // the report.
+    ThreadPrintReport* worker = m_worker.release();
+    worker->disconnect(this);
+    worker->request_stop();
+    device_teardowns::hand_over_file([worker] { delete worker; });
+}
 
 ThreadPrintReport* BatchingFile::worker()
 {

@@ -17,7 +17,8 @@ class BatchingFile : public QQuickItem {
 
 public:
     explicit BatchingFile(QQuickItem* parent = nullptr);
-    // Joins the worker's thread; a running job stops at its next picture.
+    // A running job stops at its next picture; the worker's thread is
+    // joined off the GUI thread.
     ~BatchingFile() override;
 
     // Always 0. The pictures are records {"strPicPath", "strPicName"}; the

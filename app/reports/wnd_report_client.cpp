@@ -46,7 +46,12 @@ WndReportClient::WndReportClient(QQuickItem* parent) : QQuickPaintedItem(parent)
     setAcceptedMouseButtons(Qt::AllButtons);
     setAcceptHoverEvents(true);
     setFlag(ItemAcceptsInputMethod, true);
-    m_layout_writer.setMaxThreadCount(1);
+    connect(&m_layout_saver, &FileSaver::sig_saved, this,
+            [this](const QString& path, bool saved, const QString& reason) {
+                const bool save_as = !m_layout_saves_as.isEmpty() && m_layout_saves_as.takeFirst();
+                if (saved && save_as) m_layout_path = path;
+                emit sig_layout_saved(saved, save_as, get_file_name(path), reason);
+            });
     connect(&m_report_saver, &FileSaver::sig_saved, this,
             [this](const QString& path, bool saved, const QString& reason) {
                 if (saved) m_report_path = path;
@@ -59,9 +64,7 @@ WndReportClient::WndReportClient(QQuickItem* parent) : QQuickPaintedItem(parent)
 
 WndReportClient::~WndReportClient()
 {
-    // A layout being saved is written whole before the window goes; a
-    // report being saved ends on its saver's thread.
-    m_layout_writer.waitForDone();
+    // A layout or a report being saved ends whole on its saver's thread.
     stop_repeat();
     m_data.release_all();
 }

@@ -14,9 +14,9 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QQuickPaintedItem>
 #include <QString>
-#include <QThreadPool>
 
 class WndReportClient : public QQuickPaintedItem, public ReportDataOwner {
     Q_OBJECT
@@ -178,6 +178,10 @@ private:
     ReportData m_data;
     QString m_layout_path;
     QString m_report_path;
-    QThreadPool m_layout_writer;  // one thread: saves end in the order begun
+    // Writes layouts off the GUI thread; a save begun ends whole after the
+    // window went. Whether each save still to end is a "save as", in the
+    // order begun (the saver ends them in that order).
+    FileSaver m_layout_saver;
+    QList<bool> m_layout_saves_as;
     FileSaver m_report_saver;
 };

@@ -10,7 +10,6 @@
 #include "views/qml_path.h"
 
 #include "shell/desktop_open.h"
-#include "shell/shown_text.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -72,17 +71,8 @@ bool WndReportClient::save_dot()
 void WndReportClient::save_layout_later(const QString& path, bool save_as)
 {
     const QByteArray bytes = m_data.layout_bytes();
-    m_layout_writer.start([this, path, save_as, bytes] {
-        const bool saved = ReportData::write_layout(path, bytes);
-        const QString reason = saved ? QString() : shown_text::save_refusal(path);
-        QMetaObject::invokeMethod(
-            this,
-            [this, path, save_as, saved, reason] {
-                if (saved && save_as) m_layout_path = path;
-                emit sig_layout_saved(saved, save_as, get_file_name(path), reason);
-            },
-            Qt::QueuedConnection);
-    });
+    m_layout_saves_as.append(save_as);
+    m_layout_saver.save(path, [path, bytes] { return ReportData::write_layout(path, bytes); });
 }
 
 bool WndReportClient::open_word_dot(QString str_dot_path)

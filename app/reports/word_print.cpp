@@ -5,26 +5,9 @@
 
 #include "office.h"
 
-#include <QThread>
+WordPrint::WordPrint(QObject* parent) : QObject(parent) {}
 
-WordPrint::WordPrint(bool own_thread, QObject* parent) : QObject(parent)
-{
-    if (own_thread) {
-        m_thread = new QThread;
-        moveToThread(m_thread);
-        m_thread->start(QThread::InheritPriority);
-    }
-}
-
-WordPrint::~WordPrint()
-{
-    if (m_thread != nullptr) {
-        m_thread->quit();
-        m_thread->wait();
-        delete m_thread;
-    }
-    close_application();
-}
+WordPrint::~WordPrint() { close_application(); }
 
 bool WordPrint::open_application()
 {

@@ -8,11 +8,9 @@
 #include <QObject>
 #include <QString>
 
-class QThread;
-
 class WordPrint : public QObject {
 public:
-    explicit WordPrint(bool own_thread = false, QObject* parent = nullptr);
+    explicit WordPrint(QObject* parent = nullptr);
     ~WordPrint() override;
 
     // Nothing outside needs starting; the document collection opens.
@@ -40,5 +38,4 @@ private:
     bool m_open = false;
     void* m_main = nullptr;
     void* m_second = nullptr;
-    QThread* m_thread = nullptr;
 };

@@ -1,9 +1,12 @@
 #include "rules/detect_rule_import_export.h"
 
 #include "rules/thread_detect_rule_manage.h"
+#include "sources/device_teardowns.h"
+#include "sources/target_gate.h"
 
 DetectRuleImportExport::DetectRuleImportExport(QQuickItem* parent)
     : QQuickItem(parent),
+      m_gate(std::make_shared<TargetGate<DetectRuleImportExport>>(this)),
       m_entry_limit(ThreadDetectRuleManage::kEntryLimit),
       m_total_limit(ThreadDetectRuleManage::kTotalLimit)
 {
@@ -11,7 +14,18 @@ DetectRuleImportExport::DetectRuleImportExport(QQuickItem* parent)
 
 DetectRuleImportExport::~DetectRuleImportExport()
 {
-    delete m_worker;
+    // Nothing of the worker reaches this item from now on. The running job
+    // stops at its next row and the worker's thread is joined off this
+    // thread; the program's exit waits for it, as it may be writing rules
+    // and their pictures.
+    m_gate->close();
+    if (m_worker == nullptr) {
+        return;
+    }
+    ThreadDetectRuleManage* worker = m_worker;
+    m_worker = nullptr;
+    worker->request_stop();
+    device_teardowns::hand_over_file([worker] { delete worker; });
 }
 
 bool DetectRuleImportExport::ensure_worker()
@@ -19,7 +33,7 @@ bool DetectRuleImportExport::ensure_worker()
     if (m_worker != nullptr) {
         return true;
     }
-    m_worker = new ThreadDetectRuleManage(this);
+    m_worker = new ThreadDetectRuleManage(m_gate);
     m_worker->set_limits(m_entry_limit, m_total_limit);
     connect(this, &DetectRuleImportExport::sig_export_detect_rules, m_worker,
             &ThreadDetectRuleManage::slot_export_detect_rules);

@@ -3,8 +3,12 @@
 // signals (init, progress, info, end); QML receives them queued.
 #pragma once
 
+#include "sources/target_gate.h"
+
 #include <QQuickItem>
 #include <QString>
+
+#include <memory>
 
 class ThreadDetectRuleManage;
 
@@ -26,7 +30,8 @@ public:
     Q_ENUM(eRuleEndStatus)
 
     explicit DetectRuleImportExport(QQuickItem* parent = nullptr);
-    // Stops the running job and joins the worker's thread.
+    // Stops the running job; the worker's thread is joined off the GUI
+    // thread.
     ~DetectRuleImportExport() override;
 
     Q_INVOKABLE int start_export_detect_rules(const QString& str_file_path, bool b_export_station,
@@ -57,6 +62,8 @@ signals:
 private:
     bool ensure_worker();
 
+    // The worker reaches this item through it; closed as the item goes.
+    std::shared_ptr<TargetGate<DetectRuleImportExport>> m_gate;
     ThreadDetectRuleManage* m_worker = nullptr;
     qint64 m_entry_limit;
     qint64 m_total_limit;

@@ -198,7 +198,7 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
     if (distribution) {
         kinds << QStringLiteral("2");
     }
-    emit m_owner->sig_export_detect_rules_info(tr("连接数据库"));
+    tell(&DetectRuleImportExport::sig_export_detect_rules_info, tr("连接数据库"));
     if (kinds.isEmpty()) {
         qCDebug(lc_db) << "slot_export_detect_rules: no substation type chosen";
         return end_export(Status::RES_SQL_ERR);
@@ -219,7 +219,7 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
             qCDebug(lc_db) << "slot_export_detect_rules b" << query.lastError().text() << "sql:" << sql;
             return end_export(Status::RES_SQL_ERR);
         }
-        emit m_owner->sig_export_detect_rules_info(tr("获取数据"));
+        tell(&DetectRuleImportExport::sig_export_detect_rules_info, tr("获取数据"));
         while (query.next()) {
             ExportRow row;
             row.id = query.value(0).toLongLong();
@@ -250,7 +250,7 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
     if (!fits_on_disk(folder, needed)) {
         return end_export(Status::RES_DISK_SPACE_ERR);
     }
-    emit m_owner->sig_export_detect_rules_init(static_cast<int>(rows.size()));
+    tell(&DetectRuleImportExport::sig_export_detect_rules_init, static_cast<int>(rows.size()));
 
     // The partial packages of exports killed midway: each had its own
     // time-stamped name, which no later export writes again.
@@ -320,19 +320,19 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
     auto end_with = [&](int status) {
         if (status == Status::RES_ZIP_CREAT_ERR && package) {
             const QString reason = shown_text::save_refusal(package->target());
-            if (!reason.isEmpty()) emit m_owner->sig_export_detect_rules_info(reason);
+            if (!reason.isEmpty()) tell(&DetectRuleImportExport::sig_export_detect_rules_info, reason);
         }
         return end_export(status);
     };
 
-    emit m_owner->sig_export_detect_rules_info(tr("开始导出数据"));
+    tell(&DetectRuleImportExport::sig_export_detect_rules_info, tr("开始导出数据"));
     int counter = 1;
     JobProgress progress(static_cast<qint64>(rows.size()));
     for (const ExportRow& row : rows) {
         if (stopping()) {
             qCInfo(lc_db) << "rule export stopped after" << counter - 1 << "of" << rows.size() << "rows";
-            emit m_owner->sig_export_detect_rules_info(
-                tr("已停止：已处理 %1 / %2 行，未完成的规则包未保存。").arg(counter - 1).arg(rows.size()));
+            tell(&DetectRuleImportExport::sig_export_detect_rules_info,
+                 tr("已停止：已处理 %1 / %2 行，未完成的规则包未保存。").arg(counter - 1).arg(rows.size()));
             return end_export(Status::RES_EXIT_SUCESS);
         }
         if (rule == nullptr || row.id != rule->id) {
@@ -363,7 +363,7 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
             }
             sheet_row = 2;
             const QString name = stamp + QStringLiteral("诊断规则-") + kind_name(row.kind) + QStringLiteral(".zip");
-            emit m_owner->sig_export_detect_rules_info(tr("创建压缩包：%1").arg(name));
+            tell(&DetectRuleImportExport::sig_export_detect_rules_info, tr("创建压缩包：%1").arg(name));
             package = std::make_unique<PackageWriter>(QDir(folder).filePath(name));
             if (!package->is_ok()) {
                 return end_with(Status::RES_ZIP_CREAT_ERR);
@@ -379,7 +379,7 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
                                         {"handing_suggestion", row.texts[kHanding]}});
         }
         if (progress.passes(counter)) {
-            emit m_owner->sig_export_detect_rules_progress(counter);
+            tell(&DetectRuleImportExport::sig_export_detect_rules_progress, counter);
         }
         ++counter;
     }

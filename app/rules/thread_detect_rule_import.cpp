@@ -91,7 +91,7 @@ QString member_text(const QJsonObject& object, const char* key)
 
 int ThreadDetectRuleManage::run_import(const QString& zip_path)
 {
-    emit m_owner->sig_import_detect_rules_info(tr("打开压缩包"));
+    tell(&DetectRuleImportExport::sig_import_detect_rules_info, tr("打开压缩包"));
     const qint64 entry_limit = m_entry_limit;
     const qint64 total_limit = m_total_limit;
     const QString picture_dir = DataSql::instance()->rule_image_dir();
@@ -145,7 +145,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
     if (!fits_on_disk(picture_dir, qMax(2 * package_size, declared))) {
         return end_import(Status::RES_DISK_SPACE_ERR);
     }
-    emit m_owner->sig_import_detect_rules_init(named);
+    tell(&DetectRuleImportExport::sig_import_detect_rules_init, named);
 
     const QRegularExpression sheet_name(QRegularExpression::anchoredPattern(QStringLiteral(".*.xls")));
     QString sheet_entry;
@@ -167,8 +167,8 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
         }
         return end_import(Status::RES_ZIP_OPEN_ERR);
     }
-    emit m_owner->sig_import_detect_rules_progress(1);
-    emit m_owner->sig_import_detect_rules_info(tr("解压excel"));
+    tell(&DetectRuleImportExport::sig_import_detect_rules_progress, 1);
+    tell(&DetectRuleImportExport::sig_import_detect_rules_info, tr("解压excel"));
 
     QList<QStringList> sheet;
     {
@@ -182,7 +182,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
         }
         excel.close_workbook();
     }
-    emit m_owner->sig_import_detect_rules_progress(1);
+    tell(&DetectRuleImportExport::sig_import_detect_rules_progress, 1);
     if (sheet.isEmpty()) {
         return end_import(Status::RES_EXCEL_EMPTY_ERR);
     }
@@ -197,7 +197,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
             cells.append(QString());
         }
         if (cells[0].toInt() != 0) {
-            emit m_owner->sig_import_detect_rules_info(tr("Excel第 %1 行数据格式错误").arg(r));
+            tell(&DetectRuleImportExport::sig_import_detect_rules_info, tr("Excel第 %1 行数据格式错误").arg(r));
             continue;
         }
         ImportRow row;
@@ -222,7 +222,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
             }
         }
         if (!formula_problem.isEmpty()) {
-            emit m_owner->sig_import_detect_rules_info(tr("Excel第 %1 行数据格式错误").arg(r));
+            tell(&DetectRuleImportExport::sig_import_detect_rules_info, tr("Excel第 %1 行数据格式错误").arg(r));
             continue;
         }
         if (!row.texts[kPicture].isEmpty()) {
@@ -242,7 +242,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
 
     // The sheet may hold a row per formula: the rows, not the package's
     // files, count the steps to come (one done, one a row).
-    emit m_owner->sig_import_detect_rules_init(static_cast<int>(rows.size()) + 1);
+    tell(&DetectRuleImportExport::sig_import_detect_rules_init, static_cast<int>(rows.size()) + 1);
     if (!QDir().mkpath(picture_dir)) {
         qCWarning(lc_db) << "cannot make the rule-picture folder" << picture_dir;
         return end_import(Status::RES_DISK_SPACE_ERR);
@@ -262,7 +262,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
         return end_import(status);
     };
     const QMap<QString, int> degrees = DataSql::fault_degree_map();
-    emit m_owner->sig_import_detect_rules_info(tr("连接数据库并开始数据导入"));
+    tell(&DetectRuleImportExport::sig_import_detect_rules_info, tr("连接数据库并开始数据导入"));
     PooledConnection holder;
     QSqlDatabase* db = holder.open_connection();
     if (db == nullptr) {
@@ -302,8 +302,8 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
     for (const ImportRow& row : rows) {
         if (stopping()) {
             qCInfo(lc_db) << "rule import stopped after" << counter - 2 << "of" << rows.size() << "rows";
-            emit m_owner->sig_import_detect_rules_info(
-                tr("已停止：已导入 %1 / %2 行，已导入的规则已保存。").arg(counter - 2).arg(rows.size()));
+            tell(&DetectRuleImportExport::sig_import_detect_rules_info,
+                 tr("已停止：已导入 %1 / %2 行，已导入的规则已保存。").arg(counter - 2).arg(rows.size()));
             return commit(Status::RES_EXIT_SUCESS);
         }
         if (!row.target.isEmpty()) {
@@ -370,7 +370,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
             }
         }
         if (progress.passes(counter)) {
-            emit m_owner->sig_import_detect_rules_progress(counter);
+            tell(&DetectRuleImportExport::sig_import_detect_rules_progress, counter);
         }
         ++counter;
     }

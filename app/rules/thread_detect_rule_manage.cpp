@@ -28,7 +28,7 @@ QString rule_exchange_local_path(const QString& text)
     return text;
 }
 
-ThreadDetectRuleManage::ThreadDetectRuleManage(DetectRuleImportExport* owner) : m_owner(owner)
+ThreadDetectRuleManage::ThreadDetectRuleManage(std::shared_ptr<OwnerGate> owner) : m_owner(std::move(owner))
 {
     m_thread.setObjectName(QStringLiteral("rule exchange"));
     moveToThread(&m_thread);
@@ -50,14 +50,14 @@ void ThreadDetectRuleManage::set_limits(qint64 entry_bytes, qint64 total_bytes)
 
 int ThreadDetectRuleManage::end_export(int status)
 {
-    emit m_owner->sig_export_detect_rules_end(status);
+    tell(&DetectRuleImportExport::sig_export_detect_rules_end, status);
     return status == DetectRuleImportExport::RES_SUCCESS ? 0 : status == DetectRuleImportExport::RES_EXIT_SUCESS ? 1
                                                                                                                : -1;
 }
 
 int ThreadDetectRuleManage::end_import(int status)
 {
-    emit m_owner->sig_import_detect_rules_end(status);
+    tell(&DetectRuleImportExport::sig_import_detect_rules_end, status);
     return status == DetectRuleImportExport::RES_SUCCESS ? 0 : status == DetectRuleImportExport::RES_EXIT_SUCESS ? 1
                                                                                                                : -1;
 }
@@ -65,9 +65,6 @@ int ThreadDetectRuleManage::end_import(int status)
 int ThreadDetectRuleManage::slot_export_detect_rules(const QString& str_file_path, bool b_export_station,
                                                      bool b_export_translation, bool b_export_distribution)
 {
-    if (m_owner == nullptr) {
-        return -1;
-    }
     m_stops.start();
     return run_export(rule_exchange_local_path(str_file_path), b_export_station, b_export_translation,
                       b_export_distribution);
@@ -75,9 +72,6 @@ int ThreadDetectRuleManage::slot_export_detect_rules(const QString& str_file_pat
 
 int ThreadDetectRuleManage::slot_import_detect_rules(const QString& str_zip_path)
 {
-    if (m_owner == nullptr) {
-        return -1;
-    }
     m_stops.start();
     return run_import(rule_exchange_local_path(str_zip_path));
 }

@@ -4,7 +4,9 @@
 // sizes and sheet cells are checked before anything is written.
 #pragma once
 
+#include "rules/detect_rule_import_export.h"
 #include "shell/job_stops.h"
+#include "sources/target_gate.h"
 
 #include <QJsonArray>
 #include <QList>
@@ -14,9 +16,10 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
+#include <utility>
 
 class CEexcel;
-class DetectRuleImportExport;
 class QuaZip;
 
 class ThreadDetectRuleManage : public QObject {
@@ -26,8 +29,11 @@ public:
     static constexpr qint64 kEntryLimit = 256ll << 20;
     static constexpr qint64 kTotalLimit = 4ll << 30;
 
+    // The item the worker tells of its jobs, while it is there.
+    using OwnerGate = TargetGate<DetectRuleImportExport>;
+
     // Starts the thread and moves the worker onto it.
-    explicit ThreadDetectRuleManage(DetectRuleImportExport* owner);
+    explicit ThreadDetectRuleManage(std::shared_ptr<OwnerGate> owner);
     // Sets the exit flag and joins the thread; the running job ends at its
     // next row with the stopped status.
     ~ThreadDetectRuleManage() override;
@@ -59,6 +65,13 @@ private:
     class PackageWriter;
 
     bool stopping() const { return m_stops.stopped() || m_exit; }
+    // Emits the owner's signal, on the worker's thread, while the owner is
+    // there.
+    template <typename... Args, typename... Values>
+    void tell(void (DetectRuleImportExport::*signal)(Args...), Values&&... values)
+    {
+        m_owner->call([&](DetectRuleImportExport* owner) { (owner->*signal)(std::forward<Values>(values)...); });
+    }
     // Ends a job: the end signal and the slot's result.
     int end_export(int status);
     int end_import(int status);
@@ -80,7 +93,7 @@ private:
     static void move_back(const QList<QPair<QString, QString>>& undo);
 
     QThread m_thread;
-    DetectRuleImportExport* m_owner;
+    std::shared_ptr<OwnerGate> m_owner;
     std::atomic<bool> m_exit{false};
     JobStops m_stops;
     std::atomic<qint64> m_entry_limit{kEntryLimit};

@@ -70,6 +70,10 @@ public:
     // Whether a file of the source (marks, a recording) is still being
     // written; the window hears of its end by sig_save_ended.
     virtual bool is_saving() const { return false; }
+    // Asks the source's frame thread to end, without waiting for it: true
+    // when none runs, else sig_frames_stopped follows once it ended. The
+    // source and its window stay until then: the thread uses both.
+    virtual bool stop_frames() { return true; }
     virtual bool save_image_to_png();
     virtual bool save_as_image_to_file(const QString& path);
     virtual bool save_as_sgcc_image_to_file(const QString& path);
@@ -247,6 +251,10 @@ public:
     void set_wnd_index(int index) { m_n_wnd_index = index; }
     void set_wnd_type_index(int index) { m_n_wnd_type_index = index; }
     WarningCondition* warning_condition() const { return m_p_warning_condition; }
+
+signals:
+    // The frame thread stop_frames asked to end has ended (GUI thread).
+    void sig_frames_stopped();
 
 protected:
     void timerEvent(QTimerEvent* event) override;

@@ -80,6 +80,8 @@ IRNetDevice::~IRNetDevice()
     destroy_record_thread();
     // No callback or request answer reaches this source from now on; the
     // frame thread uses the stream, so it is joined before the stream goes.
+    // A window closing asked it to stop and went once it ended; only the
+    // program's exit waits here.
     if (m_stream_gate != nullptr) {
         m_stream_gate->close();
     }
@@ -191,6 +193,7 @@ bool IRNetDevice::open_stream(const QString& sn, const QString& ip, const QStrin
     // The frame callback notifies this thread: it exists before the callback.
     if (m_thread_show == nullptr) {
         m_thread_show = new ThreadNetDeviceShow(this);
+        connect(m_thread_show, &QThread::finished, this, &IRBase::sig_frames_stopped, Qt::QueuedConnection);
         m_thread_show->start();
     }
     wirereel_set_on_received_one_frame(m_stream, &IRNetDevice::on_received_one_frame, m_stream_gate.get());
@@ -711,6 +714,15 @@ void* IRNetDevice::prepare_as_sgcc_image_to_file(const QString&)
     void* prepared = nullptr;
     return markpen_prepare_sgcc_file(get_ir_paint(), stamp.toStdString(), std::string(), prepared) ? prepared
                                                                                                    : nullptr;
+}
+
+bool IRNetDevice::stop_frames()
+{
+    if (m_thread_show == nullptr || m_thread_show->isFinished()) {
+        return true;
+    }
+    m_thread_show->request_stop();
+    return false;
 }
 
 bool IRNetDevice::close_device()

@@ -75,6 +75,7 @@ public:
     bool has_picture() const override { return m_connected.load() && !m_b_waiting_frames.load(); }
     bool set_len_and_meas_range(int len_type, int range) override;
     virtual bool close_device();
+    bool stop_frames() override;
     // Recording (from the view's record button): refused with a status -1
     // message when no folder is set or its disk is short of space.
     bool start_capture() override;

@@ -62,7 +62,8 @@ IRPlayer::~IRPlayer()
 {
     stop_timer();
     // The thread seeks and checks the alarm conditions: it ends before
-    // anything it uses goes.
+    // anything it uses goes. A window closing asked it to stop and went once
+    // it ended; only the program's exit waits here.
     if (m_p_thread != nullptr) {
         m_p_thread->stop_and_join();
         delete m_p_thread;
@@ -462,9 +463,19 @@ ThreadPlayerShow* IRPlayer::ensure_thread()
 {
     if (m_p_thread == nullptr) {
         m_p_thread = new ThreadPlayerShow(this);
+        connect(m_p_thread, &QThread::finished, this, &IRBase::sig_frames_stopped, Qt::QueuedConnection);
         m_p_thread->start(QThread::InheritPriority);
     }
     return m_p_thread;
+}
+
+bool IRPlayer::stop_frames()
+{
+    if (m_p_thread == nullptr || m_p_thread->isFinished()) {
+        return true;
+    }
+    m_p_thread->request_quit();
+    return false;
 }
 
 void IRPlayer::start_playing(const QString& file)

@@ -83,6 +83,7 @@ public:
     virtual bool save_frame();
     virtual bool stop();
     bool is_playing() const override;
+    bool stop_frames() override;
 
     // The trend charts' view of the player.
     int shown_frame() const override { return static_cast<int>(m_n_cur_frame.load()); }

@@ -1,5 +1,6 @@
 #include "sources/thread_net_device_show.h"
 
+#include "sources/frame_thread_hook.h"
 #include "sources/ir_net_device.h"
 
 #include <QLoggingCategory>
@@ -20,13 +21,16 @@ void ThreadNetDeviceShow::notify_frame()
     m_cond.wakeAll();
 }
 
+void ThreadNetDeviceShow::request_stop()
+{
+    QMutexLocker lock(&m_mutex);
+    m_stop = true;
+    m_cond.wakeAll();
+}
+
 void ThreadNetDeviceShow::stop()
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        m_stop = true;
-        m_cond.wakeAll();
-    }
+    request_stop();
     wait();
 }
 
@@ -44,6 +48,7 @@ void ThreadNetDeviceShow::run()
 {
     qCInfo(lc_source) << "ThreadNetDeviceShow::run start";
     while (wait_frame()) {
+        frame_thread_hook::run();
         m_device->process_frame();
     }
     qCInfo(lc_source) << "ThreadNetDeviceShow::run end";

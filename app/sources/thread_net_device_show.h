@@ -18,6 +18,8 @@ public:
 
     // From the stream's thread: a new frame is there.
     void notify_frame();
+    // Ends the loop without waiting for it; finished() follows.
+    void request_stop();
     // Ends the loop and joins the thread.
     void stop();
 

@@ -1,5 +1,6 @@
 #include "sources/thread_player_show.h"
 
+#include "sources/frame_thread_hook.h"
 #include "sources/player_pacing.h"
 
 #include <QElapsedTimer>
@@ -30,13 +31,16 @@ bool ThreadPlayerShow::is_playing() const
     return m_b_playing;
 }
 
+void ThreadPlayerShow::request_quit()
+{
+    QMutexLocker lock(&m_state);
+    m_b_quit = true;
+    m_wake.wakeAll();
+}
+
 void ThreadPlayerShow::stop_and_join()
 {
-    {
-        QMutexLocker lock(&m_state);
-        m_b_quit = true;
-        m_wake.wakeAll();
-    }
+    request_quit();
     wait();
 }
 
@@ -100,6 +104,7 @@ void ThreadPlayerShow::run()
         const float speed = m_player->speed();
         const float interval = m_player->frame_interval();
         IRPlayer::Cycle cycle;
+        frame_thread_hook::run();
         if (!show_frame(cycle)) {
             continue;
         }

@@ -24,6 +24,8 @@ public:
     // Whether the thread stopped at the end of the recording and no play,
     // pause or stop came since; clears the request.
     bool take_end_request();
+    // Ends the loop without waiting for it; finished() follows.
+    void request_quit();
     // Ends the loop and waits for it; the thread is finished on return.
     void stop_and_join();
     // The interface thread showed the frame of request `request`.

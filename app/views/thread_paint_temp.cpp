@@ -79,13 +79,16 @@ QSize ThreadPaintTemp::front_grid() const
     return m_front_grid;
 }
 
+void ThreadPaintTemp::request_quit()
+{
+    QMutexLocker lock(&m_wait_mutex);
+    m_quit = true;
+    m_wait.wakeAll();
+}
+
 void ThreadPaintTemp::quit_and_wait()
 {
-    {
-        QMutexLocker lock(&m_wait_mutex);
-        m_quit = true;
-        m_wait.wakeAll();
-    }
+    request_quit();
     wait();
 }
 

@@ -49,6 +49,8 @@ public:
     QImage front() const;
     // Columns and rows of numbers in that picture (0 x 0 before the first).
     QSize front_grid() const;
+    // Asks the thread to end without waiting for it.
+    void request_quit();
     // Asks the thread to end and waits for it.
     void quit_and_wait();
 

@@ -159,17 +159,21 @@ bool WndIRShow::init_wnd(int n_type)
     switch (n_type) {
     case 1:
         m_ir = new IRImage(this);
-        return true;
+        break;
     case 2:
         m_ir = new IRPlayer(this);
-        return true;
+        break;
     case 3:
         m_ir = new IRNetDevice(this);
-        return true;
+        break;
     default:
         return false;
     }
+    connect(m_ir, &IRBase::sig_frames_stopped, this, &WndIRShow::sig_frames_stopped);
+    return true;
 }
+
+bool WndIRShow::stop_frames() { return m_ir == nullptr || m_ir->stop_frames(); }
 
 bool WndIRShow::open_net_device(const QString& str_sn, const QString& str_ip, const QString& str_discover_mac,
                                 int n_id_ir)

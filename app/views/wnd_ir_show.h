@@ -130,6 +130,10 @@ public:
     // snapshots, its source's marks or recording) has begun and not yet been
     // told; sig_save_ended follows each end.
     Q_INVOKABLE bool is_saving() const;
+    // Closing: asks the source's frame thread to end, without waiting for
+    // it. True when none runs; else sig_frames_stopped follows, and the
+    // window must stay until then.
+    Q_INVOKABLE bool stop_frames();
     Q_INVOKABLE bool move_ana_position(int n_type);
     // Begins writing the analyses to the file, which ends with
     // sig_ana_info_saved; false: no analyses or no file.
@@ -255,6 +259,8 @@ public:
     bool reopen_net_device(const QString& sn, const QString& ip, const QString& mac, void* stream);
 
 signals:
+    // The frame thread stop_frames asked to end has ended.
+    void sig_frames_stopped();
     // A picture save to str_path ended (n_kind: PictureSave); str_reason:
     // the system's why of a failure.
     void sig_picture_saved(bool b_saved, const QString& str_reason, int n_kind, const QString& str_path);

@@ -1,5 +1,6 @@
 #include "views/wnd_table_ir_temp_simplified.h"
 
+#include "sources/device_teardowns.h"
 #include "thermframe.h"
 #include "views/thread_paint_temp.h"
 
@@ -25,8 +26,13 @@ WndTableIRTempSimplified::WndTableIRTempSimplified(QQuickItem* parent) : TableIR
 WndTableIRTempSimplified::~WndTableIRTempSimplified()
 {
     stop_temp_info();
-    m_thread->quit_and_wait();
-    delete m_thread;
+    // The thread uses nothing of the table: it ends, drawing cut short, and
+    // is joined off this thread.
+    ThreadPaintTemp* thread = m_thread;
+    m_thread = nullptr;
+    thread->disconnect(this);
+    thread->request_quit();
+    device_teardowns::hand_over([thread] { delete thread; });
 }
 
 QImage WndTableIRTempSimplified::front() const { return m_thread->front(); }

@@ -40,20 +40,28 @@ int64_t WndVideoEditProgress::stop_thread()
 
 void WndVideoEditProgress::cancel_clip()
 {
-    const bool running = is_running();
-    if (m_p_thread != nullptr) {
-        m_p_thread->stop_and_join();
-        if (m_p_thread->saving()) {
-            // Too late to stop: the job reports its save on its own.
-            return;
-        }
+    if (!is_running()) {
+        return;
     }
+    // The worker ends by itself once its call to this thread returned; it is
+    // joined when it told so.
+    m_b_cancelled = true;
+    m_p_thread->request_quit();
+}
+
+void WndVideoEditProgress::on_thread_ended(int job)
+{
+    // Too late to stop once the save began: the job reports its save on its
+    // own.
+    if (job != m_n_job || !m_b_cancelled || m_p_thread == nullptr || m_p_thread->saving()) {
+        return;
+    }
+    m_b_cancelled = false;
     m_timer.stop();
     const int64_t done = stop_thread();
-    if (running) {
-        qCInfo(lc_video_edit) << "clip stopped after" << done << "of" << m_job.total << "frames";
-        emit sig_record_stopped(done, m_job.total);
-    }
+    qCInfo(lc_video_edit) << "clip stopped after" << done << "of" << m_job.total << "frames";
+    emit sig_record_stopped(done, m_job.total);
+    update();
 }
 
 bool WndVideoEditProgress::is_saving() const { return m_p_thread != nullptr && m_p_thread->saving(); }
@@ -88,6 +96,7 @@ qint64 irv_clip_bytes(const ClipJob& job)
 bool WndVideoEditProgress::set_video_clip_info(QObject* editor, const QString& path)
 {
     stop_thread();
+    m_b_cancelled = false;
     m_str_refusal.clear();
     auto* edit = qobject_cast<WndVideoEdit*>(editor);
     const QString local = path.startsWith(QLatin1String("file:")) ? QUrl(path).toLocalFile() : path;
@@ -127,6 +136,9 @@ bool WndVideoEditProgress::set_video_clip_info(QObject* editor, const QString& p
     m_p_thread = new ThreadClipVideo(m_job, m_player, this, make_output(m_player, m_job));
     m_p_thread->set_frame_pause_ms(m_n_pause_ms);
     connect(m_p_thread, &ThreadClipVideo::sig_finished, this, &WndVideoEditProgress::on_finished,
+            Qt::QueuedConnection);
+    const int job_number = ++m_n_job;
+    connect(m_p_thread, &QThread::finished, this, [this, job_number] { on_thread_ended(job_number); },
             Qt::QueuedConnection);
     m_p_thread->start(QThread::InheritPriority);
     m_timer.start(kRepaintMs, Qt::CoarseTimer, this);

@@ -32,9 +32,10 @@ public:
     // Why the last job was refused, for the user; empty when it was not
     // refused or there is nothing to tell.
     Q_INVOKABLE QString get_refusal() const { return m_str_refusal; }
-    // Stops the running job; its parts are removed. sig_record_stopped
-    // tells how far it got. Once its final save began the job finishes
-    // instead, with sig_record_ok or sig_record_err.
+    // Asks the running job to stop, without waiting for it; its parts are
+    // removed. sig_record_stopped tells how far it got once it ended. Once
+    // its final save began the job finishes instead, with sig_record_ok or
+    // sig_record_err.
     Q_INVOKABLE void cancel_clip();
 
     const ClipJob& job() const { return m_job; }
@@ -60,11 +61,15 @@ private:
     // Frames the stopped job had handled.
     int64_t stop_thread();
     void on_finished(bool ok);
+    // The worker of job `job` ended.
+    void on_thread_ended(int job);
 
     QBasicTimer m_timer;
     ClipJob m_job;
     QString m_str_refusal;
     ThreadClipVideo* m_p_thread = nullptr;
     QPointer<IRPlayer> m_player;
+    int m_n_job = 0;               // counts the jobs started
+    bool m_b_cancelled = false;   // the running job was asked to stop
     int m_n_pause_ms;
 };

@@ -18,6 +18,8 @@ Rectangle {
     property int nCurId: ItemCommonDef.showWndPreviewFile
     // Document windows by window id.
     property var wnds: ({})
+    // Windows closed that wait, unseen, for their frame thread to end.
+    property var closingWnds: []
 
     // The document window of each kind.
     readonly property var wndFiles: ({ "1": "qrc:/qml/views/ItemWndIRImage.qml",
@@ -152,8 +154,21 @@ Rectangle {
     }
     function close_wnd(index) {
         var wnd = wnds[index]
-        if (wnd) {
-            delete wnds[index]
+        if (!wnd)
+            return
+        delete wnds[index]
+        // A frame thread uses the window: asked to stop, the window leaves
+        // the screen at once and goes once the thread ended, so that the GUI
+        // thread never waits for it.
+        var show = wnd.wndIRShow
+        if (show && !show.stop_frames()) {
+            wnd.visible = false
+            closingWnds.push(wnd)
+            show.sig_frames_stopped.connect(function() {
+                closingWnds.splice(closingWnds.indexOf(wnd), 1)
+                wnd.destroy()
+            })
+        } else {
             wnd.destroy()
         }
     }
@@ -172,6 +187,9 @@ Rectangle {
         for (var key in wnds)
             wnds[key].destroy()
         wnds = {}
+        for (var i = 0; i < closingWnds.length; ++i)
+            closingWnds[i].destroy()
+        closingWnds = []
     }
 
     ItemWndPreview {

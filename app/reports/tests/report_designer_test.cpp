@@ -592,6 +592,7 @@ void ReportDesignerTest::layouts_replace_the_file_whole()
     const QString folder_path = dir.filePath("folder.xml");
     QVERIFY(QDir().mkdir(folder_path));
     m_guard.expect(QRegularExpression("save_layout: cannot write"));
+    m_guard.expect(QRegularExpression("cannot save"));
     QCOMPARE(layout_save_ends(designer.item, [&] { return designer.item->save_word_dot(folder_path) == 3; }), 0);
     QCOMPARE(designer.item->layout_path(), path);
 }

@@ -9,6 +9,7 @@
 #include "rules/detect_rule_import_export.h"
 #include "rules/job_progress.h"
 #include "rules/xls_writer.h"
+#include "sources/device_teardowns.h"
 #include "basekit.h"
 #include "stand_in_disk.h"
 #include "staging_dir.h"
@@ -188,7 +189,9 @@ void DetectRuleExchangeTest::init()
 
 void DetectRuleExchangeTest::cleanup()
 {
-    m_job.reset();  // joins the worker before its connection goes
+    // The worker ends off this thread; it ends before its connection goes.
+    m_job.reset();
+    device_teardowns::wait_files();
     m_db.stop();
     m_guard.verify();
 }

@@ -464,26 +464,27 @@ void SaveFailureTest::window_saves_leave_the_gui_thread()
         QObject* sender;
         const char* ended;  // the signal that ends the save
         int reason_arg;     // its argument holding the reason
-        const char* warning;  // the log line of a failed save
+        QStringList warnings;  // the log lines of a failed save
     };
     const std::vector<Save> saves = {
         {"isotherm", ".is", [&](const QString& p) { return isotherm.save_to(p); }, &isotherm,
-         SIGNAL(sig_isotherm_saved(bool, QString)), 1, "cannot save"},
+         SIGNAL(sig_isotherm_saved(bool, QString)), 1, {"cannot save"}},
         {"analysis export", ".as", [&](const QString& p) { return view.save_ana_info_to_file(p); }, &view,
-         SIGNAL(sig_ana_info_saved(bool, QString)), 1, "cannot save"},
+         SIGNAL(sig_ana_info_saved(bool, QString)), 1, {"cannot save"}},
         {"report", ".doc", [&](const QString& p) { return designer->save_word_dot(p) == 4; }, designer,
-         SIGNAL(sig_report_saved(bool, QString, QString)), 2, "cannot save"},
+         SIGNAL(sig_report_saved(bool, QString, QString)), 2, {"cannot save"}},
         {"report template", ".dot", [&](const QString& p) { return designer->save_word_dot(p) == 4; }, designer,
-         SIGNAL(sig_report_saved(bool, QString, QString)), 2, "cannot save"},
+         SIGNAL(sig_report_saved(bool, QString, QString)), 2, {"cannot save"}},
         {"report layout", ".xml", [&](const QString& p) { return designer->save_word_dot(p) == 3; }, designer,
-         SIGNAL(sig_layout_saved(bool, bool, QString, QString)), 3, "save_layout: cannot write"},
-        {"recording marks", ".irv.marks", set_mark, &player, SIGNAL(sig_marks_saved(bool, QString)), 1, "cannot save"},
+         SIGNAL(sig_layout_saved(bool, bool, QString, QString)), 3, {"save_layout: cannot write", "cannot save"}},
+        {"recording marks", ".irv.marks", set_mark, &player, SIGNAL(sig_marks_saved(bool, QString)), 1,
+         {"cannot save"}},
         {"picture as JPEG", ".jpg", [&](const QString& p) { return view.save_as_image_to_file(p); }, &view,
-         SIGNAL(sig_picture_saved(bool, QString, int, QString)), 1, "cannot save"},
+         SIGNAL(sig_picture_saved(bool, QString, int, QString)), 1, {"cannot save"}},
         {"picture as PNG", ".png", [&](const QString& p) { return view.save_as_image_to_file(p); }, &view,
-         SIGNAL(sig_picture_saved(bool, QString, int, QString)), 1, "cannot save"},
+         SIGNAL(sig_picture_saved(bool, QString, int, QString)), 1, {"cannot save"}},
         {"national-grid picture", ".grid.jpg", [&](const QString& p) { return view.save_as_sgcc_image_to_file(p); },
-         &view, SIGNAL(sig_picture_saved(bool, QString, int, QString)), 1, "cannot save"},
+         &view, SIGNAL(sig_picture_saved(bool, QString, int, QString)), 1, {"cannot save"}},
     };
     const bool root = ::geteuid() == 0;  // root writes a read-only file
     for (const Save& save : saves) {
@@ -503,7 +504,9 @@ void SaveFailureTest::window_saves_leave_the_gui_thread()
         for (const auto& place : places) {
             const QString what = QStringLiteral("%1 to %2").arg(save.name, place.path);
             QSignalSpy ended(save.sender, save.ended);
-            if (!place.reason.isEmpty()) m_guard.expect(QRegularExpression(QString::fromLatin1(save.warning)));
+            for (const QString& warning : save.warnings) {
+                if (!place.reason.isEmpty()) m_guard.expect(QRegularExpression(warning));
+            }
             QVERIFY2(save.begin(place.path), qPrintable(what));
             // The answer comes later, by the event loop.
             QVERIFY2(ended.isEmpty(), qPrintable(what));

@@ -38,6 +38,7 @@
 //   answers ends in a message.
 #include "browse/model_ir_info.h"
 #include "harness_sim.h"
+#include "held_frames.h"
 #include "head_simulator.h"
 #include "message_guard.h"
 #include "picture_pixels.h"
@@ -1235,7 +1236,7 @@ void CameraRoadTest::closing_a_silent_camera_leaves_at_once()
 }
 
 // What a camera window is busy with when its tab is closed.
-enum class Busy { Reconnecting, Recording, Streaming };
+enum class Busy { Reconnecting, Recording, Streaming, FrameHeld };
 
 void CameraRoadTest::closing_a_busy_camera_tab_never_waits_data()
 {
@@ -1243,14 +1244,18 @@ void CameraRoadTest::closing_a_busy_camera_tab_never_waits_data()
     QTest::newRow("reconnecting-to-a-camera-that-never-answers") << int(Busy::Reconnecting);
     QTest::newRow("recording") << int(Busy::Recording);
     QTest::newRow("frames-flow") << int(Busy::Streaming);
+    QTest::newRow("frame-thread-held-in-a-frame") << int(Busy::FrameHeld);
 }
 
 // The tab goes at once whatever its threads wait on (the GUI watchdog judges
 // the close), nothing they finish afterwards reaches the freed window (the
-// sanitizer judges that), and a recording under way ends whole.
+// sanitizer judges that), and a recording under way ends whole. A window
+// whose frame thread is held in a frame stays, unseen, until that thread
+// ended: the thread uses it.
 void CameraRoadTest::closing_a_busy_camera_tab_never_waits()
 {
     QFETCH(int, busy);
+    roadtest::HeldFrames frames;
     roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(start_test_camera(camera, &error), error.c_str());
@@ -1282,10 +1287,23 @@ void CameraRoadTest::closing_a_busy_camera_tab_never_waits()
         QVERIFY(RoadWindow::click(road.find_item("btn_record")));
         QVERIFY(source->is_recording());
         QVERIFY(camera_sends_frames(camera, 10));
+    } else if (Busy(busy) == Busy::FrameHeld) {
+        frames.hold();
+        QVERIFY(RoadWindow::wait_for([] { return roadtest::HeldFrames::waiting() > 0; }));
     }
 
     QPointer<WndIRShow> gone(view);
-    if (Busy(busy) == Busy::Recording) {
+    if (Busy(busy) == Busy::FrameHeld) {
+        QQuickItem* close_mark = road.find_item("doc_tab_0")->findChild<QQuickItem*>("tab_close");
+        QVERIFY(RoadWindow::click(close_mark));
+        QVERIFY(RoadWindow::wait_for([&] { return road.find_item("doc_tab_0") == nullptr; }));
+        QVERIFY(!road.save_screen("camera_road", "closing-frame-held").isEmpty());
+        QVERIFY(!gone.isNull());
+        QVERIFY(!gone->isVisible());
+        QCOMPARE(roadtest::HeldFrames::waiting(), 1);
+        frames.release();
+        QVERIFY(wait_for_no_camera_window(road));
+    } else if (Busy(busy) == Busy::Recording) {
         QQuickItem* close_mark = road.find_item("doc_tab_0")->findChild<QQuickItem*>("tab_close");
         QQuickWindow* ask = road.find_window("message_box_close_recording");
         QVERIFY(RoadWindow::click(close_mark));

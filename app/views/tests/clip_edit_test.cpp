@@ -602,12 +602,12 @@ void ClipEditTest::clip_cancelled_midway_leaves_no_file()
     QTRY_VERIFY(progress.frames_done() >= 20);
     QVERIFY(!files_in(out.path()).isEmpty());
     progress.cancel_clip();
+    // The stop is told once the worker ended: it says how far the job got;
+    // neither success nor failure is reported for it.
+    QTRY_COMPARE(stopped.count(), 1);
     QVERIFY(!progress.is_running());
     QVERIFY(progress.frames_done() < 240);
     QCOMPARE(files_in(out.path()), QStringList());
-    // The stop says how far the job got; neither success nor failure is
-    // reported for it.
-    QCOMPARE(stopped.count(), 1);
     QVERIFY(stopped[0][0].toLongLong() >= 20 && stopped[0][0].toLongLong() < 240);
     QCOMPARE(stopped[0][1].toLongLong(), 240LL);
     progress.cancel_clip();
@@ -640,8 +640,8 @@ void ClipEditTest::clip_stopped_during_its_save_is_saved()
     }
     QVERIFY(progress.is_saving());
     progress.cancel_clip();
-    QVERIFY(!progress.is_running());
     QTRY_COMPARE(ended.count(), 1);
+    QTRY_VERIFY(!progress.is_running());
     QCOMPARE(failed.count() + stopped.count(), 0);
     QCOMPARE(files_in(out.path()), QStringList{"late.irv"});
     QCOMPARE(frames_of(out.filePath("late.irv")), 10u);

@@ -11,6 +11,7 @@
 // each language. Recordings opened again and again from the browser, and
 // closed while they play, leave no window behind.
 #include "charts/manager_chart_trend.h"
+#include "held_frames.h"
 #include "message_guard.h"
 #include "road_window.h"
 #include "settings_language.h"
@@ -33,6 +34,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -183,6 +185,7 @@ private slots:
     void player_window_list_from_dialog_clip_across_named_mark();
     void player_window_labels_whole_at_every_edge();
     void player_window_recordings_opened_again_and_again();
+    void player_window_closes_while_its_frame_thread_is_held();
 
 private:
     roadtest::TestFolders m_folders;
@@ -339,6 +342,38 @@ void PlayerWindowRoadTest::player_window_open_play_pause_step_seek_mark()
         QVERIFY(!view->has_unsaved_changes());
         tip = road.find_item("failure_tip");
     }
+}
+
+// A playback thread held in a frame (a slow filter on a loaded machine): the
+// tab goes at once (the GUI watchdog judges the close), the window stays
+// unseen until the thread ended, as the thread uses it, and goes then (the
+// sanitizer judges that nothing is used after it).
+void PlayerWindowRoadTest::player_window_closes_while_its_frame_thread_is_held()
+{
+    QTemporaryDir out;
+    const QString path = copy_sample(out);
+    if (path.isEmpty()) QSKIP("samples were not generated");
+    roadtest::HeldFrames frames;
+    AppShell shell;
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    IRPlayer* player = show_and_open(road, path);
+    QVERIFY(player != nullptr);
+    QPointer<WndIRShow> gone(qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show")));
+    QVERIFY(RoadWindow::click(road.find_item("btn_player_play")));
+    QVERIFY(player->is_playing());
+    frames.hold();
+    QVERIFY(RoadWindow::wait_for([] { return roadtest::HeldFrames::waiting() > 0; }));
+
+    QVERIFY(RoadWindow::click(road.find_item("doc_tab_0")->findChild<QQuickItem*>("tab_close")));
+    QVERIFY(RoadWindow::wait_for([&] { return road.find_item("doc_tab_0") == nullptr; }));
+    road.save_screen(kTest, "7-closed-while-held");
+    QVERIFY(!gone.isNull());
+    QVERIFY(!gone->isVisible());
+    QCOMPARE(roadtest::HeldFrames::waiting(), 1);
+    frames.release();
+    QVERIFY(RoadWindow::wait_for([&] { return gone.isNull(); }));
+    QCOMPARE(road.find_item("wnd_ir_player"), nullptr);
 }
 
 void PlayerWindowRoadTest::player_window_cut_clip_and_open_it()
