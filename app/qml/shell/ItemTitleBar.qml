@@ -93,10 +93,11 @@ Rectangle {
         }
         // The tab shows the camera connecting at once; the camera answers
         // on the connecting thread.
+        var from = nCurId
         var at = insert_tab_sheet(ItemCommonDef.wndFunctionNetDevice, 0, camera_key(address, sn), address, address)
         set_cur_tab_sheet(at)
         var request = id_model_ir_info.connect_net_device(address)
-        mConnecting[request] = { index: id_tabs.get(at).IndexWnd, sn: sn, address: address, mac: mac }
+        mConnecting[request] = { index: id_tabs.get(at).IndexWnd, sn: sn, address: address, mac: mac, from: from }
         sig_connecting_nd_wnd(id_tabs.get(at).IndexWnd, sn, address)
     }
     // Cameras being connected, by request: their window and identity.
@@ -115,7 +116,9 @@ Rectangle {
             delete mConnecting[request]
             var at = wnd === undefined ? -1 : tab_at_index(wnd.index)
             if (at >= 0 && camera_id === 0) {
-                remove_tab_sheet(at)
+                // The user goes back to the page or window the camera was
+                // opened from, when it is still there.
+                remove_tab_sheet(at, wnd.from)
                 mainWindow.show_message(ItemCommonText.strTextConnectFailed.arg(wnd.address))
             } else if (at >= 0) {
                 sig_open_nd_wnd(wnd.index, wnd.sn, wnd.address, wnd.mac, camera_id)
@@ -134,15 +137,17 @@ Rectangle {
         }
         mainWindow.close_after_asking(mainWindow.wnd_recording(index), function() { remove_tab_sheet(tab_at_index(index)) })
     }
-    // A window with unsaved work asks first; the tab closes once it may.
-    function remove_tab_sheet(at) {
+    // A window with unsaved work asks first; the tab closes once it may. A
+    // tab shown gives way to the window or page `back` when one is given
+    // and still there, else to its neighbour.
+    function remove_tab_sheet(at, back) {
         if (at < 0 || at >= id_tabs.count)
             return
         var index = id_tabs.get(at).IndexWnd
-        if (mainWindow && mainWindow.leave_wnd) mainWindow.leave_wnd(index, function() { id_title.close_tab_of(index) })
-        else close_tab_of(index)
+        if (mainWindow && mainWindow.leave_wnd) mainWindow.leave_wnd(index, function() { id_title.close_tab_of(index, back) })
+        else close_tab_of(index, back)
     }
-    function close_tab_of(index) {
+    function close_tab_of(index, back) {
         var at = -1
         for (var i = 0; i < id_tabs.count; ++i)
             if (id_tabs.get(i).IndexWnd === index) at = i
@@ -152,7 +157,9 @@ Rectangle {
         var was_current = closed === nCurId
         sig_close_wnd(closed)
         id_tabs.remove(at)
-        if (was_current) {
+        if (was_current && back !== undefined && (back < 0 || tab_at_index(back) >= 0)) {
+            show_id(back)
+        } else if (was_current) {
             set_cur_tab_sheet(at)
         } else {
             show_id(nCurId)

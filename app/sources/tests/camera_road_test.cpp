@@ -1173,7 +1173,12 @@ void CameraRoadTest::slow_camera_opens_while_another_streams()
     slow.answer_held();
     QVERIFY(RoadWindow::wait_for([&] { return received(slow, 164, 139).size() == 1; }, 60000));
 
-    // A camera that never answers: the message names it and its tab goes.
+    // A camera that never answers, opened from the cameras page: the message
+    // names it, its tab goes and the user is back on that page.
+    QVERIFY(RoadWindow::click(road.find_item("page_camera")));
+    QObject* title_bar = road.find_object("title_bar");
+    const int cameras_page = title_bar->property("nCurId").toInt();
+    QVERIFY(cameras_page < 0);
     const QString mute_address = QString::fromStdString(mute.address());
     QVERIFY(QMetaObject::invokeMethod(road.find_object("title_bar"), "open_net_device_wnd",
                                       Q_ARG(QVariant, mute_address), Q_ARG(QVariant, QString("mute")),
@@ -1185,6 +1190,7 @@ void CameraRoadTest::slow_camera_opens_while_another_streams()
     QVERIFY(RoadWindow::wait_for([&] { return box->isVisible(); }, 60000));
     QVERIFY(box->property("strText").toString().contains(mute_address));
     QVERIFY(road.find_item("doc_tab_2") == nullptr);
+    QCOMPARE(title_bar->property("nCurId").toInt(), cameras_page);
     QVERIFY(!road.save_screen("camera-slow", "4-never-answers").isEmpty());
     QVERIFY(RoadWindow::click(RoadWindow(box).find_item("message_box_ok")));
 
