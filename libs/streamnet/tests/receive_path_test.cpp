@@ -290,6 +290,7 @@ TEST(callbacks, clearing_waits_for_a_running_callback_so_its_data_can_be_freed)
     // clearing thread happens to run late.
     for (int round = 0; round < 10; ++round) {
         NetVideoStreamIR stream;
+        describe(stream, "1.1.38");
         auto user = std::make_unique<BlockingCallback>();
         BlockingCallback* callback = user.get();
         stream.temperature_callback.set(BlockingCallback::on_frame, callback);
@@ -336,6 +337,7 @@ TEST(callbacks, a_callback_may_clear_and_replace_its_own_slot)
         }
     };
     NetVideoStreamIR stream;
+    describe(stream, "1.1.38");
     SelfClearing self{&stream};
     stream.temperature_callback.set(SelfClearing::on_frame, &self);
     std::vector<uint8_t> packet = temperature_package({0xB8, 0x0B});
