@@ -273,6 +273,7 @@ void ReportDesignerRoadTest::layout_saved_and_opened_again()
     blocker.close();
     QObject* page = m_road->find_object("area_report_edit");
     m_guard.expect(QRegularExpression("cannot write"));
+    m_guard.expect(QRegularExpression("cannot save"));
     accept_dialog(kDialogSaveAs, m_root + "/blocked/layout.xml");
     QQuickWindow* failed = m_road->find_window("report_message_box");
     QTRY_VERIFY(failed->isVisible());
