@@ -118,7 +118,7 @@ Rectangle {
             if (at >= 0 && camera_id === 0) {
                 // The user goes back to the page or window the camera was
                 // opened from, when it is still there.
-                remove_tab_sheet(at, wnd.from)
+                remove_tab_sheet_to(at, wnd.from)
                 mainWindow.show_message(ItemCommonText.strTextConnectFailed.arg(wnd.address))
             } else if (at >= 0) {
                 sig_open_nd_wnd(wnd.index, wnd.sn, wnd.address, wnd.mac, camera_id)
@@ -137,17 +137,19 @@ Rectangle {
         }
         mainWindow.close_after_asking(mainWindow.wnd_recording(index), function() { remove_tab_sheet(tab_at_index(index)) })
     }
-    // A window with unsaved work asks first; the tab closes once it may. A
-    // tab shown gives way to the window or page `back` when one is given
-    // and still there, else to its neighbour.
-    function remove_tab_sheet(at, back) {
+    // A window with unsaved work asks first; the tab closes once it may.
+    function remove_tab_sheet(at) { remove_tab_sheet_to(at, undefined) }
+    // The same; a tab shown gives way to the window or page `back` when it is
+    // still there, else to its neighbour.
+    function remove_tab_sheet_to(at, back) {
         if (at < 0 || at >= id_tabs.count)
             return
         var index = id_tabs.get(at).IndexWnd
-        if (mainWindow && mainWindow.leave_wnd) mainWindow.leave_wnd(index, function() { id_title.close_tab_of(index, back) })
-        else close_tab_of(index, back)
+        if (mainWindow && mainWindow.leave_wnd) mainWindow.leave_wnd(index, function() { id_title.close_tab_to(index, back) })
+        else close_tab_to(index, back)
     }
-    function close_tab_of(index, back) {
+    function close_tab_of(index) { close_tab_to(index, undefined) }
+    function close_tab_to(index, back) {
         var at = -1
         for (var i = 0; i < id_tabs.count; ++i)
             if (id_tabs.get(i).IndexWnd === index) at = i
