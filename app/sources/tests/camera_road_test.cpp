@@ -1513,18 +1513,24 @@ void CameraRoadTest::alarm_added_through_the_dialog_waits_with_the_camera()
             return false;
         }
         RoadWindow dialog_road(dialog);
+        // A list's entries are made as it opens, which a loaded machine may
+        // hold back past the click that opened it.
+        const auto shown = [&](const QString& name) {
+            QQuickItem* item = nullptr;
+            RoadWindow::wait_for([&] { return (item = dialog_road.find_item(name)) != nullptr && item->isVisible(); });
+            return item;
+        };
         const auto choose = [&](const QString& combo, int entry) {
-            return RoadWindow::click(dialog_road.find_item(combo)) &&
-                   RoadWindow::click(dialog_road.find_item(combo + "_item_" + QString::number(entry)));
+            return RoadWindow::click(shown(combo)) && RoadWindow::click(shown(combo + "_item_" + QString::number(entry)));
         };
         if (!choose("combo_a_0", 1) || (comparison != 0 && !choose("combo_cmp_0", comparison)) ||
-            !RoadWindow::click(dialog_road.find_item("input_temp_0"))) {
+            !RoadWindow::click(shown("input_temp_0"))) {
             return false;
         }
         for (const QChar c : temperature) {
             QTest::keyClick(dialog, c.toLatin1());
         }
-        return RoadWindow::click(dialog_road.find_item("btn_warning_ok")) && !dialog->isVisible();
+        return RoadWindow::click(shown("btn_warning_ok")) && RoadWindow::wait_for([&] { return !dialog->isVisible(); });
     };
     const auto row = [&](int index, const char* property) {
         QQuickItem* item = road.find_item("warning_row_" + QString::number(index));
