@@ -9,13 +9,17 @@
 // thread's share is split by step (capture_, colour_ for the update with
 // its filter and colours drawn straight into the picture, each _cpu_ms);
 // receive_cpu_ms is the rest of the process: the link, the conversion to AD
-// values and the hand-over to the painting thread. /0 runs on the machine as
-// it is, /1 with two spinning processes per processor beside it.
+// values and the hand-over to the painting thread. Of that rest, the busiest
+// other thread (the link's) is link_thread_cpu_ms, beside the bare link's
+// own in baseline_link_thread_cpu_ms, and the other threads together (the
+// callback thread) hand_over_cpu_ms. /0 runs on the machine as it is, /1
+// with two spinning processes per processor beside it.
 #include "busy_machine.h"
 #include "camera_process.h"
 #include "markpen.h"
 #include "streamnet.h"
 #include "thermframe.h"
+#include "thread_times.h"
 #include "wirereel.h"
 
 #include <benchmark/benchmark.h>
@@ -66,6 +70,20 @@ struct Steps {
     double colour = 0;
 };
 
+// CPU per frame of the threads other than the calling one, by busiest
+// (the link's) and the rest.
+struct OtherThreads {
+    double link = 0;
+    double rest = 0;
+
+    void take(const bench::ThreadTimes& before)
+    {
+        const auto spent = bench::ThreadTimes::now().since(before);
+        link = bench::ThreadTimes::busiest_other(spent, bench::ThreadTimes::this_thread(), &rest) / kFrames;
+        rest /= kFrames;
+    }
+};
+
 // Frames counted as they arrive, by a stream's callback.
 struct Arrivals {
     std::mutex mutex;
@@ -103,7 +121,7 @@ void on_frame(void* user, uint16_t*, uint16_t, uint16_t)
 }
 
 // Process CPU per frame while a bare link receives kFrames frames.
-double bare_receiving(const std::string& address, bool* ok)
+double bare_receiving(const std::string& address, bool* ok, OtherThreads* threads)
 {
     Arrivals arrivals;
     void* stream = nullptr;
@@ -113,9 +131,11 @@ double bare_receiving(const std::string& address, bool* ok)
     double cpu = 0;
     if (*ok) {
         const int first = arrivals.next(kWarmFrames - 1);
+        const bench::ThreadTimes threads_before = bench::ThreadTimes::now();
         const double start = process_cpu_ms();
         *ok = first > 0 && arrivals.next(first + kFrames - 1) > 0;
         cpu = (process_cpu_ms() - start) / kFrames;
+        threads->take(threads_before);
     }
     if (stream != nullptr) {
         vy_nvs_uninit(&stream);
@@ -126,7 +146,7 @@ double bare_receiving(const std::string& address, bool* ok)
 // Process CPU per frame while kFrames frames go through wirereel and are
 // painted as the program paints them: the frame callback wakes this thread,
 // which takes the newest frame.
-double painted_path(const std::string& address, bool* ok, double* faults, Steps* steps)
+double painted_path(const std::string& address, bool* ok, double* faults, Steps* steps, OtherThreads* threads)
 {
     Arrivals arrivals;
     void* reel = nullptr;
@@ -139,6 +159,7 @@ double painted_path(const std::string& address, bool* ok, double* faults, Steps*
     std::vector<unsigned char> picture(static_cast<std::size_t>(kWidth) * kHeight * 4);
     double start = 0;
     long faults_before = 0;
+    bench::ThreadTimes threads_before;
     int painted = 0;
     for (int seen = 0; *ok && painted < kWarmFrames + kFrames;) {
         seen = arrivals.next(seen);
@@ -159,11 +180,13 @@ double painted_path(const std::string& address, bool* ok, double* faults, Steps*
             steps->colour += thread_cpu_ms() - t1;
         }
         if (++painted == kWarmFrames) {
+            threads_before = bench::ThreadTimes::now();
             start = process_cpu_ms();
             faults_before = page_faults();
         }
     }
     const double cpu = (process_cpu_ms() - start) / kFrames;
+    threads->take(threads_before);
     *faults = static_cast<double>(page_faults() - faults_before) / kFrames;
     if (reel != nullptr) {
         wirereel_uninit(&reel);
@@ -183,12 +206,13 @@ void BM_row_camera_path(benchmark::State& state)
     }
     double bare = 0, path = 0, faults = 0;
     Steps steps;
+    OtherThreads bare_threads, path_threads;
     bool ok = true;
     for (auto _ : state) {
         bool bare_ok = false;
-        bare = bare_receiving(address, &bare_ok);
+        bare = bare_receiving(address, &bare_ok, &bare_threads);
         steps = Steps();
-        path = painted_path(address, &ok, &faults, &steps);
+        path = painted_path(address, &ok, &faults, &steps, &path_threads);
         ok = ok && bare_ok;
     }
     if (!ok) {
@@ -202,6 +226,9 @@ void BM_row_camera_path(benchmark::State& state)
     state.counters["capture_cpu_ms"] = steps.capture / kFrames;
     state.counters["colour_cpu_ms"] = steps.colour / kFrames;
     state.counters["receive_cpu_ms"] = path - (steps.capture + steps.colour) / kFrames;
+    state.counters["link_thread_cpu_ms"] = path_threads.link;
+    state.counters["baseline_link_thread_cpu_ms"] = bare_threads.link;
+    state.counters["hand_over_cpu_ms"] = path_threads.rest;
     state.SetLabel(std::string("640x512 at 25 fps, enhancement on, beside a bare link; camera in its own process; ") +
                    bench::RowSetting::name(static_cast<int>(state.range(0))));
 }
