@@ -364,18 +364,6 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t sharpen_span_avx51
     return i;
 }
 
-__attribute__((target("avx512f,avx512bw"))) void bias_row_avx512(const uint8_t* row, int w, uint8_t* out)
-{
-    const __m512i bias = _mm512_set1_epi8(static_cast<char>(0x80));
-    int x = 0;
-    for (; x + 64 <= w; x += 64) {
-        _mm512_storeu_si512(out + x, _mm512_xor_si512(_mm512_loadu_si512(row + x), bias));
-    }
-    for (; x < w; ++x) {
-        out[x] = static_cast<uint8_t>(row[x] ^ 0x80);
-    }
-}
-
 namespace {
 
 // blur_row's quotient (value * den + lean) / den for 32 pixels in words is
@@ -523,14 +511,18 @@ __attribute__((target("avx512f,avx512bw,avx512fp16"))) void quotients_in_halves(
 
 }  // namespace
 
-__attribute__((target("avx512f,avx512bw"))) void row_range_avx512(const uint8_t* row, int w, int* lowest,
-                                                                  int* highest)
+__attribute__((target("avx512f,avx512bw"))) void bias_row_range_avx512(const uint8_t* row, int w, uint8_t* out,
+                                                                       int* lowest, int* highest)
 {
-    // The last vector overlaps the one before rather than leaving a tail.
+    // One read of the row for both. The last vector overlaps the one before
+    // rather than leaving a tail.
+    const __m512i bias = _mm512_set1_epi8(static_cast<char>(0x80));
     __m512i high = _mm512_setzero_si512();
     __m512i low = _mm512_set1_epi8(-1);
     for (int step = 0; step < w; step += 64) {
-        const __m512i v = _mm512_loadu_si512(row + std::min(step, w - 64));
+        const int x = std::min(step, w - 64);
+        const __m512i v = _mm512_loadu_si512(row + x);
+        _mm512_storeu_si512(out + x, _mm512_xor_si512(v, bias));
         high = _mm512_max_epu8(high, v);
         low = _mm512_min_epu8(low, v);
     }

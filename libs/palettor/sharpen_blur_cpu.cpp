@@ -472,8 +472,7 @@ void blur_rows_from(const SharpenedRow& sharpened, const uint8_t* s_rows, int s_
         for (int r = done + 1; r <= up_to; ++r) {
             sharpened(r, sharpened_of(r));
             if (wide512) {
-                bias_row_avx512(sharpened_of(r), w, biased_of(r));
-                row_range_avx512(sharpened_of(r), w, &lowest[r % 5], &highest[r % 5]);
+                bias_row_range_avx512(sharpened_of(r), w, biased_of(r), &lowest[r % 5], &highest[r % 5]);
             } else {
                 bias_row_avx2(sharpened_of(r), w, biased_of(r));
             }
