@@ -604,7 +604,10 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline Blu
         __m512i dens[2] = {_mm512_set1_epi16(100), zero};  // the centre weighs 100
 #pragma GCC unroll 12
         for (int k = 0; k < 12; ++k) {
-            const __m512i diff = _mm512_subs_epi8(pairs[k], centres[half]);
+            // Within a spread of 127 every difference fits a signed byte:
+            // the plain subtraction, which more ports take, is exact.
+            const __m512i diff = kSpread == Spread::far ? _mm512_subs_epi8(pairs[k], centres[half])
+                                                        : _mm512_sub_epi8(pairs[k], centres[half]);
             __m512i weight;
             if (kSpread == Spread::near) {
                 weight = _mm512_permutex2var_epi8(low_table, diff, high_table);
