@@ -694,11 +694,17 @@ bool ImageSharpenBlur::run_opencl(uint8_t* plane, int width, int height, int str
 bool ImageSharpenBlur::run_cpu(uint8_t* plane, int width, int height, int strength, bool first_frame, bool blur)
 {
     ensure_workers();
+    double workers_cpu = 0;
+    if (workers_ == 1) {
+        // The pacer has nothing to choose for one worker: the call is not
+        // timed, as each reading of the thread's processor time is a system
+        // call of a microsecond or more.
+        return run_cpu_on(1, plane, width, height, strength, first_frame, blur, &workers_cpu);
+    }
     const int64_t pixels = static_cast<int64_t>(width) * height;
     // The stabilization alone costs far less per pixel: timed apart.
     vybase::SharingPacer& pacer = pacers_[blur ? 1 : 0];
     const int workers = pacer.members(workers_for(workers_, pixels));
-    double workers_cpu = 0;
     const double cpu_start = vybase::thread_cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
     const bool ok = run_cpu_on(workers, plane, width, height, strength, first_frame, blur, &workers_cpu);
