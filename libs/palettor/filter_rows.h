@@ -48,8 +48,8 @@ void gauss_sums_avx512(const uint8_t* row, int w, const GaussSums& out);
 // of its Sobel row (as sobel_row_avx512) from the sums of the middle three;
 // w >= 36. Returns the highest of those Sobel pixels. edged_only: the
 // Gaussian only of the steps of 32 pixels with an edge (a Sobel above 0),
-// elsewhere the pixel itself; the sharpen reads no Gaussian where the Sobel
-// is the picture's lowest, 0.
+// elsewhere g is left as it was; the sharpen weighs no Gaussian where the
+// Sobel is the picture's lowest, 0.
 // *edged_steps (where not null): the steps with an edge.
 int gauss_sobel_row_avx512(const GaussSums sums[5], const uint8_t* const rows[5], int w, uint8_t* g, uint8_t* s,
                            bool edged_only = false, int* edged_steps = nullptr);

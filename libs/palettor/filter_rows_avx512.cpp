@@ -99,13 +99,6 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m256i half_o
     return half ? _mm512_extracti64x4_epi64(v, 1) : _mm512_castsi512_si256(v);
 }
 
-// The 32 pixels from x on, as they are.
-__attribute__((target("avx512f,avx512bw"), always_inline)) inline void copy_step(const uint8_t* row, int x, uint8_t* g)
-{
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(g + x),
-                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)));
-}
-
 }  // namespace
 
 __attribute__((target("avx512f,avx512bw"))) int sobel_row_avx512(const uint8_t* up, const uint8_t* in,
@@ -226,7 +219,6 @@ __attribute__((target("avx512f,avx512bw"))) int gauss_sobel_row_avx512(const Gau
         const bool edged = _mm512_test_epi16_mask(edge, edge) != 0;
         edges += edged ? 1 : 0;
         if (edged_only && !edged) {
-            copy_step(rows[2], x, g);
             continue;
         }
         const __m512i g1 = _mm512_add_epi16(load_words(sums[0].outer + x), load_words(sums[4].outer + x));
@@ -273,7 +265,6 @@ __attribute__((target("avx512f,avx512bw"))) int sobel_gauss_edged_row_avx512(con
         high = _mm512_max_epu16(high, edge);
         store_bytes(s + x, edge);
         if (_mm512_test_epi16_mask(edge, edge) == 0) {
-            copy_step(rows[2], x, g);
             continue;
         }
         ++edges;

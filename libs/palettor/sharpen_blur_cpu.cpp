@@ -347,8 +347,8 @@ void sobel_gauss_rows_wide(const GaussKernels& kernels, const uint8_t* a, int w,
     *sobel_max = hi;
 }
 
-// edged_only: the Gaussian may hold the pixel itself where the Sobel is 0,
-// where the sharpen reads none (the Sobel's lowest is 0 on every row).
+// edged_only: the Gaussian is left as it was where the Sobel is 0, where
+// the sharpen weighs none (the Sobel's lowest is 0 on every row).
 void sobel_gauss_rows_in(const uint8_t* a, int w, int h, int row_begin, int row_end, uint8_t* sobel,
                          uint8_t* gauss, int* sobel_min, int* sobel_max, RowScratch& scratch, bool edged_only)
 {
@@ -642,7 +642,10 @@ void ImageSharpenBlur::resize(int width, int height)
     bands_.clear();
     ScratchVector<uint16_t>().swap(last_);
     sobel_.resize(n);
-    gauss_.resize(n);
+    // The Gaussian is not written where the Sobel is 0 (see
+    // sobel_gauss_rows_in), and what it holds there is never weighed:
+    // filled once so that it is never read unwritten.
+    gauss_.assign(n, 0);
     input_.resize(n);
     last_.resize(n);
     width_ = width;
