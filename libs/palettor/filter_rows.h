@@ -48,8 +48,8 @@ void gauss_sums_avx512(const uint8_t* row, int w, const GaussSums& out);
 // of its Sobel row (as sobel_row_avx512) from the sums of the middle three;
 // w >= 36. Returns the highest of those Sobel pixels. edged_only: the
 // Gaussian only of the steps of 32 pixels with an edge (a Sobel above 0),
-// elsewhere the pixel itself; the sharpen reads no Gaussian where the Sobel
-// is the picture's lowest, 0.
+// elsewhere g is left as it was; the sharpen weighs no Gaussian where the
+// Sobel is the picture's lowest, 0.
 // *edged_steps (where not null): the steps with an edge.
 int gauss_sobel_row_avx512(const GaussSums sums[5], const uint8_t* const rows[5], int w, uint8_t* g, uint8_t* s,
                            bool edged_only = false, int* edged_steps = nullptr);
@@ -71,15 +71,12 @@ size_t sharpen_span_avx512(const uint8_t* a, const uint8_t* sobel, const uint8_t
                            const uint8_t s_of_sobel[256], int k, uint8_t* out);
 
 // A row with the top bit of every byte flipped (as signed bytes, the value
-// less 128).
-void bias_row_avx512(const uint8_t* row, int w, uint8_t* out);
+// less 128), and the lowest and the highest byte of the row; w >= 64.
+void bias_row_range_avx512(const uint8_t* row, int w, uint8_t* out, int* lowest, int* highest);
 
 // lean / den rounded down for 64 pairs of words, as the AVX-512 blur takes
 // the quotients of a step; 100 <= den <= 2,500 and |lean| <= 24 (den - 100).
 void blur_quotients_avx512(const int16_t den[64], const int16_t lean[64], int16_t out[64]);
-
-// The lowest and the highest byte of a row; w >= 64.
-void row_range_avx512(const uint8_t* row, int w, int* lowest, int* highest);
 
 // The inner pixels 2 .. w - 3 of one row of the plain edge-preserving blur
 // (stabilization off) from its five rows, biased; w >= 68. spread: at least
@@ -105,7 +102,7 @@ int sobel_gauss_edged_row_avx2(const uint8_t* const rows[5], int w, uint8_t* s, 
 size_t sharpen_span_avx2(const uint8_t* a, const uint8_t* sobel, const uint8_t* gauss, size_t count, int sobel_min,
                          int sobel_max, int k, uint8_t* out);
 
-// As bias_row_avx512.
+// As bias_row_range_avx512, without the range.
 void bias_row_avx2(const uint8_t* row, int w, uint8_t* out);
 
 // As blur_quotients_avx512, as the AVX2 blur takes the quotients of two

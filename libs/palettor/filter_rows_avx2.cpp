@@ -91,12 +91,6 @@ __attribute__((target("avx2"), always_inline)) inline __m256i interleave(int hal
     return half ? _mm256_unpackhi_epi16(a, b) : _mm256_unpacklo_epi16(a, b);
 }
 
-// The 16 pixels from x on, as they are.
-__attribute__((target("avx2"), always_inline)) inline void copy_step(const uint8_t* row, int x, uint8_t* g)
-{
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(g + x), _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)));
-}
-
 // The Gaussian of the 16 pixels from x on from the sums of pixels of equal
 // weight, as gauss_sobel_row_avx512 takes it.
 __attribute__((target("avx2"), always_inline)) inline void gauss_of_groups(__m256i g1, __m256i g2, __m256i g3,
@@ -201,7 +195,6 @@ __attribute__((target("avx2"))) int gauss_sobel_row_avx2(const GaussSums sum_of[
         const bool edged = !_mm256_testz_si256(edge, edge);
         edges += edged ? 1 : 0;
         if (edged_only && !edged) {
-            copy_step(rows[2], x, g);
             continue;
         }
         const __m256i g1 = _mm256_add_epi16(load_words(sums[0].outer + x), load_words(sums[4].outer + x));
@@ -248,7 +241,6 @@ __attribute__((target("avx2"))) int sobel_gauss_edged_row_avx2(const uint8_t* co
         high = _mm256_max_epu16(high, edge);
         store_bytes(s + x, edge);
         if (_mm256_testz_si256(edge, edge)) {
-            copy_step(rows[2], x, g);
             continue;
         }
         ++edges;

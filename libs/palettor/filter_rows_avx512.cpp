@@ -99,13 +99,6 @@ __attribute__((target("avx512f,avx512bw"), always_inline)) inline __m256i half_o
     return half ? _mm512_extracti64x4_epi64(v, 1) : _mm512_castsi512_si256(v);
 }
 
-// The 32 pixels from x on, as they are.
-__attribute__((target("avx512f,avx512bw"), always_inline)) inline void copy_step(const uint8_t* row, int x, uint8_t* g)
-{
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(g + x),
-                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)));
-}
-
 }  // namespace
 
 __attribute__((target("avx512f,avx512bw"))) int sobel_row_avx512(const uint8_t* up, const uint8_t* in,
@@ -226,7 +219,6 @@ __attribute__((target("avx512f,avx512bw"))) int gauss_sobel_row_avx512(const Gau
         const bool edged = _mm512_test_epi16_mask(edge, edge) != 0;
         edges += edged ? 1 : 0;
         if (edged_only && !edged) {
-            copy_step(rows[2], x, g);
             continue;
         }
         const __m512i g1 = _mm512_add_epi16(load_words(sums[0].outer + x), load_words(sums[4].outer + x));
@@ -273,7 +265,6 @@ __attribute__((target("avx512f,avx512bw"))) int sobel_gauss_edged_row_avx512(con
         high = _mm512_max_epu16(high, edge);
         store_bytes(s + x, edge);
         if (_mm512_test_epi16_mask(edge, edge) == 0) {
-            copy_step(rows[2], x, g);
             continue;
         }
         ++edges;
@@ -362,18 +353,6 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) size_t sharpen_span_avx51
         _mm512_storeu_si512(out + i, _mm512_mask_blend_epi8(spike, sharpened, p8));
     }
     return i;
-}
-
-__attribute__((target("avx512f,avx512bw"))) void bias_row_avx512(const uint8_t* row, int w, uint8_t* out)
-{
-    const __m512i bias = _mm512_set1_epi8(static_cast<char>(0x80));
-    int x = 0;
-    for (; x + 64 <= w; x += 64) {
-        _mm512_storeu_si512(out + x, _mm512_xor_si512(_mm512_loadu_si512(row + x), bias));
-    }
-    for (; x < w; ++x) {
-        out[x] = static_cast<uint8_t>(row[x] ^ 0x80);
-    }
 }
 
 namespace {
@@ -523,14 +502,18 @@ __attribute__((target("avx512f,avx512bw,avx512fp16"))) void quotients_in_halves(
 
 }  // namespace
 
-__attribute__((target("avx512f,avx512bw"))) void row_range_avx512(const uint8_t* row, int w, int* lowest,
-                                                                  int* highest)
+__attribute__((target("avx512f,avx512bw"))) void bias_row_range_avx512(const uint8_t* row, int w, uint8_t* out,
+                                                                       int* lowest, int* highest)
 {
-    // The last vector overlaps the one before rather than leaving a tail.
+    // One read of the row for both. The last vector overlaps the one before
+    // rather than leaving a tail.
+    const __m512i bias = _mm512_set1_epi8(static_cast<char>(0x80));
     __m512i high = _mm512_setzero_si512();
     __m512i low = _mm512_set1_epi8(-1);
     for (int step = 0; step < w; step += 64) {
-        const __m512i v = _mm512_loadu_si512(row + std::min(step, w - 64));
+        const int x = std::min(step, w - 64);
+        const __m512i v = _mm512_loadu_si512(row + x);
+        _mm512_storeu_si512(out + x, _mm512_xor_si512(v, bias));
         high = _mm512_max_epu8(high, v);
         low = _mm512_min_epu8(low, v);
     }
@@ -612,7 +595,10 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline Blu
         __m512i dens[2] = {_mm512_set1_epi16(100), zero};  // the centre weighs 100
 #pragma GCC unroll 12
         for (int k = 0; k < 12; ++k) {
-            const __m512i diff = _mm512_subs_epi8(pairs[k], centres[half]);
+            // Within a spread of 127 every difference fits a signed byte:
+            // the plain subtraction, which more ports take, is exact.
+            const __m512i diff = kSpread == Spread::far ? _mm512_subs_epi8(pairs[k], centres[half])
+                                                        : _mm512_sub_epi8(pairs[k], centres[half]);
             __m512i weight;
             if (kSpread == Spread::near) {
                 weight = _mm512_permutex2var_epi8(low_table, diff, high_table);

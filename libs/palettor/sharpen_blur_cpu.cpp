@@ -347,8 +347,8 @@ void sobel_gauss_rows_wide(const GaussKernels& kernels, const uint8_t* a, int w,
     *sobel_max = hi;
 }
 
-// edged_only: the Gaussian may hold the pixel itself where the Sobel is 0,
-// where the sharpen reads none (the Sobel's lowest is 0 on every row).
+// edged_only: the Gaussian is left as it was where the Sobel is 0, where
+// the sharpen weighs none (the Sobel's lowest is 0 on every row).
 void sobel_gauss_rows_in(const uint8_t* a, int w, int h, int row_begin, int row_end, uint8_t* sobel,
                          uint8_t* gauss, int* sobel_min, int* sobel_max, RowScratch& scratch, bool edged_only)
 {
@@ -472,8 +472,7 @@ void blur_rows_from(const SharpenedRow& sharpened, const uint8_t* s_rows, int s_
         for (int r = done + 1; r <= up_to; ++r) {
             sharpened(r, sharpened_of(r));
             if (wide512) {
-                bias_row_avx512(sharpened_of(r), w, biased_of(r));
-                row_range_avx512(sharpened_of(r), w, &lowest[r % 5], &highest[r % 5]);
+                bias_row_range_avx512(sharpened_of(r), w, biased_of(r), &lowest[r % 5], &highest[r % 5]);
             } else {
                 bias_row_avx2(sharpened_of(r), w, biased_of(r));
             }
@@ -643,7 +642,10 @@ void ImageSharpenBlur::resize(int width, int height)
     bands_.clear();
     ScratchVector<uint16_t>().swap(last_);
     sobel_.resize(n);
-    gauss_.resize(n);
+    // The Gaussian is not written where the Sobel is 0 (see
+    // sobel_gauss_rows_in), and what it holds there is never weighed:
+    // filled once so that it is never read unwritten.
+    gauss_.assign(n, 0);
     input_.resize(n);
     last_.resize(n);
     width_ = width;
@@ -695,11 +697,17 @@ bool ImageSharpenBlur::run_opencl(uint8_t* plane, int width, int height, int str
 bool ImageSharpenBlur::run_cpu(uint8_t* plane, int width, int height, int strength, bool first_frame, bool blur)
 {
     ensure_workers();
+    double workers_cpu = 0;
+    if (workers_ == 1) {
+        // The pacer has nothing to choose for one worker: the call is not
+        // timed, as each reading of the thread's processor time is a system
+        // call of a microsecond or more.
+        return run_cpu_on(1, plane, width, height, strength, first_frame, blur, &workers_cpu);
+    }
     const int64_t pixels = static_cast<int64_t>(width) * height;
     // The stabilization alone costs far less per pixel: timed apart.
     vybase::SharingPacer& pacer = pacers_[blur ? 1 : 0];
     const int workers = pacer.members(workers_for(workers_, pixels));
-    double workers_cpu = 0;
     const double cpu_start = vybase::thread_cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
     const bool ok = run_cpu_on(workers, plane, width, height, strength, first_frame, blur, &workers_cpu);
