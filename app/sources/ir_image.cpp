@@ -376,7 +376,9 @@ void IRImage::own_save_ended(bool saved)
 
 bool IRImage::keep_unsaved_changes()
 {
-    if (!has_unsaved_changes()) {
+    // A save still running may yet fail: only the state of the file as last
+    // saved whole counts.
+    if (m_b_normal_image || m_str_file_path.isEmpty() || get_ir_data() == nullptr || saved_state() == m_file_state) {
         return true;
     }
     // The copy is of the picture's own kind.

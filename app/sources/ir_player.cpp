@@ -724,8 +724,14 @@ bool IRPlayer::save_unsaved_changes()
 
 bool IRPlayer::keep_unsaved_changes()
 {
+    // Marks still being written may yet fail, and are newer than those
+    // whose save failed.
+    QHash<QString, MarkFile> unsaved = m_marks_failed;
+    for (auto at = m_marks_writing.cbegin(); at != m_marks_writing.cend(); ++at) {
+        unsaved.insert(at.key(), at.value());
+    }
     bool kept = true;
-    for (auto at = m_marks_failed.cbegin(); at != m_marks_failed.cend(); ++at) {
+    for (auto at = unsaved.cbegin(); at != unsaved.cend(); ++at) {
         const std::vector<uint8_t> bytes = at.value().bytes;
         kept = recovery_copies::keep(at.key(), [&bytes](const QString& target) -> FileSaver::Write {
                    return [bytes, path = target.toStdWString()] { return reelplay_write_mark_file_w(path, bytes); };
