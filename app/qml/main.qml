@@ -51,6 +51,11 @@ Window {
         var aside = DataConfig.take_config_kept_aside()
         if (aside !== "")
             id_messge_box.show_message_box_width(qsTr("设置文件无法读取，所有设置已恢复为默认值。原文件已另存为：%1").arg(aside), 420, 200)
+        // Unsaved work that the last quit, unasked, kept in recovery copies.
+        var recovered = DataConfig.take_recovered_folder()
+        if (recovered !== "")
+            (aside !== "" ? id_messge_box2 : id_messge_box).show_message_box_width(
+                qsTr("程序上次被系统结束时有未保存的修改，已另存到文件夹：%1").arg(recovered), 420, 200)
     }
 
     function language_file(n) {
@@ -142,10 +147,11 @@ Window {
         })
     }
     // Ended from outside (a quit signal): nothing is asked, as no one may be
-    // there to answer; settings and recordings are closed as on every quit.
-    // Answers the files whose unsaved changes are dropped.
+    // there to answer; unsaved work goes to recovery copies, settings and
+    // recordings are closed as on every quit. Answers the files whose
+    // unsaved changes cannot be kept.
     function quit_now() {
-        var dropped = id_wnd_client.unsaved_files()
+        var dropped = id_wnd_client.keep_unsaved_files()
         bQuitAgreed = true
         sig_close_exe()
         close()

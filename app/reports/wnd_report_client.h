@@ -62,6 +62,9 @@ public:
     // Layouts are written on a thread of their own, in the order saved, and
     // each save ends with sig_layout_saved. False: no layout file is open.
     Q_INVOKABLE bool save_dot();
+    // At a quit no one can answer: the layout as shown goes to a recovery
+    // copy; false when none can be begun.
+    Q_INVOKABLE bool keep_unsaved_changes();
     Q_INVOKABLE bool open_word_dot(QString str_dot_path);
     // 3 (.xml): the layout's save began, ending with sig_layout_saved; 4
     // (.doc, .dot): the report's save began, ending with sig_report_saved;

@@ -10,6 +10,7 @@
 #include "views/qml_path.h"
 
 #include "shell/desktop_open.h"
+#include "shell/recovery_copies.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -73,6 +74,15 @@ void WndReportClient::save_layout_later(const QString& path, bool save_as)
     const QByteArray bytes = m_data.layout_bytes();
     m_layout_saves_as.append(save_as);
     m_layout_saver.save(path, [path, bytes] { return ReportData::write_layout(path, bytes); });
+}
+
+bool WndReportClient::keep_unsaved_changes()
+{
+    const QByteArray bytes = m_data.layout_bytes();
+    const QString name = m_layout_path.isEmpty() ? QStringLiteral("report-layout.xml") : m_layout_path;
+    return recovery_copies::keep(name, [&bytes](const QString& target) -> FileSaver::Write {
+        return [bytes, target] { return ReportData::write_layout(target, bytes); };
+    });
 }
 
 bool WndReportClient::open_word_dot(QString str_dot_path)

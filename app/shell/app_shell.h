@@ -37,8 +37,10 @@ public:
     QQuickWindow* main_window() const;
     // Quits without asking (no one may be there to answer): the window lets
     // its tools go, then the event loop ends and the shutdown runs in order
-    // (settings written, recordings closed). The log names each picture
-    // whose unsaved changes are dropped.
+    // (settings written, recordings closed). Unsaved work (pictures, marks,
+    // the report layout) goes to recovery copies, which the next start
+    // tells of; the log names each copy, and each file whose unsaved changes
+    // cannot be kept.
     void quit();
 
 private:

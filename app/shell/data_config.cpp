@@ -41,6 +41,7 @@ const QString kWarnSavePathKey = QStringLiteral("path_warn_save_path");
 const QString kIrvOpenPathKey = QStringLiteral("path_irv_open_path");
 const QString kIsothermPathKey = QStringLiteral("path_isotherm");
 const QString kAnaPathKey = QStringLiteral("path_ana");
+const QString kRecoveredKey = QStringLiteral("path_recovered_untold");
 // Keys numbered in decimal after these.
 const QString kTemplatePrefix = QStringLiteral("report_template_");
 const QString kWarningColorPrefix = QStringLiteral("warning_color_");
@@ -53,7 +54,8 @@ bool is_setting_key(const QString& key)
     static const QStringList kKeys{kClipVideoPathKey, kPreviewPathKey,  kImageSavePathKey, kVideoSnapPathKey,
                                    kReportSavePathKey, kWarnSavePathKey, kIrvOpenPathKey,  kIsothermPathKey,
                                    kAnaPathKey,        kDetectRuleKey,   kLanguageKey,     kAddAnaModeKey,
-                                   kLogoKey,           kTemplateSelectedKey, kHistoryKey};
+                                   kLogoKey,           kTemplateSelectedKey, kHistoryKey,
+                                   kRecoveredKey};
     return kKeys.contains(key) || key.startsWith(kTemplatePrefix) || key.startsWith(kWarningColorPrefix);
 }
 
@@ -549,6 +551,23 @@ QString DataConfig::take_config_kept_aside()
     QString aside;
     aside.swap(m_kept_aside);
     return aside;
+}
+
+void DataConfig::set_recovered_folder(const QString& folder)
+{
+    schedule_save();
+    QMutexLocker lock(&m_mutex);
+    m_settings.insert(kRecoveredKey, folder);
+}
+
+QString DataConfig::take_recovered_folder()
+{
+    QMutexLocker lock(&m_mutex);
+    const QString folder = m_settings.take(kRecoveredKey).toString();
+    if (!folder.isEmpty()) {
+        schedule_save();
+    }
+    return folder;
 }
 
 QString DataConfig::get_selected_report_template(bool visible_light) const

@@ -85,6 +85,11 @@ public:
     // The name a config.json that could not be read was kept under at
     // start-up, once: later calls answer empty. Empty when the file was read.
     Q_INVOKABLE QString take_config_kept_aside();
+    // The folder of the recovery copies a quit no one could answer wrote,
+    // noted for the next start (safe from any thread).
+    void set_recovered_folder(const QString& folder);
+    // That folder, once: the note is removed. Empty when there is none.
+    Q_INVOKABLE QString take_recovered_folder();
 
     // The Word template for a report: the selected custom template, else the
     // built-in one of the interface language (its visible-light variant when

@@ -67,6 +67,10 @@ public:
     // Saves again what a failed save left unsaved; false when nothing began.
     // Each save's end comes with sig_save_ended.
     virtual bool save_unsaved_changes() { return false; }
+    // At a quit no one can answer: begins a recovery copy of each change its
+    // files may not get (a save failed or still runs; recovery_copies::keep);
+    // false when some change cannot be kept.
+    virtual bool keep_unsaved_changes() { return true; }
     // Whether a file of the source (marks, a recording) is still being
     // written; the window hears of its end by sig_save_ended.
     virtual bool is_saving() const { return false; }

@@ -8,6 +8,7 @@
 #include "picfold.h"
 #include "save_file.h"
 #include "shell/input_file.h"
+#include "shell/recovery_copies.h"
 #include "sources/ana_string.h"
 #include "thermframe.h"
 #include "views/wnd_ir_companions.h"
@@ -371,6 +372,24 @@ void IRImage::own_save_ended(bool saved)
     if (m_saving_states.isEmpty()) {
         m_saved_state = m_file_state;
     }
+}
+
+bool IRImage::keep_unsaved_changes()
+{
+    // A save still running may yet fail: only the state of the file as last
+    // saved whole counts.
+    if (m_b_normal_image || m_str_file_path.isEmpty() || get_ir_data() == nullptr || saved_state() == m_file_state) {
+        return true;
+    }
+    // The copy is of the picture's own kind.
+    return recovery_copies::keep(m_str_file_path, [this](const QString& target) -> FileSaver::Write {
+        void* prepared = m_b_sgcc_image ? prepare_as_sgcc_image_to_file(target)
+                                        : prepare_picture(target, is_png_path(target));
+        if (prepared == nullptr) {
+            return {};
+        }
+        return [prepared, path = target.toStdWString()]() mutable { return markpen_write_prepared_w(prepared, path); };
+    });
 }
 
 void* IRImage::prepare_as_image_to_file(const QString& path) { return prepare_picture(path, is_png_path(path)); }

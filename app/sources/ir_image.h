@@ -35,6 +35,7 @@ public:
     bool save_image_to_file() override;
     bool save_image_to_png() override;
     bool has_unsaved_changes() override;
+    bool keep_unsaved_changes() override;
     bool save_as_image_to_file(const QString& path) override;
     bool save_as_sgcc_image_to_file(const QString& path) override;
     void* prepare_image_to_file() override;

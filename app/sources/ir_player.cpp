@@ -8,6 +8,7 @@
 #include "sources/handle_ids.h"
 #include "sources/player_pacing.h"
 #include "shell/cjk_font.h"
+#include "shell/recovery_copies.h"
 #include "sources/thread_player_show.h"
 #include "thermframe.h"
 #include "views/wnd_ir_companions.h"
@@ -719,6 +720,24 @@ bool IRPlayer::save_unsaved_changes()
         }
     }
     return !failed.isEmpty();
+}
+
+bool IRPlayer::keep_unsaved_changes()
+{
+    // Marks still being written may yet fail, and are newer than those
+    // whose save failed.
+    QHash<QString, MarkFile> unsaved = m_marks_failed;
+    for (auto at = m_marks_writing.cbegin(); at != m_marks_writing.cend(); ++at) {
+        unsaved.insert(at.key(), at.value());
+    }
+    bool kept = true;
+    for (auto at = unsaved.cbegin(); at != unsaved.cend(); ++at) {
+        const std::vector<uint8_t> bytes = at.value().bytes;
+        kept = recovery_copies::keep(at.key(), [&bytes](const QString& target) -> FileSaver::Write {
+                   return [bytes, path = target.toStdWString()] { return reelplay_write_mark_file_w(path, bytes); };
+               }) && kept;
+    }
+    return kept;
 }
 
 QVector<IRPlayer::Mark> IRPlayer::current_marks() const

@@ -58,6 +58,7 @@ public:
     // unsaved until a save of their file succeeds.
     bool has_unsaved_changes() override { return !m_marks_failed.isEmpty(); }
     bool save_unsaved_changes() override;
+    bool keep_unsaved_changes() override;
     bool save_as_sgcc_image_to_file(const QString& path) override;
     void* prepare_as_image_to_file(const QString& path) override;
     void* prepare_as_sgcc_image_to_file(const QString& path) override;

@@ -305,6 +305,7 @@ bool WndIRShow::save_image_to_file()
 }
 bool WndIRShow::has_unsaved_changes() { return m_ir != nullptr && m_ir->has_unsaved_changes(); }
 bool WndIRShow::save_unsaved_changes() { return m_ir != nullptr && m_ir->save_unsaved_changes(); }
+bool WndIRShow::keep_unsaved_changes() { return m_ir == nullptr || m_ir->keep_unsaved_changes(); }
 bool WndIRShow::save_image_to_png() { return m_ir != nullptr && m_ir->save_image_to_png(); }
 
 bool WndIRShow::save_as_image_to_file(const QString& str_new_file_path)

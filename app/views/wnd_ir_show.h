@@ -102,6 +102,9 @@ public:
     // Saves again what a failed save of the source left unsaved (a
     // recording's marks); sig_save_ended ends each.
     Q_INVOKABLE bool save_unsaved_changes();
+    // At a quit no one can answer: the unsaved changes go to recovery
+    // copies; false when some cannot be kept.
+    Q_INVOKABLE bool keep_unsaved_changes();
     Q_INVOKABLE bool save_image_to_png();
     Q_INVOKABLE bool save_as_image_to_file(const QString& str_new_file_path);
     Q_INVOKABLE bool save_as_sgcc_image_to_file(const QString& str_new_file_path);

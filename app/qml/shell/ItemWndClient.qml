@@ -123,14 +123,6 @@ Rectangle {
     function report_page_unsaved() {
         return id_report_page.item !== null && id_report_page.item.has_unsaved_changes()
     }
-    // The windows holding unsaved work.
-    function unsaved_wnds() {
-        var list = []
-        for (var key in wnds)
-            if (wnds[key].has_unsaved_changes && wnds[key].has_unsaved_changes()) list.push(Number(key))
-        if (report_page_unsaved()) list.push(ItemCommonDef.showWndReprotEdit)
-        return list
-    }
     // The windows holding unsaved work or a save of their own still running:
     // each leaves in turn before the program quits.
     function leaving_wnds() {
@@ -143,14 +135,21 @@ Rectangle {
         if (report_page_unsaved()) list.push(ItemCommonDef.showWndReprotEdit)
         return list
     }
-    // The files of the windows holding unsaved work (their names when they
-    // show no file).
-    function unsaved_files() {
-        return unsaved_wnds().map(function(key) {
+    // The file of a window holding unsaved work (its name when it shows no
+    // file).
+    function unsaved_file(key) {
+        var wnd = wnd_or_page(key)
+        var path = wnd.wndIRShow ? wnd.wndIRShow.get_file_path() : ""
+        return path !== "" ? path : (wnd.ms_name !== undefined ? wnd.ms_name : "report designer")
+    }
+    // At a quit no one can answer: each window's unsaved work, and work
+    // whose save still runs, goes to recovery copies. Answers the files whose
+    // changes cannot be kept.
+    function keep_unsaved_files() {
+        return leaving_wnds().filter(function(key) {
             var wnd = wnd_or_page(key)
-            var path = wnd.wndIRShow ? wnd.wndIRShow.get_file_path() : ""
-            return path !== "" ? path : (wnd.ms_name !== undefined ? wnd.ms_name : "report designer")
-        })
+            return !(wnd.wndIRShow ? wnd.wndIRShow : wnd.wndReport).keep_unsaved_changes()
+        }).map(unsaved_file)
     }
     function close_wnd(index) {
         var wnd = wnds[index]

@@ -19,6 +19,8 @@
 #include "reports/wnd_report_client.h"
 #include "settled_layout.h"
 #include "shell/app_shell.h"
+#include "shell/recovery_copies.h"
+#include "sources/device_teardowns.h"
 #include "test_folders.h"
 
 #include <QDir>
@@ -290,6 +292,19 @@ void ReportDesignerRoadTest::layout_saved_and_opened_again()
     QVERIFY(m_road->window()->isVisible());
     QVERIFY(back_to_page());
     QVERIFY(page->property("bSaveFailed").toBool());
+    // What a quit no one can answer does with it: a recovery copy of the
+    // layout as shown.
+    const QString recovered = recovery_copies::folder();
+    m_guard.expect(QRegularExpression("unsaved changes of report-layout.xml are kept in " +
+                                      QRegularExpression::escape(recovered)));
+    QVariant dropped;
+    QVERIFY(QMetaObject::invokeMethod(m_road->find_object("wnd_client"), "keep_unsaved_files",
+                                      Q_RETURN_ARG(QVariant, dropped)));
+    QCOMPARE(dropped.toList().size(), 0);
+    device_teardowns::wait_files();
+    const QStringList copies = QDir(recovered).entryList({"*-report-layout.xml"}, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(file_bytes(QDir(recovered).filePath(copies.first())), m_client->document()->layout_bytes());
 
     // Saved as a layout: the message names the file and Save is enabled.
     const QString layout = m_root + "/layout 1.xml";

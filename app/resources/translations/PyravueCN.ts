@@ -3491,5 +3491,9 @@
         <source>相机正在录像。停止录像并关闭吗？</source>
         <translation>相机正在录像。停止录像并关闭吗？</translation>
     </message>
+    <message>
+        <source>程序上次被系统结束时有未保存的修改，已另存到文件夹：%1</source>
+        <translation>程序上次被系统结束时有未保存的修改，已另存到文件夹：%1</translation>
+    </message>
 </context>
 </TS>

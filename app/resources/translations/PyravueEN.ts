@@ -3495,5 +3495,9 @@
         <source>相机正在录像。停止录像并关闭吗？</source>
         <translation>A camera is recording. Stop the recording and close?</translation>
     </message>
+    <message>
+        <source>程序上次被系统结束时有未保存的修改，已另存到文件夹：%1</source>
+        <translation>When the system last ended the program, its unsaved changes were saved to the folder: %1</translation>
+    </message>
 </context>
 </TS>

@@ -3491,5 +3491,9 @@
         <source>相机正在录像。停止录像并关闭吗？</source>
         <translation>相機正在錄像。停止錄像並關閉嗎？</translation>
     </message>
+    <message>
+        <source>程序上次被系统结束时有未保存的修改，已另存到文件夹：%1</source>
+        <translation>程式上次被系統結束時有未儲存的修改，已另存到資料夾：%1</translation>
+    </message>
 </context>
 </TS>

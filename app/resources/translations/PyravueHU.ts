@@ -3491,5 +3491,9 @@
         <source>相机正在录像。停止录像并关闭吗？</source>
         <translation>Egy kamera éppen rögzít. Leállítja a rögzítést és bezárja?</translation>
     </message>
+    <message>
+        <source>程序上次被系统结束时有未保存的修改，已另存到文件夹：%1</source>
+        <translation>Amikor a rendszer legutóbb leállította a programot, a nem mentett módosítások ebbe a mappába kerültek: %1</translation>
+    </message>
 </context>
 </TS>

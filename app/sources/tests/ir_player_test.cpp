@@ -6,6 +6,8 @@
 #include "held_disk.h"
 #include "message_guard.h"
 #include "reelplay.h"
+#include "shell/recovery_copies.h"
+#include "sources/device_teardowns.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_player.h"
 #include "sources/player_pacing.h"
@@ -76,6 +78,7 @@ private slots:
     void seek_stays_inside_the_recording();
     void marks_are_inserted_once_listed_and_removed();
     void marks_being_written_show_when_their_recording_opens_again();
+    void marks_not_saved_are_kept_at_a_quit();
     void list_edits_and_swaps();
     void frame_saves_as_png_or_jpeg_by_suffix_also_from_a_url();
     void sequence_mode_stops_at_the_range_start_after_the_last_entry();
@@ -296,6 +299,37 @@ void IRPlayerTest::marks_being_written_show_when_their_recording_opens_again()
     IRPlayer fresh(nullptr);
     QVERIFY(fresh.open_file(named));
     QCOMPARE(text_at(fresh, 1), QString("valve open"));
+}
+
+// Marks whose save failed go, at a quit no one can answer, to a recovery
+// copy that the recording reads as its mark file.
+void IRPlayerTest::marks_not_saved_are_kept_at_a_quit()
+{
+    if (!QFile::exists(sample())) QSKIP("samples were not generated");
+    QTemporaryDir dir;
+    const QString named = dir.filePath("kept.irv");
+    const QString marks = named + ".marks";
+    QVERIFY(QFile::copy(sample(), named));
+    const QString folder = recovery_copies::folder();
+    QVERIFY(QDir(folder).removeRecursively());
+    IRPlayer player(nullptr);
+    QVERIFY(player.open_file(named));
+    // A folder in the mark file's place refuses the save.
+    QVERIFY(QDir().mkdir(marks));
+    m_guard.expect(QRegularExpression("cannot save"));
+    QVERIFY(player.update_mark(20, "valve open"));
+    QVERIFY(QTest::qWaitFor([&] { return !player.is_saving(); }, 20000));
+    QVERIFY(player.has_unsaved_changes());
+    m_guard.expect(QRegularExpression("unsaved changes of " + QRegularExpression::escape(marks) + " are kept in " +
+                                      QRegularExpression::escape(folder) + "/\\d{8}-\\d{6}-kept\\.irv\\.marks$"));
+    QVERIFY(player.keep_unsaved_changes());
+    device_teardowns::wait_files();
+    const QStringList copies = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(copies.size(), 1);
+    QVERIFY(QDir().rmdir(marks) && QFile::copy(QDir(folder).filePath(copies.first()), marks));
+    IRPlayer fresh(nullptr);
+    QVERIFY(fresh.open_file(named));
+    QCOMPARE(fresh.get_all_mark().at(1).toObject().value("strSettingMarkInfo").toString(), QString("valve open"));
 }
 
 void IRPlayerTest::list_edits_and_swaps()

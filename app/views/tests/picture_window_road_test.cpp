@@ -15,6 +15,7 @@
 #include "road_window.h"
 #include "shell/app_shell.h"
 #include "shell/data_config.h"
+#include "shell/recovery_copies.h"
 #include "sources/ir_base.h"
 #include "sources/ir_image.h"
 #include "test_folders.h"
@@ -42,6 +43,8 @@
 #include <map>
 #include <string>
 #include <utility>
+
+#include <unistd.h>
 
 using roadtest::RoadWindow;
 
@@ -321,7 +324,7 @@ private slots:
     void picture_window_steps_on_after_its_file_left();
     void picture_window_view_state_stays_with_its_picture();
     void unsaved_changes_ask_before_the_picture_goes();
-    void quit_unasked_names_the_dropped_changes();
+    void quit_unasked_keeps_the_unsaved_changes();
     void parameter_fields_apply_what_they_show_or_say_why();
     void picture_fits_beside_the_rows_open_below();
 
@@ -1800,32 +1803,86 @@ void PictureWindowRoadTest::picture_fits_beside_the_rows_open_below()
     }
 }
 
-// A quit no one can answer (a signal) drops unsaved changes unasked: the log
-// names the picture, and its file stays as it was.
-void PictureWindowRoadTest::quit_unasked_names_the_dropped_changes()
+// A quit no one can answer (a signal) asks nothing: a picture whose save
+// failed keeps its edits in a recovery copy that the log names, and the next
+// start tells once where the copies are.
+void PictureWindowRoadTest::quit_unasked_keeps_the_unsaved_changes()
 {
     const QDir samples(QDir::current().absoluteFilePath("samples"));
     if (!samples.exists("sample.jpg")) QSKIP("samples were not generated");
     QTemporaryDir folder;
     const QString path = folder.filePath("edited.jpg");
     QVERIFY(QFile::copy(samples.filePath("sample.jpg"), path));
-    AppShell shell;
-    QVERIFY(RoadWindow::load_main_window(shell));
-    RoadWindow road(shell.main_window());
-    QVERIFY(road.show(QSize(1280, 800)));
-    QVERIFY(open_picture(road.find_object("wnd_client"), path));
-    auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
-    QVERIFY(view != nullptr);
-    QVERIFY(RoadWindow::click(road.find_item("btn_rotate_right")));
-    QVERIFY(view->has_unsaved_changes());
-    m_guard.expect(QRegularExpression("unsaved changes of " + QRegularExpression::escape(path) + " are dropped"));
-    shell.quit();
-    QVERIFY(!road.window()->isVisible());
-    QVERIFY(unsaved_question() == nullptr);
-    QFile file(path);
-    QFile original(samples.filePath("sample.jpg"));
-    QVERIFY(file.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll() == original.readAll());
+    QString recovered;
+    int points = 0;
+    RotationAngle turned = ROTATION_UNSET;
+    {
+        AppShell shell;
+        // The shell names the program's data folder.
+        recovered = recovery_copies::folder();
+        QVERIFY(QDir(recovered).removeRecursively());
+        QVERIFY(RoadWindow::load_main_window(shell));
+        RoadWindow road(shell.main_window());
+        QVERIFY(road.show(QSize(1280, 800)));
+        QVERIFY(open_picture(road.find_object("wnd_client"), path));
+        auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+        QVERIFY(view != nullptr);
+        QVERIFY(RoadWindow::click(road.find_item("btn_rotate_right")));
+        QVERIFY(RoadWindow::click(road.find_item("btn_add_point")));
+        QVERIFY(RoadWindow::click_at(view, QPointF(60, 40)));
+        points = count_of(view->source()->get_ir_data(), ANA_POINT);
+        QVERIFY(thermframe_get_rotation_angle(view->source()->get_ir_data(), turned) && turned != ROTATION_NONE);
+        // The folder refuses the save (root writes a read-only folder: a
+        // folder then takes the picture's name too).
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+        if (::geteuid() == 0) QVERIFY(QFile::remove(path) && QDir().mkdir(path));
+        m_guard.expect(QRegularExpression("cannot save"));
+        QVERIFY(RoadWindow::click(road.find_item("btn_save")));
+        QVERIFY(picture_saves_ended(view));
+        QVERIFY(view->has_unsaved_changes());
+        m_guard.expect(QRegularExpression("unsaved changes of " + QRegularExpression::escape(path) + " are kept in " +
+                                          QRegularExpression::escape(recovered) + "/\\d{8}-\\d{6}-edited\\.jpg$"));
+        shell.quit();
+        QVERIFY(!road.window()->isVisible());
+        QVERIFY(unsaved_question() == nullptr);
+    }
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (::geteuid() != 0) {
+        QFile file(path);
+        QFile original(samples.filePath("sample.jpg"));
+        QVERIFY(file.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == original.readAll());
+    }
+    // The copy opens with the edits.
+    const QStringList copies = QDir(recovered).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(copies.size(), 1);
+    {
+        WndIRShow copy;
+        QVERIFY(copy.init_wnd(1) && copy.open_file(QDir(recovered).filePath(copies.first())));
+        RotationAngle angle = ROTATION_UNSET;
+        QVERIFY(thermframe_get_rotation_angle(copy.source()->get_ir_data(), angle));
+        QCOMPARE(int(angle), int(turned));
+        QCOMPARE(count_of(copy.source()->get_ir_data(), ANA_POINT), points);
+        QVERIFY(!copy.has_unsaved_changes());
+    }
+
+    // The next start tells where, once.
+    {
+        AppShell shell;
+        QVERIFY(RoadWindow::load_main_window(shell));
+        RoadWindow road(shell.main_window());
+        QVERIFY(road.show(QSize(1280, 800)));
+        QQuickWindow* box = road.find_window("message_box");
+        QVERIFY(box != nullptr);
+        QVERIFY(RoadWindow::wait_for([&] { return box->isVisible(); }));
+        QVERIFY2(box->property("strText").toString().contains(recovered), qPrintable(box->property("strText").toString()));
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QVERIFY(!RoadWindow(box).save_screen(kTest, "42-recovered-told").isEmpty());
+        QVERIFY(RoadWindow::click(RoadWindow(box).find_item("message_box_ok")));
+        QVERIFY(RoadWindow::wait_for([&] { return !box->isVisible(); }));
+    }
+    QCOMPARE(DataConfig::instance()->take_recovered_folder(), QString());
+    DataConfig::destroy();
 }
 
 QTEST_MAIN(PictureWindowRoadTest)
