@@ -104,6 +104,7 @@ bool ThreadRecorder::open_run(int fps)
     const QString sn = m_name;
     m_settings = RecordSettings::read(sn);
     m_fps = fps;
+    m_logged_large_frame = false;
     qCInfo(lc_source) << "capture save path:" << m_settings.path << "file size:" << m_settings.size_limit_bytes
                       << "unlimited:" << m_settings.unlimited << "duration:" << m_settings.duration_minutes
                       << "stop mode:" << m_settings.stop_when_full << "type:" << m_settings.file_type
@@ -143,10 +144,15 @@ bool ThreadRecorder::check_free_space()
     return true;
 }
 
-bool ThreadRecorder::switch_if_full(int& frames_in_file)
+bool ThreadRecorder::switch_if_full()
 {
-    if (!m_file.is_file_full(frames_in_file, m_settings.size_limit_bytes)) {
+    if (!m_file.is_file_full(m_settings.size_limit_bytes)) {
         return true;
+    }
+    if (!m_logged_large_frame && m_file.frame_bytes_bound() > m_settings.size_limit_bytes) {
+        m_logged_large_frame = true;
+        qCWarning(lc_source) << "a frame of" << m_file.frame_bytes_bound() << "bytes is larger than the file size limit"
+                             << m_settings.size_limit_bytes << ": one frame per file";
     }
     m_file.stop_record();
     m_file_name =
@@ -157,7 +163,6 @@ bool ThreadRecorder::switch_if_full(int& frames_in_file)
         with_device([&reason](IRNetDevice* device) { emit device->sig_capture_status(reason, 3); });
         return false;
     }
-    frames_in_file = 0;
     return true;
 }
 
