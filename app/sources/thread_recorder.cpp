@@ -1,6 +1,7 @@
 #include "sources/thread_recorder.h"
 
 #include "shell/shown_text.h"
+#include "shell/system_reason.h"
 #include "sources/ir_net_device.h"
 
 #include <QCoreApplication>
@@ -122,7 +123,7 @@ bool ThreadRecorder::open_run(int fps)
         qCWarning(lc_source) << "recording not started:" << m_file_name << reason;
         with_device([&reason](IRNetDevice* device) {
             emit device->sig_start_capture();
-            emit device->sig_capture_status(reason, 2);
+            emit device->sig_capture_status(system_reason::worded(reason), 2);
         });
         return false;
     }
@@ -160,7 +161,9 @@ bool ThreadRecorder::switch_if_full()
     if (!m_file.start_record(m_file_name, m_fps)) {
         const QString reason = refusal_of(m_file_name, m_settings.path);
         qCWarning(lc_source) << "recording file not switched:" << m_file_name << reason;
-        with_device([&reason](IRNetDevice* device) { emit device->sig_capture_status(reason, 3); });
+        with_device([&reason](IRNetDevice* device) {
+            emit device->sig_capture_status(system_reason::worded(reason), 3);
+        });
         return false;
     }
     return true;
@@ -197,7 +200,7 @@ void ThreadRecorder::finish()
         if (!kept) {
             emit device->sig_capture_status(no_frames_text(), -1);
         } else if (!whole) {
-            emit device->sig_capture_status(not_closed_text(file, reason), -1);
+            emit device->sig_capture_status(not_closed_text(file, system_reason::worded(reason)), -1);
         }
         emit device->sig_stop_capture();
     });

@@ -3165,6 +3165,37 @@
     </message>
 </context>
 <context>
+    <name>SystemReason</name>
+    <message>
+        <source>No space left on device</source>
+        <translation>No space left on the disk</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Permission denied</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>Read-only file system</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>No such file or folder</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>File too large</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>Input/output error</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>Disk quota exceeded</translation>
+    </message>
+</context>
+<context>
     <name>ThreadDetectRuleManage</name>
     <message>
         <source>连接数据库</source>

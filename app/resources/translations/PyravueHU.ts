@@ -3161,6 +3161,37 @@
     </message>
 </context>
 <context>
+    <name>SystemReason</name>
+    <message>
+        <source>No space left on device</source>
+        <translation>Nincs elég hely a lemezen</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Hozzáférés megtagadva</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>Csak olvasható fájlrendszer</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>Nincs ilyen fájl vagy mappa</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>A fájl túl nagy</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>Bemeneti/kimeneti hiba</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>Lemezkvóta túllépve</translation>
+    </message>
+</context>
+<context>
     <name>ThreadDetectRuleManage</name>
     <message>
         <source>连接数据库</source>

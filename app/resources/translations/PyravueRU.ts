@@ -3169,6 +3169,37 @@
     </message>
 </context>
 <context>
+    <name>SystemReason</name>
+    <message>
+        <source>No space left on device</source>
+        <translation>Недостаточно места на диске</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Отказано в доступе</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>Файловая система только для чтения</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>Нет такого файла или папки</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>Файл слишком велик</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>Ошибка ввода-вывода</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>Превышена дисковая квота</translation>
+    </message>
+</context>
+<context>
     <name>ThreadDetectRuleManage</name>
     <message>
         <source>连接数据库</source>
