@@ -125,6 +125,10 @@
         <source>%1GB(%2)</source>
         <translation>%1GB(%2)</translation>
     </message>
+    <message>
+        <source>（无）</source>
+        <translation>（无）</translation>
+    </message>
 </context>
 <context>
     <name>IRBase</name>

@@ -125,6 +125,10 @@
         <source>%1GB(%2)</source>
         <translation>%1 GB (%2)</translation>
     </message>
+    <message>
+        <source>（无）</source>
+        <translation>(none)</translation>
+    </message>
 </context>
 <context>
     <name>IRBase</name>

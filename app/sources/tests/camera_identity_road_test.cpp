@@ -203,6 +203,12 @@ void CameraIdentityRoadTest::cameras_told_apart_by_address_and_serial()
     const QStringList fourth = cell_texts(cell_of(road, addresses[3]));
     QVERIFY2(!fourth.filter("rec\\u202Evri.exe\\u000AX").isEmpty(), qPrintable(fourth.join(" | ")));
     QVERIFY(!road.save_screen("camera-same-serial", "1-cards").isEmpty());
+    // The camera without a serial number says so on its card.
+    QQuickItem* no_serial = items_named(cell_of(road, addresses[2]), "device_line_0").value(0);
+    QVERIFY(no_serial != nullptr);
+    QCOMPARE(no_serial->property("text").toString(),
+             QCoreApplication::translate("ItemAreaDevicePreview", "序列号") + ": " +
+                 QCoreApplication::translate("GlobalFunction", "（无）"));
     // The card cuts that long serial number; hovering it shows the line whole
     // (as sent, escaped as on the card) above the address.
     QQuickItem* long_cell = cell_of(road, addresses[3]);
