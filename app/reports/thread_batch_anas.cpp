@@ -143,7 +143,6 @@ QString ThreadPrintReport::apply_anas(void* handle, const QString& path, const Q
         saved = picfold_save_jpg_file_w(handle, path.toStdWString(), gps, true, true);
     }
     if (saved) return tr("File %1 modification and analysis successful!").arg(name);
-    const QString failure = shown_text::save_failure(tr("File %1 modification analysis failed!!").arg(name), path);
-    qCWarning(lc_report) << "batch analysis: cannot save" << path << failure;
-    return failure;
+    qCWarning(lc_report) << "batch analysis: cannot save" << path << shown_text::save_refusal(path);
+    return shown_text::save_failure(tr("File %1 modification analysis failed!!").arg(name), path);
 }

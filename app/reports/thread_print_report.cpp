@@ -158,9 +158,8 @@ void ThreadPrintReport::report_cut_values(int count)
 
 int ThreadPrintReport::report_save_failed(const QString& path)
 {
-    const QString failure = shown_text::save_failure(tr("Saving file %1 failed!").arg(path), path);
-    qCWarning(lc_report) << "print report: cannot save" << path << failure;
-    emit sig_report_info(failure);
+    qCWarning(lc_report) << "print report: cannot save" << path << shown_text::save_refusal(path);
+    emit sig_report_info(shown_text::save_failure(tr("Saving file %1 failed!").arg(path), path));
     return kSaveFailed;
 }
 

@@ -11,6 +11,7 @@
 #include "shell/disk_space.h"
 #include "shell/input_file.h"
 #include "shell/shown_text.h"
+#include "shell/system_reason.h"
 #include "save_file.h"
 #include "staging_dir.h"
 
@@ -320,7 +321,7 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
     auto end_with = [&](int status) {
         if (status == Status::RES_ZIP_CREAT_ERR && package) {
             const QString reason = shown_text::save_refusal(package->target());
-            if (!reason.isEmpty()) tell(&DetectRuleImportExport::sig_export_detect_rules_info, reason);
+            if (!reason.isEmpty()) tell(&DetectRuleImportExport::sig_export_detect_rules_info, system_reason::worded(reason));
         }
         return end_export(status);
     };

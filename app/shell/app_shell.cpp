@@ -6,6 +6,7 @@
 #include "shell/h_translator.h"
 #include "shell/heap_return.h"
 #include "shell/qml_registration.h"
+#include "shell/qt_message_filter.h"
 #include "shell/quit_on_signal.h"
 #include "shell/shell_log.h"
 #include "rules/rule_database_file.h"
@@ -152,6 +153,7 @@ int run_program(const std::function<void(AppShell&)>& on_loaded)
     // Made first and released last: a signal during the shutdown is only
     // noted, and the shutdown goes on.
     QuitOnSignal quit_on_signal;
+    QtMessageFilter message_filter;
     AppShell shell;
     // The engine as the connection's context: no quit reaches a shell that
     // is being released.

@@ -1,6 +1,7 @@
 #include "shell/file_saver.h"
 
 #include "shell/shown_text.h"
+#include "shell/system_reason.h"
 #include "sources/device_teardowns.h"
 #include "sources/target_gate.h"
 
@@ -55,7 +56,7 @@ void FileSaver::save(const QString& path, Write write)
                 saver,
                 [saver, path, saved, reason] {
                     if (--saver->m_pending[path] <= 0) saver->m_pending.remove(path);
-                    emit saver->sig_saved(path, saved, reason);
+                    emit saver->sig_saved(path, saved, system_reason::worded(reason));
                 },
                 Qt::QueuedConnection);
         });

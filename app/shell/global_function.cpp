@@ -147,6 +147,11 @@ QString GlobalFunction::shown_text(const QString& text) const
     return shown_text::from_outside(text);
 }
 
+QString GlobalFunction::shown_value(const QString& text) const
+{
+    return text.isEmpty() ? tr("（无）") : shown_text::from_outside(text);
+}
+
 QString GlobalFunction::local_path_of_url(const QUrl& url) const
 {
     return url.isLocalFile() ? url.toLocalFile() : url.toString();

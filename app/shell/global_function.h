@@ -76,6 +76,9 @@ public:
     // What a camera sent, fit to be shown: control and format characters
     // written visibly (shown_text::from_outside).
     Q_INVOKABLE QString shown_text(const QString& text) const;
+    // As shown_text, with a visible "(none)" for a value the camera left
+    // empty (a serial number, a version).
+    Q_INVOKABLE QString shown_value(const QString& text) const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

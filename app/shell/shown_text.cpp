@@ -1,6 +1,7 @@
 #include "shell/shown_text.h"
 
 #include "save_file.h"
+#include "shell/system_reason.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -78,7 +79,7 @@ QString save_refusal_making_folders(const QString& path)
 
 QString save_failure(const QString& failure, const QString& path)
 {
-    const QString reason = save_refusal(path);
+    const QString reason = system_reason::worded(save_refusal(path));
     return reason.isEmpty() ? failure : failure + QLatin1Char('\n') + reason;
 }
 

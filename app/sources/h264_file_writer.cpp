@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
 
 namespace {
@@ -29,6 +31,10 @@ bool H264FileWriter::init(int width, int height, int fps)
         return false;
     }
     m_closing.store(false);
+    m_delivered = 0;
+    m_largest_packet = 0;
+    // An I420 picture: no packet of a frame is larger in practice.
+    m_picture_bytes = int64_t(width) * height * 3 / 2;
     const VyVideoEncodeParam param{width, height, 0, kKeySeconds, kBitRate, 0, fps, 0};
     if (!vy_video_encode_init(&m_handle, &H264FileWriter::on_packet, param, &H264FileWriter::on_log, this) ||
         m_handle == nullptr) {
@@ -58,10 +64,14 @@ void H264FileWriter::on_packet(const unsigned char* data, int size, int /*flags*
         return;
     }
     QMutexLocker lock(&writer->m_mutex);
+    ++writer->m_delivered;
     if (writer->m_file != nullptr && size > 0) {
         ++writer->m_packets;
+        writer->m_largest_packet = std::max(writer->m_largest_packet, int64_t(size));
         if (std::fwrite(data, 1, std::size_t(size), writer->m_file) != std::size_t(size)) {
             qCWarning(lc_source) << "H.264 packet not written:" << size << "bytes";
+        } else {
+            writer->m_file_bytes += size;
         }
     }
 }
@@ -84,6 +94,7 @@ bool H264FileWriter::open_file(const QString& path)
         return false;
     }
     m_packets = 0;
+    m_file_bytes = 0;
     if (m_handle != nullptr) {
         vy_video_encode_force_key_frame(m_handle);
     }
@@ -140,6 +151,23 @@ bool H264FileWriter::deinit()
     // for the mutex: it runs with the mutex free.
     vy_video_encode_deinit(&handle);
     return true;
+}
+
+int64_t H264FileWriter::frame_bytes_bound()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_largest_packet > 0 ? m_largest_packet : m_picture_bytes;
+}
+
+int64_t H264FileWriter::file_size_bound()
+{
+    const int64_t frame = frame_bytes_bound();
+    QMutexLocker lock(&m_mutex);
+    if (m_file == nullptr) {
+        return 0;
+    }
+    const int64_t queued = std::max(0, m_frames - m_delivered);
+    return m_file_bytes + queued * frame;
 }
 
 int H264FileWriter::frame_count()

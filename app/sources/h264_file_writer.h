@@ -30,6 +30,12 @@ public:
     bool close_file();
     // Bytes in the open file, 0 when none.
     int64_t file_size();
+    // Bytes the open file holds once the frames queued so far reach it, each
+    // counted as the largest packet of the run (before the first packet, as
+    // a raw picture); 0 when no file is open.
+    int64_t file_size_bound();
+    // The most one more frame adds to the file, reckoned the same way.
+    int64_t frame_bytes_bound();
     // Stops the encoder; frames not yet encoded are dropped.
     bool deinit();
 
@@ -46,4 +52,9 @@ private:
     std::atomic<bool> m_closing{false};
     int m_packets = 0;
     int m_frames = 0;
+    // Packets the encoder delivered this run, with or without a file open.
+    int m_delivered = 0;
+    int64_t m_file_bytes = 0;
+    int64_t m_largest_packet = 0;
+    int64_t m_picture_bytes = 0;
 };

@@ -5,6 +5,7 @@
 #include "charts/wnd_chart_line.h"
 #include "markpen.h"
 #include "shell/shown_text.h"
+#include "shell/system_reason.h"
 #include "sources/device_teardowns.h"
 #include "sources/handle_ids.h"
 #include "sources/line_colour.h"
@@ -412,7 +413,7 @@ void IRBase::check_warning_and_snap()
             // Told on the window's thread while the window is there.
             window->call([&](WndIRShow* wnd) {
                 QMetaObject::invokeMethod(
-                    wnd, [wnd, path, saved, reason] { wnd->snapshot_written(path, saved, reason); },
+                    wnd, [wnd, path, saved, reason] { wnd->snapshot_written(path, saved, system_reason::worded(reason)); },
                     Qt::QueuedConnection);
             });
         });

@@ -23,6 +23,9 @@
 #include <QTimerEvent>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
+
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
 
 namespace {
@@ -873,14 +876,26 @@ bool IRPlayer::draw_frame_info(QPainter* painter) { return draw_frame_time(paint
 
 namespace {
 
-// The frame time's box on a picture `height` pixels high.
-QRect frame_time_box(int height) { return QRect(5, height - 28, 180, 23); }
+// The frame time's box on a picture `height` pixels high, as wide as the
+// widest time the font draws: fonts differ in their digits' widths.
+QRect frame_time_box(const QFont& font, int height)
+{
+    const QFontMetricsF metrics(font);
+    qreal digit = 0;
+    for (char c = '0'; c <= '9'; ++c) {
+        digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+    }
+    // "yyyy-MM-dd hh:mm:ss": fourteen digits between its dashes, space and
+    // colons; the text starts 5 pixels into the box and ends 5 before its end.
+    const int text = static_cast<int>(std::ceil(14 * digit + metrics.horizontalAdvance(QStringLiteral("-- ::"))));
+    return QRect(5, height - 28, text + 10, 23);
+}
 
 }  // namespace
 
 QSize IRPlayer::frame_info_corner() const
 {
-    const QRect box = frame_time_box(0);
+    const QRect box = frame_time_box(m_font, 0);
     return QSize(box.x() + box.width(), -box.y());
 }
 
@@ -893,7 +908,7 @@ bool IRPlayer::draw_frame_time(QPainter* painter, int height) const
     const QString text = format_ms(static_cast<uint64_t>(player_pacing::to_ms(time)), "yyyy-MM-dd hh:mm:ss");
     // On a frame narrower than the box the text shrinks to the frame.
     QFont font = m_font;
-    QRect box = frame_time_box(height);
+    QRect box = frame_time_box(font, height);
     const int width = painter->device() != nullptr ? painter->device()->width() : box.right() + 5;
     const int room = width - 15;
     const int advance = QFontMetrics(font).horizontalAdvance(text);

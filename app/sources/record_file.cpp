@@ -4,6 +4,7 @@
 #include "shell/file_name_component.h"
 #include "sources/avi_writer.h"
 #include "sources/record_settings.h"
+#include "sources/record_split.h"
 #include "thermframe.h"
 
 #include <QDir>
@@ -14,14 +15,20 @@
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
 
 namespace {
 
-// Per-frame overhead of a frame recording when its length is not known.
-constexpr int64_t kIrvFrameOverhead = 40960;
+// What closing adds to a frame recording: the index record's head, counts
+// and check sum and the end record, and an index entry per frame.
+constexpr int64_t kIrvCloseBytes = 40;
+constexpr int64_t kIrvIndexEntryBytes = 16;
+// The AVI index: its chunk head and an entry per frame.
+constexpr int64_t kAviIndexHeadBytes = 8;
+constexpr int64_t kAviIndexEntryBytes = 16;
 constexpr int kEncodeRetries = 100;
 constexpr int kEncodeRetryMs = 2;
 constexpr int kMaxFilesPerSecond = 1000;
@@ -120,6 +127,7 @@ bool RecordFile::begin(void* frame_doc, void* paint, int type, int fps)
     m_frame = frame_doc;
     m_paint = paint;
     m_type = type;
+    m_largest_frame = 0;
     uint16_t width = 0;
     uint16_t height = 0;
     if (thermframe_get_show_resolution(m_frame, width, height) && width > 0 && height > 0) {
@@ -166,10 +174,14 @@ bool RecordFile::start_record(const QString& file, int fps)
 
 bool RecordFile::record_one_frame()
 {
+    const int64_t before = closed_bytes();
     if (!write_frame()) {
         return false;
     }
     ++m_frames;
+    // A file's first frame of a frame recording carries the temperature
+    // table too: the largest growth bounds the next frame.
+    m_largest_frame = std::max(m_largest_frame, closed_bytes() - before);
     return true;
 }
 
@@ -218,21 +230,34 @@ bool RecordFile::encode_h264(unsigned int length)
     return false;
 }
 
-bool RecordFile::is_file_full(int frames_in_file, int64_t limit_bytes)
+int64_t RecordFile::closed_bytes()
 {
     if (m_type == RecordSettings::H264) {
-        return m_h264.file_size() >= limit_bytes;
+        return m_h264.file_size_bound();
     }
     if (m_type == RecordSettings::Avi) {
-        // The writer refuses frames past its own limit: roll over before.
-        return m_avi != nullptr && (avi_bytes_written(m_avi) >= limit_bytes ||
-                                    avi_bytes_written(m_avi) + int64_t(m_buffer.size()) > kAviMaxBytes);
+        return m_avi == nullptr ? 0
+                                : avi_bytes_written(m_avi) + kAviIndexHeadBytes + kAviIndexEntryBytes * m_frames;
     }
     uint32_t length = 0;
-    if (m_record != nullptr && thermframe_get_record_file_length(m_frame, m_record, length)) {
-        return int64_t(length) >= limit_bytes;
+    if (m_record == nullptr || !thermframe_get_record_file_length(m_frame, m_record, length)) {
+        return 0;
     }
-    return (int64_t(m_width) * m_height + kIrvFrameOverhead) * frames_in_file >= limit_bytes;
+    return int64_t(length) + kIrvCloseBytes + kIrvIndexEntryBytes * m_frames;
+}
+
+int64_t RecordFile::frame_bytes_bound()
+{
+    // The encoder writes a frame's packet later: its bound comes from the
+    // packets written so far.
+    return m_type == RecordSettings::H264 ? m_h264.frame_bytes_bound() : m_largest_frame;
+}
+
+bool RecordFile::is_file_full(int64_t limit_bytes)
+{
+    // The AVI writer refuses frames past its own limit: roll over before.
+    const int64_t limit = m_type == RecordSettings::Avi ? std::min(limit_bytes, kAviMaxBytes) : limit_bytes;
+    return record_split::switch_before(closed_bytes(), frame_bytes_bound(), m_frames, limit);
 }
 
 bool RecordFile::stop_record()

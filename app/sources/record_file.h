@@ -48,8 +48,11 @@ public:
     // written to.
     bool start_record(const QString& file, int fps);
     bool record_one_frame();
-    // True once the open file reached limit_bytes.
-    bool is_file_full(int frames_in_file, int64_t limit_bytes);
+    // True when the next frame would take the open file, as closed, past
+    // limit_bytes; never for a file without frames.
+    bool is_file_full(int64_t limit_bytes);
+    // The most one frame of this run adds to a file (0 before the first).
+    int64_t frame_bytes_bound();
     // Closes the open file; one that holds no frame, which no player could
     // open, is removed: false then.
     bool stop_record();
@@ -66,6 +69,8 @@ public:
 
 private:
     bool write_frame();
+    // Bytes of the open file once closed now, its index included.
+    int64_t closed_bytes();
     bool encode_h264(unsigned int length);
     void set_open(const QString& file);
 
@@ -80,6 +85,7 @@ private:
     bool m_h264_open = false;
     QString m_path;
     int m_frames = 0;
+    int64_t m_largest_frame = 0;
     bool m_close_failed = false;
     H264FileWriter m_h264;
     // An encoder behind drops frame after frame: logged once, with the count

@@ -26,10 +26,9 @@ void ThreadCapture::run()
     // minutes of pictures at the chosen frequency.
     int64_t seconds = 0;
     int frames_this_second = 0;
-    int frames_in_file = 0;
     while (!stopped()) {
         const int64_t t0 = elapsed_ms();
-        if (!check_free_space() || !switch_if_full(frames_in_file)) {
+        if (!check_free_space() || !switch_if_full()) {
             break;
         }
         // A camera that sends no valid frame has no picture to keep, and
@@ -43,7 +42,6 @@ void ThreadCapture::run()
                 frames_this_second = 0;
             }
             ++frames_this_second;
-            ++frames_in_file;
         }
         if (!m_settings.unlimited && seconds >= int64_t(m_settings.duration_minutes) * 60) {
             break;

@@ -11,7 +11,6 @@ Q_DECLARE_LOGGING_CATEGORY(lc_source)
 namespace {
 
 constexpr int kFreeSpaceEvery = 100;
-constexpr int kFileSizeEvery = 5;
 
 }  // namespace
 
@@ -40,7 +39,6 @@ void ThreadRealCapture::run()
     }
     int64_t last_second = -1;
     int64_t frame = 0;
-    int frames_in_file = 0;
     while (wait_frame()) {
         ++frame;
         if (frame % step != 0) {
@@ -49,7 +47,7 @@ void ThreadRealCapture::run()
         if (frame % kFreeSpaceEvery == 0 && !check_free_space()) {
             break;
         }
-        if (frame % kFileSizeEvery == 0 && !switch_if_full(frames_in_file)) {
+        if (!switch_if_full()) {
             break;
         }
         m_file.record_one_frame();
@@ -61,7 +59,6 @@ void ThreadRealCapture::run()
         if (!m_settings.unlimited && seconds >= int64_t(m_settings.duration_minutes) * 60) {
             break;
         }
-        ++frames_in_file;
     }
     finish();
     qCInfo(lc_source) << "ThreadRealCapture::run end";

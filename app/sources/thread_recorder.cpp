@@ -1,6 +1,7 @@
 #include "sources/thread_recorder.h"
 
 #include "shell/shown_text.h"
+#include "shell/system_reason.h"
 #include "sources/ir_net_device.h"
 
 #include <QCoreApplication>
@@ -104,6 +105,7 @@ bool ThreadRecorder::open_run(int fps)
     const QString sn = m_name;
     m_settings = RecordSettings::read(sn);
     m_fps = fps;
+    m_logged_large_frame = false;
     qCInfo(lc_source) << "capture save path:" << m_settings.path << "file size:" << m_settings.size_limit_bytes
                       << "unlimited:" << m_settings.unlimited << "duration:" << m_settings.duration_minutes
                       << "stop mode:" << m_settings.stop_when_full << "type:" << m_settings.file_type
@@ -121,7 +123,7 @@ bool ThreadRecorder::open_run(int fps)
         qCWarning(lc_source) << "recording not started:" << m_file_name << reason;
         with_device([&reason](IRNetDevice* device) {
             emit device->sig_start_capture();
-            emit device->sig_capture_status(reason, 2);
+            emit device->sig_capture_status(system_reason::worded(reason), 2);
         });
         return false;
     }
@@ -143,10 +145,15 @@ bool ThreadRecorder::check_free_space()
     return true;
 }
 
-bool ThreadRecorder::switch_if_full(int& frames_in_file)
+bool ThreadRecorder::switch_if_full()
 {
-    if (!m_file.is_file_full(frames_in_file, m_settings.size_limit_bytes)) {
+    if (!m_file.is_file_full(m_settings.size_limit_bytes)) {
         return true;
+    }
+    if (!m_logged_large_frame && m_file.frame_bytes_bound() > m_settings.size_limit_bytes) {
+        m_logged_large_frame = true;
+        qCWarning(lc_source) << "a frame of" << m_file.frame_bytes_bound() << "bytes is larger than the file size limit"
+                             << m_settings.size_limit_bytes << ": one frame per file";
     }
     m_file.stop_record();
     m_file_name =
@@ -154,10 +161,11 @@ bool ThreadRecorder::switch_if_full(int& frames_in_file)
     if (!m_file.start_record(m_file_name, m_fps)) {
         const QString reason = refusal_of(m_file_name, m_settings.path);
         qCWarning(lc_source) << "recording file not switched:" << m_file_name << reason;
-        with_device([&reason](IRNetDevice* device) { emit device->sig_capture_status(reason, 3); });
+        with_device([&reason](IRNetDevice* device) {
+            emit device->sig_capture_status(system_reason::worded(reason), 3);
+        });
         return false;
     }
-    frames_in_file = 0;
     return true;
 }
 
@@ -192,7 +200,7 @@ void ThreadRecorder::finish()
         if (!kept) {
             emit device->sig_capture_status(no_frames_text(), -1);
         } else if (!whole) {
-            emit device->sig_capture_status(not_closed_text(file, reason), -1);
+            emit device->sig_capture_status(not_closed_text(file, system_reason::worded(reason)), -1);
         }
         emit device->sig_stop_capture();
     });

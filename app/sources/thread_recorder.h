@@ -58,9 +58,10 @@ protected:
     bool open_run(int fps);
     // The free-space rule: false when the run has to end.
     bool check_free_space();
-    // Rolls over to a new file once the current one is full; false (status
-    // 3 sent) when the new file cannot be started.
-    bool switch_if_full(int& frames_in_file);
+    // Rolls over to a new file before a frame would take the current one
+    // past the size limit; false (status 3 sent) when the new file cannot be
+    // started.
+    bool switch_if_full();
     // Waits for the next frame; false once stopped.
     bool wait_frame();
     // Waits ms milliseconds unless stopped first; false once stopped.
@@ -85,6 +86,8 @@ protected:
     RecordFile m_file;
     QString m_file_name;
     int m_fps = 1;
+    // A frame larger than the size limit is logged once a run.
+    bool m_logged_large_frame = false;
 
 private:
     QMutex m_mutex;

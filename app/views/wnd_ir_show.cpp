@@ -20,6 +20,7 @@
 #include "views/shown_picture_node.h"
 #include "views/wnd_ir_companions.h"
 #include "shell/shown_text.h"
+#include "shell/system_reason.h"
 #include "shell/desktop_open.h"
 #include "sources/wnd_ir_reconnect.h"
 #include "shell/heap_return.h"
@@ -361,7 +362,7 @@ bool WndIRShow::is_saving() const
 QString WndIRShow::save_refusal(const QString& str_file_path) const
 {
     const QString path = str_file_path.isEmpty() && m_ir != nullptr ? m_ir->get_file_path() : local_path(str_file_path);
-    return path.isEmpty() ? QString() : shown_text::save_refusal(path);
+    return path.isEmpty() ? QString() : system_reason::worded(shown_text::save_refusal(path));
 }
 
 bool WndIRShow::move_ana_position(int n_type)
@@ -522,7 +523,7 @@ QString WndIRShow::copy_refusal(const QString& str_path_no_ext) const
     if (m_ir == nullptr || m_ir->get_file_path().isEmpty() || str_path_no_ext.isEmpty()) return QString();
     // The copy keeps the picture's suffix and makes its missing folders.
     const QString suffix = QFileInfo(m_ir->get_file_path()).suffix();
-    return shown_text::save_refusal_making_folders(local_path(str_path_no_ext) + '.' + suffix);
+    return system_reason::worded(shown_text::save_refusal_making_folders(local_path(str_path_no_ext) + '.' + suffix));
 }
 
 int WndIRShow::get_imaging_algorithm_mode() { return m_ir != nullptr ? m_ir->get_imaging_algorithm_mode() : 0; }

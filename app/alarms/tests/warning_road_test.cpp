@@ -368,6 +368,8 @@ void WarningRoadTest::alarm_picture_failure_told_once()
     const QString failed = QCoreApplication::translate("ItemWndIRImage", "保存报警图片失败！");
     const QString not_a_directory = QString::fromLocal8Bit(std::strerror(ENOTDIR));
     const QString no_such_file = QString::fromLocal8Bit(std::strerror(ENOENT));
+    // The window words the reason in its language; the log keeps the system's.
+    const QString no_such_file_shown = QCoreApplication::translate("SystemReason", "No such file or directory");
     const auto told = [&](const QString& reason) {
         return tip->isVisible() && tip->property("strTip").toString() == failed &&
                tip->property("strFile").toString().endsWith(reason);
@@ -386,7 +388,7 @@ void WarningRoadTest::alarm_picture_failure_told_once()
     // Another reason is.
     m_guard.expect(QRegularExpression("cannot save .*missing/.*" + no_such_file));
     QVERIFY(alarm(missing));
-    QVERIFY2(told(no_such_file), qPrintable(tip->property("strFile").toString()));
+    QVERIFY2(told(no_such_file_shown), qPrintable(tip->property("strFile").toString()));
     // A picture written ends the message.
     QVERIFY(alarm(scratch.path()));
     QVERIFY(!tip->isVisible());

@@ -113,7 +113,7 @@ Rectangle {
                         elide: Text.ElideRight
                         textFormat: Text.PlainText
                         color: ItemCommonClr.clrTextLabel
-                        text: modelData[0] + ": " + GlobalFunction.shown_text(modelData[1])
+                        text: modelData[0] + ": " + GlobalFunction.shown_value(modelData[1])
                     }
                 }
             }

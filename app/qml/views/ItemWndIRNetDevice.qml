@@ -234,10 +234,12 @@ FocusScope {
         }
     }
 
-    // Temperatures and the clock once a second.
+    // Temperatures and the clock once a second, and at once when the window
+    // shows (a tab closed or switched) or connects.
     Timer {
         interval: 1000
         repeat: true
+        triggeredOnStart: true
         running: id_wnd.visible && id_wnd.bConnected
         onTriggered: {
             id_property.update_ir_temp_info()

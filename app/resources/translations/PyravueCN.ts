@@ -125,6 +125,10 @@
         <source>%1GB(%2)</source>
         <translation>%1GB(%2)</translation>
     </message>
+    <message>
+        <source>（无）</source>
+        <translation>（无）</translation>
+    </message>
 </context>
 <context>
     <name>IRBase</name>
@@ -3158,6 +3162,37 @@
     <message>
         <source>不能保存到本次操作正在读取的文件：%1</source>
         <translation>不能保存到本次操作正在读取的文件：%1</translation>
+    </message>
+</context>
+<context>
+    <name>SystemReason</name>
+    <message>
+        <source>No space left on device</source>
+        <translation>磁盘空间不足</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>权限不足</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>只读文件系统</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>没有那个文件或文件夹</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>文件过大</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>输入/输出错误</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>超出磁盘配额</translation>
     </message>
 </context>
 <context>

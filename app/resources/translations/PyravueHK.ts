@@ -125,6 +125,10 @@
         <source>%1GB(%2)</source>
         <translation>%1GB(%2)</translation>
     </message>
+    <message>
+        <source>（无）</source>
+        <translation>（無）</translation>
+    </message>
 </context>
 <context>
     <name>IRBase</name>
@@ -3158,6 +3162,37 @@
     <message>
         <source>不能保存到本次操作正在读取的文件：%1</source>
         <translation>不能儲存到本次操作正在讀取的檔案：%1</translation>
+    </message>
+</context>
+<context>
+    <name>SystemReason</name>
+    <message>
+        <source>No space left on device</source>
+        <translation>磁碟空間不足</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>權限不足</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>唯讀檔案系統</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>沒有該檔案或資料夾</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>檔案過大</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>輸入/輸出錯誤</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>超出磁碟配額</translation>
     </message>
 </context>
 <context>

@@ -125,6 +125,10 @@
         <source>%1GB(%2)</source>
         <translation>%1 GB (%2)</translation>
     </message>
+    <message>
+        <source>（无）</source>
+        <translation>(nincs)</translation>
+    </message>
 </context>
 <context>
     <name>IRBase</name>
@@ -3158,6 +3162,37 @@
     <message>
         <source>不能保存到本次操作正在读取的文件：%1</source>
         <translation>Nem menthető olyan fájlba, amelyet ez a művelet olvas: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SystemReason</name>
+    <message>
+        <source>No space left on device</source>
+        <translation>Nincs elég hely a lemezen</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Hozzáférés megtagadva</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>Csak olvasható fájlrendszer</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>Nincs ilyen fájl vagy mappa</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>A fájl túl nagy</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>Bemeneti/kimeneti hiba</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>Lemezkvóta túllépve</translation>
     </message>
 </context>
 <context>

@@ -125,6 +125,10 @@
         <source>%1GB(%2)</source>
         <translation>%1 ГБ (%2)</translation>
     </message>
+    <message>
+        <source>（无）</source>
+        <translation>(нет)</translation>
+    </message>
 </context>
 <context>
     <name>IRBase</name>
@@ -3166,6 +3170,37 @@
     <message>
         <source>不能保存到本次操作正在读取的文件：%1</source>
         <translation>Нельзя сохранить в файл, который читает эта операция: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SystemReason</name>
+    <message>
+        <source>No space left on device</source>
+        <translation>Недостаточно места на диске</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Отказано в доступе</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>Файловая система только для чтения</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>Нет такого файла или папки</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>Файл слишком велик</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>Ошибка ввода-вывода</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>Превышена дисковая квота</translation>
     </message>
 </context>
 <context>

@@ -203,6 +203,12 @@ void CameraIdentityRoadTest::cameras_told_apart_by_address_and_serial()
     const QStringList fourth = cell_texts(cell_of(road, addresses[3]));
     QVERIFY2(!fourth.filter("rec\\u202Evri.exe\\u000AX").isEmpty(), qPrintable(fourth.join(" | ")));
     QVERIFY(!road.save_screen("camera-same-serial", "1-cards").isEmpty());
+    // The camera without a serial number says so on its card.
+    QQuickItem* no_serial = items_named(cell_of(road, addresses[2]), "device_line_0").value(0);
+    QVERIFY(no_serial != nullptr);
+    QCOMPARE(no_serial->property("text").toString(),
+             QCoreApplication::translate("ItemAreaDevicePreview", "序列号") + ": " +
+                 QCoreApplication::translate("GlobalFunction", "（无）"));
     // The card cuts that long serial number; hovering it shows the line whole
     // (as sent, escaped as on the card) above the address.
     QQuickItem* long_cell = cell_of(road, addresses[3]);
@@ -308,7 +314,20 @@ void CameraIdentityRoadTest::cameras_told_apart_by_address_and_serial()
     // The settings are kept for this camera alone, and written.
     QCOMPARE(DataConfig::instance()->get_record_path(unnamed->get_ir_name()), records.path());
     QCOMPARE(DataConfig::instance()->get_record_path(QString()), QString());
-    for (int left = 2; left >= 0; --left) {
+    // Closing the tab shown shows its neighbour with its clock current at
+    // once, not from the time it was last shown.
+    auto* second_bar = in_window<QQuickItem>(second_window, "toolbar_net_device");
+    QVERIFY(second_bar != nullptr && !second_window->isVisible());
+    second_bar->setProperty("strTime", "stale");
+    const QString before = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss");
+    QQuickItem* shown_tab = road.find_item("doc_tab_2");
+    QVERIFY(shown_tab != nullptr && RoadWindow::click(shown_tab->findChild<QQuickItem*>("tab_close")));
+    QVERIFY(RoadWindow::wait_for([&] { return shown_camera_window(road) == second_window; }));
+    QCoreApplication::sendPostedEvents();
+    const QString clock = second_bar->property("strTime").toString();
+    QVERIFY2(clock >= before && clock <= QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss"),
+             qPrintable(clock));
+    for (int left = 1; left >= 0; --left) {
         QQuickItem* tab = road.find_item("doc_tab_0");
         QVERIFY(tab != nullptr && RoadWindow::click(tab->findChild<QQuickItem*>("tab_close")));
         QVERIFY(RoadWindow::wait_for([&] {

@@ -88,6 +88,7 @@ private slots:
     void player_destroyed_while_playing_never_hangs();
     void alarm_conditions_follow_the_frames_played();
     void frame_time_fits_frames_of_every_width();
+    void frame_time_box_holds_its_text();
 
 private:
     std::unique_ptr<IRPlayer> open_player(const QString& path)
@@ -536,6 +537,34 @@ void IRPlayerTest::frame_time_fits_frames_of_every_width()
         QVERIFY2(right > 0, qPrintable(QString("no time drawn at %1 px").arg(width)));
         QVERIFY2(right < width - 3, qPrintable(QString("time reaches the edge of %1 px").arg(width)));
     }
+}
+
+// On a wide frame the time's dark box holds the whole text, with room after
+// its last digit, and stays within the corner the marks leave clear.
+void IRPlayerTest::frame_time_box_holds_its_text()
+{
+    if (!QFile::exists(sample())) QSKIP("samples were not generated");
+    IRPlayer player(nullptr);
+    QVERIFY(player.open_file(sample()));
+    QImage frame(640, 120, QImage::Format_RGB32);
+    frame.fill(Qt::white);
+    QPainter painter(&frame);
+    QVERIFY(player.draw_frame_time(&painter, frame.height()));
+    painter.end();
+    int text_right = -1;
+    int box_right = -1;
+    for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+            const QColor c = frame.pixelColor(x, y);
+            if (c.green() > 150 && c.blue() > 150 && c.red() < 100) text_right = std::max(text_right, x);
+            // The box: half-clear black over white, a plain grey.
+            const bool grey = std::abs(c.red() - c.green()) < 8 && std::abs(c.green() - c.blue()) < 8;
+            if (grey && c.red() > 100 && c.red() < 160) box_right = std::max(box_right, x);
+        }
+    }
+    QVERIFY(text_right > 0);
+    QVERIFY2(box_right >= text_right + 3, qPrintable(QString("text ends at %1, its box at %2").arg(text_right).arg(box_right)));
+    QVERIFY2(box_right < player.frame_info_corner().width(), qPrintable(QString::number(box_right)));
 }
 
 QTEST_MAIN(IRPlayerTest)

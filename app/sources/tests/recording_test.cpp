@@ -256,6 +256,8 @@ private slots:
     void two_recorders_share_a_small_disk();
     void stop_mode_says_why_it_stopped();
     void every_h264_file_starts_with_a_key_frame();
+    void files_never_pass_the_size_limit_data();
+    void files_never_pass_the_size_limit();
     void a_file_without_frames_is_not_kept_data();
     void a_file_without_frames_is_not_kept();
     void records_and_rolls_over_by_size_data();
@@ -619,7 +621,7 @@ void RecordingTest::every_h264_file_starts_with_a_key_frame()
         for (int i = 0; i < 12; ++i) {
             QVERIFY(file.record_one_frame());
         }
-        QVERIFY(!file.is_file_full(12, kMiB));
+        QVERIFY(!file.is_file_full(kMiB));
         file.stop_record();
         const QByteArray bytes = read_all(path);
         QCOMPARE(nal_types(bytes, 3), (std::vector<int>{7, 8, 5}));
@@ -630,6 +632,84 @@ void RecordingTest::every_h264_file_starts_with_a_key_frame()
         QCOMPARE(pictures[0].width, 160);
     }
     file.end();
+}
+
+void RecordingTest::files_never_pass_the_size_limit_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<qint64>("limit");
+    // 160 x 120 pictures: an AVI frame is 76,800 bytes, a frame recording's
+    // 38,400, and any of its frames may carry a temperature table of 256 kB
+    // (the first in a file does); an H.264 key frame is a few kB.
+    const struct {
+        const char* name;
+        int type;
+        qint64 limit;
+    } rows[] = {
+        {"frame data, a few frames a file", RecordSettings::Irv, 700000},
+        {"frame data, many frames a file", RecordSettings::Irv, 1000000},
+        {"frame data, a frame larger than the limit", RecordSettings::Irv, 20000},
+        {"AVI, between two and three frames", RecordSettings::Avi, 200000},
+        {"AVI, exactly three frames and the index", RecordSettings::Avi, 0},
+        {"AVI, a frame larger than the limit", RecordSettings::Avi, 50000},
+        {"H.264, a few kB", RecordSettings::H264, 30000},
+        {"H.264, a frame larger than the limit", RecordSettings::H264, 500},
+    };
+    for (const auto& row : rows) {
+        QTest::newRow(row.name) << row.type << row.limit;
+    }
+}
+
+// The recorders' own loop: a switch is asked before every frame. Every file
+// stays within the limit, unless it holds one frame that alone passes it.
+void RecordingTest::files_never_pass_the_size_limit()
+{
+    QFETCH(int, type);
+    QFETCH(qint64, limit);
+    constexpr int kWidth = 160;
+    constexpr int kHeight = 120;
+    constexpr int kFrames = 40;
+    roadtest::LiveCamera camera;
+    QVERIFY(camera.open("SNL", kWidth, kHeight, 25));
+    QTemporaryDir dir;
+    RecordFile file;
+    QVERIFY(file.begin(camera.device->get_ir_data(), camera.device->get_ir_paint(), type, 25));
+    int64_t header = 0;
+    if (limit == 0) {
+        // A file of three frames, to the byte: the header, three chunks and
+        // the index, learnt from a file of one frame.
+        constexpr qint64 kChunk = 8 + kWidth * kHeight * 4;
+        QVERIFY(file.start_record(dir.filePath("probe.avi"), 25));
+        QVERIFY(file.record_one_frame());
+        QVERIFY(file.stop_record());
+        header = QFileInfo(dir.filePath("probe.avi")).size() - kChunk - 8 - 16;
+        limit = header + 3 * (kChunk + 16) + 8;
+    }
+    QVector<QPair<QString, int>> parts;
+    for (int i = 0; i < kFrames; ++i) {
+        if (parts.isEmpty() || file.is_file_full(limit)) {
+            file.stop_record();
+            parts.append({dir.filePath(QString("part%1%2").arg(parts.size()).arg(RecordFile::extension(type))), 0});
+            QVERIFY(file.start_record(parts.last().first, 25));
+        }
+        QVERIFY(file.record_one_frame());
+        ++parts.last().second;
+    }
+    file.stop_record();
+    file.end();
+    QVERIFY2(parts.size() > 1, "the run never rolled over");
+    for (int i = 0; i < parts.size(); ++i) {
+        const qint64 size = QFileInfo(parts[i].first).size();
+        const QString what = QString("%1: %2 bytes, %3 frames").arg(parts[i].first).arg(size).arg(parts[i].second);
+        QVERIFY2(size <= limit || parts[i].second == 1, qPrintable(what));
+        // Not rolled over early: a full file is at least half the limit.
+        if (i + 1 < parts.size() && parts[i].second > 1) {
+            QVERIFY2(size > limit / 2, qPrintable(what));
+        }
+        if (header > 0) {
+            QVERIFY2(i + 1 == parts.size() || size == limit, qPrintable(what));
+        }
+    }
 }
 
 void RecordingTest::a_file_without_frames_is_not_kept_data()
@@ -709,9 +789,9 @@ void RecordingTest::records_and_rolls_over_by_size()
         if (type == RecordSettings::H264) {
             QCOMPARE(nal_types(bytes, 3), (std::vector<int>{7, 8, 5}));
         }
-        // Rolled files stop near the limit: at most a check period past it.
+        // Rolled files stop before the frame that would pass the limit.
         if (i + 1 < files.size()) {
-            QVERIFY2(info.size() >= kMiB && info.size() < 2 * kMiB, qPrintable(QString::number(info.size())));
+            QVERIFY2(info.size() > kMiB / 2 && info.size() <= kMiB, qPrintable(QString::number(info.size())));
         }
     }
 }
@@ -801,8 +881,8 @@ void RecordingTest::limited_runs_end_after_their_duration()
     DataConfig::instance()->set_record_unlimit("SNL", false);
     DataConfig::instance()->set_record_duration("SNL", 1);
 
-    // A minute at one frame a second: 60 frames of 300 KiB roll over every
-    // few frames, all within a second of the wall clock.
+    // A minute at one frame a second: 60 frames of 300 KiB, three to a file
+    // of 1 MiB, all within a second of the wall clock.
     {
         StatusLog log(camera.device.get());
         InstantCapture recorder(camera.device.get());
@@ -811,7 +891,7 @@ void RecordingTest::limited_runs_end_after_their_duration()
         QVERIFY(recorder.wait(10000));
         QCOMPARE(log.texts.last(), QString("00:01:00"));
         const QStringList files = files_under(dir.path());
-        QCOMPARE(files.size(), 15);
+        QCOMPARE(files.size(), 20);
         int64_t bytes = 0;
         for (const QString& file : files) {
             QVERIFY(read_all(file).startsWith("RIFF"));

@@ -288,12 +288,14 @@ void PictureReportRoadTest::picture_window_report()
     }
 
     // A document that cannot be written is reported as a failure.
-    // The system's reason is the message's second line.
-    m_guard.expect(QRegularExpression("cannot save .*missing/r.doc"));
+    // The system's reason is the message's second line, in the window's
+    // language; the log keeps the system's words.
+    m_guard.expect(QRegularExpression("cannot save .*missing/r.doc.*No such file or directory"));
     QCOMPARE(export_report(wnd, view, out.filePath("missing/r.doc")), 1);
     QTRY_VERIFY(box->isVisible());
-    QCOMPARE(box->property("strText").toString(), QCoreApplication::translate("ItemWndIRImage", "报告打印失败！！") +
-                                                      "\n" + out.filePath("missing") + ": No such file or directory");
+    QCOMPARE(box->property("strText").toString(),
+             QCoreApplication::translate("ItemWndIRImage", "报告打印失败！！") + "\n" + out.filePath("missing") + ": " +
+                 QCoreApplication::translate("SystemReason", "No such file or directory"));
     QVERIFY(!QFile::exists(out.filePath("missing/r.doc")));
     RoadWindow::save_screen(box, kTest, "3-report-failed");
     QVERIFY(RoadWindow::click(box->findChild<QQuickItem*>("message_box_ok")));
