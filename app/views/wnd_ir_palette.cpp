@@ -175,6 +175,27 @@ float WndIRPalette::temp_of(int ad) const
     return t;
 }
 
+void WndIRPalette::measuring_range(double& low, double& high) const
+{
+    low = 1.0;
+    high = 0.0;
+    if (m_ir_wnd != nullptr && m_ir_wnd->source() != nullptr) m_ir_wnd->source()->measuring_range(low, high);
+}
+
+QString WndIRPalette::high_text() const
+{
+    double low = 1.0, high = 0.0;
+    measuring_range(low, high);
+    return palette_bar::temp_text(m_level_span_temp, low, high);
+}
+
+QString WndIRPalette::low_text() const
+{
+    double low = 1.0, high = 0.0;
+    measuring_range(low, high);
+    return palette_bar::temp_text(m_level_temp, low, high);
+}
+
 // Reads the range, palette and scene extremes of the analysis with its own
 // palette or of the frame; full also re-reads whether the range is automatic:
 // imaged once or on every frame (a live camera's frames are), the bar
@@ -344,13 +365,12 @@ void WndIRPalette::set_manual()
 void WndIRPalette::set_auto()
 {
     if (m_ir_wnd == nullptr) return;
-    // A still picture is ranged once; the frames of a camera or recording keep
-    // being ranged to their own extremes.
-    const IRBase* source = m_ir_wnd->source();
-    const bool still = source == nullptr || source->ir_type() == 1;
+    // The frames of a camera or recording keep being ranged to their own
+    // extremes; a still picture goes back to the imaging it opened with. A
+    // range fixed at the automatic ends would colour it otherwise (darker)
+    // under the same labels.
     const bool ok = m_ana != nullptr ? thermframe_ana_auto_palette(m_ana)
-                                     : thermframe_set_palette_type(frame(), still ? PALETTE_TYPE_AUTO_ONCE
-                                                                                  : PALETTE_TYPE_AUTO_EVERY_FRAME);
+                                     : thermframe_set_palette_type(frame(), PALETTE_TYPE_AUTO_EVERY_FRAME);
     if (ok) repaint_picture();
     update_palette_info();
     m_auto_range = true;
@@ -492,7 +512,7 @@ void WndIRPalette::paint(QPainter* painter)
         p.setFont(font);
     };
     double low = 1.0, high = 0.0;
-    if (m_ir_wnd != nullptr && m_ir_wnd->source() != nullptr) m_ir_wnd->source()->measuring_range(low, high);
+    measuring_range(low, high);
     box(QRect(0, 0, w, kBox), m_boxes[0], m_boxes[0].temperature(m_level_span_temp, low, high));
     if (length > 0) {
         p.fillRect(QRect(0, kStripTop, w, length), kDark);

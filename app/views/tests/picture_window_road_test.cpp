@@ -324,6 +324,7 @@ private slots:
     void quit_unasked_names_the_dropped_changes();
     void parameter_fields_apply_what_they_show_or_say_why();
     void picture_fits_beside_the_rows_open_below();
+    void palette_bar_labels_follow_every_range_change();
 
 private:
     roadtest::TestFolders m_folders;
@@ -1372,9 +1373,7 @@ void PictureWindowRoadTest::picture_window_view_state_stays_with_its_picture()
     QVERIFY(again.open_file(folder.filePath("a.jpg")));
     QVERIFY(thermframe_get_rotation_angle(again.get_ir_data(), angle));
     QCOMPARE(int(angle), int(ROTATION_NONE));
-    // A still picture is ranged automatically once.
     View automatic = taken;
-    automatic.type = int(PALETTE_TYPE_AUTO_ONCE);
     automatic.palette = int(PAL_RAINBOW);
     QVERIFY2(same(view_of(again.get_ir_data()), automatic).isEmpty(), qPrintable(same(view_of(again.get_ir_data()), automatic)));
     QCOMPARE(QImage(folder.filePath("a.jpg")).size(), QSize(640, 512));
@@ -1799,6 +1798,89 @@ void PictureWindowRoadTest::picture_fits_beside_the_rows_open_below()
         QVERIFY(markpen_clear_logo());
     }
 }
+
+// The palette bar's boxes name the temperatures of the range the picture is
+// coloured with, at once after every way of changing it: a marker dragged,
+// the bottom box's automatic range, the imaging menu's modes, and a
+// parameter that gives the same levels other temperatures.
+void PictureWindowRoadTest::palette_bar_labels_follow_every_range_change()
+{
+    const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
+    if (!QFile::exists(sample)) QSKIP("samples were not generated");
+    AppShell shell;
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(800, 600)));
+    QVERIFY(open_picture(road.find_object("wnd_client"), sample));
+    auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+    auto* bar = qobject_cast<WndIRPalette*>(road.find_item("wnd_ir_palette"));
+    QVERIFY(view != nullptr && view->source() != nullptr && bar != nullptr);
+    void* frame = view->source()->get_ir_data();
+    // The range the picture is coloured with, as the boxes should name it.
+    const auto mismatch = [&] {
+        uint16_t low = 0, high = 0;
+        float t_low = 0.0f, t_high = 0.0f;
+        double m_low = 1.0, m_high = 0.0;
+        view->source()->measuring_range(m_low, m_high);
+        if (!thermframe_get_imaging_range(frame, low, high) || !thermframe_get_temp_from_ad(frame, low, t_low) ||
+            !thermframe_get_temp_from_ad(frame, high, t_high)) {
+            return QString("no range");
+        }
+        const QString want = palette_bar::temp_text(t_high, m_low, m_high) + "/" + palette_bar::temp_text(t_low, m_low, m_high);
+        const QString shown = bar->high_text() + "/" + bar->low_text();
+        return want == shown ? QString() : QString("%1 shown for %2 (%3..%4)").arg(shown, want).arg(low).arg(high);
+    };
+    const auto range = [&] {
+        uint16_t low = 0, high = 0;
+        thermframe_get_imaging_range(frame, low, high);
+        return QPair<int, int>(low, high);
+    };
+    QVERIFY2(RoadWindow::wait_for([&] { return mismatch().isEmpty(); }), qPrintable(mismatch()));
+    // The picture fitted into the window, the bar beside it.
+    QVERIFY(RoadWindow::wait_for([&] {
+        return road.window()->contentItem()->contains(bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height())).bottomRight());
+    }));
+
+    const QString opened_labels = bar->high_text() + "/" + bar->low_text();
+    const QImage opened = view_pixels(road, view);
+    // The high marker dragged down: a range set by hand.
+    const QPair<int, int> taken = range();
+    const qreal high_y = 25 + bar->high_pos() * bar->strip_length();
+    QVERIFY(RoadWindow::drag(bar, QPointF(bar->width() / 2, high_y), QPointF(bar->width() / 2, high_y + 30)));
+    QVERIFY(!bar->is_auto());
+    QVERIFY(range() != taken);
+    QVERIFY2(mismatch().isEmpty(), qPrintable(mismatch()));
+    road.save_screen(kTest, "labels-1-manual");
+
+    // The bottom box brings back the automatic imaging the picture opened
+    // with: its colours with its labels, not a fixed range between the same
+    // ends, which colours it otherwise (darker) under the same labels.
+    const QPair<int, int> manual = range();
+    QVERIFY(RoadWindow::click_at(bar, QPointF(bar->width() / 2, bar->height() - 6)));
+    QVERIFY(bar->is_auto());
+    QVERIFY(range() != manual);
+    QVERIFY2(mismatch().isEmpty(), qPrintable(mismatch()));
+    QCOMPARE(bar->high_text() + "/" + bar->low_text(), opened_labels);
+    QVERIFY(RoadWindow::wait_for([&] { return view_pixels(road, view) == opened; }));
+    road.save_screen(kTest, "labels-2-auto");
+
+    // Each imaging mode ranges the picture its own way.
+    for (const char* mode : {"menu_imaging_outdoor", "menu_imaging_indoor"}) {
+        QVERIFY(RoadWindow::click(road.find_item("btn_imaging")));
+        QVERIFY(RoadWindow::wait_for([&] { return road.find_item("menu_imaging")->isVisible(); }));
+        QVERIFY(RoadWindow::click(road.find_item(mode)));
+        QVERIFY2(mismatch().isEmpty(), qPrintable(QString(mode) + ": " + mismatch()));
+        road.save_screen(kTest, QString("labels-3-") + mode);
+    }
+
+    // Another emissivity: the same levels stand for other temperatures.
+    const QString before = bar->high_text();
+    type_into(road, road.find_item("input_strSettingEmiss"), "0.5");
+    QVERIFY2(RoadWindow::wait_for([&] { return bar->high_text() != before; }), qPrintable(before));
+    QVERIFY2(mismatch().isEmpty(), qPrintable(mismatch()));
+    road.save_screen(kTest, "labels-4-emissivity");
+}
+
 
 // A quit no one can answer (a signal) drops unsaved changes unasked: the log
 // names the picture, and its file stays as it was.
