@@ -23,7 +23,8 @@ Column {
         id_hum.nLabelImplicitWidth, id_mdf.nLabelImplicitWidth)))
     readonly property int nFieldWidth: Math.min(120, nWidth - nLabelWidth - 6)
 
-    // The default button's place is shown, with its text and action.
+    // Whether the default button shows, its text and its action, for the
+    // panel that places it.
     readonly property bool bDefaults: !bSgcc && !bCamera
     readonly property string strDefaults: qsTr("恢复默认参数")
     function restore_defaults() { sig_set_setting({"strSettingDefaultParam": true}) }
