@@ -591,7 +591,12 @@ bool IRBase::set_imaging_algorithm_mode(int mode)
     if (m_n_ir_type == 2) {
         thermframe_set_palette_type(frame, PALETTE_TYPE_MANUAL);
     }
-    return thermframe_set_imaging_algorithm_mode(frame, static_cast<ImagingAlgorithmMode>(mode));
+    if (!thermframe_set_imaging_algorithm_mode(frame, static_cast<ImagingAlgorithmMode>(mode))) {
+        return false;
+    }
+    // Other colours for the same levels, and a recording's range is manual now.
+    refresh_palette_bar();
+    return true;
 }
 
 QString IRBase::get_gps_text(const QJsonObject& user_data)

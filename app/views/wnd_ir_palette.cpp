@@ -175,6 +175,27 @@ float WndIRPalette::temp_of(int ad) const
     return t;
 }
 
+void WndIRPalette::measuring_range(double& low, double& high) const
+{
+    low = 1.0;
+    high = 0.0;
+    if (m_ir_wnd != nullptr && m_ir_wnd->source() != nullptr) m_ir_wnd->source()->measuring_range(low, high);
+}
+
+QString WndIRPalette::high_text() const
+{
+    double low = 1.0, high = 0.0;
+    measuring_range(low, high);
+    return palette_bar::temp_text(m_level_span_temp, low, high);
+}
+
+QString WndIRPalette::low_text() const
+{
+    double low = 1.0, high = 0.0;
+    measuring_range(low, high);
+    return palette_bar::temp_text(m_level_temp, low, high);
+}
+
 // Reads the range, palette and scene extremes of the analysis with its own
 // palette or of the frame; full also re-reads whether the range is automatic:
 // imaged once or on every frame (a live camera's frames are), the bar
@@ -492,7 +513,7 @@ void WndIRPalette::paint(QPainter* painter)
         p.setFont(font);
     };
     double low = 1.0, high = 0.0;
-    if (m_ir_wnd != nullptr && m_ir_wnd->source() != nullptr) m_ir_wnd->source()->measuring_range(low, high);
+    measuring_range(low, high);
     box(QRect(0, 0, w, kBox), m_boxes[0], m_boxes[0].temperature(m_level_span_temp, low, high));
     if (length > 0) {
         p.fillRect(QRect(0, kStripTop, w, length), kDark);

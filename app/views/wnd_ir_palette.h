@@ -92,6 +92,9 @@ public:
     bool is_auto() const { return m_auto_range; }
     float level_temp() const { return m_level_temp; }
     float level_span_temp() const { return m_level_span_temp; }
+    // The temperatures the boxes at the strip's top and bottom show.
+    QString high_text() const;
+    QString low_text() const;
     // Length of the strip in pixels.
     int strip_length() const { return static_cast<int>(height()) - 75; }
 
@@ -112,6 +115,8 @@ private:
     void* frame() const;
     bool read_range(bool full, int& low, int& high, int& pal, int& coldest, int& hottest);
     float temp_of(int ad) const;
+    // The source's measuring range; low > high when none is known.
+    void measuring_range(double& low, double& high) const;
     void load_image(int palette);
     // The strip between the markers in `rows` rows, as the picture is painted.
     QImage painted_strip(int rows) const;

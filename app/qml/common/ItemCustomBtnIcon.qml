@@ -1,10 +1,11 @@
 import QtQuick 2.15
 import "."
 
-// Flat icon button (title bar and window buttons).
+// Flat icon button (title bar and window buttons), named by its tip.
 Rectangle {
     id: id_btn
     property string strIconPath: ""
+    property string strTip: ""
     property bool bHover: false
     property bool bPress: false
     property color clrHover: ItemCommonClr.clrBtnTitleHover
@@ -22,6 +23,7 @@ Rectangle {
     }
 
     MouseArea {
+        id: id_mouse
         anchors.fill: parent
         hoverEnabled: true
         onEntered: id_btn.bHover = true
@@ -29,5 +31,12 @@ Rectangle {
         onPressed: id_btn.bPress = true
         onReleased: id_btn.bPress = false
         onClicked: id_btn.sig_btn_click()
+    }
+
+    ItemHoverTip {
+        text: id_btn.strTip
+        hovered: id_btn.bHover
+        mouseX: id_mouse.mouseX
+        mouseY: id_mouse.mouseY
     }
 }

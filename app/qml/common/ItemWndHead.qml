@@ -29,6 +29,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         strIconPath: "qrc:/images/title/btn_close.svg"
+        strTip: ItemCommonText.strTextClose
         onSig_btn_click: id_head.sig_close()
     }
 }

@@ -92,6 +92,12 @@ Rectangle {
                 onSig_set_setting: id_prop.set_ir_setting(json)
                 onSig_restore: if (id_prop.wndReport) id_prop.update_ir_setting(id_prop.wndReport.get_cur_com_ir_property())
             }
+            ItemIRToolButton {
+                objectName: "btn_default_param"
+                visible: id_ir.visible && id_ir.bDefaults
+                strText: id_ir.strDefaults
+                onSig_press_btn: id_ir.restore_defaults()
+            }
             // A second picture section, kept hidden.
             ItemContentIRParamSetting {
                 id: id_ir_second

@@ -398,28 +398,34 @@ Rectangle {
         layoutDirection: Qt.RightToLeft
         ItemCustomBtnIcon {
             objectName: "btn_close"
+            strTip: ItemCommonText.strTextClose
             strIconPath: "qrc:/images/title/btn_close.svg"
             clrHover: "#C0392B"
             onSig_btn_click: id_title.mainWindow.close_exe()
         }
         ItemCustomBtnIcon {
             objectName: "btn_max"
+            strTip: id_title.mainWindow && id_title.mainWindow.nWndType === 1 ? ItemCommonText.strTextRestore
+                                                                               : ItemCommonText.strTextMaximize
             strIconPath: id_title.mainWindow && id_title.mainWindow.nWndType === 1
                          ? "qrc:/images/title/btn_restore.svg" : "qrc:/images/title/btn_max.svg"
             onSig_btn_click: id_title.mainWindow.toggle_maximized()
         }
         ItemCustomBtnIcon {
             objectName: "btn_min"
+            strTip: ItemCommonText.strTextMinimize
             strIconPath: "qrc:/images/title/btn_min.svg"
             onSig_btn_click: id_title.mainWindow.showMinimized()
         }
         ItemCustomBtnIcon {
             objectName: "btn_about"
+            strTip: ItemCommonText.strTextAbout
             strIconPath: "qrc:/images/title/btn_about.svg"
             onSig_btn_click: id_title.sig_about()
         }
         ItemCustomBtnIcon {
             objectName: "btn_setting"
+            strTip: ItemCommonText.strTextSetting
             width: id_title.nLanguage === 3 ? 200 : (id_title.nLanguage === 4 ? 70 : 50)
             strIconPath: "qrc:/images/title/btn_setting.svg"
             onSig_btn_click: id_title.sig_setting()

@@ -20,15 +20,15 @@ Window {
     // The user chose another language.
     signal sig_language(int n_language)
 
-    width: nLanguage === 3 ? 650 : 500
+    // One size in every language, that of the widest (Russian): a language
+    // chosen here applies at once, and the next radio button a quick second
+    // click goes for stays where it was.
+    width: 650
     height: 320 + 30 * languageNames.length
     visible: false
     modality: Qt.WindowModal
     flags: Qt.Dialog | Qt.FramelessWindowHint
     color: ItemCommonClr.clrBackground
-    // Its size follows the language: kept centred and on the screen.
-    onWidthChanged: if (visible) ItemCommonDef.centre_dialog(id_setting)
-    onHeightChanged: if (visible) ItemCommonDef.centre_dialog(id_setting)
     title: ItemCommonText.strTextSetting
 
     function set_template_name(n, name) {
@@ -95,6 +95,8 @@ Window {
             Repeater {
                 model: 4
                 Row {
+                    // Columns at fixed places, whatever the language.
+                    width: id_templates.nCellWidth
                     spacing: 10
                     ItemCustomRadio {
                         id: id_template_radio

@@ -22,7 +22,7 @@ Rectangle {
     property var jsonAnaTemp: ({})
     property string strAnaAlias: ""
     // Height that shows every field without scrolling.
-    readonly property real nContentHeight: id_column.height + 20
+    readonly property real nContentHeight: id_column.height + 20 + id_defaults.height
 
     signal sig_lens_refused()
 
@@ -69,7 +69,7 @@ Rectangle {
     Flickable {
         id: id_flick
         objectName: "flick_property"
-        anchors.fill: parent
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: id_defaults.top }
         contentHeight: id_prop.nContentHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -131,13 +131,25 @@ Rectangle {
             }
         }
     }
-    Rectangle {
+    ItemFlickBar {
         objectName: "scroll_property"
-        visible: id_flick.contentHeight > id_flick.height
-        anchors.right: parent.right
-        width: 4; radius: 2
-        y: id_flick.visibleArea.yPosition * id_flick.height
-        height: id_flick.visibleArea.heightRatio * id_flick.height
-        color: ItemCommonClr.clrTextBroder
+        flick: id_flick
+        anchors { right: parent.right; top: id_flick.top; bottom: id_flick.bottom }
+    }
+    // The parameters' default button stays below the scrolled fields, in
+    // sight however long the panel's other sections make them.
+    Item {
+        id: id_defaults
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        visible: id_param.bDefaults
+        height: visible ? id_default_btn.height + 8 : 0
+        ItemIRToolButton {
+            id: id_default_btn
+            objectName: "btn_default_param"
+            x: 10
+            y: 4
+            strText: id_param.strDefaults
+            onSig_press_btn: id_param.restore_defaults()
+        }
     }
 }

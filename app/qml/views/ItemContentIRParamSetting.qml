@@ -3,7 +3,8 @@ import "../common"
 
 // Measuring parameters of a picture: each field sends its key as soon as its
 // text changes; a picture object with "bSgcc" true shows them read-only and
-// without the default button, which a camera does not show either.
+// without the default button, which a camera does not show either. The
+// panel that holds the fields places that button where it stays in sight.
 Column {
     id: id_param
     objectName: "ir_param_setting"
@@ -21,6 +22,12 @@ Column {
         id_dist.nLabelImplicitWidth, id_temp.nLabelImplicitWidth, id_ref.nLabelImplicitWidth,
         id_hum.nLabelImplicitWidth, id_mdf.nLabelImplicitWidth)))
     readonly property int nFieldWidth: Math.min(120, nWidth - nLabelWidth - 6)
+
+    // Whether the default button shows, its text and its action, for the
+    // panel that places it.
+    readonly property bool bDefaults: !bSgcc && !bCamera
+    readonly property string strDefaults: qsTr("恢复默认参数")
+    function restore_defaults() { sig_set_setting({"strSettingDefaultParam": true}) }
 
     signal sig_set_setting(var json)
     // A refused field was left: the picture's values are wanted back.
@@ -75,11 +82,5 @@ Column {
         ItemIRSettingField { id: id_mdf; strLabel: qsTr("修正温度"); strKey: "strSettingMdf"; strRange: "≤ 300.0"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth; bFilling: id_param.bFilling
             validator: DoubleValidator { locale: "C"; decimals: 1; notation: DoubleValidator.StandardNotation }
             onSig_set_setting: id_param.sig_set_setting(json); onSig_restore: id_param.sig_restore() }
-    }
-    ItemIRToolButton {
-        objectName: "btn_default_param"
-        visible: !id_param.bSgcc && !id_param.bCamera
-        strText: qsTr("恢复默认参数")
-        onSig_press_btn: id_param.sig_set_setting({"strSettingDefaultParam": true})
     }
 }

@@ -2,7 +2,8 @@ import QtQuick 2.15
 import "../common"
 
 // A text button of the picture window's bars; checkable buttons stay down
-// until pressed again or released by the page.
+// until pressed again or released by the page. strTip, when set, shows while
+// the pointer rests on it.
 Rectangle {
     id: id_btn
     property int nBtnId: 0
@@ -39,5 +40,11 @@ Rectangle {
             }
             id_btn.sig_press_btn(id_btn.nBtnId, id_btn.bChecked)
         }
+    }
+    ItemHoverTip {
+        text: id_btn.strTip
+        hovered: id_mouse.containsMouse
+        mouseX: id_mouse.mouseX
+        mouseY: id_mouse.mouseY
     }
 }

@@ -131,13 +131,29 @@ void MainWindowRoadTest::main_window_languages_settings_about_and_exit()
     QVERIFY(RoadWindow::lies_over(setting, window));
     RoadWindow setting_road(setting);
     QVERIFY(!setting_road.save_screen(QStringLiteral("main_window"), QStringLiteral("settings-english")).isEmpty());
-    // Russian widens it while shown: still centred and whole on the screen.
-    QVERIFY(RoadWindow::click(setting_road.find_item(QStringLiteral("radio_language_3"))));
-    QVERIFY(RoadWindow::wait_for([&] { return setting->width() == 650; }));
+    // A language applies at once, and no control moves under the pointer:
+    // two quick clicks (Russian, Magyar, then where simplified Chinese was)
+    // apply both.
+    const auto places = [&] {
+        QList<QPoint> at{setting->position()};
+        QStringList names{"radio_add_single", "radio_template_0", "radio_template_1"};
+        for (int n = 0; n < 5; ++n) names << QStringLiteral("radio_language_%1").arg(n);
+        for (const QString& name : names) at << setting_road.find_item(name)->mapToGlobal(QPointF(0, 0)).toPoint();
+        return at;
+    };
+    const QList<QPoint> english_places = places();
+    QQuickItem* chinese = setting_road.find_item(QStringLiteral("radio_language_0"));
+    const QPoint chinese_at = chinese->mapToScene(QPointF(20, chinese->height() / 2)).toPoint();
+    for (int language : {3, 4}) {
+        QVERIFY(RoadWindow::click(setting_road.find_item(QStringLiteral("radio_language_%1").arg(language))));
+        QCOMPARE(DataConfig::instance()->get_language_type(), language);
+        QCOMPARE(places(), english_places);
+    }
     QVERIFY(RoadWindow::lies_over(setting, window));
-    QVERIFY(!setting_road.save_screen(QStringLiteral("main_window"), QStringLiteral("settings-russian")).isEmpty());
-    QVERIFY(RoadWindow::click(setting_road.find_item(QStringLiteral("radio_language_0"))));
+    QVERIFY(!setting_road.save_screen(QStringLiteral("main_window"), QStringLiteral("settings-hungarian")).isEmpty());
+    QTest::mouseClick(setting, Qt::LeftButton, Qt::NoModifier, chinese_at);
     QCOMPARE(DataConfig::instance()->get_language_type(), 0);
+    QCOMPARE(places(), english_places);
     QVERIFY(RoadWindow::wait_for([&] {
         return text_of(road, "software_name") == QString::fromUtf8("Korvane 红外分析处理软件");
     }));
@@ -370,12 +386,12 @@ void MainWindowRoadTest::main_window_status_bar_resize_and_widths()
     QVERIFY(QMetaObject::invokeMethod(status, "update_ir_wnd_image_info", Q_ARG(QVariant, QVariantMap())));
     QCOMPARE(text_of(road, "status_text"), QString());
 
-    // Russian widens the settings window and the page buttons.
+    // Russian widens the page buttons; the settings window keeps its size.
     QQuickWindow* setting = road.find_window(QStringLiteral("wnd_setting"));
-    QCOMPARE(setting->width(), 500);
-    QCOMPARE(setting->height(), 320 + 5 * 30);
+    const QSize setting_size = setting->size();
+    QCOMPARE(setting_size.height(), 320 + 5 * 30);
     DataConfig::instance()->set_language_type(3);
-    QCOMPARE(setting->width(), 650);
+    QCOMPARE(setting->size(), setting_size);
     QVERIFY(road.find_item(QStringLiteral("page_file_preview"))->width() >= 130);
     QCOMPARE(road.find_item(QStringLiteral("btn_setting"))->width(), 200.0);
 

@@ -41,6 +41,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -168,6 +169,19 @@ bool open_picture(QObject* client, const QString& path)
     return QMetaObject::invokeMethod(client, "open_picture", Q_RETURN_ARG(QVariant, ok), Q_ARG(QVariant, path)) &&
            ok.toBool();
 }
+
+// The main window shown with a picture open.
+struct PictureShown {
+    AppShell shell;
+    std::unique_ptr<RoadWindow> road;
+
+    bool open(const QString& path, const QSize& size)
+    {
+        if (!RoadWindow::load_main_window(shell)) return false;
+        road = std::make_unique<RoadWindow>(shell.main_window());
+        return road->show(size) && open_picture(road->find_object("wnd_client"), path);
+    }
+};
 
 // The question a picture with unsaved changes asks before it leaves the
 // screen, when one is shown.
@@ -327,6 +341,9 @@ private slots:
     void quit_unasked_keeps_the_unsaved_changes();
     void parameter_fields_apply_what_they_show_or_say_why();
     void picture_fits_beside_the_rows_open_below();
+    void palette_bar_labels_follow_every_range_change();
+    void property_panel_actions_in_sight_at_800x600();
+    void hover_shows_tips_with_the_whole_text();
 
 private:
     roadtest::TestFolders m_folders;
@@ -1802,6 +1819,197 @@ void PictureWindowRoadTest::picture_fits_beside_the_rows_open_below()
         QVERIFY(markpen_clear_logo());
     }
 }
+
+// The palette bar's boxes name the temperatures of the range the picture is
+// coloured with, at once after every way of changing it: a marker dragged,
+// the bottom box's automatic range, the imaging menu's modes, and a
+// parameter that gives the same levels other temperatures.
+void PictureWindowRoadTest::palette_bar_labels_follow_every_range_change()
+{
+    const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
+    if (!QFile::exists(sample)) QSKIP("samples were not generated");
+    PictureShown shown;
+    QVERIFY(shown.open(sample, QSize(800, 600)));
+    RoadWindow& road = *shown.road;
+    auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+    auto* bar = qobject_cast<WndIRPalette*>(road.find_item("wnd_ir_palette"));
+    QVERIFY(view != nullptr && view->source() != nullptr && bar != nullptr);
+    void* frame = view->source()->get_ir_data();
+    // The range the picture is coloured with, as the boxes should name it.
+    const auto mismatch = [&] {
+        uint16_t low = 0, high = 0;
+        float t_low = 0.0f, t_high = 0.0f;
+        double m_low = 1.0, m_high = 0.0;
+        view->source()->measuring_range(m_low, m_high);
+        if (!thermframe_get_imaging_range(frame, low, high) || !thermframe_get_temp_from_ad(frame, low, t_low) ||
+            !thermframe_get_temp_from_ad(frame, high, t_high)) {
+            return QString("no range");
+        }
+        const QString want = palette_bar::temp_text(t_high, m_low, m_high) + "/" + palette_bar::temp_text(t_low, m_low, m_high);
+        const QString shown = bar->high_text() + "/" + bar->low_text();
+        return want == shown ? QString() : QString("%1 shown for %2 (%3..%4)").arg(shown, want).arg(low).arg(high);
+    };
+    const auto range = [&] {
+        uint16_t low = 0, high = 0;
+        thermframe_get_imaging_range(frame, low, high);
+        return QPair<int, int>(low, high);
+    };
+    QVERIFY2(RoadWindow::wait_for([&] { return mismatch().isEmpty(); }), qPrintable(mismatch()));
+    // The picture fitted into the window, the bar beside it.
+    QVERIFY(RoadWindow::wait_for([&] {
+        return road.window()->contentItem()->contains(bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height())).bottomRight());
+    }));
+
+    const QString opened_labels = bar->high_text() + "/" + bar->low_text();
+    // The high marker dragged down: a range set by hand.
+    const QPair<int, int> taken = range();
+    const qreal high_y = 25 + bar->high_pos() * bar->strip_length();
+    QVERIFY(RoadWindow::drag(bar, QPointF(bar->width() / 2, high_y), QPointF(bar->width() / 2, high_y + 30)));
+    QVERIFY(!bar->is_auto());
+    QVERIFY(range() != taken);
+    QVERIFY2(mismatch().isEmpty(), qPrintable(mismatch()));
+    road.save_screen(kTest, "labels-1-manual");
+
+    // The bottom box ranges the picture automatically once, between the
+    // ends it opened with: a linear range, so its colours may differ from
+    // the opening imaging's, under the same labels.
+    const QPair<int, int> manual = range();
+    QVERIFY(RoadWindow::click_at(bar, QPointF(bar->width() / 2, bar->height() - 6)));
+    QVERIFY(bar->is_auto());
+    QVERIFY(range() != manual);
+    QVERIFY2(mismatch().isEmpty(), qPrintable(mismatch()));
+    QCOMPARE(bar->high_text() + "/" + bar->low_text(), opened_labels);
+    road.save_screen(kTest, "labels-2-auto");
+
+    // Each imaging mode ranges the picture its own way.
+    for (const char* mode : {"menu_imaging_outdoor", "menu_imaging_indoor"}) {
+        QVERIFY(RoadWindow::click(road.find_item("btn_imaging")));
+        QVERIFY(RoadWindow::wait_for([&] { return road.find_item("menu_imaging")->isVisible(); }));
+        QVERIFY(RoadWindow::click(road.find_item(mode)));
+        QVERIFY2(mismatch().isEmpty(), qPrintable(QString(mode) + ": " + mismatch()));
+        road.save_screen(kTest, QString("labels-3-") + mode);
+    }
+
+    // Another emissivity: the same levels stand for other temperatures.
+    const QString before = bar->high_text();
+    type_into(road, road.find_item("input_strSettingEmiss"), "0.5");
+    QVERIFY2(RoadWindow::wait_for([&] { return bar->high_text() != before; }), qPrintable(before));
+    QVERIFY2(mismatch().isEmpty(), qPrintable(mismatch()));
+    road.save_screen(kTest, "labels-4-emissivity");
+}
+
+
+// At 800 x 600, in the languages with the longest words, every action of the
+// property panel is in sight or plainly reachable: the default button stays
+// under the scrolled fields and restores them, and the bar beside the fields
+// drags the last of them, the voice note's buttons, into sight.
+void PictureWindowRoadTest::property_panel_actions_in_sight_at_800x600()
+{
+    const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
+    if (!QFile::exists(sample)) QSKIP("samples were not generated");
+    PictureShown shown;
+    QVERIFY(shown.open(sample, QSize(800, 600)));
+    RoadWindow& road = *shown.road;
+    QQuickItem* panel = road.find_item("area_property_ir");
+    QQuickItem* flick = road.find_item("flick_property");
+    QQuickItem* bar = road.find_item("scroll_property");
+    QQuickItem* defaults = road.find_item("btn_default_param");
+    QQuickItem* emiss = road.find_item("input_strSettingEmiss");
+    QQuickItem* record = road.find_item("btn_audio_record");
+    auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+    QVERIFY(view != nullptr && view->source() != nullptr);
+    QVERIFY(panel != nullptr && flick != nullptr && bar != nullptr && defaults != nullptr && emiss != nullptr &&
+            record != nullptr);
+    const auto in_sight = [&](QQuickItem* item, QQuickItem* within) {
+        const QRectF shown = within->mapRectToScene(QRectF(0, 0, within->width(), within->height()));
+        return item->isVisible() && road.window()->contentItem()->contains(shown.bottomRight()) &&
+               shown.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+    };
+    const QString taken = emiss->property("text").toString();
+    for (int language : {3, 4}) {
+        const QString step = QString::number(language);
+        QVERIFY(QMetaObject::invokeMethod(road.window(), "set_language", Q_ARG(QVariant, language)));
+        flick->setProperty("contentY", 0);
+        QVERIFY2(RoadWindow::wait_for([&] { return in_sight(defaults, panel) && !in_sight(record, flick); }),
+                 qPrintable(step));
+        road.save_screen(kTest, "panel-800-" + step);
+
+        type_into(road, emiss, "0.5");
+        QVERIFY(RoadWindow::wait_for([&] {
+            float value = 0.0f;
+            return thermframe_get_emiss(view->source()->get_ir_data(), value) && value == 0.5f;
+        }));
+        QVERIFY2(in_sight(defaults, panel), qPrintable(step));
+        QVERIFY(RoadWindow::click(defaults));
+        QVERIFY2(RoadWindow::wait_for([&] { return emiss->property("text").toString() == taken; }), qPrintable(step));
+
+        // The bar's handle dragged down to the end of the track.
+        flick->setProperty("contentY", 0);
+        QVERIFY(RoadWindow::wait_for([&] { return bar->isVisible() && !bar->childItems().isEmpty(); }));
+        QQuickItem* handle = bar->childItems().constFirst();
+        const QPointF grip = handle->mapToItem(bar, QPointF(handle->width() / 2, handle->height() / 2));
+        QVERIFY(RoadWindow::drag(bar, grip, QPointF(grip.x(), bar->height() + 40)));
+        QVERIFY2(RoadWindow::wait_for([&] { return in_sight(record, flick); }), qPrintable(step));
+        road.save_screen(kTest, "panel-800-end-" + step);
+    }
+}
+
+
+// The pointer moved through the window, as a user moves it, onto the
+// status bar's elided line, the title bar's icon buttons and a button with
+// a tip: a tip shows the whole line, the button's name or its tip, and goes
+// when the pointer leaves.
+void PictureWindowRoadTest::hover_shows_tips_with_the_whole_text()
+{
+    const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
+    if (!QFile::exists(sample)) QSKIP("samples were not generated");
+    PictureShown shown;
+    QVERIFY(shown.open(sample, QSize(800, 600)));
+    RoadWindow& road = *shown.road;
+    QVERIFY(QMetaObject::invokeMethod(road.window(), "set_language", Q_ARG(QVariant, 3)));
+    QQuickItem* status = road.find_item("status_text");
+    QQuickItem* picture = road.find_item("area_ir_show");
+    QVERIFY(status != nullptr && picture != nullptr);
+    QVERIFY(RoadWindow::wait_for([&] { return status->property("truncated").toBool(); }));
+    const QString line = status->property("strShown").toString();
+    const auto leave = [&] {
+        return RoadWindow::move_to(picture, QPointF(picture->width() / 2, picture->height() / 2)) &&
+               RoadWindow::wait_for([&] { return road.shown_tool_tip().isEmpty(); });
+    };
+    QVERIFY(leave());
+    QVERIFY(RoadWindow::move_to(status, QPointF(status->width() / 2, status->height() / 2)));
+    QVERIFY2(RoadWindow::wait_for([&] { return road.shown_tool_tip() == line; }), qPrintable(road.shown_tool_tip()));
+    road.save_screen(kTest, "tip-status-line");
+    QVERIFY(leave());
+
+    const std::vector<std::pair<const char*, QString>> buttons{
+        {"btn_setting", QString::fromUtf8("Настройки")}, {"btn_about", QString::fromUtf8("О программе")},
+        {"btn_min", QString::fromUtf8("Свернуть")},      {"btn_close", QString::fromUtf8("Закрыть")}};
+    for (const auto& button : buttons) {
+        QQuickItem* item = road.find_item(button.first);
+        QVERIFY(item != nullptr);
+        QVERIFY(RoadWindow::move_to(item, QPointF(item->width() / 2, item->height() / 2)));
+        QVERIFY2(RoadWindow::wait_for([&] { return road.shown_tool_tip() == button.second; }),
+                 qPrintable(QString(button.first) + ": " + road.shown_tool_tip()));
+        road.save_screen(kTest, QString("tip-") + button.first);
+        QVERIFY(leave());
+    }
+    // A text button with a tip of its own: the voice note's.
+    QQuickItem* record = road.find_item("btn_audio_record");
+    QQuickItem* flick = road.find_item("flick_property");
+    flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
+    QVERIFY(RoadWindow::wait_for([&] {
+        return flick->mapRectToScene(QRectF(0, 0, flick->width(), flick->height()))
+            .contains(record->mapRectToScene(QRectF(0, 0, record->width(), record->height())));
+    }));
+    const QString record_tip = record->property("strTip").toString();
+    QVERIFY(!record_tip.isEmpty());
+    QVERIFY(RoadWindow::move_to(record, QPointF(record->width() / 2, record->height() / 2)));
+    QVERIFY2(RoadWindow::wait_for([&] { return road.shown_tool_tip() == record_tip; }), qPrintable(road.shown_tool_tip()));
+    road.save_screen(kTest, "tip-voice-note");
+    QVERIFY(leave());
+}
+
 
 // A quit no one can answer (a signal) asks nothing: a picture whose save
 // failed keeps its edits in a recovery copy that the log names, and the next
