@@ -486,13 +486,20 @@ void IRBase::refresh_palette_bar() const
     }
 }
 
-void IRBase::start_chart_refresh() const
+void IRBase::start_chart_refresh()
 {
-    if (m_p_chart_line != nullptr) {
-        m_p_chart_line->start_refresh_timer();
-    }
+    start_line_chart_refresh();
+    m_b_area_chart_refresh = true;
     if (m_p_chart_area != nullptr) {
         m_p_chart_area->start_refresh_timer();
+    }
+}
+
+void IRBase::start_line_chart_refresh()
+{
+    m_b_line_chart_refresh = true;
+    if (m_p_chart_line != nullptr) {
+        m_p_chart_line->start_refresh_timer();
     }
 }
 

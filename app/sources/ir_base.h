@@ -173,8 +173,10 @@ public:
     bool is_warning_sound_on() const { return m_b_warning_sound_on; }
 
     // --- Companion items ------------------------------------------------------------
-    void set_line_chart(WndChartLine* chart) { m_p_chart_line = chart; }
-    void set_area_chart(WndChartArea* chart) { m_p_chart_area = chart; }
+    // The charts are made when their row first shows; once both are bound
+    // they take the analyses added before, in their order.
+    void set_line_chart(WndChartLine* chart);
+    void set_area_chart(WndChartArea* chart);
     void set_palette_wnd(WndIRPalette* palette) { m_p_wnd_palette = palette; }
     void set_table_ir_temp(WndTableIRTemp* table);
     void set_simple_table_ir_temp(WndTableIRTempSimplified* table);
@@ -272,8 +274,10 @@ protected:
     // lens or the range changed): the bar and the temperature texts follow.
     void temperatures_changed();
     // The line-profile and histogram charts re-read their objects on a timer
-    // of their own: a source whose frames change starts it when it opens.
-    void start_chart_refresh() const;
+    // of their own: a source whose frames change starts it when it opens (a
+    // picture, the profile's alone); a chart bound later starts it then.
+    void start_chart_refresh();
+    void start_line_chart_refresh();
     // The charts read their objects again: the temperatures changed.
     void refresh_charts() const;
     // Per shown frame: the bar follows the frame's range while it is automatic.
@@ -296,6 +300,11 @@ protected:
     WndIRPalette* m_p_wnd_palette = nullptr;
     WndChartLine* m_p_chart_line = nullptr;
     WndChartArea* m_p_chart_area = nullptr;
+    // Analyses added while the charts were not yet bound, in their order.
+    std::vector<void*> m_chart_waiting;
+    bool m_b_line_chart_refresh = false;
+    bool m_b_area_chart_refresh = false;
+    void add_waiting_anas_to_charts();
     WndIRShow* m_p_wnd_ir_show = nullptr;
     WndPlayerProgressBar* m_p_progress_bar = nullptr;
     WndIRIsotherm* m_p_wnd_isotherm = nullptr;

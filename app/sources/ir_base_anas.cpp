@@ -19,6 +19,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace {
 
 const AnaType kKindOrder[] = {ANA_POINT, ANA_LINE, ANA_ELLIPSE, ANA_RECT, ANA_POLYGON, ANA_POLYLINE};
@@ -138,11 +140,55 @@ void IRBase::mouse_double_clicked(int x, int y)
 
 // --- Charts --------------------------------------------------------------------------------
 
+void IRBase::set_line_chart(WndChartLine* chart)
+{
+    m_p_chart_line = chart;
+    if (chart != nullptr && m_b_line_chart_refresh) {
+        chart->start_refresh_timer();
+    }
+    add_waiting_anas_to_charts();
+}
+
+void IRBase::set_area_chart(WndChartArea* chart)
+{
+    m_p_chart_area = chart;
+    if (chart != nullptr && m_b_area_chart_refresh) {
+        chart->start_refresh_timer();
+    }
+    add_waiting_anas_to_charts();
+}
+
+void IRBase::add_waiting_anas_to_charts()
+{
+    if (m_p_chart_line == nullptr || m_p_chart_area == nullptr || m_chart_waiting.empty()) {
+        return;
+    }
+    std::vector<void*> waiting;
+    waiting.swap(m_chart_waiting);
+    void* frame = get_ir_data();
+    bool added = false;
+    for (void* ana : waiting) {
+        // An analysis deleted meanwhile is no longer registered.
+        if (frame != nullptr && thermframe_ana_is_valid(frame, ana) && add_ana_to_charts(ana)) {
+            added = true;
+        }
+    }
+    if (added) {
+        refresh_charts();
+    }
+}
+
 bool IRBase::add_ana_to_charts(void* handle)
 {
     AnaType type = ANA_ALL;
-    if (m_p_chart_line == nullptr || m_p_chart_area == nullptr ||
-        !thermframe_ana_get_type(handle, type) || type == ANA_POINT) {
+    if (m_p_chart_line == nullptr || m_p_chart_area == nullptr) {
+        if (handle != nullptr && std::find(m_chart_waiting.begin(), m_chart_waiting.end(), handle) ==
+                                     m_chart_waiting.end()) {
+            m_chart_waiting.push_back(handle);
+        }
+        return false;
+    }
+    if (!thermframe_ana_get_type(handle, type) || type == ANA_POINT) {
         return false;
     }
     if (type == ANA_LINE || type == ANA_POLYLINE) {
@@ -154,6 +200,7 @@ bool IRBase::add_ana_to_charts(void* handle)
 
 bool IRBase::remove_ana_from_charts(void* handle)
 {
+    m_chart_waiting.erase(std::remove(m_chart_waiting.begin(), m_chart_waiting.end(), handle), m_chart_waiting.end());
     AnaType type = ANA_ALL;
     if (m_p_chart_line == nullptr || m_p_chart_area == nullptr ||
         !thermframe_ana_get_type(handle, type) || type == ANA_POINT) {
@@ -178,6 +225,7 @@ bool IRBase::update_ana_in_charts(void* handle)
 
 bool IRBase::clear_charts()
 {
+    m_chart_waiting.clear();
     if (m_p_chart_line == nullptr || m_p_chart_area == nullptr) {
         return false;
     }

@@ -168,9 +168,7 @@ bool IRImage::open_file(const QString& path)
     }
     load_stored_anas();
     reset_warning_conditions();
-    if (m_p_chart_line != nullptr) {
-        m_p_chart_line->start_refresh_timer();
-    }
+    start_line_chart_refresh();
     if (m_p_wnd_isotherm != nullptr) {
         m_p_wnd_isotherm->update_axis_range(m_b_first_opening);
     }

@@ -668,14 +668,16 @@ bool WndIRShow::copy_temp(const QVariantList& arr)
 
 void WndIRShow::set_line_chart(WndChartLine* chart)
 {
-    if (m_ir != nullptr) m_ir->set_line_chart(chart);
+    // The chart knows its view before the source hands it the analyses.
     if (chart != nullptr) chart->set_ir_wnd(this);
+    if (m_ir != nullptr) m_ir->set_line_chart(chart);
 }
 
 void WndIRShow::set_area_chart(WndChartArea* chart)
 {
-    if (m_ir != nullptr) m_ir->set_area_chart(chart);
+    // The chart knows its view before the source hands it the analyses.
     if (chart != nullptr) chart->set_ir_wnd(this);
+    if (m_ir != nullptr) m_ir->set_area_chart(chart);
 }
 
 void WndIRShow::set_palette_wnd(WndIRPalette* palette)

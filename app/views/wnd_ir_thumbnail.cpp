@@ -22,6 +22,8 @@ WndIRThumbnail::WndIRThumbnail(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
     setAcceptHoverEvents(true);
     setAcceptedMouseButtons(Qt::LeftButton);
+    // Paints are skipped while hidden: showing it paints the picture anew.
+    connect(this, &QQuickItem::visibleChanged, this, [this] { update(); });
 }
 
 WndIRThumbnail::~WndIRThumbnail() = default;
@@ -31,7 +33,7 @@ void WndIRThumbnail::set_ir_data_handle(int n_id) { set_frame(library_ids().hand
 void WndIRThumbnail::set_frame(void* frame)
 {
     m_frame = frame;
-    make_images();
+    read_size();
     update();
 }
 
@@ -40,6 +42,16 @@ int WndIRThumbnail::rotation() const
     RotationAngle angle = ROTATION_NONE;
     thermframe_get_rotation_angle(m_frame, angle);
     return angle;
+}
+
+bool WndIRThumbnail::read_size()
+{
+    uint16_t w = 0, h = 0;
+    if (!thermframe_get_resolution(m_frame, w, h) || w == 0 || h == 0) {
+        return false;
+    }
+    m_size = QSize(w, h);
+    return true;
 }
 
 bool WndIRThumbnail::make_images()
@@ -51,20 +63,17 @@ bool WndIRThumbnail::make_images()
     }
     if (m_picture.size() != QSize(w, h)) m_picture = QImage(w, h, QImage::Format_RGB32);
     if (m_shown.size() != QSize(sw, sh)) m_shown = QImage(sw, sh, QImage::Format_RGB32);
-    return true;
+    return !m_picture.isNull() && !m_shown.isNull();
 }
 
 bool WndIRThumbnail::update_ir_thumbnail()
 {
     uint16_t w = 0, h = 0;
     if (!thermframe_get_resolution(m_frame, w, h)) return false;
-    if (m_picture.size() == QSize(w, h)) {
-        update();
-        return false;
-    }
-    make_images();
+    const bool changed = m_size != QSize(w, h);
+    if (changed) read_size();
     update();
-    return true;
+    return changed;
 }
 
 void WndIRThumbnail::do_scale(float f_x, float f_w, float f_y, float f_h)
@@ -95,7 +104,9 @@ QRect WndIRThumbnail::visible_rect() const
 
 void WndIRThumbnail::paint(QPainter* painter)
 {
-    if (m_picture.isNull() || m_shown.isNull()) return;
+    // Qt asks hidden items to paint too; the pictures are made at the
+    // first paint that shows, not for every picture opened.
+    if (!isVisible() || !make_images()) return;
     uint32_t length = static_cast<uint32_t>(m_picture.sizeInBytes());
     if (!thermframe_get_bits(m_frame, m_picture.bits(), length)) return;
     const int angle = rotation();

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QQuickPaintedItem>
 #include <QRect>
+#include <QSize>
 
 class WndIRThumbnail : public QQuickPaintedItem {
     Q_OBJECT
@@ -43,10 +44,15 @@ protected:
     void hoverLeaveEvent(QHoverEvent* event) override;
 
 private:
+    // The picture's size as the view last took it; false when it cannot
+    // be read.
+    bool read_size();
+    // The pictures painted through, made at the frame's current sizes.
     bool make_images();
     int rotation() const;
 
     void* m_frame = nullptr;
+    QSize m_size;
     QImage m_picture;
     QImage m_shown;
     QPoint m_press;

@@ -22,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -71,8 +72,10 @@ QString sample_path()
 }
 
 // The program as main.cpp starts it, with the sample picture opened through
-// the main window once it shows; at the first frame after the picture's, it
-// writes its peak resident kB on its standard output.
+// the main window once it shows; once a frame that was synchronised after
+// the open has been swapped (the picture painted in it), it writes its peak
+// resident kB on its standard output. Frames queued before the open do not
+// count: they show the window without the picture.
 int picture_child_main(int argc, char** argv)
 {
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL, true);
@@ -84,27 +87,43 @@ int picture_child_main(int argc, char** argv)
     if (client == nullptr) {
         return 2;
     }
-    int frames = 0;
-    bool opened = false;
+    bool asked = false;
+    std::atomic<bool> opened{false};
+    std::atomic<bool> synced{false};
+    std::atomic<bool> shown{false};
     QObject::connect(
         window, &QQuickWindow::frameSwapped, &app,
         [&] {
-            if (++frames == 1) {
-                QVariant ok;
-                opened = QMetaObject::invokeMethod(client, "open_picture", Q_RETURN_ARG(QVariant, ok),
-                                                   Q_ARG(QVariant, sample_path())) &&
-                         ok.toBool();
-                if (!opened) {
-                    QCoreApplication::exit(4);
-                }
-                window->update();
-            } else if (opened && frames == 2) {
-                std::printf("%.0f\n", bench::peak_resident_kb());
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
+            if (asked) {
+                return;
             }
+            asked = true;
+            QVariant ok;
+            if (!QMetaObject::invokeMethod(client, "open_picture", Q_RETURN_ARG(QVariant, ok),
+                                           Q_ARG(QVariant, sample_path())) ||
+                !ok.toBool()) {
+                QCoreApplication::exit(4);
+                return;
+            }
+            opened = true;
+            window->update();
         },
         Qt::QueuedConnection);
+    QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, &app, [&] { synced = synced || opened; },
+        Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &app,
+        [&] {
+            if (synced && !shown.exchange(true)) {
+                QTimer::singleShot(0, &app, [] {
+                    std::printf("%.0f\n", bench::peak_resident_kb());
+                    std::fflush(stdout);
+                    QCoreApplication::exit(0);
+                });
+            }
+        },
+        Qt::DirectConnection);
     QTimer::singleShot(60000, &app, [] { QCoreApplication::exit(3); });
     return app.exec();
 }

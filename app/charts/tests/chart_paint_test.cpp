@@ -62,6 +62,7 @@ private slots:
 
     void histogram_of_a_picture_object();
     void line_profile_draws_its_points();
+    void charts_bound_late_take_the_objects_drawn();
     void trend_wheel_zoom_and_levels();
     void base_pan_hover_and_small_items();
     void axis_limits_refuse_impossible_values();
@@ -157,6 +158,43 @@ void ChartPaintTest::histogram_of_a_picture_object()
     QCOMPARE(area.selected_ana(), nullptr);
     QCOMPARE(cleared.count(), 1);
     QVERIFY(!area.remove_ana(other, true));
+}
+
+// The window makes its charts when their row first shows: charts bound to a
+// picture that already has objects take each one still there, in the order
+// they were drawn, points left out.
+void ChartPaintTest::charts_bound_late_take_the_objects_drawn()
+{
+    WndIRShow view;
+    view.setSize(QSizeF(640, 512));
+    QVERIFY(view.init_wnd(1));
+    QVERIFY(view.open_file(QDir::current().absoluteFilePath("samples/sample.jpg")));
+    thermframe_delete_all_ana(view.source()->get_ir_data());
+    void* rect = add(view, "R:100,100;300,260;-", "R1");
+    void* line_ana = add(view, "L:60,250;560,330;-", "L1");
+    add(view, "P:320,256;-", "P1");
+    void* gone = add(view, "E:400,100;500,200;-", "E1");
+    view.source()->remove_ana_from_charts(gone);
+    thermframe_delete_ana(view.source()->get_ir_data(), "E:400,100;500,200;-");
+
+    WndChartLine line;
+    WndChartArea area;
+    line.setSize(QSizeF(700, 250));
+    area.setSize(QSizeF(700, 250));
+    QSignalSpy line_added(&line, &WndChartBase::sig_update_add_ana);
+    QSignalSpy area_added(&area, &WndChartBase::sig_update_add_ana);
+    view.set_line_chart(&line);
+    QCOMPARE(line_added.count(), 0);
+    view.set_area_chart(&area);
+    QCOMPARE(line_added.count(), 1);
+    QVERIFY(line.info_of(line_ana) != nullptr);
+    QCOMPARE(area_added.count(), 2);
+    QCOMPARE(area_added.at(0).at(0).toInt(), analysis_ids().id_of(rect));
+    QCOMPARE(area_added.at(1).at(0).toInt(), analysis_ids().id_of(line_ana));
+    QCOMPARE(area.selected_ana(), rect);
+    // Bound again, nothing is added twice.
+    view.set_area_chart(&area);
+    QCOMPARE(area_added.count(), 2);
 }
 
 void ChartPaintTest::line_profile_draws_its_points()

@@ -3,6 +3,8 @@ import "../common"
 
 // The row under a picture holding the line-profile chart and the histogram.
 // Below 1200 pixels only one of them fits: showing one hides the other.
+// Both charts are made, and bound to the view, when the row first shows: a
+// window whose charts are never asked for keeps none.
 Item {
     id: id_row
     objectName: "chart_row"
@@ -10,16 +12,16 @@ Item {
     property var colorDialog: null
     property bool bLine: false
     property bool bArea: false
-    readonly property alias chartLine: id_line.chart
-    readonly property alias chartArea: id_area.chart
+    readonly property var chartLine: id_line.item ? id_line.item.chart : null
+    readonly property var chartArea: id_area.item ? id_area.item.chart : null
 
     signal sig_hidden(bool b_line)
     signal sig_show_tooltip(string str_tooltip, int n_x, int n_y)
 
-    visible: bLine || bArea
+    readonly property bool bAsked: bLine || bArea
+    visible: bAsked
+    onBAskedChanged: if (bAsked) { id_line.active = true; id_area.active = true }
 
-    // Binds both charts to the view; the view hands them to its source.
-    function bind_view() { id_line.bind_view(); id_area.bind_view() }
     function show_chart(b_line, b_show) {
         if (b_line) bLine = b_show; else bArea = b_show
         if (b_show) fit(b_line)
@@ -34,22 +36,30 @@ Item {
 
     Row {
         anchors.fill: parent
-        ItemAreaChartLine {
+        Loader {
             id: id_line
+            active: false
             width: id_row.bArea ? id_row.width / 2 : id_row.width
             height: id_row.height
             visible: id_row.bLine
-            wndIRShow: id_row.wndIRShow
-            colorDialog: id_row.colorDialog
-            onSig_show_tooltip: id_row.sig_show_tooltip(str_tooltip, n_x, n_y)
+            onLoaded: item.bind_view()
+            sourceComponent: ItemAreaChartLine {
+                wndIRShow: id_row.wndIRShow
+                colorDialog: id_row.colorDialog
+                onSig_show_tooltip: id_row.sig_show_tooltip(str_tooltip, n_x, n_y)
+            }
         }
-        ItemAreaChartArea {
+        Loader {
             id: id_area
+            active: false
             width: id_row.bLine ? id_row.width / 2 : id_row.width
             height: id_row.height
             visible: id_row.bArea
-            wndIRShow: id_row.wndIRShow
-            onSig_show_tooltip: id_row.sig_show_tooltip(str_tooltip, n_x, n_y)
+            onLoaded: item.bind_view()
+            sourceComponent: ItemAreaChartArea {
+                wndIRShow: id_row.wndIRShow
+                onSig_show_tooltip: id_row.sig_show_tooltip(str_tooltip, n_x, n_y)
+            }
         }
     }
 }

@@ -136,8 +136,5 @@ Item {
         }
     }
 
-    Component.onCompleted: {
-        id_chart_row.bind_view()
-        if (wndIRShow !== null) wndIRShow.set_wnd_isotherm(id_isotherm.wndIsotherm)
-    }
+    Component.onCompleted: if (wndIRShow !== null) wndIRShow.set_wnd_isotherm(id_isotherm.wndIsotherm)
 }

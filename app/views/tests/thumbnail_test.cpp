@@ -9,6 +9,20 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+namespace {
+
+// What the overview paints over a black 160 x 120 picture.
+QImage painted(WndIRThumbnail& thumbnail)
+{
+    QImage shown(160, 120, QImage::Format_RGB32);
+    shown.fill(Qt::black);
+    QPainter painter(&shown);
+    thumbnail.paint(&painter);
+    return shown;
+}
+
+}  // namespace
+
 class ThumbnailTest : public QObject {
     Q_OBJECT
 
@@ -52,13 +66,24 @@ private slots:
         QCOMPARE(thumbnail.visible_rect(), QRect(35, 0, 89, 119));
         // A new picture size is noticed once.
         QVERIFY(thumbnail.update_ir_thumbnail() == false);
-        QImage shown(160, 120, QImage::Format_RGB32);
-        shown.fill(Qt::black);
-        QPainter painter(&shown);
-        thumbnail.paint(&painter);
-        painter.end();
+        const QImage shown = painted(thumbnail);
         QCOMPARE(shown.pixel(10, 60), qRgb(0, 0, 0));
         QVERIFY(shown.pixel(80, 60) != qRgb(0, 0, 0));
+    }
+
+    // Qt asks hidden items to paint too: hidden, the overview draws nothing;
+    // shown again, it draws the picture.
+    void thumbnail_hidden_paints_nothing()
+    {
+        SmallFrame frame(64, 48);
+        WndIRThumbnail thumbnail;
+        thumbnail.setSize(QSizeF(160, 120));
+        thumbnail.set_frame(frame.doc());
+        thumbnail.setVisible(false);
+        QCOMPARE(painted(thumbnail).pixel(80, 60), qRgb(0, 0, 0));
+        QVERIFY(!thumbnail.update_ir_thumbnail());
+        thumbnail.setVisible(true);
+        QVERIFY(painted(thumbnail).pixel(80, 60) != qRgb(0, 0, 0));
     }
 
 private:
