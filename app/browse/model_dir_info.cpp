@@ -94,9 +94,11 @@ void ModelDirInfo::watch_folders(const QStringList& paths)
 ModelDirInfo::ModelDirInfo(QObject* parent)
     : QObject(parent), m_volumes(this, [this](const QStringList& now) { apply_drives(now); })
 {
+    // The fixed drives at once; the mounted ones as the volumes answer.
+    m_known_drives = drives_among({});
+    ask_volumes();
     if (g_watcher == nullptr) {
         g_watcher = this;
-        m_known_drives = drives();
         m_poll = new QTimer(this);
         m_poll->setInterval(kDrivePollMs);
         connect(m_poll, &QTimer::timeout, this, &ModelDirInfo::poll_drives);
@@ -149,6 +151,11 @@ void ModelDirInfo::poll_drives()
     if (!is_watcher() || m_volumes.running()) {
         return;
     }
+    ask_volumes();
+}
+
+void ModelDirInfo::ask_volumes()
+{
     // The lister is copied here: a test may replace it while the question runs.
     m_volumes.ask([lister = g_lister] { return drives_among(lister ? lister() : system_volumes()); });
 }
@@ -176,11 +183,7 @@ void ModelDirInfo::apply_drives(const QStringList& now)
 
 QJsonArray ModelDirInfo::get_dirves_path()
 {
-    QJsonArray result;
-    for (const QString& drive : drives()) {
-        result.append(drive);
-    }
-    return result;
+    return QJsonArray::fromStringList(m_known_drives);
 }
 
 QString ModelDirInfo::get_desktop_path()
@@ -194,8 +197,12 @@ QJsonArray ModelDirInfo::get_sub_path(const QString& path)
     total.start();
     QJsonArray result;
     if (path == QLatin1String("Computer")) {
-        for (const QString& drive : drives()) {
-            result.append(folder_entry(drive, QString()));
+        // A drive is not looked into here: its mount may hang. Opening it
+        // shows what it holds.
+        for (const QString& drive : m_known_drives) {
+            result.append(QJsonObject{{QStringLiteral("str_path"), drive},
+                                      {QStringLiteral("str_name"), QString()},
+                                      {QStringLiteral("b_has_child"), true}});
         }
         return result;
     }

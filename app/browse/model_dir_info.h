@@ -30,10 +30,12 @@ public:
     // (under /media, /run/media/<user> and /mnt) in name order.
     static QStringList drives();
 
+    // The drives known now, without asking any disk: the fixed ones until
+    // the mounted volumes answered (sig_add_device brings the others).
     Q_INVOKABLE QJsonArray get_dirves_path();
     Q_INVOKABLE QString get_desktop_path();
-    // Folder entries of the sub-folders of path, or of the drives for
-    // "Computer".
+    // Folder entries of the sub-folders of path, or of the drives known now
+    // for "Computer".
     Q_INVOKABLE QJsonArray get_sub_path(const QString& path);
     Q_INVOKABLE QJsonArray get_path_images(const QString& path);
     Q_INVOKABLE QJsonArray get_path_files(const QString& path, bool b_has_images, bool b_has_videos);
@@ -66,6 +68,7 @@ private:
     // The drives among these mount points.
     static QStringList drives_among(const QStringList& volumes);
     void apply_drives(const QStringList& now);
+    void ask_volumes();
 
     OffThreadQuestion<QStringList> m_volumes;
     QTimer* m_poll = nullptr;

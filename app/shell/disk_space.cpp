@@ -62,7 +62,11 @@ QString no_room_message(const QString& target)
 
 QString folder_space_refusal(const QString& folder, qint64 needed)
 {
-    const qint64 free = free_bytes_for(folder);
+    return space_refusal(folder, free_bytes_for(folder), needed);
+}
+
+QString space_refusal(const QString& folder, qint64 free, qint64 needed)
+{
     if (free >= needed) {
         return QString();
     }

@@ -27,3 +27,10 @@ QString no_room_message(const QString& target);
 // translated reason, naming the folder, that its free space cannot be known
 // or is short (logged); empty when they fit.
 QString folder_space_refusal(const QString& folder, qint64 needed);
+// The same for a free figure already known (-1: unknown).
+QString space_refusal(const QString& folder, qint64 free, qint64 needed);
+
+// How long a free-space question asked off the GUI thread for a user's
+// action may take; a folder whose disk has not answered by then is refused
+// as one whose free space is unknown.
+constexpr int kFreeSpaceAnswerMs = 5000;

@@ -7,7 +7,9 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -16,7 +18,8 @@
 // One question runs at a time. One asked meanwhile waits for it, and a later
 // one takes its place, so a question that never ends holds back one more at
 // most. The thread is not joined: a hung question ends with the process, and
-// its answer is dropped once the owner has gone.
+// its answer is dropped once the owner has gone. An answer older than one
+// already given is dropped too.
 template <typename Answer>
 class OffThreadQuestion {
 public:
@@ -35,32 +38,51 @@ public:
     // question runs on its own thread; it must not touch the owner.
     void ask(Question question)
     {
+        const uint64_t number = ++m_asked;
         if (m_running) {
             m_next = std::move(question);
+            m_next_number = number;
             return;
         }
-        start(std::move(question));
+        start(std::move(question), number);
+    }
+    // As ask; when no answer came deadline_ms later, answered runs with
+    // unanswered, and the question's own answer is dropped when it comes.
+    void ask(Question question, int deadline_ms, Answer unanswered)
+    {
+        ask(std::move(question));
+        QTimer::singleShot(deadline_ms, m_owner, [this, number = m_asked, unanswered = std::move(unanswered)] {
+            give(unanswered, number);
+        });
     }
     bool running() const { return m_running; }
 
 private:
-    void start(Question question)
+    void start(Question question, uint64_t number)
     {
         m_running = true;
-        std::thread([gate = m_gate, question = std::move(question)] {
+        std::thread([gate = m_gate, question = std::move(question), number] {
             const Answer answer = question();
-            gate->call([&answer](OffThreadQuestion* self) {
+            gate->call([&answer, number](OffThreadQuestion* self) {
                 QMetaObject::invokeMethod(
-                    self->m_owner, [self, answer] { self->finish(answer); }, Qt::QueuedConnection);
+                    self->m_owner, [self, answer, number] { self->finish(answer, number); }, Qt::QueuedConnection);
             });
         }).detach();
     }
-    void finish(const Answer& answer)
+    void finish(const Answer& answer, uint64_t number)
     {
         m_running = false;
         if (m_next) {
-            start(std::exchange(m_next, Question()));
+            start(std::exchange(m_next, Question()), m_next_number);
         }
+        give(answer, number);
+    }
+    void give(const Answer& answer, uint64_t number)
+    {
+        if (number <= m_given) {
+            return;
+        }
+        m_given = number;
         m_answered(answer);
     }
 
@@ -69,4 +91,7 @@ private:
     std::shared_ptr<TargetGate<OffThreadQuestion>> m_gate;
     bool m_running = false;
     Question m_next;
+    uint64_t m_next_number = 0;
+    uint64_t m_asked = 0;  // questions asked so far
+    uint64_t m_given = 0;  // the newest question answered
 };

@@ -1,9 +1,12 @@
 #include "sources/ir_net_device.h"
 
+#include "shell/disk_space.h"
+
 #include "alarms/warning_condition.h"
 #include "charts/manager_chart_trend.h"
 #include "markpen.h"
 #include "shell/data_config.h"
+#include "shell/disk_space.h"
 #include "sources/camera_streams.h"
 #include "sources/device_teardowns.h"
 #include "sources/handle_ids.h"
@@ -44,7 +47,9 @@ qint64 steady_ms()
 }  // namespace
 
 IRNetDevice::IRNetDevice(WndIRShow* owner)
-    : IRBase(owner), m_recorder_gate(std::make_shared<TargetGate<IRNetDevice>>(this))
+    : IRBase(owner),
+      m_recorder_gate(std::make_shared<TargetGate<IRNetDevice>>(this)),
+      m_record_room(this, [this](const RecordRoom& room) { record_room_answered(room); })
 {
     m_n_ir_type = 3;
     m_timer_len_pos = new QTimer(this);
@@ -55,6 +60,7 @@ IRNetDevice::IRNetDevice(WndIRShow* owner)
     connect(m_timer_len_pos, &QTimer::timeout, this, &IRNetDevice::slot_update_len_pos);
     if (owner != nullptr) {
         connect(this, &IRNetDevice::sig_capture_status, owner, &WndIRShow::sig_capture_status);
+        connect(this, &IRNetDevice::sig_capture_started, owner, &WndIRShow::sig_capture_started);
         connect(this, &IRNetDevice::sig_stop_capture, owner, &WndIRShow::sig_stop_capture);
         connect(this, &IRNetDevice::sig_recording_closed, owner, [owner](bool whole, const QString& file) {
             emit owner->sig_recording_saved(whole, file);
@@ -790,6 +796,9 @@ void IRNetDevice::on_link_lost()
 
 bool IRNetDevice::start_capture()
 {
+    if (!m_record_room_folder.isEmpty()) {
+        return false;
+    }
     // Nothing to record from a camera that sends no frame (or is away, or
     // still cools its detector).
     if (!m_connected.load() || is_waiting_for_frames()) {
@@ -802,20 +811,40 @@ bool IRNetDevice::start_capture()
         return false;
     }
     // The file system that really holds the folder (a mount point need not
-    // be a drive letter); one whose free space is not known is refused too.
-    const QString refusal = record_folder_refusal(path);
+    // be a drive letter); one whose free space is not known, or not told in
+    // time, is refused too.
+    m_record_room_folder = path;
+    m_record_room.ask([path] { return RecordRoom{path, free_bytes_for(path)}; }, kFreeSpaceAnswerMs,
+                      RecordRoom{path, -1});
+    return true;
+}
+
+void IRNetDevice::record_room_answered(const RecordRoom& room)
+{
+    if (room.folder != m_record_room_folder) {
+        return;
+    }
+    m_record_room_folder.clear();
+    const QString refusal = record_space_refusal(room.folder, room.free);
     if (!refusal.isEmpty()) {
         emit sig_capture_status(refusal, -1);
-        return false;
-    }
-    if (m_stream != nullptr) {
+    } else if (!m_connected.load() || is_waiting_for_frames() || m_stream == nullptr) {
+        emit sig_capture_status(ThreadRecorder::no_frames_to_start_text(), -1);
+    } else {
         create_record_thread(DataConfig::instance()->get_record_frequency(get_ir_name()) == 0);
+        emit sig_capture_started(true);
+        return;
     }
-    return true;
+    emit sig_capture_started(false);
 }
 
 void IRNetDevice::stop_capture()
 {
+    // A start still waiting for its disk does not begin.
+    if (!m_record_room_folder.isEmpty()) {
+        m_record_room_folder.clear();
+        emit sig_capture_started(false);
+    }
     destroy_record_thread();
 }
 

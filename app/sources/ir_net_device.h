@@ -6,6 +6,7 @@
 // stream. The trend charts know the camera by the id of its stream handle.
 #pragma once
 
+#include "shell/off_thread_question.h"
 #include "sources/ir_base.h"
 #include "sources/target_gate.h"
 
@@ -77,7 +78,9 @@ public:
     virtual bool close_device();
     bool stop_frames() override;
     // Recording (from the view's record button): refused with a status -1
-    // message when no folder is set or its disk is short of space.
+    // message when no folder is set or its disk is short of space. The disk
+    // is asked off this thread: true means asked, and sig_capture_started
+    // tells whether the run began; false also while an answer is awaited.
     bool start_capture() override;
     void stop_capture() override;
     bool is_recording() const;
@@ -118,6 +121,8 @@ signals:
     // own status (any thread); `file` is empty when none was kept.
     void sig_recording_closed(bool b_whole, const QString& file);
     void sig_capture_status(const QString& str_text, int n_status);
+    // Answers a start_capture that returned true.
+    void sig_capture_started(bool b_started);
     void sig_delete_old_video(const QString& path, const QString& current_file);
 
 public slots:
@@ -149,6 +154,14 @@ private:
     // Stops the callbacks of the stream; ending its link and freeing it (and
     // `requests`, joined first) run off this thread.
     void release_stream(ThreadDeviceRequests* requests = nullptr);
+    // The free bytes of a recording folder (-1: unknown or no answer in time).
+    struct RecordRoom {
+        QString folder;
+        qint64 free = -1;
+    };
+    // The run asked for starts or is refused; an answer no longer waited
+    // for (the run was stopped meanwhile) is dropped.
+    void record_room_answered(const RecordRoom& room);
     void create_record_thread(bool real);
     // Stops the run; its file is finished off this thread.
     void destroy_record_thread();
@@ -189,6 +202,10 @@ private:
     // Stopped recorders finishing their files: the stream they record from
     // is let go only after them (GUI thread only).
     std::vector<std::shared_future<void>> m_recorders_finishing;
+    // The free space of the folder a run is to start in, and that folder
+    // while its answer is awaited (GUI thread only).
+    OffThreadQuestion<RecordRoom> m_record_room;
+    QString m_record_room_folder;
     std::atomic<bool> m_connected{false};
     // No frame has reached the palette bar yet (GUI thread only).
     bool m_first_frame = true;

@@ -53,5 +53,10 @@ float record_free_space_gb(const QString& path)
 
 QString record_folder_refusal(const QString& folder)
 {
-    return folder_space_refusal(folder, qint64(double(kRecordMinFreeGb) * 1024.0 * 1024.0 * 1024.0));
+    return record_space_refusal(folder, free_bytes_for(folder));
+}
+
+QString record_space_refusal(const QString& folder, qint64 free)
+{
+    return space_refusal(folder, free, qint64(double(kRecordMinFreeGb) * 1024.0 * 1024.0 * 1024.0));
 }

@@ -38,3 +38,5 @@ constexpr float kRecordMinFreeGb = 2.0f;
 // Why recordings may not go to `folder` (its free space is unknown or below
 // kRecordMinFreeGb), translated; empty when they may.
 QString record_folder_refusal(const QString& folder);
+// The same for a free figure already known (-1: unknown).
+QString record_space_refusal(const QString& folder, qint64 free);

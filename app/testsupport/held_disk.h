@@ -48,6 +48,8 @@ public:
         return qint64(64) << 30;
     }
     static inline std::atomic<int> saves_on_gui{0};
+    // Free-space checks on the GUI thread while a folder was held.
+    static inline std::atomic<int> checks_on_gui{0};
 
 private:
     static bool held(const QString& path) { return !s_folder.isEmpty() && path.startsWith(s_folder); }
@@ -56,6 +58,7 @@ private:
         std::unique_lock<std::mutex> lock(s_mutex);
         if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
             saves_on_gui += save && !s_folder.isEmpty() ? 1 : 0;
+            checks_on_gui += !save && !s_folder.isEmpty() ? 1 : 0;
             return;
         }
         if (!held(path)) return;

@@ -9,9 +9,8 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lc_video_edit)
 
-ThreadClipVideo::ThreadClipVideo(const ClipJob& job, IRPlayer* player, QObject* context,
-                                 std::unique_ptr<ClipOutput> output)
-    : m_job(job), m_player(player), m_context(context), m_output(std::move(output))
+ThreadClipVideo::ThreadClipVideo(const ClipJob& job, IRPlayer* player, std::unique_ptr<ClipOutput> output)
+    : m_job(job), m_player(player), m_output(std::move(output))
 {
 }
 
@@ -29,7 +28,7 @@ void ThreadClipVideo::stop_and_join()
     request_quit();
     // The worker may be waiting for a call it posted to this thread.
     while (!wait(QDeadlineTimer(20))) {
-        QCoreApplication::sendPostedEvents(m_context, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     }
 }
 
@@ -47,7 +46,7 @@ bool ThreadClipVideo::on_player_thread(const std::function<bool()>& work)
 {
     bool result = false;
     const bool called = QMetaObject::invokeMethod(
-        m_context, [&] { result = m_player != nullptr && work(); }, Qt::BlockingQueuedConnection);
+        this, [&] { result = m_player != nullptr && work(); }, Qt::BlockingQueuedConnection);
     return called && result;
 }
 

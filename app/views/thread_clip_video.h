@@ -27,8 +27,9 @@ public:
     static constexpr int kWriteAttempts = 20;
     static constexpr int kFramePauseMs = 10;
 
-    // `context` lives on the source's thread and outlives the worker.
-    ThreadClipVideo(const ClipJob& job, IRPlayer* player, QObject* context, std::unique_ptr<ClipOutput> output);
+    // Made on the source's thread, where this object serves the worker's
+    // calls; it is deleted there only once the worker ended.
+    ThreadClipVideo(const ClipJob& job, IRPlayer* player, std::unique_ptr<ClipOutput> output);
     ~ThreadClipVideo() override;
 
     void request_quit();
@@ -61,7 +62,6 @@ private:
 
     ClipJob m_job;
     QPointer<IRPlayer> m_player;
-    QObject* m_context;
     std::unique_ptr<ClipOutput> m_output;
     int m_pause_ms = kFramePauseMs;
     std::atomic<bool> m_quit{false};

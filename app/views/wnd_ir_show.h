@@ -188,7 +188,8 @@ public:
     Q_INVOKABLE QJsonArray get_array_len_type();
     Q_INVOKABLE QJsonArray get_array_meas_range(int n_len_type);
     Q_INVOKABLE QString get_capture_sn();
-    // Recording of a live camera (the record button).
+    // Recording of a live camera (the record button): true when its folder's
+    // disk was asked; sig_capture_started tells whether the run began.
     Q_INVOKABLE bool start_capture();
     Q_INVOKABLE void stop_capture();
     Q_INVOKABLE int get_ir_handle();
@@ -294,6 +295,8 @@ signals:
     void sig_lens_switched(bool b_ok);
     void sig_update_len_pos(int n_pos);
     void sig_capture_status(const QString& str_text, int n_status);
+    // Whether the run a start_capture asked for began.
+    void sig_capture_started(bool b_started);
     void sig_stop_capture();
     void sig_update_ir_temp_info();
     void sig_update_ana_alias(bool b_delete);

@@ -2,6 +2,7 @@
 
 #include "shell/disk_space.h"
 #include "shell/save_target.h"
+#include "sources/device_teardowns.h"
 #include "sources/ir_player.h"
 #include "views/clip_output.h"
 #include "views/thread_clip_video.h"
@@ -13,17 +14,33 @@
 #include <QTimerEvent>
 #include <QUrl>
 
+#include <utility>
+
 Q_DECLARE_LOGGING_CATEGORY(lc_video_edit)
 
 WndVideoEditProgress::WndVideoEditProgress(QQuickItem* parent)
-    : QQuickPaintedItem(parent), m_n_pause_ms(ThreadClipVideo::kFramePauseMs)
+    : QQuickPaintedItem(parent),
+      m_disk(this, [this](const DiskCheck& check) { disk_checked(check); }),
+      m_n_pause_ms(ThreadClipVideo::kFramePauseMs)
 {
 }
 
 WndVideoEditProgress::~WndVideoEditProgress()
 {
     m_timer.stop();
-    stop_thread();
+    if (m_p_thread == nullptr) {
+        return;
+    }
+    // The window does not wait for the worker: the worker's last calls may
+    // wait on the disk. Told to stop, it ends by itself (a save already
+    // begun is finished) and is freed on this thread after it.
+    ThreadClipVideo* thread = std::exchange(m_p_thread, nullptr);
+    thread->disconnect(this);
+    thread->request_quit();
+    device_teardowns::hand_over([thread] {
+        thread->wait();
+        thread->deleteLater();
+    });
 }
 
 int64_t WndVideoEditProgress::stop_thread()
@@ -40,6 +57,12 @@ int64_t WndVideoEditProgress::stop_thread()
 
 void WndVideoEditProgress::cancel_clip()
 {
+    if (m_b_checking) {
+        // The disk's answer is dropped when it comes.
+        m_b_checking = false;
+        emit sig_record_stopped(0, m_job.total);
+        return;
+    }
     if (!is_running()) {
         return;
     }
@@ -95,6 +118,10 @@ qint64 irv_clip_bytes(const ClipJob& job)
 
 bool WndVideoEditProgress::set_video_clip_info(QObject* editor, const QString& path)
 {
+    if (m_b_checking) {
+        qCWarning(lc_video_edit) << "clip refused: another one waits for its disk";
+        return false;
+    }
     stop_thread();
     m_b_cancelled = false;
     m_str_refusal.clear();
@@ -113,37 +140,77 @@ bool WndVideoEditProgress::set_video_clip_info(QObject* editor, const QString& p
         qCWarning(lc_video_edit) << "clip refused: marks outside the recordings or an empty clip";
         return false;
     }
+    m_job = job;
+    m_player = edit->player();
+    m_str_target = local;
+    m_b_checking = true;
+    const int job_number = ++m_n_job;
+    DiskCheck unanswered;
+    unanswered.job = job_number;
+    m_disk.ask([job, job_number] { return check_disk(job, job_number); }, kFreeSpaceAnswerMs, unanswered);
+    update();
+    return true;
+}
+
+WndVideoEditProgress::DiskCheck WndVideoEditProgress::check_disk(const ClipJob& job, int job_number)
+{
+    DiskCheck check;
+    check.job = job_number;
+    check.answered = true;
     // Whatever name the dialog gave, a part must not replace a recording
     // the clip is cut from (or another of the camera's recordings).
     QStringList sources;
     for (const ClipRecording& recording : job.recordings) {
         sources.append(recording.path);
     }
-    const QString clash = save_target::source_among(clip_plan::output_paths(job), sources);
-    if (!clash.isEmpty()) {
-        qCWarning(lc_video_edit) << "clip refused: it would replace its recording" << clash;
-        m_str_refusal = save_target::refusal_message(clash);
-        return false;
-    }
+    check.clash = save_target::source_among(clip_plan::output_paths(job), sources);
     // An .irv clip takes its share of each recording's bytes; it is refused
     // before the first part when that does not fit.
-    if (job.type == clip_plan::kIrv && !fits_on_disk(QFileInfo(local).absolutePath(), irv_clip_bytes(job))) {
-        m_str_refusal = no_room_message(local);
-        return false;
+    if (check.clash.isEmpty() && job.type == clip_plan::kIrv) {
+        check.needed = irv_clip_bytes(job);
+        check.free = free_bytes_for(QFileInfo(job.base_path).absolutePath());
     }
-    m_job = job;
-    m_player = edit->player();
-    m_p_thread = new ThreadClipVideo(m_job, m_player, this, make_output(m_player, m_job));
+    return check;
+}
+
+void WndVideoEditProgress::disk_checked(const DiskCheck& check)
+{
+    if (!m_b_checking || check.job != m_n_job) {
+        return;
+    }
+    m_b_checking = false;
+    const QString folder = QFileInfo(m_job.base_path).absolutePath();
+    if (!check.answered) {
+        qCWarning(lc_video_edit) << "clip refused: no answer from the disk of" << folder << "in"
+                                 << kFreeSpaceAnswerMs << "ms";
+        m_str_refusal = space_refusal(folder, -1, 0);
+    } else if (!check.clash.isEmpty()) {
+        qCWarning(lc_video_edit) << "clip refused: it would replace its recording" << check.clash;
+        m_str_refusal = save_target::refusal_message(check.clash);
+    } else if (m_job.type == clip_plan::kIrv && (check.free < 0 || check.needed > check.free)) {
+        qCWarning(lc_video_edit) << "clip refused:" << check.needed << "bytes do not fit in" << folder << ","
+                                 << check.free << "bytes free";
+        m_str_refusal = no_room_message(m_str_target);
+    }
+    if (!m_str_refusal.isEmpty()) {
+        update();
+        emit sig_record_refused();
+        return;
+    }
+    start_job();
+}
+
+void WndVideoEditProgress::start_job()
+{
+    m_p_thread = new ThreadClipVideo(m_job, m_player, make_output(m_player, m_job));
     m_p_thread->set_frame_pause_ms(m_n_pause_ms);
     connect(m_p_thread, &ThreadClipVideo::sig_finished, this, &WndVideoEditProgress::on_finished,
             Qt::QueuedConnection);
-    const int job_number = ++m_n_job;
-    connect(m_p_thread, &QThread::finished, this, [this, job_number] { on_thread_ended(job_number); },
+    connect(m_p_thread, &QThread::finished, this, [this, job_number = m_n_job] { on_thread_ended(job_number); },
             Qt::QueuedConnection);
     m_p_thread->start(QThread::InheritPriority);
     m_timer.start(kRepaintMs, Qt::CoarseTimer, this);
     update();
-    return true;
 }
 
 void WndVideoEditProgress::on_finished(bool ok)

@@ -3,6 +3,7 @@
 // old one first, and the item stops its job before it goes.
 #pragma once
 
+#include "shell/off_thread_question.h"
 #include "views/clip_plan.h"
 
 #include <QBasicTimer>
@@ -26,14 +27,16 @@ public:
 
     void paint(QPainter* painter) override;
 
-    // Starts cutting the editor's clip into `path` (a path or a file: URL);
-    // false when the clip is refused.
+    // Starts cutting the editor's clip into `path` (a path or a file: URL)
+    // once the disk told that the clip replaces none of its recordings and
+    // fits (asked off this thread); false when the clip is refused at once.
+    // A refusal told later comes with sig_record_refused.
     Q_INVOKABLE bool set_video_clip_info(QObject* editor, const QString& path);
     // Why the last job was refused, for the user; empty when it was not
     // refused or there is nothing to tell.
     Q_INVOKABLE QString get_refusal() const { return m_str_refusal; }
     // Asks the running job to stop, without waiting for it; its parts are
-    // removed. sig_record_stopped tells how far it got once it ended. Once
+    // removed. A job still waiting for the disk's answer stops at once. sig_record_stopped tells how far it got once it ended. Once
     // its final save began the job finishes instead, with sig_record_ok or
     // sig_record_err.
     Q_INVOKABLE void cancel_clip();
@@ -41,6 +44,8 @@ public:
     const ClipJob& job() const { return m_job; }
     int64_t frames_done() const;
     bool is_running() const;
+    // The disk is being asked whether the job may start.
+    bool is_checking() const { return m_b_checking; }
     // The running job's final save began.
     bool is_saving() const;
     // Pause of the worker after each frame (tests run without it).
@@ -51,6 +56,8 @@ signals:
     void sig_record_ok();
     // A job stopped by the user after `done` of its `total` frames.
     void sig_record_stopped(qint64 done, qint64 total);
+    // The job was refused once the disk answered (get_refusal tells why).
+    void sig_record_refused();
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -58,6 +65,17 @@ protected:
     virtual std::unique_ptr<ClipOutput> make_output(IRPlayer* player, const ClipJob& job);
 
 private:
+    // What the disk tells about a job's files.
+    struct DiskCheck {
+        int job = 0;
+        bool answered = false;
+        QString clash;      // a recording the clip would replace
+        qint64 needed = 0;  // bytes an .irv clip takes
+        qint64 free = -1;
+    };
+    static DiskCheck check_disk(const ClipJob& job, int job_number);
+    void disk_checked(const DiskCheck& check);
+    void start_job();
     // Frames the stopped job had handled.
     int64_t stop_thread();
     void on_finished(bool ok);
@@ -67,9 +85,12 @@ private:
     QBasicTimer m_timer;
     ClipJob m_job;
     QString m_str_refusal;
+    QString m_str_target;          // the file the user chose
     ThreadClipVideo* m_p_thread = nullptr;
     QPointer<IRPlayer> m_player;
-    int m_n_job = 0;               // counts the jobs started
+    OffThreadQuestion<DiskCheck> m_disk;
+    bool m_b_checking = false;     // the job waits for the disk's answer
+    int m_n_job = 0;               // counts the jobs asked for
     bool m_b_cancelled = false;   // the running job was asked to stop
     int m_n_pause_ms;
 };

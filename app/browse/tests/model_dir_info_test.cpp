@@ -151,6 +151,8 @@ void ModelDirInfoTest::drives_come_and_go()
     QVERIFY(start.contains("/mnt/backup"));
     QVERIFY(!start.contains("/boot"));
     QVERIFY(!start.contains("/run/user/1000"));
+    QTRY_VERIFY(!model.is_polling());
+    QCOMPARE(model.get_dirves_path().toVariantList(), QVariantList(start.begin(), start.end()));
 
     QSignalSpy added(&model, &ModelDirInfo::sig_add_device);
     QSignalSpy removed(&model, &ModelDirInfo::sig_remove_device);
@@ -179,7 +181,10 @@ void ModelDirInfoTest::only_the_first_model_watches()
     {
         ModelDirInfo second;
         QVERIFY(!second.is_watcher());
+        // Each asks for the volumes once as it is made.
+        QTRY_VERIFY(!second.is_polling());
     }
+    QTRY_VERIFY(!first->is_polling());
     // The second model's end leaves the first one watching.
     QVERIFY(first->is_watcher());
     QSignalSpy added(first.get(), &ModelDirInfo::sig_add_device);
@@ -190,6 +195,7 @@ void ModelDirInfoTest::only_the_first_model_watches()
     first.reset();
     ModelDirInfo next;
     QVERIFY(next.is_watcher());
+    QTRY_VERIFY(!next.is_polling());
 }
 
 void ModelDirInfoTest::hung_mount_leaves_the_event_loop_turning()
@@ -200,7 +206,7 @@ void ModelDirInfoTest::hung_mount_leaves_the_event_loop_turning()
         std::mutex mutex;
         std::condition_variable released;
         bool held = true;
-        QStringList volumes{"/"};
+        QStringList volumes{"/", "/media/stick"};
         int asked = 0;
         int asked_on_gui = 0;
     };
@@ -219,17 +225,18 @@ void ModelDirInfoTest::hung_mount_leaves_the_event_loop_turning()
         std::lock_guard<std::mutex> lock(mounts->mutex);
         return (*mounts).*field;
     };
+    // The tree opens: its drives and the computer's entries come at once,
+    // the fixed ones only, while the volumes are asked.
     ModelDirInfo model;
     QVERIFY(model.is_watcher());
     QSignalSpy added(&model, &ModelDirInfo::sig_add_device);
-    const int at_start = count(&HungMounts::asked);
-    {
-        std::lock_guard<std::mutex> lock(mounts->mutex);
-        mounts->volumes << "/media/stick";
-    }
+    const QStringList fixed{"/", QDir::homePath()};
+    QCOMPARE(model.get_dirves_path().toVariantList(), QVariantList(fixed.begin(), fixed.end()));
+    QCOMPARE(values(model.get_sub_path("Computer"), "str_path"), fixed);
+    QCOMPARE(values(model.get_sub_path("Computer"), "b_has_child"), QStringList({"true", "true"}));
+    QTRY_COMPARE(count(&HungMounts::asked), 1);
+    QVERIFY(model.is_polling());
 
-    model.poll_drives();
-    QTRY_COMPARE(count(&HungMounts::asked), at_start + 1);
     // While the question hangs the events go on, and no second one piles up.
     QTimer turned;
     QSignalSpy ticks(&turned, &QTimer::timeout);
@@ -237,7 +244,7 @@ void ModelDirInfoTest::hung_mount_leaves_the_event_loop_turning()
     QVERIFY(ticks.wait());
     model.poll_drives();
     QVERIFY(model.is_polling());
-    QCOMPARE(count(&HungMounts::asked), at_start + 1);
+    QCOMPARE(count(&HungMounts::asked), 1);
     QCOMPARE(added.count(), 0);
 
     {
@@ -247,7 +254,8 @@ void ModelDirInfoTest::hung_mount_leaves_the_event_loop_turning()
     mounts->released.notify_all();
     QVERIFY(added.wait());
     QCOMPARE(added.at(0).at(0).toString(), QStringLiteral("/media/stick"));
-    QCOMPARE(count(&HungMounts::asked_on_gui), at_start);
+    QVERIFY(model.get_dirves_path().contains(QStringLiteral("/media/stick")));
+    QCOMPARE(count(&HungMounts::asked_on_gui), 0);
 }
 
 QTEST_MAIN(ModelDirInfoTest)

@@ -16,6 +16,8 @@ Rectangle {
     property bool bSupportLenPos: false
     property string strTime: ""
     property bool bRecording: false
+    // The recording folder's disk was asked whether the run may start.
+    property bool bRecordStarting: false
     property string strRecordTime: "00:00:00"
     // The last run's file: still being saved, or its name once saved whole.
     property bool bRecordSaving: false
@@ -32,7 +34,9 @@ Rectangle {
 
     // The record button: starts a run or stops the running one.
     function toggle_record() {
-        if (bRecording) {
+        if (bRecordStarting) {
+            return
+        } else if (bRecording) {
             wndIRShow.stop_capture()
             end_record()
             // The file is finished off the window; the recorder tells when.
@@ -43,6 +47,13 @@ Rectangle {
         } else if (!DataConfig.get_record_unlimit(strSn) && DataConfig.get_record_duration(strSn) <= 0) {
             sig_message(function() { return qsTr("请设置正确总录像时长") })
         } else if (wndIRShow.start_capture()) {
+            bRecordStarting = true
+        }
+    }
+    // The disk answered: the run began, or its refusal came as a message.
+    function take_capture_started(b_started) {
+        bRecordStarting = false
+        if (b_started) {
             bRecording = true
             strRecordSaved = ""
             bRecordSetting = false

@@ -220,6 +220,7 @@ FocusScope {
         }
         function onSig_end_check_temp_range() { id_range.visible = false }
         function onSig_capture_status(str_text, n_status) { id_toolbar.take_capture_status(str_text, n_status) }
+        function onSig_capture_started(b_started) { id_toolbar.take_capture_started(b_started) }
         function onSig_stop_capture() { id_toolbar.end_record() }
         function onSig_recording_saved(b_whole, str_file) { id_toolbar.take_recording_saved(b_whole, str_file) }
         // Turned, or found again at another size.

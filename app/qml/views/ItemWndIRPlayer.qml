@@ -373,11 +373,8 @@ FocusScope {
         m_file_dialog: id_wnd.m_file_dialog
         onSig_message: id_message.show_message_box(text)
         onSig_clip: {
-            if (id_clip_progress.start(id_video_edit.editor, path))
-                return
-            var refusal = id_clip_progress.progress.get_refusal()
-            if (refusal !== "") id_message.show_message_box_width(refusal, 420, 200)
-            else id_message.show_message_box(qsTr("视频剪辑失败！"))
+            if (!id_clip_progress.start(id_video_edit.editor, path))
+                id_clip_progress.tell_refusal()
         }
     }
     ItemWndVideoEditProgress {
@@ -386,6 +383,12 @@ FocusScope {
         onSig_finished: {
             id_message.show_message_box(b_ok ? qsTr("视频剪辑完成！") : qsTr("视频剪辑失败！"))
             id_marks.update_marks()
+        }
+        onSig_refused: tell_refusal()
+        function tell_refusal() {
+            var refusal = progress.get_refusal()
+            if (refusal !== "") id_message.show_message_box_width(refusal, 420, 200)
+            else id_message.show_message_box(qsTr("视频剪辑失败！"))
         }
         onSig_stopped: id_message.show_message_box(qsTr("视频剪辑已停止：已处理 %1 / %2 帧，未保存文件。")
                                                    .arg(n_done).arg(n_total))

@@ -18,6 +18,8 @@ MouseArea {
     signal sig_finished(bool b_ok)
     // Stopped by the user after n_done of n_total frames; no file is left.
     signal sig_stopped(int n_done, int n_total)
+    // Refused once the disk answered; progress.get_refusal() tells why.
+    signal sig_refused()
 
     function start(editor, str_path) {
         if (!id_progress.set_video_clip_info(editor, str_path))
@@ -49,6 +51,7 @@ MouseArea {
             onSig_record_ok: { id_wnd.visible = false; id_wnd.sig_finished(true) }
             onSig_record_err: { id_wnd.visible = false; id_wnd.sig_finished(false) }
             onSig_record_stopped: { id_wnd.visible = false; id_wnd.sig_stopped(done, total) }
+            onSig_record_refused: { id_wnd.visible = false; id_wnd.sig_refused() }
         }
         ItemRuleButton {
             id: id_stop

@@ -297,7 +297,8 @@ void CameraIdentityRoadTest::cameras_told_apart_by_address_and_serial()
     QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "btn_record_setting_close")));
     QVERIFY(shows_live_picture(unnamed));
     QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "btn_record")));
-    QVERIFY(unnamed->is_recording());
+    // The run starts once the folder's disk answered.
+    QVERIFY(RoadWindow::wait_for([&] { return unnamed->is_recording(); }));
     QString avi;
     QVERIFY(RoadWindow::wait_for([&] {
         const QFileInfoList days = QDir(records.path()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);

@@ -443,7 +443,8 @@ void CameraRoadTest::discover_open_record_close()
     QVERIFY(record != nullptr);
     QVERIFY(shows_live_picture(source));
     QVERIFY(RoadWindow::click(record));
-    QVERIFY(source->is_recording());
+    // The run starts once the folder's disk answered.
+    QVERIFY(RoadWindow::wait_for([&] { return source->is_recording(); }));
     QString avi;
     QVERIFY(RoadWindow::wait_for([&] {
         const QFileInfoList days = QDir(records.path()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -660,7 +661,8 @@ void CameraRoadTest::picture_copy_rotation_palette_panels_alarm()
     QQuickItem* record = road.find_item("btn_record");
     QVERIFY(shows_live_picture(source));
     QVERIFY(RoadWindow::click(record));
-    QVERIFY(source->is_recording());
+    // The run starts once the folder's disk answered.
+    QVERIFY(RoadWindow::wait_for([&] { return source->is_recording(); }));
     QObject* message = road.find_object("message_box_net_device");
     QVERIFY(RoadWindow::click(road.find_item("btn_rotate_left")));
     QVERIFY(message->property("visible").toBool());
@@ -1291,7 +1293,7 @@ void CameraRoadTest::closing_a_busy_camera_tab_never_waits()
         record_every_frame(view, records.path(), 0);
         QVERIFY(shows_live_picture(source));
         QVERIFY(RoadWindow::click(road.find_item("btn_record")));
-        QVERIFY(source->is_recording());
+        QVERIFY(RoadWindow::wait_for([&] { return source->is_recording(); }));
         QVERIFY(camera_sends_frames(camera, 10));
     } else if (Busy(busy) == Busy::FrameHeld) {
         frames.hold();
@@ -1458,7 +1460,7 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
     // pauses, whole at 800 x 600 (or elided with its whole text as a tip);
     // frames again, it records on; stopped, the file is saved.
     QVERIFY(RoadWindow::click(road.find_item("btn_record")));
-    QVERIFY(source->is_recording());
+    QVERIFY(RoadWindow::wait_for([&] { return source->is_recording(); }));
     camera.set_frames_paused(true);
     QVERIFY(RoadWindow::wait_for([&] { return note_says("录像暂停：相机没有发送画面"); }));
     road.window()->resize(800, 600);

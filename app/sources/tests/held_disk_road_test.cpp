@@ -65,6 +65,17 @@ bool click_first_tab_close(const RoadWindow& road)
     return close != nullptr && close->isVisible() && RoadWindow::click(close);
 }
 
+// The test camera records AVI files of 5 frames a second into records,
+// without end.
+void record_avi_to(const QString& records)
+{
+    DataConfig* config = DataConfig::instance();
+    config->set_record_path("camsim", records);
+    config->set_record_file_type("camsim", RecordSettings::Avi);
+    config->set_record_frequency("camsim", 5);
+    config->set_record_unlimit("camsim", true);
+}
+
 bool window_gone(const RoadWindow& road, const char* name)
 {
     return RoadWindow::wait_for([&] {
@@ -86,6 +97,8 @@ private slots:
     }
     void cleanup() { m_guard.verify(); }
     void closing_on_a_held_disk_returns_at_once_and_loses_nothing();
+    void recording_start_waits_for_a_held_disk_data();
+    void recording_start_waits_for_a_held_disk();
 
 private:
     roadtest::TestFolders m_folders;
@@ -109,11 +122,7 @@ void HeldDiskRoadTest::closing_on_a_held_disk_returns_at_once_and_loses_nothing(
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
-    DataConfig* config = DataConfig::instance();
-    config->set_record_path("camsim", records);
-    config->set_record_file_type("camsim", RecordSettings::Avi);
-    config->set_record_frequency("camsim", 5);
-    config->set_record_unlimit("camsim", true);
+    record_avi_to(records);
     const DiskOfTheTest disk;
 
     struct Closing {
@@ -224,6 +233,90 @@ void HeldDiskRoadTest::closing_on_a_held_disk_returns_at_once_and_loses_nothing(
     }
     QCOMPARE(HeldDisk::saves_on_gui.load(), 0);
     camera.stop();
+}
+
+enum class HeldStart { Answered, NeverAnswered, Closed };
+Q_DECLARE_METATYPE(HeldStart)
+
+void HeldDiskRoadTest::recording_start_waits_for_a_held_disk_data()
+{
+    QTest::addColumn<HeldStart>("how");
+    QTest::newRow("disk answers") << HeldStart::Answered;
+    QTest::newRow("disk never answers") << HeldStart::NeverAnswered;
+    QTest::newRow("window closed meanwhile") << HeldStart::Closed;
+}
+
+// The record button on a disk that does not answer: the folder's free space
+// is asked off the GUI thread, a second click starts nothing, and the run
+// starts once the disk answers, or is refused after a bounded time, or the
+// answer is dropped with the window closed meanwhile.
+void HeldDiskRoadTest::recording_start_waits_for_a_held_disk()
+{
+    QFETCH(HeldStart, how);
+    roadtest::HarnessSim<camsim::CameraSim> camera;
+    std::string error;
+    QVERIFY2(start_test_camera(camera, &error), error.c_str());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString records = dir.filePath("records");
+    QVERIFY(QDir().mkpath(records));
+    AppShell shell;
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 860)));
+    record_avi_to(records);
+    const DiskOfTheTest disk;
+    HeldDisk::checks_on_gui = 0;
+    WndIRShow* view = open_camera_view(road, QString::fromStdString(camera.address()));
+    QVERIFY(view != nullptr);
+    QVERIFY(RoadWindow::wait_for([&] { return !view->b_waiting_frames(); }));
+    QSignalSpy status(view, &WndIRShow::sig_capture_status);
+    QQuickItem* toolbar = road.find_item("toolbar_net_device");
+    QQuickItem* record = road.find_item("btn_record");
+    QVERIFY(toolbar != nullptr && record != nullptr);
+
+    HeldDisk::hold(records);
+    QVERIFY(RoadWindow::click(record));
+    QVERIFY(RoadWindow::wait_for([] { return HeldDisk::waiting() == 1; }));
+    QVERIFY(toolbar->property("bRecordStarting").toBool());
+    QVERIFY(RoadWindow::click(record));
+    road.save_screen(kTest, "3-record-start-waits");
+    QVERIFY(!toolbar->property("bRecording").toBool());
+    QCOMPARE(HeldDisk::waiting(), 1);
+
+    switch (how) {
+    case HeldStart::Answered:
+        HeldDisk::release();
+        QVERIFY(RoadWindow::wait_for([&] { return toolbar->property("bRecording").toBool(); }));
+        QVERIFY(RoadWindow::wait_for([&] { return files_under(records).size() == 1; }));
+        QVERIFY(RoadWindow::click(record));
+        QVERIFY(RoadWindow::wait_for([&] { return !view->is_saving(); }));
+        QCOMPARE(files_under(records).size(), 1);
+        break;
+    case HeldStart::NeverAnswered:
+        QVERIFY(RoadWindow::wait_for([&] { return !toolbar->property("bRecordStarting").toBool(); }));
+        QCOMPARE(status.count(), 1);
+        QCOMPARE(status.at(0).at(0).toString(), record_space_refusal(records, -1));
+        QCOMPARE(status.at(0).at(1).toInt(), -1);
+        road.save_screen(kTest, "4-record-start-refused");
+        break;
+    case HeldStart::Closed:
+        QVERIFY(click_first_tab_close(road));
+        QVERIFY(window_gone(road, "wnd_ir_net_device"));
+        break;
+    }
+    // A late answer starts nothing.
+    HeldDisk::release();
+    QVERIFY(RoadWindow::wait_for([] { return HeldDisk::waiting() == 0; }));
+    if (how == HeldStart::NeverAnswered) {
+        QVERIFY(!toolbar->property("bRecording").toBool());
+        QVERIFY(!qobject_cast<IRNetDevice*>(view->source())->is_recording());
+        QVERIFY(files_under(records).isEmpty());
+    }
+    if (how == HeldStart::Closed) QVERIFY(files_under(records).isEmpty());
+    QCOMPARE(HeldDisk::checks_on_gui.load(), 0);
+    // The camera stops after the program: a window open now does not
+    // begin to reconnect.
 }
 
 QTEST_MAIN(HeldDiskRoadTest)

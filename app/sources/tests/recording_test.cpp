@@ -763,10 +763,13 @@ void RecordingTest::records_and_rolls_over_by_size()
     QTemporaryDir dir;
     set_settings(sn, dir.path(), type, frequency);
     StatusLog log(camera.device.get());
+    QSignalSpy started(camera.device.get(), &IRNetDevice::sig_capture_started);
     QVERIFY(camera.device->start_capture());
-    QVERIFY(camera.device->is_recording());
+    // The run starts once the folder's disk answered.
+    QVERIFY(QTest::qWaitFor([&] { return camera.device->is_recording(); }, 30000));
     // A second start while recording makes no second recorder.
     QVERIFY(camera.device->start_capture());
+    QVERIFY(QTest::qWaitFor([&] { return started.count() == 2; }, 30000));
     const int wanted = type == RecordSettings::H264 ? 1 : 3;
     QVERIFY(QTest::qWaitFor([&] { return files_under(dir.path()).size() >= wanted; }, 30000));
     QVERIFY(QTest::qWaitFor([&] { return !log.status.isEmpty(); }, 10000));
@@ -865,10 +868,16 @@ void RecordingTest::start_refused_without_a_folder()
     camera.device->stop_capture();
     QTemporaryDir dir;
     set_settings("SNE", dir.path(), RecordSettings::Irv, 0);
+    QSignalSpy started(camera.device.get(), &IRNetDevice::sig_capture_started);
     for (int i = 0; i < 20; ++i) {
         QVERIFY(camera.device->start_capture());
         camera.device->stop_capture();
         QVERIFY(!camera.device->is_recording());
+    }
+    // A start stopped before its disk answered never begins.
+    QCOMPARE(started.count(), 20);
+    for (const QList<QVariant>& answer : started) {
+        QVERIFY(!answer.at(0).toBool());
     }
 }
 

@@ -2,10 +2,12 @@
 // clip into parts, real clips cut from the sample recording into .irv, AVI
 // and H.264 files, a one-frame recording, a job cancelled midway and jobs
 // whose writes or later parts fail.
+#include "held_disk.h"
 #include "message_guard.h"
 #include "reelplay.h"
 #include "stand_in_disk.h"
 #include "shell/cjk_font.h"
+#include "sources/device_teardowns.h"
 #include "sources/ir_player.h"
 #include "test_folders.h"
 #include "test_recordings.h"
@@ -178,6 +180,9 @@ private slots:
     void clip_of_a_one_frame_recording();
     void clip_cancelled_midway_leaves_no_file();
     void clip_stopped_during_its_save_is_saved();
+    void clip_window_closed_midway_leaves_no_file();
+    void clip_start_waits_for_a_held_disk_data();
+    void clip_start_waits_for_a_held_disk();
     void clip_write_failure_ends_with_record_err();
     void clip_later_part_failure_ends_with_record_err();
     void clip_refused_without_frames_or_marks();
@@ -395,8 +400,7 @@ void ClipEditTest::clip_parts_split()
     job.base_path = out.filePath("clip");
     auto output = std::make_unique<CountingOutput>(player.get(), type, job.base_path, per_part);
     CountingOutput* counting = output.get();
-    QObject context;
-    ThreadClipVideo thread(job, player.get(), &context, std::move(output));
+    ThreadClipVideo thread(job, player.get(), std::move(output));
     thread.set_frame_pause_ms(0);
     QSignalSpy finished(&thread, &ThreadClipVideo::sig_finished);
     thread.start();
@@ -631,6 +635,7 @@ void ClipEditTest::clip_stopped_during_its_save_is_saved()
     QSignalSpy stopped(&progress, &WndVideoEditProgress::sig_record_stopped);
     QTemporaryDir out;
     QVERIFY(progress.set_video_clip_info(&on.edit, out.filePath("late.irv")));
+    QTRY_VERIFY(!progress.is_checking());
     QTRY_VERIFY_WITH_TIMEOUT(progress.frames_done() == 10 || !progress.is_running(), 30000);
     // The worker needs no event of this thread to begin its save; the save
     // itself waits for this thread, so the stop comes before it is done.
@@ -645,6 +650,98 @@ void ClipEditTest::clip_stopped_during_its_save_is_saved()
     QCOMPARE(failed.count() + stopped.count(), 0);
     QCOMPARE(files_in(out.path()), QStringList{"late.irv"});
     QCOMPARE(frames_of(out.filePath("late.irv")), 10u);
+}
+
+// The window goes while its job runs: it does not wait for the worker,
+// which ends by itself and removes its parts.
+void ClipEditTest::clip_window_closed_midway_leaves_no_file()
+{
+    EditorOn on(sample(), 480);
+    QVERIFY(on.opened);
+    on.edit.set_start_mark(ClipMark{0, 0});
+    on.edit.set_end_mark(ClipMark{0, 239});
+    QTemporaryDir out;
+    auto progress = std::make_unique<WndVideoEditProgress>();
+    progress->set_frame_pause_ms(0);
+    QVERIFY(progress->set_video_clip_info(&on.edit, out.filePath("closed.avi")));
+    QTRY_VERIFY(progress->frames_done() >= 20);
+    QVERIFY(!files_in(out.path()).isEmpty());
+    progress.reset();
+    QTRY_COMPARE(device_teardowns::pending(), 0);
+    QTRY_COMPARE(files_in(out.path()), QStringList());
+}
+
+enum class HeldStart { Answered, NeverAnswered, Stopped, Closed };
+Q_DECLARE_METATYPE(HeldStart)
+
+void ClipEditTest::clip_start_waits_for_a_held_disk_data()
+{
+    QTest::addColumn<HeldStart>("how");
+    QTest::newRow("disk answers") << HeldStart::Answered;
+    QTest::newRow("disk never answers") << HeldStart::NeverAnswered;
+    QTest::newRow("stopped meanwhile") << HeldStart::Stopped;
+    QTest::newRow("window closed meanwhile") << HeldStart::Closed;
+}
+
+// An .irv clip asks its folder's free space off the GUI thread: while the
+// disk is held the events go on, no second clip starts, and the answer
+// starts the clip, or the refusal comes after a bounded time; a job stopped
+// or a window closed meanwhile drops the answer.
+void ClipEditTest::clip_start_waits_for_a_held_disk()
+{
+    QFETCH(HeldStart, how);
+    EditorOn on(sample(), 480);
+    QVERIFY(on.opened);
+    on.edit.set_start_mark(ClipMark{0, 0});
+    on.edit.set_end_mark(ClipMark{0, 9});
+    QTemporaryDir out;
+    const roadtest::DiskOfTheTest disk;
+    roadtest::HeldDisk::checks_on_gui = 0;
+    roadtest::HeldDisk::hold(out.path());
+    auto progress = std::make_unique<WndVideoEditProgress>();
+    progress->set_frame_pause_ms(0);
+    QSignalSpy ok(progress.get(), &WndVideoEditProgress::sig_record_ok);
+    QSignalSpy refused(progress.get(), &WndVideoEditProgress::sig_record_refused);
+    QSignalSpy stopped(progress.get(), &WndVideoEditProgress::sig_record_stopped);
+    QVERIFY(progress->set_video_clip_info(&on.edit, out.filePath("held.irv")));
+    QTRY_COMPARE(roadtest::HeldDisk::waiting(), 1);
+    QTimer turned;
+    QSignalSpy ticks(&turned, &QTimer::timeout);
+    turned.start(0);
+    QVERIFY(ticks.wait());
+    QVERIFY(progress->is_checking() && !progress->is_running());
+    m_guard.expect(QRegularExpression("another one waits"));
+    QVERIFY(!progress->set_video_clip_info(&on.edit, out.filePath("second.irv")));
+
+    switch (how) {
+    case HeldStart::Answered:
+        roadtest::HeldDisk::release();
+        QVERIFY(ok.wait(60000));
+        QCOMPARE(files_in(out.path()), QStringList{"held.irv"});
+        break;
+    case HeldStart::NeverAnswered:
+        m_guard.expect(QRegularExpression("no answer from the disk"));
+        QVERIFY(refused.wait(60000));
+        QCOMPARE(progress->get_refusal(), space_refusal(QFileInfo(out.filePath("held")).absolutePath(), -1, 0));
+        break;
+    case HeldStart::Stopped:
+        progress->cancel_clip();
+        QCOMPARE(stopped.count(), 1);
+        QCOMPARE(stopped.at(0).at(0).toLongLong(), 0LL);
+        break;
+    case HeldStart::Closed:
+        progress.reset();
+        break;
+    }
+    // A late answer starts nothing.
+    roadtest::HeldDisk::release();
+    QTRY_COMPARE(roadtest::HeldDisk::waiting(), 0);
+    QTest::qWait(0);
+    if (how != HeldStart::Answered) {
+        QVERIFY(progress == nullptr || (!progress->is_running() && ok.isEmpty()));
+        QCOMPARE(files_in(out.path()), QStringList());
+    }
+    QCOMPARE(roadtest::HeldDisk::checks_on_gui.load(), 0);
 }
 
 void ClipEditTest::clip_write_failure_ends_with_record_err()
@@ -688,9 +785,7 @@ void ClipEditTest::clip_later_part_failure_ends_with_record_err()
     job.frames_per_part = 5;
     job.type = clip_plan::kIrv;
     job.base_path = folder + "/clip";
-    QObject context;
-    ThreadClipVideo thread(job, player.get(), &context,
-                           std::make_unique<FailingOutput>(player.get(), job.type, job.base_path, 5, 5, true));
+    ThreadClipVideo thread(job, player.get(), std::make_unique<FailingOutput>(player.get(), job.type, job.base_path, 5, 5, true));
     thread.set_frame_pause_ms(0);
     QSignalSpy finished(&thread, &ThreadClipVideo::sig_finished);
     m_guard.expect(QRegularExpression("clip part not opened"));
@@ -754,8 +849,10 @@ void ClipEditTest::clip_refused_onto_its_recordings()
                               dir.filePath("rec_02.IRV"), first};
     for (const QString& target : targets) {
         WndVideoEditProgress progress;
+        QSignalSpy refused(&progress, &WndVideoEditProgress::sig_record_refused);
         m_guard.expect(QRegularExpression("clip refused"));
-        QVERIFY2(!progress.set_video_clip_info(&on.edit, target), qPrintable(target));
+        QVERIFY2(progress.set_video_clip_info(&on.edit, target), qPrintable(target));
+        QVERIFY2(refused.wait(30000), qPrintable(target));
         QVERIFY(!progress.get_refusal().isEmpty());
         QVERIFY(!progress.is_running());
     }
@@ -775,8 +872,10 @@ void ClipEditTest::clip_refused_when_it_does_not_fit()
     const QStringList before = files_in(dir.path());
     roadtest::StandInDisk disk(QFileInfo(source).size() / 10);
     WndVideoEditProgress progress;
+    QSignalSpy refused(&progress, &WndVideoEditProgress::sig_record_refused);
     m_guard.expect(QRegularExpression("do not fit"));
-    QVERIFY(!progress.set_video_clip_info(&on.edit, dir.filePath("cut.irv")));
+    QVERIFY(progress.set_video_clip_info(&on.edit, dir.filePath("cut.irv")));
+    QVERIFY(refused.wait(30000));
     QCOMPARE(progress.get_refusal(), no_room_message(dir.filePath("cut.irv")));
     QVERIFY(!progress.is_running());
     QCOMPARE(files_in(dir.path()), before);
