@@ -393,10 +393,6 @@
         <translation>Megnyitás</translation>
     </message>
     <message>
-        <source>退出</source>
-        <translation>Bezárás</translation>
-    </message>
-    <message>
         <source>选择打印报告文件</source>
         <translation>Válassza ki a nyomtatandó jelentésfájlt</translation>
     </message>
@@ -478,7 +474,7 @@
     </message>
     <message>
         <source>自动</source>
-        <translation>Automatikus</translation>
+        <translation>Auto</translation>
     </message>
     <message>
         <source>手动（最小间隔1度）</source>
@@ -960,10 +956,6 @@
     <message>
         <source>语言</source>
         <translation>Nyelv</translation>
-    </message>
-    <message>
-        <source>退出</source>
-        <translation>Bezárás</translation>
     </message>
     <message>
         <source>：</source>
@@ -1801,6 +1793,10 @@
         <source>成像</source>
         <translation>Képalkotás</translation>
     </message>
+    <message>
+        <source>更多</source>
+        <translation>Továbbiak</translation>
+    </message>
 </context>
 <context>
     <name>ItemListIRVideo</name>
@@ -2333,10 +2329,6 @@
         <translation>A feszültség nem lehet üres!</translation>
     </message>
     <message>
-        <source>设备部位不能为空！</source>
-        <translation>Az eszközrész nem lehet üres!</translation>
-    </message>
-    <message>
         <source>设备形状不能为空！</source>
         <translation>Az eszköz alakja nem lehet üres!</translation>
     </message>
@@ -2463,6 +2455,10 @@
     <message>
         <source>停止</source>
         <translation>Leállítás</translation>
+    </message>
+    <message>
+        <source>部位角度不能为空！</source>
+        <translation>A Rész / szög nem lehet üres!</translation>
     </message>
 </context>
 <context>

@@ -585,10 +585,9 @@ void LanguageRoadTest::every_window_whole_in_its_language()
             }
         }
         QVERIFY2(button != nullptr, name);
-        // It says close or cancel in the language, never quit (the simplified
-        // Chinese texts are the sources themselves).
+        // It says close or cancel in the language, never quit.
         const QString says = button->property("text").toString() + button->property("strText").toString();
-        if (language != LanguageTexts::kChinese && says.contains(QRegularExpression(QStringLiteral("\\w"))) &&
+        if (says.contains(QRegularExpression(QStringLiteral("\\w"))) &&
             says != QCoreApplication::translate("ItemCommonText", "关闭") &&
             says != QCoreApplication::translate("ItemCommonText", "取消")) {
             faults << QStringLiteral("%1: the button %2 that closes %3 says \"%4\", not close or cancel")
