@@ -145,7 +145,9 @@ Rectangle {
     ItemListIRToolbar {
         id: id_toolbar
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: id_area.nToolbarHeight
+        // Opened whole, it lies over the picture, which keeps its place.
+        height: id_toolbar.bExpanded ? id_toolbar.nExpandedHeight : id_area.nToolbarHeight
+        z: 2
         onSig_press_btn: {
             if (n_id >= ItemCommonDef.idBtnAddPoint && n_id <= ItemCommonDef.idBtnAddPolyline) {
                 id_area.press_shape(n_id, b_checked)
@@ -177,7 +179,7 @@ Rectangle {
 
     Flickable {
         id: id_flick
-        anchors { left: parent.left; right: parent.right; top: id_toolbar.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: id_area.nToolbarHeight; bottom: parent.bottom }
         clip: true
         contentWidth: Math.max(width, id_ir_show.width + id_area.nPaletteWidth)
         contentHeight: Math.max(height, id_ir_show.height)

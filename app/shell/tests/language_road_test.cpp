@@ -444,6 +444,16 @@ void LanguageRoadTest::every_window_whole_in_its_language()
                 return false;
             }
         }
+        // A tool folded away behind its bar's "more" button is reached through it.
+        for (QQuickItem* up = item->parentItem(); up != nullptr && !item->isEnabled(); up = up->parentItem()) {
+            const QList<QQuickItem*> near = up->childItems();
+            for (QQuickItem* more : near) {
+                if (more->objectName() == QLatin1String("btn_toolbar_more") && more->isVisible() &&
+                    !RoadWindow::click(more)) {
+                    return false;
+                }
+            }
+        }
         return strip == nullptr || !strip->isAncestorOf(item);
     };
     const auto click = [window, reach](const QString& name) {
