@@ -16,10 +16,11 @@ Rectangle {
     // The picture window imports and exports its analysis objects.
     property bool bAnaFile: false
     readonly property alias imagingButton: id_imaging
-    // Rows shown while the bar is closed, so that the picture keeps its room.
-    property int nMaxRows: 3
+    // Rows shown while the bar is closed, so that the picture keeps its room;
+    // 0 shows every row.
+    property int nMaxRows: 0
     // The buttons take more rows than nMaxRows at the bar's whole width.
-    readonly property bool bOverflow: rows_at(width - 12) > nMaxRows
+    readonly property bool bOverflow: nMaxRows > 0 && rows_at(width - 12) > nMaxRows
     // Every row shows, over the picture, until a button is pressed.
     property bool bExpanded: false
     // Height of the closed bar: its rows up to nMaxRows.
@@ -50,9 +51,10 @@ Rectangle {
             item.enabled = Qt.binding(function(shown) { return function() { return !id_bar.folded(shown) } }(item))
         }
     }
+    // What a button opens shows beside it, then the bar closes.
     function press(n_id, b_checked) {
-        bExpanded = false
         sig_press_btn(n_id, b_checked)
+        bExpanded = false
     }
 
     // Shows a chart button as pressed or not (the chart row may hide a chart).
