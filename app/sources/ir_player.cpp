@@ -196,9 +196,23 @@ bool IRPlayer::seek_frame(uint32_t frame)
     {
         QMutexLocker lock(&m_player_mutex);
         seek_locked(frame);
+        restart_automatic_mapping();
     }
     check_warning_and_snap();
     return true;
+}
+
+void IRPlayer::restart_automatic_mapping()
+{
+    // The automatic range eases its mapping across the frames played in
+    // order; a frame opened, stepped to or returned to starts it afresh, so
+    // that it looks as it does every other time it is shown this way.
+    void* doc = get_ir_data();
+    PaletteType type = PALETTE_TYPE_MANUAL;
+    if (doc != nullptr && !m_str_file_path.isEmpty() && thermframe_get_palette_type(doc, type) &&
+        type == PALETTE_TYPE_AUTO_EVERY_FRAME) {
+        thermframe_set_palette_type(doc, PALETTE_TYPE_AUTO_EVERY_FRAME);
+    }
 }
 
 IRPlayer::Cycle IRPlayer::show_current_frame()

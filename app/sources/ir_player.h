@@ -147,6 +147,8 @@ private:
     void on_show_frame(uint32_t request);
     void move_progress_bar(uint32_t frame);
     uint32_t seek_locked(uint32_t frame);
+    // Maps the frame shown by an automatic range from that frame alone.
+    void restart_automatic_mapping();
     // Hands the marks' file to the saver after an edit.
     void save_marks();
     struct Mark {

@@ -61,10 +61,10 @@ Window {
         requestActivate()
     }
     // At the pointer (a screen position), on its other side where the menu
-    // would leave the pointer's screen; again once the entries are laid out.
+    // would leave its window; again once the entries are laid out.
     function keep_on_screen() {
         var at = ItemCommonDef.beside_pointer(nPointerX, nPointerY, width, height,
-                                              GlobalFunction.get_screen_rect(nPointerX, nPointerY, 1, 1), 0)
+                                              ItemCommonDef.popup_area(nPointerX, nPointerY, transientParent), 0)
         x = at.x
         y = at.y
     }

@@ -396,6 +396,18 @@ QtObject {
         dlg.x = Math.round(x)
         dlg.y = Math.round(y)
     }
+    // The screen area a pop-up window at the pointer (px, py) may use: the
+    // pointer's screen, inside the window that owns the pop-up when it has one.
+    function popup_area(px, py, owner) {
+        var area = GlobalFunction.get_screen_rect(px, py, 1, 1)
+        if (!owner || owner.width <= 0 || owner.height <= 0)
+            return area
+        var left = Math.max(area.x, owner.x)
+        var top = Math.max(area.y, owner.y)
+        var right = Math.min(area.x + area.width, owner.x + owner.width)
+        var bottom = Math.min(area.y + area.height, owner.y + owner.height)
+        return right > left && bottom > top ? Qt.rect(left, top, right - left, bottom - top) : area
+    }
     // Where a pop-up of w x h goes beside the pointer (px, py), gap away from
     // it: below and right, on the other side where it would leave the area
     // (a rect), and inside the area in any case; with no area (no screen)

@@ -41,16 +41,11 @@ Rectangle {
         if (text === undefined || text === "")
             return
         id_text.text = text
-        var nx = x + 10
-        var ny = y + 10
-        if (parent) {
-            if (nx + width > parent.width)
-                nx = parent.width - width
-            if (ny + height > parent.height)
-                ny = parent.height - height
-        }
-        id_tip.x = Math.max(0, nx)
-        id_tip.y = Math.max(0, ny)
+        // Beside the pointer, on its other side where the tip would leave the parent.
+        var at = parent ? ItemCommonDef.beside_pointer(x, y, width, height, Qt.rect(0, 0, parent.width, parent.height), 10)
+                        : Qt.point(x + 10, y + 10)
+        id_tip.x = Math.max(0, at.x)
+        id_tip.y = Math.max(0, at.y)
         id_tip.visible = true
         id_hide_timer.restart()
     }

@@ -3,7 +3,7 @@ import QtQuick.Window 2.15
 import "."
 
 // Tooltip as a frameless window, for use inside other windows; (x, y) are
-// screen positions and the tip stays on the screen that holds them.
+// screen positions and the tip stays inside the window it belongs to.
 Window {
     id: id_tip
     flags: Qt.ToolTip | Qt.FramelessWindowHint
@@ -30,7 +30,7 @@ Window {
         if (text === undefined || text === "")
             return
         id_text.text = text
-        var at = ItemCommonDef.beside_pointer(x, y, width, height, GlobalFunction.get_screen_rect(x, y, 1, 1), 10)
+        var at = ItemCommonDef.beside_pointer(x, y, width, height, ItemCommonDef.popup_area(x, y, transientParent), 10)
         id_tip.x = at.x
         id_tip.y = at.y
         id_tip.visible = true

@@ -7,7 +7,6 @@ QtObject {
     // The same on the print button, in a translator's short form.
     property string strReportPrintButton
     property string strOpenReport
-    property string strExit
     property string strChooseReportFile
     property string strReportFileFilter
     property string strReportStopped
@@ -30,7 +29,6 @@ QtObject {
         strReportPrint = qsTr("打印报告")
         strReportPrintButton = qsTr("打印报告", "button")
         strOpenReport = qsTr("打开报告")
-        strExit = qsTr("退出")
         strChooseReportFile = qsTr("选择打印报告文件")
         strReportFileFilter = qsTr("报告文件")
         strReportStopped = qsTr("报告打印退出成功")

@@ -132,7 +132,7 @@ ItemRuleDialogBox {
         mButtons: [
             { name: "batch_ana_start", text: id_text.strBatchModify, enabled: !id_wnd.mb_start_processing },
             { name: "batch_ana_stop", text: id_text.strStop, enabled: id_wnd.mb_start_processing },
-            { name: "batch_ana_exit", text: id_text.strExit, enabled: !id_wnd.mb_start_processing }
+            { name: "batch_ana_exit", text: ItemCommonText.strTextClose, enabled: !id_wnd.mb_start_processing }
         ]
         onSig_clicked: {
             if (name === "batch_ana_start")

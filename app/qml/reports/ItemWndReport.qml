@@ -101,7 +101,7 @@ ItemRuleDialogBox {
             { name: "report_open", text: id_text.strOpenReport, enabled: !id_wnd.mb_start_processing && id_wnd.mb_enable_open },
             { name: "report_print", text: id_text.strReportPrintButton, enabled: !id_wnd.mb_start_processing },
             { name: "report_stop", text: id_text.strStop, enabled: id_wnd.mb_start_processing },
-            { name: "report_exit", text: id_text.strExit, enabled: !id_wnd.mb_start_processing }
+            { name: "report_exit", text: ItemCommonText.strTextClose, enabled: !id_wnd.mb_start_processing }
         ]
         onSig_clicked: {
             if (name === "report_open")

@@ -186,7 +186,7 @@ Rectangle {
             model: [ItemRuleText.strStation, ItemRuleText.strTranslation, ItemRuleText.strDistribution]
             delegate: ItemRuleButton {
                 objectName: "rule_kind_" + index
-                width: 100
+                width: Math.min(id_left.width, Math.max(100, Math.ceil(text_width) + 16))
                 text: modelData
                 checked: id_tree.mn_substation_type === index
                 onClicked: if (!checked) id_area.set_substation_type(index)

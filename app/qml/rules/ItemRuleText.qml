@@ -99,7 +99,7 @@ QtObject {
     readonly property string strDeviceShape: qsTr("设备形状")
     readonly property string strDeviceTypeNotEmpty: qsTr("设备类型不能为空！")
     readonly property string strDeviceVoltageNotEmpty: qsTr("设备电压不能为空！")
-    readonly property string strDevicePartNotEmpty: qsTr("设备部位不能为空！")
+    readonly property string strDevicePartNotEmpty: qsTr("部位角度不能为空！")
     readonly property string strDeviceShapeNotEmpty: qsTr("设备形状不能为空！")
     readonly property string strAddDetectRuleErr: qsTr("添加诊断规则失败！")
     readonly property string strChangeDetectRule: qsTr("修改诊断规则")

@@ -68,9 +68,9 @@ ItemRuleDialogBox {
         id: id_types
         anchors.top: id_heading.bottom
         spacing: 10
-        ItemRuleButton { id: id_station; objectName: "export_station"; text: ItemRuleText.strStation; width: id_wnd.mn_btn_width; height: id_wnd.mn_btn_height; checkable: true; checked: true; enabled: !id_wnd.mb_start_processing }
-        ItemRuleButton { id: id_transmission; objectName: "export_transmission"; text: ItemRuleText.strTranslation; width: id_wnd.mn_btn_width; height: id_wnd.mn_btn_height; checkable: true; checked: true; enabled: !id_wnd.mb_start_processing }
-        ItemRuleButton { id: id_distribution; objectName: "export_distribution"; text: ItemRuleText.strDistribution; width: id_wnd.mn_btn_width; height: id_wnd.mn_btn_height; checkable: true; checked: true; enabled: !id_wnd.mb_start_processing }
+        ItemRuleButton { id: id_station; objectName: "export_station"; text: ItemRuleText.strStation; width: Math.max(id_wnd.mn_btn_width, Math.ceil(text_width) + 16); height: id_wnd.mn_btn_height; checkable: true; checked: true; enabled: !id_wnd.mb_start_processing }
+        ItemRuleButton { id: id_transmission; objectName: "export_transmission"; text: ItemRuleText.strTranslation; width: Math.max(id_wnd.mn_btn_width, Math.ceil(text_width) + 16); height: id_wnd.mn_btn_height; checkable: true; checked: true; enabled: !id_wnd.mb_start_processing }
+        ItemRuleButton { id: id_distribution; objectName: "export_distribution"; text: ItemRuleText.strDistribution; width: Math.max(id_wnd.mn_btn_width, Math.ceil(text_width) + 16); height: id_wnd.mn_btn_height; checkable: true; checked: true; enabled: !id_wnd.mb_start_processing }
     }
     ItemRuleJobLog {
         id: id_log

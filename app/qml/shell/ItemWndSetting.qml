@@ -152,7 +152,7 @@ Window {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
-        strText: ItemCommonText.strExit
+        strText: ItemCommonText.strTextClose
         onSig_btn_release: id_setting.visible = false
     }
 }

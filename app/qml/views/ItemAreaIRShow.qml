@@ -9,6 +9,8 @@ Rectangle {
     id: id_area
     objectName: "area_ir_show"
     color: ItemCommonClr.clrClientBackground
+    // The toolbar opened whole may reach below the area: over its neighbours too.
+    z: id_toolbar.bExpanded ? 5 : 0
 
     property int nWndType: ItemCommonDef.wndFunctionImage
     property real fZoom: 1.0
@@ -20,6 +22,8 @@ Rectangle {
     property int nPaletteWidth: 36
     // The palette bar last showed an analysis's own palette.
     property bool bPaletteAna: false
+    // Rows the toolbar shows before it folds the rest behind "more"; 0: all.
+    property int nToolbarRows: 0
     // The toolbar grows by a row when its buttons wrap.
     readonly property int nToolbarHeight: Math.max(40, id_toolbar.nNeededHeight)
     // Cursor temperature of the hover ("[x,y]t"), empty when not shown.
@@ -145,7 +149,10 @@ Rectangle {
     ItemListIRToolbar {
         id: id_toolbar
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        height: id_area.nToolbarHeight
+        // Opened whole, it lies over the picture, which keeps its place.
+        height: id_toolbar.bExpanded ? id_toolbar.nExpandedHeight : id_area.nToolbarHeight
+        nMaxRows: id_area.nToolbarRows
+        z: 2
         onSig_press_btn: {
             if (n_id >= ItemCommonDef.idBtnAddPoint && n_id <= ItemCommonDef.idBtnAddPolyline) {
                 id_area.press_shape(n_id, b_checked)
@@ -177,7 +184,7 @@ Rectangle {
 
     Flickable {
         id: id_flick
-        anchors { left: parent.left; right: parent.right; top: id_toolbar.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: id_area.nToolbarHeight; bottom: parent.bottom }
         clip: true
         contentWidth: Math.max(width, id_ir_show.width + id_area.nPaletteWidth)
         contentHeight: Math.max(height, id_ir_show.height)

@@ -211,6 +211,8 @@ FocusScope {
         id: id_area_ir
         nWndType: ItemCommonDef.wndFunctionPlayer
         bFitSmall: true
+        // The player's own bars take the window's top: the picture keeps its room.
+        nToolbarRows: 3
         anchors { left: parent.left; right: id_column.left; top: id_toolbar.bottom; bottom: id_tools.top }
         onSig_update_cur_ana: id_property.nCurAna = n_cur_ana
     }

@@ -397,10 +397,6 @@
         <translation>打开报告</translation>
     </message>
     <message>
-        <source>退出</source>
-        <translation>退出</translation>
-    </message>
-    <message>
         <source>选择打印报告文件</source>
         <translation>选择打印报告文件</translation>
     </message>
@@ -964,10 +960,6 @@
     <message>
         <source>语言</source>
         <translation>语言</translation>
-    </message>
-    <message>
-        <source>退出</source>
-        <translation>退出</translation>
     </message>
     <message>
         <source>：</source>
@@ -1805,6 +1797,10 @@
         <source>成像</source>
         <translation>成像</translation>
     </message>
+    <message>
+        <source>更多</source>
+        <translation>更多</translation>
+    </message>
 </context>
 <context>
     <name>ItemListIRVideo</name>
@@ -2337,10 +2333,6 @@
         <translation>设备电压不能为空！</translation>
     </message>
     <message>
-        <source>设备部位不能为空！</source>
-        <translation>设备部位不能为空！</translation>
-    </message>
-    <message>
         <source>设备形状不能为空！</source>
         <translation>设备形状不能为空！</translation>
     </message>
@@ -2467,6 +2459,10 @@
     <message>
         <source>停止</source>
         <translation>停止</translation>
+    </message>
+    <message>
+        <source>部位角度不能为空！</source>
+        <translation>部位角度不能为空！</translation>
     </message>
 </context>
 <context>

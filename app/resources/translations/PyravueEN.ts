@@ -399,10 +399,6 @@
         <translation>Open</translation>
     </message>
     <message>
-        <source>退出</source>
-        <translation>Close</translation>
-    </message>
-    <message>
         <source>选择打印报告文件</source>
         <translation>Choose the report file to print</translation>
     </message>
@@ -966,10 +962,6 @@
     <message>
         <source>语言</source>
         <translation>Language</translation>
-    </message>
-    <message>
-        <source>退出</source>
-        <translation>Close</translation>
     </message>
     <message>
         <source>：</source>
@@ -1807,6 +1799,10 @@
         <source>成像</source>
         <translation>Imaging</translation>
     </message>
+    <message>
+        <source>更多</source>
+        <translation>More</translation>
+    </message>
 </context>
 <context>
     <name>ItemListIRVideo</name>
@@ -2339,10 +2335,6 @@
         <translation>The voltage must not be empty!</translation>
     </message>
     <message>
-        <source>设备部位不能为空！</source>
-        <translation>The device part must not be empty!</translation>
-    </message>
-    <message>
         <source>设备形状不能为空！</source>
         <translation>The device shape must not be empty!</translation>
     </message>
@@ -2469,6 +2461,10 @@
     <message>
         <source>停止</source>
         <translation>Stop</translation>
+    </message>
+    <message>
+        <source>部位角度不能为空！</source>
+        <translation>Part / angle must not be empty!</translation>
     </message>
 </context>
 <context>

@@ -397,10 +397,6 @@
         <translation>Megnyitás</translation>
     </message>
     <message>
-        <source>退出</source>
-        <translation>Bezárás</translation>
-    </message>
-    <message>
         <source>选择打印报告文件</source>
         <translation>Válassza ki a nyomtatandó jelentésfájlt</translation>
     </message>
@@ -482,7 +478,7 @@
     </message>
     <message>
         <source>自动</source>
-        <translation>Automatikus</translation>
+        <translation>Auto</translation>
     </message>
     <message>
         <source>手动（最小间隔1度）</source>
@@ -964,10 +960,6 @@
     <message>
         <source>语言</source>
         <translation>Nyelv</translation>
-    </message>
-    <message>
-        <source>退出</source>
-        <translation>Bezárás</translation>
     </message>
     <message>
         <source>：</source>
@@ -1805,6 +1797,10 @@
         <source>成像</source>
         <translation>Képalkotás</translation>
     </message>
+    <message>
+        <source>更多</source>
+        <translation>Továbbiak</translation>
+    </message>
 </context>
 <context>
     <name>ItemListIRVideo</name>
@@ -2337,10 +2333,6 @@
         <translation>A feszültség nem lehet üres!</translation>
     </message>
     <message>
-        <source>设备部位不能为空！</source>
-        <translation>Az eszközrész nem lehet üres!</translation>
-    </message>
-    <message>
         <source>设备形状不能为空！</source>
         <translation>Az eszköz alakja nem lehet üres!</translation>
     </message>
@@ -2467,6 +2459,10 @@
     <message>
         <source>停止</source>
         <translation>Leállítás</translation>
+    </message>
+    <message>
+        <source>部位角度不能为空！</source>
+        <translation>A Rész / szög nem lehet üres!</translation>
     </message>
 </context>
 <context>

@@ -401,10 +401,6 @@
         <translation>Открыть</translation>
     </message>
     <message>
-        <source>退出</source>
-        <translation>Закрыть</translation>
-    </message>
-    <message>
         <source>选择打印报告文件</source>
         <translation>Выберите файл отчёта</translation>
     </message>
@@ -968,10 +964,6 @@
     <message>
         <source>语言</source>
         <translation>Язык</translation>
-    </message>
-    <message>
-        <source>退出</source>
-        <translation>Закрыть</translation>
     </message>
     <message>
         <source>：</source>
@@ -1809,6 +1801,10 @@
         <source>成像</source>
         <translation>Изображение</translation>
     </message>
+    <message>
+        <source>更多</source>
+        <translation>Ещё</translation>
+    </message>
 </context>
 <context>
     <name>ItemListIRVideo</name>
@@ -2078,7 +2074,7 @@
     <name>ItemRuleText</name>
     <message>
         <source>变电</source>
-        <translation>Подстанц.</translation>
+        <translation>Подстанции</translation>
     </message>
     <message>
         <source>输电</source>
@@ -2086,7 +2082,7 @@
     </message>
     <message>
         <source>配电</source>
-        <translation>Распред.</translation>
+        <translation>Распределение</translation>
     </message>
     <message>
         <source>导入</source>
@@ -2341,10 +2337,6 @@
         <translation>Напряжение не может быть пустым!</translation>
     </message>
     <message>
-        <source>设备部位不能为空！</source>
-        <translation>Часть оборудования не может быть пустой!</translation>
-    </message>
-    <message>
         <source>设备形状不能为空！</source>
         <translation>Форма оборудования не может быть пустой!</translation>
     </message>
@@ -2471,6 +2463,10 @@
     <message>
         <source>停止</source>
         <translation>Стоп</translation>
+    </message>
+    <message>
+        <source>部位角度不能为空！</source>
+        <translation>Поле «Часть / угол» не может быть пустым!</translation>
     </message>
 </context>
 <context>

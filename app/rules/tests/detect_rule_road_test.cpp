@@ -156,7 +156,7 @@ void DetectRuleRoadTest::rule_page_add_export_delete_import()
     type_into("add_rule_type", QString::fromUtf8("变压器 <b>"));
     type_into("add_rule_vol", "110kV");
     QVERIFY(RoadWindow::click(visual("add_rule_ok")));
-    QCOMPARE(road.find_object("add_rule_tip")->property("text").toString(), QString::fromUtf8("设备部位不能为空！"));
+    QCOMPARE(road.find_object("add_rule_tip")->property("text").toString(), QString::fromUtf8("部位角度不能为空！"));
     QCOMPARE(rule_count(), 0);
     type_into("add_rule_part", QString::fromUtf8("套管"));
     type_into("add_rule_shape", "A/B");

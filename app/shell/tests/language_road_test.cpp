@@ -444,6 +444,16 @@ void LanguageRoadTest::every_window_whole_in_its_language()
                 return false;
             }
         }
+        // A tool folded away behind its bar's "more" button is reached through it.
+        for (QQuickItem* up = item->parentItem(); up != nullptr && !item->isEnabled(); up = up->parentItem()) {
+            const QList<QQuickItem*> near = up->childItems();
+            for (QQuickItem* more : near) {
+                if (more->objectName() == QLatin1String("btn_toolbar_more") && more->isVisible() &&
+                    !RoadWindow::click(more)) {
+                    return false;
+                }
+            }
+        }
         return strip == nullptr || !strip->isAncestorOf(item);
     };
     const auto click = [window, reach](const QString& name) {
@@ -585,10 +595,9 @@ void LanguageRoadTest::every_window_whole_in_its_language()
             }
         }
         QVERIFY2(button != nullptr, name);
-        // It says close or cancel in the language, never quit (the simplified
-        // Chinese texts are the sources themselves).
+        // It says close or cancel in the language, never quit.
         const QString says = button->property("text").toString() + button->property("strText").toString();
-        if (language != LanguageTexts::kChinese && says.contains(QRegularExpression(QStringLiteral("\\w"))) &&
+        if (says.contains(QRegularExpression(QStringLiteral("\\w"))) &&
             says != QCoreApplication::translate("ItemCommonText", "关闭") &&
             says != QCoreApplication::translate("ItemCommonText", "取消")) {
             faults << QStringLiteral("%1: the button %2 that closes %3 says \"%4\", not close or cancel")

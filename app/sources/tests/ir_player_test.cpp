@@ -89,6 +89,7 @@ private slots:
     void alarm_conditions_follow_the_frames_played();
     void frame_time_fits_frames_of_every_width();
     void frame_time_box_holds_its_text();
+    void a_frame_looks_the_same_at_open_and_when_shown_again();
 
 private:
     std::unique_ptr<IRPlayer> open_player(const QString& path)
@@ -565,6 +566,40 @@ void IRPlayerTest::frame_time_box_holds_its_text()
     QVERIFY(text_right > 0);
     QVERIFY2(box_right >= text_right + 3, qPrintable(QString("text ends at %1, its box at %2").arg(text_right).arg(box_right)));
     QVERIFY2(box_right < player.frame_info_corner().width(), qPrintable(QString::number(box_right)));
+}
+
+void IRPlayerTest::a_frame_looks_the_same_at_open_and_when_shown_again()
+{
+    if (!QFile::exists(sample())) QSKIP("samples were not generated");
+    auto player = open_player(sample());
+    QVERIFY(player != nullptr);
+    QImage at_open;
+    QVERIFY(player->render_shown(at_open));
+    at_open = at_open.copy();
+    auto first_frame_again = [&](const char* after) {
+        QImage again;
+        QVERIFY2(player->current_frame() == 0u && player->render_shown(again), after);
+        QVERIFY2(again == at_open, qPrintable(QString("frame 1 drawn otherwise %1").arg(after)));
+    };
+    // Stepped away and back.
+    for (const uint32_t frame : {5u, 120u, 239u}) {
+        player->seek_frame(frame);
+        QImage away;
+        QVERIFY(player->render_shown(away));
+    }
+    player->seek_frame(0);
+    first_frame_again("after stepping back");
+    // Played to the end, where it stops at the first frame.
+    QVERIFY(player->set_speed(100.0f));
+    FrameLog frames(player.get());
+    player->seek_frame(180);
+    QVERIFY(player->check_frame());
+    QVERIFY(QTest::qWaitFor([&] { return frames.count() >= 60; }, 20000));
+    QVERIFY(wait_paused(*player));
+    QTRY_COMPARE_WITH_TIMEOUT(player->current_frame(), 0u, 20000);
+    first_frame_again("after playing to the end");
+    QVERIFY(player->open_file(sample()));
+    first_frame_again("when the recording opens again");
 }
 
 QTEST_MAIN(IRPlayerTest)

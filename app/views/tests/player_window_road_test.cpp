@@ -789,6 +789,24 @@ void PlayerWindowRoadTest::player_window_labels_whole_at_every_edge()
                                         .arg(picture.width()).arg(picture.height())));
             }
             if (size.width() == 1600) QVERIFY2(labels == int(std::size(objects)), qPrintable(step));
+            if (size.width() != 800) continue;
+            // At the smallest size the picture keeps a usable size: the tools
+            // beyond the bar's rows wait behind "more", which opens them all.
+            QVERIFY2(view->height() >= 150, qPrintable(QStringLiteral("%1: the picture is %2 px high")
+                                                           .arg(step).arg(view->height())));
+            QQuickItem* more = road.find_item("btn_toolbar_more");
+            QQuickItem* last = road.find_item("btn_temp_preview");
+            QVERIFY(more != nullptr && last != nullptr);
+            if (!more->isVisible()) continue;
+            QVERIFY(!last->isEnabled());
+            QVERIFY(RoadWindow::click(more));
+            QTRY_VERIFY(last->isEnabled());
+            const QRectF bar = last->parentItem()->parentItem()->mapRectToScene(
+                QRectF(0, 0, last->parentItem()->parentItem()->width(), last->parentItem()->parentItem()->height()));
+            QVERIFY2(bar.contains(last->mapRectToScene(QRectF(0, 0, last->width(), last->height()))), qPrintable(step));
+            QVERIFY(!road.save_screen(kTest, step + QStringLiteral("-more")).isEmpty());
+            QVERIFY(RoadWindow::click(more));
+            QTRY_VERIFY(!last->isEnabled());
         }
     }
 }
