@@ -442,7 +442,7 @@ void CameraSourceTest::camera_open_watch_drop_and_reconnect()
 
     // Five seconds of AVI from the record button, rolled into a day folder.
     QVERIFY(QMetaObject::invokeMethod(toolbar, "toggle_record"));
-    QVERIFY(source->is_recording());
+    QVERIFY(RoadWindow::wait_for([&] { return source->is_recording(); }));
     QVERIFY(RoadWindow::wait_for([&] { return record_time->property("text").toString() >= "00:00:05"; }));
     QVERIFY(!road.save_screen("camera", "1b-recording").isEmpty());
     QVERIFY(QMetaObject::invokeMethod(toolbar, "toggle_record"));

@@ -101,7 +101,8 @@ void CameraWindowsTest::close_streaming_camera_windows()
             // Record takes a camera whose frames the window shows.
             QVERIFY(shows_live_picture(source));
             QVERIFY(RoadWindow::click(road.find_item("btn_record")));
-            QVERIFY(source->is_recording());
+            // The folder's free space is asked first, off the GUI thread.
+            QVERIFY(RoadWindow::wait_for([&] { return source->is_recording(); }));
             const uint64_t at_start = camera.stats().temperature_frames;
             QVERIFY(RoadWindow::wait_for([&] { return camera.stats().temperature_frames >= at_start + 3; }));
         } else if (closing == Closing::Reconnecting) {
