@@ -62,7 +62,9 @@ QScreen* screen_for(int x, int y, int width, int height)
 }  // namespace
 
 GlobalFunction::GlobalFunction(QObject* parent)
-    : QObject(parent), m_free_space(this, [this](const FreeSpaces& answers) { free_spaces_answered(answers); })
+    : QObject(parent),
+      m_free_space(this, [this](const FreeSpaces& answers) { free_spaces_answered(answers); }),
+      m_folder_space(this, [this](const FolderSpaces& answers) { folder_spaces_answered(answers); })
 {
 }
 
@@ -132,14 +134,43 @@ void GlobalFunction::free_spaces_answered(const FreeSpaces& answers)
     }
 }
 
-QString GlobalFunction::record_folder_refusal(const QString& str_folder) const
+void GlobalFunction::ask_folder_space(const QString& str_folder)
 {
-    return ::record_folder_refusal(str_folder);
+    if (!m_folder_space_wanted.contains(str_folder)) {
+        m_folder_space_wanted << str_folder;
+    }
+    // As ask_free_space: the question carries every folder still wanted.
+    FolderSpaces unknown;
+    for (const QString& path : m_folder_space_wanted) {
+        unknown.emplace_back(path, -1);
+    }
+    m_folder_space.ask(
+        [paths = m_folder_space_wanted] {
+            FolderSpaces answers;
+            for (const QString& path : paths) {
+                answers.emplace_back(path, free_bytes_for(path));
+            }
+            return answers;
+        },
+        kFreeSpaceAnswerMs, unknown);
 }
 
-QString GlobalFunction::snapshot_folder_refusal(const QString& str_folder) const
+void GlobalFunction::folder_spaces_answered(const FolderSpaces& answers)
 {
-    return snapshot_names::folder_refusal(str_folder);
+    for (const auto& [path, free] : answers) {
+        m_folder_space_wanted.removeAll(path);
+        emit sig_folder_space(path, double(free));
+    }
+}
+
+QString GlobalFunction::record_space_refusal(const QString& str_folder, double d_free) const
+{
+    return ::record_space_refusal(str_folder, qint64(d_free));
+}
+
+QString GlobalFunction::snapshot_space_refusal(const QString& str_folder, double d_free) const
+{
+    return snapshot_names::space_refusal(str_folder, qint64(d_free));
 }
 
 QString GlobalFunction::shown_text(const QString& text) const

@@ -48,10 +48,15 @@ public:
     // "12.35GB(path)" in the chosen language, or the translation of "unknown".
     // It asks the disk where it is called: windows use ask_free_space.
     Q_INVOKABLE QString get_dist_free_space(const QString& str_disk) const;
-    // Why recordings, or alarm snapshots, may not go to the folder (its free
-    // space unknown or short), in the language in force; empty when they may.
-    Q_INVOKABLE QString record_folder_refusal(const QString& str_folder) const;
-    Q_INVOKABLE QString snapshot_folder_refusal(const QString& str_folder) const;
+    // Why recordings, or alarm snapshots, may not go to the folder with
+    // d_free bytes free there (-1: unknown, or short), in the language in
+    // force; empty when they may. The disk is not asked again.
+    Q_INVOKABLE QString record_space_refusal(const QString& str_folder, double d_free) const;
+    Q_INVOKABLE QString snapshot_space_refusal(const QString& str_folder, double d_free) const;
+    // Asks for the bytes free in str_folder on a thread of its own;
+    // sig_folder_space answers, with -1 when the disk has not answered
+    // within kFreeSpaceAnswerMs.
+    Q_INVOKABLE void ask_folder_space(const QString& str_folder);
     // The same words for a figure already known (-1: unknown).
     Q_INVOKABLE QString free_space_text(double d_free_gb, const QString& str_disk) const;
     // Asks for the free space of str_disk on a thread of its own (a hung
@@ -95,14 +100,20 @@ signals:
     void sig_key_down(bool b_start);
     // Answers ask_free_space: gigabytes free, -1 when unknown.
     void sig_free_space(const QString& str_disk, double d_free_gb);
+    // Answers ask_folder_space: bytes free, -1 when unknown.
+    void sig_folder_space(const QString& str_folder, double d_free);
 
 private:
     using FreeSpaces = std::vector<std::pair<QString, float>>;
     void free_spaces_answered(const FreeSpaces& answers);
+    using FolderSpaces = std::vector<std::pair<QString, qint64>>;
+    void folder_spaces_answered(const FolderSpaces& answers);
 
     // The folders asked for and not answered yet.
     QStringList m_free_space_wanted;
     OffThreadQuestion<FreeSpaces> m_free_space;
+    QStringList m_folder_space_wanted;
+    OffThreadQuestion<FolderSpaces> m_folder_space;
     int m_mouse_x = 0;
     int m_mouse_y = 0;
     // Held keys: each gives one signal at its press however long it is held.

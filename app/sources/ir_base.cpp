@@ -265,6 +265,12 @@ void IRBase::timerEvent(QTimerEvent* event)
         return;
     }
     update_warning_sound(apply_ana_warnings());
+    show_warning_rows();
+    update_frame_rate();
+}
+
+void IRBase::show_warning_rows()
+{
     QVariantList hits;
     if (m_p_warning_condition != nullptr && m_p_warning_condition->get_hit_condition_index(hits) &&
         m_p_wnd_ir_show != nullptr) {
@@ -273,7 +279,6 @@ void IRBase::timerEvent(QTimerEvent* event)
         emit m_p_wnd_ir_show->sig_warning_condition(hits);
         emit m_p_wnd_ir_show->sig_warning_unevaluable(unevaluable);
     }
-    update_frame_rate();
 }
 
 void IRBase::update_warning_sound(bool alarmed)

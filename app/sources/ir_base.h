@@ -278,6 +278,8 @@ protected:
     // picture, the profile's alone); a chart bound later starts it then.
     void start_chart_refresh();
     void start_line_chart_refresh();
+    // The alarm panel's rows show the conditions' last check.
+    void show_warning_rows();
     // The charts read their objects again: the temperatures changed.
     void refresh_charts() const;
     // Per shown frame: the bar follows the frame's range while it is automatic.

@@ -267,8 +267,13 @@ void IRNetDevice::update_waiting_for_frames()
     }
     // The bar shows no temperature of an earlier connection meanwhile; what
     // the window cleared while it waited is asked for again once frames come.
+    // Conditions with nothing to measure say so now, not at the next tick.
     if (waiting) {
         refresh_palette_bar();
+        if (m_p_warning_condition != nullptr) {
+            m_p_warning_condition->check_warning_condition();
+        }
+        show_warning_rows();
     } else if (m_connected.load()) {
         if (m_stall_logged) {
             m_stall_logged = false;

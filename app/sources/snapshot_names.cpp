@@ -54,9 +54,9 @@ void release(const QString& path)
     names_handed_out().remove(path);
 }
 
-QString folder_refusal(const QString& folder)
+QString space_refusal(const QString& folder, qint64 free)
 {
-    return folder_space_refusal(folder, kSnapshotMinFreeBytes);
+    return ::space_refusal(folder, free, kSnapshotMinFreeBytes);
 }
 
 }  // namespace snapshot_names

@@ -19,8 +19,9 @@ QString claim(const QString& stem);
 // The write of `path` ended (written or not).
 void release(const QString& path);
 
-// Why snapshots may not go to `folder` (its free space is unknown or short
-// of room for a few pictures), translated; empty when they may.
-QString folder_refusal(const QString& folder);
+// Why snapshots may not go to `folder` with `free` bytes free there (-1:
+// unknown, or short of room for a few pictures), translated; empty when
+// they may.
+QString space_refusal(const QString& folder, qint64 free);
 
 }  // namespace snapshot_names

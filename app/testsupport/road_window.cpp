@@ -15,6 +15,8 @@
 #include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace roadtest {
 
 RoadWindow::RoadWindow(QQuickWindow* window) : m_window(window)
@@ -137,6 +139,16 @@ bool polish_pending(const QQuickItem* item)
     return false;
 }
 
+// Whether item or any item below it waits to be laid out.
+bool polish_pending_below(const QQuickItem* item)
+{
+    if (QQuickTest::qIsPolishScheduled(item)) {
+        return true;
+    }
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), polish_pending_below);
+}
+
 bool scene_point(QQuickItem* item, const QPointF& point, QQuickWindow** window, QPoint* scene)
 {
     if (item == nullptr || item->window() == nullptr) {
@@ -144,10 +156,13 @@ bool scene_point(QQuickItem* item, const QPointF& point, QQuickWindow** window, 
     }
     // A resize reaches the window's content through the event loop, and
     // positioners lay out their children when the window is next polished;
-    // until then an item's place is the old one.
+    // until then an item's place is the old one. Any positioner of the
+    // window counts: an item anchored to one moves with it (the alarm panel
+    // below the lens rows, whose waiting line comes and goes).
     QQuickWindow* holder = item->window();
-    if (!RoadWindow::wait_for([item, holder] {
-            return holder->contentItem()->size() == QSizeF(holder->size()) && !polish_pending(item);
+    if (!RoadWindow::wait_for([holder] {
+            return holder->contentItem()->size() == QSizeF(holder->size()) &&
+                   !polish_pending_below(holder->contentItem());
         })) {
         return false;
     }

@@ -172,7 +172,7 @@ void WarningRoadTest::warning_condition_met_then_cleared()
     // Snapshots go where the folder dialog points.
     QVERIFY(QMetaObject::invokeMethod(road.find_object("area_warning"), "set_snap_folder",
                                       Q_ARG(QVariant, QUrl::fromLocalFile(snaps.path()).toString())));
-    QCOMPARE(road.find_item("text_snap_path")->property("text").toString(), snaps.path());
+    QTRY_COMPARE(road.find_item("text_snap_path")->property("text").toString(), snaps.path());
 
     // The dialog lists every object's tokens after an empty entry: R Max, Min, Avg.
     QVERIFY(RoadWindow::click(road.find_item("btn_add_warning")));

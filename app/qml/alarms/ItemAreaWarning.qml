@@ -53,26 +53,42 @@ Rectangle {
         wndIRShow.load_detect_rule_formula(n_id_rule)
         rebuild_list()
     }
-    // The folder dialog's choice (a URL) becomes the snapshot folder, unless
-    // its free space is unknown or short: then the folder stays and the
-    // panel says why, in the language in force.
+    // The folder dialog's choice (a URL) becomes the snapshot folder once
+    // its disk answers (off the GUI thread), unless its free space is unknown
+    // or short: then the folder stays and the panel says why, in the
+    // language in force.
+    property string strAskedFolder: ""
+    property string strAskedUrl: ""
     property string strRefusedFolder: ""
+    property real fRefusedFree: -1
     property string strSnapRefusal: ""
     function set_snap_folder(url) {
-        var folder = GlobalFunction.local_path_of_url(url)
-        strSnapRefusal = GlobalFunction.snapshot_folder_refusal(folder)
+        strAskedUrl = url
+        strAskedFolder = GlobalFunction.local_path_of_url(url)
+        GlobalFunction.ask_folder_space(strAskedFolder)
+    }
+    function snap_folder_answered(folder, free) {
+        strAskedFolder = ""
+        strSnapRefusal = GlobalFunction.snapshot_space_refusal(folder, free)
         strRefusedFolder = strSnapRefusal === "" ? "" : folder
-        if (strSnapRefusal !== "")
+        fRefusedFree = free
+        if (strSnapRefusal !== "" || wndIRShow === null)
             return
-        DataConfig.str_warn_save_path = url
-        wndIRShow.set_warning_snap_path(url)
+        DataConfig.str_warn_save_path = strAskedUrl
+        wndIRShow.set_warning_snap_path(strAskedUrl)
         id_snap_path.text = wndIRShow.get_warning_snap_path()
+    }
+    Connections {
+        target: GlobalFunction
+        function onSig_folder_space(str_folder, d_free) {
+            if (str_folder === id_area.strAskedFolder) id_area.snap_folder_answered(str_folder, d_free)
+        }
     }
     Connections {
         target: HTranslator
         function onSig_language_changed() {
             if (id_area.strRefusedFolder !== "")
-                id_area.strSnapRefusal = GlobalFunction.snapshot_folder_refusal(id_area.strRefusedFolder)
+                id_area.strSnapRefusal = GlobalFunction.snapshot_space_refusal(id_area.strRefusedFolder, id_area.fRefusedFree)
         }
     }
 

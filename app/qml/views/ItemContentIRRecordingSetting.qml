@@ -50,14 +50,22 @@ Rectangle {
         strFreeSpace = strFolder === "" ? ItemCommonText.strTextUnknown
                      : freeGbFolder === strFolder ? GlobalFunction.free_space_text(freeGb, strFolder) : ""
     }
-    // Stores the folder a dialog chose (a file: URL), unless its free space
-    // is unknown or short: then the folder stays and the panel says why.
+    // Stores the folder a dialog chose (a file: URL) once its disk answers
+    // (off the GUI thread), unless its free space is unknown or short: then
+    // the folder stays and the panel says why.
+    property string strAskedFolder: ""
     property string strRefusedFolder: ""
+    property real fRefusedFree: -1
     property string strRefusal: ""
     function set_folder(url) {
-        var folder = GlobalFunction.local_path_of_url(url)
-        strRefusal = GlobalFunction.record_folder_refusal(folder)
+        strAskedFolder = GlobalFunction.local_path_of_url(url)
+        GlobalFunction.ask_folder_space(strAskedFolder)
+    }
+    function folder_answered(folder, free) {
+        strAskedFolder = ""
+        strRefusal = GlobalFunction.record_space_refusal(folder, free)
         strRefusedFolder = strRefusal === "" ? "" : folder
+        fRefusedFree = free
         if (strRefusal !== "")
             return
         strFolder = folder
@@ -66,6 +74,7 @@ Rectangle {
     }
 
     onVisibleChanged: {
+        strAskedFolder = ""
         strRefusal = ""
         strRefusedFolder = ""
         if (visible) load()
@@ -85,6 +94,9 @@ Rectangle {
             id_setting.freeGbFolder = str_disk
             id_setting.word_free_space()
         }
+        function onSig_folder_space(str_folder, d_free) {
+            if (str_folder === id_setting.strAskedFolder) id_setting.folder_answered(str_folder, d_free)
+        }
     }
     // The free space is worded in the language in force.
     Connections {
@@ -93,7 +105,7 @@ Rectangle {
             if (!id_setting.visible) return
             id_setting.word_free_space()
             if (id_setting.strRefusedFolder !== "")
-                id_setting.strRefusal = GlobalFunction.record_folder_refusal(id_setting.strRefusedFolder)
+                id_setting.strRefusal = GlobalFunction.record_space_refusal(id_setting.strRefusedFolder, id_setting.fRefusedFree)
         }
     }
 

@@ -3,6 +3,7 @@
 // panel's message): each shown, the language switched to Russian and back,
 // and the window's text is the C++ text in the language in force both ways.
 #include "charts/manager_chart_trend.h"
+#include "held_disk.h"
 #include "message_guard.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
@@ -47,6 +48,8 @@ private slots:
     void cleanup() { m_guard.verify(); }
 
     void shown_texts_follow_a_language_switch();
+    void folder_refusals_ask_the_disk_off_the_gui_thread_data();
+    void folder_refusals_ask_the_disk_off_the_gui_thread();
 
 private:
     QQuickItem* in_window(const char* window, const char* item) const
@@ -231,6 +234,62 @@ void SwitchedTextsTest::shown_texts_follow_a_language_switch()
     QVERIFY(load_language("language/PyravueRU.qm"));
     QVERIFY(RoadWindow::wait_for([&] { return !box->isVisible() && !rule_message->property("visible").toBool(); }));
     QVERIFY(load_language("language/PyravueCN.qm"));
+}
+
+void SwitchedTextsTest::folder_refusals_ask_the_disk_off_the_gui_thread_data()
+{
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("choose");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("recording folder") << "content_record_setting" << "set_folder" << "text_record_folder_refusal";
+    QTest::newRow("snapshot folder") << "area_warning" << "set_snap_folder" << "text_snap_refusal";
+}
+
+void SwitchedTextsTest::folder_refusals_ask_the_disk_off_the_gui_thread()
+{
+    QFETCH(QString, panel);
+    QFETCH(QString, choose);
+    QFETCH(QString, refusal);
+    // A disk that holds its answer while the test wants, then has 1 KiB free.
+    roadtest::StandInDisk disk([](const QString& path) {
+        roadtest::HeldDisk::free_bytes(path);
+        return qint64(1024);
+    });
+    const QString folder = m_folder.path() + QStringLiteral("/held-") + panel;
+    QVERIFY(QDir().mkpath(folder));
+    roadtest::HeldDisk::hold(folder);
+    roadtest::HeldDisk::checks_on_gui = 0;
+    QQuickItem* text = m_road->find_item(refusal);
+    QVERIFY(text != nullptr);
+    QVERIFY(QMetaObject::invokeMethod(object(panel.toLatin1().constData()), choose.toLatin1().constData(),
+                                      Q_ARG(QVariant, QUrl::fromLocalFile(folder).toString())));
+    QTRY_COMPARE(roadtest::HeldDisk::waiting(), 1);
+    // The events go on while the disk holds its answer.
+    QTimer turned;
+    QSignalSpy ticks(&turned, &QTimer::timeout);
+    turned.start(0);
+    QVERIFY(ticks.wait());
+    const QString shown = QDir::toNativeSeparators(folder);
+    QVERIFY(!text->property("text").toString().contains(shown));
+
+    roadtest::HeldDisk::release();
+    QVERIFY(RoadWindow::wait_for([&] {
+        const QString now = text->property("text").toString();
+        return now.contains(shown) && holds_message(now, "DiskSpace", "可用空间不足%1：%2");
+    }));
+
+    // A switch words the answer known: the held disk is not asked again.
+    roadtest::HeldDisk::hold(folder);
+    QVERIFY(load_language("language/PyravueRU.qm"));
+    const QString russian = text->property("text").toString();
+    const bool worded = holds_message(russian, "DiskSpace", "可用空间不足%1：%2") &&
+                        !russian.contains(QStringLiteral("可用空间")) && russian.contains(shown);
+    const int waiting = roadtest::HeldDisk::waiting();
+    QVERIFY(load_language("language/PyravueCN.qm"));
+    roadtest::HeldDisk::release();
+    QVERIFY2(worded, qPrintable(russian));
+    QCOMPARE(waiting, 0);
+    QCOMPARE(roadtest::HeldDisk::checks_on_gui.load(), 0);
 }
 
 QTEST_MAIN(SwitchedTextsTest)

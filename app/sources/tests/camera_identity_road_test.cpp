@@ -280,6 +280,10 @@ void CameraIdentityRoadTest::cameras_told_apart_by_address_and_serial()
     QVERIFY(panel != nullptr && panel->isVisible());
     QVERIFY(QMetaObject::invokeMethod(panel, "set_folder",
                                       Q_ARG(QVariant, QUrl::fromLocalFile(records.path()).toString())));
+    // Taken once its disk answered.
+    QVERIFY(RoadWindow::wait_for([&] {
+        return in_window<QQuickItem>(window, "text_record_folder")->property("text").toString() == records.path();
+    }));
     // The nine frame rates: six shown, the rest behind a scroll bar.
     QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "combo_record_rate")));
     QQuickItem* rate_bar = nullptr;

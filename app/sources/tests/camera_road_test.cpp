@@ -1549,10 +1549,24 @@ void CameraRoadTest::alarm_added_through_the_dialog_waits_with_the_camera()
     QVERIFY(RoadWindow::wait_for(focus_known));
 
     // Frames stop on the live link: the condition cannot be evaluated, and
-    // one added meanwhile cannot either.
+    // one added meanwhile cannot either. The row says so as the window
+    // starts waiting, not a row update later.
+    bool waited = false;
+    bool met_at_wait = true;
+    bool unevaluable_at_wait = false;
+    const QMetaObject::Connection on_wait = QObject::connect(view, &WndIRShow::sig_waiting_frames_changed, [&] {
+        if (view->b_waiting_frames() && !waited) {
+            waited = true;
+            met_at_wait = row(0, "bWarning");
+            unevaluable_at_wait = row(0, "bUnevaluable");
+        }
+    });
     camera.set_frames_paused(true);
     QVERIFY(RoadWindow::wait_for([&] { return road.find_item("text_wait_frames")->isVisible(); }));
-    QVERIFY(RoadWindow::wait_for([&] { return !row(0, "bWarning") && row(0, "bUnevaluable"); }));
+    QObject::disconnect(on_wait);
+    QVERIFY(waited);
+    QVERIFY(!met_at_wait && unevaluable_at_wait);
+    QVERIFY(!row(0, "bWarning") && row(0, "bUnevaluable"));
     QVERIFY(!focus_known());
     // Nor can a lens or range be switched: the lists wait with the window.
     QVERIFY(RoadWindow::wait_for([&] { return !road.find_item("combo_len_type")->isEnabled(); }));
