@@ -38,7 +38,9 @@ qint64 free_bytes_for(const QString& path)
         at = up;
     }
     const QStorageInfo storage(at);
-    if (!storage.isValid() || !storage.isReady()) {
+    // A volume of no blocks at all (/proc, /sys) holds no files' data: its
+    // free space is unknown, not none.
+    if (!storage.isValid() || !storage.isReady() || storage.bytesTotal() <= 0) {
         return -1;
     }
     return storage.bytesAvailable();

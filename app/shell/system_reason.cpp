@@ -23,6 +23,11 @@ const Reason kReasons[] = {
     {EFBIG, QT_TRANSLATE_NOOP("SystemReason", "File too large")},
     {EIO, QT_TRANSLATE_NOOP("SystemReason", "Input/output error")},
     {EDQUOT, QT_TRANSLATE_NOOP("SystemReason", "Disk quota exceeded")},
+    {ENOTDIR, QT_TRANSLATE_NOOP("SystemReason", "Not a directory")},
+    {EISDIR, QT_TRANSLATE_NOOP("SystemReason", "Is a directory")},
+    {ENAMETOOLONG, QT_TRANSLATE_NOOP("SystemReason", "File name too long")},
+    {EPERM, QT_TRANSLATE_NOOP("SystemReason", "Operation not permitted")},
+    {EEXIST, QT_TRANSLATE_NOOP("SystemReason", "File exists")},
 };
 
 QString system_text(int error)

@@ -1,6 +1,7 @@
 // The system's reason for a failure as the user reads it: the common reasons
 // (no space, permission denied, read-only file system, no such file or
-// folder, file too large, I/O error, quota exceeded) are worded in the
+// folder, file too large, I/O error, quota exceeded, not a folder, a
+// folder, name too long, not permitted, file exists) are worded in the
 // language in force; any other stays in the system's words. Log lines keep
 // the system's own text.
 #pragma once

@@ -3194,6 +3194,26 @@
         <source>Disk quota exceeded</source>
         <translation>Disk quota exceeded</translation>
     </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>Not a folder</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>Is a folder</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>File name too long</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>Operation not permitted</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>File exists</translation>
+    </message>
 </context>
 <context>
     <name>ThreadDetectRuleManage</name>

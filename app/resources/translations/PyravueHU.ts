@@ -3190,6 +3190,26 @@
         <source>Disk quota exceeded</source>
         <translation>Lemezkvóta túllépve</translation>
     </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>Nem mappa</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>Ez egy mappa</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>Túl hosszú fájlnév</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>A művelet nem engedélyezett</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>A fájl már létezik</translation>
+    </message>
 </context>
 <context>
     <name>ThreadDetectRuleManage</name>

@@ -3198,6 +3198,26 @@
         <source>Disk quota exceeded</source>
         <translation>Превышена дисковая квота</translation>
     </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>Не является папкой</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>Является папкой</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>Слишком длинное имя файла</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>Операция не разрешена</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>Файл уже существует</translation>
+    </message>
 </context>
 <context>
     <name>ThreadDetectRuleManage</name>

@@ -54,9 +54,13 @@ void SystemReasonTest::reasons_in_the_language_in_force_data()
         {"too large, Russian", "RU", EFBIG, "Файл слишком велик"},
         {"I/O error, Russian", "RU", EIO, "Ошибка ввода-вывода"},
         {"no such file, English", "EN", ENOENT, "No such file or folder"},
+        {"not a folder, Chinese", "CN", ENOTDIR, "不是文件夹"},
+        {"a folder, Hungarian", "HU", EISDIR, "Ez egy mappa"},
+        {"a folder, HK", "HK", EISDIR, "是一個資料夾"},
+        {"too long a name, Russian", "RU", ENAMETOOLONG, "Слишком длинное имя файла"},
         // A reason no catalogue words stays as the system says it.
-        {"not a folder, Chinese", "CN", ENOTDIR, nullptr},
-        {"too long a name, Russian", "RU", ENAMETOOLONG, nullptr},
+        {"symbolic link loop, Chinese", "CN", ELOOP, nullptr},
+        {"too many open files, Russian", "RU", EMFILE, nullptr},
     };
     for (const auto& row : rows) {
         QTest::newRow(row.name) << QString::fromLatin1(row.language) << row.error
