@@ -60,7 +60,7 @@ Window {
         // Its model is made again on every change of language.
         ItemKeptComboBox {
             objectName: "kept_combo"
-            model: [ItemCommonText.strTextSetting, ItemCommonText.strExit, qsTr("全部")]
+            model: [ItemCommonText.strTextSetting, ItemCommonText.strTextLanguage, qsTr("全部")]
             style: ItemBtnAllStyle.g_combo_style
         }
         RadioButton { text: "r"; style: ItemBtnAllStyle.g_component_style_radio }
