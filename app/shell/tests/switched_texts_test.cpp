@@ -171,8 +171,13 @@ void SwitchedTextsTest::shown_texts_follow_a_language_switch()
          text_of("wnd_trend_record_setting", "combo_record_ana", "currentText"), "wnd_trend_record_setting",
          "ModelIRInfo", "FullScreen"},
         {"recording folder whose free space is short",
-         [&] { return QMetaObject::invokeMethod(object("content_record_setting"), "set_folder", Q_ARG(QVariant, "/proc")); },
-         [] {}, text_of("", "text_record_folder_refusal"), "", "DiskSpace", "可用空间不足%1：%2"},
+         [&] {
+             set_free_space_probe([](const QString&) { return qint64(1) << 20; });
+             return QMetaObject::invokeMethod(object("content_record_setting"), "set_folder",
+                                              Q_ARG(QVariant, m_folder.path()));
+         },
+         [] { set_free_space_probe(nullptr); }, text_of("", "text_record_folder_refusal"), "", "DiskSpace",
+         "可用空间不足%1：%2"},
         {"recording folder whose free space is unknown",
          [&] {
              set_free_space_probe([](const QString&) { return qint64(-1); });
@@ -182,8 +187,12 @@ void SwitchedTextsTest::shown_texts_follow_a_language_switch()
          [] { set_free_space_probe(nullptr); }, text_of("", "text_record_folder_refusal"), "", "DiskSpace",
          "无法得知文件夹的可用空间：%1"},
         {"snapshot folder whose free space is short",
-         [&] { return QMetaObject::invokeMethod(object("area_warning"), "set_snap_folder", Q_ARG(QVariant, "/proc")); },
-         [] {}, text_of("", "text_snap_refusal"), "", "DiskSpace", "可用空间不足%1：%2"},
+         [&] {
+             set_free_space_probe([](const QString&) { return qint64(1) << 20; });
+             return QMetaObject::invokeMethod(object("area_warning"), "set_snap_folder", Q_ARG(QVariant, m_folder.path()));
+         },
+         [] { set_free_space_probe(nullptr); }, text_of("", "text_snap_refusal"), "", "DiskSpace",
+         "可用空间不足%1：%2"},
         {"camera toolbar: recording refused",
          [&] {
              return QMetaObject::invokeMethod(object("toolbar"), "toggle_record") &&

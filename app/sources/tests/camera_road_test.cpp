@@ -1446,7 +1446,7 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
     QVERIFY(!road.save_screen("camera-stalled", "2-live-again").isEmpty());
     QVERIFY(!note->isVisible());
 
-    // A folder whose free space is short is refused, with the reason.
+    // A folder whose free space cannot be known (/proc) is refused, with the reason.
     const QString sn = view->get_capture_sn();
     DataConfig::instance()->set_record_path(sn, "/proc");
     QVERIFY(RoadWindow::click(road.find_item("btn_record")));
