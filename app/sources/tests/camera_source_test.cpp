@@ -411,7 +411,8 @@ void CameraSourceTest::camera_open_watch_drop_and_reconnect()
     const QString folder = records.filePath("a #1");
     QVERIFY(QMetaObject::invokeMethod(panel_settings, "set_folder",
                                       Q_ARG(QVariant, QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded))));
-    QCOMPARE(config->get_record_path(sn), folder);
+    // Taken once its free space is known, asked off the GUI thread.
+    QVERIFY(RoadWindow::wait_for([&] { return config->get_record_path(sn) == folder; }));
     // The free space in the language's form: "1.50GB(/)" or "1.50 GB (/)".
     QVERIFY(RoadWindow::wait_for([&road] {
         return road.find_item("text_record_free_space")->property("text").toString().contains(
