@@ -370,6 +370,7 @@ void WarningRoadTest::alarm_picture_failure_told_once()
     const QString no_such_file = QString::fromLocal8Bit(std::strerror(ENOENT));
     // The window words the reason in its language; the log keeps the system's.
     const QString no_such_file_shown = QCoreApplication::translate("SystemReason", "No such file or directory");
+    const QString not_a_directory_shown = QCoreApplication::translate("SystemReason", "Not a directory");
     const auto told = [&](const QString& reason) {
         return tip->isVisible() && tip->property("strTip").toString() == failed &&
                tip->property("strFile").toString().endsWith(reason);
@@ -377,7 +378,7 @@ void WarningRoadTest::alarm_picture_failure_told_once()
 
     m_guard.expect(QRegularExpression("cannot save .*not a folder/.*" + not_a_directory));
     QVERIFY(alarm(not_a_folder));
-    QVERIFY2(told(not_a_directory), qPrintable(tip->property("strFile").toString()));
+    QVERIFY2(told(not_a_directory_shown), qPrintable(tip->property("strFile").toString()));
     road.save_screen(kTest, "5-alarm-picture-failed");
     // The same failure (in another second, under another name) is not told
     // again over whatever the window shows since.
@@ -435,7 +436,8 @@ void WarningRoadTest::player_alarm_picture_failure_told()
     QVERIFY(RoadWindow::wait_for([&] { return tip->isVisible(); }, 60000));
     QCOMPARE(tip->property("strTip").toString(),
              QCoreApplication::translate("ItemWndIRPlayer", "保存报警图片失败！"));
-    QVERIFY(tip->property("strFile").toString().endsWith(not_a_directory));
+    // Shown in the window's language; the log keeps the system's words.
+    QVERIFY(tip->property("strFile").toString().endsWith(QCoreApplication::translate("SystemReason", "Not a directory")));
     road.save_screen(kTest, "6-player-alarm-picture-failed");
     QVERIFY(RoadWindow::click(road.find_item("btn_player_play")));  // now the pause button
     QVERIFY(RoadWindow::wait_for([&] { return !player->is_playing(); }));

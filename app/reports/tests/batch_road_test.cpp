@@ -287,7 +287,8 @@ void BatchRoadTest::long_batches_stop_midway()
     QVERIFY(printed.isEmpty());
     QVERIFY(!road.find_item("report_open")->isEnabled());
     const QString why = report_info.last().at(0).toString();
-    QVERIFY2(why.endsWith("\n" + in_the_way + ": Not a directory"), qPrintable(why));
+    QVERIFY2(why.endsWith("\n" + in_the_way + ": " + QCoreApplication::translate("SystemReason", "Not a directory")),
+             qPrintable(why));
     QVERIFY(!road.save_screen(kTest, "report_refused").isEmpty());
     QCOMPARE(digest_of(in_the_way), picture);
 }
