@@ -23,6 +23,9 @@ Rectangle {
     readonly property bool bOverflow: nMaxRows > 0 && rows_at(width - 12) > nMaxRows
     // Every row shows, over the picture, until a button is pressed.
     property bool bExpanded: false
+    // The button toggles its own state on a click, which undoes a binding:
+    // it follows the bar each time the bar opens or closes.
+    onBExpandedChanged: id_more.bChecked = bExpanded
     // Height of the closed bar: its rows up to nMaxRows.
     readonly property int nNeededHeight: bOverflow ? nMaxRows * (id_more.height + id_flow.spacing) - id_flow.spacing + 10
                                                    : id_flow.implicitHeight + 10
@@ -112,7 +115,6 @@ Rectangle {
         anchors { right: parent.right; rightMargin: 6; top: parent.top; topMargin: 5 + (id_bar.nMaxRows - 1) * (height + id_flow.spacing) }
         visible: id_bar.bOverflow
         bCheckable: true
-        bChecked: id_bar.bExpanded
         strText: qsTr("更多")
         onSig_press_btn: id_bar.bExpanded = b_checked
     }

@@ -807,6 +807,18 @@ void PlayerWindowRoadTest::player_window_labels_whole_at_every_edge()
             QVERIFY(!road.save_screen(kTest, step + QStringLiteral("-more")).isEmpty());
             QVERIFY(RoadWindow::click(more));
             QTRY_VERIFY(!last->isEnabled());
+            // A tool chosen from the open bar closes it, and "more" shows
+            // closed: one click opens the bar again (twice, so the tool is
+            // off again after).
+            QQuickItem* tool = road.find_item("btn_mouse_temp");
+            QVERIFY(tool != nullptr);
+            for (int round = 0; round < 2; ++round) {
+                QVERIFY(RoadWindow::click(more));
+                QTRY_VERIFY(last->isEnabled());
+                QVERIFY(RoadWindow::click(tool));
+                QTRY_VERIFY(!last->isEnabled());
+                QVERIFY2(!more->property("bChecked").toBool(), qPrintable(step));
+            }
         }
     }
 }
