@@ -11,7 +11,6 @@
 #include "shell/disk_space.h"
 #include "shell/shown_text.h"
 #include "shell/save_target.h"
-#include "shell/shown_text.h"
 
 #include <QDir>
 #include <QFileInfo>

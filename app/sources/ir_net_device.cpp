@@ -1,7 +1,5 @@
 #include "sources/ir_net_device.h"
 
-#include "shell/disk_space.h"
-
 #include "alarms/warning_condition.h"
 #include "charts/manager_chart_trend.h"
 #include "markpen.h"

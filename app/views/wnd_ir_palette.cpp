@@ -15,8 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <cmath>
-#include <limits>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lc_palette_bar, "pyravue.view.palette")
