@@ -140,6 +140,11 @@ private:
     // returns the sum of their counts, each capped at cap (map and
     // statistics locks held).
     uint64_t collect_present(int first, int last, uint32_t cap);
+    // ADs inside (low, high) that the histogram lacks take the index
+    // interpolated by value between the present ADs around them; an end of
+    // the range stands for the present ADs beyond it, whose index the map
+    // holds there. Present ADs keep theirs (map and statistics locks held).
+    void interpolate_absent(int low, int high);
     void narrow_mapping(int low, int high);
     void smooth_map(float factor);
     // The fullest AD in [alow, ahigh), eased towards the last frame's peak

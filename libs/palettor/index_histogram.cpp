@@ -270,6 +270,7 @@ bool Imaging::calc_histogram(int low, int high)
 
         build_segments(low, high);
         allocate_segments(low, high);
+        interpolate_absent(low, high);
         if (stabilization && type == PALETTOR_IMAGING_AUTO) {
             smooth_map(1.0f / 16.0f);
         }

@@ -231,7 +231,8 @@ template <class IndexOf>
 void Imaging::walk_present(int low, int high, int top, uint16_t fill, IndexOf index_of)
 {
     // What the walk leaves alone: the ADs up to low, and those between the
-    // last one walked and the first at or above high.
+    // last one walked and high. The walk's callers then interpolate the ADs
+    // between two present ones.
     std::fill(map_.begin(), map_.begin() + low + 1, fill);
     // Local pointers: the compiler cannot tell that the map's stores leave
     // the members alone and would reload them every step.
@@ -270,13 +271,33 @@ void Imaging::walk_present(int low, int high, int top, uint16_t fill, IndexOf in
         // Pixels at or above high are painted as the top of the bar: the index
         // of the last AD walked below high can lie far lower when the frame has
         // few levels.
-        std::fill(map_.begin() + previous + 1, map_.begin() + stopped, fill);
-        std::fill(map_.begin() + stopped, map_.end(), static_cast<uint16_t>(clamp_index(top)));
+        std::fill(map_.begin() + previous + 1, map_.begin() + high, fill);
+        std::fill(map_.begin() + high, map_.end(), static_cast<uint16_t>(clamp_index(top)));
     } else {
         // ADs below low that were present stay at the fill.
         const int m = std::max(last_walked, low);
         std::fill(map_.begin() + m, map_.begin() + std::max(m, high), tail);
         std::fill(map_.begin() + high, map_.end(), static_cast<uint16_t>(clamp_index(top)));
+    }
+}
+
+void Imaging::interpolate_absent(int low, int high)
+{
+    uint16_t* map = map_.data();
+    const uint32_t* histogram = histogram_.data();
+    const bool top_known = frame_max_ >= high;
+    int known = frame_min_ <= low ? low : -1;
+    for (int d = low + 1; d <= high; ++d) {
+        if (d == high ? !top_known : histogram[d] == 0) {
+            continue;
+        }
+        if (known >= 0 && d > known + 1) {
+            const int from = map[known], rise = map[d] - from, run = d - known;
+            for (int x = known + 1; x < d; ++x) {
+                map[x] = static_cast<uint16_t>(from + (x - known) * rise / run);
+            }
+        }
+        known = d;
     }
 }
 
@@ -494,6 +515,7 @@ bool Imaging::calc_automatic(int low, int high)
                 }
                 return index;
             });
+            interpolate_absent(low, high);
         }
         if (stabilization && mode == 2 && type == PALETTOR_IMAGING_AUTO) {
             smooth_map(1.0f / 30.0f);
@@ -567,6 +589,7 @@ bool Imaging::calc_fire_fighting(int low, int high)
                 }
                 return (band + bottom) & 0xFF;
             });
+            interpolate_absent(low, high);
         }
     }
     return overlay_isotherms();
@@ -606,6 +629,7 @@ bool Imaging::calc_manual(int low, int high)
         // Pixels at or below low are painted as the bottom of the bar, not
         // with the fill, which lies above the indexes of the ADs just over low.
         std::fill(map_.begin(), map_.begin() + low + 1, 0);
+        interpolate_absent(low, high);
     }
     return overlay_isotherms();
 }

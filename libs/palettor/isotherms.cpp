@@ -85,6 +85,7 @@ bool Imaging::overlay_isotherms()
                 const int step = total > 0 ? static_cast<int>(std::min<uint64_t>(sum * kRampSize / total, kRampSize - 1)) : 0;
                 map_[k] = static_cast<uint16_t>(c + step);
             }
+            interpolate_absent(lo, hi);
         } else {
             for (int k = lo; k <= hi; ++k) {
                 map_[k] = static_cast<uint16_t>(c + (k - lo) * kRampSize / (hi - lo + 1));
