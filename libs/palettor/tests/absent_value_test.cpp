@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,7 +25,7 @@ struct AbsentCase {
     int low_pct, high_pct;              // manual and fire-fighting range, in % of the inner span from its minimum
     bool graded_band;                   // a graded isotherm band over the middle of the inner span
     bool by_value;                      // the narrow mapping: an index from the AD alone, present or not
-    uint64_t inner_digest;              // of the inner pixels' indexes, as the map gave them before
+    uint64_t inner_digest;              // of the inner pixels' indexes, taken before absent ADs were interpolated
 };
 
 // Inner pixels take random levels; border pixels take ADs absent from them:
@@ -41,16 +43,18 @@ bool on_border(int i)
 
 BorderFrame border_frame(const AbsentCase& c)
 {
-    std::mt19937 random(c.seed);
+    // The engine's raw output, not a distribution, whose values the standard
+    // leaves to each library: the digests depend on these frames.
+    std::mt19937 engine(c.seed);
+    auto random = [&engine](int count) { return static_cast<int>(engine() % static_cast<uint32_t>(count)); };
     std::vector<int> levels = {c.first_level};
     for (int i = 1; i < c.levels; ++i) {
-        levels.push_back(levels.back() + std::uniform_int_distribution<int>(1, c.max_step)(random));
+        levels.push_back(levels.back() + 1 + random(c.max_step));
     }
     BorderFrame f;
-    std::uniform_int_distribution<size_t> pick(0, levels.size() - 1);
     for (int i = 0; i < kW * kH; ++i) {
         if (!on_border(i)) {
-            f.ad[i] = static_cast<uint16_t>(levels[pick(random)]);
+            f.ad[i] = static_cast<uint16_t>(levels[random(c.levels)]);
             f.present.insert(f.ad[i]);
         }
     }
@@ -63,10 +67,12 @@ BorderFrame border_frame(const AbsentCase& c)
     for (auto it = f.present.begin(); std::next(it) != f.present.end(); ++it) {
         const int a = *it, b = *std::next(it);
         if (b - a >= 2) {
-            absent.push_back(std::uniform_int_distribution<int>(a + 1, b - 1)(random));
+            absent.push_back(a + 1 + random(b - a - 1));
         }
     }
-    std::shuffle(absent.begin(), absent.end(), random);
+    for (size_t i = absent.size() - 1; i > 0; --i) {
+        std::swap(absent[i], absent[random(static_cast<int>(i) + 1)]);
+    }
     size_t next = 0;
     for (int i = 0; i < kW * kH; ++i) {
         if (on_border(i)) {
@@ -104,29 +110,29 @@ std::vector<AbsentCase> absent_cases()
 {
     return {
         {"automatic, dense", 1, 15000, 300, 3, 0, PALETTOR_IMAGING_AUTO, 0, 0, false, false,
-         0x892bc117024c02afu},
+         0x777c8c690b7bea96u},
         {"automatic, sparse", 2, 12000, 60, 80, 0, PALETTOR_IMAGING_AUTO, 0, 0, false, false,
-         0x32d0472e2c61e8bu},
+         0xb429ce53f75d2efdu},
         {"automatic, narrow", 3, 16000, 40, 3, 0, PALETTOR_IMAGING_AUTO, 0, 0, false, true,
-         0xe650f6b9bfd1e146u},
+         0xd303590c63e128f7u},
         {"automatic, fire table", 4, 14000, 120, 25, 2, PALETTOR_IMAGING_AUTO, 0, 0, false, false,
-         0xf3e929a5d80f3c68u},
+         0x746b719d24cb53c8u},
         {"automatic, fire table, graded band", 5, 14000, 120, 25, 2, PALETTOR_IMAGING_AUTO, 0, 0, true, false,
-         0xb91f59e5e9f3ed70u},
+         0xdb0439de79702126u},
         {"histogram", 6, 9000, 100, 30, 1, PALETTOR_IMAGING_AUTO, 0, 0, false, false,
-         0x4a8c30abc0c9a04eu},
+         0x7afce8e4dbbad8e7u},
         {"histogram, few levels", 7, 9000, 20, 60, 1, PALETTOR_IMAGING_AUTO, 0, 0, false, false,
-         0x45db7eeb43a4178u},
+         0x87326606b9a65f27u},
         {"manual, wider than the scene", 8, 20000, 80, 40, 0, PALETTOR_IMAGING_MANUAL, -10, 110, false, false,
-         0xbe603a3f8194916fu},
+         0x3a3d98be228c0f60u},
         {"manual, inside the scene", 9, 20000, 80, 40, 0, PALETTOR_IMAGING_MANUAL, 20, 70, false, false,
-         0xfad6f5ea9333895eu},
+         0xf45f1ea199e77f4u},
         {"fire fighting, wider", 10, 18000, 90, 30, 0, PALETTOR_IMAGING_FIRE_FIGHTING, -20, 130, false, false,
-         0xac47202a75d7bbf6u},
+         0xad9e59c2bb6bfacau},
         {"fire fighting, inside", 11, 18000, 90, 30, 0, PALETTOR_IMAGING_FIRE_FIGHTING, 15, 85, false, false,
-         0x914e28ed150cc275u},
+         0x40c7bddef2a8e557u},
         {"fire fighting, histogram", 12, 18000, 90, 30, 1, PALETTOR_IMAGING_FIRE_FIGHTING, 10, 90, false, false,
-         0x4cde92f490e4df0eu},
+         0xcff697e9cbe857a5u},
     };
 }
 
