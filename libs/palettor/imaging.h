@@ -132,8 +132,9 @@ private:
     bool calc_manual(int low, int high);
     bool calc_histogram(int low, int high);
     // Shared walk of the band and manual mappings (map lock held): writes
-    // the whole map, `fill` where no AD walked decides. narrow_mapping writes
-    // the whole map too.
+    // the whole map, `fill` at and below low and where no AD walked decides;
+    // absent ADs between two present ones as interpolate_absent gives them.
+    // narrow_mapping writes the whole map too.
     template <class IndexOf>
     void walk_present(int low, int high, int top, uint16_t fill, IndexOf index_of);
     // present_ = the ADs in [first, last] the histogram holds, in order;

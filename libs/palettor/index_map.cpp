@@ -13,6 +13,16 @@ int clamp_index(int index)
     return std::clamp(index, 0, kMaxIndex);
 }
 
+// The ADs between first and last take the index their value warrants on the
+// line from map[first] to `to` at last, rounded towards map[first].
+void interpolate(uint16_t* map, int first, int last, int to)
+{
+    const int from = map[first], rise = to - from, run = last - first;
+    for (int x = first + 1; x < last; ++x) {
+        map[x] = static_cast<uint16_t>(from + (x - first) * rise / run);
+    }
+}
+
 // Index span of the palette a range [low, high] covers when the automatic
 // range [alow, ahigh] lies partly inside it.
 void index_span(int low, int high, int alow, int ahigh, int* bottom, int* top, int* span)
@@ -230,20 +240,21 @@ void Imaging::set_threshold_fraction(float fraction)
 template <class IndexOf>
 void Imaging::walk_present(int low, int high, int top, uint16_t fill, IndexOf index_of)
 {
-    // What the walk leaves alone: the ADs up to low, and those between the
-    // last one walked and high. The walk's callers then interpolate the ADs
-    // between two present ones.
     std::fill(map_.begin(), map_.begin() + low + 1, fill);
     // Local pointers: the compiler cannot tell that the map's stores leave
     // the members alone and would reload them every step.
     uint16_t* map = map_.data();
     const uint32_t* histogram = histogram_.data();
     const uint32_t cap = height_;
+    const uint16_t top_index = static_cast<uint16_t>(clamp_index(top));
     uint64_t running = 0;
     int previous = low;
     int last_index = -1;
     int stopped = -1;
     int last_walked = low;
+    // map[previous] holds the index of a present AD, or of low with a
+    // present AD at or below it: the absent ADs after it interpolate from it.
+    bool known = false;
     for (const uint16_t ad : present_) {
         const int d = ad;
         if (d >= high) {
@@ -253,31 +264,41 @@ void Imaging::walk_present(int low, int high, int top, uint16_t fill, IndexOf in
         running += std::min(histogram[d], cap);
         last_walked = d;
         if (d <= low) {
+            known = true;
             continue;
         }
         int index = std::min(static_cast<int>(index_of(d, running)), top);
         index = clamp_index(index);
-        // Mostly the next AD: one store rather than a fill's set-up.
-        if (d == previous + 1) {
-            map[d] = static_cast<uint16_t>(index);
-        } else {
-            std::fill(map + previous + 1, map + d + 1, static_cast<uint16_t>(index));
+        // Mostly the next AD: one store rather than a loop's set-up.
+        if (d != previous + 1) {
+            if (known) {
+                interpolate(map, previous, d, index);
+            } else {
+                std::fill(map + previous + 1, map + d, static_cast<uint16_t>(index));
+            }
         }
+        map[d] = static_cast<uint16_t>(index);
         previous = d;
         last_index = index;
+        known = true;
     }
     const uint16_t tail = static_cast<uint16_t>(last_index < 0 ? kMaxIndex : last_index);
     if (stopped >= 0) {
         // Pixels at or above high are painted as the top of the bar: the index
         // of the last AD walked below high can lie far lower when the frame has
-        // few levels.
-        std::fill(map_.begin() + previous + 1, map_.begin() + high, fill);
-        std::fill(map_.begin() + high, map_.end(), static_cast<uint16_t>(clamp_index(top)));
+        // few levels. With nothing present at or below the last one walked,
+        // the ADs up to high keep the fill.
+        if (known) {
+            interpolate(map, previous, high, top_index);
+        } else {
+            std::fill(map_.begin() + previous + 1, map_.begin() + high, fill);
+        }
+        std::fill(map_.begin() + high, map_.end(), top_index);
     } else {
         // ADs below low that were present stay at the fill.
         const int m = std::max(last_walked, low);
         std::fill(map_.begin() + m, map_.begin() + std::max(m, high), tail);
-        std::fill(map_.begin() + high, map_.end(), static_cast<uint16_t>(clamp_index(top)));
+        std::fill(map_.begin() + high, map_.end(), top_index);
     }
 }
 
@@ -292,10 +313,7 @@ void Imaging::interpolate_absent(int low, int high)
             continue;
         }
         if (known >= 0 && d > known + 1) {
-            const int from = map[known], rise = map[d] - from, run = d - known;
-            for (int x = known + 1; x < d; ++x) {
-                map[x] = static_cast<uint16_t>(from + (x - known) * rise / run);
-            }
+            interpolate(map, known, d, map[d]);
         }
         known = d;
     }
@@ -515,7 +533,6 @@ bool Imaging::calc_automatic(int low, int high)
                 }
                 return index;
             });
-            interpolate_absent(low, high);
         }
         if (stabilization && mode == 2 && type == PALETTOR_IMAGING_AUTO) {
             smooth_map(1.0f / 30.0f);
@@ -589,7 +606,6 @@ bool Imaging::calc_fire_fighting(int low, int high)
                 }
                 return (band + bottom) & 0xFF;
             });
-            interpolate_absent(low, high);
         }
     }
     return overlay_isotherms();
@@ -623,13 +639,12 @@ bool Imaging::calc_manual(int low, int high)
         if (frame_max_ < high) {
             top = clamp_index(163 - (high - frame_max_) * 153 / above);
         }
-        walk_present(low, high, top, 10, [&](int d, uint64_t) {
+        walk_present(low, high, top, 0, [&](int d, uint64_t) {
             return d <= h ? (d - low) * 9 / below : ((d - h) * 154 / above + 9) & 0xFF;
         });
-        // Pixels at or below low are painted as the bottom of the bar, not
-        // with the fill, which lies above the indexes of the ADs just over low.
+        // Pixels at or below low are painted as the bottom of the bar, also
+        // where the walk found nothing inside the range to end on.
         std::fill(map_.begin(), map_.begin() + low + 1, 0);
-        interpolate_absent(low, high);
     }
     return overlay_isotherms();
 }
