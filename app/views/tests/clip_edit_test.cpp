@@ -182,6 +182,7 @@ private slots:
     void clip_of_a_one_frame_recording();
     void clip_cancelled_midway_leaves_no_file();
     void clip_stopped_during_its_save_is_saved();
+    void clip_window_closed_midway_leaves_no_file_data();
     void clip_window_closed_midway_leaves_no_file();
     void clip_start_waits_for_a_held_disk_data();
     void clip_start_waits_for_a_held_disk();
@@ -657,10 +658,18 @@ void ClipEditTest::clip_stopped_during_its_save_is_saved()
     QCOMPARE(frames_of(out.filePath("late.irv")), 10u);
 }
 
+void ClipEditTest::clip_window_closed_midway_leaves_no_file_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("avi") << "closed.avi";
+    QTest::newRow("irv") << "closed.irv";
+}
+
 // The window goes while its job runs: it does not wait for the worker,
 // which ends by itself and removes its parts.
 void ClipEditTest::clip_window_closed_midway_leaves_no_file()
 {
+    QFETCH(QString, name);
     EditorOn on(sample(), 480);
     QVERIFY(on.opened);
     on.edit.set_start_mark(ClipMark{0, 0});
@@ -668,7 +677,7 @@ void ClipEditTest::clip_window_closed_midway_leaves_no_file()
     QTemporaryDir out;
     auto progress = std::make_unique<WndVideoEditProgress>();
     progress->set_frame_pause_ms(0);
-    QVERIFY(progress->set_video_clip_info(&on.edit, out.filePath("closed.avi")));
+    QVERIFY(progress->set_video_clip_info(&on.edit, out.filePath(name)));
     QTRY_VERIFY(progress->frames_done() >= 20);
     QVERIFY(!files_in(out.path()).isEmpty());
     progress.reset();
