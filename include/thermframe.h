@@ -163,6 +163,13 @@ VY_API bool thermframe_start_record_w(void* doc, std::wstring& path, void*& reco
 VY_API bool thermframe_record_one_frame(void* doc, void* record, uint16_t mark_length, void* mark);
 VY_API bool thermframe_stop_record(void* doc, void*& record, uint32_t note_length, void* note);
 VY_API bool thermframe_get_record_file_length(void* doc, void* record, uint32_t& length);
+// A recording written on another thread than the document's: prepare and
+// take touch no disk; flush and finish run on the writing thread (see
+// sensekern_prepare_record_w). A failed flush or finish answers errno.
+VY_API bool thermframe_prepare_record_w(void* doc, std::wstring& path, void*& record);
+VY_API bool thermframe_take_record_frame(void* doc, void* record, uint16_t mark_length, void* mark);
+VY_API bool thermframe_flush_record(void* record, int& error);
+VY_API bool thermframe_finish_record(void*& record, uint32_t note_length, void* note, int& error);
 VY_API bool thermframe_append_temperature_to_file(void* doc, std::string path);
 VY_API bool thermframe_append_temperature_to_file_w(void* doc, std::wstring path);
 VY_API bool thermframe_append_sgcc_to_file(void* doc, std::string path);

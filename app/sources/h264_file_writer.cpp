@@ -114,12 +114,15 @@ bool H264FileWriter::close_file()
         vy_video_encode_flush(handle);
     }
     QMutexLocker lock(&m_mutex);
+    bool ok = true;
     if (m_file != nullptr) {
-        std::fclose(m_file);
+        // A packet the disk refused leaves the stream broken.
+        ok = std::ferror(m_file) == 0;
+        ok = std::fclose(m_file) == 0 && ok;
         m_file = nullptr;
         qCInfo(lc_source) << "-----------stop_record " << m_frames << " -- " << m_packets;
     }
-    return true;
+    return ok;
 }
 
 int64_t H264FileWriter::file_size()

@@ -26,7 +26,8 @@ public:
     bool encode(const unsigned char* bytes, int length);
     // Opens (truncating) the next file; the next frame encoded is a key frame.
     bool open_file(const QString& path);
-    // Writes every frame queued so far, then closes the file.
+    // Writes every frame queued so far, then closes the file; false when
+    // the file did not take all of it.
     bool close_file();
     // Bytes in the open file, 0 when none.
     int64_t file_size();

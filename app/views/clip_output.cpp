@@ -15,7 +15,9 @@
 #include <QPainter>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 Q_DECLARE_LOGGING_CATEGORY(lc_video_edit)
 
@@ -26,9 +28,18 @@ ClipOutput::ClipOutput(IRPlayer* player, int type, const QString& base, int fram
 
 ClipOutput::~ClipOutput()
 {
-    if (m_part_open || m_encoder) {
+    if (m_part_open || m_encoder || !m_temps.isEmpty()) {
         discard();
     }
+}
+
+void ClipOutput::fail(const QString& target, int error)
+{
+    if (!m_failure.isEmpty()) {
+        return;
+    }
+    m_failure = error != 0 ? QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(std::strerror(error)))
+                           : vy::save_refusal(target);
 }
 
 QString ClipOutput::temp_name_beside(const QString& target)
@@ -45,51 +56,60 @@ QString ClipOutput::temp_name_beside(const QString& target)
     return temp.open() ? temp.fileName() : QString();
 }
 
+bool ClipOutput::read_picture()
+{
+    void* doc = m_player != nullptr ? m_player->get_ir_data() : nullptr;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    if (doc != nullptr && thermframe_get_show_resolution(doc, width, height)) {
+        m_width = width;
+        m_height = height;
+        m_fps = m_player->frame_rate();
+    }
+    // The frame data writer takes the size from each frame.
+    return m_type == clip_plan::kIrv || (m_width > 0 && m_height > 0);
+}
+
 bool ClipOutput::begin()
 {
     if (m_type != clip_plan::kH264) {
         return true;
     }
-    void* doc = m_player != nullptr ? m_player->get_ir_data() : nullptr;
-    uint16_t width = 0;
-    uint16_t height = 0;
-    if (doc == nullptr || !thermframe_get_show_resolution(doc, width, height) || width == 0 || height == 0) {
-        return false;
-    }
-    m_encoder = m_h264.init(width, height, m_player->frame_rate());
+    m_encoder = m_h264.init(m_width, m_height, m_fps);
     return m_encoder;
+}
+
+ClipOutput::Result ClipOutput::open_part_if_needed()
+{
+    return m_part_open || open_part() ? kWritten : kPartFailed;
 }
 
 bool ClipOutput::open_part()
 {
-    void* doc = m_player != nullptr ? m_player->get_ir_data() : nullptr;
     // A link is kept: the part replaces the file it points to.
     const QString target = vy::save_target_of(clip_plan::part_path(m_base, m_part + 1, m_type));
     const QString temp = temp_name_beside(target);
     if (temp.isEmpty()) {
         qCWarning(lc_video_edit) << "clip part not opened, no temporary file beside:" << target;
+        fail(target, 0);
         return false;
     }
-    bool ok = false;
+    bool ok = true;
     if (m_type == clip_plan::kH264) {
         ok = m_encoder && m_h264.open_file(temp);
     } else if (m_type == clip_plan::kAvi) {
-        uint16_t width = 0;
-        uint16_t height = 0;
-        if (doc != nullptr && thermframe_get_show_resolution(doc, width, height)) {
-            m_avi = avi_open_output_file(temp);
-        }
-        if (m_avi != nullptr) {
+        m_avi = avi_open_output_file(temp);
+        ok = m_avi != nullptr;
+        if (ok) {
             // The painter's rows come top row first.
-            avi_set_video(m_avi, width, -int(height), double(m_player->frame_rate()), nullptr);
-            ok = true;
+            avi_set_video(m_avi, m_width, -m_height, double(m_fps), nullptr);
         }
-    } else if (doc != nullptr) {
-        std::wstring wide = temp.toStdWString();
-        ok = thermframe_start_record_w(doc, wide, m_record) && m_record != nullptr;
     }
+    // A frame data part is made by its first write; the source's thread
+    // prepares it with the first frame it captures.
     if (!ok) {
         qCWarning(lc_video_edit) << "clip part not opened:" << target;
+        fail(target, 0);
         QFile::remove(temp);
         return false;
     }
@@ -107,30 +127,39 @@ bool ClipOutput::close_part()
         return true;
     }
     m_part_open = false;
+    m_captured = false;
     bool ok = false;
+    int error = 0;
     if (m_type == clip_plan::kH264) {
         ok = m_h264.close_file();
     } else if (m_type == clip_plan::kAvi) {
+        errno = 0;
         ok = avi_close_output_file(m_avi) == 0;
+        error = ok || avi_error() == AVI_ERR_NO_MEM ? 0 : errno;
         m_avi = nullptr;
     } else {
-        void* doc = m_player != nullptr ? m_player->get_ir_data() : nullptr;
-        ok = doc != nullptr && thermframe_stop_record(doc, m_record, 0, nullptr);
+        // A part that took no frame was never prepared: nothing to finish.
+        ok = m_record == nullptr || thermframe_finish_record(m_record, 0, nullptr, error);
         m_record = nullptr;
     }
     if (!ok) {
-        qCWarning(lc_video_edit) << "clip part not finished:" << m_targets.value(m_part - 1);
+        const QString target = m_targets.value(m_part - 1);
+        qCWarning(lc_video_edit) << "clip part not finished:" << target;
+        fail(target, error);
     }
     return ok;
 }
 
 ClipOutput::Result ClipOutput::write_frame(uint32_t frame)
 {
-    if (!m_part_open && !open_part()) {
+    if (!m_part_open) {
         return kPartFailed;
     }
-    if (!append_frame(frame)) {
-        return kWriteFailed;
+    const bool written = append_frame(frame);
+    m_captured = false;
+    if (!written) {
+        // A part the disk refused is not worth a retry.
+        return m_failure.isEmpty() ? kWriteFailed : kPartFailed;
     }
     if (++m_part_frames >= m_part_limit && !close_part()) {
         return kPartFailed;
@@ -165,8 +194,9 @@ bool ClipOutput::capture_picture()
     return true;
 }
 
-bool ClipOutput::append_frame(uint32_t frame)
+bool ClipOutput::capture_frame(uint32_t frame)
 {
+    m_captured = false;
     if (m_player == nullptr) {
         return false;
     }
@@ -177,12 +207,15 @@ bool ClipOutput::append_frame(uint32_t frame)
         return m_type != clip_plan::kH264;
     }
     if (m_type == clip_plan::kH264 || m_type == clip_plan::kAvi) {
-        if (!capture_picture()) {
+        m_captured = capture_picture();
+        return m_captured;
+    }
+    if (m_record == nullptr) {
+        std::wstring wide = m_temps.value(m_part - 1).toStdWString();
+        if (!m_part_open || !thermframe_prepare_record_w(doc, wide, m_record) || m_record == nullptr) {
+            m_record = nullptr;
             return false;
         }
-        const int length = static_cast<int>(m_picture_length);
-        const auto* bytes = reinterpret_cast<const unsigned char*>(m_picture.constData());
-        return m_type == clip_plan::kH264 ? m_h264.encode(bytes, length) : avi_write_frame(m_avi, bytes, length) == 0;
     }
     uint16_t mark_length = 0;
     if (!reelplay_get_mark_info(handle, frame, mark_length, nullptr)) {
@@ -196,7 +229,36 @@ bool ClipOutput::append_frame(uint32_t frame)
             mark_length = 0;
         }
     }
-    return thermframe_record_one_frame(doc, m_record, mark_length, mark_length > 0 ? m_marks.data() : nullptr);
+    m_captured =
+        thermframe_take_record_frame(doc, m_record, mark_length, mark_length > 0 ? m_marks.data() : nullptr);
+    return m_captured;
+}
+
+bool ClipOutput::append_frame(uint32_t)
+{
+    if (!m_captured) {
+        // Nothing was taken from the source (see capture_frame).
+        return m_type != clip_plan::kH264;
+    }
+    if (m_type == clip_plan::kH264) {
+        return m_h264.encode(reinterpret_cast<const unsigned char*>(m_picture.constData()),
+                             static_cast<int>(m_picture_length));
+    }
+    if (m_type == clip_plan::kAvi) {
+        errno = 0;
+        if (avi_write_frame(m_avi, m_picture.constData(), m_picture_length) == 0) {
+            return true;
+        }
+        // Only a write the system refused leaves its reason in errno.
+        fail(m_targets.value(m_part - 1), avi_error() == AVI_ERR_WRITE ? errno : 0);
+        return false;
+    }
+    int error = 0;
+    if (!thermframe_flush_record(m_record, error)) {
+        fail(m_targets.value(m_part - 1), error);
+        return false;
+    }
+    return true;
 }
 
 bool ClipOutput::commit()
@@ -213,7 +275,9 @@ bool ClipOutput::commit()
     for (int i = 0; i < m_targets.size(); ++i) {
         // rename() replaces an existing target in one step.
         if (std::rename(QFile::encodeName(m_temps[i]).constData(), QFile::encodeName(m_targets[i]).constData()) != 0) {
+            const int error = errno;
             qCWarning(lc_video_edit) << "clip part not moved onto" << m_targets[i];
+            fail(m_targets[i], error);
             m_temps = m_temps.mid(i);
             discard();
             return false;

@@ -52,7 +52,7 @@ bool ThreadClipVideo::on_player_thread(const std::function<bool()>& work)
 
 bool ThreadClipVideo::write_clip()
 {
-    if (!on_player_thread([this] { return m_output->begin(); })) {
+    if (!on_player_thread([this] { return m_output->read_picture(); }) || !m_output->begin()) {
         qCWarning(lc_video_edit) << "clip encoder not started";
         return false;
     }
@@ -79,16 +79,24 @@ bool ThreadClipVideo::write_clip()
             m_done.store(handled);
             const bool sampled = handled % interval == 0;
             for (int attempt = 1;; ++attempt) {
-                ClipOutput::Result result = ClipOutput::kWritten;
+                if (sampled && m_output->open_part_if_needed() != ClipOutput::kWritten) {
+                    return false;
+                }
+                bool captured = false;
                 const bool shown = on_player_thread([&] {
                     m_player->seek_frame(static_cast<uint32_t>(f));
                     emit m_player->sig_update_ctrl_with_frame(f);
-                    if (sampled) {
-                        result = m_output->write_frame(static_cast<uint32_t>(f));
-                    }
+                    captured = sampled && m_output->capture_frame(static_cast<uint32_t>(f));
                     return true;
                 });
-                if (!shown || result == ClipOutput::kPartFailed) {
+                if (!shown) {
+                    return false;
+                }
+                ClipOutput::Result result = ClipOutput::kWritten;
+                if (sampled) {
+                    result = captured ? m_output->write_frame(static_cast<uint32_t>(f)) : ClipOutput::kWriteFailed;
+                }
+                if (result == ClipOutput::kPartFailed) {
                     return false;
                 }
                 if (result == ClipOutput::kWritten) {
@@ -120,12 +128,7 @@ bool ThreadClipVideo::write_clip()
         m_saving.store(true);
     }
     // A clip without a single frame is no clip.
-    bool committed = false;
-    on_player_thread([&] {
-        committed = !m_output->targets().isEmpty() && m_output->commit();
-        return true;
-    });
-    return committed;
+    return !m_output->targets().isEmpty() && m_output->commit();
 }
 
 void ThreadClipVideo::run()
@@ -134,20 +137,16 @@ void ThreadClipVideo::run()
     const bool stopped = !m_saving.load();
     if (!ok) {
         // A job that failed or was stopped leaves no part behind.
-        if (!on_player_thread([this] {
-                m_output->discard();
-                return true;
-            })) {
-            m_output->discard();
-        }
+        m_output->discard();
     }
     if (stopped && m_quit.load()) {
         return;
     }
+    const QString reason = ok ? QString() : m_output->failure();
     if (ok) {
         qCInfo(lc_video_edit) << " ---------------------- mp_video_progress->sig_record_ok();";
     } else {
-        qCWarning(lc_video_edit) << " ---------------------- mp_video_progress->sig_record_err();";
+        qCWarning(lc_video_edit).noquote() << " ---------------------- mp_video_progress->sig_record_err();" << reason;
     }
-    emit sig_finished(ok);
+    emit sig_finished(ok, reason);
 }

@@ -1,7 +1,9 @@
 // The worker of a clip job: walks the chosen frames of the recordings,
 // has the recording source show each one and writes every interval-th into
-// the clip. The source, its frame document and the clip's files are used on
-// the source's thread, reached by blocking queued calls; the worker paces,
+// the clip. The source and its frame document are used on the source's
+// thread, reached by blocking queued calls that show and capture a frame;
+// the clip's files are made, written, synced, moved and removed here, so
+// that the source's thread never waits on the disk. The worker paces,
 // retries a failed write a bounded number of times and stops on request.
 #pragma once
 
@@ -46,8 +48,9 @@ public:
     void stop_and_join();
 
 signals:
-    // Once the job ends without being told to quit before its final save.
-    void sig_finished(bool ok);
+    // Once the job ends without being told to quit before its final save;
+    // a failure's reason in the system's words (empty: none known).
+    void sig_finished(bool ok, const QString& reason);
 
 protected:
     void run() override;

@@ -2,6 +2,8 @@
 
 #include "shell/disk_space.h"
 #include "shell/save_target.h"
+#include "shell/shown_text.h"
+#include "shell/system_reason.h"
 #include "sources/device_teardowns.h"
 #include "sources/ir_player.h"
 #include "views/clip_output.h"
@@ -125,6 +127,7 @@ bool WndVideoEditProgress::set_video_clip_info(QObject* editor, const QString& p
     stop_thread();
     m_b_cancelled = false;
     m_str_refusal.clear();
+    m_str_failure.clear();
     auto* edit = qobject_cast<WndVideoEdit*>(editor);
     const QString local = path.startsWith(QLatin1String("file:")) ? QUrl(path).toLocalFile() : path;
     if (edit == nullptr || edit->player() == nullptr || local.isEmpty()) {
@@ -213,9 +216,12 @@ void WndVideoEditProgress::start_job()
     update();
 }
 
-void WndVideoEditProgress::on_finished(bool ok)
+void WndVideoEditProgress::on_finished(bool ok, const QString& reason)
 {
     m_timer.stop();
+    // The place is the user's text, the reason the system's, in the
+    // language in force.
+    m_str_failure = system_reason::worded(shown_text::from_outside(reason));
     update();
     if (ok) {
         emit sig_record_ok();

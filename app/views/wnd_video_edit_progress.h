@@ -35,6 +35,9 @@ public:
     // Why the last job was refused, for the user; empty when it was not
     // refused or there is nothing to tell.
     Q_INVOKABLE QString get_refusal() const { return m_str_refusal; }
+    // Why the last job failed, worded for the user ("place: reason"); empty
+    // when it did not fail or no reason is known.
+    Q_INVOKABLE QString get_failure() const { return m_str_failure; }
     // Asks the running job to stop, without waiting for it; its parts are
     // removed. A job still waiting for the disk's answer stops at once. sig_record_stopped tells how far it got once it ended. Once
     // its final save began the job finishes instead, with sig_record_ok or
@@ -78,13 +81,14 @@ private:
     void start_job();
     // Frames the stopped job had handled.
     int64_t stop_thread();
-    void on_finished(bool ok);
+    void on_finished(bool ok, const QString& reason);
     // The worker of job `job` ended.
     void on_thread_ended(int job);
 
     QBasicTimer m_timer;
     ClipJob m_job;
     QString m_str_refusal;
+    QString m_str_failure;
     QString m_str_target;          // the file the user chose
     ThreadClipVideo* m_p_thread = nullptr;
     QPointer<IRPlayer> m_player;

@@ -749,6 +749,30 @@ bool thermframe_get_record_file_length(void* handle, void* record, uint32_t& len
     });
 }
 
+bool thermframe_prepare_record_w(void* handle, std::wstring& path, void*& record)
+{
+    return forward_locked(handle, __func__, [&](void* sk) {
+        return sensekern_prepare_record_w(sk, path.c_str(), &record);
+    });
+}
+
+bool thermframe_take_record_frame(void* handle, void* record, uint16_t mark_length, void* mark)
+{
+    return forward_locked(handle, __func__, [&](void* sk) {
+        return sensekern_take_record_frame(sk, record, mark_length, mark);
+    });
+}
+
+bool thermframe_flush_record(void* record, int& error)
+{
+    return sensekern_flush_record(record, &error);
+}
+
+bool thermframe_finish_record(void*& record, uint32_t note_length, void* note, int& error)
+{
+    return sensekern_finish_record(&record, note_length, note, &error);
+}
+
 namespace {
 
 template <class Call>

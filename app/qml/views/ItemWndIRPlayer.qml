@@ -383,7 +383,9 @@ FocusScope {
         id: id_clip_progress
         anchors.fill: parent
         onSig_finished: {
-            id_message.show_message_box(b_ok ? qsTr("视频剪辑完成！") : qsTr("视频剪辑失败！"))
+            var failure = b_ok ? "" : progress.get_failure()
+            if (failure !== "") id_message.show_message_box_width(qsTr("视频剪辑失败！") + "\n" + failure, 420, 200)
+            else id_message.show_message_box(b_ok ? qsTr("视频剪辑完成！") : qsTr("视频剪辑失败！"))
             id_marks.update_marks()
         }
         onSig_refused: tell_refusal()

@@ -7,6 +7,7 @@
 #include "reelplay.h"
 #include "stand_in_disk.h"
 #include "shell/cjk_font.h"
+#include "shell/system_reason.h"
 #include "sources/device_teardowns.h"
 #include "sources/ir_player.h"
 #include "test_folders.h"
@@ -29,6 +30,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <cerrno>
 #include <memory>
 
 Q_DECLARE_METATYPE(ClipMark)
@@ -180,11 +182,14 @@ private slots:
     void clip_of_a_one_frame_recording();
     void clip_cancelled_midway_leaves_no_file();
     void clip_stopped_during_its_save_is_saved();
+    void clip_window_closed_midway_leaves_no_file_data();
     void clip_window_closed_midway_leaves_no_file();
     void clip_start_waits_for_a_held_disk_data();
     void clip_start_waits_for_a_held_disk();
     void clip_write_failure_ends_with_record_err();
     void clip_later_part_failure_ends_with_record_err();
+    void clip_into_a_place_that_cannot_be_written_names_why_data();
+    void clip_into_a_place_that_cannot_be_written_names_why();
     void clip_refused_without_frames_or_marks();
     void clip_output_paths_count_the_parts();
     void clip_refused_onto_its_recordings();
@@ -637,8 +642,9 @@ void ClipEditTest::clip_stopped_during_its_save_is_saved()
     QVERIFY(progress.set_video_clip_info(&on.edit, out.filePath("late.irv")));
     QTRY_VERIFY(!progress.is_checking());
     QTRY_VERIFY_WITH_TIMEOUT(progress.frames_done() == 10 || !progress.is_running(), 30000);
-    // The worker needs no event of this thread to begin its save; the save
-    // itself waits for this thread, so the stop comes before it is done.
+    // The worker needs no event of this thread to begin its save, nor to
+    // finish it; its end is handled on this thread, so the stop comes
+    // before that.
     QDeadlineTimer deadline(30000);
     while (!progress.is_saving() && !deadline.hasExpired()) {
         QThread::yieldCurrentThread();
@@ -652,10 +658,18 @@ void ClipEditTest::clip_stopped_during_its_save_is_saved()
     QCOMPARE(frames_of(out.filePath("late.irv")), 10u);
 }
 
+void ClipEditTest::clip_window_closed_midway_leaves_no_file_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("avi") << "closed.avi";
+    QTest::newRow("irv") << "closed.irv";
+}
+
 // The window goes while its job runs: it does not wait for the worker,
 // which ends by itself and removes its parts.
 void ClipEditTest::clip_window_closed_midway_leaves_no_file()
 {
+    QFETCH(QString, name);
     EditorOn on(sample(), 480);
     QVERIFY(on.opened);
     on.edit.set_start_mark(ClipMark{0, 0});
@@ -663,7 +677,7 @@ void ClipEditTest::clip_window_closed_midway_leaves_no_file()
     QTemporaryDir out;
     auto progress = std::make_unique<WndVideoEditProgress>();
     progress->set_frame_pause_ms(0);
-    QVERIFY(progress->set_video_clip_info(&on.edit, out.filePath("closed.avi")));
+    QVERIFY(progress->set_video_clip_info(&on.edit, out.filePath(name)));
     QTRY_VERIFY(progress->frames_done() >= 20);
     QVERIFY(!files_in(out.path()).isEmpty());
     progress.reset();
@@ -794,6 +808,36 @@ void ClipEditTest::clip_later_part_failure_ends_with_record_err()
     QVERIFY(finished.wait(30000));
     QCOMPARE(finished.at(0).at(0).toBool(), false);
     QCOMPARE(thread.frames_done(), int64_t{5});
+}
+
+void ClipEditTest::clip_into_a_place_that_cannot_be_written_names_why_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("avi") << "clip.avi";
+    QTest::newRow("h264") << "clip.h264";
+}
+
+// The failure names the place and the system's reason, and leaves nothing.
+void ClipEditTest::clip_into_a_place_that_cannot_be_written_names_why()
+{
+    QFETCH(QString, name);
+    EditorOn on(sample(), 480);
+    QVERIFY(on.opened);
+    on.edit.set_start_mark(ClipMark{0, 0});
+    on.edit.set_end_mark(ClipMark{0, 9});
+    QTemporaryDir out;
+    // A file where the folder should be (no permission lets root past it).
+    const QString blocker = out.filePath("not a folder");
+    QVERIFY(QFile(blocker).open(QIODevice::WriteOnly));
+    WndVideoEditProgress progress;
+    progress.set_frame_pause_ms(0);
+    QSignalSpy err(&progress, &WndVideoEditProgress::sig_record_err);
+    m_guard.expect(QRegularExpression("clip part not opened"));
+    m_guard.expect(QRegularExpression("sig_record_err.*not a folder: "));
+    QVERIFY(progress.set_video_clip_info(&on.edit, blocker + "/" + name));
+    QVERIFY(err.wait(30000));
+    QCOMPARE(progress.get_failure(), blocker + ": " + system_reason::of_error(ENOTDIR));
+    QCOMPARE(files_in(out.path()), QStringList{"not a folder"});
 }
 
 void ClipEditTest::clip_refused_without_frames_or_marks()

@@ -17,6 +17,7 @@
 #include "settings_language.h"
 #include "shell/app_shell.h"
 #include "shell/data_config.h"
+#include "shell/system_reason.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_player.h"
 #include "test_folders.h"
@@ -40,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <cmath>
 
 using roadtest::RoadWindow;
@@ -455,6 +457,25 @@ void PlayerWindowRoadTest::player_window_cut_clip_and_open_it()
     QCOMPARE(box->property("strText").toString(), QCoreApplication::translate("ItemWndIRPlayer", "视频剪辑完成！"));
     box->setVisible(false);
     road.save_screen(kTest, "10-clip-done");
+
+    // A clip into a place that cannot be written (a file where the folder
+    // should be: no permission lets root past it) fails, and the message
+    // names the place and the system's reason.
+    const QString blocker = out.filePath("not a folder");
+    QVERIFY(QFile(blocker).open(QIODevice::WriteOnly));
+    QSignalSpy err(progress, &WndVideoEditProgress::sig_record_err);
+    m_guard.expect(QRegularExpression(QStringLiteral("clip part not opened")));
+    m_guard.expect(QRegularExpression(QStringLiteral("sig_record_err.*not a folder: ")));
+    const QVariantList refused_urls{QUrl::fromLocalFile(blocker + "/pump clip.avi")};
+    QVERIFY(QMetaObject::invokeMethod(dialog, "sig_accepted", Q_ARG(QVariant, QVariant::fromValue<QObject*>(panel)),
+                                      Q_ARG(int, 0), Q_ARG(QVariant, QVariant(refused_urls))));
+    QVERIFY(err.wait(60000));
+    QTRY_VERIFY(box->isVisible());
+    QCOMPARE(box->property("strText").toString(), QCoreApplication::translate("ItemWndIRPlayer", "视频剪辑失败！") +
+                                                      "\n" + blocker + ": " + system_reason::of_error(ENOTDIR));
+    RoadWindow::save_screen(box, kTest, "10c-clip-failed");
+    box->setVisible(false);
+    QCOMPARE(QDir(out.path()).entryList(QStringList{"*clip*"}, QDir::Files | QDir::Hidden), QStringList{"pump clip.irv"});
 
     // A recording of another camera joins the editor's cameras; choosing it
     // shows its recordings from their first frame, choosing back the pump's.

@@ -224,6 +224,17 @@ VY_API bool sensekern_record_one_frame(void* handle, void* record, uint16_t mark
 // null or 0 for none) and closes the file; clears *record.
 VY_API bool sensekern_stop_record(void* handle, void** record, uint32_t note_length, void* note);
 VY_API bool sensekern_get_record_file_length(void* handle, void* record, uint32_t* length);
+// A recording whose file is written on another thread than its frame's:
+// prepare and take run on the frame's thread and touch no disk; flush
+// (makes the file on its first call and writes the frames taken) and finish
+// (flushes, writes the trailer, syncs and closes, as stop_record does; clears
+// *record) run on any one thread. The recording holds no part of the frame,
+// which may go before it ends; start/record_one_frame/stop_record refuse it.
+// A failed flush or finish answers the system's errno in *error.
+VY_API bool sensekern_prepare_record_w(void* handle, const wchar_t* path, void** record);
+VY_API bool sensekern_take_record_frame(void* handle, void* record, uint16_t mark_length, void* mark);
+VY_API bool sensekern_flush_record(void* record, int* error);
+VY_API bool sensekern_finish_record(void** record, uint32_t note_length, void* note, int* error);
 
 // --- Appending temperature data to pictures ------------------------------------------------
 // The picture at path must exist; its bytes are kept and the block appended

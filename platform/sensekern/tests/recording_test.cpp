@@ -28,15 +28,21 @@ struct Recorded {
     std::vector<tagTimeVal> times;
 };
 
+enum class Ending { Stop, CutOff, Prepared };
+
 // Records `frames` frames of a moving scene; every third frame carries a
-// mark, and the emissivity changes half way.
-Recorded record(const std::string& path, int frames, bool stop = true)
+// mark, and the emissivity changes half way. A prepared recording takes the
+// frames and writes them in batches, and its frame goes before it ends.
+Recorded record(const std::string& path, int frames, Ending ending = Ending::Stop)
 {
     Recorded out;
     samples::Scene s = samples::make_scene(48, 32);
     sktest::Frame f(s);
     void* rec = nullptr;
-    EXPECT_TRUE(sensekern_start_record(f.h(), path.c_str(), &rec));
+    const bool prepared = ending == Ending::Prepared;
+    const std::wstring wide(path.begin(), path.end());
+    EXPECT_TRUE(prepared ? sensekern_prepare_record_w(f.h(), wide.c_str(), &rec)
+                         : sensekern_start_record(f.h(), path.c_str(), &rec));
     for (int i = 0; i < frames; ++i) {
         std::vector<uint16_t> plane;
         EXPECT_TRUE(samples::scene_plane(f.h(), samples::make_scene(48, 32, i % 8), &plane));
@@ -48,13 +54,33 @@ Recorded record(const std::string& path, int frames, bool stop = true)
         }
         std::string mark = "mark " + std::to_string(i);
         bool marked = i % 3 == 0;
-        EXPECT_TRUE(sensekern_record_one_frame(f.h(), rec, marked ? static_cast<uint16_t>(mark.size()) : 0,
-                                               marked ? &mark[0] : nullptr));
+        const uint16_t mark_length = marked ? static_cast<uint16_t>(mark.size()) : 0;
+        void* mark_bytes = marked ? &mark[0] : nullptr;
+        if (prepared) {
+            EXPECT_TRUE(sensekern_take_record_frame(f.h(), rec, mark_length, mark_bytes));
+            int error = -1;
+            EXPECT_TRUE(i % 3 != 1 || sensekern_flush_record(rec, &error));
+            EXPECT_TRUE(i % 3 != 1 || error == 0);
+        } else {
+            EXPECT_TRUE(sensekern_record_one_frame(f.h(), rec, mark_length, mark_bytes));
+        }
         out.planes.push_back(plane);
         out.temperatures.push_back(sktest::temperatures_of(f.h()));
         out.times.push_back(t);
     }
-    if (stop) {
+    if (prepared) {
+        // Neither the frame's calls nor its end reach it.
+        EXPECT_FALSE(sensekern_record_one_frame(f.h(), rec, 0, nullptr));
+        EXPECT_FALSE(sensekern_stop_record(f.h(), &rec, 0, nullptr));
+        void* frame = f.h();
+        EXPECT_TRUE(sensekern_uninit(&frame));
+        char note[] = "end";
+        int error = -1;
+        EXPECT_TRUE(sensekern_finish_record(&rec, 3, note, &error));
+        EXPECT_EQ(error, 0);
+        EXPECT_EQ(rec, nullptr);
+        EXPECT_FALSE(sensekern_finish_record(&rec, 0, nullptr, &error));
+    } else if (ending == Ending::Stop) {
         char note[] = "end";
         EXPECT_FALSE(sensekern_uninit(reinterpret_cast<void**>(&rec)));
         EXPECT_TRUE(sensekern_stop_record(f.h(), &rec, 3, note));
@@ -329,11 +355,42 @@ TEST(irv_recording, round_trip_with_marks)
     EXPECT_FALSE(sensekern_record_close(&reader));
 }
 
+// A recording written on another thread than its frame's is the same file,
+// byte for byte; a file that cannot be made answers why.
+TEST(irv_recording, a_prepared_recording_is_the_same_file)
+{
+    sktest::TempDir dir;
+    const std::string started = dir.file("started.irv");
+    const std::string prepared = dir.file("prepared.irv");
+    record(started, 10);
+    record(prepared, 10, Ending::Prepared);
+    EXPECT_EQ(sktest::read_bytes(prepared), sktest::read_bytes(started));
+    EXPECT_EQ(frames_in(prepared), 10);
+
+    // A file where the folder should be: nothing is made, the reason told.
+    const std::string blocker = dir.file("blocker");
+    sktest::write_bytes(blocker, Bytes{'x'});
+    sktest::Frame f(samples::make_scene(32, 24));
+    void* rec = nullptr;
+    const std::string inside = blocker + "/r.irv";
+    const std::wstring wide(inside.begin(), inside.end());
+    ASSERT_TRUE(sensekern_prepare_record_w(f.h(), wide.c_str(), &rec));
+    ASSERT_TRUE(sensekern_take_record_frame(f.h(), rec, 0, nullptr));
+    int error = 0;
+    EXPECT_FALSE(sensekern_flush_record(rec, &error));
+    EXPECT_EQ(error, ENOTDIR);
+    error = 0;
+    EXPECT_FALSE(sensekern_finish_record(&rec, 0, nullptr, &error));
+    EXPECT_EQ(error, ENOTDIR);
+    EXPECT_EQ(rec, nullptr);
+    EXPECT_EQ(sktest::read_bytes(blocker), Bytes{'x'});
+}
+
 TEST(irv_recording, a_cut_off_recording_is_recovered)
 {
     sktest::TempDir dir;
     std::string path = dir.file("cut.irv");
-    Recorded r = record(path, 7, false);
+    Recorded r = record(path, 7, Ending::CutOff);
     const Bytes whole = sktest::read_bytes(path);
     // Without a trailer every frame is found; cut inside the last frame, the
     // frames before it remain.
@@ -504,7 +561,7 @@ TEST(recording, a_hostile_model_script_is_refused_within_its_limits)
 {
     sktest::TempDir dir;
     const std::string path = dir.file("r.irv");
-    const Recorded r = record(path, 3, false);
+    const Recorded r = record(path, 3, Ending::CutOff);
     const Bytes file = sktest::read_bytes(path);
     samples::Scene s = samples::make_scene(48, 32);
     sktest::Frame source(s);
