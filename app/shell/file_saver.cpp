@@ -39,13 +39,13 @@ FileSaver::~FileSaver()
     });
 }
 
-void FileSaver::save(const QString& path, Write write)
+void FileSaver::save(const QString& path, Write write, Refusal refusal)
 {
     ++m_pending[path];
     Writer* writer = m_writer.get();
-    writer->pool.start([writer, path, write = std::move(write)] {
+    writer->pool.start([writer, path, write = std::move(write), refusal = std::move(refusal)] {
         const bool saved = write();
-        const QString reason = saved ? QString() : shown_text::save_refusal(path);
+        const QString reason = saved ? QString() : refusal ? refusal(path) : shown_text::save_refusal(path);
         if (!saved) {
             qCWarning(lcShell, "cannot save %s: %s", qPrintable(path), qPrintable(reason));
         }

@@ -22,6 +22,9 @@ public:
     // Writes the file; true when it was saved whole. Runs on the saver's
     // thread: it touches nothing the GUI thread uses.
     using Write = std::function<bool()>;
+    // Why a place refuses a failed save, in the system's words; runs on the
+    // saver's thread.
+    using Refusal = std::function<QString(const QString& path)>;
 
     explicit FileSaver(QObject* parent = nullptr);
     ~FileSaver() override;
@@ -29,8 +32,9 @@ public:
     FileSaver(const FileSaver&) = delete;
     FileSaver& operator=(const FileSaver&) = delete;
 
-    // Begins writing `path`; its end comes with sig_saved.
-    void save(const QString& path, Write write);
+    // Begins writing `path`; its end comes with sig_saved. A failure's
+    // reason is shown_text::save_refusal's unless `refusal` is given.
+    void save(const QString& path, Write write, Refusal refusal = Refusal());
     // Whether a save of that file, or of any, has begun and not yet ended.
     bool is_saving(const QString& path) const { return m_pending.contains(path); }
     bool is_saving() const { return !m_pending.isEmpty(); }

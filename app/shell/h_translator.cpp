@@ -2,11 +2,13 @@
 
 #include "shell/shell_log.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 
 namespace {
 HTranslator* g_instance = nullptr;
+QString g_qt_folder;
 
 // The modules whose texts a user meets: widgets and dialogs (qtbase), the
 // Qt Quick runtime and controls, and the media player's errors.
@@ -30,6 +32,39 @@ QString qt_locale(const QString& name)
         return QStringLiteral("hu");
     }
     return QString();
+}
+
+// The file Qt's own lookup would load for a catalogue: the name with ".qm",
+// else the name cut at its last '_' ("qtbase_zh_TW", "qtbase_zh").
+QString catalogue_file(const QString& catalogue, const QString& folder)
+{
+    QString name = catalogue;
+    for (;;) {
+        const QString path = folder + QLatin1Char('/') + name + QLatin1String(".qm");
+        if (QFileInfo(path).isFile()) {
+            return path;
+        }
+        const int cut = name.lastIndexOf(QLatin1Char('_'));
+        if (cut <= 0) {
+            return QString();
+        }
+        name.truncate(cut);
+    }
+}
+
+bool read_whole(const QString& path, QByteArray* data)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    *data = file.readAll();
+    return !data->isEmpty();
+}
+
+bool load_from(QTranslator* translator, const QByteArray& data, const QString& folder)
+{
+    return translator->load(reinterpret_cast<const uchar*>(data.constData()), data.size(), folder);
 }
 }  // namespace
 
@@ -61,14 +96,21 @@ QStringList HTranslator::qt_catalogues(const QString& name)
     return catalogues;
 }
 
+void HTranslator::set_qt_folder(const QString& folder)
+{
+    g_qt_folder = folder;
+}
+
 void HTranslator::load_qt_catalogues(const QString& name)
 {
     m_qt.clear();
-    const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    const QString folder =
+        g_qt_folder.isEmpty() ? QLibraryInfo::location(QLibraryInfo::TranslationsPath) : g_qt_folder;
     for (const QString& catalogue : qt_catalogues(name)) {
-        auto translator = std::make_unique<QTranslator>();
-        if (translator->load(catalogue, folder)) {
-            m_qt.push_back(std::move(translator));
+        QtCatalogue loaded{QByteArray(), std::make_unique<QTranslator>()};
+        if (read_whole(catalogue_file(catalogue, folder), &loaded.data) &&
+            load_from(loaded.translator.get(), loaded.data, folder)) {
+            m_qt.push_back(std::move(loaded));
         } else {
             // Not every module is translated into every language.
             qCDebug(lcShell, "HTranslator: no %s in %s", qPrintable(catalogue), qPrintable(folder));
@@ -78,7 +120,15 @@ void HTranslator::load_qt_catalogues(const QString& name)
 
 bool HTranslator::load(const QString& name)
 {
-    if (!QTranslator::load(QStringLiteral(":/%1").arg(name), QString(), QString(), QString())) {
+    QByteArray data;
+    const bool loaded = read_whole(QStringLiteral(":/%1").arg(name), &data) && load_from(this, data, QString());
+    if (!loaded) {
+        QTranslator::load(nullptr, 0);
+    }
+    // The bytes loaded before are let go only now, with no message read
+    // from them left.
+    m_data = loaded ? data : QByteArray();
+    if (!loaded) {
         qCDebug(lcShell, "HTranslator cannot load %s", qPrintable(name));
         m_qt.clear();
         return false;
@@ -115,7 +165,7 @@ QString HTranslator::translate(const char* context, const char* source_text, con
 {
     QString text = QTranslator::translate(context, source_text, disambiguation, n);
     for (auto it = m_qt.begin(); text.isNull() && it != m_qt.end(); ++it) {
-        text = (*it)->translate(context, source_text, disambiguation, n);
+        text = it->translator->translate(context, source_text, disambiguation, n);
     }
     return text;
 }
@@ -125,8 +175,8 @@ bool HTranslator::isEmpty() const
     if (!QTranslator::isEmpty()) {
         return false;
     }
-    for (const auto& translator : m_qt) {
-        if (!translator->isEmpty()) {
+    for (const auto& catalogue : m_qt) {
+        if (!catalogue.translator->isEmpty()) {
             return false;
         }
     }

@@ -4,6 +4,7 @@
 // the same language.
 #pragma once
 
+#include <QByteArray>
 #include <QLocale>
 #include <QString>
 #include <QTranslator>
@@ -26,7 +27,7 @@ public:
     ~HTranslator() override;
 
     // Loads ":/" + name, e.g. "language/PyravueEN.qm", and Qt's translations
-    // of its language. The messages of the files loaded before are discarded
+    // of its language, each read whole into memory. The messages of the files loaded before are discarded
     // either way; false (no signal) when the file is not in the resources.
     Q_INVOKABLE bool load(const QString& name);
 
@@ -34,6 +35,9 @@ public:
     // translation file of the resources; none for English, Qt's source
     // language, and for an unknown file.
     static QStringList qt_catalogues(const QString& name);
+    // The folder Qt's translation files are read from; an empty one
+    // restores Qt's own. Tests put in a folder of their own.
+    static void set_qt_folder(const QString& folder);
 
     QString translate(const char* context, const char* source_text, const char* disambiguation = nullptr,
                       int n = -1) const override;
@@ -53,6 +57,15 @@ private:
 
     void load_qt_catalogues(const QString& name);
 
-    std::vector<std::unique_ptr<QTranslator>> m_qt;
+    // A catalogue with the bytes it was loaded from: a translator reads its
+    // messages in place, and a mapped file's page might have to be read
+    // back from disk in the middle of a paint.
+    struct QtCatalogue {
+        QByteArray data;
+        std::unique_ptr<QTranslator> translator;
+    };
+
+    QByteArray m_data;  // this translator's own catalogue
+    std::vector<QtCatalogue> m_qt;
     bool m_switching = false;
 };

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -56,7 +57,17 @@ QString in_list(const QString& name, const QString& detail, const QStringList& n
     return names.count(name) > 1 && !detail.isEmpty() ? QStringLiteral("%1 (%2)").arg(shown, from_outside(detail)) : shown;
 }
 
-QString save_refusal(const QString& path) { return from_outside(vy::save_refusal(path)); }
+namespace {
+std::atomic<RefusalProbe> g_refusal_probe{nullptr};
+}  // namespace
+
+void set_refusal_probe(RefusalProbe probe) { g_refusal_probe.store(probe); }
+
+QString save_refusal(const QString& path)
+{
+    const RefusalProbe probe = g_refusal_probe.load();
+    return from_outside(probe != nullptr ? probe(path) : vy::save_refusal(path));
+}
 
 QString save_refusal_making_folders(const QString& path)
 {

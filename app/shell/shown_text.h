@@ -28,6 +28,10 @@ QString in_list(const QString& name, const QString& detail, const QStringList& n
 // place), written visibly as from_outside does: a file name is the user's
 // text and may hold any character. Empty when nothing refuses the save.
 QString save_refusal(const QString& path);
+// What save_refusal asks instead of the file system (a stand-in of the
+// tests); nullptr asks the file system again.
+using RefusalProbe = QString (*)(const QString& path);
+void set_refusal_probe(RefusalProbe probe);
 
 // As save_refusal, for a save that makes its missing folders first: the
 // reason names the nearest existing folder on the way, which refuses them.

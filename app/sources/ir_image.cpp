@@ -407,8 +407,13 @@ void* IRImage::prepare_as_sgcc_image_to_file(const QString& path)
 
 QString IRImage::copy_to_path(const QString& target_base)
 {
-    const QFileInfo source(m_str_file_path);
-    if (m_str_file_path.isEmpty() || target_base.isEmpty() || !source.exists()) {
+    return copy_file_to(m_str_file_path, target_base);
+}
+
+QString IRImage::copy_file_to(const QString& source_path, const QString& target_base)
+{
+    const QFileInfo source(source_path);
+    if (source_path.isEmpty() || target_base.isEmpty() || !source.exists()) {
         return QString();
     }
     // A link is kept: the copy replaces the file it points to.
@@ -437,7 +442,7 @@ QString IRImage::copy_to_path(const QString& target_base)
     QTemporaryFile temp(pattern);
     temp.setAutoRemove(true);
     QFile in;
-    if (!temp.open() || !open_input_file(in, m_str_file_path)) {
+    if (!temp.open() || !open_input_file(in, source_path)) {
         return QString();
     }
     char buffer[1 << 16];

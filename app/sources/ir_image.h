@@ -43,6 +43,9 @@ public:
     void* prepare_as_image_to_file(const QString& path) override;
     void* prepare_as_sgcc_image_to_file(const QString& path) override;
     QString copy_to_path(const QString& target_base) override;
+    // copy_to_path of the picture file `source`: touches no source object,
+    // so it may run on any thread.
+    static QString copy_file_to(const QString& source, const QString& target_base);
     bool set_use_temperature_para(bool on) override;
     bool add_source_property(QJsonObject& json) override;
     // The report of the picture (Word template or report layout chosen in

@@ -188,10 +188,10 @@ bool process_wide_wait(const QString& kernel)
     return false;
 }
 
-// A wait in the kernel for a page of the process's memory to be read back
-// (a major fault): the machine's memory, not a call of the program's. A
-// file read waits the same way, so it is taken for one only when the
-// thread's major faults rose over the stretch.
+// A wait in the kernel for a page to be read from disk. In a page fault it
+// is the machine's memory: a page of a library's code or data, or of the
+// heap, read back on a loaded machine, not a call of the program's. Inside
+// a system call (a read, a sync) it is a wait the program asked for.
 bool page_wait(const QString& kernel)
 {
     for (const char* part : {"folio_wait", "wait_on_page", "filemap_fault", "folio_lock", "lock_page"}) {
@@ -200,6 +200,27 @@ bool page_wait(const QString& kernel)
         }
     }
     return false;
+}
+
+// Where a thread sleeps: inside a system call, or in a fault (the kernel
+// writes -1 for the call then); unknown when the kernel does not tell.
+enum class SleepPlace { Unknown, InCall, InFault };
+
+SleepPlace sleep_place(pid_t tid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/syscall", int(tid));
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return SleepPlace::Unknown;
+    }
+    char text[32] = {};
+    const ssize_t size = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (size <= 0 || std::strncmp(text, "running", 7) == 0) {
+        return SleepPlace::Unknown;
+    }
+    return std::strncmp(text, "-1 ", 3) == 0 ? SleepPlace::InFault : SleepPlace::InCall;
 }
 
 long thread_major_faults()
@@ -306,8 +327,11 @@ struct Sighting {
     // a socket, a pipe, a file): such a wait is the thread's own, never
     // another thread's work.
     bool slept_on_its_own = false;
-    // Seen asleep elsewhere than on a page being read back.
+    // Seen asleep elsewhere than on a page being read back in a fault.
     bool slept_off_pages = false;
+    // Seen waiting in a fault for a page being read: a page another fault
+    // began reading counts no major fault of this thread's.
+    bool paged_in_fault = false;
     QString kernel_wait;
     // Woken from a sleep to give its stack, the thread waited for a
     // processor instead of sleeping on: that wait counts as its sleep.
@@ -493,7 +517,7 @@ void judge_stretch(Watch& w, int64_t end_ns, const char* ended_by)
     double paged_ms = 0;
     double other_cpu_ms = 0;
     double other_queued_ms = 0;
-    if (thread_major_faults() > g.start_major_faults && !seen.slept_off_pages) {
+    if (!seen.slept_off_pages && (seen.paged_in_fault || thread_major_faults() > g.start_major_faults)) {
         // Memory read back from disk on a loaded machine, the program asked
         // for no wait.
         paged_ms = waited_ms;
@@ -696,7 +720,10 @@ void look_into(Watch& w, const StretchView& view, const OthersAt* before_start, 
         if (!kernel.isEmpty()) {
             seen->kernel_wait = kernel;
             seen->slept_on_its_own |= !process_wide_wait(kernel);
-            seen->slept_off_pages |= !page_wait(kernel);
+            const SleepPlace place = sleep_place(w.gui_tid);
+            const bool paging = page_wait(kernel);
+            seen->slept_off_pages |= !paging || place == SleepPlace::InCall;
+            seen->paged_in_fault |= paging && place == SleepPlace::InFault;
         }
     }
     if (!seen->frames.empty()) {

@@ -20,7 +20,10 @@
 // process covered (its work or its time on the run queue, from before the
 // stretch began) is judged as that thread's work; a sleep of the thread's own (a timer, a socket, a pipe) is
 // never covered. A wait for QML the type loader's thread compiles for it (its
-// stack shows the loader's call) is not counted. A stretch whose stack holds
+// stack shows the loader's call) is not counted, nor a wait in a page fault
+// for memory read back from disk (a page of a library's code or data, of the
+// heap on a loaded machine); a wait for a page inside a call the program made
+// (a read, a sync) counts. A stretch whose stack holds
 // no event dispatch is the test's own code. A block whose stack the watching
 // thread could not take (a machine too busy to run it) still fails, named by
 // its times, the event whose delivery preceded the longest part of it, and

@@ -1,9 +1,11 @@
 // A disk that stops answering, for tests: while a folder is held, every
-// save of a file under it and every free-space check there waits, on any
-// thread but the GUI thread, until the test releases it.
+// save of a file under it and every free-space or "can it be written" check
+// there waits, on any thread but the GUI thread, until the test releases it.
 #pragma once
 
 #include "basekit.h"
+#include "save_file.h"
+#include "shell/shown_text.h"
 #include "stand_in_disk.h"
 
 #include <QCoreApplication>
@@ -47,8 +49,13 @@ public:
         block(path, false);
         return qint64(64) << 30;
     }
+    static QString refusal(const QString& path)
+    {
+        block(path, false);
+        return vy::save_refusal(path);
+    }
     static inline std::atomic<int> saves_on_gui{0};
-    // Free-space checks on the GUI thread while a folder was held.
+    // Free-space and refusal checks on the GUI thread while a folder was held.
     static inline std::atomic<int> checks_on_gui{0};
 
 private:
@@ -74,10 +81,15 @@ private:
 
 // The disk is the test's while it lives; it answers again when it goes.
 struct DiskOfTheTest {
-    DiskOfTheTest() { vy_set_save_hook(&HeldDisk::on_save); }
+    DiskOfTheTest()
+    {
+        vy_set_save_hook(&HeldDisk::on_save);
+        shown_text::set_refusal_probe(&HeldDisk::refusal);
+    }
     ~DiskOfTheTest()
     {
         HeldDisk::release();
+        shown_text::set_refusal_probe(nullptr);
         vy_set_save_hook(nullptr);
     }
     roadtest::StandInDisk free_space{&HeldDisk::free_bytes};

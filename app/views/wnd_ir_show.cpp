@@ -62,7 +62,9 @@ Qt::CursorShape cursor_for_hit_code(int hit_code, int rotation)
 }
 
 WndIRShow::WndIRShow(QQuickItem* parent)
-    : QQuickItem(parent), m_gate(std::make_shared<TargetGate<WndIRShow>>(this))
+    : QQuickItem(parent),
+      m_gate(std::make_shared<TargetGate<WndIRShow>>(this)),
+      m_save_refusal(this, [this](const QString& reason) { emit sig_save_refusal(system_reason::worded(reason)); })
 {
     setFlag(ItemHasContents, true);
     setAcceptHoverEvents(true);
@@ -78,6 +80,7 @@ WndIRShow::WndIRShow(QQuickItem* parent)
                 emit sig_ana_info_saved(saved, reason);
                 emit sig_save_ended(saved);
             });
+    connect(&m_copy_saver, &FileSaver::sig_saved, this, &WndIRShow::sig_picture_copied);
     connect(&m_picture_saver, &FileSaver::sig_saved, this,
             [this](const QString& path, bool saved, const QString& reason) {
                 // The saver ends its saves in the order begun.
@@ -359,10 +362,10 @@ bool WndIRShow::is_saving() const
            m_snapshots_writing.load() > 0 || (m_ir != nullptr && m_ir->is_saving());
 }
 
-QString WndIRShow::save_refusal(const QString& str_file_path) const
+void WndIRShow::ask_save_refusal(const QString& str_file_path)
 {
     const QString path = str_file_path.isEmpty() && m_ir != nullptr ? m_ir->get_file_path() : local_path(str_file_path);
-    return path.isEmpty() ? QString() : system_reason::worded(shown_text::save_refusal(path));
+    m_save_refusal.ask([path] { return path.isEmpty() ? QString() : shown_text::save_refusal(path); });
 }
 
 bool WndIRShow::move_ana_position(int n_type)
@@ -513,17 +516,18 @@ QJsonArray WndIRShow::get_all_anas_json()
     return array;
 }
 
-QString WndIRShow::copy_to_path(const QString& str_path_no_ext)
+bool WndIRShow::begin_copy_to_path(const QString& str_path_no_ext)
 {
-    return m_ir != nullptr ? m_ir->copy_to_path(local_path(str_path_no_ext)) : QString();
-}
-
-QString WndIRShow::copy_refusal(const QString& str_path_no_ext) const
-{
-    if (m_ir == nullptr || m_ir->get_file_path().isEmpty() || str_path_no_ext.isEmpty()) return QString();
-    // The copy keeps the picture's suffix and makes its missing folders.
-    const QString suffix = QFileInfo(m_ir->get_file_path()).suffix();
-    return system_reason::worded(shown_text::save_refusal_making_folders(local_path(str_path_no_ext) + '.' + suffix));
+    // Only a still picture is copied.
+    const auto* image = dynamic_cast<const IRImage*>(m_ir);
+    const QString source = image != nullptr ? image->get_file_path() : QString();
+    const QString base = local_path(str_path_no_ext);
+    if (source.isEmpty() || base.isEmpty() || m_copy_saver.is_saving()) return false;
+    m_copy_saver.save(
+        base + '.' + QFileInfo(source).suffix(),
+        [source, base] { return !IRImage::copy_file_to(source, base).isEmpty(); },
+        [](const QString& path) { return shown_text::save_refusal_making_folders(path); });
+    return true;
 }
 
 int WndIRShow::get_imaging_algorithm_mode() { return m_ir != nullptr ? m_ir->get_imaging_algorithm_mode() : 0; }

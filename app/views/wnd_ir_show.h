@@ -9,6 +9,7 @@
 #pragma once
 
 #include "shell/file_saver.h"
+#include "shell/off_thread_question.h"
 #include "sources/target_gate.h"
 
 #include <QJsonArray>
@@ -108,9 +109,10 @@ public:
     Q_INVOKABLE bool save_image_to_png();
     Q_INVOKABLE bool save_as_image_to_file(const QString& str_new_file_path);
     Q_INVOKABLE bool save_as_sgcc_image_to_file(const QString& str_new_file_path);
-    // After a failed save: why the place refuses it, in the system's words
-    // (empty: no reason known). An empty path is the picture's own file.
-    Q_INVOKABLE QString save_refusal(const QString& str_file_path) const;
+    // After a failed save: asks why the place refuses it, off the GUI
+    // thread; sig_save_refusal answers. An empty path is the picture's own
+    // file.
+    Q_INVOKABLE void ask_save_refusal(const QString& str_file_path);
     // Writes a save prepared by the source (markpen_write_prepared_w) to
     // `path` on the picture saver; false when there is none.
     bool begin_picture_save(PictureSave kind, const QString& path, void* prepared);
@@ -153,10 +155,12 @@ public:
     Q_INVOKABLE bool load_ana_from_string(const QString& str_anas);
     Q_INVOKABLE QString get_anas_json();
     Q_INVOKABLE QJsonArray get_all_anas_json();
-    Q_INVOKABLE QString copy_to_path(const QString& str_path_no_ext);
-    // After a failed copy_to_path: why the place refuses the copy, in the
-    // system's words (empty: no reason known).
-    Q_INVOKABLE QString copy_refusal(const QString& str_path_no_ext) const;
+    // Begins copying the picture's file to str_path_no_ext with the file's
+    // suffix, making the missing folders, on a thread of its own;
+    // sig_picture_copied ends it. False: no picture file or no place, or a
+    // copy still runs.
+    Q_INVOKABLE bool begin_copy_to_path(const QString& str_path_no_ext);
+    Q_INVOKABLE bool is_copying() const { return m_copy_saver.is_saving(); }
     Q_INVOKABLE int get_imaging_algorithm_mode();
     Q_INVOKABLE bool set_imaging_algorithm_mode(int n_mode);
     Q_INVOKABLE QJsonObject get_sensor_temp();
@@ -268,6 +272,12 @@ signals:
     // A picture save to str_path ended (n_kind: PictureSave); str_reason:
     // the system's why of a failure.
     void sig_picture_saved(bool b_saved, const QString& str_reason, int n_kind, const QString& str_path);
+    // Why a place refuses a save, in the system's words (empty: no reason
+    // known), as ask_save_refusal asked.
+    void sig_save_refusal(const QString& str_reason);
+    // The copy begun by begin_copy_to_path ended: str_path the copy, or
+    // str_reason why the place refused it.
+    void sig_picture_copied(const QString& str_path, bool b_copied, const QString& str_reason);
     // Alarm snapshots began failing (str_reason: the system's why) or were
     // written again.
     void sig_snapshot_saved(bool b_saved, const QString& str_reason);
@@ -350,6 +360,8 @@ private:
     FileSaver m_ana_saver;
     FileSaver m_report_saver;
     FileSaver m_picture_saver;
+    FileSaver m_copy_saver;
+    OffThreadQuestion<QString> m_save_refusal;
     QVector<PictureSave> m_picture_saves;  // the kinds of the picture saves not ended, in order
     QString m_snapshot_failure;  // folder and reason of the snapshot failure last told
     std::atomic<int> m_snapshots_writing{0};  // snapshots written off the GUI thread, not ended

@@ -18,6 +18,8 @@ Rectangle {
     property string ms_cur_rule_shape: ""
     property int mn_cur_detect_formula: -1
     property bool mb_show_picture: false
+    // The rule and analyses of the picture copy that runs, or null.
+    property var m_copy: null
     // Set by the page that holds the dialogs.
     property var m_message: null
     property var m_wnd_add_rule: null
@@ -82,23 +84,39 @@ Rectangle {
             m_message.show_message(function() { return ItemRuleText.strAddIRPicErrTips })
         }
     }
+    // The picture is copied on a thread of its own; picture_copied saves
+    // the rule when it ends. A press while a copy runs starts nothing.
     function save_picture_info() {
-        if (!mb_show_picture || mn_cur_id_rule <= 0) {
+        if (!mb_show_picture || mn_cur_id_rule <= 0 || id_panel.ir_show.is_copying()) {
             return
         }
         id_panel.ir_show.use_rule_aliases()
-        const anas = id_panel.ir_show.get_anas_json()
         const target = DataSql.get_rule_picture_target(mn_cur_rule_sub_type, ms_cur_rule_dev_type,
                                                        ms_cur_rule_dev_vol, ms_cur_rule_dev_part, ms_cur_rule_shape)
-        const saved = target === "" ? "" : id_panel.ir_show.copy_to_path(target)
-        if (saved === "") {
-            const reason = target === "" ? "" : id_panel.ir_show.copy_refusal(target)
+        if (target === "" || !id_panel.ir_show.begin_copy_to_path(target)) {
+            m_message.show_message(function() { return ItemRuleText.strErrSavePic })
+            return
+        }
+        m_copy = { n_rule: mn_cur_id_rule, str_anas: id_panel.ir_show.get_anas_json() }
+    }
+    function picture_copied(saved, b_copied, reason) {
+        const copy = m_copy
+        m_copy = null
+        if (copy === null) {
+            return
+        }
+        if (!b_copied) {
             m_message.show_message(function() { return ItemRuleText.strErrSavePic + (reason ? "\n" + reason : "") })
             return
         }
-        const ok = DataSql.modify_detect_rule(mn_cur_id_rule, saved, anas)
-        if (!ok) {
+        const anas = copy.str_anas
+        if (!DataSql.modify_detect_rule(copy.n_rule, saved, anas)) {
             m_message.show_message(function() { return ItemRuleText.strErrSavePic })
+            return
+        }
+        // Another rule chosen meanwhile shows its own picture and formulas.
+        if (copy.n_rule !== mn_cur_id_rule) {
+            m_message.show_message(function() { return ItemRuleText.strOKSavePic })
             return
         }
         ms_cur_rule_anas = anas
@@ -167,6 +185,13 @@ Rectangle {
     }
 
     ListModel { id: id_formula_model }
+
+    Connections {
+        target: id_area.ir_show
+        function onSig_picture_copied(str_path, b_copied, str_reason) {
+            id_area.picture_copied(str_path, b_copied, str_reason)
+        }
+    }
 
     Connections {
         target: id_area.m_file_dialog

@@ -187,14 +187,14 @@ FocusScope {
     function save() {
         var ok = wndIRShow.save_image_to_file()
         strTip = ok ? "" : QT_TR_NOOP("保存图片失败")
-        if (!ok) strTipFile = wndIRShow.save_refusal("")
+        if (!ok) wndIRShow.ask_save_refusal("")
         if (ok) show_note(QT_TR_NOOP("正在保存…"))
         return ok
     }
     function save_picture_as(str_path, b_sgcc) {
         var ok = b_sgcc ? wndIRShow.save_as_sgcc_image_to_file(str_path) : wndIRShow.save_as_image_to_file(str_path)
         strTip = ok ? "" : save_failed_text(b_sgcc ? WndIRShow.PictureSgcc : WndIRShow.PictureAs)
-        if (!ok) strTipFile = wndIRShow.save_refusal(str_path)
+        if (!ok) wndIRShow.ask_save_refusal(str_path)
         if (ok) show_note(QT_TR_NOOP("正在保存…"))
         return ok
     }
@@ -434,6 +434,10 @@ FocusScope {
             id_wnd.strTipFile = str_reason
             id_wnd.show_note(b_saved ? QT_TR_NOOP("导出分析文件成功！") : "")
             id_wnd.saving_ended(b_saved)
+        }
+        // The why of a save refused at once, while its failure shows.
+        function onSig_save_refusal(str_reason) {
+            if (id_wnd.strTip !== "") id_wnd.strTipFile = str_reason
         }
         function onSig_picture_saved(b_saved, str_reason, n_kind, str_path) {
             id_wnd.picture_saved(n_kind, str_path, b_saved, str_reason)

@@ -201,6 +201,7 @@ void DetectRuleRoadTest::rule_page_add_export_delete_import()
     QFile in_the_way(folder);
     QVERIFY(in_the_way.open(QIODevice::WriteOnly));
     in_the_way.close();
+    m_guard.expect(QRegularExpression(QStringLiteral("cannot save .*: Not a directory")));
     QVERIFY(RoadWindow::click(visual("rule_save_picture")));
     QTRY_VERIFY(road.find_item("rule_message")->isVisible());
     QCOMPARE(road.find_item("rule_message")->property("ms_text").toString(),

@@ -17,6 +17,7 @@
 #include "sources/ana_info_file.h"
 #include "sources/device_teardowns.h"
 #include "sources/ir_base.h"
+#include "held_disk.h"
 #include "test_folders.h"
 #include "views/isotherm_file.h"
 #include "views/wnd_ir_isotherm.h"
@@ -52,6 +53,7 @@ private slots:
     void job_saves_tell_why_the_place_refuses();
     void job_logs_show_names_visibly();
     void window_saves_leave_the_gui_thread();
+    void checks_of_the_place_leave_the_gui_thread();
     void picture_saves_write_what_the_direct_save_writes();
     void picture_saves_end_whole_and_in_order();
 
@@ -73,6 +75,13 @@ QByteArray read_all(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// A file of the user's where a save may look for a folder.
+bool write_plain_file(const QString& path)
+{
+    QFile plain(path);
+    return plain.open(QIODevice::WriteOnly) && plain.write("the user's file") > 0;
 }
 
 }  // namespace
@@ -308,10 +317,7 @@ void SaveFailureTest::job_saves_tell_why_the_place_refuses()
     const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
     if (!QFile::exists(sample)) QSKIP("samples were not generated");
     QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QFile plain(dir.filePath("plain"));
-    QVERIFY(plain.open(QIODevice::WriteOnly) && plain.write("the user's file") > 0);
-    plain.close();
+    QVERIFY(dir.isValid() && write_plain_file(dir.filePath("plain")));
     const QString locked = dir.filePath("locked");
     QVERIFY(QDir().mkpath(locked) && QFile::copy(sample, locked + "/analysed.jpg"));
     const QByteArray analysed = read_all(locked + "/analysed.jpg");
@@ -332,10 +338,14 @@ void SaveFailureTest::job_saves_tell_why_the_place_refuses()
         std::function<QString(const QString& place)> shown;
     };
     const std::vector<Save> saves = {
-        {"rule picture", nullptr, false, true,
+        {"rule picture", "cannot save", false, true,
          [&](const QString& place) {
-             return view.copy_to_path(place).isEmpty() ? QStringLiteral("failed\n") + view.copy_refusal(place)
-                                                       : QStringLiteral("saved");
+             QSignalSpy copied(&view, &WndIRShow::sig_picture_copied);
+             if (!view.begin_copy_to_path(place) || !QTest::qWaitFor([&] { return !copied.isEmpty(); }, 60000)) {
+                 return QStringLiteral("not copied");
+             }
+             return copied.at(0).at(1).toBool() ? QStringLiteral("saved")
+                                                : QStringLiteral("failed\n") + copied.at(0).at(2).toString();
          }},
         {"batch report", "cannot save", false, false,
          [&](const QString& place) {
@@ -524,6 +534,76 @@ void SaveFailureTest::window_saves_leave_the_gui_thread()
     for (const Save& save : saves) {
         QVERIFY2(g_synced_off_gui.contains(dir.filePath(QStringLiteral("saved") + save.suffix)), save.name);
     }
+}
+
+// Why a place refuses a save, asked for a save that failed at once and for a
+// rule picture's copy, is asked off the GUI thread: with the disk held the
+// event loop turns and nothing answers; a second copy meanwhile begins
+// nothing, a second question waits for the first; released, each begun
+// answers once; a window closed meanwhile hears nothing.
+void SaveFailureTest::checks_of_the_place_leave_the_gui_thread()
+{
+    const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
+    if (!QFile::exists(sample)) QSKIP("samples were not generated");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid() && write_plain_file(dir.filePath("plain")));
+    const QString refused = dir.filePath("plain") + ": Not a directory";
+    const roadtest::DiskOfTheTest disk;
+    roadtest::HeldDisk::checks_on_gui = 0;
+    struct Check {
+        const char* name;
+        std::function<bool(WndIRShow&, const QString&)> begin;
+        bool again;  // a second one begun meanwhile runs after the first
+        const char* answered;
+        int reason_arg;
+        QString reason;
+        const char* warning;
+    };
+    const std::vector<Check> checks = {
+        {"refusal of a save", [](WndIRShow& v, const QString& p) { v.ask_save_refusal(p + ".jpg"); return true; },
+         true, SIGNAL(sig_save_refusal(QString)), 0, refused, nullptr},
+        {"rule picture copy", [](WndIRShow& v, const QString& p) { return v.begin_copy_to_path(p); }, false,
+         SIGNAL(sig_picture_copied(QString, bool, QString)), 2, refused, "cannot save"},
+    };
+    const QString place = dir.filePath("plain/x");
+    for (const Check& check : checks) {
+        WndIRShow view;
+        QVERIFY(view.init_wnd(1) && view.open_file(sample));
+        QSignalSpy answered(&view, check.answered);
+        if (check.warning != nullptr) m_guard.expect(QRegularExpression(check.warning));
+        roadtest::HeldDisk::hold(dir.path());
+        QVERIFY2(check.begin(view, place), check.name);
+        QVERIFY2(check.begin(view, place) == check.again, check.name);
+        QVERIFY2(QTest::qWaitFor([] { return roadtest::HeldDisk::waiting() == 1; }, 60000), check.name);
+        QCoreApplication::processEvents();
+        QVERIFY2(answered.isEmpty(), check.name);
+        roadtest::HeldDisk::release();
+        const int answers = check.again ? 2 : 1;
+        QVERIFY2(QTest::qWaitFor([&] { return answered.size() == answers; }, 60000), check.name);
+        for (const QList<QVariant>& answer : answered) {
+            QCOMPARE(answer.at(check.reason_arg).toString(), check.reason);
+        }
+
+        // Closed while it waits: the answer goes nowhere.
+        auto* closed = new WndIRShow;
+        QVERIFY(closed->init_wnd(1) && closed->open_file(sample));
+        int heard = 0;
+        QObject listener;
+        connect(closed, &WndIRShow::sig_save_refusal, &listener, [&] { ++heard; });
+        connect(closed, &WndIRShow::sig_picture_copied, &listener, [&] { ++heard; });
+        if (check.warning != nullptr) m_guard.expect(QRegularExpression(check.warning));
+        roadtest::HeldDisk::hold(dir.path());
+        QVERIFY2(check.begin(*closed, place), check.name);
+        QVERIFY2(QTest::qWaitFor([] { return roadtest::HeldDisk::waiting() == 1; }, 60000), check.name);
+        delete closed;
+        roadtest::HeldDisk::release();
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return roadtest::HeldDisk::waiting() == 0 && m_guard.all_expected_seen(); }, 60000),
+                 check.name);
+        QCoreApplication::processEvents();
+        QCOMPARE(heard, 0);
+    }
+    QCOMPARE(roadtest::HeldDisk::checks_on_gui.load(), 0);
 }
 
 namespace {

@@ -8,8 +8,10 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TranslatorTest : public QObject {
@@ -25,6 +27,7 @@ private slots:
     void qt_texts_follow_the_language_data();
     void qt_texts_follow_the_language();
     void qt_catalogues_by_language();
+    void translations_outlive_their_files();
     void translator_same_file_twice_signals_twice();
     void translator_unknown_file_discards_and_is_silent();
     void edition_fixed_values();
@@ -133,6 +136,29 @@ void TranslatorTest::qt_catalogues_by_language()
     QDialogButtonBox buttons(QDialogButtonBox::Cancel);
     QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
     QVERIFY(HTranslator::instance()->isEmpty());
+}
+
+// The catalogues are read whole when loaded: a file changed or cut short
+// afterwards changes no text, and no translation waits on a file's page.
+void TranslatorTest::translations_outlive_their_files()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString qt_folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    const QString catalogue = folder.filePath(QStringLiteral("qtbase_ru.qm"));
+    QVERIFY(QFile::copy(qt_folder + QStringLiteral("/qtbase_ru.qm"), catalogue));
+    HTranslator::set_qt_folder(folder.path());
+    const bool loaded = HTranslator::instance()->load(QStringLiteral("language/PyravueRU.qm"));
+    HTranslator::set_qt_folder(QString());
+    QVERIFY(loaded);
+    QFile file(catalogue);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.write(QByteArray(64, '\0')) == 64);
+    file.close();
+    QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+    QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8("Отмена"));
+    QCOMPARE(DataCommon::instance()->software_title(),
+             QString::fromUtf8("Программа анализа и обработки тепловизионных изображений"));
 }
 
 void TranslatorTest::translator_same_file_twice_signals_twice()

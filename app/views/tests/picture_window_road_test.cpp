@@ -10,6 +10,7 @@
 // recording cannot start, and follow rotations, saves, failed openings and
 // language switches in the labels and the status bar; step past a damaged
 // picture both ways, with the tip that says so in the language chosen.
+#include "gui_watchdog.h"
 #include "message_guard.h"
 #include "parameter_probe.h"
 #include "road_window.h"
@@ -121,6 +122,15 @@ void type_into(RoadWindow& road, QQuickItem* input, const QString& text)
     road.key_click(Qt::Key_A, Qt::ControlModifier);
     if (text.isEmpty()) road.key_click(Qt::Key_Backspace);
     for (const QChar c : text) QTest::keyClick(road.window(), c.toLatin1());
+}
+
+// The test's own deletion of a file. On a disk that discards the blocks a
+// file frees, the unlink waits on the device: the test's work, not the
+// window's.
+bool remove_as_the_test(const QString& path)
+{
+    roadtest::HarnessPhase deleting("the test deletes a file");
+    return QFile::remove(path);
 }
 
 // The shared file dialog answers as if the user chose path there; Qt's own
@@ -1233,7 +1243,7 @@ void PictureWindowRoadTest::picture_window_steps_on_after_its_file_left()
     // Qt's save dialog is made at the first save and kept.
     bool dialog_made = false;
     auto delete_and_save_as = [&](const QString& gone, const QString& copy) {
-        QVERIFY(QFile::remove(folder.filePath(gone)));
+        QVERIFY(remove_as_the_test(folder.filePath(gone)));
         if (!std::exchange(dialog_made, true)) {
             m_guard.expect(QRegularExpression("does not support propagateSizeHints"));
         }
@@ -1282,7 +1292,7 @@ void PictureWindowRoadTest::picture_window_steps_on_after_its_file_left()
 
     // The picture shown deleted by another program: the strip and its
     // count follow without a step.
-    QVERIFY(QFile::remove(folder.filePath("7 g.jpg")));
+    QVERIFY(remove_as_the_test(folder.filePath("7 g.jpg")));
     QVERIFY(RoadWindow::wait_for([&] { return counter->property("text").toString() == "- / 3 - 7 g.jpg"; }));
     QCOMPARE(road.find_item("list_ir_pic")->property("mn_preview_count").toInt(), 3);
 }
@@ -1519,7 +1529,7 @@ void PictureWindowRoadTest::unsaved_changes_ask_before_the_picture_goes()
         const QByteArray old_bytes = old_file.readAll();
         old_file.close();
         QVERIFY(RoadWindow::click(road.find_item("btn_rotate_right")));
-        QVERIFY(QFile::remove(a) && QDir().mkdir(a));
+        QVERIFY(remove_as_the_test(a) && QDir().mkdir(a));
         m_guard.expect(QRegularExpression("cannot save"));
         QVERIFY(RoadWindow::click(road.find_item("btn_save")));
         QVERIFY(picture_saves_ended(view));
@@ -2043,7 +2053,7 @@ void PictureWindowRoadTest::quit_unasked_keeps_the_unsaved_changes()
         // The folder refuses the save (root writes a read-only folder: a
         // folder then takes the picture's name too).
         QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
-        if (::geteuid() == 0) QVERIFY(QFile::remove(path) && QDir().mkdir(path));
+        if (::geteuid() == 0) QVERIFY(remove_as_the_test(path) && QDir().mkdir(path));
         m_guard.expect(QRegularExpression("cannot save"));
         QVERIFY(RoadWindow::click(road.find_item("btn_save")));
         QVERIFY(picture_saves_ended(view));
