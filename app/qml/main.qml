@@ -300,21 +300,38 @@ Window {
             ruleSelect.show_setting(item)
     }
 
-    // The batch report and batch analysis windows over their one worker item.
+    // The batch report and batch analysis windows over their one worker item,
+    // each made when it is first shown.
     BatchingFile { id: id_batching_file; objectName: "batching_file" }
-    ItemWndReport {
+    Loader {
         id: id_wnd_report
-        m_batching: id_batching_file
-        m_file_dialog: id_dialog_file
+        anchors.fill: parent
+        z: 50
+        active: false
+        sourceComponent: ItemWndReport {
+            m_batching: id_batching_file
+            m_file_dialog: id_dialog_file
+        }
     }
-    ItemWndBatchAna {
+    Loader {
         id: id_wnd_batch_ana
-        m_batching: id_batching_file
-        m_file_dialog: id_dialog_file
-        m_main_window: id_main_window
+        anchors.fill: parent
+        z: 50
+        active: false
+        sourceComponent: ItemWndBatchAna {
+            m_batching: id_batching_file
+            m_file_dialog: id_dialog_file
+            m_main_window: id_main_window
+        }
     }
-    function show_report_wnd(records) { id_wnd_report.show_wnd(records) }
-    function show_batch_ana_wnd(anas, path) { return id_wnd_batch_ana.show_wnd(anas, path) }
+    function show_report_wnd(records) {
+        id_wnd_report.active = true
+        id_wnd_report.item.show_wnd(records)
+    }
+    function show_batch_ana_wnd(anas, path) {
+        id_wnd_batch_ana.active = true
+        return id_wnd_batch_ana.item.show_wnd(anas, path)
+    }
 
     ItemWndSetting {
         id: id_wnd_setting

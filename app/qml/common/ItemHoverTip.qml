@@ -17,15 +17,22 @@ Item {
     anchors.fill: parent
 
     onHoveredChanged: {
-        if (hovered && text !== "")
-            id_tip.show_tip_ext(mouseX, mouseY, id_hover, GlobalFunction.shown_text(text))
-        else
-            id_tip.hide_tip()
+        if (hovered && text !== "") {
+            id_tip.active = true
+            id_tip.item.show_tip_ext(mouseX, mouseY, id_hover, GlobalFunction.shown_text(text))
+        } else if (id_tip.item) {
+            id_tip.item.hide_tip()
+        }
     }
 
-    ItemToolTip {
+    // Made at the first hover that has a text to show: a window holds many
+    // controls with tips, and few of them are ever hovered.
+    Loader {
         id: id_tip
-        objectName: "hover_tip"
-        parent: id_hover.Window.contentItem
+        active: false
+        sourceComponent: ItemToolTip {
+            objectName: "hover_tip"
+            parent: id_hover.Window.contentItem
+        }
     }
 }

@@ -104,9 +104,8 @@ void BatchRoadTest::report_and_batch_analysis()
     QVERIFY(road.show(QSize(1280, 800)));
     QObject* page = road.find_object("start_page");
     QObject* grid = road.find_object("area_pic_preview");
-    QObject* report = road.find_object("wnd_report");
     QObject* batching = road.find_object("batching_file");
-    QVERIFY(page && grid && report && batching);
+    QVERIFY(page && grid && batching);
 
     // Select the three pictures and ask for their report.
     QVERIFY(QQmlProperty::write(page, "strPreviewPath", m_root));
@@ -120,7 +119,9 @@ void BatchRoadTest::report_and_batch_analysis()
     QVERIFY(RoadWindow::click(road.find_item("preview_cell_2"), Qt::RightButton));
     QTRY_VERIFY(menu->isVisible());
     QVERIFY(RoadWindow::click(road.find_item("report_menu_mouse")));
-    QTRY_VERIFY(report->property("visible").toBool());
+    // The report window is made when it is first asked for.
+    QObject* report = nullptr;
+    QTRY_VERIFY((report = road.find_object("wnd_report")) != nullptr && report->property("visible").toBool());
     QCOMPARE(QQmlProperty::read(report, "m_arr_report").toList().size(), 3);
     QVERIFY(!road.find_item("report_open")->isEnabled());
     QVERIFY(!road.save_screen(kTest, "report_window").isEmpty());
@@ -160,9 +161,9 @@ void BatchRoadTest::report_and_batch_analysis()
     QVERIFY(view != nullptr);
     QTRY_VERIFY(view->source() != nullptr);
     QVERIFY(view->load_ana_from_string(R"([{"ana_alias":"Spot","ana_str":"P:30,30;-"},{"ana_alias":"Box","ana_str":"R:5,5;40,30;-"}])"));
-    QObject* batch = road.find_object("wnd_batch_ana");
     QVERIFY(RoadWindow::click(road.find_item("btn_batch_ana")));
-    QTRY_VERIFY(batch->property("visible").toBool());
+    QObject* batch = nullptr;
+    QTRY_VERIFY((batch = road.find_object("wnd_batch_ana")) != nullptr && batch->property("visible").toBool());
     QCOMPARE(QQmlProperty::read(batch, "anaCount").toInt(), 2);
     // The picture dialog starts in the picture's folder.
     QCOMPARE(QUrl(batch->property("m_str_path").toString()).toLocalFile(),
@@ -227,12 +228,14 @@ void BatchRoadTest::long_batches_stop_midway()
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 800)));
     QObject* batching = road.find_object("batching_file");
-    QObject* batch = road.find_object("wnd_batch_ana");
-    QObject* report = road.find_object("wnd_report");
-    QVERIFY(batching && batch && report);
+    QVERIFY(batching != nullptr);
 
+    // Both windows are shown as the picture window and the start page show
+    // them, which makes them.
     QVariantList anas{QVariantMap{{"ana_alias", "Stopper"}, {"ana_str", "P:30,30;-"}}};
-    QVERIFY(call(batch, "show_wnd", anas, folder).toBool());
+    QVERIFY(call(road.window(), "show_batch_ana_wnd", anas, folder).toBool());
+    QObject* batch = road.find_object("wnd_batch_ana");
+    QVERIFY(batch != nullptr);
     QVERIFY(!road.find_item("batch_ana_stop")->isEnabled());
     QSignalSpy progress(batching, SIGNAL(sig_batch_anas_progress(int)));
     QSignalSpy info(batching, SIGNAL(sig_batch_anas_info(QString)));
@@ -258,7 +261,9 @@ void BatchRoadTest::long_batches_stop_midway()
     QVERIFY(RoadWindow::click(road.find_item("batch_ana_exit")));
 
     // The report: stopped before it saves, so no document is left.
-    QVERIFY(QMetaObject::invokeMethod(report, "show_wnd", Q_ARG(QVariant, records)));
+    QVERIFY(QMetaObject::invokeMethod(road.window(), "show_report_wnd", Q_ARG(QVariant, records)));
+    QObject* report = road.find_object("wnd_report");
+    QVERIFY(report != nullptr);
     QSignalSpy printed(batching, SIGNAL(sig_report_progress(int)));
     QSignalSpy report_info(batching, SIGNAL(sig_report_info(QString)));
     const QString out = m_root + "/stopped.doc";

@@ -365,9 +365,10 @@ void FileDialogsRoadTest::file_dialogs_each_purpose_in_one_run()
     QTRY_VERIFY(QFile::exists(out.filePath("grid copy.jpg")));
 
     // The batch report of the start page's pictures: ".doc".
-    QObject* report = road.find_object("wnd_report");
     const QVariantMap record{{"strPicPath", picture}, {"strPicName", "pump.jpg"}};
     QVERIFY(QMetaObject::invokeMethod(road.window(), "show_report_wnd", Q_ARG(QVariant, QVariantList{record})));
+    QObject* report = road.find_object("wnd_report");
+    QVERIFY(report != nullptr);
     QTRY_VERIFY(report->property("visible").toBool());
     dialog = show("batch-report", [&] { return RoadWindow::click(road.find_item("report_print")); },
                   QFileDialog::AcceptSave, QFileDialog::AnyFile, "doc");
