@@ -140,6 +140,10 @@
         <source>Video </source>
         <translation>视频 </translation>
     </message>
+    <message>
+        <source>无法从画面取得报警图片</source>
+        <translation>无法从画面取得报警图片</translation>
+    </message>
 </context>
 <context>
     <name>IRCopyTemp</name>

@@ -140,6 +140,10 @@
         <source>Video </source>
         <translation>Video </translation>
     </message>
+    <message>
+        <source>无法从画面取得报警图片</source>
+        <translation>The alarm picture could not be taken from the frame</translation>
+    </message>
 </context>
 <context>
     <name>IRCopyTemp</name>

@@ -140,6 +140,10 @@
         <source>Video </source>
         <translation>影片 </translation>
     </message>
+    <message>
+        <source>无法从画面取得报警图片</source>
+        <translation>無法從畫面取得警報圖片</translation>
+    </message>
 </context>
 <context>
     <name>IRCopyTemp</name>

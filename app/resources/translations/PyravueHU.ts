@@ -140,6 +140,10 @@
         <source>Video </source>
         <translation>Videó </translation>
     </message>
+    <message>
+        <source>无法从画面取得报警图片</source>
+        <translation>A riasztási kép nem vehető ki a képkockából</translation>
+    </message>
 </context>
 <context>
     <name>IRCopyTemp</name>

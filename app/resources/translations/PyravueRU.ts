@@ -140,6 +140,10 @@
         <source>Video </source>
         <translation>Видео </translation>
     </message>
+    <message>
+        <source>无法从画面取得报警图片</source>
+        <translation>Не удалось получить тревожный снимок из кадра</translation>
+    </message>
 </context>
 <context>
     <name>IRCopyTemp</name>
