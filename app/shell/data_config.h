@@ -90,6 +90,12 @@ public:
     void set_recovered_folder(const QString& folder);
     // That folder, once: the note is removed. Empty when there is none.
     Q_INVOKABLE QString take_recovered_folder();
+    // A file whose unsaved changes such a quit could not keep (its recovery
+    // copy could not be made), noted for the next start (safe from any
+    // thread).
+    void add_recovery_lost(const QString& original);
+    // Those files, once: the note is removed.
+    Q_INVOKABLE QStringList take_recovery_lost();
 
     // The Word template for a report: the selected custom template, else the
     // built-in one of the interface language (its visible-light variant when
@@ -149,7 +155,12 @@ private:
     // Reads a top-level key; an absent key is added as null so that the file
     // written at exit lists every key read during the run. Caller holds the lock.
     QJsonValue read_key(const QString& key) const;
-    static bool read_settings(const QString& path, QJsonObject& settings, QString& why);
+    // The notices still untold for the next start (recovery copies kept or
+    // lost) that can be read out of a config.json text that cannot be
+    // parsed whole.
+    static QJsonObject untold_notices_in(const QByteArray& bytes);
+    // `bytes`: what was read of the file, for a file that is not parsed.
+    static bool read_settings(const QString& path, QJsonObject& settings, QString& why, QByteArray& bytes);
     QString read_string(const QString& key) const;
     void write_path(const QString& key, const QString& path);
     QJsonValue read_camera_key(const QString& sn, const QString& key) const;

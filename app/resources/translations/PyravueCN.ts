@@ -3550,5 +3550,11 @@
         <source>程序上次被系统结束时有未保存的修改，已另存到文件夹：%1</source>
         <translation>程序上次被系统结束时有未保存的修改，已另存到文件夹：%1</translation>
     </message>
+    <message>
+        <source>程序上次被系统结束时，以下文件的未保存修改无法另存，已丢失：
+%1</source>
+        <translation>程序上次被系统结束时，以下文件的未保存修改无法另存，已丢失：
+%1</translation>
+    </message>
 </context>
 </TS>
