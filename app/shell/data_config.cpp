@@ -72,6 +72,32 @@ QString camera_key(const QString& sn)
     return is_setting_key(sn) || sn.startsWith(kPrefix) ? kPrefix + sn : sn;
 }
 
+// A camera window's recording settings: camera_of(address, serial number)
+// marks its text.
+const QChar kCameraMark(0x1F);
+
+struct CameraKeys {
+    QString own;        // where the window's settings are written
+    QString by_serial;  // read while it has none (empty: none)
+};
+
+// Keys of a camera window's settings: "camera: @<address> <serial>", which
+// no serial number's key can be (camera_key prefixes none starting with
+// "@"), and the key earlier versions kept them under: its serial number, or
+// its address when it has none. A bare serial number has only its own.
+CameraKeys camera_keys(const QString& camera)
+{
+    const int second = camera.startsWith(kCameraMark) ? camera.indexOf(kCameraMark, 1) : -1;
+    if (second < 0) {
+        return {camera_key(camera), QString()};
+    }
+    const QString address = camera.mid(1, second - 1);
+    const QString sn = camera.mid(second + 1);
+    const QString earlier = sn.isEmpty() ? address : sn;
+    return {QStringLiteral("camera: @") + address + QLatin1Char(' ') + sn,
+            earlier.isEmpty() ? QString() : camera_key(earlier)};
+}
+
 QString template_key(int n)
 {
     return kTemplatePrefix + QString::number(n);
@@ -380,20 +406,30 @@ QJsonArray DataConfig::get_browsing_history() const
 
 // --- Recording settings per camera --------------------------------------------
 
-QJsonValue DataConfig::read_camera_key(const QString& sn, const QString& key) const
+QString DataConfig::camera_of(const QString& address, const QString& sn)
 {
-    QMutexLocker lock(&m_mutex);
-    return m_settings.value(camera_key(sn)).toObject().value(key);
+    return kCameraMark + address + kCameraMark + sn;
 }
 
-void DataConfig::write_camera_key(const QString& sn, const QString& key, const QJsonValue& value)
+QJsonValue DataConfig::read_camera_key(const QString& camera, const QString& key) const
+{
+    const CameraKeys keys = camera_keys(camera);
+    QMutexLocker lock(&m_mutex);
+    const QJsonValue own = m_settings.value(keys.own);
+    const QJsonValue settings = own.isObject() || keys.by_serial.isEmpty() ? own : m_settings.value(keys.by_serial);
+    return settings.toObject().value(key);
+}
+
+void DataConfig::write_camera_key(const QString& camera, const QString& key, const QJsonValue& value)
 {
     schedule_save();
+    const CameraKeys keys = camera_keys(camera);
     QMutexLocker lock(&m_mutex);
-    const QString at = camera_key(sn);
-    QJsonObject camera = m_settings.value(at).toObject();
-    camera.insert(key, value);
-    m_settings.insert(at, camera);
+    const QJsonValue own = m_settings.value(keys.own);
+    QJsonObject settings = (own.isObject() || keys.by_serial.isEmpty() ? own : m_settings.value(keys.by_serial))
+                               .toObject();
+    settings.insert(key, value);
+    m_settings.insert(keys.own, settings);
 }
 
 QString DataConfig::get_record_path(const QString& sn) const

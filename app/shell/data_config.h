@@ -47,7 +47,13 @@ public:
     Q_INVOKABLE bool add_browsing_history(const QString& path);
     Q_INVOKABLE QJsonArray get_browsing_history() const;
 
-    // Recording settings of one camera, by serial number.
+    // Recording settings of one camera window: `camera` is camera_of(its
+    // address, its serial number), so that two cameras of one serial number
+    // (or none) keep theirs apart. A window without settings of its own
+    // reads those earlier versions stored by its serial number alone (by
+    // its address when it has none), and its first change starts from
+    // them; a bare serial number reads and writes those.
+    static QString camera_of(const QString& address, const QString& sn);
     Q_INVOKABLE QString get_record_path(const QString& sn) const;
     Q_INVOKABLE QString get_record_file_size(const QString& sn) const;
     Q_INVOKABLE int get_record_frequency(const QString& sn) const;
@@ -163,8 +169,8 @@ private:
     static bool read_settings(const QString& path, QJsonObject& settings, QString& why, QByteArray& bytes);
     QString read_string(const QString& key) const;
     void write_path(const QString& key, const QString& path);
-    QJsonValue read_camera_key(const QString& sn, const QString& key) const;
-    void write_camera_key(const QString& sn, const QString& key, const QJsonValue& value);
+    QJsonValue read_camera_key(const QString& camera, const QString& key) const;
+    void write_camera_key(const QString& camera, const QString& key, const QJsonValue& value);
     // Starts (or restarts) the wait after which the settings are written;
     // safe from any thread.
     void schedule_save();

@@ -14,7 +14,7 @@
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
 
 ThreadRecorder::ThreadRecorder(IRNetDevice* device)
-    : m_device(device->recorder_gate()), m_name(device->get_ir_name())
+    : m_device(device->recorder_gate()), m_name(device->get_ir_name()), m_settings_key(device->record_settings_key())
 {
 }
 
@@ -108,7 +108,7 @@ bool ThreadRecorder::open_run(int fps)
     }
     m_clock.start();
     const QString sn = m_name;
-    m_settings = RecordSettings::read(sn);
+    m_settings = RecordSettings::read(m_settings_key);
     m_fps = fps;
     m_logged_large_frame = false;
     qCInfo(lc_source) << "capture save path:" << m_settings.path << "file size:" << m_settings.size_limit_bytes

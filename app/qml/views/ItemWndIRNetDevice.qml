@@ -101,7 +101,7 @@ FocusScope {
         }
         bConnected = true
         id_area_ir.show_source()
-        id_toolbar.strSn = wndIRShow.get_capture_sn()
+        id_toolbar.strRecordKey = wndIRShow.get_record_settings_key()
         id_toolbar.set_adjust_method(wndIRShow.get_len_adjust_method())
         id_toolbar.bSupportLenPos = wndIRShow.get_ir_support_len_pos()
         id_toolbar.set_len_pos(wndIRShow.get_len_pos())
@@ -272,7 +272,7 @@ FocusScope {
         z: 10
         anchors.centerIn: id_area_ir
         visible: id_toolbar.bRecordSetting
-        ms_name: id_toolbar.strSn
+        ms_name: id_toolbar.strRecordKey
         onSig_close: id_toolbar.bRecordSetting = false
     }
 

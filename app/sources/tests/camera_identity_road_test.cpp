@@ -317,7 +317,7 @@ void CameraIdentityRoadTest::cameras_told_apart_by_address_and_serial()
     QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "btn_record")));
     QVERIFY(!unnamed->is_recording());
     // The settings are kept for this camera alone, and written.
-    QCOMPARE(DataConfig::instance()->get_record_path(unnamed->get_ir_name()), records.path());
+    QCOMPARE(DataConfig::instance()->get_record_path(unnamed->record_settings_key()), records.path());
     QCOMPARE(DataConfig::instance()->get_record_path(QString()), QString());
     // Closing the tab shown shows its neighbour with its clock current at
     // once, not from the time it was last shown.
