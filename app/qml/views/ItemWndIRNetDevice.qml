@@ -235,8 +235,14 @@ FocusScope {
         }
     }
 
-    // Temperatures and the clock once a second, and at once when the window
-    // shows (a tab closed or switched) or connects.
+    // Temperatures once a second, and with the clock at once when the window
+    // shows (a tab closed or switched) or connects; the clock follows the
+    // one every window shows.
+    Connections {
+        target: ItemWallClock
+        enabled: id_wnd.visible && id_wnd.bConnected
+        function onStrNowChanged() { id_toolbar.strTime = ItemWallClock.strNow }
+    }
     Timer {
         interval: 1000
         repeat: true
@@ -245,7 +251,8 @@ FocusScope {
         onTriggered: {
             id_property.update_ir_temp_info()
             id_property.update_ana_temp_info()
-            id_toolbar.strTime = Qt.formatDateTime(new Date(), "yyyy-MM-dd hh:mm:ss")
+            ItemWallClock.refresh()
+            id_toolbar.strTime = ItemWallClock.strNow
             if (id_wnd.bSensorTemp)
                 id_wnd.update_sensor_temp()
             if (id_wnd.bWaitCold) {
