@@ -233,6 +233,7 @@ void MainWindowRoadTest::main_window_tells_of_unreadable_settings_once()
     for (const char* part : {"/kept/rec\"overed", "/x/a.jpg", "/x/b, c].irv.marks"}) {
         QVERIFY2(told.contains(QString::fromUtf8(part)), qPrintable(told));
     }
+    QVERIFY(QTest::qWaitForWindowExposed(notes));
     QVERIFY(!RoadWindow(notes).save_screen(QStringLiteral("main_window"), QStringLiteral("unreadable-settings-notices"))
                  .isEmpty());
     QVERIFY(RoadWindow::click(RoadWindow(notes).find_item(QStringLiteral("message_box_ok"))));
