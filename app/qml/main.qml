@@ -51,11 +51,17 @@ Window {
         var aside = DataConfig.take_config_kept_aside()
         if (aside !== "")
             id_messge_box.show_message_box_width(qsTr("设置文件无法读取，所有设置已恢复为默认值。原文件已另存为：%1").arg(aside), 420, 200)
-        // Unsaved work that the last quit, unasked, kept in recovery copies.
+        // Unsaved work that the last quit, unasked, kept in recovery copies
+        // or could not keep.
+        var notes = []
         var recovered = DataConfig.take_recovered_folder()
         if (recovered !== "")
-            (aside !== "" ? id_messge_box2 : id_messge_box).show_message_box_width(
-                qsTr("程序上次被系统结束时有未保存的修改，已另存到文件夹：%1").arg(recovered), 420, 200)
+            notes.push(qsTr("程序上次被系统结束时有未保存的修改，已另存到文件夹：%1").arg(recovered))
+        var lost = DataConfig.take_recovery_lost().map(function(path) { return GlobalFunction.shown_text(path) })
+        if (lost.length > 0)
+            notes.push(qsTr("程序上次被系统结束时，以下文件的未保存修改无法另存，已丢失：\n%1").arg(lost.join("\n")))
+        if (notes.length > 0)
+            (aside !== "" ? id_messge_box2 : id_messge_box).show_message_box_width(notes.join("\n\n"), 420, 200)
     }
 
     function language_file(n) {

@@ -13,9 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMutexLocker>
 #include <QOperatingSystemVersion>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -42,6 +44,7 @@ const QString kIrvOpenPathKey = QStringLiteral("path_irv_open_path");
 const QString kIsothermPathKey = QStringLiteral("path_isotherm");
 const QString kAnaPathKey = QStringLiteral("path_ana");
 const QString kRecoveredKey = QStringLiteral("path_recovered_untold");
+const QString kRecoveryLostKey = QStringLiteral("path_recovery_lost_untold");
 // Keys numbered in decimal after these.
 const QString kTemplatePrefix = QStringLiteral("report_template_");
 const QString kWarningColorPrefix = QStringLiteral("warning_color_");
@@ -55,7 +58,7 @@ bool is_setting_key(const QString& key)
                                    kReportSavePathKey, kWarnSavePathKey, kIrvOpenPathKey,  kIsothermPathKey,
                                    kAnaPathKey,        kDetectRuleKey,   kLanguageKey,     kAddAnaModeKey,
                                    kLogoKey,           kTemplateSelectedKey, kHistoryKey,
-                                   kRecoveredKey};
+                                   kRecoveredKey,      kRecoveryLostKey};
     return kKeys.contains(key) || key.startsWith(kTemplatePrefix) || key.startsWith(kWarningColorPrefix);
 }
 
@@ -67,6 +70,32 @@ QString camera_key(const QString& sn)
 {
     static const QString kPrefix = QStringLiteral("camera: ");
     return is_setting_key(sn) || sn.startsWith(kPrefix) ? kPrefix + sn : sn;
+}
+
+// A camera window's recording settings: camera_of(address, serial number)
+// marks its text.
+const QChar kCameraMark(0x1F);
+
+struct CameraKeys {
+    QString own;        // where the window's settings are written
+    QString by_serial;  // read while it has none (empty: none)
+};
+
+// Keys of a camera window's settings: "camera: @<address> <serial>", which
+// no serial number's key can be (camera_key prefixes none starting with
+// "@"), and the key earlier versions kept them under: its serial number, or
+// its address when it has none. A bare serial number has only its own.
+CameraKeys camera_keys(const QString& camera)
+{
+    const int second = camera.startsWith(kCameraMark) ? camera.indexOf(kCameraMark, 1) : -1;
+    if (second < 0) {
+        return {camera_key(camera), QString()};
+    }
+    const QString address = camera.mid(1, second - 1);
+    const QString sn = camera.mid(second + 1);
+    const QString earlier = sn.isEmpty() ? address : sn;
+    return {QStringLiteral("camera: @") + address + QLatin1Char(' ') + sn,
+            earlier.isEmpty() ? QString() : camera_key(earlier)};
 }
 
 QString template_key(int n)
@@ -176,7 +205,8 @@ void DataConfig::load_config()
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink()) {
         QString why;
-        if (!read_settings(path, settings, why)) {
+        QByteArray bytes;
+        if (!read_settings(path, settings, why, bytes)) {
             // The exit save would replace it with the defaults: the file is
             // kept aside for the user to mend.
             const QString stem =
@@ -189,7 +219,8 @@ void DataConfig::load_config()
             const bool kept = !QFileInfo::exists(aside) && QDir().rename(path, aside);
             qCWarning(lcShell, "the settings in %s cannot be read (%s); %s, the defaults apply", qPrintable(path),
                       qPrintable(why), kept ? qPrintable("kept as " + aside) : "it cannot be renamed");
-            settings = QJsonObject();
+            // What the last run owes the user is told all the same.
+            settings = untold_notices_in(bytes);
             if (kept) {
                 m_kept_aside = aside;
             }
@@ -200,7 +231,7 @@ void DataConfig::load_config()
     m_history = read_key(kHistoryKey).toArray();
 }
 
-bool DataConfig::read_settings(const QString& path, QJsonObject& settings, QString& why)
+bool DataConfig::read_settings(const QString& path, QJsonObject& settings, QString& why, QByteArray& bytes)
 {
     QFile file;
     if (!open_input_file(file, path, &why)) {
@@ -210,7 +241,37 @@ bool DataConfig::read_settings(const QString& path, QJsonObject& settings, QStri
         why = QStringLiteral("larger than %1 bytes").arg(kMaxConfigBytes);
         return false;
     }
-    return parse_settings(file.read(kMaxConfigBytes + 1), settings, why);
+    bytes = file.read(kMaxConfigBytes + 1);
+    return parse_settings(bytes, settings, why);
+}
+
+QJsonObject DataConfig::untold_notices_in(const QByteArray& bytes)
+{
+    if (bytes.size() > kMaxConfigBytes) {
+        return QJsonObject();
+    }
+    // A JSON string, and an array of strings.
+    static const QString kString = QStringLiteral(R"("(?:[^"\\]|\\.)*")");
+    static const QRegularExpression kRecovered(QStringLiteral(R"("%1"\s*:\s*(%2))").arg(kRecoveredKey, kString));
+    static const QRegularExpression kLost(
+        QStringLiteral(R"("%1"\s*:\s*(\[\s*(?:%2\s*,\s*)*(?:%2\s*)?\]))").arg(kRecoveryLostKey, kString));
+    const QString text = QString::fromUtf8(bytes);
+    QJsonObject notices;
+    const QRegularExpressionMatch recovered = kRecovered.match(text);
+    if (recovered.hasMatch()) {
+        const QJsonArray value = QJsonDocument::fromJson("[" + recovered.captured(1).toUtf8() + "]").array();
+        if (value.size() == 1 && value.first().isString()) {
+            notices.insert(kRecoveredKey, value.first());
+        }
+    }
+    const QRegularExpressionMatch lost = kLost.match(text);
+    if (lost.hasMatch()) {
+        const QJsonDocument value = QJsonDocument::fromJson(lost.captured(1).toUtf8());
+        if (value.isArray()) {
+            notices.insert(kRecoveryLostKey, value.array());
+        }
+    }
+    return notices;
 }
 
 bool DataConfig::parse_settings(const QByteArray& bytes, QJsonObject& settings, QString& why)
@@ -345,20 +406,30 @@ QJsonArray DataConfig::get_browsing_history() const
 
 // --- Recording settings per camera --------------------------------------------
 
-QJsonValue DataConfig::read_camera_key(const QString& sn, const QString& key) const
+QString DataConfig::camera_of(const QString& address, const QString& sn)
 {
-    QMutexLocker lock(&m_mutex);
-    return m_settings.value(camera_key(sn)).toObject().value(key);
+    return kCameraMark + address + kCameraMark + sn;
 }
 
-void DataConfig::write_camera_key(const QString& sn, const QString& key, const QJsonValue& value)
+QJsonValue DataConfig::read_camera_key(const QString& camera, const QString& key) const
+{
+    const CameraKeys keys = camera_keys(camera);
+    QMutexLocker lock(&m_mutex);
+    const QJsonValue own = m_settings.value(keys.own);
+    const QJsonValue settings = own.isObject() || keys.by_serial.isEmpty() ? own : m_settings.value(keys.by_serial);
+    return settings.toObject().value(key);
+}
+
+void DataConfig::write_camera_key(const QString& camera, const QString& key, const QJsonValue& value)
 {
     schedule_save();
+    const CameraKeys keys = camera_keys(camera);
     QMutexLocker lock(&m_mutex);
-    const QString at = camera_key(sn);
-    QJsonObject camera = m_settings.value(at).toObject();
-    camera.insert(key, value);
-    m_settings.insert(at, camera);
+    const QJsonValue own = m_settings.value(keys.own);
+    QJsonObject settings = (own.isObject() || keys.by_serial.isEmpty() ? own : m_settings.value(keys.by_serial))
+                               .toObject();
+    settings.insert(key, value);
+    m_settings.insert(keys.own, settings);
 }
 
 QString DataConfig::get_record_path(const QString& sn) const
@@ -568,6 +639,32 @@ QString DataConfig::take_recovered_folder()
         schedule_save();
     }
     return folder;
+}
+
+void DataConfig::add_recovery_lost(const QString& original)
+{
+    schedule_save();
+    QMutexLocker lock(&m_mutex);
+    QJsonArray lost = m_settings.value(kRecoveryLostKey).toArray();
+    if (!lost.contains(original)) {
+        lost.append(original);
+    }
+    m_settings.insert(kRecoveryLostKey, lost);
+}
+
+QStringList DataConfig::take_recovery_lost()
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList lost;
+    for (const QJsonValue& value : m_settings.take(kRecoveryLostKey).toArray()) {
+        if (value.isString() && !value.toString().isEmpty()) {
+            lost << value.toString();
+        }
+    }
+    if (!lost.isEmpty()) {
+        schedule_save();
+    }
+    return lost;
 }
 
 QString DataConfig::get_selected_report_template(bool visible_light) const

@@ -47,7 +47,13 @@ public:
     Q_INVOKABLE bool add_browsing_history(const QString& path);
     Q_INVOKABLE QJsonArray get_browsing_history() const;
 
-    // Recording settings of one camera, by serial number.
+    // Recording settings of one camera window: `camera` is camera_of(its
+    // address, its serial number), so that two cameras of one serial number
+    // (or none) keep theirs apart. A window without settings of its own
+    // reads those earlier versions stored by its serial number alone (by
+    // its address when it has none), and its first change starts from
+    // them; a bare serial number reads and writes those.
+    static QString camera_of(const QString& address, const QString& sn);
     Q_INVOKABLE QString get_record_path(const QString& sn) const;
     Q_INVOKABLE QString get_record_file_size(const QString& sn) const;
     Q_INVOKABLE int get_record_frequency(const QString& sn) const;
@@ -90,6 +96,12 @@ public:
     void set_recovered_folder(const QString& folder);
     // That folder, once: the note is removed. Empty when there is none.
     Q_INVOKABLE QString take_recovered_folder();
+    // A file whose unsaved changes such a quit could not keep (its recovery
+    // copy could not be made), noted for the next start (safe from any
+    // thread).
+    void add_recovery_lost(const QString& original);
+    // Those files, once: the note is removed.
+    Q_INVOKABLE QStringList take_recovery_lost();
 
     // The Word template for a report: the selected custom template, else the
     // built-in one of the interface language (its visible-light variant when
@@ -149,11 +161,16 @@ private:
     // Reads a top-level key; an absent key is added as null so that the file
     // written at exit lists every key read during the run. Caller holds the lock.
     QJsonValue read_key(const QString& key) const;
-    static bool read_settings(const QString& path, QJsonObject& settings, QString& why);
+    // The notices still untold for the next start (recovery copies kept or
+    // lost) that can be read out of a config.json text that cannot be
+    // parsed whole.
+    static QJsonObject untold_notices_in(const QByteArray& bytes);
+    // `bytes`: what was read of the file, for a file that is not parsed.
+    static bool read_settings(const QString& path, QJsonObject& settings, QString& why, QByteArray& bytes);
     QString read_string(const QString& key) const;
     void write_path(const QString& key, const QString& path);
-    QJsonValue read_camera_key(const QString& sn, const QString& key) const;
-    void write_camera_key(const QString& sn, const QString& key, const QJsonValue& value);
+    QJsonValue read_camera_key(const QString& camera, const QString& key) const;
+    void write_camera_key(const QString& camera, const QString& key, const QJsonValue& value);
     // Starts (or restarts) the wait after which the settings are written;
     // safe from any thread.
     void schedule_save();

@@ -9,6 +9,8 @@
 #include <QMetaObject>
 #include <QThreadPool>
 
+#include <cerrno>
+
 Q_DECLARE_LOGGING_CATEGORY(lcShell)
 
 // The thread that writes and the way back to the saver: both outlive the
@@ -44,8 +46,10 @@ void FileSaver::save(const QString& path, Write write, Refusal refusal)
     ++m_pending[path];
     Writer* writer = m_writer.get();
     writer->pool.start([writer, path, write = std::move(write), refusal = std::move(refusal)] {
+        errno = 0;
         const bool saved = write();
-        const QString reason = saved ? QString() : refusal ? refusal(path) : shown_text::save_refusal(path);
+        const int error = errno;
+        const QString reason = saved ? QString() : refusal ? refusal(path) : shown_text::write_failure(path, error);
         if (!saved) {
             qCWarning(lcShell, "cannot save %s: %s", qPrintable(path), qPrintable(reason));
         }

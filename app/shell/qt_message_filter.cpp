@@ -4,6 +4,9 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QScopeGuard>
+
+#include <cerrno>
 
 namespace {
 
@@ -22,6 +25,9 @@ FilterState& state()
 
 void filter_handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    // A failing call logs before it returns: its caller still reads errno.
+    const int kept_errno = errno;
+    const auto restore = qScopeGuard([kept_errno] { errno = kept_errno; });
     FilterState& s = state();
     QtMessageHandler previous = nullptr;
     {

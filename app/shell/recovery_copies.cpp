@@ -30,6 +30,14 @@ QString cut_to_bytes(const QString& text, int bytes)
     return cut;
 }
 
+// The next start tells which file's changes were lost.
+void told_at_next_start(const QString& original)
+{
+    if (DataConfig::has_instance()) {
+        DataConfig::instance()->add_recovery_lost(original);
+    }
+}
+
 }  // namespace
 
 namespace recovery_copies {
@@ -61,6 +69,7 @@ bool keep(const QString& original, const std::function<FileSaver::Write(const QS
     if (!QDir().mkpath(in)) {
         qCWarning(lcShell, "quitting unasked: the unsaved changes of %s are lost: no folder %s for a recovery copy",
                   qPrintable(original), qPrintable(in));
+        told_at_next_start(original);
         return false;
     }
     const QString target = target_for(in, original, QDateTime::currentDateTime());
@@ -68,6 +77,7 @@ bool keep(const QString& original, const std::function<FileSaver::Write(const QS
     if (!write) {
         qCWarning(lcShell, "quitting unasked: the unsaved changes of %s are lost: no recovery copy can be made",
                   qPrintable(original));
+        told_at_next_start(original);
         return false;
     }
     // Released at once: the save ends whole on the saver's thread, and the
@@ -78,6 +88,7 @@ bool keep(const QString& original, const std::function<FileSaver::Write(const QS
             qCWarning(lcShell, "quitting unasked: the unsaved changes of %s are lost: the recovery copy %s cannot "
                                "be written",
                       qPrintable(original), qPrintable(target));
+            told_at_next_start(original);
             return false;
         }
         qCWarning(lcShell, "quitting unasked: the unsaved changes of %s are kept in %s", qPrintable(original),

@@ -1,7 +1,8 @@
 // Unsaved work kept at a quit no one can answer (a signal at logout or
 // shutdown): each change goes to a new file <app data>/recovered/<time>-<name>,
 // written by a file saver off the GUI thread (the program waits for it at
-// exit), and the next start tells the user once where the copies are.
+// exit), and the next start tells the user once where the copies are, and
+// which files' changes could not be kept.
 #pragma once
 
 #include "shell/file_saver.h"
@@ -25,8 +26,8 @@ QString target_for(const QString& in, const QString& original, const QDateTime& 
 // Begins a copy of the unsaved changes of `original`: `make`, called at once
 // with the copy's path, answers the writing (run on the saver's thread), or
 // none when there is nothing to write. One log line names the copy once it
-// is written, or says that the changes are lost. False when no copy could
-// be begun.
+// is written, or says that the changes are lost (noted for the next start
+// too). False when no copy could be begun.
 bool keep(const QString& original, const std::function<FileSaver::Write(const QString& target)>& make);
 
 }  // namespace recovery_copies

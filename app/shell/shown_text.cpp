@@ -88,6 +88,15 @@ QString save_refusal_making_folders(const QString& path)
     return save_refusal(place);
 }
 
+QString write_failure(const QString& path, int error)
+{
+    const QString reason = save_refusal(path);
+    if (!reason.isEmpty() || error == 0) {
+        return reason;
+    }
+    return from_outside(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
 QString save_failure(const QString& failure, const QString& path)
 {
     const QString reason = system_reason::worded(save_refusal(path));

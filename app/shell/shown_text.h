@@ -37,6 +37,10 @@ void set_refusal_probe(RefusalProbe probe);
 // reason names the nearest existing folder on the way, which refuses them.
 QString save_refusal_making_folders(const QString& path);
 
+// As save_refusal, and when the place refuses nothing, the system's reason
+// for `error` (the errno of the failed write; 0: none) naming the file.
+QString write_failure(const QString& path, int error);
+
 // A failed save's message: `failure`, and on a second line the reason the
 // place refuses `path` when one is known.
 QString save_failure(const QString& failure, const QString& path);

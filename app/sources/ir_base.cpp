@@ -28,6 +28,7 @@
 #include <QThread>
 #include <QTimerEvent>
 
+#include <cerrno>
 #include <map>
 #include <utility>
 
@@ -362,6 +363,11 @@ private:
 
 }  // namespace
 
+QString IRBase::snapshot_not_gathered_text()
+{
+    return tr("无法从画面取得报警图片");
+}
+
 void IRBase::check_warning_and_snap()
 {
     if (m_p_warning_condition == nullptr) {
@@ -401,7 +407,7 @@ void IRBase::check_warning_and_snap()
         if (!m_p_wnd_ir_show->begin_picture_save(WndIRShow::PictureSnapshot, path, prepare_as_image_to_file(path))) {
             qCWarning(lc_source) << "cannot gather the snapshot" << path;
             snapshot_names::release(path);
-            m_p_wnd_ir_show->snapshot_ended(path, false, QString());
+            m_p_wnd_ir_show->snapshot_ended(path, false, snapshot_not_gathered_text());
         }
     } else if (m_p_wnd_ir_show != nullptr) {
         // Gathered on the frame thread, written on a thread of its own: the
@@ -411,8 +417,11 @@ void IRBase::check_warning_and_snap()
         std::shared_ptr<TargetGate<WndIRShow>> window = m_p_wnd_ir_show->gate();
         m_p_wnd_ir_show->snapshot_begun();
         device_teardowns::hand_over_file([prepared, path, window]() mutable {
+            errno = 0;
             const bool saved = prepared != nullptr && markpen_write_prepared_w(prepared, path.toStdWString());
-            const QString reason = saved ? QString() : shown_text::save_refusal(path);
+            const QString reason = saved ? QString()
+                                   : prepared == nullptr ? IRBase::snapshot_not_gathered_text()
+                                                         : shown_text::write_failure(path, errno);
             if (!saved) qCWarning(lc_source) << "cannot save" << path << ":" << reason;
             snapshot_names::release(path);
             // Told on the window's thread while the window is there.

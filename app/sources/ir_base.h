@@ -43,6 +43,10 @@ public:
     explicit IRBase(WndIRShow* owner);
     ~IRBase() override;
 
+    // Why an alarm picture was not saved when the picture could not be
+    // gathered from the frame, translated.
+    static QString snapshot_not_gathered_text();
+
     // --- Virtual interface shared by every source --------------------------------
     virtual bool draw_frame_info(QPainter* painter);
     // The bottom-left corner draw_frame_info writes into; the picture's

@@ -797,6 +797,11 @@ void IRNetDevice::on_link_lost()
     }
 }
 
+QString IRNetDevice::record_settings_key() const
+{
+    return DataConfig::camera_of(m_ip, m_sn);
+}
+
 bool IRNetDevice::start_capture()
 {
     if (!m_record_room_folder.isEmpty()) {
@@ -808,7 +813,7 @@ bool IRNetDevice::start_capture()
         emit sig_capture_status(ThreadRecorder::no_frames_to_start_text(), -1);
         return false;
     }
-    const QString path = DataConfig::instance()->get_record_path(get_ir_name());
+    const QString path = DataConfig::instance()->get_record_path(record_settings_key());
     if (path.isEmpty()) {
         emit sig_capture_status(tr("Please select a video storage path!"), -1);
         return false;
@@ -834,7 +839,7 @@ void IRNetDevice::record_room_answered(const RecordRoom& room)
     } else if (!m_connected.load() || is_waiting_for_frames() || m_stream == nullptr) {
         emit sig_capture_status(ThreadRecorder::no_frames_to_start_text(), -1);
     } else {
-        create_record_thread(DataConfig::instance()->get_record_frequency(get_ir_name()) == 0);
+        create_record_thread(DataConfig::instance()->get_record_frequency(record_settings_key()) == 0);
         emit sig_capture_started(true);
         return;
     }

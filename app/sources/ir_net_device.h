@@ -60,6 +60,8 @@ public:
     QString get_file_name() const override { return m_sn.isEmpty() ? m_ip : m_sn; }
     QString get_ir_name() const override { return get_file_name(); }
     QString get_ir_detail() const override { return m_ip; }
+    // The key of this camera window's recording settings (DataConfig).
+    QString record_settings_key() const;
     bool is_connected() const override { return m_connected.load(); }
     bool temperature_correct() override;
     int get_len_pos() override;

@@ -95,13 +95,18 @@ QString RecordFile::extension(int type)
     }
 }
 
-QString RecordFile::make_file_name(const QString& folder, const QString& sn, int type, const QDateTime& at)
+QString RecordFile::day_folder(const QString& folder, const QDateTime& at)
 {
     QString path = folder;
     if (!path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\'))) {
         path += QLatin1Char('/');
     }
-    path += at.toString(QStringLiteral("yyyyMMdd"));
+    return path + at.toString(QStringLiteral("yyyyMMdd"));
+}
+
+QString RecordFile::make_file_name(const QString& folder, const QString& sn, int type, const QDateTime& at)
+{
+    const QString path = day_folder(folder, at);
     if (!QDir().mkpath(path)) {
         qCWarning(lc_source) << "recording folder not made:" << path;
         return QString();

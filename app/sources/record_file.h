@@ -30,6 +30,8 @@ public:
     // before the extension when that name is taken; empty when the folder
     // cannot be made.
     static QString make_file_name(const QString& folder, const QString& sn, int type, const QDateTime& at);
+    // folder/yyyyMMdd: the day folder of a file opened at `at`.
+    static QString day_folder(const QString& folder, const QDateTime& at);
     static QString extension(int type);
     // True while a recorder of this program has the file open; the
     // clean-up never deletes such a file. Safe on any thread.

@@ -16,7 +16,7 @@ int ThreadCapture::interval_ms(int frequency)
 void ThreadCapture::run()
 {
     qCInfo(lc_source) << "ThreadRecording::run start";
-    const int frequency = std::max(1, RecordSettings::read(m_name).frequency);
+    const int frequency = std::max(1, RecordSettings::read(m_settings_key).frequency);
     const int interval = interval_ms(frequency);
     if (!open_run(frequency)) {
         finish();

@@ -30,7 +30,7 @@ void ThreadRealCapture::run()
     int measured = 0;
     with_device([&measured](IRNetDevice* device) { measured = device->frame_rate(); });
     const int rate = usable_rate(measured);
-    const int type = RecordSettings::read(m_name).file_type;
+    const int type = RecordSettings::read(m_settings_key).file_type;
     const int step = type == RecordSettings::H264 ? h264_step(rate) : 1;
     qCInfo(lc_source) << "x capture n_rate:" << rate << "step:" << step;
     if (!open_run(std::max(1, rate / step))) {

@@ -9,10 +9,12 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 
+#include <cerrno>
+
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
 
 ThreadRecorder::ThreadRecorder(IRNetDevice* device)
-    : m_device(device->recorder_gate()), m_name(device->get_ir_name())
+    : m_device(device->recorder_gate()), m_name(device->get_ir_name()), m_settings_key(device->record_settings_key())
 {
 }
 
@@ -83,11 +85,14 @@ int64_t ThreadRecorder::elapsed_ms()
 
 namespace {
 
-// Why the place refuses a recording's file; the file is unnamed when its
-// day's folder could not be made under `folder`.
-QString refusal_of(const QString& file, const QString& folder)
+// Why a recording's file could not be started: the place refuses it, else
+// the system's reason `error` for its failed opening. The file is unnamed
+// when its day folder (for `at`) could not be made under `folder`.
+QString refusal_of(const QString& file, const QString& folder, const QDateTime& at, int error)
 {
-    return shown_text::save_refusal_making_folders(file.isEmpty() ? folder + QStringLiteral("/recording") : file);
+    return file.isEmpty() ? shown_text::save_refusal_making_folders(RecordFile::day_folder(folder, at) +
+                                                                     QStringLiteral("/recording"))
+                          : shown_text::write_failure(file, error);
 }
 
 }  // namespace
@@ -103,14 +108,15 @@ bool ThreadRecorder::open_run(int fps)
     }
     m_clock.start();
     const QString sn = m_name;
-    m_settings = RecordSettings::read(sn);
+    m_settings = RecordSettings::read(m_settings_key);
     m_fps = fps;
     m_logged_large_frame = false;
     qCInfo(lc_source) << "capture save path:" << m_settings.path << "file size:" << m_settings.size_limit_bytes
                       << "unlimited:" << m_settings.unlimited << "duration:" << m_settings.duration_minutes
                       << "stop mode:" << m_settings.stop_when_full << "type:" << m_settings.file_type
                       << "fps:" << fps;
-    m_file_name = RecordFile::make_file_name(m_settings.path, sn, m_settings.file_type, QDateTime::currentDateTime());
+    const QDateTime now = QDateTime::currentDateTime();
+    m_file_name = RecordFile::make_file_name(m_settings.path, sn, m_settings.file_type, now);
     qCInfo(lc_source) << "capture file name:" << m_file_name;
     void* frame = nullptr;
     void* paint = nullptr;
@@ -118,8 +124,9 @@ bool ThreadRecorder::open_run(int fps)
         frame = device->get_ir_data();
         paint = device->get_ir_paint();
     });
+    errno = 0;
     if (!m_file.begin(frame, paint, m_settings.file_type, fps) || !m_file.start_record(m_file_name, fps)) {
-        const QString reason = refusal_of(m_file_name, m_settings.path);
+        const QString reason = refusal_of(m_file_name, m_settings.path, now, errno);
         qCWarning(lc_source) << "recording not started:" << m_file_name << reason;
         with_device([&reason](IRNetDevice* device) {
             emit device->sig_start_capture();
@@ -156,10 +163,11 @@ bool ThreadRecorder::switch_if_full()
                              << m_settings.size_limit_bytes << ": one frame per file";
     }
     m_file.stop_record();
-    m_file_name =
-        RecordFile::make_file_name(m_settings.path, m_name, m_settings.file_type, QDateTime::currentDateTime());
+    const QDateTime now = QDateTime::currentDateTime();
+    m_file_name = RecordFile::make_file_name(m_settings.path, m_name, m_settings.file_type, now);
+    errno = 0;
     if (!m_file.start_record(m_file_name, m_fps)) {
-        const QString reason = refusal_of(m_file_name, m_settings.path);
+        const QString reason = refusal_of(m_file_name, m_settings.path, now, errno);
         qCWarning(lc_source) << "recording file not switched:" << m_file_name << reason;
         with_device([&reason](IRNetDevice* device) {
             emit device->sig_capture_status(system_reason::worded(reason), 3);
@@ -185,14 +193,16 @@ QString ThreadRecorder::not_closed_text(const QString& file, const QString& reas
 void ThreadRecorder::finish()
 {
     const QString file = m_file.path();
+    errno = 0;
     const bool kept = m_file.stop_record();
+    const int error = errno;
     // A file whose folder went while it was written closes without a fault
     // and is gone all the same.
     const bool whole = !m_file.close_failed() && (!kept || file.isEmpty() || QFileInfo::exists(file));
     m_file.end();
     m_ended_whole = kept && whole;
     m_last_file = kept ? file : QString();
-    const QString reason = whole ? QString() : shown_text::save_refusal(file);
+    const QString reason = whole ? QString() : shown_text::write_failure(file, error);
     if (!whole) {
         qCWarning(lc_source) << "recording not saved whole:" << file << reason;
     }

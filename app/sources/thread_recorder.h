@@ -80,8 +80,10 @@ protected:
     }
 
     std::shared_ptr<TargetGate<IRNetDevice>> m_device;
-    // The camera's name, read as the recorder is made.
+    // The camera's name and the key of its window's recording settings,
+    // read as the recorder is made.
     QString m_name;
+    QString m_settings_key;
     RecordSettings m_settings;
     RecordFile m_file;
     QString m_file_name;

@@ -4,7 +4,10 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
+#include <QScopeGuard>
 #include <QtTest>
+
+#include <cerrno>
 
 namespace roadtest {
 
@@ -44,6 +47,9 @@ bool is_environment_message(const QString& text)
 
 void guard_handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
+    // As the program's handler: a failing call's caller still reads errno.
+    const int kept_errno = errno;
+    const auto restore = qScopeGuard([kept_errno] { errno = kept_errno; });
     GuardState& s = state();
     QtMessageHandler previous = nullptr;
     bool fail_now = false;

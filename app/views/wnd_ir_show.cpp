@@ -604,7 +604,11 @@ QJsonArray WndIRShow::get_array_meas_range(int n_len_type)
     return m_ir != nullptr ? m_ir->get_array_meas_range(n_len_type) : QJsonArray();
 }
 
-QString WndIRShow::get_capture_sn() { return m_ir != nullptr ? m_ir->get_ir_name() : QString(); }
+QString WndIRShow::get_record_settings_key() const
+{
+    const auto* camera = dynamic_cast<const IRNetDevice*>(m_ir);
+    return camera != nullptr ? camera->record_settings_key() : QString();
+}
 bool WndIRShow::start_capture() { return m_ir != nullptr && m_ir->start_capture(); }
 
 void WndIRShow::stop_capture()

@@ -191,7 +191,9 @@ public:
     Q_INVOKABLE bool rorate_90_degrees(bool b_clockwise);
     Q_INVOKABLE QJsonArray get_array_len_type();
     Q_INVOKABLE QJsonArray get_array_meas_range(int n_len_type);
-    Q_INVOKABLE QString get_capture_sn();
+    // The key of the camera window's recording settings (DataConfig);
+    // empty for other sources.
+    Q_INVOKABLE QString get_record_settings_key() const;
     // Recording of a live camera (the record button): true when its folder's
     // disk was asked; sig_capture_started tells whether the run began.
     Q_INVOKABLE bool start_capture();

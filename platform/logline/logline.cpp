@@ -34,6 +34,12 @@ LogState& state()
     return *instance;
 }
 
+// Restores errno as it leaves the scope.
+struct ErrnoKept {
+    const int value = errno;
+    ~ErrnoKept() { errno = value; }
+};
+
 bool make_dirs(const std::string& path)
 {
     std::string partial;
@@ -156,6 +162,8 @@ bool logline_init(const char* directory, int keep_files, int max_file_mib)
 void logline_print(int level, const char* module, const char* source, int line,
                    const char* function, const char* format, ...)
 {
+    // A failing call logs before it returns: its caller still reads errno.
+    const ErrnoKept kept_errno;
     char message[2048];
     if (format != nullptr) {
         va_list args;

@@ -14,11 +14,17 @@ Window {
     property var curItem: null
     property string strText: ""
     property var fnText: null
+    // The height asked for; a longer text makes the box taller, up to the
+    // window it belongs to (else its screen), and scrolls beyond.
+    property int nAskedHeight: 160
+    readonly property int nMaxHeight: Math.max(nAskedHeight,
+        (transientParent ? transientParent.height : Screen.desktopAvailableHeight) - 40)
 
     signal sig_return(int result, int type, var item)
 
     width: 250
-    height: 160
+    height: Math.min(nMaxHeight, Math.max(nAskedHeight,
+        id_title.height + id_text.implicitHeight + id_buttons.height + 12 * 3))
     visible: false
     modality: Qt.WindowModal
     flags: Qt.Dialog | Qt.FramelessWindowHint
@@ -44,7 +50,7 @@ Window {
         else strText = text
         curItem = item
         width = w
-        height = h
+        nAskedHeight = h
         // Centred over the window it belongs to, else over its screen.
         if (transientParent) {
             ItemCommonDef.centre_dialog(id_box)
@@ -78,16 +84,34 @@ Window {
         closeObjectName: "message_box_close"
         onSig_close: id_box.finish(0)
     }
-    Text {
+    Flickable {
+        id: id_text_area
+        objectName: "message_box_text_area"
         anchors { left: parent.left; right: parent.right; top: id_title.bottom; bottom: id_buttons.top; margins: 12 }
-        // Long file names break where they must.
-        wrapMode: Text.Wrap
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
-        textFormat: Text.PlainText
-        text: id_box.strText
-        color: ItemCommonClr.clrTextSecLv
-        font.pixelSize: 12
+        clip: true
+        contentWidth: width
+        contentHeight: Math.max(height, id_text.implicitHeight)
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: id_text.implicitHeight > height
+        Text {
+            id: id_text
+            objectName: "message_box_text"
+            width: id_text_area.width
+            height: id_text_area.contentHeight
+            // Long file names break anywhere.
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            textFormat: Text.PlainText
+            text: id_box.strText
+            color: ItemCommonClr.clrTextSecLv
+            font.pixelSize: 12
+        }
+    }
+    ItemFlickBar {
+        flick: id_text_area
+        // In the margin beside the text.
+        anchors { left: id_text_area.right; leftMargin: 2; top: id_text_area.top; bottom: id_text_area.bottom }
     }
     Row {
         id: id_buttons

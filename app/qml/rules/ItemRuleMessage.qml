@@ -47,25 +47,43 @@ Rectangle {
         acceptedButtons: Qt.AllButtons
         onWheel: wheel.accepted = true
     }
+    // A longer text makes the box taller, up to its parent, and scrolls
+    // beyond; the buttons stay below it.
     Rectangle {
         width: 340
-        height: 150
+        height: Math.max(150, Math.min(id_message.height - 20, id_text.implicitHeight + 16 + 56))
         anchors.centerIn: parent
         color: ItemCommonClr.clrBackground
         border.width: 1
         border.color: ItemCommonClr.clrTextBroder
 
-        Text {
-            anchors.fill: parent
-            anchors.margins: 16
-            anchors.bottomMargin: 56
-            color: ItemCommonClr.clrTextButton
-            font.pixelSize: 12
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-            verticalAlignment: Text.AlignVCenter
-            horizontalAlignment: Text.AlignHCenter
-            text: id_message.ms_text
+        Flickable {
+            id: id_text_area
+            objectName: "rule_message_text_area"
+            anchors { fill: parent; margins: 16; bottomMargin: 56 }
+            clip: true
+            contentWidth: width
+            contentHeight: Math.max(height, id_text.implicitHeight)
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: id_text.implicitHeight > height
+            Text {
+                id: id_text
+                objectName: "rule_message_text"
+                width: id_text_area.width
+                height: id_text_area.contentHeight
+                color: ItemCommonClr.clrTextButton
+                font.pixelSize: 12
+                // Long file names break anywhere.
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                textFormat: Text.PlainText
+                verticalAlignment: Text.AlignVCenter
+                horizontalAlignment: Text.AlignHCenter
+                text: id_message.ms_text
+            }
+        }
+        ItemFlickBar {
+            flick: id_text_area
+            anchors { left: id_text_area.right; leftMargin: 4; top: id_text_area.top; bottom: id_text_area.bottom }
         }
         Row {
             anchors.bottom: parent.bottom

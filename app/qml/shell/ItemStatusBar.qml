@@ -62,14 +62,14 @@ Rectangle {
         } else if (strKind === "device") {
             parts = [field(t.strTextResolution, "strSettingResolution"), field(t.strTextDevice, "strSettingMac"),
                      field(t.strTextStartTime, "strSettingStartTime"),
-                     t.strTextCurrentTime + t.strColon + Qt.formatDateTime(new Date(), "yyyy-MM-dd hh:mm:ss")]
+                     t.strTextCurrentTime + t.strColon + ItemWallClock.strNow]
         }
         id_text.text = parts.join(" - ")
     }
     function show_record(kind, record) {
         strKind = kind
         curRecord = record ? record : ({})
-        id_clock.running = kind === "device" && curRecord.nFileType !== undefined
+        bClock = kind === "device" && curRecord.nFileType !== undefined
         rebuild()
     }
     function update_preview_file_info(record) { show_record("preview", record) }
@@ -79,11 +79,12 @@ Rectangle {
     // {"nFileType": 1, "strName"}: the camera a window connects.
     function update_connecting_device_info(record) { show_record("connecting", record) }
 
-    Timer {
-        id: id_clock
-        interval: 1000
-        repeat: true
-        onTriggered: id_status.rebuild()
+    // A camera's line shows the time of day, as its window does.
+    property bool bClock: false
+    Connections {
+        target: ItemWallClock
+        enabled: id_status.bClock
+        function onStrNowChanged() { id_status.rebuild() }
     }
     Connections {
         target: HTranslator

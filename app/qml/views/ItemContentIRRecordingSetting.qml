@@ -3,7 +3,7 @@ import QtQuick.Window 2.15
 import "../common"
 import "../alarms"
 
-// Recording settings of one camera (ms_name, its serial number): folder,
+// Recording settings of one camera window (ms_name, their key): folder,
 // single file size, frame rate, file type, total duration and what happens
 // when the disk runs short. Every choice is stored in DataConfig at once.
 Rectangle {

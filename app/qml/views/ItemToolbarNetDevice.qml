@@ -22,8 +22,8 @@ Rectangle {
     // The last run's file: still being saved, or its name once saved whole.
     property bool bRecordSaving: false
     property string strRecordSaved: ""
-    // The camera's serial number: the key of its recording settings.
-    property string strSn: ""
+    // The key of the camera window's recording settings.
+    property string strRecordKey: ""
     property bool bRecordSetting: false
     // The camera sends no frame (or is away): its motors wait.
     readonly property bool bWaiting: wndIRShow !== null && wndIRShow.b_waiting_frames
@@ -42,9 +42,9 @@ Rectangle {
             // The file is finished off the window; the recorder tells when.
             bRecordSaving = true
             strRecordSaved = ""
-        } else if (DataConfig.get_record_path(strSn) === "") {
+        } else if (DataConfig.get_record_path(strRecordKey) === "") {
             sig_message(function() { return qsTr("录像保存路径不能为空") })
-        } else if (!DataConfig.get_record_unlimit(strSn) && DataConfig.get_record_duration(strSn) <= 0) {
+        } else if (!DataConfig.get_record_unlimit(strRecordKey) && DataConfig.get_record_duration(strRecordKey) <= 0) {
             sig_message(function() { return qsTr("请设置正确总录像时长") })
         } else if (wndIRShow.start_capture()) {
             bRecordStarting = true

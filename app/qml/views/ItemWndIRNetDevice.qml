@@ -101,7 +101,7 @@ FocusScope {
         }
         bConnected = true
         id_area_ir.show_source()
-        id_toolbar.strSn = wndIRShow.get_capture_sn()
+        id_toolbar.strRecordKey = wndIRShow.get_record_settings_key()
         id_toolbar.set_adjust_method(wndIRShow.get_len_adjust_method())
         id_toolbar.bSupportLenPos = wndIRShow.get_ir_support_len_pos()
         id_toolbar.set_len_pos(wndIRShow.get_len_pos())
@@ -235,8 +235,14 @@ FocusScope {
         }
     }
 
-    // Temperatures and the clock once a second, and at once when the window
-    // shows (a tab closed or switched) or connects.
+    // Temperatures once a second, and with the clock at once when the window
+    // shows (a tab closed or switched) or connects; the clock follows the
+    // one every window shows.
+    Connections {
+        target: ItemWallClock
+        enabled: id_wnd.visible && id_wnd.bConnected
+        function onStrNowChanged() { id_toolbar.strTime = ItemWallClock.strNow }
+    }
     Timer {
         interval: 1000
         repeat: true
@@ -245,7 +251,8 @@ FocusScope {
         onTriggered: {
             id_property.update_ir_temp_info()
             id_property.update_ana_temp_info()
-            id_toolbar.strTime = Qt.formatDateTime(new Date(), "yyyy-MM-dd hh:mm:ss")
+            ItemWallClock.refresh()
+            id_toolbar.strTime = ItemWallClock.strNow
             if (id_wnd.bSensorTemp)
                 id_wnd.update_sensor_temp()
             if (id_wnd.bWaitCold) {
@@ -272,7 +279,7 @@ FocusScope {
         z: 10
         anchors.centerIn: id_area_ir
         visible: id_toolbar.bRecordSetting
-        ms_name: id_toolbar.strSn
+        ms_name: id_toolbar.strRecordKey
         onSig_close: id_toolbar.bRecordSetting = false
     }
 

@@ -140,6 +140,10 @@
         <source>Video </source>
         <translation>Video </translation>
     </message>
+    <message>
+        <source>无法从画面取得报警图片</source>
+        <translation>The alarm picture could not be taken from the frame</translation>
+    </message>
 </context>
 <context>
     <name>IRCopyTemp</name>
@@ -3549,6 +3553,12 @@
     <message>
         <source>程序上次被系统结束时有未保存的修改，已另存到文件夹：%1</source>
         <translation>When the system last ended the program, its unsaved changes were saved to the folder: %1</translation>
+    </message>
+    <message>
+        <source>程序上次被系统结束时，以下文件的未保存修改无法另存，已丢失：
+%1</source>
+        <translation>When the system last ended the program, the unsaved changes of these files could not be kept and are lost:
+%1</translation>
     </message>
 </context>
 </TS>

@@ -140,6 +140,10 @@
         <source>Video </source>
         <translation>影片 </translation>
     </message>
+    <message>
+        <source>无法从画面取得报警图片</source>
+        <translation>無法從畫面取得警報圖片</translation>
+    </message>
 </context>
 <context>
     <name>IRCopyTemp</name>
@@ -3545,6 +3549,12 @@
     <message>
         <source>程序上次被系统结束时有未保存的修改，已另存到文件夹：%1</source>
         <translation>程式上次被系統結束時有未儲存的修改，已另存到資料夾：%1</translation>
+    </message>
+    <message>
+        <source>程序上次被系统结束时，以下文件的未保存修改无法另存，已丢失：
+%1</source>
+        <translation>程式上次被系統結束時，以下檔案的未儲存修改無法另存，已遺失：
+%1</translation>
     </message>
 </context>
 </TS>

@@ -140,6 +140,10 @@
         <source>Video </source>
         <translation>Videó </translation>
     </message>
+    <message>
+        <source>无法从画面取得报警图片</source>
+        <translation>A riasztási kép nem vehető ki a képkockából</translation>
+    </message>
 </context>
 <context>
     <name>IRCopyTemp</name>
@@ -3545,6 +3549,12 @@
     <message>
         <source>程序上次被系统结束时有未保存的修改，已另存到文件夹：%1</source>
         <translation>Amikor a rendszer legutóbb leállította a programot, a nem mentett módosítások ebbe a mappába kerültek: %1</translation>
+    </message>
+    <message>
+        <source>程序上次被系统结束时，以下文件的未保存修改无法另存，已丢失：
+%1</source>
+        <translation>Amikor a rendszer legutóbb leállította a programot, ezeknek a fájloknak a nem mentett módosításait nem lehetett megőrizni, elvesztek:
+%1</translation>
     </message>
 </context>
 </TS>

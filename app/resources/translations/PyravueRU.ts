@@ -140,6 +140,10 @@
         <source>Video </source>
         <translation>Видео </translation>
     </message>
+    <message>
+        <source>无法从画面取得报警图片</source>
+        <translation>Не удалось получить тревожный снимок из кадра</translation>
+    </message>
 </context>
 <context>
     <name>IRCopyTemp</name>
@@ -3553,6 +3557,12 @@
     <message>
         <source>程序上次被系统结束时有未保存的修改，已另存到文件夹：%1</source>
         <translation>Когда система в последний раз завершила программу, несохранённые изменения были сохранены в папку: %1</translation>
+    </message>
+    <message>
+        <source>程序上次被系统结束时，以下文件的未保存修改无法另存，已丢失：
+%1</source>
+        <translation>Когда система в последний раз завершила программу, несохранённые изменения этих файлов не удалось сохранить, они потеряны:
+%1</translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Window 2.15
 import QtQuick.Controls 1.4
 import "qrc:/qml/common"
+import "qrc:/qml/rules"
 
 // Every common control and style once, for the common QML test.
 Window {
@@ -155,5 +156,6 @@ Window {
     ItemColorDialog { objectName: "color_dialog" }
     ItemFileDialog { objectName: "file_dialog" }
     ItemMessageBox { objectName: "box" }
+    ItemRuleMessage {}
     Menu { style: ItemBtnAllStyle.g_component_style_menu; MenuItem { text: "m" } }
 }

@@ -60,6 +60,7 @@ private slots:
     void common_texts_follow_language();
     void common_list_box_keeps_entry_through_language();
     void common_message_box_returns_choice();
+    void common_message_box_long_path_stays_inside();
     void common_tooltip_stays_inside();
     void common_elided_texts_show_whole_visibly_data();
     void common_elided_texts_show_whole_visibly();
@@ -180,6 +181,78 @@ void CommonQmlTest::common_message_box_returns_choice()
     QCOMPARE(returned.count(), 2);
     QCOMPARE(returned.at(1).at(0).toInt(), 1);
     QCOMPARE(returned.at(1).at(1).toInt(), 0);
+}
+
+// A 300-character folder name wraps inside the box, which grows up to its
+// window (800 x 600 here) and scrolls beyond; the buttons stay reachable.
+void CommonQmlTest::common_message_box_long_path_stays_inside()
+{
+    QQuickWindow* window = m_road->window();
+    const QSize size = window->size();
+    window->resize(800, 600);
+    QTRY_COMPARE(window->contentItem()->height(), 600.0);
+    QQuickWindow* box = m_road->find_window(QStringLiteral("box"));
+    QVERIFY(box != nullptr);
+    const QString folder = "/home/user/" + QString(300, QLatin1Char('d'));
+    const QString many = QVector<QString>(12, folder).toList().join(QLatin1Char('\n'));
+    const struct {
+        const char* open;
+        QString text;
+        const char* button;
+    } rows[] = {
+        {"show_message_box", "Cannot start recording\n" + folder + ": Not a directory", "message_box_ok"},
+        {"show_save_box", folder, "message_box_cancel"},
+        {"show_message_box", many, "message_box_ok"},
+    };
+    for (const auto& row : rows) {
+        QSignalSpy returned(box, SIGNAL(sig_return(int, int, QVariant)));
+        const bool opened = std::string(row.open) == "show_save_box"
+                                ? QMetaObject::invokeMethod(box, row.open, Q_ARG(QVariant, QVariant()),
+                                                            Q_ARG(QVariant, row.text))
+                                : QMetaObject::invokeMethod(box, row.open, Q_ARG(QVariant, row.text));
+        QVERIFY(opened);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        RoadWindow box_road(box);
+        QVERIFY(!box_road.save_screen(QStringLiteral("common_controls"), QStringLiteral("long-path")).isEmpty());
+        QVERIFY(box->height() <= window->height());
+        QQuickItem* area = box_road.find_item(QStringLiteral("message_box_text_area"));
+        QQuickItem* text = box_road.find_item(QStringLiteral("message_box_text"));
+        QQuickItem* button = box_road.find_item(row.button);
+        QVERIFY(area != nullptr && text != nullptr && button != nullptr);
+        const QRectF shown = area->mapRectToScene(QRectF(0, 0, area->width(), area->height()));
+        const QRectF pressed = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        QVERIFY(shown.bottom() <= pressed.top());
+        QVERIFY(pressed.bottom() <= box->height());
+        QVERIFY(text->property("contentWidth").toReal() <= area->width());
+        // What does not fit scrolls.
+        const bool whole = text->implicitHeight() <= area->height();
+        QCOMPARE(area->property("interactive").toBool(), !whole);
+        QVERIFY(RoadWindow::click(button));
+        QCOMPARE(returned.count(), 1);
+        QVERIFY(!box->isVisible());
+    }
+
+    // The rule pages' message over its page likewise.
+    QQuickItem* message = m_road->find_item(QStringLiteral("rule_message"));
+    QVERIFY(message != nullptr);
+    for (const QString& text : {folder, many}) {
+        QVERIFY(QMetaObject::invokeMethod(message, "show_message", Q_ARG(QVariant, text)));
+        QQuickItem* area = m_road->find_item(QStringLiteral("rule_message_text_area"));
+        QQuickItem* shown_text = m_road->find_item(QStringLiteral("rule_message_text"));
+        QQuickItem* button = m_road->find_item(QStringLiteral("rule_message_yes"));
+        QVERIFY(area != nullptr && shown_text != nullptr && button != nullptr);
+        QVERIFY(!m_road->save_screen(QStringLiteral("common_controls"), QStringLiteral("long-path-rule")).isEmpty());
+        const QRectF shown = area->mapRectToScene(QRectF(0, 0, area->width(), area->height()));
+        const QRectF pressed = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        QVERIFY(shown.bottom() <= pressed.top());
+        QVERIFY(pressed.bottom() <= window->height());
+        QVERIFY(shown_text->property("contentWidth").toReal() <= area->width());
+        QCOMPARE(area->property("interactive").toBool(), shown_text->implicitHeight() > area->height());
+        QVERIFY(RoadWindow::click(button));
+        QVERIFY(!message->isVisible());
+    }
+    window->resize(size);
+    QTRY_COMPARE(window->contentItem()->size(), QSizeF(size));
 }
 
 void CommonQmlTest::common_tooltip_stays_inside()

@@ -29,6 +29,7 @@ private slots:
     void config_history_names_data();
     void config_history_names();
     void config_recording_per_camera();
+    void config_recording_per_camera_window();
     void config_camera_named_as_a_setting_data();
     void config_camera_named_as_a_setting();
     void config_read_keys_are_written_as_null();
@@ -227,6 +228,44 @@ void DataConfigTest::config_recording_per_camera()
     // Another camera is untouched.
     QCOMPARE(config->get_record_path(QStringLiteral("SN-0043")), QString());
     QCOMPARE(read_file().value(QString()).toObject().value(QStringLiteral("record_file_type")).toInt(), 7);
+}
+
+// Two camera windows of one serial number, or of none, keep their own
+// recording settings; settings stored by serial number alone (by address
+// without one) still load for such a window until it changes its own.
+void DataConfigTest::config_recording_per_camera_window()
+{
+    write_file(R"({"SN-7": {"path_save_irv": "/old", "frequency": 5}, "10.0.0.3": {"frequency": 3}})");
+    DataConfig* config = DataConfig::instance();
+    const QString a = DataConfig::camera_of("10.0.0.1", "SN-7");
+    const QString b = DataConfig::camera_of("10.0.0.2", "SN-7");
+    const QString c = DataConfig::camera_of("10.0.0.3", QString());
+    const QString d = DataConfig::camera_of("10.0.0.4", QString());
+    QCOMPARE(config->get_record_path(a), QStringLiteral("/old"));
+    QCOMPARE(config->get_record_path(b), QStringLiteral("/old"));
+    config->set_record_path(a, QStringLiteral("/a"));
+    config->set_record_path(c, QStringLiteral("/c"));
+    config->set_record_file_type(d, 2);
+    DataConfig::destroy();
+    config = DataConfig::instance();
+    const struct {
+        QString camera;
+        QString path;
+        int frequency;
+        int type;
+    } rows[] = {
+        {a, "/a", 5, 0},        // its own, begun from the serial number's
+        {b, "/old", 5, 0},      // still the serial number's
+        {"SN-7", "/old", 5, 0}, // stored as it was
+        {c, "/c", 3, 0},        // begun from those kept by its address
+        {d, QString(), 0, 2},
+    };
+    for (const auto& row : rows) {
+        QCOMPARE(config->get_record_path(row.camera), row.path);
+        QCOMPARE(config->get_record_frequency(row.camera), row.frequency);
+        QCOMPARE(config->get_record_file_type(row.camera), row.type);
+    }
+    QVERIFY(!read_file().contains(QString()));
 }
 
 void DataConfigTest::config_camera_named_as_a_setting_data()

@@ -200,8 +200,12 @@ void MainWindowRoadTest::main_window_tells_of_unreadable_settings_once()
     QVERIFY(QDir().mkpath(QFileInfo(config_file()).path()));
     {
         QFile file(config_file());
+        // Broken after what the last quit, unasked, left to tell: copies kept
+        // in a folder, and changes that could not be kept.
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{\n    \"language_type\": 0\n");
+        file.write("{\n    \"path_recovered_untold\": \"/kept/rec\\\"overed\",\n"
+                   "    \"path_recovery_lost_untold\": [\"/x/a.jpg\", \"/x/b, c].irv.marks\"],\n"
+                   "    \"language_type\": 0\n");
     }
     m_guard.expect(QRegularExpression(QStringLiteral("cannot be read")));
     auto shell = std::make_unique<AppShell>();
@@ -219,11 +223,28 @@ void MainWindowRoadTest::main_window_tells_of_unreadable_settings_once()
     QVERIFY(qAbs(box->geometry().center().y() - road.window()->geometry().center().y()) <= 1);
     QVERIFY(QTest::qWaitForWindowExposed(box));
     QVERIFY(!RoadWindow(box).save_screen(QStringLiteral("main_window"), QStringLiteral("unreadable-settings")).isEmpty());
+
+    // The notices of the last quit survive, in a box of their own,
+    // answered first: it came last.
+    QQuickWindow* notes = road.find_window(QStringLiteral("message_box2"));
+    QVERIFY(notes != nullptr);
+    QVERIFY(RoadWindow::wait_for([&] { return notes->isVisible(); }));
+    const QString told = notes->property("strText").toString();
+    for (const char* part : {"/kept/rec\"overed", "/x/a.jpg", "/x/b, c].irv.marks"}) {
+        QVERIFY2(told.contains(QString::fromUtf8(part)), qPrintable(told));
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(notes));
+    QVERIFY(!RoadWindow(notes).save_screen(QStringLiteral("main_window"), QStringLiteral("unreadable-settings-notices"))
+                 .isEmpty());
+    QVERIFY(RoadWindow::click(RoadWindow(notes).find_item(QStringLiteral("message_box_ok"))));
+    QVERIFY(RoadWindow::wait_for([&] { return !notes->isVisible(); }));
     QVERIFY(RoadWindow::click(RoadWindow(box).find_item(QStringLiteral("message_box_ok"))));
     QVERIFY(RoadWindow::wait_for([&] { return !box->isVisible(); }));
 
-    // Told once: the window took the name.
+    // Told once: the window took the name and the notices.
     QCOMPARE(DataConfig::instance()->take_config_kept_aside(), QString());
+    QCOMPARE(DataConfig::instance()->take_recovered_folder(), QString());
+    QCOMPARE(DataConfig::instance()->take_recovery_lost(), QStringList());
     shell.reset();
     QFile::remove(QFileInfo(config_file()).dir().filePath(aside.first()));
 }

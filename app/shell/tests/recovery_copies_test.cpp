@@ -1,7 +1,7 @@
 // Recovery copies of unsaved work at a quit no one can answer: their names
 // never take an existing file's and still save, the report layout kept
 // reopens as shown and is noted once for the next start, and a place that
-// refuses the copy says so.
+// refuses the copy says so, and the next start tells what was lost.
 #include "message_guard.h"
 #include "reports/report_com_base.h"
 #include "reports/report_data.h"
@@ -89,6 +89,7 @@ void RecoveryCopiesTest::recovery_layout_reopens_and_is_told_once()
 
 void RecoveryCopiesTest::recovery_refused_place_is_logged()
 {
+    DataConfig::instance();
     // A file where the folder should be.
     const QString folder = recovery_copies::folder();
     QVERIFY(QDir(folder).removeRecursively() && QDir().mkpath(QFileInfo(folder).path()));
@@ -110,7 +111,15 @@ void RecoveryCopiesTest::recovery_refused_place_is_logged()
     QVERIFY(recovery_copies::keep("/x/b.jpg", [](const QString&) -> FileSaver::Write { return [] { return false; }; }));
     device_teardowns::wait_files();
     QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
-    QVERIFY(!DataConfig::has_instance() || DataConfig::instance()->take_recovered_folder().isEmpty());
+
+    // No copy is noted, and the losses are told at the next start, once.
+    DataConfig::destroy();
+    QCOMPARE(DataConfig::instance()->take_recovered_folder(), QString());
+    QCOMPARE(DataConfig::instance()->take_recovery_lost(), QStringList({"/x/a.jpg", "/x/b.jpg"}));
+    QCOMPARE(DataConfig::instance()->take_recovery_lost(), QStringList());
+    DataConfig::destroy();
+    QCOMPARE(DataConfig::instance()->take_recovery_lost(), QStringList());
+    DataConfig::destroy();
 }
 
 QTEST_MAIN(RecoveryCopiesTest)

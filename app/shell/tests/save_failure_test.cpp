@@ -13,6 +13,7 @@
 #include "rules/xls_reader.h"
 #include "rules/xls_writer.h"
 #include "shell/data_config.h"
+#include "shell/file_saver.h"
 #include "shell/shown_text.h"
 #include "sources/ana_info_file.h"
 #include "sources/device_teardowns.h"
@@ -46,6 +47,7 @@ private slots:
     void cleanup() { m_guard.verify(); }
 
     void save_failure_keeps_old_file();
+    void full_disk_names_its_reason();
     void long_names_save_and_read_back();
     void new_files_follow_the_umask();
     void refused_place_names_its_reason();
@@ -144,6 +146,38 @@ void SaveFailureTest::save_failure_keeps_old_file()
         }
     }
     DataConfig::destroy();
+}
+
+// A save the place allows that fails as it writes (a full disk) names the
+// system's reason; the place's own refusal comes first.
+void SaveFailureTest::full_disk_names_its_reason()
+{
+    QTemporaryDir dir;
+    AnaInfoFile objects;
+    objects.width = 320;
+    objects.height = 240;
+    objects.records.resize(1);
+    objects.records[0].str = "P:5,5;-";
+    const struct {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {dir.filePath("full.ana"), dir.filePath("full.ana") + ": File too large"},
+        {dir.filePath("gone/full.ana"), dir.filePath("gone") + ": No such file or directory"},
+    };
+    FileSaver saver;
+    QSignalSpy saved(&saver, &FileSaver::sig_saved);
+    for (const auto& c : cases) {
+        m_guard.expect(QRegularExpression("cannot save " + QRegularExpression::escape(c.path)));
+        {
+            vytest::FailingWrites failing;
+            QVERIFY(failing.ok());
+            saver.save(c.path, [&objects, path = c.path] { return ana_info_file::write(path, objects); });
+            QTRY_VERIFY(!saver.is_saving());
+        }
+        QCOMPARE(saved.last().at(1).toBool(), false);
+        QCOMPARE(saved.last().at(2).toString(), c.reason);
+    }
 }
 
 namespace {

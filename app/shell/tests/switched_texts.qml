@@ -51,7 +51,7 @@ Window {
         objectName: "toolbar"
         y: 560
         width: 800
-        strSn: "switched_texts"
+        strRecordKey: "switched_texts"
         onSig_message: id_box.show_message_box(text)
     }
     ItemMessageBox { id: id_box; objectName: "message_box_switched" }

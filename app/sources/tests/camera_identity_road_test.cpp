@@ -317,7 +317,7 @@ void CameraIdentityRoadTest::cameras_told_apart_by_address_and_serial()
     QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "btn_record")));
     QVERIFY(!unnamed->is_recording());
     // The settings are kept for this camera alone, and written.
-    QCOMPARE(DataConfig::instance()->get_record_path(unnamed->get_ir_name()), records.path());
+    QCOMPARE(DataConfig::instance()->get_record_path(unnamed->record_settings_key()), records.path());
     QCOMPARE(DataConfig::instance()->get_record_path(QString()), QString());
     // Closing the tab shown shows its neighbour with its clock current at
     // once, not from the time it was last shown.
@@ -332,6 +332,19 @@ void CameraIdentityRoadTest::cameras_told_apart_by_address_and_serial()
     const QString clock = second_bar->property("strTime").toString();
     QVERIFY2(clock >= before && clock <= QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss"),
              qPrintable(clock));
+    // The window's clock and the status bar's read the same second, tick
+    // after tick.
+    const QRegularExpression time_of_day("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$");
+    QSet<QString> ticks;
+    QStringList apart;
+    QVERIFY(RoadWindow::wait_for([&] {
+        const QString bar = time_of_day.match(status->property("text").toString()).captured();
+        const QString own = second_bar->property("strTime").toString();
+        if (bar != own) apart << bar + " / " + own;
+        ticks.insert(own);
+        return ticks.size() >= 4;
+    }, 30000));
+    QVERIFY2(apart.isEmpty(), qPrintable(apart.join(", ")));
     for (int left = 1; left >= 0; --left) {
         QQuickItem* tab = road.find_item("doc_tab_0");
         QVERIFY(tab != nullptr && RoadWindow::click(tab->findChild<QQuickItem*>("tab_close")));

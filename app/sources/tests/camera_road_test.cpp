@@ -214,7 +214,7 @@ QByteArray lens_and_range(int lens, int range)
 void record_every_frame(WndIRShow* view, const QString& folder, int file_type)
 {
     DataConfig* config = DataConfig::instance();
-    const QString sn = view->get_capture_sn();
+    const QString sn = view->get_record_settings_key();
     config->set_record_path(sn, folder);
     config->set_record_file_type(sn, file_type);
     config->set_record_frequency(sn, 0);
@@ -1447,7 +1447,7 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
     QVERIFY(!note->isVisible());
 
     // A folder whose free space cannot be known (/proc) is refused, with the reason.
-    const QString sn = view->get_capture_sn();
+    const QString sn = view->get_record_settings_key();
     DataConfig::instance()->set_record_path(sn, "/proc");
     QVERIFY(RoadWindow::click(road.find_item("btn_record")));
     QVERIFY(!source->is_recording());

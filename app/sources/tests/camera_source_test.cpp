@@ -392,7 +392,7 @@ void CameraSourceTest::camera_open_watch_drop_and_reconnect()
     // stores every choice for this camera.
     QTemporaryDir records;
     DataConfig* config = DataConfig::instance();
-    const QString sn = view->get_capture_sn();
+    const QString sn = view->get_record_settings_key();
     QObject* toolbar = road.find_object("toolbar_net_device");
     QObject* record_time = road.find_object("text_record_time");
     QObject* message = road.find_object("message_box_net_device");

@@ -90,7 +90,7 @@ void CameraWindowsTest::close_streaming_camera_windows()
 
         if (closing == Closing::Recording) {
             DataConfig* config = DataConfig::instance();
-            const QString sn = view->get_capture_sn();
+            const QString sn = view->get_record_settings_key();
             // A folder per run: two runs within one second would share a name.
             const QString folder = records.filePath(QString::number(round));
             QVERIFY(QDir().mkpath(folder));

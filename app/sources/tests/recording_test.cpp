@@ -804,20 +804,31 @@ void RecordingTest::failed_start_and_failed_switch_end_the_run()
     roadtest::LiveCamera camera;
     QVERIFY(camera.open("SNF", 320, 240, 50));
     QTemporaryDir dir;
-    // A file where the folder should be: nothing can be made under it.
+    // A file where the folder should be, or where its day folder goes
+    // (today's and, should the run start after midnight, tomorrow's):
+    // nothing can be made under it.
     const QString blocked = dir.filePath("blocked");
     touch(blocked);
-    for (int type : {int(RecordSettings::Irv), int(RecordSettings::Avi), int(RecordSettings::H264)}) {
-        set_settings("SNF", blocked, type, 0);
-        StatusLog log(camera.device.get());
-        m_guard.expect(QRegularExpression("recording folder not made"));
-        m_guard.expect(QRegularExpression("recording not started"));
-        QVERIFY(camera.device->start_capture());
-        QVERIFY(QTest::qWaitFor([&] { return !camera.device->is_recording() && log.stopped == 1; }, 10000));
-        QCOMPARE(log.status, QList<int>{2});
-        // The run says why the place refuses it.
-        QVERIFY2(log.texts.last().endsWith(": Not a directory"), qPrintable(log.texts.last()));
-        m_guard.verify();
+    const QString dated = dir.filePath("dated");
+    QVERIFY(QDir().mkpath(dated));
+    const QDate today = QDate::currentDate();
+    for (const QDate& day : {today, today.addDays(1)}) {
+        touch(dated + "/" + day.toString("yyyyMMdd"));
+    }
+    for (const QString& folder : {blocked, dated}) {
+        for (int type : {int(RecordSettings::Irv), int(RecordSettings::Avi), int(RecordSettings::H264)}) {
+            set_settings("SNF", folder, type, 0);
+            StatusLog log(camera.device.get());
+            m_guard.expect(QRegularExpression("recording folder not made"));
+            m_guard.expect(QRegularExpression("recording not started: \"\" \".+: Not a directory\""));
+            QVERIFY(camera.device->start_capture());
+            QVERIFY(QTest::qWaitFor([&] { return !camera.device->is_recording() && log.stopped == 1; }, 10000));
+            QCOMPARE(log.status, QList<int>{2});
+            // The run says why the place refuses it, naming the place.
+            QVERIFY2(log.texts.last().startsWith(folder) && log.texts.last().endsWith(": Not a directory"),
+                     qPrintable(log.texts.last()));
+            m_guard.verify();
+        }
     }
 
     // The folder vanishes under a running recording and a file takes its
