@@ -500,6 +500,16 @@ void WndChartBase::draw_axis_x(QPainter* painter, const QRect& strip)
     painter->setPen(kClrAxis);
     painter->drawLine(strip.left(), strip.top(), strip.right(), strip.top());
     const int minor = static_cast<int>(mf_axis_x_step_px / 5);
+    // Every stride-th tick is labelled, so that the labels keep apart.
+    const QFontMetrics metrics(painter->font());
+    int widest = 0;
+    int pitch = 0;
+    for (int i = 0; i < m_list_axis_x.size(); ++i) {
+        widest = std::max(widest, metrics.horizontalAdvance(m_list_axis_x[i].str_label));
+        const int gap = i > 0 ? m_list_axis_x[i].n_offset - m_list_axis_x[i - 1].n_offset : 0;
+        if (gap > 0 && (pitch == 0 || gap < pitch)) pitch = gap;
+    }
+    const int stride = pitch > 0 ? std::max(1, (widest + 6 + pitch - 1) / pitch) : 1;
     for (int i = 0; i < m_list_axis_x.size(); ++i) {
         const AxisTick& tick = m_list_axis_x[i];
         const int x = strip.left() + tick.n_offset;
@@ -512,7 +522,7 @@ void WndChartBase::draw_axis_x(QPainter* painter, const QRect& strip)
             if (x - k * minor < strip.left()) break;
             painter->drawLine(x - k * minor, strip.top(), x - k * minor, strip.top() + 3);
         }
-        if (mb_show_x_label) {
+        if (mb_show_x_label && i % stride == 0) {
             draw_text(painter, QRect(x - 20, strip.top() + 7, 40, 14), Qt::AlignHCenter | Qt::AlignTop, tick.str_label);
         }
     }

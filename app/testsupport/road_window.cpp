@@ -252,20 +252,33 @@ bool RoadWindow::activate(QQuickWindow* window)
     return wait_for([window] { return QGuiApplication::focusWindow() == window; });
 }
 
-QString RoadWindow::shown_tool_tip() const
+QQuickItem* RoadWindow::shown_tip_item() const
 {
     if (m_window == nullptr) {
-        return QString();
+        return nullptr;
     }
     const QList<QQuickItem*> layers = m_window->contentItem()->childItems();
-    for (const QQuickItem* layer : layers) {
+    for (QQuickItem* layer : layers) {
         const bool tip = layer->objectName() == QLatin1String("hover_tip") ||
                          layer->objectName() == QLatin1String("tool_tip");
         if (tip && layer->isVisible() && !layer->childItems().isEmpty()) {
-            return layer->childItems().constFirst()->property("text").toString();
+            return layer;
         }
     }
-    return QString();
+    return nullptr;
+}
+
+QString RoadWindow::shown_tool_tip() const
+{
+    const QQuickItem* tip = shown_tip_item();
+    return tip != nullptr ? tip->childItems().constFirst()->property("text").toString() : QString();
+}
+
+bool RoadWindow::tool_tip_held() const
+{
+    const QQuickItem* tip = shown_tip_item();
+    const QObject* timer = tip != nullptr ? tip->findChild<QObject*>(QStringLiteral("timer_tip_hide")) : nullptr;
+    return timer != nullptr && !timer->property("running").toBool();
 }
 
 bool RoadWindow::move_to(QQuickItem* item, const QPointF& point)

@@ -56,6 +56,9 @@ public:
     // The text of the tool tip shown over the window's content (the tips of
     // controls live there), or an empty text.
     QString shown_tool_tip() const;
+    // Whether that tip stays for as long as the pointer rests on its control
+    // (no timer hides it).
+    bool tool_tip_held() const;
 
     // Mouse on an item, at a point in the item's coordinates (its centre by
     // default). The events go to the window that holds the item.
@@ -98,6 +101,8 @@ public:
     static QString screens_dir();
 
 private:
+    QQuickItem* shown_tip_item() const;
+
     QPointer<QQuickWindow> m_window;
     std::unique_ptr<QQuickWindow> m_owned_window;
     std::unique_ptr<QObject> m_owned_root;

@@ -382,6 +382,19 @@ void check_chart(const WndChartBase* chart, Walk& w)
         }
         check_language(chart, what, drawn.text, w);
     }
+    // Nor do texts on one line (the labels of an axis) run into each other.
+    const QVector<WndChartBase::DrawnText>& drawn = chart->drawn_texts();
+    for (int i = 0; i < drawn.size(); ++i) {
+        for (int j = i + 1; j < drawn.size(); ++j) {
+            const QRect both = drawn[i].rect & drawn[j].rect;
+            const int line = std::min(drawn[i].rect.height(), drawn[j].rect.height());
+            if (both.width() > kSlack && both.height() > line / 2 && !drawn[i].text.trimmed().isEmpty() &&
+                !drawn[j].text.trimmed().isEmpty()) {
+                w.faults << QStringLiteral("overlap: %1 draws \"%2\" over \"%3\"")
+                                .arg(name_of(chart), drawn[i].text.trimmed(), drawn[j].text.trimmed());
+            }
+        }
+    }
 }
 
 // A scroll bar runs along its area's side over what the area shows there:

@@ -380,18 +380,48 @@ QRect WndIRIsotherm::button_rect(int id) const
 // The Min (false) or Max (true) field of the information line.
 QRect WndIRIsotherm::field_rect(bool max_field) const
 {
+    const InfoLine line = info_line();
+    return max_field ? line.max_field : line.min_field;
+}
+
+// Lead label, Min field, Max label, Max field and span after the buttons.
+// Where the strip is too narrow for them all, the lead keeps its end and
+// the span its start; the fields and the Max label stay whole.
+WndIRIsotherm::InfoLine WndIRIsotherm::info_line() const
+{
     const QFontMetrics metrics(info_font());
-    const int buttons = m_cur_band != nullptr ? 7 : 4;
-    int x = kMargin + buttons * kButtonPitch + 8;
-    const QString lead = m_cur_band != nullptr ? tr("Isothrem - Min: ") : tr("Axis - Min: ");
-    x += metrics.horizontalAdvance(lead);
+    const bool band = m_cur_band != nullptr;
     float low = 0.0f, high = 0.0f;
     shown_range(low, high);
-    if (max_field) {
-        x += field_width(low) + metrics.horizontalAdvance(tr(" Max: "));
+    InfoLine line;
+    line.whole_lead = band ? tr("Isothrem - Min: ") : tr("Axis - Min: ");
+    line.whole_span = tr(" Span: ") + one_decimal(high - low);
+    const QString max_label = tr(" Max: ");
+    const int left = kMargin + (band ? 7 : 4) * kButtonPitch + 8;
+    const int max_label_width = metrics.horizontalAdvance(max_label);
+    const int min_width = field_width(low);
+    const int max_width = field_width(high);
+    const int lead_width = metrics.horizontalAdvance(line.whole_lead);
+    const int span_width = metrics.horizontalAdvance(line.whole_span) + 4;
+    const int room = std::max(0, static_cast<int>(width()) - kMargin - left - min_width - max_label_width - max_width);
+    line.lead = line.whole_lead;
+    line.span = line.whole_span;
+    int lead_shown = lead_width;
+    int span_shown = span_width;
+    if (lead_width + span_width > room) {
+        lead_shown = std::max(0, std::min(lead_width, room - span_width));
+        line.lead = metrics.elidedText(line.whole_lead, Qt::ElideLeft, lead_shown);
+        lead_shown = metrics.horizontalAdvance(line.lead);
+        span_shown = std::max(0, std::min(span_width, room - lead_shown));
+        line.span = metrics.elidedText(line.whole_span, Qt::ElideRight, std::max(0, span_shown - 4));
     }
     const int top = static_cast<int>(height()) - 73 + (26 - kFieldHeight) / 2;
-    return QRect(x, top, field_width(max_field ? high : low), kFieldHeight);
+    line.lead_rect = QRect(left, top, lead_shown, kFieldHeight);
+    line.min_field = QRect(line.lead_rect.right() + 1, top, min_width, kFieldHeight);
+    line.max_label_rect = QRect(line.min_field.right() + 1, top, max_label_width, kFieldHeight);
+    line.max_field = QRect(line.max_label_rect.right() + 1, top, max_width, kFieldHeight);
+    line.span_rect = QRect(line.max_field.right() + 1, top, span_shown, kFieldHeight);
+    return line;
 }
 
 // The range the information line shows: the current band's, else the axis'.
@@ -408,8 +438,11 @@ int WndIRIsotherm::hit_button(int x, int y) const
     for (int id : {kAdd, kClear, kImport, kSave, kEditRange, kColour, kTransparent, kDeleteBand}) {
         if (button_rect(id).contains(point)) return id;
     }
+    const InfoLine line = info_line();
+    if (line.lead != line.whole_lead && line.lead_rect.contains(point)) return kLeadLabel;
+    if (line.span != line.whole_span && line.span_rect.contains(point)) return kSpanLabel;
     for (bool max_field : {false, true}) {
-        const QRect field = field_rect(max_field);
+        const QRect field = max_field ? line.max_field : line.min_field;
         if (!field.contains(point)) continue;
         const bool right_half = x >= field.center().x();
         int id = (max_field ? kAxisMaxDown : kAxisMinDown) + (right_half ? 1 : 0);
@@ -450,6 +483,8 @@ QString WndIRIsotherm::tip_of(int id) const
     case kColour: return tr("Change current isothermal color");
     case kEditRange: return tr("Edit current isothermal temperature range");
     case kTransparent: return tr("Opaque/Transparent");
+    case kLeadLabel: return info_line().whole_lead.trimmed();
+    case kSpanLabel: return info_line().whole_span.trimmed();
     default: return QString();
     }
 }
@@ -526,7 +561,7 @@ void WndIRIsotherm::hoverMoveEvent(QHoverEvent* event)
     const int id = hit_button(x, y);
     if (id != m_hover_id) {
         m_hover_id = id;
-        if (id >= kAdd && id <= kTransparent) {
+        if ((id >= kAdd && id <= kTransparent) || id == kLeadLabel || id == kSpanLabel) {
             const QPointF scene = mapToScene(QPointF(x, y));
             emit sig_show_tool_tip(true, tip_of(id), static_cast<int>(scene.x()), static_cast<int>(scene.y()));
         } else {
@@ -686,24 +721,16 @@ void WndIRIsotherm::paint_buttons(QPainter& p) const
 void WndIRIsotherm::paint_info(QPainter& p) const
 {
     p.setFont(info_font());
-    const QFontMetrics metrics(p.font());
     const bool band = m_cur_band != nullptr;
     float low = 0.0f, high = 0.0f;
     shown_range(low, high);
-    const QRect min_field = field_rect(false);
-    const QRect max_field = field_rect(true);
-    const int top = min_field.top();
+    const InfoLine line = info_line();
+    const QRect min_field = line.min_field;
+    const QRect max_field = line.max_field;
     p.setPen(kText);
-    const QString lead = band ? tr("Isothrem - Min: ") : tr("Axis - Min: ");
-    p.drawText(QRect(min_field.left() - metrics.horizontalAdvance(lead), top, metrics.horizontalAdvance(lead), kFieldHeight),
-               Qt::AlignVCenter | Qt::AlignLeft, lead);
-    const QString max_label = tr(" Max: ");
-    p.drawText(QRect(max_field.left() - metrics.horizontalAdvance(max_label), top, metrics.horizontalAdvance(max_label),
-                     kFieldHeight),
-               Qt::AlignVCenter | Qt::AlignLeft, max_label);
-    const QString span = tr(" Span: ") + one_decimal(high - low);
-    p.drawText(QRect(max_field.right() + 1, top, metrics.horizontalAdvance(span) + 4, kFieldHeight),
-               Qt::AlignVCenter | Qt::AlignLeft, span);
+    p.drawText(line.lead_rect, Qt::AlignVCenter | Qt::AlignLeft, line.lead);
+    p.drawText(line.max_label_rect, Qt::AlignVCenter | Qt::AlignLeft, tr(" Max: "));
+    p.drawText(line.span_rect, Qt::AlignVCenter | Qt::AlignLeft, line.span);
     const int first_id = band ? kBandLowDown : kAxisMinDown;
     for (int i = 0; i < 2; ++i) {
         const QRect field = i == 0 ? min_field : max_field;

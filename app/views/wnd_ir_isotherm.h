@@ -29,6 +29,8 @@ public:
         kBandLowDown = 5, kBandLowUp = 6, kBandHighDown = 7, kBandHighUp = 8,
         kAdd = 9, kImport = 10, kSave = 11, kDeleteBand = 12, kClear = 13,
         kColour = 14, kEditRange = 15, kTransparent = 16,
+        // The labels of the information line, when elided.
+        kLeadLabel = 17, kSpanLabel = 18,
     };
     // What a drag in the band row moves.
     enum DragMode { kDragNone = 0, kDragStart = 1, kDragEnd = 2, kDragBand = 3 };
@@ -75,6 +77,13 @@ public:
     // (true) fields and the band strip.
     QRect button_rect(int id) const;
     QRect field_rect(bool max_field) const;
+    // The information line: its labels as shown (elided to leave the
+    // fields whole on a narrow strip), whole, and where they stand.
+    struct InfoLine {
+        QString lead, span, whole_lead, whole_span;
+        QRect lead_rect, min_field, max_label_rect, max_field, span_rect;
+    };
+    InfoLine info_line() const;
     QRect band_row() const;
     // Runs the action of a button or field, as a press on it does.
     bool run_action(int id);

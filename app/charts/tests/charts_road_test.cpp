@@ -15,12 +15,14 @@
 #include "message_guard.h"
 #include "pointer_popup.h"
 #include "road_window.h"
+#include "settled_layout.h"
 #include "shell/app_shell.h"
 #include "shell/h_translator.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_base.h"
 #include "sources/ir_player.h"
 #include "test_folders.h"
+#include "text_layout_check.h"
 #include "thermframe.h"
 #include "trend_test_source.h"
 #include "typed_temperatures.h"
@@ -44,6 +46,14 @@ using roadtest::RoadWindow;
 namespace {
 
 const char kTest[] = "charts";
+
+// Whether a shown tip goes after a while by itself (its hide timer runs),
+// rather than when the pointer leaves what it reads.
+bool tip_hides_by_itself(QObject* tip)
+{
+    QObject* timer = tip != nullptr ? tip->findChild<QObject*>(QStringLiteral("timer_tip_hide")) : nullptr;
+    return timer != nullptr && timer->property("running").toBool();
+}
 
 int count_of(void* frame, AnaType type)
 {
@@ -243,6 +253,8 @@ void ChartsRoadTest::charts_profile_and_histogram_of_a_picture()
     QObject* tip = road.find_object("tip_chart");
     QVERIFY(tip != nullptr);
     QTRY_VERIFY(tip->property("visible").toBool());
+    // The readout stays while the pointer rests on the chart.
+    QVERIFY(!tip_hides_by_itself(tip));
     const QString line_tip = tip->property("strText").toString();
     QVERIFY2(line_tip.contains("Temperature:") && line_tip.contains("Max:") && line_tip.contains("-Avg:"),
              qPrintable(line_tip));
@@ -345,6 +357,12 @@ void ChartsRoadTest::charts_profile_and_histogram_of_a_picture()
     QVERIFY(RoadWindow::click(road.find_item("btn_chart_line")));
     QVERIFY(!line->isVisible());
     QVERIFY(area->isVisible());
+    // At the smallest window its axis labels keep apart.
+    road.window()->resize(800, 600);
+    QVERIFY(roadtest::wait_for_settled_windows());
+    const QStringList crowded = roadtest::find_text_faults(area).filter(QStringLiteral(" over "));
+    road.save_screen(kTest, "3b-histogram-800x600");
+    QVERIFY2(crowded.isEmpty(), qPrintable(crowded.join('\n')));
 }
 
 void ChartsRoadTest::charts_trend_of_a_played_recording()
@@ -523,6 +541,8 @@ void ChartsRoadTest::charts_trends_opened_in_the_player_window()
     auto* wnd = qobject_cast<QQuickWindow*>(list->property("arrWnd").toList().value(0).value<QObject*>());
     QVERIFY(wnd != nullptr);
     QVERIFY(RoadWindow::lies_over(wnd, road.window()));
+    // A panel of the main window: the main window's dialogs open above it.
+    QCOMPARE(wnd->transientParent(), road.window());
     RoadWindow trend(wnd);
     QVERIFY(trend.show());
     auto* chart = qobject_cast<WndChartTrend*>(trend.find_item("chart_trend"));
@@ -547,12 +567,14 @@ void ChartsRoadTest::charts_trends_opened_in_the_player_window()
     road.save_screen(kTest, "8-player-playing-a-trend");
     QVERIFY(RoadWindow::move_to(chart, QPointF(chart->plot_rect().center())));
     QTRY_VERIFY(trend.find_object("tip_trend_chart")->property("visible").toBool());
+    QVERIFY(!tip_hides_by_itself(trend.find_object("tip_trend_chart")));
     trend.save_screen(kTest, "9-trend-fed-by-the-player");
     road.save_screen(qobject_cast<QQuickWindow*>(trend.find_object("tip_trend_chart")), kTest, "10-trend-tooltip");
     // The copy's result shows in the tip under its button, off the title.
     QVERIFY(RoadWindow::click(trend.find_item("btn_trend_copy")));
     QTRY_COMPARE(trend.find_object("tip_trend_chart")->property("strText").toString(),
                  QCoreApplication::translate("ItemWndTrendChart", "成功"));
+    QVERIFY(tip_hides_by_itself(trend.find_object("tip_trend_chart")));
     trend.save_screen(kTest, "10b-trend-copied");
 
     // The line's swatch picks its colour in the colour dialog, which opens

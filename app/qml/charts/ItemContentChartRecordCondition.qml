@@ -112,7 +112,7 @@ Column {
                 MouseArea {
                     anchors.fill: parent
                     hoverEnabled: true
-                    onEntered: id_tip.show_tip(parent.text)
+                    onEntered: id_tip.show_tip(parent.text, true)
                     onExited: id_tip.hide_tip()
                 }
             }

@@ -18,7 +18,8 @@ Item {
         return null
     }
     function make_wnd(b_pixel) {
-        var wnd = id_wnd_component.createObject(null, { "bPixel": b_pixel })
+        // A panel of the main window: the main window's dialogs open above it.
+        var wnd = id_wnd_component.createObject(null, { "bPixel": b_pixel, "transientParent": id_list.Window.window })
         wnd.sig_close.connect(destroy_trend_wnd)
         ItemCommonDef.centre_dialog(wnd, id_list.Window.window)
         wnd.visible = true

@@ -109,7 +109,7 @@ Window {
         function onSig_update_clear_ana() { id_wnd.clear_rows() }
         function onSig_show_tooltip(str_tooltip, n_pt_x, n_pt_y) {
             if (str_tooltip === "") id_tip.hide_tip()
-            else id_tip.show_tip_plus(id_wnd.x + n_pt_x, id_wnd.y + n_pt_y, str_tooltip)
+            else id_tip.show_tip_plus(id_wnd.x + n_pt_x, id_wnd.y + n_pt_y, str_tooltip, true)
         }
     }
     ItemWndToolTip { id: id_tip; objectName: "tip_trend_chart" }

@@ -50,7 +50,7 @@ Rectangle {
         onEntered: {
             id_btn.bEntered = true
             if (id_btn.tipItem)
-                id_btn.tipItem.show_tip(ItemCommonDef.get_btn_tooltip(id_btn.idBtn))
+                id_btn.tipItem.show_tip(ItemCommonDef.get_btn_tooltip(id_btn.idBtn), true)
         }
         onExited: {
             id_btn.bEntered = false

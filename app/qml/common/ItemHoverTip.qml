@@ -3,8 +3,9 @@ import QtQuick.Window 2.15
 import "."
 
 // The tool tip of the control it fills: shows its text, control and format
-// characters written visibly, while the pointer rests on the control. The tip
-// sits in the window's content item so that no box of the control clips it.
+// characters written visibly, for as long as the pointer rests on the
+// control, and goes with the control. The tip sits in the window's content
+// item so that no box of the control clips it.
 Item {
     id: id_hover
     // The text shown; nothing is shown while it is empty.
@@ -16,10 +17,11 @@ Item {
 
     anchors.fill: parent
 
+    onVisibleChanged: if (!visible && id_tip.item) id_tip.item.hide_tip()
     onHoveredChanged: {
         if (hovered && text !== "") {
             id_tip.active = true
-            id_tip.item.show_tip_ext(mouseX, mouseY, id_hover, GlobalFunction.shown_text(text))
+            id_tip.item.show_tip_ext(mouseX, mouseY, id_hover, GlobalFunction.shown_text(text), true)
         } else if (id_tip.item) {
             id_tip.item.hide_tip()
         }

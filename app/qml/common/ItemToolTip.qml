@@ -1,7 +1,8 @@
 import QtQuick 2.15
 import "."
 
-// Tooltip near the mouse, kept inside its parent, hidden after 2 seconds.
+// Tooltip near the mouse, kept inside its parent, hidden after 2 seconds
+// unless held (shown for as long as the pointer rests on its control).
 // A text wider than the parent wraps, so that it shows whole.
 Rectangle {
     id: id_tip
@@ -33,11 +34,12 @@ Rectangle {
 
     Timer {
         id: id_hide_timer
+        objectName: "timer_tip_hide"
         interval: 2000
         onTriggered: id_tip.visible = false
     }
 
-    function place(x, y, text) {
+    function place(x, y, text, b_held) {
         if (text === undefined || text === "")
             return
         id_text.text = text
@@ -47,19 +49,22 @@ Rectangle {
         id_tip.x = Math.max(0, at.x)
         id_tip.y = Math.max(0, at.y)
         id_tip.visible = true
-        id_hide_timer.restart()
+        if (b_held === true)
+            id_hide_timer.stop()
+        else
+            id_hide_timer.restart()
     }
 
-    function show_tip(text) {
+    function show_tip(text, b_held) {
         var pos = GlobalFunction.get_mouse_pos()
         if (parent)
             pos = parent.mapFromGlobal(pos.x, pos.y)
-        place(pos.x, pos.y, text)
+        place(pos.x, pos.y, text, b_held)
     }
 
-    function show_tip_ext(x, y, item, text) {
+    function show_tip_ext(x, y, item, text, b_held) {
         var pos = parent ? item.mapToItem(parent, x, y) : Qt.point(x, y)
-        place(pos.x, pos.y, text)
+        place(pos.x, pos.y, text, b_held)
     }
 
     function hide_tip() {

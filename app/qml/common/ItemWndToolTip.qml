@@ -3,7 +3,9 @@ import QtQuick.Window 2.15
 import "."
 
 // Tooltip as a frameless window, for use inside other windows; (x, y) are
-// screen positions and the tip stays inside the window it belongs to.
+// screen positions and the tip stays inside the window it belongs to. A tip
+// goes after two seconds, unless held: a readout that follows the pointer
+// stays until hide_tip (the pointer left what it reads).
 Window {
     id: id_tip
     flags: Qt.ToolTip | Qt.FramelessWindowHint
@@ -22,11 +24,12 @@ Window {
     }
     Timer {
         id: id_hide_timer
+        objectName: "timer_tip_hide"
         interval: 2000
         onTriggered: id_tip.visible = false
     }
 
-    function show_tip_plus(x, y, text) {
+    function show_tip_plus(x, y, text, b_held) {
         if (text === undefined || text === "")
             return
         id_text.text = text
@@ -34,15 +37,18 @@ Window {
         id_tip.x = at.x
         id_tip.y = at.y
         id_tip.visible = true
-        id_hide_timer.restart()
+        if (b_held === true)
+            id_hide_timer.stop()
+        else
+            id_hide_timer.restart()
     }
-    function show_tip(text) {
+    function show_tip(text, b_held) {
         var pos = GlobalFunction.get_mouse_pos()
-        show_tip_plus(pos.x, pos.y, text)
+        show_tip_plus(pos.x, pos.y, text, b_held)
     }
-    function show_tip_ext(x, y, item, text) {
+    function show_tip_ext(x, y, item, text, b_held) {
         var pos = item.mapToGlobal(x, y)
-        show_tip_plus(pos.x, pos.y, text)
+        show_tip_plus(pos.x, pos.y, text, b_held)
     }
     function hide_tip() {
         id_hide_timer.stop()

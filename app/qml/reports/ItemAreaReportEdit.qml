@@ -36,7 +36,7 @@ Item {
     }
 
     // Tool tips at the mouse, for the toolbar and the panel.
-    function show_tip(text) { id_tip.show_tip(text) }
+    function show_tip(text, b_held) { id_tip.show_tip(text, b_held) }
     function hide_tip() { id_tip.hide_tip() }
 
     // Keys go to the page again once an editor or menu over it closes.

@@ -42,7 +42,7 @@ Rectangle {
         id: id_mouse
         anchors.fill: parent
         hoverEnabled: true
-        onEntered: if (id_toggle.tipItem) id_toggle.tipItem.show_tip(id_toggle.strTip)
+        onEntered: if (id_toggle.tipItem) id_toggle.tipItem.show_tip(id_toggle.strTip, true)
         onExited: if (id_toggle.tipItem) id_toggle.tipItem.hide_tip()
         onClicked: id_toggle.sig_clicked()
     }

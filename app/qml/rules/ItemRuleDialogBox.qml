@@ -77,6 +77,7 @@ Rectangle {
                 width: 34
                 height: 26
                 text: "×"
+                tip: ItemCommonText.strTextClose
                 enabled: id_layer.mb_can_close
                 onClicked: id_layer.sig_close()
             }

@@ -34,7 +34,7 @@ Rectangle {
             MouseArea {
                 anchors.fill: parent
                 hoverEnabled: true
-                onPositionChanged: id_tip.show_tip_ext(mouse.x, mouse.y, this, parent.text)
+                onPositionChanged: id_tip.show_tip_ext(mouse.x, mouse.y, this, parent.text, true)
                 onExited: id_tip.hide_tip()
             }
         }

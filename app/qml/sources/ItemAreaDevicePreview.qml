@@ -123,7 +123,7 @@ Rectangle {
                 hoverEnabled: true
                 onContainsMouseChanged: {
                     if (containsMouse)
-                        id_tip.show_tip_ext(mouseX, mouseY, id_cell_mouse, parent.tip_text())
+                        id_tip.show_tip_ext(mouseX, mouseY, id_cell_mouse, parent.tip_text(), true)
                     else
                         id_tip.hide_tip()
                 }

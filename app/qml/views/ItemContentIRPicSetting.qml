@@ -167,7 +167,7 @@ Column {
         ItemIRToolButton { objectName: "btn_audio_delete"; enabled: id_setting.mb_has_audio && !id_setting.mb_record_audio
             strText: qsTr("删除"); strTip: qsTr("删除录音"); onSig_press_btn: id_setting.remove() }
         ItemIRToolButton { objectName: "btn_audio_record"; bChecked: id_setting.mb_record_audio
-            strText: id_setting.mb_record_audio ? qsTr("停止") : qsTr("录音")
+            strTexts: [qsTr("停止"), qsTr("录音")]; strText: strTexts[id_setting.mb_record_audio ? 0 : 1]
             strTip: id_setting.mb_record_audio ? qsTr("结束录音(最大支持30s)") : qsTr("开始录音(最大支持30s)")
             onSig_press_btn: id_setting.mb_record_audio ? id_setting.stop_record() : id_setting.start_record() }
         Text {

@@ -3,18 +3,28 @@ import "../common"
 
 // A text button of the picture window's bars; checkable buttons stay down
 // until pressed again or released by the page. strTip, when set, shows while
-// the pointer rests on it.
+// the pointer rests on it. A button whose text changes when pressed lists
+// all its texts in strTexts and keeps the width of the widest, so the
+// pointer stays on it.
 Rectangle {
     id: id_btn
     property int nBtnId: 0
     property string strText: ""
+    property var strTexts: []
     property string strTip: ""
     property bool bCheckable: false
     property bool bChecked: false
 
     signal sig_press_btn(int n_id, bool b_checked)
 
-    width: Math.max(34, id_text.implicitWidth + 12)
+    width: Math.max(34, id_text.implicitWidth + 12, widest_text() + 12)
+    function widest_text() {
+        var widest = 0
+        for (var i = 0; i < strTexts.length; ++i)
+            widest = Math.max(widest, Math.ceil(id_metrics.advanceWidth(strTexts[i])))
+        return widest
+    }
+    FontMetrics { id: id_metrics; font: id_text.font }
     height: 30
     radius: 3
     color: bChecked ? ItemCommonClr.clrPress

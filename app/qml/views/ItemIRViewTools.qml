@@ -47,8 +47,15 @@ Item {
     }
     function show_temp_window(loader) {
         loader.active = true
-        if (!loader.item.visible) ItemCommonDef.centre_dialog(loader.item, id_tools.Window.window)
-        loader.item.show()
+        var wnd = loader.item
+        var over = id_tools.Window.window
+        if (!wnd.visible && over) {
+            // Room left for the frame a window manager puts around it.
+            wnd.width = Math.min(wnd.szPreferred.width, over.width - 20)
+            wnd.height = Math.min(wnd.szPreferred.height, over.height - 40)
+            ItemCommonDef.centre_dialog(wnd, over)
+        }
+        wnd.show()
     }
     // A picture without temperatures: every tool closes and its button
     // goes off.
@@ -89,7 +96,7 @@ Item {
                 return
             }
             var pos = id_chart_row.mapFromItem(null, n_x, n_y)
-            id_chart_tip.show_tip_ext(pos.x, pos.y, id_chart_row, str_tooltip)
+            id_chart_tip.show_tip_ext(pos.x, pos.y, id_chart_row, str_tooltip, true)
         }
     }
     ItemWndToolTip { id: id_chart_tip; objectName: "tip_chart" }

@@ -139,7 +139,8 @@ Rectangle {
             onSig_press_btn: id_bar.wndIRShow.temperature_correct()
         }
         ItemIRToolButton {
-            objectName: "btn_record"; strText: id_bar.bRecording ? qsTr("停止录像") : qsTr("录像")
+            objectName: "btn_record"; strTexts: [qsTr("停止录像"), qsTr("录像")]
+            strText: strTexts[id_bar.bRecording ? 0 : 1]
             bChecked: id_bar.bRecording
             onSig_press_btn: id_bar.toggle_record()
         }

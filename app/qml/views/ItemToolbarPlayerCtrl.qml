@@ -43,7 +43,8 @@ Rectangle {
             ItemIRToolButton {
                 objectName: "btn_player_play"
                 nBtnId: id_bar.bPlaying ? ItemCommonDef.idBtnPlayerPause : ItemCommonDef.idBtnPlayerPlay
-                strText: id_bar.bPlaying ? qsTr("暂停") : qsTr("播放")
+                strTexts: [qsTr("暂停"), qsTr("播放")]
+                strText: strTexts[id_bar.bPlaying ? 0 : 1]
                 onSig_press_btn: id_bar.sig_press_btn(n_id)
             }
             ItemIRToolButton { objectName: "btn_player_stop"; nBtnId: ItemCommonDef.idBtnPlayerStop; strText: qsTr("停止"); onSig_press_btn: id_bar.sig_press_btn(n_id) }

@@ -7,8 +7,10 @@ import "../common"
 Window {
     id: id_wnd
     objectName: "wnd_ir_temp_full"
-    width: 900
-    height: 600
+    // The size it opens at, made smaller to fit the window it opens over.
+    readonly property size szPreferred: Qt.size(900, 600)
+    width: szPreferred.width
+    height: szPreferred.height
     color: ItemCommonClr.clrClientBackground
     property var wndIRShow: null
     property string strName: ""
@@ -16,6 +18,8 @@ Window {
     title: strName + qsTr(" - 全屏温度")
 
     function start(n_seconds) { id_table.start_temp_info(Math.max(1, n_seconds)) }
+
+    Shortcut { sequence: "Esc"; onActivated: id_wnd.close() }
 
     // Every showing refreshes anew, hiding stops it.
     onVisibleChanged: visible ? start(id_choice.nSeconds) : id_table.stop_temp_info()

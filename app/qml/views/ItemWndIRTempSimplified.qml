@@ -8,8 +8,10 @@ import "../common"
 Window {
     id: id_wnd
     objectName: "wnd_ir_temp_simplified"
-    width: 1200
-    height: 938
+    // The size it opens at, made smaller to fit the window it opens over.
+    readonly property size szPreferred: Qt.size(1200, 938)
+    width: szPreferred.width
+    height: szPreferred.height
     color: ItemCommonClr.clrClientBackground
     property var wndIRShow: null
     property string strName: ""
@@ -21,6 +23,8 @@ Window {
                                : qsTr(" - 温度图像（预览分辨率：%1 x %2）")).arg(id_table.n_grid_columns).arg(id_table.n_grid_rows))
 
     function start(n_seconds) { id_table.start_temp_info(Math.max(1, n_seconds)) }
+
+    Shortcut { sequence: "Esc"; onActivated: id_wnd.close() }
 
     // Every showing refreshes anew, hiding stops it.
     onVisibleChanged: visible ? start(id_choice.nSeconds) : id_table.stop_temp_info()

@@ -261,7 +261,8 @@ void CommonQmlTest::common_tooltip_stays_inside()
     QVERIFY(tip != nullptr);
     // Near the bottom-right corner the tip is pulled back inside the window.
     RoadWindow::move_to(m_road->window()->contentItem(), QPointF(635, 395));
-    QVERIFY(QMetaObject::invokeMethod(tip, "show_tip", Q_ARG(QVariant, QStringLiteral("a long tooltip text"))));
+    QVERIFY(QMetaObject::invokeMethod(tip, "show_tip", Q_ARG(QVariant, QStringLiteral("a long tooltip text")),
+                                      Q_ARG(QVariant, false)));
     QVERIFY(tip->isVisible());
     QVERIFY(tip->x() + tip->width() <= 640);
     QVERIFY(tip->y() + tip->height() <= 400);
@@ -269,12 +270,12 @@ void CommonQmlTest::common_tooltip_stays_inside()
     // A text wider than the window wraps inside it, whole.
     const QString status = QStringLiteral("Resolution: 640 x 512 - Device: a camera - Lens: 25mm standard - "
                                           "Range: -20 - 150 - Start: 2026-12-12 21:45:47 - Now: 2026-12-12 21:46:13");
-    QVERIFY(QMetaObject::invokeMethod(tip, "show_tip", Q_ARG(QVariant, status + status)));
+    QVERIFY(QMetaObject::invokeMethod(tip, "show_tip", Q_ARG(QVariant, status + status), Q_ARG(QVariant, false)));
     QVERIFY(tip->x() >= 0 && tip->x() + tip->width() <= 640);
     QVERIFY(tip->height() > 2 * line);
     // An empty text shows nothing new.
     QVERIFY(QMetaObject::invokeMethod(tip, "hide_tip"));
-    QVERIFY(QMetaObject::invokeMethod(tip, "show_tip", Q_ARG(QVariant, QString())));
+    QVERIFY(QMetaObject::invokeMethod(tip, "show_tip", Q_ARG(QVariant, QString()), Q_ARG(QVariant, false)));
     QVERIFY(!tip->isVisible());
     // An elided text's tip writes a right-to-left override visibly: the
     // name cannot read reversed.

@@ -125,6 +125,15 @@ void MainWindowRoadTest::main_window_languages_settings_about_and_exit()
     QVERIFY(RoadWindow::wait_for([&] { return window->position() == moved; }));
     QQuickWindow* setting = road.find_window(QStringLiteral("wnd_setting"));
     QVERIFY(setting != nullptr);
+    // The title bar's buttons tell what they do for as long as the pointer
+    // rests on them.
+    for (const char* button : {"btn_setting", "btn_about", "btn_min", "btn_max", "btn_close"}) {
+        QQuickItem* item = road.find_item(QLatin1String(button));
+        QVERIFY2(item != nullptr, button);
+        QVERIFY(RoadWindow::move_to(item, QPointF(item->width() / 2, item->height() / 2)));
+        QVERIFY2(RoadWindow::wait_for([&] { return !road.shown_tool_tip().isEmpty(); }), button);
+        QVERIFY2(road.tool_tip_held(), button);
+    }
     QVERIFY(RoadWindow::click(road.find_item(QStringLiteral("btn_setting"))));
     QVERIFY(RoadWindow::wait_for([&] { return setting->isVisible(); }));
     QVERIFY(QTest::qWaitForWindowExposed(setting));
@@ -176,7 +185,13 @@ void MainWindowRoadTest::main_window_languages_settings_about_and_exit()
     RoadWindow about_road(about);
     QVERIFY(text_of(about_road, "about_name").startsWith(QString::fromUtf8("Korvane 红外分析处理软件 v1.")));
     QVERIFY(!about_road.save_screen(QStringLiteral("main_window"), QStringLiteral("about")).isEmpty());
-    QVERIFY(RoadWindow::click(about_road.find_item(QStringLiteral("about_close"))));
+    // Its close mark says so.
+    QQuickItem* about_close = about_road.find_item(QStringLiteral("about_close"));
+    QVERIFY(RoadWindow::move_to(about_close, QPointF(about_close->width() / 2, about_close->height() / 2)));
+    QVERIFY(RoadWindow::wait_for([&] { return about_road.shown_tool_tip() == QString::fromUtf8("关闭"); }));
+    QVERIFY(about_road.tool_tip_held());
+    QVERIFY(!about_road.save_screen(QStringLiteral("main_window"), QStringLiteral("about-close-tip")).isEmpty());
+    QVERIFY(RoadWindow::click(about_close));
     QVERIFY(RoadWindow::wait_for([&] { return !about->isVisible(); }));
 
     // The close button ends the run; leaving writes config.json.

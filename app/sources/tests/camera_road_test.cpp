@@ -442,9 +442,13 @@ void CameraRoadTest::discover_open_record_close()
     QQuickItem* record = road.find_item("btn_record");
     QVERIFY(record != nullptr);
     QVERIFY(shows_live_picture(source));
+    const qreal record_width = record->width();
     QVERIFY(RoadWindow::click(record));
-    // The run starts once the folder's disk answered.
+    // The run starts once the folder's disk answered; the button keeps its
+    // width with its other text, so the pointer stays on it.
     QVERIFY(RoadWindow::wait_for([&] { return source->is_recording(); }));
+    QVERIFY(RoadWindow::wait_for([&] { return record->property("bChecked").toBool(); }));
+    QCOMPARE(record->width(), record_width);
     QString avi;
     QVERIFY(RoadWindow::wait_for([&] {
         const QFileInfoList days = QDir(records.path()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -660,9 +664,13 @@ void CameraRoadTest::picture_copy_rotation_palette_panels_alarm()
     record_every_frame(view, records.path(), 0);
     QQuickItem* record = road.find_item("btn_record");
     QVERIFY(shows_live_picture(source));
+    const qreal record_width = record->width();
     QVERIFY(RoadWindow::click(record));
-    // The run starts once the folder's disk answered.
+    // The run starts once the folder's disk answered; the button keeps its
+    // width with its other text, so the pointer stays on it.
     QVERIFY(RoadWindow::wait_for([&] { return source->is_recording(); }));
+    QVERIFY(RoadWindow::wait_for([&] { return record->property("bChecked").toBool(); }));
+    QCOMPARE(record->width(), record_width);
     QObject* message = road.find_object("message_box_net_device");
     QVERIFY(RoadWindow::click(road.find_item("btn_rotate_left")));
     QVERIFY(message->property("visible").toBool());

@@ -254,6 +254,15 @@ private slots:
         const QRect max_field = editor.field_rect(true);
         QVERIFY(max_field.width() - 14 >= QFontMetrics(field_font).horizontalAdvance("125.6"));
         QVERIFY(editor.field_rect(false).right() < max_field.left());
+        // On a strip too narrow for the whole line the labels elide and the
+        // fields stay whole inside it.
+        editor.setWidth(400);
+        const WndIRIsotherm::InfoLine narrow = editor.info_line();
+        QVERIFY(narrow.lead != narrow.whole_lead);
+        QVERIFY(narrow.max_field.right() <= 400 - 5);
+        QVERIFY(narrow.span_rect.right() <= 400 - 5);
+        QVERIFY(narrow.lead_rect.left() >= editor.button_rect(WndIRIsotherm::kTransparent).right());
+        editor.setWidth(700);
 
         // Save, then refused imports keep both bands, a good one replaces them.
         const QString saved = m_dir.filePath("two.is");

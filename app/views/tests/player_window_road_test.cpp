@@ -811,6 +811,19 @@ void PlayerWindowRoadTest::player_window_labels_whole_at_every_edge()
             }
             if (size.width() == 1600) QVERIFY2(labels == int(std::size(objects)), qPrintable(step));
             if (size.width() != 800) continue;
+            // Play and pause keep one width: the pointer stays on the button.
+            QQuickItem* play = road.find_item("btn_player_play");
+            QVERIFY(play != nullptr);
+            const qreal play_width = play->width();
+            for (const bool playing : {true, false}) {
+                const QString before = play->property("strText").toString();
+                QVERIFY(RoadWindow::click(play));
+                QTRY_VERIFY(player->is_playing() == playing && play->property("strText").toString() != before);
+                QVERIFY2(play->width() == play_width, qPrintable(QStringLiteral("%1: \"%2\" is %3 px, \"%4\" %5 px")
+                                                                     .arg(step, before).arg(play_width)
+                                                                     .arg(play->property("strText").toString())
+                                                                     .arg(play->width())));
+            }
             // At the smallest size the picture keeps a usable size: the tools
             // beyond the bar's rows wait behind "more", which opens them all.
             QVERIFY2(view->height() >= 150, qPrintable(QStringLiteral("%1: the picture is %2 px high")

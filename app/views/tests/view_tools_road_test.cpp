@@ -284,15 +284,25 @@ void ViewToolsRoadTest::view_tools_isotherm_palette_copy_tables_thumbnail_note()
     QVERIFY(reads_frame(table, 640, 512));
     QVERIFY(QTest::qWaitForWindowExposed(full));
     RoadWindow::save_screen(full, kTest, "5-temp-table");
-    full->close();
+    // Escape closes it, as it closes the other dialogs.
+    const auto escape = [](QQuickWindow* shown) {
+        return RoadWindow::activate(shown) && (QTest::keyClick(shown, Qt::Key_Escape), true) &&
+               RoadWindow::wait_for([shown] { return !shown->isVisible(); });
+    };
+    QVERIFY(escape(full));
     QVERIFY(RoadWindow::wait_for([&] { return !table->is_refreshing(); }));
     // Turned while the table was closed: shown again, it reads the turned
-    // frame at once and refreshes on.
+    // frame at once and refreshes on; over the smallest main window it
+    // opens no larger than that window.
     QVERIFY(thermframe_set_rotation_angle(doc, ROTATION_90));
+    road.window()->resize(800, 600);
     QVERIFY(RoadWindow::click(road.find_item("btn_temp_table")));
     QVERIFY(full->isVisible() && table->is_refreshing());
     QVERIFY(reads_frame(table, 512, 640));
-    full->close();
+    QVERIFY2(full->width() <= 800 && full->height() <= 600 && RoadWindow::lies_over(full, road.window()),
+             qPrintable(QStringLiteral("%1 x %2").arg(full->width()).arg(full->height())));
+    RoadWindow::save_screen(full, kTest, "5b-temp-table-800x600");
+    QVERIFY(escape(full));
     QVERIFY(thermframe_set_rotation_angle(doc, ROTATION_NONE));
 
     QVERIFY(RoadWindow::click(road.find_item("btn_temp_preview")));
@@ -304,8 +314,12 @@ void ViewToolsRoadTest::view_tools_isotherm_palette_copy_tables_thumbnail_note()
     QVERIFY(RoadWindow::wait_for([&] { return painted.count() > 0; }));
     QVERIFY(!simple->front().isNull());
     QVERIFY(QTest::qWaitForWindowExposed(preview));
+    QVERIFY2(preview->width() <= 800 && preview->height() <= 600 && RoadWindow::lies_over(preview, road.window()),
+             qPrintable(QStringLiteral("%1 x %2").arg(preview->width()).arg(preview->height())));
     RoadWindow::save_screen(preview, kTest, "6-temp-preview");
-    preview->close();
+    QVERIFY(escape(preview));
+    road.window()->resize(1500, 950);
+    QVERIFY(RoadWindow::wait_for([&] { return road.window()->width() == 1500; }));
 
     // --- Overview: zoomed past the area, dragging the frame pans. ---
     auto* thumbnail = qobject_cast<WndIRThumbnail*>(road.find_item("wnd_ir_thumbnail"));
