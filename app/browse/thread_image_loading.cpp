@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QMetaObject>
 #include <QMutexLocker>
 #include <QPainter>
 #include <QThread>
@@ -293,6 +294,9 @@ void ThreadImageLoading::run()
                 m_cache.insert(path, thumbnail);
             }
         }
-        emit sig_thumbnail_done(path);
+        // Told from the loader's own thread: a tile destroyed while a worker
+        // emitted could leave its connection behind in Qt.
+        QMetaObject::invokeMethod(
+            this, [this, path] { emit sig_thumbnail_done(path); }, Qt::QueuedConnection);
     }
 }

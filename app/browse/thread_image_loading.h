@@ -59,8 +59,8 @@ public:
     static bool make_thumbnail(const QString& path, bool jpg, QImage& thumbnail);
 
 signals:
-    // A thumbnail was made or failed (emitted on a worker thread; tiles get
-    // it queued).
+    // A thumbnail was made or failed (emitted on the loader's own thread,
+    // after the worker is done with it).
     void sig_thumbnail_done(const QString& path);
 
 private:

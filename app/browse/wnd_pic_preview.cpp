@@ -64,7 +64,7 @@ WndPicPreview::WndPicPreview(QQuickItem* parent)
     : QQuickPaintedItem(parent)
 {
     connect(ThreadImageLoading::instance(), &ThreadImageLoading::sig_thumbnail_done, this,
-            &WndPicPreview::on_thumbnail_done, Qt::QueuedConnection);
+            &WndPicPreview::on_thumbnail_done);
 }
 
 WndPicPreview::~WndPicPreview()

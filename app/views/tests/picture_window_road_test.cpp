@@ -1362,9 +1362,10 @@ void PictureWindowRoadTest::picture_window_view_state_stays_with_its_picture()
     road.key_click(Qt::Key_S, Qt::ControlModifier);
     road.save_screen(kTest, "view-1-turned-saved");
 
-    // The next picture shows as it was taken, at its own size.
+    // The next picture shows as it was taken, at its own size (once the
+    // save the step waits for has ended).
     road.key_click(Qt::Key_Right);
-    QCOMPARE(QFileInfo(view->get_file_path()).fileName(), QString("b.jpg"));
+    QVERIFY(RoadWindow::wait_for([&] { return QFileInfo(view->get_file_path()).fileName() == "b.jpg"; }, 60000));
     QCOMPARE(rotation(), int(ROTATION_NONE));
     QCOMPARE(view->n_pixel_width(), 640);
     QCOMPARE(view->width(), 640.0);
