@@ -42,7 +42,7 @@ void ClipOutput::fail(const QString& target, int error)
                            : vy::save_refusal(target);
 }
 
-QString ClipOutput::temp_name_beside(const QString& target)
+QString ClipOutput::temp_name_beside(const QString& target, int& error)
 {
     const QString pattern = vy::temp_file_template(QFileInfo(target).absoluteFilePath());
     QString refused;
@@ -53,7 +53,12 @@ QString ClipOutput::temp_name_beside(const QString& target)
     // A free name; the writers make the file (the frame data writer
     // refuses to start on an existing one).
     QTemporaryFile temp(pattern);
-    return temp.open() ? temp.fileName() : QString();
+    errno = 0;
+    if (!temp.open()) {
+        error = errno;
+        return QString();
+    }
+    return temp.fileName();
 }
 
 bool ClipOutput::read_picture()
@@ -88,10 +93,12 @@ bool ClipOutput::open_part()
 {
     // A link is kept: the part replaces the file it points to.
     const QString target = vy::save_target_of(clip_plan::part_path(m_base, m_part + 1, m_type));
-    const QString temp = temp_name_beside(target);
+    int error = 0;
+    const QString temp = temp_name_beside(target, error);
     if (temp.isEmpty()) {
         qCWarning(lc_video_edit) << "clip part not opened, no temporary file beside:" << target;
-        fail(target, 0);
+        // The place's own refusal names it best; else the system's reason.
+        fail(target, vy::save_refusal(target).isEmpty() ? error : 0);
         return false;
     }
     bool ok = true;

@@ -69,8 +69,9 @@ private:
     // the place of `target` refuses.
     void fail(const QString& target, int error);
     // A free name for a hidden temporary file beside `target`, one the
-    // stale-file clean-up knows; empty when there is none.
-    static QString temp_name_beside(const QString& target);
+    // stale-file clean-up knows; empty when there is none (`error` holds the
+    // system's reason when it gave one).
+    static QString temp_name_beside(const QString& target, int& error);
 
     QPointer<IRPlayer> m_player;
     int m_type;

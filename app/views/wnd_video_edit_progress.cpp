@@ -190,7 +190,10 @@ void WndVideoEditProgress::disk_checked(const DiskCheck& check)
     } else if (!check.clash.isEmpty()) {
         qCWarning(lc_video_edit) << "clip refused: it would replace its recording" << check.clash;
         m_str_refusal = save_target::refusal_message(check.clash);
-    } else if (m_job.type == clip_plan::kIrv && (check.free < 0 || check.needed > check.free)) {
+    } else if (m_job.type == clip_plan::kIrv && check.free < 0) {
+        qCWarning(lc_video_edit) << "clip refused: the free space of" << folder << "is unknown";
+        m_str_refusal = space_refusal(folder, -1, check.needed);
+    } else if (m_job.type == clip_plan::kIrv && check.needed > check.free) {
         qCWarning(lc_video_edit) << "clip refused:" << check.needed << "bytes do not fit in" << folder << ","
                                  << check.free << "bytes free";
         m_str_refusal = no_room_message(m_str_target);

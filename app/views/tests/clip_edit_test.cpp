@@ -193,6 +193,7 @@ private slots:
     void clip_refused_without_frames_or_marks();
     void clip_output_paths_count_the_parts();
     void clip_refused_onto_its_recordings();
+    void clip_refused_when_it_does_not_fit_data();
     void clip_refused_when_it_does_not_fit();
     void clip_frame_time_font_is_installed();
 
@@ -813,14 +814,18 @@ void ClipEditTest::clip_later_part_failure_ends_with_record_err()
 void ClipEditTest::clip_into_a_place_that_cannot_be_written_names_why_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("avi") << "clip.avi";
-    QTest::newRow("h264") << "clip.h264";
+    QTest::addColumn<bool>("on_proc");
+    QTest::newRow("avi") << "clip.avi" << false;
+    QTest::newRow("h264") << "clip.h264" << false;
+    // A volume that takes no file: the temporary file's own failure.
+    QTest::newRow("avi on a volume without files") << "clip.avi" << true;
 }
 
 // The failure names the place and the system's reason, and leaves nothing.
 void ClipEditTest::clip_into_a_place_that_cannot_be_written_names_why()
 {
     QFETCH(QString, name);
+    QFETCH(bool, on_proc);
     EditorOn on(sample(), 480);
     QVERIFY(on.opened);
     on.edit.set_start_mark(ClipMark{0, 0});
@@ -829,14 +834,16 @@ void ClipEditTest::clip_into_a_place_that_cannot_be_written_names_why()
     // A file where the folder should be (no permission lets root past it).
     const QString blocker = out.filePath("not a folder");
     QVERIFY(QFile(blocker).open(QIODevice::WriteOnly));
+    const QString target = on_proc ? "/proc/" + name : blocker + "/" + name;
     WndVideoEditProgress progress;
     progress.set_frame_pause_ms(0);
     QSignalSpy err(&progress, &WndVideoEditProgress::sig_record_err);
     m_guard.expect(QRegularExpression("clip part not opened"));
-    m_guard.expect(QRegularExpression("sig_record_err.*not a folder: "));
-    QVERIFY(progress.set_video_clip_info(&on.edit, blocker + "/" + name));
+    m_guard.expect(QRegularExpression(on_proc ? "sig_record_err.*/proc/clip.avi: " : "sig_record_err.*not a folder: "));
+    QVERIFY(progress.set_video_clip_info(&on.edit, target));
     QVERIFY(err.wait(30000));
-    QCOMPARE(progress.get_failure(), blocker + ": " + system_reason::of_error(ENOTDIR));
+    QCOMPARE(progress.get_failure(), on_proc ? target + ": " + system_reason::of_error(ENOENT)
+                                             : blocker + ": " + system_reason::of_error(ENOTDIR));
     QCOMPARE(files_in(out.path()), QStringList{"not a folder"});
 }
 
@@ -905,8 +912,16 @@ void ClipEditTest::clip_refused_onto_its_recordings()
     QCOMPARE(source.readAll(), bytes);
 }
 
+void ClipEditTest::clip_refused_when_it_does_not_fit_data()
+{
+    QTest::addColumn<bool>("known");
+    QTest::newRow("a tenth free") << true;
+    QTest::newRow("free space unknown") << false;
+}
+
 void ClipEditTest::clip_refused_when_it_does_not_fit()
 {
+    QFETCH(bool, known);
     // The default marks take a third of the recording; a tenth is free.
     QTemporaryDir dir;
     const QString source = dir.filePath("rec.irv");
@@ -914,13 +929,18 @@ void ClipEditTest::clip_refused_when_it_does_not_fit()
     EditorOn on(source, 480);
     QVERIFY(on.opened);
     const QStringList before = files_in(dir.path());
-    roadtest::StandInDisk disk(QFileInfo(source).size() / 10);
+    roadtest::StandInDisk disk(known ? QFileInfo(source).size() / 10 : -1);
     WndVideoEditProgress progress;
     QSignalSpy refused(&progress, &WndVideoEditProgress::sig_record_refused);
-    m_guard.expect(QRegularExpression("do not fit"));
+    m_guard.expect(QRegularExpression(known ? "do not fit" : "is unknown"));
     QVERIFY(progress.set_video_clip_info(&on.edit, dir.filePath("cut.irv")));
     QVERIFY(refused.wait(30000));
-    QCOMPARE(progress.get_refusal(), no_room_message(dir.filePath("cut.irv")));
+    if (known) {
+        QCOMPARE(progress.get_refusal(), no_room_message(dir.filePath("cut.irv")));
+    } else {
+        // Not "no room": the volume does not tell its free space.
+        QCOMPARE(progress.get_refusal(), space_refusal(QFileInfo(dir.filePath("cut.irv")).absolutePath(), -1, 1));
+    }
     QVERIFY(!progress.is_running());
     QCOMPARE(files_in(dir.path()), before);
 }
