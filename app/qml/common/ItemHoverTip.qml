@@ -17,12 +17,12 @@ Item {
 
     anchors.fill: parent
 
-    onVisibleChanged: if (!visible && id_tip.item) id_tip.item.hide_tip()
+    onVisibleChanged: if (!visible && id_tip && id_tip.item) id_tip.item.hide_tip()
     onHoveredChanged: {
         if (hovered && text !== "") {
             id_tip.active = true
             id_tip.item.show_tip_ext(mouseX, mouseY, id_hover, GlobalFunction.shown_text(text), true)
-        } else if (id_tip.item) {
+        } else if (id_tip && id_tip.item) {
             id_tip.item.hide_tip()
         }
     }
