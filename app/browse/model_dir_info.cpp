@@ -23,6 +23,7 @@ namespace {
 constexpr int kDrivePollMs = 2000;
 
 ModelDirInfo::VolumeLister g_lister;
+ModelDirInfo::ListingProbe g_probe;
 ModelDirInfo* g_watcher = nullptr;
 
 QStringList system_volumes()
@@ -92,7 +93,10 @@ void ModelDirInfo::watch_folders(const QStringList& paths)
 }
 
 ModelDirInfo::ModelDirInfo(QObject* parent)
-    : QObject(parent), m_volumes(this, [this](const QStringList& now) { apply_drives(now); })
+    : QObject(parent),
+      m_volumes(this, [this](const QStringList& now) { apply_drives(now); }),
+      m_sub_paths(this, [this](const Listing& listing) { emit sig_sub_path(listing.path, listing.entries); }),
+      m_files(this, [this](const Listing& listing) { emit sig_path_files(listing.path, listing.entries); })
 {
     // The fixed drives at once; the mounted ones as the volumes answer.
     m_known_drives = drives_among({});
@@ -121,6 +125,11 @@ bool ModelDirInfo::is_watcher() const
 void ModelDirInfo::set_volume_lister(VolumeLister lister)
 {
     g_lister = std::move(lister);
+}
+
+void ModelDirInfo::set_listing_probe(ListingProbe probe)
+{
+    g_probe = std::move(probe);
 }
 
 QStringList ModelDirInfo::drives()
@@ -191,7 +200,30 @@ QString ModelDirInfo::get_desktop_path()
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
-QJsonArray ModelDirInfo::get_sub_path(const QString& path)
+// The probe and the drives are copied here: a test may replace the probe
+// while the question runs.
+void ModelDirInfo::ask_sub_path(const QString& path)
+{
+    m_sub_paths.ask([path, drives = m_known_drives, probe = g_probe] {
+        if (probe) probe(local_path(path));
+        return Listing{path, sub_folders(path, drives)};
+    });
+}
+
+void ModelDirInfo::ask_path_files(const QString& path, bool b_has_images, bool b_has_videos)
+{
+    m_files.ask([path, b_has_images, b_has_videos, probe = g_probe] {
+        if (probe) probe(local_path(path));
+        return Listing{path, get_path_files(path, b_has_images, b_has_videos)};
+    });
+}
+
+QJsonArray ModelDirInfo::get_sub_path(const QString& path) const
+{
+    return sub_folders(path, m_known_drives);
+}
+
+QJsonArray ModelDirInfo::sub_folders(const QString& path, const QStringList& drives)
 {
     QElapsedTimer total;
     total.start();
@@ -199,7 +231,7 @@ QJsonArray ModelDirInfo::get_sub_path(const QString& path)
     if (path == QLatin1String("Computer")) {
         // A drive is not looked into here: its mount may hang. Opening it
         // shows what it holds.
-        for (const QString& drive : m_known_drives) {
+        for (const QString& drive : drives) {
             result.append(QJsonObject{{QStringLiteral("str_path"), drive},
                                       {QStringLiteral("str_name"), QString()},
                                       {QStringLiteral("b_has_child"), true}});

@@ -19,6 +19,14 @@ class ModelDirInfo : public QObject {
 public:
     // Answers the mount points of the mounted volumes. Tests put in a fake.
     using VolumeLister = std::function<QStringList()>;
+    // Told on the listing thread of every folder about to be listed. Tests
+    // put in one that holds the folder.
+    using ListingProbe = std::function<void(const QString& path)>;
+    // A folder's path and what its listing found.
+    struct Listing {
+        QString path;
+        QJsonArray entries;
+    };
 
     explicit ModelDirInfo(QObject* parent = nullptr);
     ~ModelDirInfo() override;
@@ -26,6 +34,8 @@ public:
     // The volume lister of every model (the system's by default); an empty
     // function restores the system's.
     static void set_volume_lister(VolumeLister lister);
+    // The listing probe of every model; an empty function removes it.
+    static void set_listing_probe(ListingProbe probe);
     // The drives: "/", the user's home, then the removable-media mounts
     // (under /media, /run/media/<user> and /mnt) in name order.
     static QStringList drives();
@@ -34,11 +44,18 @@ public:
     // the mounted volumes answered (sig_add_device brings the others).
     Q_INVOKABLE QJsonArray get_dirves_path();
     Q_INVOKABLE QString get_desktop_path();
-    // Folder entries of the sub-folders of path, or of the drives known now
-    // for "Computer".
-    Q_INVOKABLE QJsonArray get_sub_path(const QString& path);
-    Q_INVOKABLE QJsonArray get_path_images(const QString& path);
-    Q_INVOKABLE QJsonArray get_path_files(const QString& path, bool b_has_images, bool b_has_videos);
+    // Lists on a thread of its own (a folder may be on a hung mount) the
+    // sub-folders of path, or the drives known now for "Computer";
+    // sig_sub_path brings them. A question asked while one runs supersedes
+    // those still waiting.
+    Q_INVOKABLE void ask_sub_path(const QString& path);
+    // As ask_sub_path, for the pictures and recordings of a folder;
+    // sig_path_files brings them.
+    Q_INVOKABLE void ask_path_files(const QString& path, bool b_has_images, bool b_has_videos);
+    // The listings themselves, on the calling thread.
+    QJsonArray get_sub_path(const QString& path) const;
+    static QJsonArray get_path_images(const QString& path);
+    static QJsonArray get_path_files(const QString& path, bool b_has_images, bool b_has_videos);
     Q_INVOKABLE bool has_ir_file(const QString& path);
     Q_INVOKABLE bool has_irv_file(const QString& path);
     // Watches these folders (in place of those watched before): a file or
@@ -63,14 +80,20 @@ signals:
     void sig_remove_device(const QString& s_dir);
     void sig_change_device(const QString& s_dir);
     void sig_folder_changed(const QString& path);
+    // The entries of get_sub_path and get_path_files, answering the asks.
+    void sig_sub_path(const QString& path, const QJsonArray& subs);
+    void sig_path_files(const QString& path, const QJsonArray& files);
 
 private:
     // The drives among these mount points.
     static QStringList drives_among(const QStringList& volumes);
     void apply_drives(const QStringList& now);
     void ask_volumes();
+    static QJsonArray sub_folders(const QString& path, const QStringList& drives);
 
     OffThreadQuestion<QStringList> m_volumes;
+    OffThreadQuestion<Listing> m_sub_paths;
+    OffThreadQuestion<Listing> m_files;
     QTimer* m_poll = nullptr;
     QStringList m_known_drives;
     QFileSystemWatcher* m_folders = nullptr;

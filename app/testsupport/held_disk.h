@@ -1,9 +1,11 @@
 // A disk that stops answering, for tests: while a folder is held, every
 // save of a file under it and every free-space or "can it be written" check
-// there waits, on any thread but the GUI thread, until the test releases it.
+// there, and every listing of a folder under it, waits, on any thread but
+// the GUI thread, until the test releases it.
 #pragma once
 
 #include "basekit.h"
+#include "browse/model_dir_info.h"
 #include "save_file.h"
 #include "shell/shown_text.h"
 #include "stand_in_disk.h"
@@ -44,6 +46,7 @@ public:
         return s_waiting;
     }
     static void on_save(const char* target) { block(QFile::decodeName(target), true); }
+    static void on_listing(const QString& path) { block(path, false); }
     static qint64 free_bytes(const QString& path)
     {
         block(path, false);
@@ -85,10 +88,12 @@ struct DiskOfTheTest {
     {
         vy_set_save_hook(&HeldDisk::on_save);
         shown_text::set_refusal_probe(&HeldDisk::refusal);
+        ModelDirInfo::set_listing_probe(&HeldDisk::on_listing);
     }
     ~DiskOfTheTest()
     {
         HeldDisk::release();
+        ModelDirInfo::set_listing_probe({});
         shown_text::set_refusal_probe(nullptr);
         vy_set_save_hook(nullptr);
     }

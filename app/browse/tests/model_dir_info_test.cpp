@@ -48,6 +48,7 @@ private slots:
     void path_files_filters_data();
     void path_files_filters();
     void unreadable_and_missing_folders_give_nothing();
+    void asked_listings_come_with_the_path_asked();
     void drives_come_and_go();
     void only_the_first_model_watches();
     void hung_mount_leaves_the_event_loop_turning();
@@ -256,6 +257,25 @@ void ModelDirInfoTest::hung_mount_leaves_the_event_loop_turning()
     QCOMPARE(added.at(0).at(0).toString(), QStringLiteral("/media/stick"));
     QVERIFY(model.get_dirves_path().contains(QStringLiteral("/media/stick")));
     QCOMPARE(count(&HungMounts::asked_on_gui), 0);
+}
+
+// The QML asks with what it shows (a path or a file: URL) and keeps an
+// answer only for the folder it still shows.
+void ModelDirInfoTest::asked_listings_come_with_the_path_asked()
+{
+    ModelDirInfo model;
+    QSignalSpy subs(&model, &ModelDirInfo::sig_sub_path);
+    QSignalSpy files(&model, &ModelDirInfo::sig_path_files);
+    const QString url = QUrl::fromLocalFile(m_dir.path() + "/nested").toString();
+    model.ask_sub_path(url);
+    model.ask_path_files(m_dir.path(), true, false);
+    QVERIFY(subs.wait());
+    QTRY_COMPARE(files.count(), 1);
+    QCOMPARE(subs.count(), 1);
+    QCOMPARE(subs.at(0).at(0).toString(), url);
+    QCOMPARE(subs.at(0).at(1).value<QJsonArray>(), model.get_sub_path(url));
+    QCOMPARE(files.at(0).at(0).toString(), m_dir.path());
+    QCOMPARE(files.at(0).at(1).value<QJsonArray>(), ModelDirInfo::get_path_images(m_dir.path()));
 }
 
 QTEST_MAIN(ModelDirInfoTest)

@@ -3,6 +3,7 @@
 // see its thumbnails, select (the status bar describes the file), change
 // folder in the tree, open a picture.
 #include "browse/thread_image_loading.h"
+#include "held_disk.h"
 #include "message_guard.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
@@ -35,8 +36,17 @@ private slots:
     void start_page_browse_and_open();
     void stored_folder_in_view_and_names_as_tips();
     void a_large_folder_reaches_its_end_by_keys();
+    void a_held_folder_leaves_the_window_turning();
 
 private:
+    // The folder the next start page opens, in English.
+    bool store_preview_folder(const QString& folder)
+    {
+        QFile file(m_folders.config_home() + "/KorvaneIrReportEU/config/config.json");
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+               file.write(QJsonDocument(QJsonObject{{"path_preview", folder}, {"language_type", 1}}).toJson()) > 0;
+    }
+
     roadtest::TestFolders m_folders;
     roadtest::MessageGuard m_guard;
     QString m_root;
@@ -87,8 +97,8 @@ void StartPageRoadTest::start_page_browse_and_open()
     QTRY_COMPARE(QQmlProperty::read(road.find_object("area_computer_path"), "ms_select_path").toString(), m_root);
     QCOMPARE(QQmlProperty::read(grid_area, "strCurPath").toString(), m_root);
     QCOMPARE(QQmlProperty::read(page, "strPreviewPath").toString(), m_root);
-    QCOMPARE(QQmlProperty::read(grid_area, "nPictures").toInt(), 3);
-    QCOMPARE(QQmlProperty::read(grid_area, "nVideos").toInt(), 1);
+    QTRY_COMPARE(QQmlProperty::read(grid_area, "nPictures").toInt(), 3);
+    QTRY_COMPARE(QQmlProperty::read(grid_area, "nVideos").toInt(), 1);
 
     // Every tile gets its thumbnail, the recording's included.
     ThreadImageLoading* loader = ThreadImageLoading::instance();
@@ -144,11 +154,11 @@ void StartPageRoadTest::start_page_browse_and_open()
 
     // A folder chosen in the tree fills the grid; its thumbnails replace
     // the old folder's, which leave the cache.
-    QQuickItem* sub = road.find_item("tree_node_" + m_root + "/sub folder");
-    QVERIFY(sub != nullptr);
+    QQuickItem* sub = nullptr;
+    QTRY_VERIFY((sub = road.find_item("tree_node_" + m_root + "/sub folder")) != nullptr);
     QVERIFY(RoadWindow::click(sub));
     QTRY_COMPARE(QQmlProperty::read(grid_area, "strCurPath").toString(), m_root + "/sub folder");
-    QCOMPARE(QQmlProperty::read(grid_area, "nPictures").toInt(), 1);
+    QTRY_COMPARE(QQmlProperty::read(grid_area, "nPictures").toInt(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(loader->is_cached(m_root + "/sub folder/e.png"), 30000);
     QTRY_VERIFY(!loader->is_cached(m_root + "/" + m_names[0]));
     QVERIFY(!road.save_screen("start_page", "sub_folder").isEmpty());
@@ -249,10 +259,7 @@ void StartPageRoadTest::stored_folder_in_view_and_names_as_tips()
     const QString target = deep + "/zz target";
     QVERIFY(QDir().mkpath(target));
     QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/samples/sample.jpg", target + "/x.jpg"));
-    QFile file(m_folders.config_home() + "/KorvaneIrReportEU/config/config.json");
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QJsonDocument(QJsonObject{{"path_preview", target}, {"language_type", 1}}).toJson());
-    file.close();
+    QVERIFY(store_preview_folder(target));
 
     AppShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
@@ -260,8 +267,9 @@ void StartPageRoadTest::stored_folder_in_view_and_names_as_tips()
     QVERIFY(road.show());
     QTRY_COMPARE(QQmlProperty::read(road.find_object("area_computer_path"), "ms_select_path").toString(), target);
     QQuickItem* flick = road.find_item("tree_flick");
-    QQuickItem* node = road.find_item("tree_node_" + target);
-    QVERIFY(flick != nullptr && node != nullptr);
+    QQuickItem* node = nullptr;
+    QTRY_VERIFY((node = road.find_item("tree_node_" + target)) != nullptr);
+    QVERIFY(flick != nullptr);
     auto in_view = [flick, node] {
         const qreal y = node->mapToItem(flick, QPointF()).y();
         return y >= 0 && y + node->height() <= flick->height();
@@ -353,6 +361,75 @@ void StartPageRoadTest::a_large_folder_reaches_its_end_by_keys()
     road.key_press(Qt::Key_A, Qt::ControlModifier);
     QTRY_COMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), kCount);
     QVERIFY(!road.save_screen("start_page", "large_all").isEmpty());
+}
+
+// Folders on a disk that stops answering: the window turns while they are
+// listed, shows a folder once it answers, and a folder chosen meanwhile is
+// the only one shown.
+void StartPageRoadTest::a_held_folder_leaves_the_window_turning()
+{
+    const QString held = m_folders.home() + "/held";
+    const QString sample = QCoreApplication::applicationDirPath() + "/samples/sample.jpg";
+    QVERIFY(QDir().mkpath(held + "/slow/s1") && QDir().mkpath(held + "/quick/q1"));
+    QVERIFY(QFile::copy(sample, held + "/slow/a.jpg"));
+    QVERIFY(QFile::copy(sample, held + "/quick/a.jpg") && QFile::copy(sample, held + "/quick/b.jpg"));
+    QVERIFY(store_preview_folder(held));
+
+    roadtest::DiskOfTheTest disk;
+    AppShell shell;
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show());
+    QObject* tree = road.find_object("area_computer_path");
+    QObject* grid_area = road.find_object("area_pic_preview");
+    QTRY_COMPARE(QQmlProperty::read(tree, "ms_select_path").toString(), held);
+    QQuickItem* slow = nullptr;
+    QQuickItem* quick = nullptr;
+    QTRY_VERIFY((slow = road.find_item("tree_node_" + held + "/slow")) != nullptr &&
+                (quick = road.find_item("tree_node_" + held + "/quick")) != nullptr);
+    ModelDirInfo* tree_dirs = tree->findChild<ModelDirInfo*>();
+    QVERIFY(tree_dirs != nullptr);
+    auto pictures = [grid_area] { return QQmlProperty::read(grid_area, "nPictures").toInt(); };
+    // The tree's row of a folder, -1 while it is not shown.
+    auto row_of = [tree](const QString& path) {
+        QVariant row;
+        return QMetaObject::invokeMethod(tree, "node_row", Q_RETURN_ARG(QVariant, row), Q_ARG(QVariant, path))
+                   ? row.toInt()
+                   : -2;
+    };
+    const struct {
+        const char* step;
+        QString held;
+        QList<QQuickItem*> clicks;
+        QString opened;  // the node shown open once the disk answers
+        QString shut;    // a node never shown open
+        int changes;     // changes of the grid's picture count
+    } cases[] = {
+        {"one_folder", held + "/quick", {quick}, held + "/quick/q1", held + "/slow/s1", 1},
+        {"newer_click", held + "/slow", {slow, quick}, QString(), held + "/slow/s1", 2},
+    };
+    for (const auto& c : cases) {
+        QSignalSpy changed(grid_area, SIGNAL(nPicturesChanged()));
+        QSignalSpy listed(tree_dirs, &ModelDirInfo::sig_sub_path);
+        roadtest::HeldDisk::hold(c.held);
+        for (QQuickItem* node : c.clicks) {
+            QVERIFY2(RoadWindow::click(node), c.step);
+        }
+        // The tree's and the grid's listings wait; the window turns.
+        QVERIFY2(RoadWindow::wait_for([] { return roadtest::HeldDisk::waiting() == 2; }), c.step);
+        QCOMPARE(QQmlProperty::read(grid_area, "strCurPath").toString(), held + "/quick");
+        QCOMPARE(pictures(), 0);
+        QVERIFY2(row_of(held + "/quick/q1") < 0, c.step);
+        QVERIFY(!road.save_screen("start_page", QString("held_") + c.step).isEmpty());
+
+        roadtest::HeldDisk::release();
+        QVERIFY2(RoadWindow::wait_for([&] { return pictures() == 2; }), c.step);
+        QVERIFY2(RoadWindow::wait_for([&] { return !listed.isEmpty() && listed.last().at(0) == c.held; }), c.step);
+        QVERIFY2(c.opened.isEmpty() || row_of(c.opened) >= 0, c.step);
+        QVERIFY2(row_of(c.shut) < 0, c.step);
+        QCOMPARE(changed.count(), c.changes);
+    }
+    QCOMPARE(roadtest::HeldDisk::checks_on_gui.load(), 0);
 }
 
 QTEST_MAIN(StartPageRoadTest)

@@ -23,6 +23,7 @@ Rectangle {
         onSig_add_device: id_area.add_drive(s_dir)
         onSig_remove_device: id_area.remove_drive(s_dir)
         onSig_folder_changed: id_area.refresh_node(path)
+        onSig_sub_path: id_area.sub_path_listed(path, subs)
     }
 
     // The open nodes are watched: a folder made or removed in one shows at
@@ -33,13 +34,47 @@ Rectangle {
             if (id_tree.get(i).DirExpand) open.push(id_tree.get(i).DirPath)
         id_dir_info.watch_folders(open)
     }
+    // A newer listing supersedes one still waiting, so the changed nodes
+    // are listed one at a time, after the node being opened.
     function refresh_node(path) {
-        var row = node_row(path)
-        if (row < 0 || !id_tree.get(row).DirExpand)
+        if (ma_changed.indexOf(path) < 0)
+            ma_changed.push(path)
+        list_changed()
+    }
+    function list_changed() {
+        if (ms_opening_path !== "" || ms_refreshing_path !== "" || ma_changed.length === 0)
             return
+        ms_refreshing_path = ma_changed.shift()
+        var row = node_row(ms_refreshing_path)
+        if (row >= 0 && id_tree.get(row).DirExpand) {
+            id_dir_info.ask_sub_path(ms_refreshing_path)
+        } else {
+            ms_refreshing_path = ""
+            list_changed()
+        }
+    }
+    // The sub-folders of path came: the node being opened opens with them,
+    // a changed open node follows them; any other answer is an old one.
+    function sub_path_listed(path, subs) {
+        var row = node_row(path)
+        if (path === ms_opening_path) {
+            ms_opening_path = ""
+            if (row >= 0)
+                open_node(row, subs)
+            if (m_selecting !== null)
+                select_step(row)
+        } else if (path === ms_refreshing_path) {
+            ms_refreshing_path = ""
+            if (row >= 0 && id_tree.get(row).DirExpand)
+                update_node(row, subs)
+        }
+        list_changed()
+    }
+    // The node at row shows subs below it: gone folders leave, new ones
+    // come, the nodes open below it stay open.
+    function update_node(row, subs) {
         var level = id_tree.get(row).DirLevel
         var desktop = id_tree.get(row).DirDesktop
-        var subs = id_dir_info.get_sub_path(path)
         var wanted = {}
         for (var i = 0; i < subs.length; ++i)
             wanted[subs[i].str_path] = true
@@ -109,11 +144,39 @@ Rectangle {
         watch_open_nodes()
     }
 
-    // Lists the node's sub-folders again and shows them below it.
+    // The node whose sub-folders are being listed to open it, and the
+    // path being selected step by step ({ path, from_history }).
+    property string ms_opening_path: ""
+    property var m_selecting: null
+    // Open nodes whose folders changed, and the one being listed again.
+    property var ma_changed: []
+    property string ms_refreshing_path: ""
+
+    // Lists the node's sub-folders again; they show below it when they come.
+    // Opening another node meanwhile drops this one.
     function expand(row) {
+        m_selecting = null
+        ask_open(row)
+    }
+    // A click opens a closed node and closes an open one; a node still
+    // being opened is dropped either way.
+    function toggle(row) {
+        if (id_tree.get(row).DirExpand) {
+            m_selecting = null
+            ms_opening_path = ""
+            collapse(row)
+            list_changed()
+        } else {
+            expand(row)
+        }
+    }
+    function ask_open(row) {
+        ms_opening_path = id_tree.get(row).DirPath
+        id_dir_info.ask_sub_path(ms_opening_path)
+    }
+    function open_node(row, subs) {
         collapse(row)
         var node = id_tree.get(row)
-        var subs = id_dir_info.get_sub_path(node.DirPath)
         for (var i = 0; i < subs.length; ++i) {
             id_tree.insert(row + 1 + i, { DirName: subs[i].str_name, DirLevel: node.DirLevel + 1,
                                           DirPath: subs[i].str_path, DirExpand: false,
@@ -140,7 +203,8 @@ Rectangle {
     function update_history() { id_history.update_history() }
 
     // Opens the tree down to path from the deepest top node that holds it
-    // (the desktop before a drive) and selects the deepest node found.
+    // (the desktop before a drive), one listing at a time, and selects the
+    // deepest node found.
     function select_path(path, from_history) {
         var best = -1
         for (var i = 0; i < id_tree.count; ++i) {
@@ -154,29 +218,41 @@ Rectangle {
         }
         if (best < 0)
             return
-        var row = best
-        var rest = path.substring(id_tree.get(best).DirPath.length)
-        var parts = rest.split("/")
-        for (var p = 0; p < parts.length; ++p) {
-            if (parts[p] === "")
-                continue
-            expand(row)
-            var found = -1
-            for (var c = row + 1; c < id_tree.count && id_tree.get(c).DirLevel > id_tree.get(row).DirLevel; ++c) {
-                if (id_tree.get(c).DirLevel === id_tree.get(row).DirLevel + 1 && id_tree.get(c).DirName === parts[p]) {
+        m_selecting = { path: path, from_history: from_history === true }
+        if (path === id_tree.get(best).DirPath && id_tree.get(best).DirExpand)
+            select_reached(best)
+        else
+            ask_open(best)
+    }
+    // The node at row was opened on the way to the path being selected: the
+    // next part of the path is opened, or the deepest node found selected.
+    function select_step(row) {
+        if (row < 0) {
+            m_selecting = null
+            return
+        }
+        var node = id_tree.get(row)
+        var parts = m_selecting.path.substring(node.DirPath.length).split("/").filter(function(part) { return part !== "" })
+        var found = -1
+        if (parts.length > 0) {
+            for (var c = row + 1; c < id_tree.count && id_tree.get(c).DirLevel > node.DirLevel; ++c) {
+                if (id_tree.get(c).DirLevel === node.DirLevel + 1 && id_tree.get(c).DirName === parts[0]) {
                     found = c
                     break
                 }
             }
-            if (found < 0)
-                break
-            row = found
         }
         // The node reached is opened too, showing its sub-folders.
-        if (!id_tree.get(row).DirExpand)
-            expand(row)
+        if (found < 0)
+            select_reached(row)
+        else
+            ask_open(found)
+    }
+    function select_reached(row) {
+        var from_history = m_selecting.from_history
+        m_selecting = null
         scroll_to_node(id_tree.get(row).DirPath, false)
-        choose(row, from_history === true)
+        choose(row, from_history)
     }
     // Brings the node into view; only_hidden leaves a node already shown
     // where it is.
@@ -277,10 +353,7 @@ Rectangle {
                         anchors.fill: parent
                         hoverEnabled: true
                         onPressed: {
-                            if (DirExpand)
-                                id_area.collapse(index)
-                            else
-                                id_area.expand(index)
+                            id_area.toggle(index)
                             id_area.choose(index)
                         }
                     }

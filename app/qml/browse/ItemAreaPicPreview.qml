@@ -29,19 +29,33 @@ Rectangle {
     // A right press on a file: the report menu opens at (x, y) of this area.
     signal sig_report_menu(real x, real y)
 
-    ModelDirInfo { id: id_dir_info }
+    ModelDirInfo {
+        id: id_dir_info
+        onSig_path_files: id_area.files_listed(path, files)
+    }
     ListModel { id: id_files }
 
     function slot_set_cur_path(folder) {
         if (folder === "")
             return
+        // The old folder's files leave at once.
+        if (folder !== strCurPath)
+            show_files([])
         strCurPath = folder
         update_cur_path()
     }
 
-    // Lists the folder again and rebuilds the grid, nothing selected.
+    // Lists the folder again; the grid is rebuilt when the files come.
     function update_cur_path() {
-        var files = id_dir_info.get_path_files(strCurPath, true, bShowVideos)
+        id_dir_info.ask_path_files(strCurPath, true, bShowVideos)
+    }
+    // The grid shows the files of the current folder, nothing selected; the
+    // files of a folder left meanwhile are dropped.
+    function files_listed(path, files) {
+        if (path === strCurPath)
+            show_files(files)
+    }
+    function show_files(files) {
         id_files.clear()
         var pictures = 0
         var flags = []

@@ -29,12 +29,15 @@ Rectangle {
     // The folder's files changed (a picture made, removed or renamed); the
     // strip was listed again.
     signal sig_list_changed()
+    // The strip shows the folder's files as listed now.
+    signal sig_listed()
 
     // Files that come and go in the folder shown are listed at once; a
     // burst of changes (a save writes and renames) is listed once.
     ModelDirInfo {
         id: id_dir_info
         onSig_folder_changed: id_relist_timer.restart()
+        onSig_path_files: id_strip.listed(path, files)
     }
     Timer {
         id: id_relist_timer
@@ -48,12 +51,34 @@ Rectangle {
             if (id_model.get(i).strPicPath === str_path) return i
         return -1
     }
-    function fill() {
+    // The folder is listed off the window's thread; what comes is shown
+    // by listed(). A file opened before its folder came is where the steps
+    // go on from (ms_opened), or the first file is opened (mb_open_first).
+    property string ms_opened: ""
+    property bool mb_open_first: false
+    function ask_list() { id_dir_info.ask_path_files(ms_preview_path, true, false) }
+    function listed(str_folder, files) {
+        if (str_folder !== ms_preview_path) return
+        var stepped = strStepGap === "" && nStepIndex >= 0 && nStepIndex < id_model.count
+                      ? id_model.get(nStepIndex).strPicName : strStepGap
         id_model.clear()
-        var files = id_dir_info.get_path_images(ms_preview_path)
         for (var i = 0; i < files.length; ++i)
             id_model.append({"strPicName": files[i]["str_name"], "strPicPath": files[i]["str_path"],
                              "bJpg": files[i]["b_jpg"], "bUpdatePic": false})
+        if (mb_open_first) {
+            mb_open_first = false
+            select_and_open(0)
+            return
+        }
+        if (ms_opened !== "") {
+            nStepIndex = index_of(ms_opened)
+            strStepGap = ""
+            ms_opened = ""
+        } else {
+            nStepIndex = stepped === "" ? -1 : index_of_name(stepped)
+            strStepGap = nStepIndex < 0 ? stepped : ""
+        }
+        sig_listed()
     }
     // Selects the element at n (when there is one) and opens it.
     function select_and_open(n) {
@@ -64,43 +89,41 @@ Rectangle {
         id_list.positionViewAtIndex(n, ListView.Contain)
         sig_open_ir_picture(id_model.get(n).strPicPath, id_model.count, n)
     }
+    // A file of another folder, or one new in the folder, opens at once;
+    // the strip follows when the folder is listed.
     function set_preview_path(str_folder, str_file) {
         if (str_folder !== ms_preview_path) {
             ms_preview_path = str_folder
             id_dir_info.watch_folders([str_folder])
-            fill()
+            id_model.clear()
             nStepIndex = -1
             strStepGap = ""
-        }
-        if (str_file === "") {
+            ms_opened = ""
+            mb_open_first = str_file === ""
+            ask_list()
+            if (str_file === "") return
+        } else if (str_file === "") {
             select_and_open(0)
             return
+        } else {
+            var n = index_of(str_file)
+            if (n >= 0) {
+                select_and_open(n)
+                return
+            }
+            ask_list()
         }
-        var n = index_of(str_file)
-        if (n < 0) {
-            // A file new in the folder since it was listed.
-            fill()
-            n = index_of(str_file)
-        }
-        if (n < 0) sig_open_ir_picture(str_file, 1, 0)  // a kind the strip does not list
-        else select_and_open(n)
+        ms_opened = str_file
+        sig_open_ir_picture(str_file, 1, 0)
     }
     function index_of_name(str_name) {
         for (var i = 0; i < id_model.count; ++i)
             if (id_model.get(i).strPicName === str_name) return i
         return -1
     }
-    // Lists the folder again; the picture shown (str_shown) is selected
-    // while it is listed, and the steps go on from where the last one
-    // landed, also when that file has left the folder.
-    function update_ir_picture_list(str_shown) {
-        var stepped = strStepGap === "" && nStepIndex >= 0 && nStepIndex < id_model.count
-                      ? id_model.get(nStepIndex).strPicName : strStepGap
-        fill()
-        id_list.currentIndex = index_of(str_shown)
-        nStepIndex = stepped === "" ? -1 : index_of_name(stepped)
-        strStepGap = nStepIndex < 0 ? stepped : ""
-    }
+    // Lists the folder again; when it comes, the steps go on from where the
+    // last one landed, also when that file has left the folder.
+    function update_ir_picture_list() { ask_list() }
     // Selects the element of the picture shown (none when the strip does not
     // list it) without opening anything.
     function select_shown(str_path) { id_list.currentIndex = index_of(str_path) }

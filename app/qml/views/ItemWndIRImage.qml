@@ -221,8 +221,7 @@ FocusScope {
             }
         } else if (b_saved) {
             // The copy may have joined the folder: the count follows.
-            id_pic_list.update_ir_picture_list(wndIRShow.get_file_path())
-            update_pic_text(id_pic_list.mn_preview_count, id_pic_list.nCurIndex)
+            id_pic_list.update_ir_picture_list()
         }
         // Changed again while it was written, the picture asks again.
         saving_ended(b_saved)
@@ -381,8 +380,10 @@ FocusScope {
         id: id_pic_list
         anchors { left: parent.left; right: id_property.left; bottom: parent.bottom }
         onSig_open_ir_picture: id_wnd.open_picture(str_path, n_total, n_index)
-        onSig_list_changed: {
-            update_ir_picture_list(id_wnd.wndIRShow.get_file_path())
+        onSig_list_changed: update_ir_picture_list()
+        // The picture shown is selected while the strip lists it.
+        onSig_listed: {
+            select_shown(id_wnd.wndIRShow.get_file_path())
             id_wnd.update_pic_text(mn_preview_count, nCurIndex)
         }
     }

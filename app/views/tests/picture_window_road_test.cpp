@@ -599,7 +599,8 @@ void PictureWindowRoadTest::picture_window_folder_cursor_site_data_and_objects()
     auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
     QVERIFY(view != nullptr && view->source() != nullptr);
     QQuickItem* counter = road.find_item("text_pic");
-    QCOMPARE(counter->property("text").toString(), QString("1 / 3 - 1 cabinet.jpg"));
+    // The strip follows once the folder is listed.
+    QVERIFY(RoadWindow::wait_for([&] { return counter->property("text").toString() == "1 / 3 - 1 cabinet.jpg"; }));
     QCOMPARE(road.find_item("list_ir_pic")->property("mn_preview_count").toInt(), 3);
     // The status bar tells the picture's resolution.
     QVERIFY(road.find_item("status_text")->property("text").toString().contains("640"));
@@ -1166,7 +1167,7 @@ void PictureWindowRoadTest::picture_window_steps_past_a_damaged_picture()
     QQuickItem* counter = road.find_item("text_pic");
     QQuickItem* tip = road.find_item("text_tip");
     auto shown = [&] { return QFileInfo(view->get_file_path()).fileName(); };
-    QCOMPARE(counter->property("text").toString(), QString("2 / 4 - 2 cabinet.jpg"));
+    QVERIFY(RoadWindow::wait_for([&] { return counter->property("text").toString() == "2 / 4 - 2 cabinet.jpg"; }));
 
     // Each way of stepping, in both directions: a step onto the damaged
     // picture says so and keeps the picture shown; the next one passes it.
@@ -1251,6 +1252,14 @@ void PictureWindowRoadTest::picture_window_steps_on_after_its_file_left()
         answer_dialog(dialogs, road.find_object("wnd_ir_image"), kSaveImage, folder.filePath(copy));
         QVERIFY(picture_saves_ended(view));
         QVERIFY(QFile::exists(folder.filePath(copy)));
+        // The strip shows the folder as it is now once it is listed again.
+        auto listed = [&](const QString& name) {
+            QVariant row;
+            return QMetaObject::invokeMethod(road.find_item("list_ir_pic"), "index_of", Q_RETURN_ARG(QVariant, row),
+                                             Q_ARG(QVariant, folder.filePath(name))) &&
+                   row.toInt() >= 0;
+        };
+        QVERIFY(RoadWindow::wait_for([&] { return listed(copy) && (gone == copy || !listed(gone)); }));
         // The window manager gives the window back its keys.
         QVERIFY(RoadWindow::activate(road.window()));
     };
@@ -1279,7 +1288,7 @@ void PictureWindowRoadTest::picture_window_steps_on_after_its_file_left()
     // At 4 e; it goes and is saved back under its own name: listed again,
     // with its number.
     delete_and_save_as("4 e.jpg", "4 e.jpg");
-    QCOMPARE(counter->property("text").toString(), QString("2 / 4 - 4 e.jpg"));
+    QVERIFY(RoadWindow::wait_for([&] { return counter->property("text").toString() == "2 / 4 - 4 e.jpg"; }));
     road.key_click(Qt::Key_Left);
     QCOMPARE(shown(), QString("1 a.jpg"));
 
