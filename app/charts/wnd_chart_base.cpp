@@ -1,5 +1,6 @@
 #include "charts/wnd_chart_base.h"
 
+#include "charts/axis_label.h"
 #include "charts/chart_source.h"
 #include "shell/h_translator.h"
 #include "sources/absolute_zero.h"
@@ -523,7 +524,9 @@ void WndChartBase::draw_axis_x(QPainter* painter, const QRect& strip)
             painter->drawLine(x - k * minor, strip.top(), x - k * minor, strip.top() + 3);
         }
         if (mb_show_x_label && i % stride == 0) {
-            draw_text(painter, QRect(x - 20, strip.top() + 7, 40, 14), Qt::AlignHCenter | Qt::AlignTop, tick.str_label);
+            const int width = metrics.horizontalAdvance(tick.str_label) + 2;
+            draw_text(painter, axis_label_box(x, width, 0, item_width(), strip.top() + 7, 14),
+                      Qt::AlignHCenter | Qt::AlignTop, tick.str_label);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "text_layout_check.h"
 
 #include "charts/wnd_chart_base.h"
+#include "views/wnd_ir_isotherm.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -313,9 +314,10 @@ void check_positioner(const QQuickItem* positioner, QStringList& faults)
 struct Walk {
     QStringList faults;
     const TextRules* rules = nullptr;
-    // Shown texts and the painted charts, for the texts the charts draw.
+    // Shown texts, and the items that paint texts themselves (charts, the
+    // isotherm strip's axis) with what they draw.
     QList<const QQuickItem*> texts;
-    QList<const WndChartBase*> charts;
+    QList<QPair<const QQuickItem*, QVector<WndChartBase::DrawnText>>> painted;
     // The scroll bars laid over their areas' sides.
     QList<const QQuickItem*> bars;
 };
@@ -353,12 +355,12 @@ bool is_ancestor(const QQuickItem* up, const QQuickItem* item)
     return false;
 }
 
-// The texts a chart paints itself stay inside it and clear of the controls
+// The texts an item paints itself stay inside it and clear of the controls
 // laid over it.
-void check_chart(const WndChartBase* chart, Walk& w)
+void check_painted(const QQuickItem* chart, const QVector<WndChartBase::DrawnText>& texts, Walk& w)
 {
     const QRectF area = visible_area(chart) & chart->mapRectToScene(QRectF(0, 0, chart->width(), chart->height()));
-    for (const WndChartBase::DrawnText& drawn : chart->drawn_texts()) {
+    for (const WndChartBase::DrawnText& drawn : texts) {
         if (drawn.text.trimmed().isEmpty()) {
             continue;
         }
@@ -383,7 +385,7 @@ void check_chart(const WndChartBase* chart, Walk& w)
         check_language(chart, what, drawn.text, w);
     }
     // Nor do texts on one line (the labels of an axis) run into each other.
-    const QVector<WndChartBase::DrawnText>& drawn = chart->drawn_texts();
+    const QVector<WndChartBase::DrawnText>& drawn = texts;
     for (int i = 0; i < drawn.size(); ++i) {
         for (int j = i + 1; j < drawn.size(); ++j) {
             const QRect both = drawn[i].rect & drawn[j].rect;
@@ -504,7 +506,14 @@ void walk(const QQuickItem* item, Walk& w)
         }
 
         if (auto* chart = qobject_cast<const WndChartBase*>(item)) {
-            w.charts << chart;
+            w.painted.append({chart, chart->drawn_texts()});
+        }
+        if (auto* isotherm = qobject_cast<const WndIRIsotherm*>(item)) {
+            QVector<WndChartBase::DrawnText> labels;
+            for (const WndIRIsotherm::AxisLabel& label : isotherm->axis_labels()) {
+                labels.append({label.rect, label.text});
+            }
+            w.painted.append({isotherm, labels});
         }
         if (item->metaObject()->indexOfProperty("track") >= 0 &&
             qobject_cast<const QQuickItem*>(item->property("flick").value<QObject*>()) != nullptr) {
@@ -526,8 +535,8 @@ QStringList find_text_faults(QQuickItem* root, const TextRules& rules)
     if (root != nullptr) {
         walk(root, w);
     }
-    for (const WndChartBase* chart : qAsConst(w.charts)) {
-        check_chart(chart, w);
+    for (const auto& item : qAsConst(w.painted)) {
+        check_painted(item.first, item.second, w);
     }
     for (const QQuickItem* bar : qAsConst(w.bars)) {
         check_bar(bar, w);

@@ -18,8 +18,8 @@ namespace roadtest {
 // text concerned; empty when every visible text below the root is whole.
 // Texts inside a scrolled area count wherever they are scrolled to; a text
 // partly outside a clipping item or the window is cut. The texts that charts
-// paint themselves are held to their chart and kept clear of the controls
-// over it.
+// and the isotherm strip's axis paint themselves are held to their item and
+// kept clear of the controls over it.
 struct TextRules {
     // Why a text shown by an item is in another language than the
     // program's, or empty.

@@ -1,5 +1,6 @@
 #include "views/wnd_ir_isotherm.h"
 
+#include "charts/axis_label.h"
 #include "shell/h_translator.h"
 #include "sources/absolute_zero.h"
 #include "sources/ir_base.h"
@@ -767,6 +768,29 @@ void WndIRIsotherm::paint_bands(QPainter& p) const
     }
 }
 
+QFont WndIRIsotherm::axis_font() const
+{
+    QFont font;
+    font.setPixelSize(10);
+    return font;
+}
+
+QVector<WndIRIsotherm::AxisLabel> WndIRIsotherm::axis_labels() const
+{
+    QVector<AxisLabel> out;
+    const int top = static_cast<int>(height()) - 26;
+    const int right = static_cast<int>(width()) - kMargin;
+    const QFontMetrics metrics(axis_font());
+    for (const IsothermAxis::Label& label : m_axis.labels) {
+        const int x = kMargin + label.pixel;
+        if (x > right) break;
+        const int text_width = metrics.horizontalAdvance(label.text) + 2;
+        out.append({axis_label_box(x, text_width, 0, static_cast<int>(width()), top + 8, metrics.height()),
+                    label.text});
+    }
+    return out;
+}
+
 void WndIRIsotherm::paint_axis(QPainter& p) const
 {
     const int top = static_cast<int>(height()) - 26;
@@ -774,9 +798,7 @@ void WndIRIsotherm::paint_axis(QPainter& p) const
     const int right = static_cast<int>(width()) - kMargin;
     p.setPen(kAxisPen);
     p.drawLine(left, top, right, top);
-    QFont font = p.font();
-    font.setPixelSize(10);
-    p.setFont(font);
+    p.setFont(axis_font());
     const int minor = m_axis.px_per_step / 5;
     for (size_t i = 0; i < m_axis.labels.size(); ++i) {
         const int x = left + m_axis.labels[i].pixel;
@@ -786,7 +808,9 @@ void WndIRIsotherm::paint_axis(QPainter& p) const
             if (x + k * minor <= right) p.drawLine(x + k * minor, top, x + k * minor, top + 3);
             if (i == 0 && x - k * minor >= left) p.drawLine(x - k * minor, top, x - k * minor, top + 3);
         }
-        p.drawText(QRect(x - 20, top + 8, 40, 16), Qt::AlignHCenter | Qt::AlignTop, m_axis.labels[i].text);
+    }
+    for (const AxisLabel& label : axis_labels()) {
+        p.drawText(label.rect, Qt::AlignHCenter | Qt::AlignTop, label.text);
     }
     const QRect del = button_rect(kDeleteBand);
     if (!del.isNull()) {

@@ -10,8 +10,11 @@
 #include "views/isotherm_band.h"
 
 #include <QColor>
+#include <QFont>
 #include <QPointer>
 #include <QQuickPaintedItem>
+#include <QString>
+#include <QVector>
 
 #include <memory>
 #include <vector>
@@ -85,6 +88,12 @@ public:
     };
     InfoLine info_line() const;
     QRect band_row() const;
+    // The temperature axis' labels and the item rectangles they are drawn in.
+    struct AxisLabel {
+        QRect rect;
+        QString text;
+    };
+    QVector<AxisLabel> axis_labels() const;
     // Runs the action of a button or field, as a press on it does.
     bool run_action(int id);
 
@@ -135,6 +144,7 @@ private:
     void paint_info(QPainter& p) const;
     void paint_bands(QPainter& p) const;
     void paint_axis(QPainter& p) const;
+    QFont axis_font() const;
 
     IsothermAxis m_axis;
     int m_hover_id = kNone;

@@ -5,10 +5,12 @@
 // line chart follows the frames.
 #include "message_guard.h"
 #include "road_window.h"
+#include "settled_layout.h"
 #include "shell/app_shell.h"
 #include "sources/ir_net_device.h"
 #include "test_camera.h"
 #include "test_folders.h"
+#include "text_layout_check.h"
 #include "view_tools_road.h"
 #include "views/wnd_ir_show.h"
 
@@ -67,6 +69,28 @@ void CameraToolsRoadTest::camera_window_zoom_and_view_tools()
     };
     roadtest::drive_view_tools(road, view, "camera_tools", later_frames, false);
     if (QTest::currentTestFailed()) return;
+
+    // At the smallest window the isotherm strip, with the histogram under it
+    // and alone, keeps every text whole: the axis' last label, three digits
+    // at its very end, too.
+    auto* isotherm = qobject_cast<WndIRIsotherm*>(road.find_item("wnd_ir_isotherm"));
+    QVERIFY(isotherm != nullptr && isotherm->isVisible());
+    road.window()->resize(800, 600);
+    QVERIFY(roadtest::wait_for_settled_windows());
+    QVERIFY(RoadWindow::click_at(isotherm, isotherm->button_rect(WndIRIsotherm::kClear).center()));
+    const QRect max_field = isotherm->field_rect(true);
+    for (int i = 0; i < 100 && isotherm->axis().max < 100.0f; ++i) {
+        QVERIFY(RoadWindow::click_at(isotherm, QPointF(max_field.right() - 3, max_field.center().y())));
+    }
+    QVERIFY(!isotherm->axis_labels().isEmpty());
+    QCOMPARE(isotherm->axis_labels().last().text, QString("100"));
+    for (const char* step : {"2-tools-800x600", "3-isotherm-800x600"}) {
+        if (step[0] == '3') QVERIFY(RoadWindow::click(road.find_item("btn_chart_area")));
+        QVERIFY(roadtest::wait_for_settled_windows());
+        road.save_screen("camera_tools", step);
+        const QStringList faults = roadtest::find_text_faults(road.window()->contentItem());
+        QVERIFY2(faults.isEmpty(), qPrintable(step + QString(": ") + faults.join('\n')));
+    }
     QVERIFY(close_first_tab(road));
     camera.stop();
 }
