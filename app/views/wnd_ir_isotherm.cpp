@@ -42,6 +42,13 @@ const QColor kText(102, 192, 244);
 const QColor kStrip(7, 16, 23);
 const QColor kAxisPen(62, 142, 194);
 
+QFont axis_font()
+{
+    QFont font;
+    font.setPixelSize(10);
+    return font;
+}
+
 // The frame document stores colours as 0x00BBGGRR.
 uint32_t swap_red_blue(uint32_t rgb)
 {
@@ -766,13 +773,6 @@ void WndIRIsotherm::paint_bands(QPainter& p) const
         p.setPen(marked ? QColor(Qt::white) : kBorder);
         p.drawRect(rect);
     }
-}
-
-QFont WndIRIsotherm::axis_font() const
-{
-    QFont font;
-    font.setPixelSize(10);
-    return font;
 }
 
 QVector<WndIRIsotherm::AxisLabel> WndIRIsotherm::axis_labels() const

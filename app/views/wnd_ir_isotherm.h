@@ -10,7 +10,6 @@
 #include "views/isotherm_band.h"
 
 #include <QColor>
-#include <QFont>
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QString>
@@ -144,7 +143,6 @@ private:
     void paint_info(QPainter& p) const;
     void paint_bands(QPainter& p) const;
     void paint_axis(QPainter& p) const;
-    QFont axis_font() const;
 
     IsothermAxis m_axis;
     int m_hover_id = kNone;
