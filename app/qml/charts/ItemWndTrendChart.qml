@@ -18,7 +18,9 @@ Window {
 
     width: 800
     height: 260
-    flags: Qt.Window | Qt.FramelessWindowHint
+    // A tool window of the main window: the window system keeps it and the
+    // main window's dialogs in the order they were opened.
+    flags: Qt.Tool | Qt.FramelessWindowHint
     color: ItemCommonClr.clrClientBackground
 
     function find_ir_id(h_ir) { return chart.find_ir_id(h_ir) }

@@ -18,6 +18,13 @@ Item {
     anchors.fill: parent
 
     onVisibleChanged: if (!visible && id_tip && id_tip.item) id_tip.item.hide_tip()
+    // A text that changes under a resting pointer (a clock, a state) shows
+    // as it is now.
+    onTextChanged: {
+        if (!hovered || !id_tip || !id_tip.item || !id_tip.item.visible) return
+        if (text === "") id_tip.item.hide_tip()
+        else id_tip.item.set_text(GlobalFunction.shown_text(text))
+    }
     onHoveredChanged: {
         if (hovered && text !== "") {
             id_tip.active = true

@@ -67,6 +67,13 @@ Rectangle {
         place(pos.x, pos.y, text, b_held)
     }
 
+    // A shown tip takes its control's new text where it stands.
+    function set_text(text) {
+        id_text.text = text
+        if (parent)
+            id_tip.x = Math.max(0, Math.min(id_tip.x, parent.width - width))
+    }
+
     function hide_tip() {
         id_hide_timer.stop()
         id_tip.visible = false

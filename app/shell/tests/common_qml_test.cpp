@@ -284,6 +284,11 @@ void CommonQmlTest::common_tooltip_stays_inside()
     QVERIFY(RoadWindow::move_to(elided, QPointF(10, 5)));
     QVERIFY(RoadWindow::wait_for([&] { return !m_road->shown_tool_tip().isEmpty(); }));
     QCOMPARE(m_road->shown_tool_tip(), QStringLiteral("report\\u202Egnp.exe"));
+    // A text that changes under the resting pointer (a clock) shows as it is now.
+    const QVariant sent = elided->property("text");
+    QVERIFY(elided->setProperty("text", sent.toString() + QStringLiteral(" 2")));
+    QVERIFY(RoadWindow::wait_for([&] { return m_road->shown_tool_tip() == QStringLiteral("report\\u202Egnp.exe 2"); }));
+    QVERIFY(elided->setProperty("text", sent));
     QVERIFY(RoadWindow::move_to(m_road->window()->contentItem(), QPointF(600, 380)));
 }
 
