@@ -430,6 +430,13 @@ void DataConfig::write_camera_key(const QString& camera, const QString& key, con
                                .toObject();
     settings.insert(key, value);
     m_settings.insert(keys.own, settings);
+    if (!keys.by_serial.isEmpty()) {
+        // Kept under the serial number too: the camera at a new address
+        // finds its last settings, and earlier versions read them there.
+        QJsonObject shared = m_settings.value(keys.by_serial).toObject();
+        shared.insert(key, value);
+        m_settings.insert(keys.by_serial, shared);
+    }
 }
 
 QString DataConfig::get_record_path(const QString& sn) const

@@ -231,8 +231,9 @@ void DataConfigTest::config_recording_per_camera()
 }
 
 // Two camera windows of one serial number, or of none, keep their own
-// recording settings; settings stored by serial number alone (by address
-// without one) still load for such a window until it changes its own.
+// recording settings; the last change is also kept by serial number (by
+// address without one), which a window with none of its own reads: a camera
+// at a new address, or settings stored by an earlier version.
 void DataConfigTest::config_recording_per_camera_window()
 {
     write_file(R"({"SN-7": {"path_save_irv": "/old", "frequency": 5}, "10.0.0.3": {"frequency": 3}})");
@@ -255,8 +256,9 @@ void DataConfigTest::config_recording_per_camera_window()
         int type;
     } rows[] = {
         {a, "/a", 5, 0},        // its own, begun from the serial number's
-        {b, "/old", 5, 0},      // still the serial number's
-        {"SN-7", "/old", 5, 0}, // stored as it was
+        {b, "/a", 5, 0},        // none of its own: the serial number's
+        {"SN-7", "/a", 5, 0},   // the last change, kept by serial number
+        {DataConfig::camera_of("10.0.0.9", "SN-7"), "/a", 5, 0},  // moved
         {c, "/c", 3, 0},        // begun from those kept by its address
         {d, QString(), 0, 2},
     };
@@ -266,6 +268,10 @@ void DataConfigTest::config_recording_per_camera_window()
         QCOMPARE(config->get_record_file_type(row.camera), row.type);
     }
     QVERIFY(!read_file().contains(QString()));
+    // Once the second window changes its own, each keeps its own.
+    config->set_record_path(b, QStringLiteral("/b"));
+    QCOMPARE(config->get_record_path(a), QStringLiteral("/a"));
+    QCOMPARE(config->get_record_path(b), QStringLiteral("/b"));
 }
 
 void DataConfigTest::config_camera_named_as_a_setting_data()
