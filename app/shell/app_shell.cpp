@@ -86,6 +86,7 @@ AppShell::AppShell()
     // No translation is loaded yet: the main window loads the user's language
     // once it is complete.
     QCoreApplication::installTranslator(HTranslator::instance());
+    HTranslator::instance()->prefetch_qt_catalogues();
     choose_scene_graph_backend();
     open_rule_database();
     m_engine = new QQmlApplicationEngine();

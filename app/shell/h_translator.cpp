@@ -1,8 +1,8 @@
 #include "shell/h_translator.h"
 
+#include "shell/qt_catalogue_store.h"
 #include "shell/shell_log.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 
@@ -34,34 +34,6 @@ QString qt_locale(const QString& name)
     return QString();
 }
 
-// The file Qt's own lookup would load for a catalogue: the name with ".qm",
-// else the name cut at its last '_' ("qtbase_zh_TW", "qtbase_zh").
-QString catalogue_file(const QString& catalogue, const QString& folder)
-{
-    QString name = catalogue;
-    for (;;) {
-        const QString path = folder + QLatin1Char('/') + name + QLatin1String(".qm");
-        if (QFileInfo(path).isFile()) {
-            return path;
-        }
-        const int cut = name.lastIndexOf(QLatin1Char('_'));
-        if (cut <= 0) {
-            return QString();
-        }
-        name.truncate(cut);
-    }
-}
-
-bool read_whole(const QString& path, QByteArray* data)
-{
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    *data = file.readAll();
-    return !data->isEmpty();
-}
-
 bool load_from(QTranslator* translator, const QByteArray& data, const QString& folder)
 {
     return translator->load(reinterpret_cast<const uchar*>(data.constData()), data.size(), folder);
@@ -82,6 +54,8 @@ void HTranslator::destroy()
     g_instance = nullptr;
 }
 
+HTranslator::HTranslator() : m_store(std::make_unique<QtCatalogueStore>()) {}
+
 HTranslator::~HTranslator() = default;
 
 QStringList HTranslator::qt_catalogues(const QString& name)
@@ -101,15 +75,32 @@ void HTranslator::set_qt_folder(const QString& folder)
     g_qt_folder = folder;
 }
 
+QString HTranslator::qt_folder()
+{
+    return g_qt_folder.isEmpty() ? QLibraryInfo::location(QLibraryInfo::TranslationsPath) : g_qt_folder;
+}
+
+void HTranslator::prefetch_qt_catalogues()
+{
+    QStringList catalogues;
+    for (const char* name : {"PyravueCN", "PyravueHK", "PyravueRU", "PyravueHU"}) {
+        catalogues << qt_catalogues(QString::fromLatin1(name));
+    }
+    m_store->prefetch(qt_folder(), catalogues);
+}
+
 void HTranslator::load_qt_catalogues(const QString& name)
 {
     m_qt.clear();
-    const QString folder =
-        g_qt_folder.isEmpty() ? QLibraryInfo::location(QLibraryInfo::TranslationsPath) : g_qt_folder;
+    const QString folder = qt_folder();
     for (const QString& catalogue : qt_catalogues(name)) {
         QtCatalogue loaded{QByteArray(), std::make_unique<QTranslator>()};
-        if (read_whole(catalogue_file(catalogue, folder), &loaded.data) &&
-            load_from(loaded.translator.get(), loaded.data, folder)) {
+        if (!m_store->find(folder, catalogue, &loaded.data)) {
+            // Not read ahead (yet): read here.
+            qCDebug(lcShell, "HTranslator reads %s on the caller's thread", qPrintable(catalogue));
+            read_whole_file(qt_catalogue_file(catalogue, folder), &loaded.data);
+        }
+        if (!loaded.data.isEmpty() && load_from(loaded.translator.get(), loaded.data, folder)) {
             m_qt.push_back(std::move(loaded));
         } else {
             // Not every module is translated into every language.
@@ -121,7 +112,7 @@ void HTranslator::load_qt_catalogues(const QString& name)
 bool HTranslator::load(const QString& name)
 {
     QByteArray data;
-    const bool loaded = read_whole(QStringLiteral(":/%1").arg(name), &data) && load_from(this, data, QString());
+    const bool loaded = read_whole_file(QStringLiteral(":/%1").arg(name), &data) && load_from(this, data, QString());
     if (!loaded) {
         QTranslator::load(nullptr, 0);
     }

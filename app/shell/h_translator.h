@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+class QtCatalogueStore;
+
 class HTranslator : public QTranslator {
     Q_OBJECT
     // True while a change of language is announced: every binding is
@@ -38,6 +40,9 @@ public:
     // The folder Qt's translation files are read from; an empty one
     // restores Qt's own. Tests put in a folder of their own.
     static void set_qt_folder(const QString& folder);
+    // Reads Qt's translation files of every language on a worker thread, so
+    // that a later change of language reads none on the caller's.
+    void prefetch_qt_catalogues();
 
     QString translate(const char* context, const char* source_text, const char* disambiguation = nullptr,
                       int n = -1) const override;
@@ -53,7 +58,9 @@ signals:
     void sig_language_changed();
 
 private:
-    HTranslator() = default;
+    HTranslator();
+
+    static QString qt_folder();
 
     void load_qt_catalogues(const QString& name);
 
@@ -67,5 +74,6 @@ private:
 
     QByteArray m_data;  // this translator's own catalogue
     std::vector<QtCatalogue> m_qt;
+    std::unique_ptr<QtCatalogueStore> m_store;
     bool m_switching = false;
 };

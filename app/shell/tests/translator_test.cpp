@@ -3,6 +3,7 @@
 #include "shell/data_common.h"
 #include "shell/h_translator.h"
 #include "shell/qml_registration.h"
+#include "shell/qt_catalogue_store.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -28,6 +29,7 @@ private slots:
     void qt_texts_follow_the_language();
     void qt_catalogues_by_language();
     void translations_outlive_their_files();
+    void catalogues_read_ahead();
     void translator_same_file_twice_signals_twice();
     void translator_unknown_file_discards_and_is_silent();
     void edition_fixed_values();
@@ -159,6 +161,48 @@ void TranslatorTest::translations_outlive_their_files()
     QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QString::fromUtf8("Отмена"));
     QCOMPARE(DataCommon::instance()->software_title(),
              QString::fromUtf8("Программа анализа и обработки тепловизионных изображений"));
+}
+
+// Catalogues read ahead are held whole: found without their files, each
+// under the name asked (a territory falls back to its language's file), and
+// only for the folder they were read from.
+void TranslatorTest::catalogues_read_ahead()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString qt_folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    QVERIFY(QFile::copy(qt_folder + QStringLiteral("/qtbase_ru.qm"), folder.filePath(QStringLiteral("qtbase_ru.qm"))));
+    QVERIFY(QFile::copy(qt_folder + QStringLiteral("/qtbase_ru.qm"), folder.filePath(QStringLiteral("qtbase_zh.qm"))));
+    QFile original(qt_folder + QStringLiteral("/qtbase_ru.qm"));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+
+    QtCatalogueStore store;
+    store.prefetch(folder.path(), {QStringLiteral("qtbase_ru"), QStringLiteral("qtbase_zh_TW"),
+                                   QStringLiteral("qtbase_hu")});
+    store.wait();
+    QVERIFY(QDir(folder.path()).removeRecursively());
+
+    const struct {
+        const char* catalogue;
+        bool found;
+        bool empty;
+    } cases[] = {
+        {"qtbase_ru", true, false},
+        {"qtbase_zh_TW", true, false},
+        {"qtbase_hu", true, true},       // looked for, not there
+        {"qtdeclarative_ru", false, false},  // never asked
+    };
+    for (const auto& c : cases) {
+        QByteArray data;
+        QCOMPARE(store.find(folder.path(), QString::fromLatin1(c.catalogue), &data), c.found);
+        if (c.found) {
+            QCOMPARE(data.isEmpty(), c.empty);
+            QVERIFY(c.empty || data == bytes);
+        }
+    }
+    QByteArray data;
+    QVERIFY(!store.find(qt_folder, QStringLiteral("qtbase_ru"), &data));
 }
 
 void TranslatorTest::translator_same_file_twice_signals_twice()
