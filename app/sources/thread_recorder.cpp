@@ -127,7 +127,9 @@ bool ThreadRecorder::open_run(int fps)
     errno = 0;
     if (!m_file.begin(frame, paint, m_settings.file_type, fps) || !m_file.start_record(m_file_name, fps)) {
         const QString reason = refusal_of(m_file_name, m_settings.path, now, errno);
-        qCWarning(lc_source) << "recording not started:" << m_file_name << reason;
+        // No file name when its dated folder could not be made: the folder is named.
+        qCWarning(lc_source) << "recording not started:" << (m_file_name.isEmpty() ? m_settings.path : m_file_name)
+                             << reason;
         with_device([&reason](IRNetDevice* device) {
             emit device->sig_start_capture();
             emit device->sig_capture_status(system_reason::worded(reason), 2);

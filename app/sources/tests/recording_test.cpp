@@ -820,7 +820,8 @@ void RecordingTest::failed_start_and_failed_switch_end_the_run()
             set_settings("SNF", folder, type, 0);
             StatusLog log(camera.device.get());
             m_guard.expect(QRegularExpression("recording folder not made"));
-            m_guard.expect(QRegularExpression("recording not started: \"\" \".+: Not a directory\""));
+            m_guard.expect(QRegularExpression("recording not started: \"" + QRegularExpression::escape(folder) +
+                                              "\" \".+: Not a directory\""));
             QVERIFY(camera.device->start_capture());
             QVERIFY(QTest::qWaitFor([&] { return !camera.device->is_recording() && log.stopped == 1; }, 10000));
             QCOMPARE(log.status, QList<int>{2});
