@@ -698,16 +698,18 @@ bool ImageSharpenBlur::run_cpu(uint8_t* plane, int width, int height, int streng
 {
     ensure_workers();
     double workers_cpu = 0;
-    if (workers_ == 1) {
-        // The pacer has nothing to choose for one worker: the call is not
-        // timed, as each reading of the thread's processor time is a system
-        // call of a microsecond or more.
+    const int64_t pixels = static_cast<int64_t>(width) * height;
+    const int most = workers_for(workers_, pixels);
+    if (most == 1) {
+        // The pacer has nothing to choose for one worker (one in all, or
+        // all a frame of this size takes): the call is not timed, as each
+        // reading of the thread's processor time is a system call of a
+        // microsecond or more.
         return run_cpu_on(1, plane, width, height, strength, first_frame, blur, &workers_cpu);
     }
-    const int64_t pixels = static_cast<int64_t>(width) * height;
     // The stabilization alone costs far less per pixel: timed apart.
     vybase::SharingPacer& pacer = pacers_[blur ? 1 : 0];
-    const int workers = pacer.members(workers_for(workers_, pixels));
+    const int workers = pacer.members(most);
     const double cpu_start = vybase::thread_cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
     const bool ok = run_cpu_on(workers, plane, width, height, strength, first_frame, blur, &workers_cpu);
