@@ -267,7 +267,7 @@ void PaintRenderer::draw_frame_extremes(RasterTarget& target, bool scale)
 bool PaintRenderer::render_all(bool scale)
 {
     VyLockGuard guard(lock_);
-    if (!guard) {
+    if (!guard || !ensure_window()) {
         return false;
     }
     if (window_behind_) {

@@ -59,6 +59,20 @@ QImage new_picture(int width, int height)
     return picture;
 }
 
+// A picture of `size` made at its first use, owed black (blank) when new;
+// false without a size or memory.
+bool made(QImage& picture, const QSize& size, bool& blank, const char* function)
+{
+    if (picture.isNull() && !size.isEmpty()) {
+        picture = new_picture(size.width(), size.height());
+        blank = true;
+        if (picture.isNull()) {
+            MARKPEN_LOG(4, function, "no memory for %dx%d", size.width(), size.height());
+        }
+    }
+    return !picture.isNull();
+}
+
 // Black from byte `first` on, as RGB32 stores it (0xFF000000 in memory order).
 void blacken_from(QImage& picture, size_t first)
 {
@@ -111,30 +125,44 @@ PaintRenderer::~PaintRenderer() = default;
 
 const QImage& PaintRenderer::window_picture()
 {
-    catch_up_window();
-    settle(window_, window_blank_);
+    if (ensure_window()) {
+        catch_up_window();
+        settle(window_, window_blank_);
+    }
     return window_;
 }
 
 const QImage& PaintRenderer::output_picture()
 {
-    settle(output_, output_blank_);
+    if (ensure_output()) {
+        settle(output_, output_blank_);
+    }
     return output_;
+}
+
+bool PaintRenderer::ensure_window()
+{
+    return made(window_, window_size_, window_blank_, "PaintRenderer::ensure_window");
+}
+
+bool PaintRenderer::ensure_output()
+{
+    return made(output_, output_size_, output_blank_, "PaintRenderer::ensure_output");
 }
 
 void PaintRenderer::recompute_scale()
 {
-    if (source_.isNull() || window_.isNull()) {
+    if (source_.isNull() || window_size_.isEmpty()) {
         return;
     }
     // Sizes are never 0 here (refused at the boundary), so no factor is 0
     // and the window-to-image map can divide by it.
     if (quarter_turn(rotation_.load())) {
-        scale_x_ = static_cast<double>(window_.width()) / source_.height();
-        scale_y_ = static_cast<double>(window_.height()) / source_.width();
+        scale_x_ = static_cast<double>(window_size_.width()) / source_.height();
+        scale_y_ = static_cast<double>(window_size_.height()) / source_.width();
     } else {
-        scale_x_ = static_cast<double>(window_.width()) / source_.width();
-        scale_y_ = static_cast<double>(window_.height()) / source_.height();
+        scale_x_ = static_cast<double>(window_size_.width()) / source_.width();
+        scale_y_ = static_cast<double>(window_size_.height()) / source_.height();
     }
 }
 
@@ -164,21 +192,22 @@ bool PaintRenderer::set_image_size(uint16_t width, uint16_t height)
     if (!guard) {
         return false;
     }
+    // The old picture goes back first, so that a new one of its size takes
+    // its block.
+    source_ = QImage();
     QImage source = new_picture(width, height);
-    QImage output = quarter_turn(rotation_.load()) ? new_picture(height, width)
-                                                   : new_picture(width, height);
-    QImage window = window_.isNull() ? new_picture(width, height) : window_;
-    if (source.isNull() || output.isNull() || window.isNull()) {
+    if (source.isNull()) {
         MARKPEN_LOG(4, "PaintRenderer::set_image_size", "no memory for %ux%u", width, height);
+        publish_geometry();  // no picture now
         return false;
     }
-    if (window_.isNull()) {
-        window_blank_ = true;
+    output_ = QImage();
+    output_size_ = quarter_turn(rotation_.load()) ? QSize(height, width) : QSize(width, height);
+    if (window_size_.isEmpty()) {
+        window_size_ = QSize(width, height);
     }
     source_ = source;
-    output_ = output;
-    window_ = window;
-    source_blank_ = output_blank_ = true;
+    source_blank_ = true;
     image_width_ = width;
     image_height_ = height;
     recompute_scale();
@@ -196,13 +225,8 @@ bool PaintRenderer::set_window_size(uint16_t width, uint16_t height)
     if (!guard) {
         return false;
     }
-    QImage window = new_picture(width, height);
-    if (window.isNull()) {
-        MARKPEN_LOG(4, "PaintRenderer::set_window_size", "no memory for %ux%u", width, height);
-        return false;
-    }
-    window_ = window;
-    window_blank_ = true;
+    window_size_ = QSize(width, height);
+    window_ = QImage();
     window_behind_ = false;
     recompute_scale();
     publish_geometry();
@@ -221,15 +245,12 @@ bool PaintRenderer::set_rotation(int angle)
     }
     const int previous = rotation_.exchange(angle);
     if (quarter_turn(previous) != quarter_turn(angle)) {
-        if (!window_.isNull()) {
-            window_ = new_picture(window_.height(), window_.width());
-            window_blank_ = true;
-            window_behind_ = false;
-        }
+        window_size_.transpose();
+        window_ = QImage();
+        window_behind_ = false;
         if (!source_.isNull()) {
-            output_ = quarter_turn(angle) ? new_picture(source_.height(), source_.width())
-                                          : new_picture(source_.width(), source_.height());
-            output_blank_ = true;
+            output_size_ = quarter_turn(angle) ? source_.size().transposed() : source_.size();
+            output_ = QImage();
         }
         // The factors follow the new orientation at once; the caller may
         // never set the window size again.
@@ -271,7 +292,9 @@ bool PaintRenderer::refresh(bool reload)
     if (reload || frame_bits_length_ == 0) {
         load_frame_pixels();
     }
-    compose(window_, window_blank_);
+    if (ensure_window()) {
+        compose(window_, window_blank_);
+    }
     window_overlays_ = false;
     window_behind_ = false;
     return true;
@@ -280,10 +303,11 @@ bool PaintRenderer::refresh(bool reload)
 bool PaintRenderer::render_into(uint8_t* buffer, uint32_t& length, bool reload, bool overlays)
 {
     VyLockGuard guard(lock_);
-    if (!guard || window_.isNull()) {
+    if (!guard || window_size_.isEmpty()) {
         return false;
     }
-    const uint32_t needed = byte_count(window_);
+    const int width = window_size_.width(), height = window_size_.height();
+    const uint32_t needed = static_cast<uint32_t>(width) * static_cast<uint32_t>(height) * 4u;
     if (buffer == nullptr || length < needed) {
         if (buffer != nullptr) {
             MARKPEN_LOG(4, "PaintRenderer::render_into", "buffer of %u bytes, %u needed", length, needed);
@@ -292,7 +316,7 @@ bool PaintRenderer::render_into(uint8_t* buffer, uint32_t& length, bool reload, 
         return buffer == nullptr;
     }
     length = needed;
-    QImage target(buffer, window_.width(), window_.height(), window_.bytesPerLine(), QImage::Format_RGB32);
+    QImage target(buffer, width, height, width * 4, QImage::Format_RGB32);
     bool blank = true;
     if (reload || frame_bits_length_ == 0) {
         if (load_frame_pixels_into(target)) {
@@ -317,7 +341,7 @@ bool PaintRenderer::render_into(uint8_t* buffer, uint32_t& length, bool reload, 
 
 void PaintRenderer::catch_up_window()
 {
-    if (!window_behind_) {
+    if (!window_behind_ || !ensure_window()) {
         return;
     }
     window_behind_ = false;
@@ -448,20 +472,20 @@ void PaintRenderer::compose(QImage& target, bool& blank)
 bool PaintRenderer::get_bits(uint8_t* buffer, uint32_t& length)
 {
     VyLockGuard guard(lock_);
-    if (!guard || window_.isNull()) {
+    if (!guard || !ensure_window()) {
         return false;
     }
     if (buffer != nullptr) {
         catch_up_window();
+        settle(window_, window_blank_);
     }
-    settle(window_, window_blank_);
     return copy_out(window_, buffer, length, "PaintRenderer::get_bits");
 }
 
 bool PaintRenderer::get_output_bits(uint8_t* buffer, uint32_t& length)
 {
     VyLockGuard guard(lock_);
-    if (!guard || source_.isNull() || output_.isNull()) {
+    if (!guard || source_.isNull() || !ensure_output()) {
         return false;
     }
     if (buffer != nullptr && length >= byte_count(output_)) {

@@ -12,6 +12,7 @@
 #include <QFont>
 #include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <atomic>
@@ -156,6 +157,11 @@ private:
     bool load_frame_pixels_into(QImage& target);
     // Draws the window picture again after render_into drew elsewhere.
     void catch_up_window();
+    // The window and output pictures get their pixels when first drawn: a
+    // window shown through render_into and a picture never saved need none.
+    // False when there is no size yet or no memory.
+    bool ensure_window();
+    bool ensure_output();
     // The saved pictures drawn into output_ (lock held, source checked).
     void draw_saved_picture(const std::string& caption, bool draw);
     void draw_grid_picture(const std::string& time, const std::string& caption);
@@ -221,8 +227,10 @@ private:
     VyLock lock_{"PaintRenderer"};
     std::unique_ptr<FrameSource> frame_;
     QImage source_;
-    QImage window_;
-    QImage output_;
+    QImage window_;   // null until drawn (ensure_window)
+    QImage output_;   // null until drawn (ensure_output)
+    QSize window_size_;
+    QSize output_size_;
     // Pictures whose pixels are undefined and stand for black (settle()).
     bool source_blank_ = false;
     bool window_blank_ = false;

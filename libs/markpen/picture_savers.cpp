@@ -106,7 +106,7 @@ bool PaintRenderer::write_picture(const QImage& picture, const SavePath& path,
 
 bool PaintRenderer::can_save(const char* function)
 {
-    if (source_.isNull() || !frame_ || output_.isNull()) {
+    if (source_.isNull() || !frame_ || !ensure_output()) {
         MARKPEN_LOG(4, function, "%s", "no picture or frame to save");
         return false;
     }
@@ -202,13 +202,13 @@ bool PaintRenderer::save_grid_window(const SavePath& path)
     if (!guard) {
         return false;
     }
-    if (source_.isNull() || !frame_ || window_.isNull()) {
+    if (source_.isNull() || !frame_ || window_size_.isEmpty()) {
         MARKPEN_LOG(4, "PaintRenderer::save_grid_window", "%s", "no picture or frame to save");
         return false;
     }
     // Drawn again rather than copied: the window's labels were placed
     // without the panel.
-    QImage copy(window_.size(), window_.format());
+    QImage copy(window_size_, QImage::Format_RGB32);
     bool blank = true;
     compose(copy, blank);
     settle(copy, blank);

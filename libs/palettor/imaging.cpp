@@ -112,6 +112,11 @@ void Imaging::enable_image_process(bool on)
 {
     VyLockGuard guard(process_lock_);
     image_process_ = on;
+    // Without the enhancement nor the stabilization the filter's buffers
+    // have no use until it is turned on again.
+    if (!on && !stabilization_ && engine_) {
+        engine_->release();
+    }
 }
 
 void Imaging::enable_stabilization(bool on)

@@ -138,6 +138,8 @@ public:
     bool sharpen_and_blur(uint8_t* plane, int width, int height, int strength, bool first_frame);
     bool stabilize(uint8_t* plane, int width, int height, bool first_frame);
     void set_stabilization(bool on);
+    // Frees the picture buffers; the next filter call makes them again.
+    void release();
 
     // The device is looked for at the first filter call (or the first of
     // these questions): a picture that is never filtered does not load the
@@ -158,6 +160,8 @@ private:
     bool ensure_workers();
     void prepare();  // under lock_
     void resize(int width, int height);
+    // The remembered frame exists only while the stabilization is on.
+    void keep_history();
 
     std::mutex lock_;
     std::unique_ptr<OpenClEngine> opencl_;
@@ -177,7 +181,7 @@ private:
     std::vector<RowScratch> scratch_;            // each worker's row buffers
     std::unique_ptr<StripSlot[]> slots_;         // the strips of a two-pass call
     int slot_count_ = 0;
-    ScratchVector<uint16_t> last_;  // written by every first frame
+    ScratchVector<uint16_t> last_;  // stabilization only: written by every first frame
     bool last_valid_ = false;
 };
 

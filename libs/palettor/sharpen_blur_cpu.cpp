@@ -549,8 +549,6 @@ ImageSharpenBlur::~ImageSharpenBlur() = default;
 bool ImageSharpenBlur::init(bool try_opencl, int workers)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    filter_tables();
-    stabilization_tables();
     requested_workers_ = workers;
     try_opencl_ = try_opencl;
     any_device_ = try_opencl && opencl_any_device_allowed();
@@ -647,9 +645,32 @@ void ImageSharpenBlur::resize(int width, int height)
     // filled once so that it is never read unwritten.
     gauss_.assign(n, 0);
     input_.resize(n);
-    last_.resize(n);
     width_ = width;
     height_ = height;
+    last_valid_ = false;
+}
+
+void ImageSharpenBlur::keep_history()
+{
+    const size_t n = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    if (!stabilization_) {
+        ScratchVector<uint16_t>().swap(last_);
+    } else if (last_.size() != n) {
+        last_.resize(n);
+        last_valid_ = false;
+    }
+}
+
+void ImageSharpenBlur::release()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    ScratchVector<uint8_t>().swap(sobel_);
+    ScratchVector<uint8_t>().swap(gauss_);
+    ScratchVector<uint8_t>().swap(input_);
+    ScratchVector<uint16_t>().swap(last_);
+    bands_.clear();
+    scratch_.clear();
+    width_ = height_ = 0;
     last_valid_ = false;
 }
 
@@ -724,6 +745,7 @@ bool ImageSharpenBlur::run_cpu_on(int workers, uint8_t* plane, int width, int he
     const BorrowedPool pool(workers);
     const double workers_cpu_start = pool->workers_cpu_seconds();
     resize(width, height);
+    keep_history();
     const bool first = first_frame || !last_valid_;
     const ShakeTables shake = stabilization_tables();
     int32_t shifts[25];

@@ -37,14 +37,21 @@ Item {
         onSig_insert: id_list.insert_trend_chart(n_index, h_ir, h_ana, n_type)
         onSig_remove: id_list.remove_trend_chart(n_index, h_ir, h_ana, n_type)
         onSig_create: id_list.create_trend_chart(h_ir, h_ana, n_type)
-        onSig_pixel: id_range.show_wnd(n_index, h_ir, h_ana, id_list.find_wnd(n_index))
+        onSig_pixel: {
+            id_range.active = true
+            id_range.item.show_wnd(n_index, h_ir, h_ana, id_list.find_wnd(n_index))
+        }
     }
-    ItemWndPixelRange {
+    // The range dialog, made when first asked for.
+    Loader {
         id: id_range
-        onSig_success: {
-            var bands = [f_max, f_min, f_ana_max, f_ana_min]
-            if (n_index < 0) id_list.create_pixel_trend_chart(h_ir, h_ana, f_max, f_min, f_ana_max, f_ana_min)
-            else id_list.insert_pixel_trend_chart(n_index, h_ir, h_ana, bands)
+        active: false
+        sourceComponent: ItemWndPixelRange {
+            onSig_success: {
+                var bands = [f_max, f_min, f_ana_max, f_ana_min]
+                if (n_index < 0) id_list.create_pixel_trend_chart(h_ir, h_ana, f_max, f_min, f_ana_max, f_ana_min)
+                else id_list.insert_pixel_trend_chart(n_index, h_ir, h_ana, bands)
+            }
         }
     }
 }

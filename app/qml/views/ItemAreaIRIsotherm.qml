@@ -51,7 +51,10 @@ Rectangle {
         onSig_import_isotherm: id_area.show_file_dialog(false)
         onSig_save_isotherm: id_area.show_file_dialog(true)
         onSig_change_isotherm_color: id_color_dialog.show_color_dialog(id_area, clr)
-        onSig_change_isotherm_temp: id_range.show_range(str_min, str_max)
+        onSig_change_isotherm_temp: {
+            id_range.active = true
+            id_range.item.show_range(str_min, str_max)
+        }
         onSig_isotherm_saved: {
             id_area.strMessage = b_saved ? "" : QT_TR_NOOP("保存等温分析文件失败！")
             id_area.strMessageFile = str_reason
@@ -79,12 +82,16 @@ Rectangle {
         text: qsTr(id_area.strMessage) + (id_area.strMessageFile !== "" ? "\n" + id_area.strMessageFile : "")
     }
 
-    ItemWndTempRange {
+    // The range dialog, made when first asked for.
+    Loader {
         id: id_range
-        objectName: "wnd_temp_range"
-        wndIsotherm: id_isotherm
+        active: false
         anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.top; bottomMargin: 4 }
-        onSig_accept: id_isotherm.change_cur_item_range(f_min, f_max)
+        sourceComponent: ItemWndTempRange {
+            objectName: "wnd_temp_range"
+            wndIsotherm: id_isotherm
+            onSig_accept: id_isotherm.change_cur_item_range(f_min, f_max)
+        }
     }
 
     // The main window's file dialog: Qt's dialogs are kept for the program's

@@ -26,7 +26,13 @@ Rectangle {
 
     signal sig_lens_refused()
 
-    onNCurAnaChanged: { update_ana_property(); update_ana_temp_info() }
+    // The object panel is made when an object is first selected.
+    property bool bAnaSelected: false
+    onNCurAnaChanged: {
+        if (nCurAna !== 0) bAnaSelected = true
+        update_ana_property()
+        update_ana_temp_info()
+    }
 
     function update_ir_property() {
         if (wndIRShow === null) return
@@ -35,8 +41,8 @@ Rectangle {
         // SGCC pictures show their site data but keep no voice note.
         id_pic_setting.bSgcc = wndIRShow.is_sgcc_image()
         id_pic_setting.update_setting(json)
-        if (nWndType === ItemCommonDef.wndFunctionNetDevice)
-            id_lens.update_setting(json)
+        if (id_lens.item)
+            id_lens.item.update_setting(json)
         update_ir_temp_info()
         update_ana_property()
     }
@@ -51,12 +57,13 @@ Rectangle {
         strAnaAlias = wndIRShow.get_ana_alias()
     }
     function update_ana_property() {
-        if (wndIRShow !== null && nCurAna !== 0) id_ana_setting.update_ana_property(wndIRShow.get_cur_ana_property())
+        if (wndIRShow !== null && nCurAna !== 0 && id_ana_setting.item)
+            id_ana_setting.item.update_ana_property(wndIRShow.get_cur_ana_property())
     }
     function update_pic_sound_sec(n_sec) { id_pic_setting.update_pic_sound_sec(n_sec) }
     function sound_record_failed() { id_pic_setting.record_failed() }
     // The range the camera switched to by itself.
-    function set_cur_range(n_range) { id_lens.set_cur_range(n_range) }
+    function set_cur_range(n_range) { if (id_lens.item) id_lens.item.set_cur_range(n_range) }
     // A refused value is marked and the panel says why; the field gets the
     // picture's value back when it is left.
     function set_setting(json) {
@@ -94,13 +101,17 @@ Rectangle {
                 // The restored value is the picture's own: nothing is refused any more.
                 onSig_restore: if (id_prop.wndIRShow !== null) update_setting(id_prop.wndIRShow.get_ir_property())
             }
-            ItemContentIRLensSetting {
+            // Cameras only.
+            Loader {
                 id: id_lens
-                visible: id_prop.nWndType === ItemCommonDef.wndFunctionNetDevice
+                active: id_prop.nWndType === ItemCommonDef.wndFunctionNetDevice
+                visible: active
                 z: 1
-                nWidth: id_prop.width - 20
-                wndIRShow: id_prop.wndIRShow
-                onSig_refused: id_prop.sig_lens_refused()
+                sourceComponent: ItemContentIRLensSetting {
+                    nWidth: id_prop.width - 20
+                    wndIRShow: id_prop.wndIRShow
+                    onSig_refused: id_prop.sig_lens_refused()
+                }
             }
             Item { width: 1; height: 8 }
             Text { objectName: "text_max_temp"; textFormat: Text.PlainText; color: ItemCommonClr.clrTextSecLv; font.pixelSize: 12
@@ -115,11 +126,14 @@ Rectangle {
                       : id_prop.strAnaAlias + "  " + qsTr("最高") + (id_prop.jsonAnaTemp["strSettingAnaTextMax"] || "")
                         + " " + qsTr("最低") + (id_prop.jsonAnaTemp["strSettingAnaTextMin"] || "")
                         + " " + qsTr("平均") + (id_prop.jsonAnaTemp["strSettingAnaTextAvg"] || "") }
-            ItemContentIRAnaSetting {
+            Loader {
                 id: id_ana_setting
+                active: id_prop.bAnaSelected
                 visible: id_prop.nCurAna !== 0
-                nWidth: id_prop.width - 20
-                wndIRShow: id_prop.wndIRShow
+                sourceComponent: ItemContentIRAnaSetting {
+                    nWidth: id_prop.width - 20
+                    wndIRShow: id_prop.wndIRShow
+                }
             }
             Item { width: 1; height: 8 }
             ItemContentIRPicSetting {

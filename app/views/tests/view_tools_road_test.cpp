@@ -155,6 +155,8 @@ void ViewToolsRoadTest::view_tools_isotherm_palette_copy_tables_thumbnail_note()
     QVERIFY(RoadWindow::click_at(isotherm, QPointF((first.px_start + first.px_end) / 2 + 5,
                                                    isotherm->band_row().center().y())));
     QCOMPARE(isotherm->cur_band_id(), first.id);
+    // The dialog is made when its button first opens it.
+    QVERIFY(RoadWindow::click_at(isotherm, isotherm->button_rect(WndIRIsotherm::kEditRange).center()));
     QQuickItem* range = road.find_item("wnd_temp_range");
     QQuickItem* range_min = road.find_item("input_range_min");
     QQuickItem* range_error = road.find_item("text_range_error");

@@ -204,6 +204,26 @@ TEST(filter, worker_counts_give_identical_bytes)
     }
 }
 
+// The buffers an engine frees when the enhancement goes off are made again,
+// at the next picture's size, when it comes back on: the same bytes as an
+// engine that never freed them.
+TEST(filter, released_buffers_come_back_with_the_same_bytes)
+{
+    const std::vector<Plane> all = planes();
+    ImageSharpenBlur released;
+    ASSERT_TRUE(released.init(false, 2));
+    for (const Plane& p : all) {
+        SCOPED_TRACE(p.name);
+        ImageSharpenBlur fresh;
+        ASSERT_TRUE(fresh.init(false, 2));
+        const auto expected = run_sequence(fresh, p);
+        released.release();
+        EXPECT_EQ(run_sequence(released, p), expected);
+        released.release();
+        EXPECT_EQ(run_sequence(released, p), expected);
+    }
+}
+
 // The CPU filters on each processor path this machine runs (plain, AVX2,
 // AVX-512) give the plain path's bytes, with and without stabilization.
 TEST(filter, every_processor_path_gives_the_plain_bytes)
