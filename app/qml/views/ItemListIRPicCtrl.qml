@@ -31,14 +31,15 @@ Rectangle {
         ItemIRToolButton { objectName: "btn_save"; visible: !id_ctrl.bNormalImage; nBtnId: ItemCommonDef.idBtnSave; strText: qsTr("保存"); onSig_press_btn: id_ctrl.sig_press_btn(n_id, b_checked) }
         ItemIRToolButton { objectName: "btn_save_to"; visible: !id_ctrl.bNormalImage; nBtnId: ItemCommonDef.idBtnSaveTo; strText: qsTr("另存为"); onSig_press_btn: id_ctrl.sig_press_btn(n_id, b_checked) }
         ItemIRToolButton { objectName: "btn_report"; visible: !id_ctrl.bNormalImage; nBtnId: ItemCommonDef.idBtnReport; strText: qsTr("报告"); onSig_press_btn: id_ctrl.sig_press_btn(n_id, b_checked) }
-        Item { width: 12; height: 1 }
-        // The picture's name takes a row of its own when the buttons leave
-        // it too little room, and elides only beyond the bar's width.
-        ItemElidedText {
+        Item { id: id_pic_gap; width: 12; height: 1 }
+        // The picture's place and name take the rest of the buttons' last
+        // row, or a row of their own when that is too little, whatever the
+        // name: stepping through the folder moves no button.
+        ItemSteadyText {
             objectName: "text_pic"
+            itemBefore: id_pic_gap
             height: 30
             verticalAlignment: Text.AlignVCenter
-            width: Math.min(implicitWidth, id_row.width)
             elide: Text.ElideMiddle
             color: ItemCommonClr.clrTextLabel
             font.pixelSize: 12

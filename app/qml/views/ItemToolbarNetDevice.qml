@@ -158,29 +158,6 @@ Rectangle {
             objectName: "btn_rotate_right"; strText: qsTr("右转90°")
             onSig_press_btn: id_bar.rotate(true)
         }
-        Text {
-            objectName: "text_record_time"
-            visible: id_bar.bRecording
-            height: 30
-            verticalAlignment: Text.AlignVCenter
-            textFormat: Text.PlainText
-            color: "#ff5050"
-            text: id_bar.strRecordTime
-        }
-        // What recording does now: paused while the camera sends nothing,
-        // the last run's file being saved or saved, or why it cannot start.
-        ItemElidedText {
-            objectName: "text_record_note"
-            visible: text !== ""
-            width: Math.min(implicitWidth, 220)
-            height: 30
-            verticalAlignment: Text.AlignVCenter
-            color: id_bar.bWaiting ? "#ff5050" : ItemCommonClr.clrTextLabel
-            text: id_bar.bRecording ? (id_bar.bWaiting ? qsTr("录像暂停：相机没有发送画面") : "")
-                  : id_bar.bRecordSaving ? qsTr("正在保存录像…")
-                  : id_bar.bWaiting ? qsTr("相机没有发送画面，无法录像")
-                  : id_bar.strRecordSaved !== "" ? qsTr("录像已保存：%1").arg(id_bar.strRecordSaved) : ""
-        }
         Item { width: 12; height: 1 }
         Item {
             visible: id_bar.bSupportLenPos
@@ -209,12 +186,41 @@ Rectangle {
                     id_bar.wndIRShow.set_len_pos(n)
             }
         }
+        Item { id: id_record_gap; width: 12; height: 1 }
+        // The recording's time and note keep their place while the time
+        // runs, the state changes and a run starts or stops: the time as
+        // wide as its widest, shown while a run records; the note the rest
+        // of the row, eliding.
+        ItemSteadyText {
+            id: id_record_time
+            objectName: "text_record_time"
+            opacity: id_bar.bRecording ? 1 : 0
+            height: 30
+            verticalAlignment: Text.AlignVCenter
+            color: "#ff5050"
+            strForms: ["00:00:00", id_bar.strRecordTime]
+            text: id_bar.strRecordTime
+        }
+        // What recording does now: paused while the camera sends nothing,
+        // the last run's file being saved or saved, or why it cannot start.
+        ItemSteadyText {
+            objectName: "text_record_note"
+            itemBefore: id_record_time
+            height: 30
+            verticalAlignment: Text.AlignVCenter
+            color: id_bar.bWaiting ? "#ff5050" : ItemCommonClr.clrTextLabel
+            text: id_bar.bRecording ? (id_bar.bWaiting ? qsTr("录像暂停：相机没有发送画面") : "")
+                  : id_bar.bRecordSaving ? qsTr("正在保存录像…")
+                  : id_bar.bWaiting ? qsTr("相机没有发送画面，无法录像")
+                  : id_bar.strRecordSaved !== "" ? qsTr("录像已保存：%1").arg(id_bar.strRecordSaved) : ""
+        }
     }
-    Text {
+    // Its digits as wide as the widest: the bar keeps its width as the clock ticks.
+    ItemSteadyText {
         id: id_time
         objectName: "text_time"
         anchors { right: parent.right; rightMargin: 10; verticalCenter: parent.verticalCenter }
-        textFormat: Text.PlainText
+        height: implicitHeight
         color: ItemCommonClr.clrTextLabel
         text: id_bar.strTime
     }

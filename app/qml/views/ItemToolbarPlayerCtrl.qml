@@ -1,7 +1,8 @@
 import QtQuick 2.15
 import "../common"
 
-// Player toolbar: play, pause, stop, frame stepping, speed and play mode.
+// Player toolbar: play, pause, stop, frame stepping, speed, play mode and
+// the frame counter.
 Rectangle {
     id: id_bar
     objectName: "toolbar_player_ctrl"
@@ -9,7 +10,9 @@ Rectangle {
     property bool bPlaying: false
     property real fSpeed: 1.0
     property int nPlayMode: ItemCommonDef.idBtnPlayList
-    property string strFrameText: ""
+    // The frame shown (from 1) of nFrames; no counter while nFrames is 0.
+    property int nFrames: 0
+    property int nFrameCur: 0
 
     signal sig_press_btn(int n_id)
     signal sig_speed(real f_speed)
@@ -51,16 +54,6 @@ Rectangle {
             ItemIRToolButton { objectName: "btn_player_next"; nBtnId: ItemCommonDef.idBtnPlayerNext; strText: qsTr("下一帧"); onSig_press_btn: id_bar.sig_press_btn(n_id) }
             ItemIRToolButton { objectName: "btn_player_last"; nBtnId: ItemCommonDef.idBtnPlayerLast; strText: qsTr("末帧"); onSig_press_btn: id_bar.sig_press_btn(n_id) }
             ItemIRToolButton { objectName: "btn_video_edit"; nBtnId: ItemCommonDef.idBtnVideoEdit; strText: qsTr("视频剪辑"); onSig_press_btn: id_bar.sig_press_btn(n_id) }
-            Item { width: 12; height: 1 }
-            Text {
-                objectName: "text_player_frame"
-                height: 30
-                verticalAlignment: Text.AlignVCenter
-                textFormat: Text.PlainText
-                color: ItemCommonClr.clrTextLabel
-                font.pixelSize: 12
-                text: id_bar.strFrameText
-            }
         }
         Flow {
             width: parent.width
@@ -83,6 +76,18 @@ Rectangle {
                     bChecked: id_bar.nPlayMode === modelData.value
                     onSig_press_btn: id_bar.sig_mode(modelData.value)
                 }
+            }
+            Item { width: 12; height: 1 }
+            // At the bar's end, as wide as the last frame's number in every
+            // place: the counter moves nothing while it counts.
+            ItemSteadyText {
+                objectName: "text_player_frame"
+                height: 30
+                verticalAlignment: Text.AlignVCenter
+                color: ItemCommonClr.clrTextLabel
+                font.pixelSize: 12
+                strForms: [id_bar.nFrames + " / " + id_bar.nFrames]
+                text: id_bar.nFrames > 0 ? id_bar.nFrameCur + " / " + id_bar.nFrames : ""
             }
         }
     }

@@ -201,7 +201,8 @@ FocusScope {
     ItemToolbarPlayerCtrl {
         id: id_toolbar
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        strFrameText: id_wnd.nFrames > 0 ? (id_wnd.nFrameCur + " / " + id_wnd.nFrames) : ""
+        nFrames: id_wnd.nFrames
+        nFrameCur: id_wnd.nFrameCur
         onSig_press_btn: id_wnd.press_btn(n_id)
         onSig_speed: { if (id_wnd.wndIRShow.set_player_speed(f_speed)) fSpeed = f_speed; id_wnd.forceActiveFocus() }
         onSig_mode: { if (id_wnd.wndIRShow.set_player_mode(n_mode)) nPlayMode = n_mode; id_wnd.forceActiveFocus() }

@@ -1452,7 +1452,7 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
     QVERIFY(RoadWindow::wait_for([&] { return !std::isnan(palette->level_temp()); }));
     QVERIFY(strip_colours() > 10);
     QVERIFY(!road.save_screen("camera-stalled", "2-live-again").isEmpty());
-    QVERIFY(!note->isVisible());
+    QVERIFY(note->property("text").toString().isEmpty());
 
     // A folder whose free space cannot be known (/proc) is refused, with the reason.
     const QString sn = view->get_record_settings_key();
@@ -1478,7 +1478,7 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
     }));
     QVERIFY(!road.save_screen("camera-stalled", "3-recording-paused-800x600").isEmpty());
     camera.set_frames_paused(false);
-    QVERIFY(RoadWindow::wait_for([&] { return !note->isVisible(); }));
+    QVERIFY(RoadWindow::wait_for([&] { return note->property("text").toString().isEmpty(); }));
     QVERIFY(source->is_recording());
     QVERIFY(RoadWindow::click(road.find_item("btn_record")));
     QVERIFY(RoadWindow::wait_for([&] { return !source->is_saving(); }, 30000));

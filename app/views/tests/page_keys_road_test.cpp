@@ -8,6 +8,7 @@
 #include "message_guard.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
+#include "shown_document.h"
 #include "sources/ir_base.h"
 #include "sources/ir_net_device.h"
 #include "test_folders.h"
@@ -25,6 +26,8 @@
 #include <vector>
 
 using roadtest::RoadWindow;
+using roadtest::document_view;
+using roadtest::shown_document;
 
 namespace {
 
@@ -37,23 +40,11 @@ bool call(QObject* object, const char* method, const QVariantList& args)
     return QMetaObject::invokeMethod(object, method, a[0], a[1], a[2]);
 }
 
-QObject* shown_wnd(QObject* client)
-{
-    QVariant shown;
-    return QMetaObject::invokeMethod(client, "current_wnd", Q_RETURN_ARG(QVariant, shown)) ? shown.value<QObject*>()
-                                                                                            : nullptr;
-}
-
-WndIRShow* view_of(QObject* wnd)
-{
-    return wnd == nullptr ? nullptr : qvariant_cast<WndIRShow*>(wnd->property("wndIRShow"));
-}
-
 // Everything a key could change in a window: file, objects, frame shown,
 // play state, the sensor readings switch and the bytes of the file.
 QString state_of(QObject* wnd)
 {
-    WndIRShow* view = view_of(wnd);
+    WndIRShow* view = document_view(wnd);
     if (view == nullptr || view->source() == nullptr) return QStringLiteral("no view");
     QString state = view->source()->get_file_path() + (view->is_playing() ? " playing" : " still");
     void* frame = view->source()->get_ir_data();
@@ -155,18 +146,19 @@ void PageKeysRoadTest::keys_act_only_on_the_page_shown()
         }
         QObject* previous = nth == 0 ? nullptr : wnds[0];
         QVERIFY(RoadWindow::wait_for([&] {
-            QObject* wnd = shown_wnd(client);
-            if (wnd == nullptr || wnd == previous || view_of(wnd) == nullptr || view_of(wnd)->source() == nullptr ||
-                view_of(wnd)->n_pixel_width() <= 0) {
+            QObject* wnd = shown_document(client);
+            WndIRShow* view = document_view(wnd);
+            if (wnd == nullptr || wnd == previous || view == nullptr || view->source() == nullptr ||
+                view->n_pixel_width() <= 0) {
                 return false;
             }
             // A camera's tab opens while it connects: objects go on its frames.
-            auto* camera = qobject_cast<IRNetDevice*>(view_of(wnd)->source());
+            auto* camera = qobject_cast<IRNetDevice*>(view->source());
             return camera == nullptr ||
                    (camera->is_connected() && !camera->is_waiting_for_frames() && camera->frame_rate() > 0);
         }));
-        wnds[nth] = shown_wnd(client);
-        WndIRShow* view = view_of(wnds[nth]);
+        wnds[nth] = shown_document(client);
+        WndIRShow* view = document_view(wnds[nth]);
         // An object drawn and left selected, so that the arrows have one to move.
         QVERIFY(RoadWindow::click(wnds[nth]->findChild<QQuickItem*>("btn_add_point")));
         const QPointF middle(view->width() / 2, view->height() / 2);
@@ -179,7 +171,7 @@ void PageKeysRoadTest::keys_act_only_on_the_page_shown()
     // The first tab, clicked: the second window is hidden with its object
     // selected, and every key reaches the first only.
     QVERIFY(RoadWindow::click(road.find_item("doc_tab_0")));
-    QCOMPARE(shown_wnd(client), wnds[0]);
+    QCOMPARE(shown_document(client), wnds[0]);
     const QString first = state_of(wnds[0]);
     const QString second = state_of(wnds[1]);
     press_every_key(road);
@@ -188,7 +180,7 @@ void PageKeysRoadTest::keys_act_only_on_the_page_shown()
     QVERIFY2(state_of(wnds[0]) != first, qPrintable(first));
 
     // On a fixed page the keys reach no document window.
-    if (view_of(wnds[0])->is_playing()) road.key_click(Qt::Key_Space);
+    if (document_view(wnds[0])->is_playing()) road.key_click(Qt::Key_Space);
     QVERIFY(RoadWindow::click(road.find_item("page_file_preview")));
     const QString shown_before = state_of(wnds[0]);
     press_every_key(road);
