@@ -373,20 +373,24 @@ void IRBase::check_warning_and_snap()
     if (m_p_warning_condition == nullptr) {
         return;
     }
-    if (!m_p_warning_condition->check_warning_condition()) {
-        m_b_warning_snapped.store(false);
-        return;
-    }
-    if (m_b_warning_snapped.load()) {
-        return;
-    }
-    const QString folder = m_p_warning_condition->get_warning_snap_path();
-    if (folder.isEmpty()) {
-        return;
-    }
-    // Exactly one evaluation of an episode wins the flag and writes the file.
-    if (m_b_warning_snapped.exchange(true)) {
-        return;
+    QString folder;
+    {
+        // Exactly one evaluation of an episode wins the flag and writes the
+        // file; one that found the condition met before another thread
+        // changed it and ended the episode does not begin a new one.
+        std::lock_guard<std::mutex> lock(m_warning_episode_mutex);
+        if (!m_p_warning_condition->check_warning_condition()) {
+            m_b_warning_snapped = false;
+            return;
+        }
+        if (m_b_warning_snapped) {
+            return;
+        }
+        folder = m_p_warning_condition->get_warning_snap_path();
+        if (folder.isEmpty()) {
+            return;
+        }
+        m_b_warning_snapped = true;
     }
     const QString stem = snapshot_names::stem(folder, get_file_name(), QDateTime::currentDateTime());
     // Two cameras may share a name (one serial number): neither replaces
@@ -418,10 +422,12 @@ void IRBase::check_warning_and_snap()
         m_p_wnd_ir_show->snapshot_begun();
         device_teardowns::hand_over_file([prepared, path, window]() mutable {
             errno = 0;
-            const bool saved = prepared != nullptr && markpen_write_prepared_w(prepared, path.toStdWString());
-            const QString reason = saved ? QString()
-                                   : prepared == nullptr ? IRBase::snapshot_not_gathered_text()
-                                                         : shown_text::write_failure(path, errno);
+            // The write frees the picture and clears its handle.
+            const bool gathered = prepared != nullptr;
+            const bool saved = gathered && markpen_write_prepared_w(prepared, path.toStdWString());
+            const QString reason = saved       ? QString()
+                                   : !gathered ? IRBase::snapshot_not_gathered_text()
+                                               : shown_text::write_failure(path, errno);
             if (!saved) qCWarning(lc_source) << "cannot save" << path << ":" << reason;
             snapshot_names::release(path);
             // Told on the window's thread while the window is there.

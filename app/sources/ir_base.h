@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -325,9 +326,11 @@ protected:
     // Made at the first alarm: most sources never sound one.
     std::unique_ptr<SoundLoop> m_sound_warning;
     bool m_b_warning_sound_on = false;
-    // Set once per alarm episode; the camera's show thread and the GUI
-    // thread may both evaluate, so the flag is taken by exchange.
-    std::atomic<bool> m_b_warning_snapped{false};
+    // Set once per alarm episode. The camera's show thread and the GUI
+    // thread may both evaluate: an evaluation and the flag it sets go
+    // together, so a condition deleted meanwhile begins no episode.
+    std::mutex m_warning_episode_mutex;
+    bool m_b_warning_snapped = false;
     // Written on the GUI thread, read by a camera's frame thread.
     std::atomic<bool> m_b_auto_temp_range{false};
     int m_n_len_type = 3;

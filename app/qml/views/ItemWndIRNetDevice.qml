@@ -30,6 +30,9 @@ FocusScope {
     // Untranslated (QT_TR_NOOP), translated where shown; the reason below.
     property string strTip: ""
     property string strTipFile: ""
+    // Why alarm pictures fail now ("" while they save): a failure is told
+    // once, and again when it keeps the window from closing.
+    property string strSnapshotFailure: ""
     readonly property string strSnapshotFailed: QT_TR_NOOP("保存报警图片失败！")
     readonly property string strSaving: QT_TR_NOOP("正在保存…")
 
@@ -43,11 +46,15 @@ FocusScope {
         if (id_toolbar.bRecording) id_toolbar.toggle_record()
         if (wndIRShow.is_saving()) strTip = strSaving
         id_leaving.leave(then_go, function() {
-            if (strTip === strSaving) strTip = ""
+            if (strTip === strSaving) show_snapshot_failure()
             if (on_stay) on_stay()
         })
     }
     ItemLeaveAfterSaves { id: id_leaving; wndIRShow: id_wnd.wndIRShow }
+    function show_snapshot_failure() {
+        strTip = strSnapshotFailure === "" ? "" : strSnapshotFailed
+        strTipFile = strSnapshotFailure
+    }
 
     // The camera being connected: its serial number and address.
     property string strConnectSn: ""
@@ -226,12 +233,12 @@ FocusScope {
         // Turned, or found again at another size.
         function onSig_update_rotate() { id_wnd.report_status() }
         function onSig_snapshot_saved(b_saved, str_reason) {
+            id_wnd.strSnapshotFailure = b_saved ? "" : str_reason
             if (b_saved) {
                 if (id_wnd.strTip === id_wnd.strSnapshotFailed) id_wnd.strTip = ""
                 return
             }
-            id_wnd.strTip = id_wnd.strSnapshotFailed
-            id_wnd.strTipFile = str_reason
+            id_wnd.show_snapshot_failure()
         }
     }
 

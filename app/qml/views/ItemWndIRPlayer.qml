@@ -47,7 +47,7 @@ FocusScope {
     function leave(then_go, on_stay) {
         if (has_running_saves()) strTip = strSaving
         var stay = function() {
-            if (strTip === strSaving) strTip = ""
+            if (strTip === strSaving) show_snapshot_failure()
             if (on_stay) on_stay()
         }
         id_leaving.leave(function() {
@@ -61,6 +61,13 @@ FocusScope {
         }, stay)
     }
     ItemLeaveAfterSaves { id: id_leaving; wndIRShow: id_wnd.wndIRShow }
+    // Why alarm pictures fail now ("" while they save): a failure is told
+    // once, and again when it keeps the window from closing.
+    property string strSnapshotFailure: ""
+    function show_snapshot_failure() {
+        strTip = strSnapshotFailure === "" ? "" : strSnapshotFailed
+        strTipFile = strSnapshotFailure
+    }
     // A leaving waiting for the user's answer: { go, stay }.
     property var m_leaving: null
     ItemMessageBox {
@@ -260,12 +267,12 @@ FocusScope {
             id_wnd.strTipFile = str_reason
         }
         function onSig_snapshot_saved(b_saved, str_reason) {
+            id_wnd.strSnapshotFailure = b_saved ? "" : str_reason
             if (b_saved) {
                 if (id_wnd.strTip === id_wnd.strSnapshotFailed) id_wnd.strTip = ""
                 return
             }
-            id_wnd.strTip = id_wnd.strSnapshotFailed
-            id_wnd.strTipFile = str_reason
+            id_wnd.show_snapshot_failure()
         }
         function onSig_update_rotate() { id_wnd.report_status() }
         function onSig_start_trend_analysis() { id_wnd.bTrendRunning = true }

@@ -38,6 +38,7 @@
 //   answers ends in a message.
 #include "browse/model_ir_info.h"
 #include "harness_sim.h"
+#include "held_disk.h"
 #include "held_frames.h"
 #include "head_simulator.h"
 #include "message_guard.h"
@@ -1792,7 +1793,9 @@ void CameraRoadTest::late_answers_leave_the_window_live()
 }
 
 // The alarm picture is written on the frame thread: a failure reaches the
-// window with its reason, once while the folder and the reason stay.
+// window with its reason, once while the folder and the reason stay. A close
+// that waited for such a picture keeps the window and says why, the failure
+// told before too.
 void CameraRoadTest::alarm_picture_failure_is_told_once()
 {
     roadtest::HarnessSim<camsim::CameraSim> camera;
@@ -1802,6 +1805,7 @@ void CameraRoadTest::alarm_picture_failure_is_told_once()
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
+    const roadtest::DiskOfTheTest disk;
     WndIRShow* view = nullptr;
     IRNetDevice* source = open_camera_window(road, camera, view);
     QVERIFY(source != nullptr);
@@ -1818,29 +1822,44 @@ void CameraRoadTest::alarm_picture_failure_is_told_once()
     const QString formula = "R1:Max > -100";
     const QJsonArray rows{QJsonObject{{"n_ana_a_handle", analysis_ids().id_of(box)}, {"str_formula", formula}}};
     QSignalSpy told(view, &WndIRShow::sig_snapshot_saved);
+    QSignalSpy ended(view, &WndIRShow::sig_save_ended);
     QObject* window = road.find_object("wnd_ir_net_device");
     QVERIFY(window != nullptr);
-    for (int episode = 1; episode <= 2; ++episode) {
+    const auto tip = [&] { return window->property("strTip").toString(); };
+    for (int episode = 1; episode <= 3; ++episode) {
         m_guard.expect(QRegularExpression("cannot save"));
+        // The last picture waits for its reason while the user closes.
+        if (episode == 3) roadtest::HeldDisk::hold(blocker.fileName());
         QCOMPARE(view->add_warning_condition(1, rows, formula), formula);
+        if (episode == 3) break;
+        QVERIFY(RoadWindow::wait_for([&] { return ended.size() == episode; }));
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.last().at(0).toBool(), false);
         if (episode == 1) {
-            QVERIFY(RoadWindow::wait_for([&] { return told.size() == 1; }));
-            QCOMPARE(told.last().at(0).toBool(), false);
-            QVERIFY(RoadWindow::wait_for(
-                [&] { return window->property("strTip").toString() == window->property("strSnapshotFailed"); }));
-            QVERIFY(!window->property("strTipFile").toString().isEmpty());
+            QCOMPARE(tip(), window->property("strSnapshotFailed").toString());
+            // The system's why, whichever thread wrote the picture.
+            QVERIFY(told.last().at(1).toString().contains(blocker.fileName()));
             QVERIFY(!road.save_screen("camera_road", "14-alarm-picture-failed").isEmpty());
             window->setProperty("strTip", QString());
         } else {
             // The same folder failing the same way is not told again: the
             // window's message stays closed through the episode.
-            QVERIFY(RoadWindow::wait_for([&] { return m_guard.all_expected_seen(); }));
-            QCOMPARE(told.size(), 1);
-            QVERIFY(window->property("strTip").toString().isEmpty());
+            QVERIFY(tip().isEmpty());
         }
         // The episode ends with its condition.
         QVERIFY(view->delete_warning_condition(0));
     }
+    QVERIFY(RoadWindow::wait_for([] { return roadtest::HeldDisk::waiting() > 0; }));
+    QVERIFY(view->is_saving());
+    QVERIFY(click_first_tab_close(road));
+    QCOMPARE(tip(), window->property("strSaving").toString());
+    roadtest::HeldDisk::release();
+    QVERIFY(RoadWindow::wait_for([&] { return ended.size() == 3; }));
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(road.find_object("wnd_ir_net_device"), window);
+    QCOMPARE(tip(), window->property("strSnapshotFailed").toString());
+    QCOMPARE(window->property("strTipFile").toString(), told.first().at(1).toString());
+    QVERIFY(!road.save_screen("camera_road", "15-alarm-picture-keeps-the-window").isEmpty());
     QVERIFY(close_first_tab(road));
     camera.stop();
 }

@@ -57,14 +57,6 @@ bool avi_whole(const QString& path)
     return riff + 8 == quint32(bytes.size()) && bytes.contains("idx1");
 }
 
-// The close mark of the first document tab, clicked.
-bool click_first_tab_close(const RoadWindow& road)
-{
-    QQuickItem* tab = road.find_item(QStringLiteral("doc_tab_0"));
-    QQuickItem* close = tab != nullptr ? tab->findChild<QQuickItem*>(QStringLiteral("tab_close")) : nullptr;
-    return close != nullptr && close->isVisible() && RoadWindow::click(close);
-}
-
 // The test camera records AVI files of 5 frames a second into records,
 // without end.
 void record_avi_to(const QString& records)

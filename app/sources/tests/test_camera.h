@@ -92,12 +92,17 @@ inline bool wait_for_no_camera_window(const roadtest::RoadWindow& road)
     }, kCloseHangMs);
 }
 
+// The user clicks the close mark of the first document tab.
+inline bool click_first_tab_close(const roadtest::RoadWindow& road)
+{
+    QQuickItem* tab = road.find_item(QStringLiteral("doc_tab_0"));
+    QQuickItem* close = tab != nullptr ? tab->findChild<QQuickItem*>(QStringLiteral("tab_close")) : nullptr;
+    return close != nullptr && close->isVisible() && roadtest::RoadWindow::click(close);
+}
+
 // The user closes the first document tab with its close mark; true once the
 // camera window is gone.
 inline bool close_first_tab(const roadtest::RoadWindow& road)
 {
-    QQuickItem* tab = road.find_item(QStringLiteral("doc_tab_0"));
-    QQuickItem* close = tab != nullptr ? tab->findChild<QQuickItem*>(QStringLiteral("tab_close")) : nullptr;
-    return close != nullptr && close->isVisible() && roadtest::RoadWindow::click(close) &&
-           wait_for_no_camera_window(road);
+    return click_first_tab_close(road) && wait_for_no_camera_window(road);
 }
