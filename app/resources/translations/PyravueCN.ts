@@ -3538,16 +3538,16 @@
 <context>
     <name>WndIRReconnect</name>
     <message>
-        <source>Connecting infrared device</source>
-        <translation>正在连接红外设备</translation>
-    </message>
-    <message>
         <source>Success to connect</source>
         <translation>连接成功</translation>
     </message>
     <message>
         <source>Fail to connect</source>
         <translation>连接失败</translation>
+    </message>
+    <message>
+        <source>正在重新连接相机</source>
+        <translation>正在重新连接相机</translation>
     </message>
 </context>
 <context>

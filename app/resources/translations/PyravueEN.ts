@@ -3542,16 +3542,16 @@
 <context>
     <name>WndIRReconnect</name>
     <message>
-        <source>Connecting infrared device</source>
-        <translation>Connecting infrared device</translation>
-    </message>
-    <message>
         <source>Success to connect</source>
         <translation>Connected</translation>
     </message>
     <message>
         <source>Fail to connect</source>
         <translation>Connection failed</translation>
+    </message>
+    <message>
+        <source>正在重新连接相机</source>
+        <translation>Reconnecting to the camera</translation>
     </message>
 </context>
 <context>

@@ -3538,16 +3538,16 @@
 <context>
     <name>WndIRReconnect</name>
     <message>
-        <source>Connecting infrared device</source>
-        <translation>正在連線紅外設備</translation>
-    </message>
-    <message>
         <source>Success to connect</source>
         <translation>連線成功</translation>
     </message>
     <message>
         <source>Fail to connect</source>
         <translation>連線失敗</translation>
+    </message>
+    <message>
+        <source>正在重新连接相机</source>
+        <translation>正在重新連線相機</translation>
     </message>
 </context>
 <context>

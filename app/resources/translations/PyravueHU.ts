@@ -3538,16 +3538,16 @@
 <context>
     <name>WndIRReconnect</name>
     <message>
-        <source>Connecting infrared device</source>
-        <translation>Infravörös eszköz csatlakoztatása</translation>
-    </message>
-    <message>
         <source>Success to connect</source>
         <translation>Csatlakozva</translation>
     </message>
     <message>
         <source>Fail to connect</source>
         <translation>A csatlakozás sikertelen</translation>
+    </message>
+    <message>
+        <source>正在重新连接相机</source>
+        <translation>Újrakapcsolódás a kamerához</translation>
     </message>
 </context>
 <context>

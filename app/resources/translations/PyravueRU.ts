@@ -3546,16 +3546,16 @@
 <context>
     <name>WndIRReconnect</name>
     <message>
-        <source>Connecting infrared device</source>
-        <translation>Подключение ИК-камеры</translation>
-    </message>
-    <message>
         <source>Success to connect</source>
         <translation>Подключено</translation>
     </message>
     <message>
         <source>Fail to connect</source>
         <translation>Не удалось подключиться</translation>
+    </message>
+    <message>
+        <source>正在重新连接相机</source>
+        <translation>Повторное подключение к камере</translation>
     </message>
 </context>
 <context>

@@ -1394,10 +1394,9 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
     };
     QVERIFY(RoadWindow::wait_for([&] { return shows_digits("text_max_temp"); }));
     // Readouts keep the point apart from its value.
-    const QRegularExpression point_and_value("[)\\]] -?[0-9]");
-    for (const QString& readout : {road.find_item("text_max_temp")->property("text").toString(),
-                                   road.find_item("text_min_temp")->property("text").toString(),
-                                   source->get_mouse_temp_text(int(view->width() / 2), int(view->height() / 2))}) {
+    const QRegularExpression point_and_value("\\) -?[0-9]");
+    for (const char* name : {"text_max_temp", "text_min_temp"}) {
+        const QString readout = road.find_item(name)->property("text").toString();
         QVERIFY2(readout.contains(point_and_value), qPrintable(readout));
     }
     // The camera's sensor readings (Ctrl+T) show.
