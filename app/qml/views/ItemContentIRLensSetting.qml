@@ -18,10 +18,13 @@ Column {
     property bool bAutoRange: false
     // A choice was sent and the camera has not answered yet.
     property bool bPending: false
-    // The camera sends no frame: nothing to switch meanwhile.
-    readonly property bool bWaiting: wndIRShow !== null && wndIRShow.b_waiting_frames
-    // Why (ItemCommonDef.noFrames*), as the camera window knows it.
+    // Why the camera gives no frames (ItemCommonDef.noFrames*), as the
+    // camera window knows it.
     property int nNoFrames: ItemCommonDef.noFramesNone
+    // The camera sends no frame (or is not connected yet): nothing to switch
+    // meanwhile.
+    readonly property bool bWaiting: (wndIRShow !== null && wndIRShow.b_waiting_frames)
+                                     || nNoFrames !== ItemCommonDef.noFramesNone
     // The labels take the width of the longer, the combo boxes what is left
     // of nWidth up to 120.
     property int nWidth: 236

@@ -1161,6 +1161,16 @@ void CameraRoadTest::slow_camera_opens_while_another_streams()
     const auto status_text = [&] { return status->property("text").toString(); };
     QVERIFY2(status_text().contains("slow (" + slow_address + ")"), qPrintable(status_text()));
     QVERIFY(!status_text().contains("160 x 120"));
+    // No recording while it connects, as the note says; no temperatures.
+    QQuickItem* note = shown_item(road, "text_record_note");
+    QVERIFY(note != nullptr);
+    QCOMPARE(note->property("text").toString(),
+             QCoreApplication::translate("ItemToolbarNetDevice", "正在连接相机，无法录像"));
+    QVERIFY(shown_item(road, "text_max_temp") == nullptr && shown_item(road, "wnd_ir_palette") == nullptr);
+    QQuickItem* lens = shown_item(road, "text_lens_pending");
+    QVERIFY(lens != nullptr);
+    QCOMPARE(lens->property("text").toString(),
+             QCoreApplication::translate("ItemContentIRLensSetting", "正在连接相机..."));
     QVERIFY(!road.save_screen("camera-slow", "1-connecting").isEmpty());
 
     // Meanwhile the user goes back to the other camera: its picture moves.
