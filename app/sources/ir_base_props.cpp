@@ -266,9 +266,9 @@ QJsonObject IRBase::get_ir_temp_info() const
     uint16_t x = 0, y = 0, ad = 0;
     float t = 0.0f;
     if (thermframe_get_max_temp(frame, x, y, ad, t))
-        json.insert("strSettingMaxTemp", QString::asprintf("(%d, %d)", x, y) + reading_text(t));
+        json.insert("strSettingMaxTemp", QString::asprintf("(%d, %d) ", x, y) + reading_text(t));
     if (thermframe_get_min_temp(frame, x, y, ad, t))
-        json.insert("setSettingMinTemp", QString::asprintf("(%d, %d)", x, y) + reading_text(t));
+        json.insert("setSettingMinTemp", QString::asprintf("(%d, %d) ", x, y) + reading_text(t));
     return json;
 }
 
@@ -501,7 +501,7 @@ QString IRBase::get_mouse_temp_text(int x, int y) const
     if (!thermframe_get_temp_from_position(frame, static_cast<uint16_t>(px), static_cast<uint16_t>(py), t)) {
         return QString();
     }
-    return QString::asprintf("[%d,%d]", px, py) + reading_text(t);
+    return QString::asprintf("[%d,%d] ", px, py) + reading_text(t);
 }
 
 bool IRBase::rorate_90_degrees(bool clockwise)

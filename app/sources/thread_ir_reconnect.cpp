@@ -76,7 +76,7 @@ void ThreadIRReconnect::run()
     while (wait_resumed()) {
         const bool open = m_owner->call([this](WndIRReconnect* owner) {
             emit owner->sig_connect_log(
-                QString::fromUtf8(QT_TRANSLATE_NOOP("WndIRReconnect", "Connecting infrared device")));
+                QString::fromUtf8(QT_TRANSLATE_NOOP("WndIRReconnect", "正在重新连接相机")));
             if (m_discovery != nullptr) {
                 owner->new_round();
             }

@@ -50,16 +50,16 @@ Rectangle {
     }
     onBOpenChanged: if (bOpen) id_drop.place()
 
-    // At most six entries show at once, fewer where the window or a clipping
-    // page around the combo leaves less room; the list scrolls with the
-    // wheel or its bar, shown when it holds more than it shows.
+    // Every entry shows, fewer where the window or a clipping page around the
+    // combo leaves less room; the list then scrolls with the wheel or its
+    // bar, shown when it holds more than it shows.
     ItemPopupCloser { popup: id_drop; onSig_close: id_combo.bOpen = false }
     Rectangle {
         id: id_drop
         objectName: id_combo.objectName + "_list"
         readonly property int nRow: 22
         // Rows shown, and whether the list opens above the combo.
-        property int nRows: 6
+        property int nRows: Math.max(1, id_combo.listText.length)
         property bool bAbove: false
         // Moved left where the window or a clipping item ends on the right.
         property real nShift: 0
@@ -93,7 +93,7 @@ Rectangle {
             var at_combo = id_combo.mapToItem(null, 0, 0)
             var below = bottom - at_combo.y - id_combo.height - 2
             var over = at_combo.y - top - 2
-            var want = Math.min(6, Math.max(1, Math.ceil(id_list.implicitHeight / nRow)))
+            var want = Math.max(1, Math.ceil(id_list.implicitHeight / nRow))
             bAbove = below < want * nRow && over > below
             nRows = Math.max(1, Math.min(want, Math.floor((bAbove ? over : below) / nRow)))
             nShift = Math.max(0, Math.min(at_combo.x + width - right, at_combo.x - left))

@@ -10,6 +10,13 @@ QtObject {
     readonly property int wndFunctionNetDevice: 3
     readonly property int wndFunctionDetectRule: 4
 
+    // Why a camera gives no frames now, most telling first.
+    readonly property int noFramesNone: 0
+    readonly property int noFramesConnecting: 1
+    readonly property int noFramesReconnecting: 2
+    readonly property int noFramesCooling: 3
+    readonly property int noFramesWaiting: 4
+
     // Fixed pages of the client area, by negative page id.
     readonly property int showWndPreviewFile: -1
     readonly property int showWndPreviewCamera: -2

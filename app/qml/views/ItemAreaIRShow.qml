@@ -33,6 +33,8 @@ Rectangle {
     // cameras: a picture smaller than the area shows enlarged in zoom steps
     // until it fills it.
     property bool bFitSmall: false
+    // A camera that gives no frames has no levels: the bar is hidden.
+    property bool bNoFrames: false
     property bool bZoomedByHand: false
     // The size of the picture last opened: another size starts fitted again.
     property size sizeFitted: Qt.size(0, 0)
@@ -234,7 +236,7 @@ Rectangle {
             y: id_ir_show.y
             width: id_area.nPaletteWidth
             height: id_ir_show.height
-            visible: id_area.nPaletteWidth > 0
+            visible: id_area.nPaletteWidth > 0 && !id_area.bNoFrames
             onSig_palette_change_btn: id_area.bPaletteAna = b_ana
         }
         onWidthChanged: id_area.refit()

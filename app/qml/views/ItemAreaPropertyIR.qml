@@ -19,6 +19,9 @@ Rectangle {
     // The picture's and the selected object's temperatures as the view last
     // gave them; the labels are bindings, so they follow a language change.
     property var jsonTemp: ({})
+    // Why a camera gives no frames (ItemCommonDef.noFrames*): its
+    // temperatures are hidden meanwhile.
+    property int nNoFrames: ItemCommonDef.noFramesNone
     property var jsonAnaTemp: ({})
     property string strAnaAlias: ""
     // Height that shows every field without scrolling.
@@ -110,13 +113,14 @@ Rectangle {
                 sourceComponent: ItemContentIRLensSetting {
                     nWidth: id_prop.width - 20
                     wndIRShow: id_prop.wndIRShow
+                    nNoFrames: id_prop.nNoFrames
                     onSig_refused: id_prop.sig_lens_refused()
                 }
             }
             Item { width: 1; height: 8 }
-            Text { objectName: "text_max_temp"; textFormat: Text.PlainText; color: ItemCommonClr.clrTextSecLv; font.pixelSize: 12
+            Text { objectName: "text_max_temp"; visible: id_prop.nNoFrames === ItemCommonDef.noFramesNone; textFormat: Text.PlainText; color: ItemCommonClr.clrTextSecLv; font.pixelSize: 12
                 text: qsTr("最高温: ") + (id_prop.jsonTemp["strSettingMaxTemp"] || "") }
-            Text { objectName: "text_min_temp"; textFormat: Text.PlainText; color: ItemCommonClr.clrTextSecLv; font.pixelSize: 12
+            Text { objectName: "text_min_temp"; visible: id_prop.nNoFrames === ItemCommonDef.noFramesNone; textFormat: Text.PlainText; color: ItemCommonClr.clrTextSecLv; font.pixelSize: 12
                 text: qsTr("最低温: ") + (id_prop.jsonTemp["strSettingMinTemp"] || id_prop.jsonTemp["setSettingMinTemp"] || "") }
             Item { width: 1; height: 8 }
             Text { visible: id_prop.nCurAna !== 0; textFormat: Text.PlainText; color: ItemCommonClr.clrTextButton; font.pixelSize: 14; text: qsTr("分析对象") }

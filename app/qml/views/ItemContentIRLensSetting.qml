@@ -18,8 +18,13 @@ Column {
     property bool bAutoRange: false
     // A choice was sent and the camera has not answered yet.
     property bool bPending: false
-    // The camera sends no frame: nothing to switch meanwhile.
-    readonly property bool bWaiting: wndIRShow !== null && wndIRShow.b_waiting_frames
+    // Why the camera gives no frames (ItemCommonDef.noFrames*), as the
+    // camera window knows it.
+    property int nNoFrames: ItemCommonDef.noFramesNone
+    // The camera sends no frame (or is not connected yet): nothing to switch
+    // meanwhile.
+    readonly property bool bWaiting: (wndIRShow !== null && wndIRShow.b_waiting_frames)
+                                     || nNoFrames !== ItemCommonDef.noFramesNone
     // The labels take the width of the longer, the combo boxes what is left
     // of nWidth up to 120.
     property int nWidth: 236
@@ -118,7 +123,11 @@ Column {
         textFormat: Text.PlainText
         color: ItemCommonClr.clrTextLabel
         font.pixelSize: 12
-        text: id_lens.bPending ? qsTr("正在等待相机应答...") : qsTr("正在等待相机发送画面...")
+        text: id_lens.bPending ? qsTr("正在等待相机应答...")
+              : id_lens.nNoFrames === ItemCommonDef.noFramesConnecting ? qsTr("正在连接相机...")
+              : id_lens.nNoFrames === ItemCommonDef.noFramesReconnecting ? qsTr("正在重新连接相机...")
+              : id_lens.nNoFrames === ItemCommonDef.noFramesCooling ? qsTr("正在等待制冷中...")
+              : qsTr("正在等待相机发送画面...")
     }
     ItemCustomRadio {
         objectName: "check_auto_range"

@@ -27,6 +27,24 @@ Rectangle {
     property bool bRecordSetting: false
     // The camera sends no frame (or is away): its motors wait.
     readonly property bool bWaiting: wndIRShow !== null && wndIRShow.b_waiting_frames
+    // Why the camera gives no frames (ItemCommonDef.noFrames*): no
+    // recording starts, and a running one pauses, meanwhile.
+    property int nNoFrames: ItemCommonDef.noFramesNone
+    readonly property bool bNoFrames: bWaiting || nNoFrames !== ItemCommonDef.noFramesNone
+
+    // What recording does while the camera gives no frames, in words of the
+    // state it is in.
+    function no_frames_text() {
+        if (bRecording) {
+            return nNoFrames === ItemCommonDef.noFramesReconnecting ? qsTr("录像暂停：正在重新连接相机")
+                 : nNoFrames === ItemCommonDef.noFramesCooling ? qsTr("录像暂停：探测器正在制冷")
+                 : qsTr("录像暂停：相机没有发送画面")
+        }
+        return nNoFrames === ItemCommonDef.noFramesConnecting ? qsTr("正在连接相机，无法录像")
+             : nNoFrames === ItemCommonDef.noFramesReconnecting ? qsTr("正在重新连接相机，无法录像")
+             : nNoFrames === ItemCommonDef.noFramesCooling ? qsTr("探测器正在制冷，无法录像")
+             : qsTr("相机没有发送画面，无法录像")
+    }
 
     // A message for the window's box: a function that words it in the
     // language in force, or a text worded already (by the camera's source).
@@ -42,6 +60,8 @@ Rectangle {
             // The file is finished off the window; the recorder tells when.
             bRecordSaving = true
             strRecordSaved = ""
+        } else if (bNoFrames) {
+            sig_message(function() { return id_bar.no_frames_text() })
         } else if (DataConfig.get_record_path(strRecordKey) === "") {
             sig_message(function() { return qsTr("录像保存路径不能为空") })
         } else if (!DataConfig.get_record_unlimit(strRecordKey) && DataConfig.get_record_duration(strRecordKey) <= 0) {
@@ -208,10 +228,10 @@ Rectangle {
             itemBefore: id_record_time
             height: 30
             verticalAlignment: Text.AlignVCenter
-            color: id_bar.bWaiting ? "#ff5050" : ItemCommonClr.clrTextLabel
-            text: id_bar.bRecording ? (id_bar.bWaiting ? qsTr("录像暂停：相机没有发送画面") : "")
+            color: id_bar.bNoFrames ? "#ff5050" : ItemCommonClr.clrTextLabel
+            text: id_bar.bRecording ? (id_bar.bNoFrames ? id_bar.no_frames_text() : "")
                   : id_bar.bRecordSaving ? qsTr("正在保存录像…")
-                  : id_bar.bWaiting ? qsTr("相机没有发送画面，无法录像")
+                  : id_bar.bNoFrames ? id_bar.no_frames_text()
                   : id_bar.strRecordSaved !== "" ? qsTr("录像已保存：%1").arg(id_bar.strRecordSaved) : ""
         }
     }

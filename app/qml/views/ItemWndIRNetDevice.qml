@@ -24,6 +24,13 @@ FocusScope {
     // The camera's detector is still cooling.
     property bool bWaitCold: false
     property int nColdDots: 0
+    // Why the camera gives no frames (ItemCommonDef.noFrames*): connecting,
+    // reconnecting, cooling or silent; none while it gives them.
+    readonly property int nNoFrames: bConnecting ? ItemCommonDef.noFramesConnecting
+                                     : id_reconnect.visible ? ItemCommonDef.noFramesReconnecting
+                                     : bWaitCold ? ItemCommonDef.noFramesCooling
+                                     : wndIRShow.b_waiting_frames ? ItemCommonDef.noFramesWaiting
+                                     : ItemCommonDef.noFramesNone
     property bool bSensorTemp: false
     // The main window's status bar, handed over by the client area.
     property var m_status_bar: null
@@ -159,6 +166,7 @@ FocusScope {
         id: id_toolbar
         anchors { left: parent.left; right: parent.right; top: parent.top }
         wndIRShow: id_wnd.wndIRShow
+        nNoFrames: id_wnd.nNoFrames
         onSig_message: id_message.show_message_box(text)
     }
 
@@ -168,6 +176,7 @@ FocusScope {
         id: id_area_ir
         nWndType: ItemCommonDef.wndFunctionNetDevice
         bFitSmall: true
+        bNoFrames: id_wnd.nNoFrames !== ItemCommonDef.noFramesNone
         anchors { left: parent.left; right: id_property.left; top: id_toolbar.bottom; bottom: id_tools.top }
         onSig_update_cur_ana: id_property.nCurAna = n_cur_ana
     }
@@ -191,6 +200,7 @@ FocusScope {
         height: Math.min(nContentHeight, id_wnd.height - y - 200 - (id_ptz.visible ? id_ptz.height : 0))
         wndIRShow: id_wnd.wndIRShow
         nWndType: id_wnd.mn_wnd_type
+        nNoFrames: id_wnd.nNoFrames
         onSig_lens_refused: id_message.show_message_box(function() { return qsTr("相机拒绝了该镜头或测温挡，或没有应答") })
     }
 
@@ -344,10 +354,12 @@ FocusScope {
         font.pixelSize: 16
         text: qsTr("正在等待相机发送画面...")
     }
+    // Under the waiting text, or under the reconnecting panel.
     Text {
         objectName: "text_last_frame"
-        anchors { horizontalCenter: id_frames.horizontalCenter; top: id_frames.bottom; topMargin: 8 }
-        visible: id_frames.visible && id_wnd.wndIRShow.str_last_frame_time !== ""
+        anchors { horizontalCenter: id_area_ir.horizontalCenter; top: id_reconnect.visible ? id_reconnect.bottom : id_frames.bottom
+                  topMargin: 8 }
+        visible: (id_frames.visible || id_reconnect.visible) && id_wnd.wndIRShow.str_last_frame_time !== ""
         textFormat: Text.PlainText
         color: "white"
         font.pixelSize: 13

@@ -1376,6 +1376,18 @@
         <source>正在等待相机发送画面...</source>
         <translation>正在等待相机发送画面...</translation>
     </message>
+    <message>
+        <source>正在连接相机...</source>
+        <translation>正在连接相机...</translation>
+    </message>
+    <message>
+        <source>正在重新连接相机...</source>
+        <translation>正在重新连接相机...</translation>
+    </message>
+    <message>
+        <source>正在等待制冷中...</source>
+        <translation>正在等待制冷中...</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentIRParamSetting</name>
@@ -2575,6 +2587,26 @@
         <source>相机没有发送画面，无法录像</source>
         <translation>相机没有发送画面，无法录像</translation>
     </message>
+    <message>
+        <source>录像暂停：正在重新连接相机</source>
+        <translation>录像暂停：正在重新连接相机</translation>
+    </message>
+    <message>
+        <source>录像暂停：探测器正在制冷</source>
+        <translation>录像暂停：探测器正在制冷</translation>
+    </message>
+    <message>
+        <source>正在连接相机，无法录像</source>
+        <translation>正在连接相机，无法录像</translation>
+    </message>
+    <message>
+        <source>正在重新连接相机，无法录像</source>
+        <translation>正在重新连接相机，无法录像</translation>
+    </message>
+    <message>
+        <source>探测器正在制冷，无法录像</source>
+        <translation>探测器正在制冷，无法录像</translation>
+    </message>
 </context>
 <context>
     <name>ItemToolbarPlayerCtrl</name>
@@ -3506,16 +3538,16 @@
 <context>
     <name>WndIRReconnect</name>
     <message>
-        <source>Connecting infrared device</source>
-        <translation>正在连接红外设备</translation>
-    </message>
-    <message>
         <source>Success to connect</source>
         <translation>连接成功</translation>
     </message>
     <message>
         <source>Fail to connect</source>
         <translation>连接失败</translation>
+    </message>
+    <message>
+        <source>正在重新连接相机</source>
+        <translation>正在重新连接相机</translation>
     </message>
 </context>
 <context>

@@ -1378,6 +1378,18 @@
         <source>正在等待相机发送画面...</source>
         <translation>Waiting for frames from the camera...</translation>
     </message>
+    <message>
+        <source>正在连接相机...</source>
+        <translation>Connecting to the camera...</translation>
+    </message>
+    <message>
+        <source>正在重新连接相机...</source>
+        <translation>Reconnecting to the camera...</translation>
+    </message>
+    <message>
+        <source>正在等待制冷中...</source>
+        <translation>Waiting for the detector to cool...</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentIRParamSetting</name>
@@ -2578,6 +2590,26 @@
         <source>相机没有发送画面，无法录像</source>
         <translation>The camera sends no frames: nothing can be recorded</translation>
     </message>
+    <message>
+        <source>录像暂停：正在重新连接相机</source>
+        <translation>Recording paused: reconnecting to the camera</translation>
+    </message>
+    <message>
+        <source>录像暂停：探测器正在制冷</source>
+        <translation>Recording paused: the detector is cooling</translation>
+    </message>
+    <message>
+        <source>正在连接相机，无法录像</source>
+        <translation>Connecting to the camera: nothing can be recorded</translation>
+    </message>
+    <message>
+        <source>正在重新连接相机，无法录像</source>
+        <translation>Reconnecting to the camera: nothing can be recorded</translation>
+    </message>
+    <message>
+        <source>探测器正在制冷，无法录像</source>
+        <translation>The detector is cooling: nothing can be recorded</translation>
+    </message>
 </context>
 <context>
     <name>ItemToolbarPlayerCtrl</name>
@@ -3510,16 +3542,16 @@
 <context>
     <name>WndIRReconnect</name>
     <message>
-        <source>Connecting infrared device</source>
-        <translation>Connecting infrared device</translation>
-    </message>
-    <message>
         <source>Success to connect</source>
         <translation>Connected</translation>
     </message>
     <message>
         <source>Fail to connect</source>
         <translation>Connection failed</translation>
+    </message>
+    <message>
+        <source>正在重新连接相机</source>
+        <translation>Reconnecting to the camera</translation>
     </message>
 </context>
 <context>

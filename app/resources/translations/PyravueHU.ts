@@ -1376,6 +1376,18 @@
         <source>正在等待相机发送画面...</source>
         <translation>Várakozás a kamera képkockáira...</translation>
     </message>
+    <message>
+        <source>正在连接相机...</source>
+        <translation>Kapcsolódás a kamerához...</translation>
+    </message>
+    <message>
+        <source>正在重新连接相机...</source>
+        <translation>Újrakapcsolódás a kamerához...</translation>
+    </message>
+    <message>
+        <source>正在等待制冷中...</source>
+        <translation>Várakozás a detektor hűlésére...</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentIRParamSetting</name>
@@ -2575,6 +2587,26 @@
         <source>相机没有发送画面，无法录像</source>
         <translation>A kamera nem küld képkockát: nincs mit rögzíteni</translation>
     </message>
+    <message>
+        <source>录像暂停：正在重新连接相机</source>
+        <translation>Felvétel szünetel: újrakapcsolódás a kamerához</translation>
+    </message>
+    <message>
+        <source>录像暂停：探测器正在制冷</source>
+        <translation>Felvétel szünetel: a detektor hűl</translation>
+    </message>
+    <message>
+        <source>正在连接相机，无法录像</source>
+        <translation>Kapcsolódás a kamerához: nincs mit rögzíteni</translation>
+    </message>
+    <message>
+        <source>正在重新连接相机，无法录像</source>
+        <translation>Újrakapcsolódás a kamerához: nincs mit rögzíteni</translation>
+    </message>
+    <message>
+        <source>探测器正在制冷，无法录像</source>
+        <translation>A detektor hűl: nincs mit rögzíteni</translation>
+    </message>
 </context>
 <context>
     <name>ItemToolbarPlayerCtrl</name>
@@ -3506,16 +3538,16 @@
 <context>
     <name>WndIRReconnect</name>
     <message>
-        <source>Connecting infrared device</source>
-        <translation>Infravörös eszköz csatlakoztatása</translation>
-    </message>
-    <message>
         <source>Success to connect</source>
         <translation>Csatlakozva</translation>
     </message>
     <message>
         <source>Fail to connect</source>
         <translation>A csatlakozás sikertelen</translation>
+    </message>
+    <message>
+        <source>正在重新连接相机</source>
+        <translation>Újrakapcsolódás a kamerához</translation>
     </message>
 </context>
 <context>

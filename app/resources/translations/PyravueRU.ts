@@ -1380,6 +1380,18 @@
         <source>正在等待相机发送画面...</source>
         <translation>Ожидание кадров от камеры...</translation>
     </message>
+    <message>
+        <source>正在连接相机...</source>
+        <translation>Подключение к камере...</translation>
+    </message>
+    <message>
+        <source>正在重新连接相机...</source>
+        <translation>Повторное подключение к камере...</translation>
+    </message>
+    <message>
+        <source>正在等待制冷中...</source>
+        <translation>Ожидание охлаждения детектора...</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentIRParamSetting</name>
@@ -2581,6 +2593,26 @@
         <source>相机没有发送画面，无法录像</source>
         <translation>Камера не передаёт кадры: записывать нечего</translation>
     </message>
+    <message>
+        <source>录像暂停：正在重新连接相机</source>
+        <translation>Запись приостановлена: повторное подключение к камере</translation>
+    </message>
+    <message>
+        <source>录像暂停：探测器正在制冷</source>
+        <translation>Запись приостановлена: детектор охлаждается</translation>
+    </message>
+    <message>
+        <source>正在连接相机，无法录像</source>
+        <translation>Подключение к камере: записывать нечего</translation>
+    </message>
+    <message>
+        <source>正在重新连接相机，无法录像</source>
+        <translation>Повторное подключение к камере: записывать нечего</translation>
+    </message>
+    <message>
+        <source>探测器正在制冷，无法录像</source>
+        <translation>Детектор охлаждается: записывать нечего</translation>
+    </message>
 </context>
 <context>
     <name>ItemToolbarPlayerCtrl</name>
@@ -3514,16 +3546,16 @@
 <context>
     <name>WndIRReconnect</name>
     <message>
-        <source>Connecting infrared device</source>
-        <translation>Подключение ИК-камеры</translation>
-    </message>
-    <message>
         <source>Success to connect</source>
         <translation>Подключено</translation>
     </message>
     <message>
         <source>Fail to connect</source>
         <translation>Не удалось подключиться</translation>
+    </message>
+    <message>
+        <source>正在重新连接相机</source>
+        <translation>Повторное подключение к камере</translation>
     </message>
 </context>
 <context>

@@ -284,16 +284,23 @@ void CameraIdentityRoadTest::cameras_told_apart_by_address_and_serial()
     QVERIFY(RoadWindow::wait_for([&] {
         return in_window<QQuickItem>(window, "text_record_folder")->property("text").toString() == records.path();
     }));
-    // The nine frame rates: six shown, the rest behind a scroll bar.
+    // The nine frame rates all show at once, with no scroll bar.
     QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "combo_record_rate")));
-    QQuickItem* rate_bar = nullptr;
+    QQuickItem* rate_list = nullptr;
     QVERIFY(RoadWindow::wait_for([&] {
-        rate_bar = in_window<QQuickItem>(window, "combo_record_rate_bar");
-        return rate_bar != nullptr && rate_bar->isVisible();
+        rate_list = in_window<QQuickItem>(window, "combo_record_rate_list");
+        return rate_list != nullptr && rate_list->isVisible();
     }));
+    QVERIFY(!in_window<QQuickItem>(window, "combo_record_rate_bar")->isVisible());
+    const QRectF list_rect = rate_list->mapRectToScene(QRectF(0, 0, rate_list->width(), rate_list->height()));
+    for (int i = 0; i < 9; ++i) {
+        QQuickItem* row = in_window<QQuickItem>(window, ("combo_record_rate_item_" + QByteArray::number(i)).constData());
+        QVERIFY2(row != nullptr && list_rect.contains(row->mapRectToScene(QRectF(0, 0, row->width(), row->height()))),
+                 qPrintable(QString::number(i)));
+    }
     QVERIFY(!road.save_screen("camera-same-serial", "3a-frame-rates").isEmpty());
     QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "combo_record_rate")));
-    QVERIFY(!rate_bar->isVisible());
+    QVERIFY(!rate_list->isVisible());
     QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "combo_record_type")));
     QVERIFY(RoadWindow::click(in_window<QQuickItem>(window, "combo_record_type_item_2")));
     QCOMPARE(in_window<QQuickItem>(window, "text_record_folder")->property("text").toString(), records.path());

@@ -27,6 +27,10 @@
 //   refused, as the recording note says; when frames resume it is live
 //   again. A recording folder short of space is refused; a recording whose
 //   camera stops sending says it pauses, at 800 x 600 too.
+// - A camera that cools, sends nothing or reconnects says which in the
+//   view, the lens panel and the recording note (whole as its tip); Record
+//   refuses with that cause; temperatures and the palette bar are hidden;
+//   a reconnecting camera shows its last frame's time.
 // - The status bar follows a rotation and a camera found again at another
 //   size; the clip editor's size label follows the recording shown.
 // - A camera tab closed while its camera reconnects to a camera that never
@@ -107,6 +111,8 @@ private slots:
     void closing_a_busy_camera_tab_never_waits_data();
     void closing_a_busy_camera_tab_never_waits();
     void stalled_camera_waits_and_comes_back();
+    void camera_without_frames_says_why_data();
+    void camera_without_frames_says_why();
     void alarm_added_through_the_dialog_waits_with_the_camera();
     void alarm_picture_failure_is_told_once();
     void late_answers_leave_the_window_live_data();
@@ -231,6 +237,15 @@ IRNetDevice* open_camera_window(const RoadWindow& road, const camsim::CameraSim&
 }
 
 // The frame's coldest and hottest temperatures.
+// A camera with a cooled detector that stays cold-starting until told.
+camsim::CamsimOptions cooled_camera_options()
+{
+    camsim::CamsimOptions options = test_camera_options();
+    options.hardware = "3.0.1";
+    options.cooldown_ms = 3600 * 1000;
+    return options;
+}
+
 bool frame_extremes(void* frame, float& coldest, float& hottest)
 {
     uint16_t x = 0, y = 0, ad = 0;
@@ -805,13 +820,9 @@ void CameraRoadTest::picture_copy_rotation_palette_panels_alarm()
 
 void CameraRoadTest::cooled_camera_becomes_usable_when_its_detector_is_ready()
 {
-    // A camera with a cooled detector that stays cold-starting until told.
-    camsim::CamsimOptions options = test_camera_options();
-    options.hardware = "3.0.1";
-    options.cooldown_ms = 3600 * 1000;
     roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
-    QVERIFY2(camera.start(options, &error), error.c_str());
+    QVERIFY2(camera.start(cooled_camera_options(), &error), error.c_str());
 
     AppShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
@@ -1151,6 +1162,16 @@ void CameraRoadTest::slow_camera_opens_while_another_streams()
     const auto status_text = [&] { return status->property("text").toString(); };
     QVERIFY2(status_text().contains("slow (" + slow_address + ")"), qPrintable(status_text()));
     QVERIFY(!status_text().contains("160 x 120"));
+    // No recording while it connects, as the note says; no temperatures.
+    QQuickItem* note = shown_item(road, "text_record_note");
+    QVERIFY(note != nullptr);
+    QCOMPARE(note->property("text").toString(),
+             QCoreApplication::translate("ItemToolbarNetDevice", "正在连接相机，无法录像"));
+    QVERIFY(shown_item(road, "text_max_temp") == nullptr && shown_item(road, "wnd_ir_palette") == nullptr);
+    QQuickItem* lens = shown_item(road, "text_lens_pending");
+    QVERIFY(lens != nullptr);
+    QCOMPARE(lens->property("text").toString(),
+             QCoreApplication::translate("ItemContentIRLensSetting", "正在连接相机..."));
     QVERIFY(!road.save_screen("camera-slow", "1-connecting").isEmpty());
 
     // Meanwhile the user goes back to the other camera: its picture moves.
@@ -1383,6 +1404,12 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
         return road.find_item(name)->property("text").toString().contains(QRegularExpression("[0-9]"));
     };
     QVERIFY(RoadWindow::wait_for([&] { return shows_digits("text_max_temp"); }));
+    // Readouts keep the point apart from its value.
+    const QRegularExpression point_and_value("\\) -?[0-9]");
+    for (const char* name : {"text_max_temp", "text_min_temp"}) {
+        const QString readout = road.find_item(name)->property("text").toString();
+        QVERIFY2(readout.contains(point_and_value), qPrintable(readout));
+    }
     // The camera's sensor readings (Ctrl+T) show.
     road.window()->requestActivate();
     QVERIFY(RoadWindow::wait_for([&] { return QGuiApplication::focusWindow() == road.window(); }));
@@ -1437,7 +1464,8 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
     QVERIFY(!source->is_recording());
     QQuickWindow* box_window = road.find_window("message_box_net_device");
     QVERIFY(RoadWindow::wait_for([&] { return box_window->isVisible(); }));
-    QCOMPARE(box_window->property("strText").toString(), ThreadRecorder::no_frames_to_start_text());
+    QCOMPARE(box_window->property("strText").toString(),
+             QCoreApplication::translate("ItemToolbarNetDevice", "相机没有发送画面，无法录像"));
     QVERIFY(!road.save_screen("camera-stalled", "1-waiting").isEmpty());
     QVERIFY(RoadWindow::click(RoadWindow(box_window).find_item("message_box_ok")));
     QVERIFY(!road.find_object("toolbar_net_device")->property("bRecording").toBool());
@@ -1488,6 +1516,92 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
                                         QCoreApplication::translate("ItemToolbarNetDevice", "录像已保存：%1").arg(""));
     }));
     road.window()->resize(1280, 860);
+
+    QVERIFY(close_first_tab(road));
+    camera.stop();
+}
+
+enum class NoFrames { Cooling, Silent, Reconnecting };
+Q_DECLARE_METATYPE(NoFrames)
+
+void CameraRoadTest::camera_without_frames_says_why_data()
+{
+    QTest::addColumn<NoFrames>("state");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("lens");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("cooling") << NoFrames::Cooling << "探测器正在制冷，无法录像" << "正在等待制冷中..."
+                             << "text_wait_cold";
+    QTest::newRow("silent") << NoFrames::Silent << "相机没有发送画面，无法录像" << "正在等待相机发送画面..."
+                            << "text_wait_frames";
+    QTest::newRow("reconnecting") << NoFrames::Reconnecting << "正在重新连接相机，无法录像"
+                                  << "正在重新连接相机..." << "wnd_ir_reconnect";
+}
+
+void CameraRoadTest::camera_without_frames_says_why()
+{
+    QFETCH(NoFrames, state);
+    QFETCH(QString, note);
+    QFETCH(QString, lens);
+    QFETCH(QString, shown);
+    roadtest::HarnessSim<camsim::CameraSim> camera;
+    std::string error;
+    QVERIFY2(camera.start(state == NoFrames::Cooling ? cooled_camera_options() : test_camera_options(), &error),
+             error.c_str());
+    AppShell shell;
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(800, 600)));
+    WndIRShow* view = nullptr;
+    IRNetDevice* source = open_camera_window(road, camera, view);
+    QVERIFY(source != nullptr);
+    // No recording folder: the refusal must name the camera's state, not that.
+    DataConfig::instance()->set_record_path(view->get_record_settings_key(), "");
+    if (state != NoFrames::Cooling) {
+        QVERIFY(shows_live_picture(source));
+        QVERIFY(road.find_item("text_max_temp")->isVisible());
+        QVERIFY(road.find_item("wnd_ir_palette")->isVisible());
+    }
+    if (state == NoFrames::Silent) {
+        camera.set_frames_paused(true);
+    } else if (state == NoFrames::Reconnecting) {
+        // Links dropped; the camera takes the next one and never answers.
+        camera.set_answer_delay(3600 * 1000);
+        camera.drop_links();
+    }
+    QQuickItem* state_item = road.find_item(shown);
+    QVERIFY(RoadWindow::wait_for([&] { return state_item->isVisible(); }, 20000));
+
+    const QString note_text = QCoreApplication::translate("ItemToolbarNetDevice", note.toUtf8().constData());
+    QQuickItem* note_item = road.find_item("text_record_note");
+    QVERIFY(RoadWindow::wait_for([&] { return note_item->isVisible() && note_item->property("text") == note_text; }));
+    QCOMPARE(road.find_item("text_lens_pending")->property("text").toString(),
+             QCoreApplication::translate("ItemContentIRLensSetting", lens.toUtf8().constData()));
+    QVERIFY(!road.find_item("text_max_temp")->isVisible());
+    QVERIFY(!road.find_item("text_min_temp")->isVisible());
+    QVERIFY(!road.find_item("wnd_ir_palette")->isVisible());
+    // The last frame's time, under the state the view shows.
+    QQuickItem* last = road.find_item("text_last_frame");
+    if (state == NoFrames::Cooling) {
+        QVERIFY(!last->isVisible());
+    } else {
+        QVERIFY(last->isVisible());
+        QVERIFY(last->property("text").toString().contains(QRegularExpression("\\d{4}-\\d{2}-\\d{2} \\d{2}:")));
+        const QRectF state_rect = state_item->mapRectToScene(QRectF(0, 0, state_item->width(), state_item->height()));
+        QVERIFY(last->mapRectToScene(QRectF(0, 0, last->width(), last->height())).top() >= state_rect.bottom());
+    }
+    // Elided at 800 x 600, the note shows whole as the tip of the pointer on it.
+    QVERIFY(note_item->property("truncated").toBool());
+    QVERIFY(RoadWindow::move_to(note_item, QPointF(note_item->width() / 2, note_item->height() / 2)));
+    QVERIFY(RoadWindow::wait_for([&] { return road.shown_tool_tip() == note_text; }));
+    QVERIFY(!road.save_screen("camera-no-frames", QTest::currentDataTag()).isEmpty());
+    // Record refuses with the same cause.
+    QVERIFY(RoadWindow::click(road.find_item("btn_record")));
+    QQuickWindow* box_window = road.find_window("message_box_net_device");
+    QVERIFY(RoadWindow::wait_for([&] { return box_window->isVisible(); }));
+    QCOMPARE(box_window->property("strText").toString(), note_text);
+    QVERIFY(RoadWindow::click(RoadWindow(box_window).find_item("message_box_ok")));
+    QVERIFY(!source->is_recording());
 
     QVERIFY(close_first_tab(road));
     camera.stop();

@@ -464,7 +464,7 @@ void CameraSourceTest::camera_open_watch_drop_and_reconnect()
     QVERIFY(panel != nullptr);
     camera.stop();
     QVERIFY(RoadWindow::wait_for([&] { return panel->isVisible() && !source->is_connected(); }));
-    QVERIFY(RoadWindow::wait_for([&] { return panel->log_text().startsWith("Connecting infrared device"); }));
+    QVERIFY(RoadWindow::wait_for([&] { return panel->log_text().startsWith(QCoreApplication::translate("WndIRReconnect", "正在重新连接相机")); }));
     const QString reconnecting = road.save_screen("camera", "2-reconnecting");
     QVERIFY(!reconnecting.isEmpty());
     // The picture area shows no stale picture (a cleared frame's one flat

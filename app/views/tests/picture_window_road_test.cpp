@@ -647,7 +647,7 @@ void PictureWindowRoadTest::picture_window_folder_cursor_site_data_and_objects()
     QVERIFY(thermframe_get_temp_from_position(frame, 200, 150, at_pixel));
     QQuickItem* tip = road.find_item("text_mouse_temp");
     QTRY_VERIFY(road.find_item("mouse_temp_tip")->isVisible());
-    QCOMPARE(tip->property("text").toString(), QString::asprintf("[200,150]%.1f", at_pixel));
+    QCOMPARE(tip->property("text").toString(), QString::asprintf("[200,150] %.1f", at_pixel));
     QCOMPARE(view->source()->get_mouse_temp_text(200, 150), tip->property("text").toString());
     road.save_screen(kTest, "10-cursor-temperature");
 
