@@ -84,7 +84,7 @@ Window {
         if (nWndType === 1) {
             // Leave the maximised state under the pointer, keeping its
             // relative place on the title bar.
-            var shift = pointer_x - pointer_x * nLastWidth / width
+            var shift = pointer_x - pointer_x * normal_rect(x, y).width / width
             show_normal_size(x + shift, y)
         }
         x += dx
@@ -92,13 +92,28 @@ Window {
         nLastX = x
         nLastY = y
     }
+    // The restored place and size at (nx, ny): the size the user last gave,
+    // no larger than the screen there and moved onto it.
+    function normal_rect(nx, ny) {
+        var w = nLastWidth
+        var h = nLastHeight
+        var r = GlobalFunction.get_screen_rect(nx, ny, w, h)
+        if (r.width > 0 && r.height > 0) {
+            w = Math.min(w, r.width)
+            h = Math.min(h, r.height)
+            nx = Math.max(r.x, Math.min(nx, r.x + r.width - w))
+            ny = Math.max(r.y, Math.min(ny, r.y + r.height - h))
+        }
+        return Qt.rect(nx, ny, w, h)
+    }
     function show_normal_size(nx, ny) {
+        var r = normal_rect(nx, ny)
         nWndType = 0
-        x = nx
-        y = ny
-        height = nLastHeight
-        width = nLastWidth - 1
-        width = nLastWidth
+        x = r.x
+        y = r.y
+        height = r.height
+        width = r.width - 1
+        width = r.width
     }
     function show_normal() { show_normal_size(nLastX, nLastY) }
     function show_maximized() {

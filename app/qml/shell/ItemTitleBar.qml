@@ -204,12 +204,12 @@ Rectangle {
                 return
             var window = id_title.mainWindow
             var restoring = window.nWndType === 1
-            var ratio = window.nLastWidth / window.width
+            var wide = window.width
             window.move_window(mouse.x - pressPos.x, mouse.y - pressPos.y, pressPos.x)
             // The restored window keeps the pointer's relative place, and
             // so does the point pressed.
             if (restoring)
-                pressPos = Qt.point(pressPos.x * ratio, pressPos.y)
+                pressPos = Qt.point(pressPos.x * window.width / wide, pressPos.y)
         }
         onDoubleClicked: id_title.mainWindow.toggle_maximized()
     }

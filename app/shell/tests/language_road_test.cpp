@@ -407,7 +407,9 @@ void LanguageRoadTest::every_window_whole_in_its_language()
     RoadWindow road(shell.main_window());
     QVERIFY(road.show());
     QQuickWindow* window = road.window();
+    // Restored, at the size the steps are laid out for (past the screen's).
     QVERIFY(QMetaObject::invokeMethod(window, "show_normal"));
+    window->resize(1000, 700);
     QVERIFY(QMetaObject::invokeMethod(window, "load_language_config"));
     QStringList faults;
     // Qt's own dialogs (files, messages) speak the language as well.

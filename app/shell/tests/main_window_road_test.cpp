@@ -1,13 +1,16 @@
 // Road test of the main window: the real main.qml with the real start-up
 // objects, offscreen, driven by mouse the way a user would.
 #include "gui_watchdog.h"
+#include "live_camera.h"
 #include "message_guard.h"
 #include "road_window.h"
+#include "settled_layout.h"
 #include "rules/sql_connection_pool.h"
 #include "shell/app_shell.h"
 #include "shell/data_common.h"
 #include "shell/data_config.h"
 #include "test_folders.h"
+#include "views/wnd_ir_show.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,6 +85,8 @@ private slots:
     void main_window_tabs_open_reuse_and_close();
     void main_window_tells_of_unreadable_settings_once();
     void main_window_status_bar_resize_and_widths();
+    void main_window_keeps_its_geometry_across_languages_data();
+    void main_window_keeps_its_geometry_across_languages();
     void main_window_heartbeat_stamps_database();
     void title_bar_tabs_drag_and_narrow_window();
     void title_bar_strip_wheel_arrows_and_close_marks_data();
@@ -431,15 +436,106 @@ void MainWindowRoadTest::main_window_status_bar_resize_and_widths()
     QVERIFY(road.find_item(QStringLiteral("page_file_preview"))->width() >= 130);
     QCOMPARE(road.find_item(QStringLiteral("btn_setting"))->width(), 200.0);
 
-    // Restore, then drag the corner: never below 800 x 600.
+    // Restore: the size last given (1000 x 700 at first), made to fit the
+    // 800 x 600 screen. Then drag the corner: never below 800 x 600.
     QVERIFY(QMetaObject::invokeMethod(window, "show_normal"));
     QCOMPARE(window->property("nWndType").toInt(), 0);
-    QCOMPARE(window->width(), 1000);
+    QCOMPARE(window->geometry(), window->screen()->availableGeometry());
     QQuickItem* corner = road.find_item(QStringLiteral("resize_corner"));
     QVERIFY(RoadWindow::drag(corner, QPointF(10, 10), QPointF(-600, -500)));
     QCOMPARE(window->size(), QSize(800, 600));
     QVERIFY(RoadWindow::drag(corner, QPointF(10, 10), QPointF(60, 30)));
     QCOMPARE(window->size(), QSize(850, 620));
+}
+
+void MainWindowRoadTest::main_window_keeps_its_geometry_across_languages_data()
+{
+    QTest::addColumn<bool>("restored");
+    QTest::newRow("maximised") << false;
+    QTest::newRow("restored") << true;
+}
+
+// On the smallest screen, with a camera, a picture and a recording open, a
+// switch of language in the settings leaves the windows where they are and
+// as large as they are, whatever their texts ask for.
+void MainWindowRoadTest::main_window_keeps_its_geometry_across_languages()
+{
+    QFETCH(bool, restored);
+    const QDir samples(QCoreApplication::applicationDirPath() + QStringLiteral("/samples"));
+    if (!samples.exists("sample.jpg") || !samples.exists("sample.irv")) QSKIP("samples were not generated");
+    roadtest::HarnessSim<camsim::CameraSim> camera;
+    QVERIFY(roadtest::start_pattern_camera(camera, 160, 120, 5));
+
+    qputenv("PYRAVUE_EDITION", "0");
+    AppShell shell;
+    qunsetenv("PYRAVUE_EDITION");
+    DataConfig::instance()->set_language_type(3);
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show());
+    QQuickWindow* window = road.window();
+    const QRect screen = window->screen()->availableGeometry();
+    QCOMPARE(screen.size(), QSize(800, 600));
+
+    QObject* title = road.find_object(QStringLiteral("title_bar"));
+    QObject* client = road.find_object(QStringLiteral("wnd_client"));
+    const auto shown_view = [client]() -> WndIRShow* {
+        QVariant shown;
+        QMetaObject::invokeMethod(client, "current_wnd", Q_RETURN_ARG(QVariant, shown));
+        auto* wnd = shown.value<QObject*>();
+        auto* view = wnd == nullptr ? nullptr : qvariant_cast<WndIRShow*>(wnd->property("wndIRShow"));
+        return view != nullptr && view->source() != nullptr && view->n_pixel_width() > 0 ? view : nullptr;
+    };
+    const auto open = [&](const char* function, const QVariant& a, const QVariant& b, const QVariant& c = {}) {
+        WndIRShow* before = shown_view();
+        if (c.isValid()) {
+            QMetaObject::invokeMethod(title, function, Q_ARG(QVariant, a), Q_ARG(QVariant, b), Q_ARG(QVariant, c));
+        } else {
+            QMetaObject::invokeMethod(title, function, Q_ARG(QVariant, a), Q_ARG(QVariant, b));
+        }
+        return RoadWindow::wait_for([&] { return shown_view() != nullptr && shown_view() != before; }, 120000);
+    };
+    QVERIFY(open("open_picture_wnd", samples.filePath("sample.jpg"), samples.path()));
+    QVERIFY(open("open_player_wnd", samples.filePath("sample.irv"), samples.path()));
+    QVERIFY(open("open_net_device_wnd", QString::fromStdString(camera.address()), QStringLiteral("camsim-1"),
+                 QString()));
+    QVERIFY(RoadWindow::wait_for([&] {
+        auto* source = qobject_cast<IRNetDevice*>(shown_view()->source());
+        return source != nullptr && source->is_connected() && !source->is_waiting_for_frames();
+    }, 120000));
+    if (restored) {
+        QVERIFY(QMetaObject::invokeMethod(window, "show_normal"));
+    }
+    const QRect kept = window->geometry();
+    QVERIFY2(kept.left() >= screen.left() && kept.top() >= screen.top() && kept.right() <= screen.right(),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(kept.x()).arg(kept.y()).arg(kept.width()).arg(kept.height())));
+
+    QQuickWindow* setting = road.find_window(QStringLiteral("wnd_setting"));
+    QVERIFY(RoadWindow::click(road.find_item(QStringLiteral("btn_setting"))));
+    QVERIFY(RoadWindow::wait_for([&] { return setting->isVisible(); }));
+    QVERIFY(QTest::qWaitForWindowExposed(setting));
+    RoadWindow setting_road(setting);
+    const QRect setting_kept = setting->geometry();
+    // From Russian through every other language and back.
+    for (const int language : {1, 0, 2, 4, 3}) {
+        QVERIFY(RoadWindow::click(setting_road.find_item(QStringLiteral("radio_language_%1").arg(language))));
+        QCOMPARE(DataConfig::instance()->get_language_type(), language);
+        QVERIFY(roadtest::wait_for_settled_windows(120000));
+        QCOMPARE(window->geometry(), kept);
+        QCOMPARE(setting->geometry(), setting_kept);
+        for (const char* button : {"btn_setting", "btn_about", "btn_min", "btn_max", "btn_close"}) {
+            QQuickItem* item = road.find_item(QLatin1String(button));
+            const QRect box(item->mapToGlobal(QPointF(0, 0)).toPoint(), item->size().toSize());
+            QVERIFY2(item->isVisible() && screen.contains(box), button);
+        }
+        // The status bar shows at the screen's bottom, as wide as the window.
+        QQuickItem* status = road.find_item(QStringLiteral("status_bar"));
+        QVERIFY(status->mapToGlobal(QPointF(0, 0)).y() < screen.bottom());
+        QCOMPARE(status->width(), qreal(kept.width()));
+        QVERIFY(!road.save_screen(QStringLiteral("main_window"),
+                                  QStringLiteral("languages-%1-%2").arg(restored ? "restored" : "maximised").arg(language))
+                     .isEmpty());
+    }
 }
 
 void MainWindowRoadTest::main_window_heartbeat_stamps_database()
@@ -663,6 +759,9 @@ void MainWindowRoadTest::title_bar_strip_wheel_arrows_and_close_marks()
     };
     QVERIFY(RoadWindow::wait_for([&] { return ahead->isVisible() && inside(tab(pictures)); }));
     QVERIFY(tab(pictures)->property("checked").toBool());
+    // The tab shown is moved into view after the events in hand: that runs
+    // before the wheel turns.
+    QCoreApplication::processEvents();
     QVERIFY(ahead->mapToScene(QPointF(ahead->width(), 0)).x() <= window->width());
 
     // The wheel moves the row back to its start and on to its end.
