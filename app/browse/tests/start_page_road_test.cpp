@@ -464,10 +464,11 @@ void keep_log(QtMsgType type, const QMessageLogContext& context, const QString& 
 
 }  // namespace
 
-// A folder shown that was removed or renamed away, opened again from the
-// recent folders or the tree, or gone under the picture strip: the window
-// says so naming it, logs it, empties the grid or the strip, and the tree
-// no longer holds it as current.
+// A picture made in the folder shown is listed at once. A folder shown that
+// was removed or renamed away, opened again from the recent folders or the
+// tree, or gone under the picture strip: the window says so naming it, logs
+// it, empties the grid or the strip, and the tree no longer holds it as
+// current.
 void StartPageRoadTest::a_folder_gone_is_said_and_let_go()
 {
     AppShell shell;
@@ -482,6 +483,19 @@ void StartPageRoadTest::a_folder_gone_is_said_and_let_go()
     g_next_handler = qInstallMessageHandler(keep_log);
     ModelDirInfo::set_listing_probe(rename_when_listed);
     const QString sample = QCoreApplication::applicationDirPath() + "/samples/sample.jpg";
+
+    // A picture made in the folder shown joins the grid at once; the
+    // selection stays.
+    const QString added = m_folders.home() + "/added";
+    QVERIFY(QDir().mkpath(added) && QFile::copy(sample, added + "/a.jpg"));
+    QVERIFY(QQmlProperty::write(page, "strPreviewPath", added));
+    QQuickItem* first = nullptr;
+    QTRY_VERIFY((first = road.find_item("preview_cell_0")) != nullptr);
+    QVERIFY(RoadWindow::click(first));
+    QVERIFY(QFile::copy(sample, added + "/b.jpg"));
+    QTRY_COMPARE(QQmlProperty::read(grid_area, "nPictures").toInt(), 2);
+    QCOMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), 1);
+    QVERIFY(QQmlProperty::read(grid_area, "arrSelected").toList().value(0).toBool());
 
     enum class Path { Recent, Tree, Strip };
     const struct {

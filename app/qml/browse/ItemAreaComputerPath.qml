@@ -55,11 +55,14 @@ Rectangle {
         }
     }
     // The sub-folders of path came: the node being opened opens with them,
-    // a changed open node follows them; any other answer is an old one.
+    // a changed open node follows them; any other answer is an old one. A
+    // node opened while it was to be listed again needs no second listing.
     function sub_path_listed(path, subs) {
         var row = node_row(path)
         if (path === ms_opening_path) {
             ms_opening_path = ""
+            if (path === ms_refreshing_path)
+                ms_refreshing_path = ""
             if (row >= 0)
                 open_node(row, subs)
             if (m_selecting !== null)
@@ -82,9 +85,9 @@ Rectangle {
                 m_selecting = null
                 choose_path(wanted.path, wanted.from_history)
             }
-        } else if (path === ms_refreshing_path) {
-            ms_refreshing_path = ""
         }
+        if (path === ms_refreshing_path)
+            ms_refreshing_path = ""
         drop_node(path)
         list_changed()
     }

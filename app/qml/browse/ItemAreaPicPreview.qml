@@ -59,6 +59,9 @@ Rectangle {
         sig_folder_gone(path)
     }
 
+    // Shown again, the folder is listed again: it may have changed or gone
+    // unseen (a folder renamed away tells its own watch nothing).
+    onVisibleChanged: if (visible && strCurPath !== "") update_cur_path()
     // Lists the folder again; the grid is rebuilt when the files come.
     function update_cur_path() {
         id_dir_info.ask_path_files(strCurPath, true, bShowVideos)
