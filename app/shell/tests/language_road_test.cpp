@@ -579,16 +579,18 @@ void LanguageRoadTest::every_window_whole_in_its_language()
     // it: a dialog window is the one with the keys once shown; a dialog over
     // a page has them once its window has (the press that opened it gave
     // its window the keys).
-    auto escape_dialog = [&](const char* name) {
+    // A dialog shown: an item of the shown page, or a window of its own.
+    auto shown_dialog = [&](const char* name) {
         QObject* object = shown_item(window, QString::fromLatin1(name));
         for (QQuickWindow* shown : shown_windows()) {
             if (object == nullptr && shown->objectName() == QLatin1String(name)) {
                 object = shown;
             }
         }
-        if (object == nullptr) {
-            object = dialog(name);
-        }
+        return object != nullptr ? object : dialog(name);
+    };
+    auto escape_dialog = [&](const char* name) {
+        QObject* object = shown_dialog(name);
         QVERIFY2(object != nullptr, name);
         auto* own = qobject_cast<QQuickWindow*>(object);
         QQuickWindow* in = own != nullptr ? own : qobject_cast<QQuickItem*>(object)->window();
@@ -611,11 +613,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
             escape_dialog(name);
             return;
         }
-        // An item of the shown page, or a window of its own.
-        QObject* object = shown_item(window, QString::fromLatin1(name));
-        if (object == nullptr) {
-            object = dialog(name);
-        }
+        QObject* object = shown_dialog(name);
         QVERIFY2(object != nullptr, name);
         auto* shown = qobject_cast<QQuickWindow*>(object);
         QQuickItem* root = shown != nullptr ? shown->contentItem() : qobject_cast<QQuickItem*>(object);
