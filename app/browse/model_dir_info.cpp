@@ -56,6 +56,11 @@ QString local_path(const QString& path)
     return path;
 }
 
+bool is_folder(const QString& path)
+{
+    return QFileInfo(local_path(path)).isDir();
+}
+
 constexpr QDir::Filters kFolderFilter = QDir::Dirs | QDir::NoDotAndDotDot;
 
 bool has_sub_folder(const QString& path)
@@ -95,8 +100,8 @@ void ModelDirInfo::watch_folders(const QStringList& paths)
 ModelDirInfo::ModelDirInfo(QObject* parent)
     : QObject(parent),
       m_volumes(this, [this](const QStringList& now) { apply_drives(now); }),
-      m_sub_paths(this, [this](const Listing& listing) { emit sig_sub_path(listing.path, listing.entries); }),
-      m_files(this, [this](const Listing& listing) { emit sig_path_files(listing.path, listing.entries); })
+      m_sub_paths(this, [this](const Listing& listing) { answer(listing, &ModelDirInfo::sig_sub_path); }),
+      m_files(this, [this](const Listing& listing) { answer(listing, &ModelDirInfo::sig_path_files); })
 {
     // The fixed drives at once; the mounted ones as the volumes answer.
     m_known_drives = drives_among({});
@@ -200,12 +205,23 @@ QString ModelDirInfo::get_desktop_path()
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
+void ModelDirInfo::answer(const Listing& listing, void (ModelDirInfo::*listed)(const QString&, const QJsonArray&))
+{
+    if (listing.gone) {
+        qCInfo(lc_browse) << "folder gone:" << listing.path;
+        emit sig_path_gone(listing.path);
+        return;
+    }
+    emit(this->*listed)(listing.path, listing.entries);
+}
+
 // The probe and the drives are copied here: a test may replace the probe
 // while the question runs.
 void ModelDirInfo::ask_sub_path(const QString& path)
 {
     m_sub_paths.ask([path, drives = m_known_drives, probe = g_probe] {
         if (probe) probe(local_path(path));
+        if (path != QLatin1String("Computer") && !is_folder(path)) return Listing{path, {}, true};
         return Listing{path, sub_folders(path, drives)};
     });
 }
@@ -214,6 +230,7 @@ void ModelDirInfo::ask_path_files(const QString& path, bool b_has_images, bool b
 {
     m_files.ask([path, b_has_images, b_has_videos, probe = g_probe] {
         if (probe) probe(local_path(path));
+        if (!is_folder(path)) return Listing{path, {}, true};
         return Listing{path, get_path_files(path, b_has_images, b_has_videos)};
     });
 }

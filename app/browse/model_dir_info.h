@@ -22,10 +22,12 @@ public:
     // Told on the listing thread of every folder about to be listed. Tests
     // put in one that holds the folder.
     using ListingProbe = std::function<void(const QString& path)>;
-    // A folder's path and what its listing found.
+    // A folder's path and what its listing found; gone when the folder
+    // was not there to list.
     struct Listing {
         QString path;
         QJsonArray entries;
+        bool gone = false;
     };
 
     explicit ModelDirInfo(QObject* parent = nullptr);
@@ -46,11 +48,11 @@ public:
     Q_INVOKABLE QString get_desktop_path();
     // Lists on a thread of its own (a folder may be on a hung mount) the
     // sub-folders of path, or the drives known now for "Computer";
-    // sig_sub_path brings them. A question asked while one runs supersedes
-    // those still waiting.
+    // sig_sub_path brings them, or sig_path_gone when the folder is not
+    // there. A question asked while one runs supersedes those still waiting.
     Q_INVOKABLE void ask_sub_path(const QString& path);
     // As ask_sub_path, for the pictures and recordings of a folder;
-    // sig_path_files brings them.
+    // sig_path_files brings them, or sig_path_gone.
     Q_INVOKABLE void ask_path_files(const QString& path, bool b_has_images, bool b_has_videos);
     // The listings themselves, on the calling thread.
     QJsonArray get_sub_path(const QString& path) const;
@@ -83,6 +85,8 @@ signals:
     // The entries of get_sub_path and get_path_files, answering the asks.
     void sig_sub_path(const QString& path, const QJsonArray& subs);
     void sig_path_files(const QString& path, const QJsonArray& files);
+    // The folder asked for is not there (removed or renamed away).
+    void sig_path_gone(const QString& path);
 
 private:
     // The drives among these mount points.
@@ -90,6 +94,7 @@ private:
     void apply_drives(const QStringList& now);
     void ask_volumes();
     static QJsonArray sub_folders(const QString& path, const QStringList& drives);
+    void answer(const Listing& listing, void (ModelDirInfo::*listed)(const QString&, const QJsonArray&));
 
     OffThreadQuestion<QStringList> m_volumes;
     OffThreadQuestion<Listing> m_sub_paths;

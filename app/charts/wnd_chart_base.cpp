@@ -357,10 +357,15 @@ void WndChartBase::hoverEnterEvent(QHoverEvent* event) { handle_move(event->pos(
 
 void WndChartBase::hoverMoveEvent(QHoverEvent* event) { handle_move(event->pos()); }
 
+// The cursor line goes with the readout: nothing is pointed at.
 void WndChartBase::hoverLeaveEvent(QHoverEvent* event)
 {
     (void)event;
     emit sig_show_tooltip(QString(), 0, 0);
+    if (mn_hover_index >= 0) {
+        mn_hover_index = -1;
+        update();
+    }
 }
 
 void WndChartBase::handle_move(const QPoint& pos)

@@ -239,8 +239,10 @@ void WndChartLine::draw_chart_data(QPainter* painter, const QRect& plot)
             painter->drawLine(cursor_x, plot.top(), cursor_x, plot.bottom());
         }
     }
-    painter->setPen(QColor(255, 0, 0));
-    painter->drawLine(plot.left() + mn_hover_x, plot.top(), plot.left() + mn_hover_x, plot.bottom());
+    if (mn_hover_index >= 0) {
+        painter->setPen(QColor(255, 0, 0));
+        painter->drawLine(plot.left() + mn_hover_x, plot.top(), plot.left() + mn_hover_x, plot.bottom());
+    }
 }
 
 void WndChartLine::show_hover_tooltip(const QPoint& pos, int hover_index)

@@ -223,8 +223,10 @@ void WndChartTrend::draw_chart_data(QPainter* painter, const QRect& r)
         draw_series(painter, r, *s, level);
     }
     draw_marks(painter, r);
-    painter->setPen(QColor(255, 0, 0));
-    painter->drawLine(r.left() + mn_cursor_px, r.top(), r.left() + mn_cursor_px, r.bottom());
+    if (mn_hover_index >= 0) {
+        painter->setPen(QColor(255, 0, 0));
+        painter->drawLine(r.left() + mn_cursor_px, r.top(), r.left() + mn_cursor_px, r.bottom());
+    }
     if (mn_play_index >= 0) {
         painter->setPen(QColor(0, 255, 0));
         painter->drawLine(r.left() + mn_play_px, r.top(), r.left() + mn_play_px, r.bottom());
@@ -357,7 +359,8 @@ void WndChartTrend::wheelEvent(QWheelEvent* event)
         mf_view_x_min = mf_axis_x_min;
         mf_view_x_max = mf_axis_x_max;
     }
-    const float c = static_cast<float>(mn_hover_index);
+    // Away from the chart's points the view zooms about its middle.
+    const float c = mn_hover_index >= 0 ? static_cast<float>(mn_hover_index) : (mf_view_x_min + mf_view_x_max) / 2;
     const float right = mf_view_x_max - c;
     const float left = c - mf_view_x_min;
     if (steps < 0 && std::fabs((mf_view_x_max - mf_view_x_min) * steps / 10.0f) < 1.0f) {

@@ -28,22 +28,33 @@ struct Place {
     }
 };
 
-bool busy(const QQuickItem* item)
+// The item's class and name with its parents', for the log.
+QString item_path(const QQuickItem* item)
+{
+    QString path;
+    for (const QQuickItem* at = item; at != nullptr && path.size() < 300; at = at->parentItem()) {
+        path += QStringLiteral(" < %1(%2)").arg(QString::fromLatin1(at->metaObject()->className()), at->objectName());
+    }
+    return path.mid(3);
+}
+
+// An item still to be polished or loading, or null.
+const QQuickItem* busy(const QQuickItem* item)
 {
     if (QQuickTest::qIsPolishScheduled(item)) {
-        return true;
+        return item;
     }
     if ((item->inherits("QQuickImageBase") || item->inherits("QQuickLoader")) &&
         item->property("status").toInt() == kLoading) {
-        return true;
+        return item;
     }
     const QList<QQuickItem*> children = item->childItems();
     for (const QQuickItem* child : children) {
-        if (busy(child)) {
-            return true;
+        if (const QQuickItem* found = busy(child)) {
+            return found;
         }
     }
-    return false;
+    return nullptr;
 }
 
 void note_places(const QQuickItem* item, QVector<Place>& places)
@@ -54,6 +65,28 @@ void note_places(const QQuickItem* item, QVector<Place>& places)
     for (const QQuickItem* child : children) {
         note_places(child, places);
     }
+}
+
+// The first item whose place differs between two notes, for the log.
+QString describe_change(const QVector<Place>& before, const QVector<Place>& now)
+{
+    if (before.size() != now.size()) {
+        return QStringLiteral("%1 items, were %2").arg(now.size()).arg(before.size());
+    }
+    for (int i = 0; i < now.size(); ++i) {
+        if (now[i] == before[i]) {
+            continue;
+        }
+        const QString path = item_path(now[i].item);
+        const auto text = [](const Place& place) {
+            return QStringLiteral("[%1,%2 %3x%4 implicit %5x%6%7]")
+                .arg(place.rect.x()).arg(place.rect.y()).arg(place.rect.width()).arg(place.rect.height())
+                .arg(place.implicit_width).arg(place.implicit_height)
+                .arg(place.visible ? QString() : QStringLiteral(" hidden"));
+        };
+        return path + QLatin1Char(' ') + text(before[i]) + QStringLiteral(" -> ") + text(now[i]);
+    }
+    return QString();
 }
 
 }  // namespace
@@ -75,7 +108,8 @@ bool wait_for_settled_windows(int timeout_ms)
 {
     QVector<Place> before;
     bool first = true;
-    return RoadWindow::wait_for(
+    QString moved;
+    const bool settled = RoadWindow::wait_for(
         [&] {
             QCoreApplication::sendPostedEvents();
             const QList<QQuickWindow*> windows = shown_windows();
@@ -83,21 +117,39 @@ bool wait_for_settled_windows(int timeout_ms)
             bool pending = false;
             for (QQuickWindow* window : windows) {
                 // A window whose size has not reached its content yet.
-                pending = pending || window->contentItem()->size() != QSizeF(window->size());
+                if (window->contentItem()->size() != QSizeF(window->size())) {
+                    pending = true;
+                    moved = QStringLiteral("window %1 %2x%3, its content %4x%5")
+                                .arg(window->objectName())
+                                .arg(window->width())
+                                .arg(window->height())
+                                .arg(window->contentItem()->width())
+                                .arg(window->contentItem()->height());
+                }
                 // Rendering a frame polishes the window and paints its items.
                 if (window->isExposed()) {
                     window->grabWindow();
                 }
-                pending = pending || busy(window->contentItem());
+                if (const QQuickItem* item = busy(window->contentItem())) {
+                    pending = true;
+                    moved = QStringLiteral("busy: ") + item_path(item);
+                }
                 now.append({window->contentItem(), QRectF(window->geometry()), 0, 0, true});
                 note_places(window->contentItem(), now);
             }
             const bool same = !first && now == before;
+            if (!first && !same) {
+                moved = describe_change(before, now);
+            }
             first = false;
             before = now;
             return !pending && same;
         },
         timeout_ms);
+    if (!settled) {
+        qWarning("windows not settled: %s", qPrintable(moved));
+    }
+    return settled;
 }
 
 }  // namespace roadtest

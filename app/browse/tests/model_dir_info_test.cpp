@@ -49,6 +49,7 @@ private slots:
     void path_files_filters();
     void unreadable_and_missing_folders_give_nothing();
     void asked_listings_come_with_the_path_asked();
+    void asked_listing_of_a_folder_gone_says_so();
     void drives_come_and_go();
     void only_the_first_model_watches();
     void hung_mount_leaves_the_event_loop_turning();
@@ -276,6 +277,35 @@ void ModelDirInfoTest::asked_listings_come_with_the_path_asked()
     QCOMPARE(subs.at(0).at(1).value<QJsonArray>(), model.get_sub_path(url));
     QCOMPARE(files.at(0).at(0).toString(), m_dir.path());
     QCOMPARE(files.at(0).at(1).value<QJsonArray>(), ModelDirInfo::get_path_images(m_dir.path()));
+}
+
+// A folder removed or renamed away answers gone, not an empty listing that
+// would read as an empty folder; a file in its place is no folder either.
+void ModelDirInfoTest::asked_listing_of_a_folder_gone_says_so()
+{
+    ModelDirInfo model;
+    QSignalSpy subs(&model, &ModelDirInfo::sig_sub_path);
+    QSignalSpy files(&model, &ModelDirInfo::sig_path_files);
+    QSignalSpy gone(&model, &ModelDirInfo::sig_path_gone);
+    const QString renamed = m_dir.path() + "/renamed away";
+    QVERIFY(QDir().mkpath(renamed));
+    QVERIFY(QDir().rename(renamed, m_dir.path() + "/renamed here"));
+    QFile plain(m_dir.path() + "/plain file");
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    for (const QString& path : {QUrl::fromLocalFile(renamed).toString(), plain.fileName()}) {
+        gone.clear();
+        model.ask_sub_path(path);
+        QVERIFY(gone.wait());
+        model.ask_path_files(path, true, true);
+        QTRY_COMPARE(gone.count(), 2);
+        QCOMPARE(gone.at(0).at(0).toString(), path);
+        QCOMPARE(gone.at(1).at(0).toString(), path);
+    }
+    QCOMPARE(subs.count(), 0);
+    QCOMPARE(files.count(), 0);
+    QVERIFY(QDir().rmdir(m_dir.path() + "/renamed here"));
+    QVERIFY(plain.remove());
 }
 
 QTEST_MAIN(ModelDirInfoTest)

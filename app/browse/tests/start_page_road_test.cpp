@@ -23,6 +23,8 @@
 #include <QQmlProperty>
 #include <QtTest>
 
+#include <mutex>
+
 #include <unistd.h>
 
 using roadtest::RoadWindow;
@@ -37,6 +39,7 @@ private slots:
     void stored_folder_in_view_and_names_as_tips();
     void a_large_folder_reaches_its_end_by_keys();
     void a_held_folder_leaves_the_window_turning();
+    void a_folder_gone_is_said_and_let_go();
 
 private:
     // The folder the next start page opens, in English.
@@ -430,6 +433,146 @@ void StartPageRoadTest::a_held_folder_leaves_the_window_turning()
         QCOMPARE(changed.count(), c.changes);
     }
     QCOMPARE(roadtest::HeldDisk::checks_on_gui.load(), 0);
+}
+
+namespace {
+
+// The folder the next listing of it renames away, as another program would
+// between the showing and the click; and the log lines seen.
+std::mutex g_gone_mutex;
+QString g_rename_on_listing;
+QStringList g_log;
+QtMessageHandler g_next_handler = nullptr;
+
+void rename_when_listed(const QString& path)
+{
+    std::lock_guard<std::mutex> lock(g_gone_mutex);
+    if (!g_rename_on_listing.isEmpty() && path == g_rename_on_listing) {
+        QDir().rename(path, path + " renamed");
+        g_rename_on_listing.clear();
+    }
+}
+
+void keep_log(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_gone_mutex);
+        g_log << text;
+    }
+    g_next_handler(type, context, text);
+}
+
+}  // namespace
+
+// A picture made in the folder shown is listed at once. A folder shown that
+// was removed or renamed away, opened again from the recent folders or the
+// tree, or gone under the picture strip: the window says so naming it, logs
+// it, empties the grid or the strip, and the tree no longer holds it as
+// current.
+void StartPageRoadTest::a_folder_gone_is_said_and_let_go()
+{
+    AppShell shell;
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show());
+    QObject* page = road.find_object("start_page");
+    QObject* tree = road.find_object("area_computer_path");
+    QObject* grid_area = road.find_object("area_pic_preview");
+    QQuickItem* flick = road.find_item("tree_flick");
+    QVERIFY(page && tree && grid_area && flick);
+    g_next_handler = qInstallMessageHandler(keep_log);
+    ModelDirInfo::set_listing_probe(rename_when_listed);
+    const QString sample = QCoreApplication::applicationDirPath() + "/samples/sample.jpg";
+
+    // A picture made in the folder shown joins the grid at once; the
+    // selection stays.
+    const QString added = m_folders.home() + "/added";
+    QVERIFY(QDir().mkpath(added) && QFile::copy(sample, added + "/a.jpg"));
+    QVERIFY(QQmlProperty::write(page, "strPreviewPath", added));
+    QQuickItem* first = nullptr;
+    QTRY_VERIFY((first = road.find_item("preview_cell_0")) != nullptr);
+    QVERIFY(RoadWindow::click(first));
+    QVERIFY(QFile::copy(sample, added + "/b.jpg"));
+    QTRY_COMPARE(QQmlProperty::read(grid_area, "nPictures").toInt(), 2);
+    QCOMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), 1);
+    QVERIFY(QQmlProperty::read(grid_area, "arrSelected").toList().value(0).toBool());
+
+    enum class Path { Recent, Tree, Strip };
+    const struct {
+        const char* step;
+        Path path;
+        const char* box;
+    } cases[] = {
+        {"recent", Path::Recent, "message_box"},
+        {"tree", Path::Tree, "message_box"},
+        {"strip", Path::Strip, "message_box_report"},
+    };
+    for (const auto& c : cases) {
+        const QString folder = m_folders.home() + "/gone " + c.step;
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(sample, folder + "/a.jpg") && QFile::copy(sample, folder + "/b.jpg"));
+        DataConfig::instance()->add_browsing_history(folder);
+        QVERIFY(QMetaObject::invokeMethod(tree, "update_history"));
+        QVERIFY(QQmlProperty::write(page, "strPreviewPath", folder));
+        QVERIFY2(RoadWindow::wait_for([&] { return QQmlProperty::read(grid_area, "nPictures").toInt() == 2; }), c.step);
+        {
+            std::lock_guard<std::mutex> lock(g_gone_mutex);
+            g_log.clear();
+        }
+        QQuickItem* strip = road.find_item("list_ir_pic");
+        switch (c.path) {
+        case Path::Recent:
+        case Path::Tree: {
+            QQuickItem* entry = road.find_item(c.path == Path::Recent ? "history_entry_0" : "tree_node_" + folder);
+            QVERIFY2(entry != nullptr, c.step);
+            // Scrolled to the entry, as the wheel would (the tree is long).
+            const qreal at = entry->mapToItem(flick->property("contentItem").value<QQuickItem*>(), QPointF()).y();
+            flick->setProperty("contentY", at - 60);
+            {
+                std::lock_guard<std::mutex> lock(g_gone_mutex);
+                g_rename_on_listing = folder;
+            }
+            QVERIFY2(RoadWindow::click(entry), c.step);
+            break;
+        }
+        case Path::Strip:
+            QTRY_VERIFY(road.find_item("preview_cell_0") != nullptr);
+            QVERIFY(RoadWindow::double_click(road.find_item("preview_cell_0")));
+            QTRY_VERIFY((strip = road.find_item("list_ir_pic")) != nullptr && strip->isVisible());
+            QTRY_COMPARE(strip->property("mn_preview_count").toInt(), 2);
+            QVERIFY(QDir().rename(folder, folder + " renamed"));
+            break;
+        }
+        QQuickWindow* box = nullptr;
+        QVERIFY2(RoadWindow::wait_for([&] { return (box = road.find_window(c.box)) != nullptr && box->isVisible(); }),
+                 c.step);
+        QCOMPARE(box->property("strText").toString(), "Folder no longer exists: " + folder);
+        QVERIFY(!road.save_screen(box, "start_page", QString("gone_") + c.step).isEmpty());
+        {
+            std::lock_guard<std::mutex> lock(g_gone_mutex);
+            QVERIFY2(!g_log.filter("folder gone:").filter(folder).isEmpty(), qPrintable(g_log.join('\n')));
+        }
+        QVERIFY(QMetaObject::invokeMethod(box, "finish", Q_ARG(QVariant, 0)));
+        if (c.path == Path::Strip) {
+            QCOMPARE(strip->property("mn_preview_count").toInt(), 0);
+            QVERIFY(RoadWindow::click(road.find_item("page_file_preview")));
+            QTRY_VERIFY(road.find_item("start_page")->isVisible());
+            // The start page, shown again, says it too.
+            box = road.find_window("message_box");
+            QVERIFY(RoadWindow::wait_for([&] { return box->isVisible(); }));
+            QCOMPARE(box->property("strText").toString(), "Folder no longer exists: " + folder);
+            QVERIFY(QMetaObject::invokeMethod(box, "finish", Q_ARG(QVariant, 0)));
+        }
+        QVERIFY(!road.save_screen("start_page", QString("gone_") + c.step + "_after").isEmpty());
+        QCOMPARE(QQmlProperty::read(grid_area, "nPictures").toInt(), 0);
+        QCOMPARE(QQmlProperty::read(grid_area, "strCurPath").toString(), QString());
+        QCOMPARE(QQmlProperty::read(tree, "ms_select_path").toString(), QString());
+        QCOMPARE(QQmlProperty::read(road.find_object("path_history"), "strCurPath").toString(), QString());
+        QVERIFY2(RoadWindow::wait_for([&] { return road.find_item("tree_node_" + folder) == nullptr; }), c.step);
+        QVERIFY(DataConfig::instance()->get_preview_path() != folder);
+    }
+    ModelDirInfo::set_listing_probe({});
+    qInstallMessageHandler(g_next_handler);
 }
 
 QTEST_MAIN(StartPageRoadTest)

@@ -30,6 +30,11 @@ class ProbeTrend : public WndChartTrend {
 public:
     void set_hover(int index) { mn_hover_index = index; }
     void hover(const QPoint& pos) { handle_move(pos); }
+    void leave()
+    {
+        QHoverEvent event(QEvent::HoverLeave, QPointF(-1, -1), QPointF(100, 100));
+        hoverLeaveEvent(&event);
+    }
     void wheel(int delta)
     {
         QWheelEvent event(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, delta), Qt::NoButton,
@@ -65,6 +70,7 @@ private slots:
     void charts_bound_late_take_the_objects_drawn();
     void trend_wheel_zoom_and_levels();
     void base_pan_hover_and_small_items();
+    void trend_cursor_line_leaves_with_the_pointer();
     void axis_limits_refuse_impossible_values();
     void titles_whole_beside_the_buttons_data();
     void titles_whole_beside_the_buttons();
@@ -275,6 +281,41 @@ void ChartPaintTest::trend_wheel_zoom_and_levels()
     QCOMPARE(chart.decimation_level(10000000, 1000), 11);
     QCOMPARE(chart.decimation_level(2000000000, 0), 0);
     QVERIFY(chart.decimation_level(2000000000, 1) <= 40);
+}
+
+// Whether the chart's cursor line (pure red) is drawn anywhere.
+static bool draws_cursor(WndChartBase& chart)
+{
+    const QImage image = render(chart);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == qRgb(255, 0, 0)) return true;
+        }
+    }
+    return false;
+}
+
+// The cursor line follows the pointer over the plot and goes with its
+// readout when the pointer leaves the chart.
+void ChartPaintTest::trend_cursor_line_leaves_with_the_pointer()
+{
+    ProbeTrend chart;
+    chart.setSize(QSizeF(800, 260));
+    chart.set_axis_x_max(1000.0f);
+    chart.update_axis_x();
+    QSignalSpy tips(&chart, &WndChartBase::sig_show_tooltip);
+    chart.hover(QPoint(400, 100));
+    QVERIFY(chart.hover_index() > 0);
+    QVERIFY(draws_cursor(chart));
+    chart.leave();
+    QCOMPARE(chart.hover_index(), -1);
+    QVERIFY(!draws_cursor(chart));
+    QVERIFY(!tips.isEmpty());
+    QCOMPARE(tips.last().at(0).toString(), QString());
+    // A wheel away from the points zooms about the middle of the view.
+    chart.wheel(-120);
+    QVERIFY(chart.is_zoomed());
+    QCOMPARE(chart.view_x_min() + chart.view_x_max(), 1000.0f);
 }
 
 // A limit that is no number is refused on every axis, a temperature below

@@ -48,12 +48,19 @@ Rectangle {
         anchors.fill: parent
         onClicked: id_combo.bOpen = !id_combo.bOpen
     }
-    onBOpenChanged: if (bOpen) id_drop.place()
+    // Closed, the list gives the keys it took back to the box, so that a
+    // dialog holding the box takes them again.
+    onBOpenChanged: {
+        if (bOpen)
+            id_drop.place()
+        else if (id_closer.activeFocus)
+            id_combo.forceActiveFocus()
+    }
 
     // Every entry shows, fewer where the window or a clipping page around the
     // combo leaves less room; the list then scrolls with the wheel or its
     // bar, shown when it holds more than it shows.
-    ItemPopupCloser { popup: id_drop; onSig_close: id_combo.bOpen = false }
+    ItemPopupCloser { id: id_closer; popup: id_drop; onSig_close: id_combo.bOpen = false }
     Rectangle {
         id: id_drop
         objectName: id_combo.objectName + "_list"

@@ -41,7 +41,6 @@ Window {
         fail(null)
         ItemCommonDef.centre_dialog(id_dlg)
         show()
-        requestActivate()
     }
     function unit_of_source() {
         return wndIRShow !== null && wndIRShow.get_ir_param_info()["strSettingKeyTempUnit"] === 1 ? 1 : 0
@@ -96,6 +95,7 @@ Window {
         function onSig_language_changed() { if (id_dlg.fnError) id_dlg.strError = id_dlg.fnError() }
     }
 
+    ItemDialogWindowKeys { onSig_escape: id_dlg.close() }
     Rectangle {
         anchors.fill: parent
         color: ItemCommonClr.clrTransparent

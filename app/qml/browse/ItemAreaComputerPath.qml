@@ -24,6 +24,7 @@ Rectangle {
         onSig_remove_device: id_area.remove_drive(s_dir)
         onSig_folder_changed: id_area.refresh_node(path)
         onSig_sub_path: id_area.sub_path_listed(path, subs)
+        onSig_path_gone: id_area.sub_path_gone(path)
     }
 
     // The open nodes are watched: a folder made or removed in one shows at
@@ -54,11 +55,14 @@ Rectangle {
         }
     }
     // The sub-folders of path came: the node being opened opens with them,
-    // a changed open node follows them; any other answer is an old one.
+    // a changed open node follows them; any other answer is an old one. A
+    // node opened while it was to be listed again needs no second listing.
     function sub_path_listed(path, subs) {
         var row = node_row(path)
         if (path === ms_opening_path) {
             ms_opening_path = ""
+            if (path === ms_refreshing_path)
+                ms_refreshing_path = ""
             if (row >= 0)
                 open_node(row, subs)
             if (m_selecting !== null)
@@ -70,6 +74,39 @@ Rectangle {
         }
         list_changed()
     }
+    // The node being opened or listed again is not there: it leaves the
+    // tree. A path being selected through it is chosen still, so that its
+    // listing says it is gone.
+    function sub_path_gone(path) {
+        if (path === ms_opening_path) {
+            ms_opening_path = ""
+            if (m_selecting !== null) {
+                var wanted = m_selecting
+                m_selecting = null
+                choose_path(wanted.path, wanted.from_history)
+            }
+        }
+        if (path === ms_refreshing_path)
+            ms_refreshing_path = ""
+        drop_node(path)
+        list_changed()
+    }
+    // A gone folder is no longer current nor shown; a top node stays, closed.
+    function forget_path(path) {
+        if (ms_select_path === path)
+            ms_select_path = ""
+        if (id_history.strCurPath === path)
+            id_history.clear_cur_path()
+        drop_node(path)
+    }
+    function drop_node(path) {
+        var row = node_row(path)
+        if (row < 0)
+            return
+        collapse(row)
+        if (id_tree.get(row).DirLevel > 0)
+            id_tree.remove(row)
+    }
     // The node at row shows subs below it: gone folders leave, new ones
     // come, the nodes open below it stay open.
     function update_node(row, subs) {
@@ -78,10 +115,16 @@ Rectangle {
         var wanted = {}
         for (var i = 0; i < subs.length; ++i)
             wanted[subs[i].str_path] = true
-        // Gone folders leave with the rows below them.
+        // Gone folders leave with the rows below them. The folder shown
+        // leaving with them is listed again: the listing says it is gone (a
+        // folder renamed away tells its own watch nothing).
+        var shown_gone = false
         var r = row + 1
         while (r < id_tree.count && id_tree.get(r).DirLevel > level) {
             if (id_tree.get(r).DirLevel === level + 1 && wanted[id_tree.get(r).DirPath] !== true) {
+                var gone = id_tree.get(r).DirPath
+                if (ms_select_path === gone || ms_select_path.indexOf(gone + "/") === 0)
+                    shown_gone = true
                 collapse(r)
                 id_tree.remove(r)
             } else {
@@ -103,6 +146,8 @@ Rectangle {
         }
         id_tree.setProperty(row, "DirHasChild", subs.length > 0)
         watch_open_nodes()
+        if (shown_gone)
+            sig_set_cur_path(ms_select_path)
     }
 
     ListModel { id: id_tree }
@@ -188,13 +233,14 @@ Rectangle {
     }
 
     // A folder chosen in the tree is no longer the history's current entry;
-    // one chosen from the history stays it.
+    // one chosen from the history stays it. The folder shown chosen again is
+    // listed again: it may have gone meanwhile.
     function choose(row, from_history) {
-        var path = id_tree.get(row).DirPath
+        choose_path(id_tree.get(row).DirPath, from_history)
+    }
+    function choose_path(path, from_history) {
         if (!from_history)
             id_history.clear_cur_path()
-        if (path === ms_select_path)
-            return
         ms_select_path = path
         DataConfig.str_preview_path = path
         sig_set_cur_path(path)
@@ -248,11 +294,13 @@ Rectangle {
         else
             ask_open(found)
     }
+    // A path the tree does not show below the node reached (a hidden folder,
+    // or one gone) is chosen itself: its listing shows it or says it is gone.
     function select_reached(row) {
-        var from_history = m_selecting.from_history
+        var wanted = m_selecting
         m_selecting = null
         scroll_to_node(id_tree.get(row).DirPath, false)
-        choose(row, from_history)
+        choose_path(wanted.path, wanted.from_history)
     }
     // Brings the node into view; only_hidden leaves a node already shown
     // where it is.

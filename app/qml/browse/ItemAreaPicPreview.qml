@@ -28,10 +28,15 @@ Rectangle {
     signal sig_open_file(string path, bool jpg)
     // A right press on a file: the report menu opens at (x, y) of this area.
     signal sig_report_menu(real x, real y)
+    // The folder shown, or asked for, is not there: the grid was emptied.
+    signal sig_folder_gone(string path)
 
     ModelDirInfo {
         id: id_dir_info
         onSig_path_files: id_area.files_listed(path, files)
+        onSig_path_gone: id_area.folder_gone(path)
+        // Files made, removed or renamed in the folder shown are listed anew.
+        onSig_folder_changed: if (path === id_area.strCurPath) id_area.update_cur_path()
     }
     ListModel { id: id_files }
 
@@ -42,36 +47,70 @@ Rectangle {
         if (folder !== strCurPath)
             show_files([])
         strCurPath = folder
+        id_dir_info.watch_folders([folder])
         update_cur_path()
     }
+    function folder_gone(path) {
+        if (path !== strCurPath)
+            return
+        show_files([])
+        strCurPath = ""
+        id_dir_info.watch_folders([])
+        sig_folder_gone(path)
+    }
 
+    // Shown again, the folder is listed again: it may have changed or gone
+    // unseen (a folder renamed away tells its own watch nothing).
+    onVisibleChanged: if (visible && strCurPath !== "") update_cur_path()
     // Lists the folder again; the grid is rebuilt when the files come.
     function update_cur_path() {
         id_dir_info.ask_path_files(strCurPath, true, bShowVideos)
     }
-    // The grid shows the files of the current folder, nothing selected; the
-    // files of a folder left meanwhile are dropped.
+    // The grid shows the files of the current folder; the files of a folder
+    // left meanwhile are dropped. The folder listed anew keeps its selection,
+    // and the grid is not rebuilt when its files are the same.
     function files_listed(path, files) {
-        if (path === strCurPath)
-            show_files(files)
+        if (path === strCurPath && !same_files(files))
+            show_files(files, true)
     }
-    function show_files(files) {
+    function same_files(files) {
+        if (files.length !== id_files.count)
+            return false
+        for (var i = 0; i < files.length; ++i) {
+            var row = id_files.get(i)
+            if (row.PicPath !== files[i].str_path || row.bJpg !== files[i].b_jpg)
+                return false
+        }
+        return true
+    }
+    function show_files(files, keep) {
+        var kept = {}
+        if (keep) {
+            for (var k = 0; k < id_files.count; ++k)
+                if (arrSelected[k] === true) kept[id_files.get(k).PicPath] = true
+        }
+        var cursor = keep && nCursor >= 0 && nCursor < id_files.count ? id_files.get(nCursor).PicPath : ""
+        var clicked = keep && nLastClicked >= 0 && nLastClicked < id_files.count ? id_files.get(nLastClicked).PicPath : ""
         id_files.clear()
         var pictures = 0
         var flags = []
+        var rows = []
+        nCursor = -1
+        nLastClicked = -1
         for (var i = 0; i < files.length; ++i) {
-            id_files.append({ PicName: files[i].str_name, PicPath: files[i].str_path, bJpg: files[i].b_jpg })
+            rows.push({ PicName: files[i].str_name, PicPath: files[i].str_path, bJpg: files[i].b_jpg })
             if (files[i].b_jpg)
                 ++pictures
-            flags.push(false)
+            flags.push(kept[files[i].str_path] === true)
+            if (files[i].str_path === cursor) nCursor = i
+            if (files[i].str_path === clicked) nLastClicked = i
         }
+        id_files.append(rows)
         nPictures = pictures
         nVideos = files.length - pictures
         arrSelected = flags
-        nSelected = 0
-        nLastClicked = -1
-        nCursor = -1
-        sig_select_file_info(null)
+        nSelected = flags.filter(function(f) { return f }).length
+        sig_select_file_info(nSelected === 1 ? id_files.get(flags.indexOf(true)) : null)
     }
 
     // The selected pictures (recordings are skipped) as report records.
@@ -185,7 +224,7 @@ Rectangle {
             verticalAlignment: Text.AlignVCenter
             textFormat: Text.PlainText
             color: ItemCommonClr.clrTextLabel
-            text: id_area.strCurPath + (id_area.strCurPath.slice(-1) === "/" ? "" : "/")
+            text: id_area.strCurPath === "" ? "" : id_area.strCurPath + (id_area.strCurPath.slice(-1) === "/" ? "" : "/")
         }
     }
 

@@ -47,6 +47,25 @@ Rectangle {
         return info
     }
 
+    // A folder gone is said once the page is shown; the tree lets it go.
+    property string strGoneUnsaid: ""
+    function folder_gone(path) {
+        if (DataConfig.str_preview_path === path)
+            DataConfig.str_preview_path = ""
+        id_computer.forget_path(path)
+        if (strPreviewPath === path)
+            strPreviewPath = ""
+        strGoneUnsaid = path
+        say_gone()
+    }
+    function say_gone() {
+        if (!visible || strGoneUnsaid === "")
+            return
+        sig_message(ItemCommonText.strFolderGone.arg(strGoneUnsaid))
+        strGoneUnsaid = ""
+    }
+    onVisibleChanged: say_gone()
+
     // The folder of a file that opens joins the browsing history.
     function remember_folder(folder) {
         DataConfig.add_browsing_history(folder)
@@ -120,6 +139,7 @@ Rectangle {
         nHeaderRightRoom: id_page.nHeaderRightRoom
         onSig_select_file_info: id_page.sig_file_info(id_page.file_info(record))
         onSig_open_file: id_page.open_file(path, jpg)
+        onSig_folder_gone: id_page.folder_gone(path)
         onSig_report_menu: {
             var at = mapToItem(id_page, x, y)
             id_page.show_report_menu(at.x, at.y)

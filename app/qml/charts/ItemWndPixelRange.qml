@@ -73,6 +73,7 @@ Window {
         sig_success(nIndex, nIr, nAna, d, a, c, b)
     }
 
+    ItemDialogWindowKeys { onSig_escape: id_dlg.visible = false }
     ItemWndHead { strTitle: qsTr("像素数温度范围设置"); onSig_close: id_dlg.visible = false }
     Grid {
         id: id_grid
@@ -104,6 +105,6 @@ Window {
         anchors { right: parent.right; rightMargin: 16; bottom: parent.bottom; bottomMargin: 10 }
         spacing: 8
         ItemCustomBtnNormal { objectName: "btn_pixel_ok"; width: 70; height: 24; strText: qsTr("确定"); onSig_btn_release: id_dlg.accept() }
-        ItemCustomBtnNormal { width: 70; height: 24; strText: qsTr("取消"); onSig_btn_release: id_dlg.visible = false }
+        ItemCustomBtnNormal { objectName: "btn_pixel_range_cancel"; width: 70; height: 24; strText: ItemCommonText.strTextCancel; onSig_btn_release: id_dlg.visible = false }
     }
 }

@@ -105,6 +105,7 @@ Window {
     }
 
     Rectangle { anchors.fill: parent; color: "transparent"; border.width: 1; border.color: ItemCommonClr.clrTitleBackground; z: 10 }
+    ItemDialogWindowKeys { onSig_escape: id_dlg.visible = false }
     ItemWndHead { id: id_head; strTitle: qsTr("采样条件设置"); onSig_close: id_dlg.visible = false }
     Column {
         x: 16

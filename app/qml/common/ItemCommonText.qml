@@ -20,6 +20,7 @@ QtObject {
     property string strTextSave: qsTr("保存")
     property string strTextDiscard: qsTr("不保存")
     property string strUnsavedPicture: qsTr("图片“%1”有未保存的修改。是否保存？")
+    property string strFolderGone: qsTr("文件夹已不存在：%1")
     property string strNoReportViewer: qsTr("没有程序能打开报告。报告保存在：\n%1")
     property string strTextClose: qsTr("关闭")
     property string strTextMaximize: qsTr("最大化")

@@ -30,9 +30,10 @@ Rectangle {
         anchors.right: id_close.visible ? id_close.left : parent.right
         anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
-        horizontalAlignment: id_tab.bClosable ? Text.AlignLeft : Text.AlignHCenter
-        // A document tab keeps its end, where its number or a camera
-        // address's last digits stand.
+        // A short name stands in the middle of its room, not apart from the
+        // close mark. A document tab keeps its end, where its number or a
+        // camera address's last digits stand.
+        horizontalAlignment: Text.AlignHCenter
         elide: id_tab.bClosable ? Text.ElideLeft : Text.ElideRight
         textFormat: Text.PlainText
         text: GlobalFunction.shown_text(id_tab.ms_text)

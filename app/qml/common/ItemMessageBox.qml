@@ -78,6 +78,7 @@ Window {
         function onSig_language_changed() { id_box.follow_language() }
     }
 
+    ItemDialogWindowKeys { onSig_escape: id_box.finish(0) }
     ItemWndHead {
         id: id_title
         strTitle: id_box.title

@@ -8,6 +8,8 @@ import "../common"
 // designer (function 0 the selected mark, 1 the pressed table cell).
 Rectangle {
     id: id_layer
+    // The keys come to it as soon as it shows; Escape closes it.
+    Keys.onEscapePressed: id_layer.visible = false
     objectName: "wnd_select_mark"
     property var wndReport: null
     property var texts: null
@@ -265,4 +267,5 @@ Rectangle {
             }
         }
     }
+    ItemDialogFocus {}
 }

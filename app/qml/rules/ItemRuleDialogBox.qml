@@ -7,6 +7,8 @@ import "."
 // dialogs. Children go into the box's content area.
 Rectangle {
     id: id_layer
+    // The keys come to it as soon as it shows; Escape closes it.
+    Keys.onEscapePressed: if (id_layer.mb_can_close) id_layer.sig_close()
     property alias title: id_title.text
     property alias box_width: id_box.width
     property alias box_height: id_box.height
@@ -87,4 +89,5 @@ Rectangle {
             anchors { left: parent.left; right: parent.right; top: id_strip.bottom; bottom: parent.bottom; margins: 12 }
         }
     }
+    ItemDialogFocus {}
 }

@@ -26,6 +26,7 @@ Window {
             id_about.y += mouse.y - pressPos.y
         }
     }
+    ItemDialogWindowKeys { onSig_escape: id_about.visible = false }
     ItemWndHead {
         id: id_head
         strTitle: ItemCommonText.strTextAbout

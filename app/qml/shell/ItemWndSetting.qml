@@ -37,6 +37,7 @@ Window {
         templateNames = names
     }
 
+    ItemDialogWindowKeys { onSig_escape: id_setting.visible = false }
     ItemWndHead {
         id: id_head
         strTitle: ItemCommonText.strTextSetting

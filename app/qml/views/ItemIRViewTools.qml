@@ -49,13 +49,16 @@ Item {
         loader.active = true
         var wnd = loader.item
         var over = id_tools.Window.window
-        if (!wnd.visible && over) {
+        var fit = !wnd.visible && over
+        // Sized once shown: a size given to a hidden window that was shown
+        // before may never reach its content.
+        wnd.show()
+        if (fit) {
             // Room left for the frame a window manager puts around it.
             wnd.width = Math.min(wnd.szPreferred.width, over.width - 20)
             wnd.height = Math.min(wnd.szPreferred.height, over.height - 40)
             ItemCommonDef.centre_dialog(wnd, over)
         }
-        wnd.show()
     }
     // A picture without temperatures: every tool closes and its button
     // goes off.

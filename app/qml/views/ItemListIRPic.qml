@@ -31,6 +31,8 @@ Rectangle {
     signal sig_list_changed()
     // The strip shows the folder's files as listed now.
     signal sig_listed()
+    // The folder shown is not there: the strip was emptied.
+    signal sig_folder_gone(string str_folder)
 
     // Files that come and go in the folder shown are listed at once; a
     // burst of changes (a save writes and renames) is listed once.
@@ -38,6 +40,7 @@ Rectangle {
         id: id_dir_info
         onSig_folder_changed: id_relist_timer.restart()
         onSig_path_files: id_strip.listed(path, files)
+        onSig_path_gone: id_strip.folder_gone(path)
     }
     Timer {
         id: id_relist_timer
@@ -61,10 +64,12 @@ Rectangle {
         if (str_folder !== ms_preview_path) return
         var stepped = strStepGap === "" && nStepIndex >= 0 && nStepIndex < id_model.count
                       ? id_model.get(nStepIndex).strPicName : strStepGap
-        id_model.clear()
-        for (var i = 0; i < files.length; ++i)
-            id_model.append({"strPicName": files[i]["str_name"], "strPicPath": files[i]["str_path"],
-                             "bJpg": files[i]["b_jpg"], "bUpdatePic": false})
+        if (!same_files(files)) {
+            id_model.clear()
+            for (var i = 0; i < files.length; ++i)
+                id_model.append({"strPicName": files[i]["str_name"], "strPicPath": files[i]["str_path"],
+                                 "bJpg": files[i]["b_jpg"], "bUpdatePic": false})
+        }
         if (mb_open_first) {
             mb_open_first = false
             select_and_open(0)
@@ -80,6 +85,23 @@ Rectangle {
         }
         sig_listed()
     }
+    function folder_gone(str_folder) {
+        if (str_folder !== ms_preview_path) return
+        ms_preview_path = ""
+        id_dir_info.watch_folders([])
+        id_model.clear()
+        nStepIndex = -1
+        strStepGap = ""
+        ms_opened = ""
+        mb_open_first = false
+        sig_folder_gone(str_folder)
+    }
+    function same_files(files) {
+        if (files.length !== id_model.count) return false
+        for (var i = 0; i < files.length; ++i)
+            if (id_model.get(i).strPicPath !== files[i]["str_path"]) return false
+        return true
+    }
     // Selects the element at n (when there is one) and opens it.
     function select_and_open(n) {
         if (n < 0 || n >= id_model.count) return
@@ -94,7 +116,9 @@ Rectangle {
     function set_preview_path(str_folder, str_file) {
         if (str_folder !== ms_preview_path) {
             ms_preview_path = str_folder
-            id_dir_info.watch_folders([str_folder])
+            // The folder's own watch tells nothing when it is renamed away;
+            // its parent's does.
+            id_dir_info.watch_folders([str_folder, str_folder.substring(0, str_folder.lastIndexOf("/")) || "/"])
             id_model.clear()
             nStepIndex = -1
             strStepGap = ""

@@ -5,6 +5,8 @@ import "../common"
 // object as a list of choices; the ticked ones go to the clipboard.
 Rectangle {
     id: id_dlg
+    // The keys come to it as soon as it shows; Escape closes it.
+    Keys.onEscapePressed: id_dlg.visible = false
     objectName: "wnd_copy_temp"
     width: 300
     height: Math.min(360, 96 + id_list.count * 26)
@@ -93,4 +95,5 @@ Rectangle {
         ItemIRToolButton { objectName: "btn_copy_temp_ok"; strText: qsTr("复制"); onSig_press_btn: id_dlg.copy() }
         ItemIRToolButton { objectName: "btn_copy_temp_cancel"; strText: qsTr("取消"); onSig_press_btn: id_dlg.visible = false }
     }
+    ItemDialogFocus {}
 }

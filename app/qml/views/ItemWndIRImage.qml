@@ -381,6 +381,10 @@ FocusScope {
         anchors { left: parent.left; right: id_property.left; bottom: parent.bottom }
         onSig_open_ir_picture: id_wnd.open_picture(str_path, n_total, n_index)
         onSig_list_changed: update_ir_picture_list()
+        onSig_folder_gone: {
+            id_wnd.update_pic_text(0, -1)
+            id_report_message.show_message_box(ItemCommonText.strFolderGone.arg(str_folder))
+        }
         // The picture shown is selected while the strip lists it.
         onSig_listed: {
             select_shown(id_wnd.wndIRShow.get_file_path())

@@ -180,7 +180,8 @@ FocusScope {
         case ItemCommonDef.idBtnVideoEdit: id_video_edit.show_editor(); break
         }
         id_toolbar.bPlaying = wndIRShow.is_playing()
-        id_wnd.forceActiveFocus()
+        // The clip editor opened keeps the keys.
+        if (!id_video_edit.visible) id_wnd.forceActiveFocus()
     }
     function go_to_mark(n_frame) {
         wndIRShow.set_player_ctrl(1)

@@ -19,7 +19,7 @@ Window {
 
     function start(n_seconds) { id_table.start_temp_info(Math.max(1, n_seconds)) }
 
-    Shortcut { sequence: "Esc"; onActivated: id_wnd.close() }
+    ItemDialogWindowKeys { onSig_escape: id_wnd.close() }
 
     // Every showing refreshes anew, hiding stops it.
     onVisibleChanged: visible ? start(id_choice.nSeconds) : id_table.stop_temp_info()

@@ -8,6 +8,8 @@ import "../common"
 // its range. It lies over the page while shown.
 Rectangle {
     id: id_dlg
+    // The keys come to it as soon as it shows; Escape closes it.
+    Keys.onEscapePressed: id_dlg.visible = false
     width: 280
     height: Math.max(130, id_error.y + id_error.height + 44)
     visible: false
@@ -82,4 +84,5 @@ Rectangle {
         ItemIRToolButton { objectName: "btn_range_ok"; strText: qsTr("确定"); onSig_press_btn: id_dlg.accept() }
         ItemIRToolButton { objectName: "btn_range_cancel"; strText: qsTr("取消"); onSig_press_btn: id_dlg.visible = false }
     }
+    ItemDialogFocus {}
 }

@@ -9,6 +9,8 @@ import "../alarms"
 // marks, the sampling interval, and the clip's save dialog.
 Rectangle {
     id: id_wnd
+    // The keys come to it as soon as it shows; Escape closes it.
+    Keys.onEscapePressed: id_wnd.hide_editor()
     objectName: "wnd_video_edit"
     width: 760
     height: 214
@@ -219,4 +221,5 @@ Rectangle {
         font.pixelSize: 12
         Rectangle { anchors.fill: parent; anchors.margins: -3; z: -1; color: ItemCommonClr.clrBackground }
     }
+    ItemDialogFocus {}
 }

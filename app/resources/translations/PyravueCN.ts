@@ -1259,6 +1259,10 @@
         <translation>没有程序能打开报告。报告保存在：
 %1</translation>
     </message>
+    <message>
+        <source>文件夹已不存在：%1</source>
+        <translation>文件夹已不存在：%1</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentChartRecordCondition</name>

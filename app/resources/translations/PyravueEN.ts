@@ -1261,6 +1261,10 @@
         <translation>No program can open the report. The report is saved at:
 %1</translation>
     </message>
+    <message>
+        <source>文件夹已不存在：%1</source>
+        <translation>Folder no longer exists: %1</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentChartRecordCondition</name>

@@ -1259,6 +1259,10 @@
         <translation>沒有程式能開啟報告。報告儲存在：
 %1</translation>
     </message>
+    <message>
+        <source>文件夹已不存在：%1</source>
+        <translation>資料夾已不存在：%1</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentChartRecordCondition</name>

@@ -1259,6 +1259,10 @@
         <translation>Nincs program, amely megnyitná a jelentést. A jelentés helye:
 %1</translation>
     </message>
+    <message>
+        <source>文件夹已不存在：%1</source>
+        <translation>A mappa már nem létezik: %1</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentChartRecordCondition</name>

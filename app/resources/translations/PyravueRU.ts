@@ -1263,6 +1263,10 @@
         <translation>Нет программы, которая открыла бы отчёт. Отчёт сохранён здесь:
 %1</translation>
     </message>
+    <message>
+        <source>文件夹已不存在：%1</source>
+        <translation>Папка больше не существует: %1</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentChartRecordCondition</name>

@@ -577,14 +577,45 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         QQuickItem* menu = shown_item(window, QString::fromLatin1(name));
         close_popup(menu, [menu] { return menu->isVisible(); });
     };
-    // A dialog closed as a user closes it: by its Cancel, close or exit
-    // button, whichever it shows first.
-    auto close_dialog = [&](const char* name) {
-        // An item of the shown page, or a window of its own.
+    // A dialog closed by Escape, with no click after the one that opened
+    // it: a dialog window is the one with the keys once shown; a dialog over
+    // a page has them once its window has (the press that opened it gave
+    // its window the keys).
+    // A dialog shown: an item of the shown page, or a window of its own.
+    auto shown_dialog = [&](const char* name) {
         QObject* object = shown_item(window, QString::fromLatin1(name));
-        if (object == nullptr) {
-            object = dialog(name);
+        for (QQuickWindow* shown : shown_windows()) {
+            if (object == nullptr && shown->objectName() == QLatin1String(name)) {
+                object = shown;
+            }
         }
+        return object != nullptr ? object : dialog(name);
+    };
+    auto escape_dialog = [&](const char* name) {
+        QObject* object = shown_dialog(name);
+        QVERIFY2(object != nullptr, name);
+        auto* own = qobject_cast<QQuickWindow*>(object);
+        QQuickWindow* in = own != nullptr ? own : qobject_cast<QQuickItem*>(object)->window();
+        QVERIFY2(in != nullptr, name);
+        if (own == nullptr) {
+            QVERIFY(RoadWindow::activate(in));
+        }
+        const QString keys = QLatin1String(name) + QStringLiteral(" does not have the keys");
+        QVERIFY2(RoadWindow::wait_for([in] { return QGuiApplication::focusWindow() == in; }, kPatience), qPrintable(keys));
+        QTest::keyClick(in, Qt::Key_Escape);
+        const QString stays = QLatin1String(name) + QStringLiteral(" stays open on Escape");
+        QVERIFY2(RoadWindow::wait_for([object] { return !object->property("visible").toBool(); }, kPatience),
+                 qPrintable(stays));
+    };
+    // A dialog closed as a user closes it: by Escape on the large screen,
+    // at the smallest size by its Cancel, close or exit button, whichever it
+    // shows first.
+    auto close_dialog = [&](const char* name) {
+        if (by_escape) {
+            escape_dialog(name);
+            return;
+        }
+        QObject* object = shown_dialog(name);
         QVERIFY2(object != nullptr, name);
         auto* shown = qobject_cast<QQuickWindow*>(object);
         QQuickItem* root = shown != nullptr ? shown->contentItem() : qobject_cast<QQuickItem*>(object);
@@ -784,7 +815,8 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         {"imaging_menu", [&] { click(QStringLiteral("btn_imaging")); }, [&] { close_menu("menu_imaging"); }},
         {"copy_temperatures", [&] { click(QStringLiteral("btn_copy_temp")); },
          [&] { close_dialog("wnd_copy_temp"); }},
-        {"temperature_table", [&] { click(QStringLiteral("btn_temp_table")); }, [] {}},
+        {"temperature_table", [&] { click(QStringLiteral("btn_temp_table")); },
+         [&] { escape_dialog("wnd_ir_temp_full"); }},
         {"temperature_picture",
          [&] {
              click(QStringLiteral("btn_temp_preview"));
@@ -794,7 +826,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
              QVERIFY(table != nullptr);
              QVERIFY(RoadWindow::wait_for([table] { return !table->front().isNull(); }, kPatience));
          },
-         [] {}},
+         [&] { escape_dialog("wnd_ir_temp_simplified"); }},
         {"alarm_condition", [&] { click(QStringLiteral("btn_add_warning")); },
          [&] { close_dialog("wnd_warning_condition"); }},
         {"alarm_combo",
@@ -913,7 +945,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
              QVERIFY(add != nullptr);
              QVERIFY(RoadWindow::click(add));
          },
-         [] {}},
+         [&] { close_dialog("wnd_trend_record_setting"); }},
         // The manual range, refusing a limit below absolute zero.
         {"trend_limit_refused",
          [&] {
@@ -932,7 +964,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
              QVERIFY(RoadWindow::reveal(panel, automatic));
              QVERIFY(RoadWindow::click(automatic));
          }},
-        {"pixel_range", [&] { trend_entry("新建像素数趋势分析"); }, [] {}},
+        {"pixel_range", [&] { trend_entry("新建像素数趋势分析"); }, [&] { close_dialog("wnd_pixel_range"); }},
         {"pixel_trend",
          [&] {
              if (trend_window(1) == nullptr) {
