@@ -2971,10 +2971,6 @@
         <source>确定</source>
         <translation>确定</translation>
     </message>
-    <message>
-        <source>取消</source>
-        <translation>取消</translation>
-    </message>
 </context>
 <context>
     <name>ItemWndPreview</name>

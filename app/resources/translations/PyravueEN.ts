@@ -2974,10 +2974,6 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
 </context>
 <context>
     <name>ItemWndPreview</name>

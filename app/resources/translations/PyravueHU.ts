@@ -2971,10 +2971,6 @@
         <source>确定</source>
         <translation>OK</translation>
     </message>
-    <message>
-        <source>取消</source>
-        <translation>Mégse</translation>
-    </message>
 </context>
 <context>
     <name>ItemWndPreview</name>

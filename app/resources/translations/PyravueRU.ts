@@ -2977,10 +2977,6 @@
         <source>确定</source>
         <translation>ОК</translation>
     </message>
-    <message>
-        <source>取消</source>
-        <translation>Отмена</translation>
-    </message>
 </context>
 <context>
     <name>ItemWndPreview</name>
