@@ -21,6 +21,10 @@ Rectangle {
 
     signal sig_close()
 
+    // The keys come to it as soon as it shows; Escape closes it.
+    Keys.onEscapePressed: sig_close()
+    ItemDialogFocus {}
+
     width: id_grid.implicitWidth + 28
     height: id_head.height + id_grid.implicitHeight + 28
     color: ItemCommonClr.clrBackground

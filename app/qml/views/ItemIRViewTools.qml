@@ -59,6 +59,8 @@ Item {
             wnd.height = Math.min(wnd.szPreferred.height, over.height - 40)
             ItemCommonDef.centre_dialog(wnd, over)
         }
+        // Its keys from the start, once placed (Escape closes it).
+        wnd.requestActivate()
     }
     // A picture without temperatures: every tool closes and its button
     // goes off.

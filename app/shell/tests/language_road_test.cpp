@@ -922,7 +922,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
              QQuickItem* shown = shown_item(window, QStringLiteral("text_record_folder"));
              QVERIFY(shown != nullptr && shown->property("truncated").toBool());
          },
-         [&] { click(QStringLiteral("btn_record_setting_close")); }},
+         [&] { close_dialog("panel_record_setting"); }},
         {"trend_menu", [&] { trend_menu(); },
          [&] {
              QQuickWindow* menu = road.find_window(QStringLiteral("menu_trend_chart"));
