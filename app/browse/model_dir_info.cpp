@@ -63,6 +63,12 @@ bool is_folder(const QString& path)
 
 constexpr QDir::Filters kFolderFilter = QDir::Dirs | QDir::NoDotAndDotDot;
 
+// The tree's root: the drives, not a folder.
+bool is_computer(const QString& path)
+{
+    return path == QLatin1String("Computer");
+}
+
 bool has_sub_folder(const QString& path)
 {
     QDirIterator it(path, kFolderFilter);
@@ -221,7 +227,7 @@ void ModelDirInfo::ask_sub_path(const QString& path)
 {
     m_sub_paths.ask([path, drives = m_known_drives, probe = g_probe] {
         if (probe) probe(local_path(path));
-        if (path != QLatin1String("Computer") && !is_folder(path)) return Listing{path, {}, true};
+        if (!is_computer(path) && !is_folder(path)) return Listing{path, {}, true};
         return Listing{path, sub_folders(path, drives)};
     });
 }
@@ -245,7 +251,7 @@ QJsonArray ModelDirInfo::sub_folders(const QString& path, const QStringList& dri
     QElapsedTimer total;
     total.start();
     QJsonArray result;
-    if (path == QLatin1String("Computer")) {
+    if (is_computer(path)) {
         // A drive is not looked into here: its mount may hang. Opening it
         // shows what it holds.
         for (const QString& drive : drives) {
