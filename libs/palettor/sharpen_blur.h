@@ -160,8 +160,10 @@ private:
     bool ensure_workers();
     void prepare();  // under lock_
     void resize(int width, int height);
-    // The remembered frame exists only while the stabilization is on.
-    void keep_history();
+    // The remembered frame exists only while a call stabilizes: the
+    // stabilization is on, or the call is the stabilization alone (asked for
+    // by a caller whose setting may change between its look and this call).
+    void keep_history(bool stabilizing);
 
     std::mutex lock_;
     std::unique_ptr<OpenClEngine> opencl_;

@@ -650,10 +650,10 @@ void ImageSharpenBlur::resize(int width, int height)
     last_valid_ = false;
 }
 
-void ImageSharpenBlur::keep_history()
+void ImageSharpenBlur::keep_history(bool stabilizing)
 {
     const size_t n = static_cast<size_t>(width_) * static_cast<size_t>(height_);
-    if (!stabilization_) {
+    if (!stabilizing) {
         ScratchVector<uint16_t>().swap(last_);
     } else if (last_.size() != n) {
         last_.resize(n);
@@ -745,7 +745,7 @@ bool ImageSharpenBlur::run_cpu_on(int workers, uint8_t* plane, int width, int he
     const BorrowedPool pool(workers);
     const double workers_cpu_start = pool->workers_cpu_seconds();
     resize(width, height);
-    keep_history();
+    keep_history(stabilization_ || !blur);
     const bool first = first_frame || !last_valid_;
     const ShakeTables shake = stabilization_tables();
     int32_t shifts[25];

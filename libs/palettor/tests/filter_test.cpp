@@ -224,6 +224,22 @@ TEST(filter, released_buffers_come_back_with_the_same_bytes)
     }
 }
 
+// The stabilization alone is asked for by a picture whose setting another
+// thread may turn off between its look and the call: with the engine's
+// stabilization off, the call still has a remembered frame to write.
+TEST(filter, stabilization_alone_runs_with_the_setting_off)
+{
+    const Plane p = planes().front();
+    ImageSharpenBlur engine;
+    ASSERT_TRUE(engine.init(false, 2));
+    for (bool first : {true, false, false}) {
+        engine.set_stabilization(false);
+        std::vector<uint8_t> frame = p.data;
+        EXPECT_TRUE(engine.stabilize(frame.data(), p.width, p.height, first));
+        EXPECT_EQ(frame, p.data);
+    }
+}
+
 // The CPU filters on each processor path this machine runs (plain, AVX2,
 // AVX-512) give the plain path's bytes, with and without stabilization.
 TEST(filter, every_processor_path_gives_the_plain_bytes)
