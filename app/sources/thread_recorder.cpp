@@ -107,6 +107,7 @@ bool ThreadRecorder::open_run(int fps)
         }
     }
     m_clock.start();
+    m_kept_earlier.clear();
     const QString sn = m_name;
     m_settings = RecordSettings::read(m_settings_key);
     m_fps = fps;
@@ -164,7 +165,10 @@ bool ThreadRecorder::switch_if_full()
         qCWarning(lc_source) << "a frame of" << m_file.frame_bytes_bound() << "bytes is larger than the file size limit"
                              << m_settings.size_limit_bytes << ": one frame per file";
     }
-    m_file.stop_record();
+    const QString full = m_file.path();
+    if (m_file.stop_record()) {
+        m_kept_earlier = full;
+    }
     const QDateTime now = QDateTime::currentDateTime();
     m_file_name = RecordFile::make_file_name(m_settings.path, m_name, m_settings.file_type, now);
     errno = 0;
@@ -202,14 +206,17 @@ void ThreadRecorder::finish()
     // and is gone all the same.
     const bool whole = !m_file.close_failed() && (!kept || file.isEmpty() || QFileInfo::exists(file));
     m_file.end();
-    m_ended_whole = kept && whole;
-    m_last_file = kept ? file : QString();
+    // A last file that got no frame (the camera stalled after a roll-over)
+    // is dropped; the run kept the files before it.
+    const bool run_kept = kept || !m_kept_earlier.isEmpty();
+    m_ended_whole = run_kept && whole;
+    m_last_file = kept ? file : m_kept_earlier;
     const QString reason = whole ? QString() : shown_text::write_failure(file, error);
     if (!whole) {
         qCWarning(lc_source) << "recording not saved whole:" << file << reason;
     }
     with_device([&](IRNetDevice* device) {
-        if (!kept) {
+        if (!run_kept) {
             emit device->sig_capture_status(no_frames_text(), -1);
         } else if (!whole) {
             emit device->sig_capture_status(not_closed_text(file, system_reason::worded(reason)), -1);

@@ -99,5 +99,7 @@ private:
     std::shared_future<void> m_previous;
     bool m_ended_whole = true;
     QString m_last_file;
+    // The last file of the run closed with frames at a roll-over.
+    QString m_kept_earlier;
     QElapsedTimer m_clock;
 };

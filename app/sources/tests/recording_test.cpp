@@ -233,6 +233,41 @@ public:
     ScriptedCondition* condition = nullptr;
 };
 
+// A camera source that the test can make look stalled: no valid frame
+// comes, as after a pulled cable.
+class StallingCamera : public IRNetDevice {
+public:
+    using IRNetDevice::IRNetDevice;
+    std::atomic<bool> stalled{false};
+    bool is_waiting_for_frames() const override { return stalled.load() || IRNetDevice::is_waiting_for_frames(); }
+};
+
+// A timed recorder whose camera stalls as its file fills: the run rolls
+// over to a file that gets no frame, then ends.
+class StallAtRollOverCapture : public ThreadCapture {
+public:
+    StallAtRollOverCapture(StallingCamera* camera) : ThreadCapture(camera), m_camera(camera) {}
+
+protected:
+    bool wait_ms(int ms) override
+    {
+        m_now += ms;
+        if (m_camera->stalled.load()) {
+            return ++m_stalled_waits < 3;
+        }
+        if (m_file.is_file_full(m_settings.size_limit_bytes)) {
+            m_camera->stalled = true;
+        }
+        return !stopped();
+    }
+    int64_t elapsed_ms() override { return m_now; }
+
+private:
+    StallingCamera* m_camera;
+    int m_stalled_waits = 0;
+    int64_t m_now = 0;
+};
+
 }  // namespace
 
 class RecordingTest : public QObject {
@@ -260,6 +295,7 @@ private slots:
     void files_never_pass_the_size_limit();
     void a_file_without_frames_is_not_kept_data();
     void a_file_without_frames_is_not_kept();
+    void a_stall_after_a_roll_over_keeps_the_run();
     void records_and_rolls_over_by_size_data();
     void records_and_rolls_over_by_size();
     void failed_start_and_failed_switch_end_the_run();
@@ -739,6 +775,29 @@ void RecordingTest::a_file_without_frames_is_not_kept()
     QVERIFY(file.stop_record());
     QVERIFY(QFileInfo(one).size() > 0);
     file.end();
+}
+
+// A camera that stalls right after a roll-over leaves a last file with no
+// frame: that file goes, and the run is told as kept, by its last whole
+// file, not as one with nothing to save.
+void RecordingTest::a_stall_after_a_roll_over_keeps_the_run()
+{
+    roadtest::LiveCamera camera;
+    QVERIFY(camera.open<StallingCamera>("SNT", 320, 240, 25));
+    auto* stalling = static_cast<StallingCamera*>(camera.device.get());
+    QTemporaryDir dir;
+    set_settings("SNT", dir.path(), RecordSettings::Avi, 25);
+    StatusLog log(stalling);
+    StallAtRollOverCapture recorder(stalling);
+    recorder.start();
+    QVERIFY(QTest::qWaitFor([&] { return log.stopped == 1; }, 60000));
+    QVERIFY(recorder.wait(60000));
+    QVERIFY2(!log.status.contains(-1), qPrintable(log.texts.join(" | ")));
+    const QStringList files = files_under(dir.path());
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(recorder.last_file(), files[0]);
+    QVERIFY(recorder.ended_whole());
+    QVERIFY(read_all(files[0]).startsWith("RIFF"));
 }
 
 void RecordingTest::records_and_rolls_over_by_size_data()
