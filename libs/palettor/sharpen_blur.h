@@ -99,6 +99,8 @@ public:
 
     // True when the remembered previous frame matches this picture size.
     bool has_history(int width, int height) const;
+    // The next stabilization starts afresh (the setting changed).
+    void forget_history();
     // Sharpen and blur (blur true) or stabilization alone. False leaves the
     // plane untouched.
     bool run(uint8_t* plane, int width, int height, int strength, bool stabilization, bool first_frame, bool blur);

@@ -625,6 +625,9 @@ void ImageSharpenBlur::set_stabilization(bool on)
     std::lock_guard<std::mutex> guard(lock_);
     stabilization_ = on;
     last_valid_ = false;
+    if (opencl_) {
+        opencl_->forget_history();
+    }
 }
 
 void ImageSharpenBlur::resize(int width, int height)

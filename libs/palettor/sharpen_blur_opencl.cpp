@@ -437,6 +437,11 @@ bool OpenClEngine::has_history(int width, int height) const
     return state_->history && state_->width == width && state_->height == height;
 }
 
+void OpenClEngine::forget_history()
+{
+    state_->history = false;
+}
+
 bool OpenClEngine::run(uint8_t* plane, int width, int height, int strength, bool stabilization, bool first_frame,
                        bool blur)
 {

@@ -226,17 +226,38 @@ TEST(filter, released_buffers_come_back_with_the_same_bytes)
 
 // The stabilization alone is asked for by a picture whose setting another
 // thread may turn off between its look and the call: with the engine's
-// stabilization off, the call still has a remembered frame to write.
+// stabilization off, the call still has a remembered frame to write, and on
+// every engine it starts afresh (the frame comes back as it was) instead of
+// leaning on frames remembered before the setting went off.
 TEST(filter, stabilization_alone_runs_with_the_setting_off)
 {
-    const Plane p = planes().front();
-    ImageSharpenBlur engine;
-    ASSERT_TRUE(engine.init(false, 2));
-    for (bool first : {true, false, false}) {
-        engine.set_stabilization(false);
-        std::vector<uint8_t> frame = p.data;
-        EXPECT_TRUE(engine.stabilize(frame.data(), p.width, p.height, first));
-        EXPECT_EQ(frame, p.data);
+    const std::vector<Plane> all = planes();
+    const Plane& p = all.front();
+    ImageSharpenBlur cpu;
+    ASSERT_TRUE(cpu.init(false, 2));
+    ImageSharpenBlur device;
+    std::vector<std::pair<const char*, ImageSharpenBlur*>> engines = {{"CPU", &cpu}};
+    if (start_on_device(device)) {
+        engines.push_back({"OpenCL", &device});
+    }
+    for (auto& [name, engine] : engines) {
+        SCOPED_TRACE(name);
+        engine->set_stabilization(true);
+        for (int i = 0; i < 3; ++i) {
+            std::vector<uint8_t> frame = p.data;
+            frame[0] = static_cast<uint8_t>(frame[0] + 7 * i);
+            EXPECT_TRUE(engine->stabilize(frame.data(), p.width, p.height, i == 0));
+        }
+        for (bool first : {false, true, false}) {
+            engine->set_stabilization(false);
+            std::vector<uint8_t> frame = p.data;
+            for (size_t k = 0; k < frame.size(); k += 5) {
+                frame[k] = static_cast<uint8_t>(frame[k] ^ 3);
+            }
+            const std::vector<uint8_t> sent = frame;
+            EXPECT_TRUE(engine->stabilize(frame.data(), p.width, p.height, first));
+            EXPECT_EQ(frame, sent);
+        }
     }
 }
 
