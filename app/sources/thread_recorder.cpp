@@ -166,7 +166,17 @@ bool ThreadRecorder::switch_if_full()
                              << m_settings.size_limit_bytes << ": one frame per file";
     }
     const QString full = m_file.path();
-    if (m_file.stop_record()) {
+    errno = 0;
+    const bool kept = m_file.stop_record();
+    if (m_file.close_failed()) {
+        // The run goes on in a new file; the one that did not close whole is
+        // told now, as it would be at the end of the run.
+        const QString reason = shown_text::write_failure(full, errno);
+        qCWarning(lc_source) << "recording not saved whole at a roll-over:" << full << reason;
+        with_device([&](IRNetDevice* device) {
+            emit device->sig_capture_status(not_closed_text(full, system_reason::worded(reason)), -1);
+        });
+    } else if (kept) {
         m_kept_earlier = full;
     }
     const QDateTime now = QDateTime::currentDateTime();
@@ -202,24 +212,26 @@ void ThreadRecorder::finish()
     errno = 0;
     const bool kept = m_file.stop_record();
     const int error = errno;
-    // A file whose folder went while it was written closes without a fault
-    // and is gone all the same.
-    const bool whole = !m_file.close_failed() && (!kept || file.isEmpty() || QFileInfo::exists(file));
-    m_file.end();
     // A last file that got no frame (the camera stalled after a roll-over)
-    // is dropped; the run kept the files before it.
+    // is dropped: the run is told by the file before it, if it kept one.
+    const QString last = kept ? file : m_kept_earlier;
     const bool run_kept = kept || !m_kept_earlier.isEmpty();
+    // A file whose folder went while it was written, or that the clean-up
+    // took once closed, is gone all the same.
+    const bool whole =
+        (!kept || !m_file.close_failed()) && (last.isEmpty() || QFileInfo::exists(last));
+    m_file.end();
     m_ended_whole = run_kept && whole;
-    m_last_file = kept ? file : m_kept_earlier;
-    const QString reason = whole ? QString() : shown_text::write_failure(file, error);
+    m_last_file = last;
+    const QString reason = whole ? QString() : shown_text::write_failure(last, error);
     if (!whole) {
-        qCWarning(lc_source) << "recording not saved whole:" << file << reason;
+        qCWarning(lc_source) << "recording not saved whole:" << last << reason;
     }
     with_device([&](IRNetDevice* device) {
         if (!run_kept) {
             emit device->sig_capture_status(no_frames_text(), -1);
         } else if (!whole) {
-            emit device->sig_capture_status(not_closed_text(file, system_reason::worded(reason)), -1);
+            emit device->sig_capture_status(not_closed_text(last, system_reason::worded(reason)), -1);
         }
         emit device->sig_stop_capture();
     });

@@ -246,16 +246,26 @@ public:
 // over to a file that gets no frame, then ends.
 class StallAtRollOverCapture : public ThreadCapture {
 public:
-    StallAtRollOverCapture(StallingCamera* camera) : ThreadCapture(camera), m_camera(camera) {}
+    // remove_full: the full file goes while the camera is stalled, as the
+    // clean-up or the user may take it.
+    StallAtRollOverCapture(StallingCamera* camera, bool remove_full)
+        : ThreadCapture(camera), m_camera(camera), m_remove_full(remove_full)
+    {
+    }
+    QString full_file;
 
 protected:
     bool wait_ms(int ms) override
     {
         m_now += ms;
         if (m_camera->stalled.load()) {
+            if (m_remove_full && m_stalled_waits == 0) {
+                QFile::remove(full_file);
+            }
             return ++m_stalled_waits < 3;
         }
         if (m_file.is_file_full(m_settings.size_limit_bytes)) {
+            full_file = m_file_name;
             m_camera->stalled = true;
         }
         return !stopped();
@@ -264,6 +274,7 @@ protected:
 
 private:
     StallingCamera* m_camera;
+    bool m_remove_full;
     int m_stalled_waits = 0;
     int64_t m_now = 0;
 };
@@ -295,6 +306,7 @@ private slots:
     void files_never_pass_the_size_limit();
     void a_file_without_frames_is_not_kept_data();
     void a_file_without_frames_is_not_kept();
+    void a_stall_after_a_roll_over_keeps_the_run_data();
     void a_stall_after_a_roll_over_keeps_the_run();
     void records_and_rolls_over_by_size_data();
     void records_and_rolls_over_by_size();
@@ -778,26 +790,48 @@ void RecordingTest::a_file_without_frames_is_not_kept()
 }
 
 // A camera that stalls right after a roll-over leaves a last file with no
-// frame: that file goes, and the run is told as kept, by its last whole
-// file, not as one with nothing to save.
+// frame: that file goes, and the run is told by its last whole file, not as
+// one with nothing to save; if that file went too, the run is not told as
+// saved but as a file not saved whole, named.
+void RecordingTest::a_stall_after_a_roll_over_keeps_the_run_data()
+{
+    QTest::addColumn<bool>("remove_full");
+    QTest::newRow("the full file stays") << false;
+    QTest::newRow("the full file goes") << true;
+}
+
 void RecordingTest::a_stall_after_a_roll_over_keeps_the_run()
 {
+    QFETCH(bool, remove_full);
     roadtest::LiveCamera camera;
     QVERIFY(camera.open<StallingCamera>("SNT", 320, 240, 25));
     auto* stalling = static_cast<StallingCamera*>(camera.device.get());
     QTemporaryDir dir;
     set_settings("SNT", dir.path(), RecordSettings::Avi, 25);
     StatusLog log(stalling);
-    StallAtRollOverCapture recorder(stalling);
+    StallAtRollOverCapture recorder(stalling, remove_full);
+    if (remove_full) {
+        m_guard.expect(QRegularExpression("recording not saved whole"));
+    }
     recorder.start();
     QVERIFY(QTest::qWaitFor([&] { return log.stopped == 1; }, 60000));
     QVERIFY(recorder.wait(60000));
-    QVERIFY2(!log.status.contains(-1), qPrintable(log.texts.join(" | ")));
+    QVERIFY(!recorder.full_file.isEmpty());
+    QCOMPARE(recorder.last_file(), recorder.full_file);
     const QStringList files = files_under(dir.path());
-    QCOMPARE(files.size(), 1);
-    QCOMPARE(recorder.last_file(), files[0]);
-    QVERIFY(recorder.ended_whole());
-    QVERIFY(read_all(files[0]).startsWith("RIFF"));
+    if (!remove_full) {
+        QVERIFY2(!log.status.contains(-1), qPrintable(log.texts.join(" | ")));
+        QCOMPARE(files, QStringList{recorder.full_file});
+        QVERIFY(recorder.ended_whole());
+        QVERIFY(read_all(files[0]).startsWith("RIFF"));
+    } else {
+        QCOMPARE(log.status.count(-1), 1);
+        QVERIFY2(log.texts.at(log.status.indexOf(-1)).startsWith(ThreadRecorder::not_closed_text(recorder.full_file, {})),
+                 qPrintable(log.texts.join(" | ")));
+        QVERIFY(files.isEmpty());
+        QVERIFY(!recorder.ended_whole());
+    }
+    m_guard.verify();
 }
 
 void RecordingTest::records_and_rolls_over_by_size_data()
