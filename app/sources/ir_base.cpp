@@ -293,12 +293,24 @@ void IRBase::update_warning_sound(bool alarmed)
         return;
     }
     if (m_sound_warning == nullptr) {
-        SoundDevices* devices = sound_devices();
-        if (devices == nullptr) {
+        if (m_sound_loading) {
             return;
         }
-        init_sounds();
-        m_sound_warning.reset(devices->loop(QStringLiteral(":/sounds/warning.wav")));
+        // The module's first load reads the disk: off this thread, and the
+        // sound starts once it is there if the alarm still holds.
+        m_sound_loading = true;
+        sound_devices_for(this, [this](SoundDevices* devices) {
+            m_sound_loading = false;
+            if (devices == nullptr || m_sound_warning != nullptr) {
+                return;
+            }
+            init_sounds();
+            m_sound_warning.reset(devices->loop(QStringLiteral(":/sounds/warning.wav")));
+            if (m_b_warning_sound_on) {
+                m_sound_warning->play();
+            }
+        });
+        return;
     }
     // Started once an alarm begins and looped while it lasts: a sound
     // device that fails is tried (and its failure logged) once an alarm,

@@ -325,6 +325,7 @@ protected:
     int m_n_timer_id = 0;
     // Made at the first alarm: most sources never sound one.
     std::unique_ptr<SoundLoop> m_sound_warning;
+    bool m_sound_loading = false;  // the sound module loads off the GUI thread
     bool m_b_warning_sound_on = false;
     // Set once per alarm episode. The camera's show thread and the GUI
     // thread may both evaluate: an evaluation and the flag it sets go

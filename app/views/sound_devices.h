@@ -10,6 +10,7 @@
 #include <functional>
 
 class QIODevice;
+class QObject;
 
 // One direction of a sound device, for 8-bit mono linear PCM. The device is
 // looked up and started on the module's sound thread, as the audio server
@@ -59,6 +60,13 @@ public:
 // The devices of the module, loaded on the first call; null (logged once)
 // when the module can not be loaded.
 SoundDevices* sound_devices();
+
+// The devices for a caller on the GUI thread, which must never wait on the
+// disk that the module's first load reads: `ready` runs at once when the
+// module is loaded (with null when it can not be), else the module loads on
+// a worker and `ready` runs on the GUI thread once it has, unless `context`
+// is gone by then.
+void sound_devices_for(QObject* context, std::function<void(SoundDevices*)> ready);
 
 // The module's one entry point, as the loader looks it up.
 #define PYRAVUE_SOUND_ENTRY "pyravue_sound_devices"
