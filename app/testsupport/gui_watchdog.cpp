@@ -380,6 +380,8 @@ struct GuiSide {
     int64_t delivery_ns = 0;
     Delivery longest;
     int64_t longest_ns = -1;
+    bool delivered = false;      // an event was delivered in it
+    bool after_harness = false;  // it began where the harness handed back
     const char* phase = nullptr;  // the last harness phase, and its end
     int64_t phase_end_ns = 0;
 };
@@ -541,6 +543,11 @@ void judge_stretch(Watch& w, int64_t end_ns, const char* ended_by)
     if (!seen.frames.empty() && !seen.from_event_loop) {
         return;
     }
+    // Without its stack: a stretch that began where the harness handed back
+    // and delivered no event ran only the test's own code.
+    if (seen.frames.empty() && g.after_harness && !g.delivered) {
+        return;
+    }
     if (end_ns - g.delivery_ns > g.longest_ns) {
         g.longest_ns = end_ns - g.delivery_ns;
         g.longest = g.delivery;
@@ -603,8 +610,9 @@ void judge_stretch(Watch& w, int64_t end_ns, const char* ended_by)
     QMetaObject::invokeMethod(w.delivery_target, deliver_reports, Qt::QueuedConnection);
 }
 
-// On the GUI thread: back from the event loop's wait, a stretch begins.
-void stretch_begins(Watch& w)
+// On the GUI thread: back from the event loop's wait, or where the harness
+// hands back, a stretch begins.
+void stretch_begins(Watch& w, bool after_harness)
 {
     GuiSide& g = w.gui;
     g.start_ns = now_ns();
@@ -617,6 +625,8 @@ void stretch_begins(Watch& w)
     g.delivery_ns = g.start_ns;
     g.longest = Delivery();
     g.longest_ns = -1;
+    g.delivered = false;
+    g.after_harness = after_harness;
     ++g.stretch;
     g.open = true;
     publish(w, true);
@@ -648,7 +658,7 @@ gint watched_poll(GPollFD* fds, guint count, gint timeout)
     }
     stretch_ends(w, "the return to the event loop");
     const gint result = w.gui.poll(fds, count, timeout);
-    stretch_begins(w);
+    stretch_begins(w, false);
     return result;
 }
 
@@ -669,6 +679,7 @@ bool note_delivery(void** data)
     }
     const QObject* receiver = static_cast<QObject*>(data[0]);
     const QEvent* event = static_cast<QEvent*>(data[1]);
+    g.delivered = true;
     g.delivery.type = int(event->type());
     qstrncpy(g.delivery.receiver, receiver->metaObject()->className(), sizeof g.delivery.receiver);
     g.delivery_ns = now;
@@ -896,7 +907,7 @@ HarnessPhase::~HarnessPhase()
         // A block starts again after it.
         w.gui.phase = m_what;
         w.gui.phase_end_ns = now_ns();
-        stretch_begins(w);
+        stretch_begins(w, true);
     }
 }
 

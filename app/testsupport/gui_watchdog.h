@@ -24,10 +24,11 @@
 // for memory read back from disk (a page of a library's code or data, of the
 // heap on a loaded machine); a wait for a page inside a call the program made
 // (a read, a sync) counts. A stretch whose stack holds
-// no event dispatch is the test's own code. A block whose stack the watching
-// thread could not take (a machine too busy to run it) still fails, named by
-// its times, the event whose delivery preceded the longest part of it, and
-// the last harness phase.
+// no event dispatch is the test's own code, and so is, without its stack, a
+// stretch that began where a harness phase ended and delivered no event. Any
+// other block whose stack the watching thread could not take (a machine too
+// busy to run it) still fails, named by its times, the event whose delivery
+// preceded the longest part of it, and the last harness phase.
 #pragma once
 
 #include <QString>

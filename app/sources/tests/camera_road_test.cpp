@@ -47,8 +47,8 @@
 #include "head_simulator.h"
 #include "message_guard.h"
 #include "picture_pixels.h"
+#include "road_shell.h"
 #include "road_window.h"
-#include "shell/app_shell.h"
 #include "shell/data_common.h"
 #include "shell/data_config.h"
 #include "sources/device_teardowns.h"
@@ -420,7 +420,7 @@ void CameraRoadTest::discover_open_record_close()
     QVERIFY(first_address != second_address);
     qputenv("PYRAVUE_DISCOVERY_ADDRESSES", (first_address + "," + second_address).toLatin1());
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
@@ -517,7 +517,7 @@ void CameraRoadTest::controls_reach_the_camera()
     const QString address = QString::fromStdString(camera.address());
     qputenv("PYRAVUE_DISCOVERY_ADDRESSES", address.toLatin1());
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
@@ -653,7 +653,7 @@ void CameraRoadTest::picture_copy_rotation_palette_panels_alarm()
     roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(start_test_camera(camera, &error), error.c_str());
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
@@ -824,7 +824,7 @@ void CameraRoadTest::cooled_camera_becomes_usable_when_its_detector_is_ready()
     std::string error;
     QVERIFY2(camera.start(cooled_camera_options(), &error), error.c_str());
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
@@ -897,7 +897,7 @@ void CameraRoadTest::auto_keeps_the_picture_ranged_frame_after_frame()
     roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(start_test_camera(camera, &error), error.c_str());
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
@@ -984,7 +984,7 @@ void CameraRoadTest::broken_frames_show_no_temperature()
     roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(camera.start(options, &error), error.c_str());
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
@@ -1031,7 +1031,7 @@ void CameraRoadTest::status_bar_follows_rotation_and_a_camera_of_another_size()
     roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(camera.start(options, &error), error.c_str());
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
@@ -1080,7 +1080,7 @@ void CameraRoadTest::clip_editor_size_label_follows_the_recording_shown()
     QVERIFY(record_camera(small, 160, 120, 6));
     QVERIFY(record_camera(large, 320, 256, 6));
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
@@ -1142,7 +1142,7 @@ void CameraRoadTest::slow_camera_opens_while_another_streams()
     QVERIFY2(slow.start(options, &error), error.c_str());
     options.answer_delay_ms = 3600 * 1000;
     QVERIFY2(mute.start(options, &error), error.c_str());
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
@@ -1252,7 +1252,7 @@ void CameraRoadTest::closing_a_silent_camera_leaves_at_once()
     roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(start_test_camera(camera, &error), error.c_str());
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
@@ -1297,7 +1297,7 @@ void CameraRoadTest::closing_a_busy_camera_tab_never_waits()
     roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(start_test_camera(camera, &error), error.c_str());
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
@@ -1376,7 +1376,7 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
     roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(start_test_camera(camera, &error), error.c_str());
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
@@ -1548,7 +1548,7 @@ void CameraRoadTest::camera_without_frames_says_why()
     std::string error;
     QVERIFY2(camera.start(state == NoFrames::Cooling ? cooled_camera_options() : test_camera_options(), &error),
              error.c_str());
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(800, 600)));
@@ -1614,7 +1614,7 @@ void CameraRoadTest::alarm_added_through_the_dialog_waits_with_the_camera()
     roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(start_test_camera(camera, &error), error.c_str());
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
@@ -1750,7 +1750,7 @@ void CameraRoadTest::late_answers_leave_the_window_live()
     roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(start_test_camera(camera, &error), error.c_str());
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
@@ -1917,7 +1917,7 @@ void CameraRoadTest::alarm_picture_failure_is_told_once()
     roadtest::HarnessSim<camsim::CameraSim> camera;
     std::string error;
     QVERIFY2(start_test_camera(camera, &error), error.c_str());
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));

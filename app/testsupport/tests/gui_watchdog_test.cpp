@@ -31,7 +31,7 @@ constexpr int kBlockMs = 300;
 // watching thread takes the stack inside it however late it runs.
 constexpr int kSoundBlockMs = 1000;
 
-enum class Block { Sleep, SocketWait, PipeRead, SoundLibraryWait, Loop, HarnessSleep, ShortWorkOnBusyMachine };
+enum class Block { Sleep, SocketWait, PipeRead, SoundLibraryWait, Loop, HarnessSleep, OwnSleep, ShortWorkOnBusyMachine };
 
 double thread_cpu_ms()
 {
@@ -196,6 +196,10 @@ private slots:
         QTest::newRow("a sleep in a handler, no stack taken")
             << Block::Sleep << true << false << "MetaCall event to a GuiWatchdogTest";
         QTest::newRow("a harness phase") << Block::HarnessSleep << false << true << "";
+        // The test's own code after a harness phase, no event delivered: its
+        // own work, stack or not.
+        QTest::newRow("the test's own sleep after a harness phase, no stack taken")
+            << Block::OwnSleep << false << false << "";
         QTest::newRow("short handlers, every processor busy") << Block::ShortWorkOnBusyMachine << false << true << "";
     }
 
@@ -209,6 +213,10 @@ private slots:
         GuiWatchdog::set_looking(looking);
         bool done = false;
         bool made = true;
+        if (block == Block::OwnSleep) {
+            { HarnessPhase harness("the test's set-up"); }
+            std::this_thread::sleep_for(std::chrono::milliseconds(kBlockMs));
+        }
         QTimer::singleShot(0, this, [&] {
             switch (block) {
             case Block::Sleep:
@@ -236,6 +244,7 @@ private slots:
                 std::this_thread::sleep_for(std::chrono::milliseconds(kBlockMs));
                 break;
             }
+            case Block::OwnSleep:
             case Block::ShortWorkOnBusyMachine:
                 break;
             }

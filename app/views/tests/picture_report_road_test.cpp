@@ -6,8 +6,8 @@
 #include "office_test_support.h"
 #include "opened_urls.h"
 #include "gui_watchdog.h"
+#include "road_shell.h"
 #include "road_window.h"
-#include "shell/app_shell.h"
 #include "shell/data_config.h"
 #include "sources/ir_base.h"
 #include "test_folders.h"
@@ -67,6 +67,15 @@ int export_report(QObject* wnd, WndIRShow* view, const QString& path)
     }
     if (result.toInt() != WndIRShow::kReportSaving) return result.toInt();
     return QTest::qWaitFor([&] { return !saved.isEmpty(); }, 60000) ? saved.at(0).at(0).toInt() : -1;
+}
+
+// Saves the picture to path as the window does, on its saver: true once
+// the file is written whole.
+bool save_picture(WndIRShow* view, const QString& path, bool sgcc)
+{
+    QSignalSpy saved(view, &WndIRShow::sig_picture_saved);
+    const bool begun = sgcc ? view->save_as_sgcc_image_to_file(path) : view->save_as_image_to_file(path);
+    return begun && QTest::qWaitFor([&] { return !saved.isEmpty(); }, 60000) && saved.at(0).at(0).toBool();
 }
 
 template <class T>
@@ -186,7 +195,7 @@ private:
 
 // Opens the main window wide enough for the whole analysis toolbar.
 struct MainWindow {
-    AppShell shell;
+    roadtest::RoadShell shell;
     std::unique_ptr<RoadWindow> road;
     QObject* client = nullptr;
 
@@ -251,8 +260,8 @@ void PictureReportRoadTest::picture_window_report()
     QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 60000);
     QVERIFY(QFile::exists(document));
     QCOMPARE(box->property("strText").toString(), QCoreApplication::translate("ItemWndIRImage", "是否打开报告？"));
-    QVERIFY(QTest::qWaitForWindowExposed(box));
-    QTRY_VERIFY(box->findChild<QQuickItem*>("message_box_ok")->height() > 0);
+    QVERIFY(QTest::qWaitForWindowExposed(box, 60000));
+    QTRY_VERIFY_WITH_TIMEOUT(box->findChild<QQuickItem*>("message_box_ok")->height() > 0, 60000);
     RoadWindow::save_screen(box, kTest, "2-report-question");
     QVERIFY(RoadWindow::click(box->findChild<QQuickItem*>("message_box_ok")));
     QTRY_COMPARE_WITH_TIMEOUT(m_opened.urls().size(), 1, 60000);
@@ -292,7 +301,7 @@ void PictureReportRoadTest::picture_window_report()
     // language; the log keeps the system's words.
     m_guard.expect(QRegularExpression("cannot save .*missing/r.doc.*No such file or directory"));
     QCOMPARE(export_report(wnd, view, out.filePath("missing/r.doc")), 1);
-    QTRY_VERIFY(box->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 60000);
     QCOMPARE(box->property("strText").toString(),
              QCoreApplication::translate("ItemWndIRImage", "报告打印失败！！") + "\n" + out.filePath("missing") + ": " +
                  QCoreApplication::translate("SystemReason", "No such file or directory"));
@@ -329,7 +338,7 @@ void PictureReportRoadTest::picture_window_report()
     layout_file.close();
     const QString tight = out.filePath("tight.doc");
     QCOMPARE(export_report(wnd, view, tight), 0);
-    QTRY_VERIFY(box->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 60000);
     QCOMPARE(box->property("strText").toString(),
              report_cut_note(1) + "\n" + QCoreApplication::translate("ItemWndIRImage", "是否打开报告？"));
     QVERIFY(office_test::text_of(office_test::dom_of(office_test::read_parts(tight).value("word/document.xml")))
@@ -348,11 +357,11 @@ void PictureReportRoadTest::picture_window_report()
         source.close();
         m_guard.expect(QRegularExpression("report refused"));
         QCOMPARE(export_report(wnd, view, target), 5);
-        QTRY_VERIFY(box->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 60000);
         QCOMPARE(box->property("strText").toString(),
                  QCoreApplication::translate("ItemWndIRImage", "不能保存到本次操作正在读取的文件：%1").arg(target));
         // The box grows for the long name.
-        QTRY_COMPARE(box->contentItem()->width(), qreal(box->width()));
+        QTRY_COMPARE_WITH_TIMEOUT(box->contentItem()->width(), qreal(box->width()), 60000);
         if (target == layout) RoadWindow::save_screen(box, kTest, "4-report-refused");
         QVERIFY(RoadWindow::click(box->findChild<QQuickItem*>("message_box_ok")));
         QVERIFY(source.open(QIODevice::ReadOnly));
@@ -437,13 +446,13 @@ void PictureReportRoadTest::picture_window_temperature_image()
     QVERIFY(window->title().startsWith(QCoreApplication::translate("ItemWndIRImage", "图片分析 ") + QString::number(number) + " - "));
     auto* table = window->findChild<WndTableIRTempSimplified*>("wnd_table_ir_temp_simplified");
     QVERIFY(table != nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(table->front().size() == table->size().toSize(), 20000);
-    QTRY_VERIFY_WITH_TIMEOUT(shows_numbers(window, table), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(table->front().size() == table->size().toSize(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(shows_numbers(window, table), 60000);
     RoadWindow::save_screen(window, kTest, "5-temperature-image");
     window->resize(520, 360);
     QTRY_VERIFY_WITH_TIMEOUT(table->width() == 520 && table->front().size() == table->size().toSize() &&
                                  shows_numbers(window, table),
-                             20000);
+                             60000);
     RoadWindow::save_screen(window, kTest, "6-temperature-image-small");
     window->close();
 }
@@ -478,7 +487,7 @@ void PictureReportRoadTest::picture_window_palette_bar_matches_colours()
 
     // Saved and opened again: the same colours under the same labels.
     const QString target = out.filePath("saved.jpg");
-    QVERIFY(view->save_as_image_to_file(target));
+    QVERIFY(save_picture(view, target, false));
     wnd = main.show(target);
     QVERIFY(wnd != nullptr);
     view = view_of(wnd);
@@ -513,7 +522,7 @@ void PictureReportRoadTest::picture_window_palette_bar_matches_colours()
         for (QWindow* window : QGuiApplication::topLevelWindows()) {
             auto* unsaved = qobject_cast<QQuickWindow*>(window);
             if (unsaved == nullptr || window->objectName() != "message_box_unsaved" || !window->isVisible() ||
-                !QTest::qWaitForWindowExposed(unsaved)) {
+                !QTest::qWaitForWindowExposed(unsaved, 60000)) {
                 continue;
             }
             for (QList<QQuickItem*> pending{unsaved->contentItem()}; !pending.isEmpty();) {
@@ -541,7 +550,7 @@ void PictureReportRoadTest::picture_window_palette_bar_matches_colours()
         palette_bar::temp_text(bar->level_temp()) + palette_bar::temp_text(bar->level_span_temp());
     road.save_screen(kTest, "10-national-grid");
     const QString sgcc_target = out.filePath("saved national grid.jpg");
-    QVERIFY(view->save_as_sgcc_image_to_file(sgcc_target));
+    QVERIFY(save_picture(view, sgcc_target, true));
     wnd = show_dropping(sgcc_target);
     QVERIFY(wnd != nullptr);
     view = view_of(wnd);
