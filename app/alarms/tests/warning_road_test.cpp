@@ -7,6 +7,7 @@
 // alarm sound on until it is deleted.
 #include "alarms/warning_condition.h"
 #include "message_guard.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
 #include "shell/data_config.h"
@@ -141,7 +142,7 @@ void WarningRoadTest::warning_condition_met_then_cleared()
     QTemporaryDir snaps;
     QVERIFY(snaps.isValid());
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     auto* view = show_picture(road, sample);
@@ -283,7 +284,7 @@ void WarningRoadTest::player_condition_met_while_playing()
 {
     const QString sample = QDir::current().absoluteFilePath("samples/sample.irv");
     if (!QFile::exists(sample)) QSKIP("samples were not generated");
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     auto* view = show_recording(road, sample);
@@ -346,7 +347,7 @@ void WarningRoadTest::alarm_picture_failure_told_once()
     blocker.close();
     const QString missing = scratch.filePath("missing");
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     auto* view = show_picture(road, sample);
@@ -407,7 +408,7 @@ void WarningRoadTest::player_alarm_picture_failure_told()
     QFile blocker(not_a_folder);
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     auto* view = show_recording(road, sample);

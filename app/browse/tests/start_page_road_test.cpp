@@ -5,6 +5,7 @@
 #include "browse/thread_image_loading.h"
 #include "held_disk.h"
 #include "message_guard.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
 #include "shell/data_config.h"
@@ -86,7 +87,7 @@ void StartPageRoadTest::initTestCase()
 
 void StartPageRoadTest::start_page_browse_and_open()
 {
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show());
@@ -264,7 +265,7 @@ void StartPageRoadTest::stored_folder_in_view_and_names_as_tips()
     QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/samples/sample.jpg", target + "/x.jpg"));
     QVERIFY(store_preview_folder(target));
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show());
@@ -320,7 +321,7 @@ void StartPageRoadTest::a_large_folder_reaches_its_end_by_keys()
         const QString name = folder + QStringLiteral("/p%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
         QVERIFY(::link(sample.constData(), QFile::encodeName(name).constData()) == 0);
     }
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show());
@@ -379,7 +380,7 @@ void StartPageRoadTest::a_held_folder_leaves_the_window_turning()
     QVERIFY(store_preview_folder(held));
 
     roadtest::DiskOfTheTest disk;
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show());
@@ -471,7 +472,7 @@ void keep_log(QtMsgType type, const QMessageLogContext& context, const QString& 
 // current.
 void StartPageRoadTest::a_folder_gone_is_said_and_let_go()
 {
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show());

@@ -14,6 +14,7 @@
 #include "live_camera.h"
 #include "message_guard.h"
 #include "pointer_popup.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "settled_layout.h"
 #include "shell/app_shell.h"
@@ -214,7 +215,7 @@ private:
 
 void ChartsRoadTest::charts_profile_and_histogram_of_a_picture()
 {
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1700, 1000)));
@@ -367,7 +368,7 @@ void ChartsRoadTest::charts_profile_and_histogram_of_a_picture()
 
 void ChartsRoadTest::charts_trend_of_a_played_recording()
 {
-    AppShell shell;
+    roadtest::RoadShell shell;
     TrendTestSource player(2);
     QVERIFY(player.is_open());
     const int rect = player.add_ana("R:20,20;80,60;-", "R1");
@@ -476,7 +477,7 @@ void ChartsRoadTest::charts_trends_opened_in_the_player_window()
     QVERIFY(out.isValid());
     const QString path = out.filePath("furnace.irv");
     QVERIFY(QFile::copy(QDir::current().absoluteFilePath("samples/sample.irv"), path));
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1400, 900)));
@@ -648,7 +649,7 @@ void ChartsRoadTest::charts_live_trend_with_a_sampling_condition()
     thermframe_ana_set_alias(ana, "R1");
     const int rect = analysis_ids().id_of(ana);
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     RoadWindow road;
     QVERIFY(road.load(shell.engine(), QUrl("qrc:/qml/charts/ItemTrendCharts.qml"), 10, 10));
     QVERIFY(road.show());

@@ -5,6 +5,7 @@
 #include "message_guard.h"
 #include "opened_urls.h"
 #include "gui_watchdog.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
 #include "sources/ir_image.h"
@@ -98,7 +99,7 @@ private:
 
 void BatchRoadTest::report_and_batch_analysis()
 {
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 800)));
@@ -223,7 +224,7 @@ void BatchRoadTest::long_batches_stop_midway()
         }
     }
     const QByteArray original = digest_of(files[0]);
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 800)));

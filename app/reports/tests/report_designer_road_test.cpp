@@ -9,6 +9,7 @@
 #include "message_guard.h"
 #include "opened_urls.h"
 #include "pointer_popup.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "reports/report_cell.h"
 #include "reports/report_com_image.h"
@@ -132,7 +133,7 @@ private:
     roadtest::TestFolders m_folders;
     roadtest::MessageGuard m_guard;
     OpenedUrls m_opened;
-    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<roadtest::RoadShell> m_shell;
     std::unique_ptr<RoadWindow> m_road;
     QObject* m_page = nullptr;
     WndReportClient* m_client = nullptr;
@@ -147,7 +148,7 @@ void ReportDesignerRoadTest::initTestCase()
     m_root = m_folders.home() + QString::fromUtf8("/报告 #1");
     QVERIFY(QDir().mkpath(m_root));
     QVERIFY(batch_pictures::make_picture(m_root, 0, m_picture));
-    m_shell = std::make_unique<AppShell>();
+    m_shell = std::make_unique<roadtest::RoadShell>();
     QVERIFY(RoadWindow::load_main_window(*m_shell));
     m_road = std::make_unique<RoadWindow>(m_shell->main_window());
     QVERIFY(m_road->show(QSize(1280, 900)));

@@ -3,6 +3,7 @@
 // and, in the main window of the edition with rules, apply a rule to a
 // picture's alarm panel.
 #include "message_guard.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "rules/data_sql.h"
 #include "rules/sql_connection_pool.h"
@@ -110,7 +111,7 @@ void DetectRuleRoadTest::type_into(const QString& field, const QString& text)
 void DetectRuleRoadTest::rule_page_add_export_delete_import()
 {
     QVERIFY(m_folders.is_valid());
-    AppShell shell;
+    roadtest::RoadShell shell;
     // Sample pictures live beside the user's database, never in the program
     // directory, which may be read-only.
     const QString pictures =
@@ -339,7 +340,7 @@ void DetectRuleRoadTest::rule_page_add_export_delete_import()
 void DetectRuleRoadTest::rule_chosen_in_main_window_fills_alarm_panel()
 {
     qputenv("PYRAVUE_EDITION", "rules");
-    AppShell shell;
+    roadtest::RoadShell shell;
     qunsetenv("PYRAVUE_EDITION");
     DataSql* sql = DataSql::instance();
     const int id = sql->insert_detect_rule(2, "T", "10kV", "P", "S", "");
@@ -470,7 +471,7 @@ void DetectRuleRoadTest::formula_levels_survive_exchange()
     QFETCH(QString, language);
     QFETCH(QString, urgent);
     QFETCH(QString, general);
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(HTranslator::instance()->load(language));
     DataSql* sql = DataSql::instance();
     // Alone in the database, so that the export writes one package.

@@ -2,6 +2,7 @@
 // behaviour as a user meets it.
 #include "gui_watchdog.h"
 #include "message_guard.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
 #include "shell/h_translator.h"
@@ -75,14 +76,14 @@ private slots:
 private:
     roadtest::TestFolders m_folders;
     roadtest::MessageGuard m_guard;
-    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<roadtest::RoadShell> m_shell;
     std::unique_ptr<RoadWindow> m_road;
 };
 
 void CommonQmlTest::initTestCase()
 {
     m_guard.install();
-    m_shell = std::make_unique<AppShell>();
+    m_shell = std::make_unique<roadtest::RoadShell>();
     QVERIFY(RoadWindow::load_main_window(*m_shell, QUrl::fromLocalFile(QStringLiteral(PYRAVUE_TEST_DIR "/common_controls.qml"))));
     m_road = std::make_unique<RoadWindow>(m_shell->main_window());
     QVERIFY(m_road->show());

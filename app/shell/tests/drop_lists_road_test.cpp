@@ -15,6 +15,7 @@
 #include "reports/report_data.h"
 #include "reports/report_page.h"
 #include "reports/wnd_report_client.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "sources/ir_net_device.h"
 #include "thermframe.h"
@@ -90,7 +91,7 @@ void DropListsRoadTest::every_list_opens_whole()
 
     qputenv("PYRAVUE_EDITION", "0,rules");
     qputenv("PYRAVUE_DISCOVERY_ADDRESSES", QByteArray::fromStdString(camera.address()));
-    AppShell shell;
+    roadtest::RoadShell shell;
     qunsetenv("PYRAVUE_EDITION");
     DataConfig::instance()->set_preview_path(files);
     DataConfig::instance()->set_language_type(language);

@@ -11,6 +11,7 @@
 // dates in the dialog's list are written in the language the program
 // starts in and in each it is switched to.
 #include "message_guard.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "settings_language.h"
 #include "shell/app_shell.h"
@@ -211,7 +212,7 @@ void FileDialogsRoadTest::file_dialogs_each_purpose_in_one_run()
                      &DataConfig::set_ana_path, &DataConfig::set_report_save_path, &DataConfig::set_isotherm_path})
         (config->*set)(out.path());
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
@@ -464,7 +465,7 @@ void FileDialogsRoadTest::sizes_and_dates_follow_the_language()
     };
     config->set_language_type(languages[0].radio);
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(800, 600)));

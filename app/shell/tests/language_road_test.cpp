@@ -18,6 +18,7 @@
 #include "harness_sim.h"
 #include "language_texts.h"
 #include "message_guard.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "reports/report_data.h"
 #include "reports/report_page.h"
@@ -378,7 +379,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
 
     qputenv("PYRAVUE_EDITION", "0,rules");
     qputenv("PYRAVUE_DISCOVERY_ADDRESSES", QByteArray::fromStdString(camera.address()));
-    AppShell shell;
+    roadtest::RoadShell shell;
     qunsetenv("PYRAVUE_EDITION");
     // The company's legal name stands as it is.
     m_texts.allow(DataCommon::instance()->software_about());

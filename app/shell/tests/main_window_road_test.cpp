@@ -3,6 +3,7 @@
 #include "gui_watchdog.h"
 #include "live_camera.h"
 #include "message_guard.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "settled_layout.h"
 #include "rules/sql_connection_pool.h"
@@ -107,7 +108,7 @@ private:
 void MainWindowRoadTest::main_window_languages_settings_about_and_exit()
 {
     QFile::remove(config_file());
-    auto shell = std::make_unique<AppShell>();
+    auto shell = std::make_unique<roadtest::RoadShell>();
     QVERIFY(RoadWindow::load_main_window(*shell));
     RoadWindow road(shell->main_window());
     QVERIFY(road.show());
@@ -228,7 +229,7 @@ void MainWindowRoadTest::main_window_tells_of_unreadable_settings_once()
                    "    \"language_type\": 0\n");
     }
     m_guard.expect(QRegularExpression(QStringLiteral("cannot be read")));
-    auto shell = std::make_unique<AppShell>();
+    auto shell = std::make_unique<roadtest::RoadShell>();
     QVERIFY(RoadWindow::load_main_window(*shell));
     RoadWindow road(shell->main_window());
     QVERIFY(road.show());
@@ -271,7 +272,7 @@ void MainWindowRoadTest::main_window_tells_of_unreadable_settings_once()
 
 void MainWindowRoadTest::main_window_tabs_open_reuse_and_close()
 {
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show());
@@ -397,7 +398,7 @@ void MainWindowRoadTest::main_window_tabs_open_reuse_and_close()
 
 void MainWindowRoadTest::main_window_status_bar_resize_and_widths()
 {
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show());
@@ -467,7 +468,7 @@ void MainWindowRoadTest::main_window_keeps_its_geometry_across_languages()
     QVERIFY(roadtest::start_pattern_camera(camera, 160, 120, 5));
 
     qputenv("PYRAVUE_EDITION", "0");
-    AppShell shell;
+    roadtest::RoadShell shell;
     qunsetenv("PYRAVUE_EDITION");
     DataConfig::instance()->set_language_type(3);
     QVERIFY(RoadWindow::load_main_window(shell));
@@ -540,7 +541,7 @@ void MainWindowRoadTest::main_window_keeps_its_geometry_across_languages()
 
 void MainWindowRoadTest::main_window_heartbeat_stamps_database()
 {
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     const QString path = SqlConnectionPool::instance()->database_path();
     QVERIFY(QFileInfo(path).isFile());
@@ -580,7 +581,7 @@ void MainWindowRoadTest::main_window_heartbeat_stamps_database()
 
 void MainWindowRoadTest::title_bar_tabs_drag_and_narrow_window()
 {
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show());
@@ -707,7 +708,7 @@ void MainWindowRoadTest::title_bar_strip_wheel_arrows_and_close_marks()
     }
     // The browser shows the folder of this tab's picture.
     const int browsed = 5;
-    AppShell shell;
+    roadtest::RoadShell shell;
     DataConfig::instance()->set_preview_path(files.filePath(QStringLiteral("c%1").arg(browsed)));
     DataConfig::instance()->set_language_type(language);
     QVERIFY(RoadWindow::load_main_window(shell));
@@ -871,7 +872,7 @@ void MainWindowRoadTest::shutdown_destroys_items_before_services()
     file.close();
     ConfigUser::s_destroyed = 0;
     {
-        AppShell shell;
+        roadtest::RoadShell shell;
         QVERIFY(RoadWindow::load_main_window(shell, QUrl::fromLocalFile(qml)));
     }
     QCOMPARE(ConfigUser::s_destroyed, 2);

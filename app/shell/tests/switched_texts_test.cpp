@@ -5,6 +5,7 @@
 #include "charts/manager_chart_trend.h"
 #include "held_disk.h"
 #include "message_guard.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
 #include "shell/disk_space.h"
@@ -62,7 +63,7 @@ private:
 
     roadtest::TestFolders m_folders;
     roadtest::MessageGuard m_guard;
-    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<roadtest::RoadShell> m_shell;
     std::unique_ptr<RoadWindow> m_road;
     WndIRShow* m_view = nullptr;
     WndIRReconnect* m_reconnect = nullptr;
@@ -75,7 +76,7 @@ void SwitchedTextsTest::initTestCase()
     const QString sample = QDir::current().absoluteFilePath(QStringLiteral("samples/sample.jpg"));
     if (!QFile::exists(sample)) QSKIP("samples were not generated");
     m_guard.install();
-    m_shell = std::make_unique<AppShell>();
+    m_shell = std::make_unique<roadtest::RoadShell>();
     QVERIFY(RoadWindow::load_main_window(*m_shell, QUrl::fromLocalFile(QStringLiteral(PYRAVUE_TEST_DIR "/switched_texts.qml"))));
     m_road = std::make_unique<RoadWindow>(m_shell->main_window());
     QVERIFY(m_road->show());

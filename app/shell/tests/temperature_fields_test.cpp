@@ -2,6 +2,7 @@
 // tried with the same typed texts: the value the window applies is the value
 // the field shows, or the window says why not and the reason stays.
 #include "message_guard.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
 #include "shell/h_translator.h"
@@ -106,14 +107,14 @@ private:
 
     roadtest::TestFolders m_folders;
     roadtest::MessageGuard m_guard;
-    std::unique_ptr<AppShell> m_shell;
+    std::unique_ptr<roadtest::RoadShell> m_shell;
     std::unique_ptr<RoadWindow> m_road;
 };
 
 void TemperatureFieldsTest::initTestCase()
 {
     m_guard.install();
-    m_shell = std::make_unique<AppShell>();
+    m_shell = std::make_unique<roadtest::RoadShell>();
     QVERIFY(RoadWindow::load_main_window(*m_shell, QUrl::fromLocalFile(QStringLiteral(PYRAVUE_TEST_DIR "/temperature_fields.qml"))));
     m_road = std::make_unique<RoadWindow>(m_shell->main_window());
     QVERIFY(m_road->show());

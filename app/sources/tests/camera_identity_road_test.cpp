@@ -5,6 +5,7 @@
 // shows, the cameras page keeps its order across a search and shows what a
 // camera sent as it was sent; a search nobody answers says so.
 #include "message_guard.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
 #include "shell/data_config.h"
@@ -174,7 +175,7 @@ void CameraIdentityRoadTest::cameras_told_apart_by_address_and_serial()
     }
     qputenv("PYRAVUE_DISCOVERY_ADDRESSES", addresses.join(",").toLatin1());
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
@@ -372,7 +373,7 @@ void CameraIdentityRoadTest::a_search_nobody_answers_says_so()
     camera.stop();
     qputenv("PYRAVUE_DISCOVERY_ADDRESSES", address.toLatin1());
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
@@ -420,7 +421,7 @@ void CameraIdentityRoadTest::moved_camera_keeps_its_one_tab()
     elsewhere.stop();
     qputenv("PYRAVUE_DISCOVERY_ADDRESSES", (old_address + "," + new_address).toLatin1());
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));

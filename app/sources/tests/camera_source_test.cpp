@@ -4,6 +4,7 @@
 #include "camera_sim.h"
 #include "charts/manager_chart_trend.h"
 #include "message_guard.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
 #include "shell/data_config.h"
@@ -369,7 +370,7 @@ void CameraSourceTest::camera_open_watch_drop_and_reconnect()
     QVERIFY2(camera.start(options, &error), error.c_str());
     const QString address = QString::fromStdString(camera.address());
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));

@@ -4,6 +4,7 @@
 // of temperatures and the temperature table work on the live picture; the
 // line chart follows the frames.
 #include "message_guard.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "settled_layout.h"
 #include "shell/app_shell.h"
@@ -45,7 +46,7 @@ void CameraToolsRoadTest::camera_window_zoom_and_view_tools()
     QVERIFY2(start_test_camera(camera, &error), error.c_str());
     const QString address = QString::fromStdString(camera.address());
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));

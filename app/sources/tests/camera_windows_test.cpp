@@ -3,6 +3,7 @@
 // recorder or its reconnection and its stream within a bound, and nothing
 // left behind is touched afterwards (the sanitizers watch every run).
 #include "message_guard.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
 #include "shell/data_config.h"
@@ -70,7 +71,7 @@ void CameraWindowsTest::close_streaming_camera_windows()
 
     QTemporaryDir records;
     QVERIFY(records.isValid());
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));

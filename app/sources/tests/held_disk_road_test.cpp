@@ -5,6 +5,7 @@
 // until the save ended; once the disk answers again every file is whole.
 #include "held_disk.h"
 #include "message_guard.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
 #include "shell/data_config.h"
@@ -110,7 +111,7 @@ void HeldDiskRoadTest::closing_on_a_held_disk_returns_at_once_and_loses_nothing(
     const QString records = dir.filePath("records");
     const QString snaps = dir.filePath("snaps");
     QVERIFY(QDir().mkpath(records) && QDir().mkpath(snaps));
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
@@ -252,7 +253,7 @@ void HeldDiskRoadTest::recording_start_waits_for_a_held_disk()
     QVERIFY(dir.isValid());
     const QString records = dir.filePath("records");
     QVERIFY(QDir().mkpath(records));
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));

@@ -6,6 +6,7 @@
 // document window changes at all.
 #include "live_camera.h"
 #include "message_guard.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
 #include "shown_document.h"
@@ -118,7 +119,7 @@ void PageKeysRoadTest::keys_act_only_on_the_page_shown()
     QVERIFY(out.isValid());
     std::vector<std::unique_ptr<roadtest::HarnessSim<camsim::CameraSim>>> cameras;
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));

@@ -13,6 +13,7 @@
 #include "gui_watchdog.h"
 #include "message_guard.h"
 #include "parameter_probe.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
 #include "shell/data_config.h"
@@ -182,7 +183,7 @@ bool open_picture(QObject* client, const QString& path)
 
 // The main window shown with a picture open.
 struct PictureShown {
-    AppShell shell;
+    roadtest::RoadShell shell;
     std::unique_ptr<RoadWindow> road;
 
     bool open(const QString& path, const QSize& size)
@@ -367,7 +368,7 @@ void PictureWindowRoadTest::picture_window_open_draw_measure_rotate_save_reopen(
     QTemporaryDir out;
     QVERIFY(out.isValid());
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     // Wide enough that the whole picture shows beside the parameter panel.
@@ -588,7 +589,7 @@ void PictureWindowRoadTest::picture_window_folder_cursor_site_data_and_objects()
         QVERIFY(QFile::copy(samples.filePath(sources[i]), folder.filePath(names[i])));
     }
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 800)));
@@ -765,7 +766,7 @@ void PictureWindowRoadTest::analysis_toolbar_reachable_in_every_language()
 {
     const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
     if (!QFile::exists(sample)) QSKIP("samples were not generated");
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 800)));
@@ -826,7 +827,7 @@ void PictureWindowRoadTest::picture_window_add_modes_and_object_panel()
     const QString picture = folder.filePath("panel.jpg");
     QVERIFY(QFile::copy(sample, picture));
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
@@ -1005,7 +1006,7 @@ void PictureWindowRoadTest::picture_window_sgcc_plain_voice_note_status_and_lang
     junk.close();
     QVERIFY(QFile::copy(samples.filePath("sample_wall.jpg"), folder.filePath(names[2])));
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     // Tall enough that the whole property column shows without scrolling.
@@ -1157,7 +1158,7 @@ void PictureWindowRoadTest::picture_window_steps_past_a_damaged_picture()
     damaged.close();
     QVERIFY(QFile::copy(samples.filePath("sample_wall.jpg"), folder.filePath(names[3])));
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 800)));
@@ -1229,7 +1230,7 @@ void PictureWindowRoadTest::picture_window_steps_on_after_its_file_left()
     for (const char* name : {"1 a.jpg", "2 b.jpg", "3 c.jpg", "4 d.jpg"}) {
         QVERIFY(QFile::copy(samples.filePath("sample.jpg"), folder.filePath(name)));
     }
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 800)));
@@ -1315,7 +1316,7 @@ void PictureWindowRoadTest::picture_window_view_state_stays_with_its_picture()
     QVERIFY(QFile::copy(samples.filePath("sample.jpg"), folder.filePath("a.jpg")));
     QVERIFY(QFile::copy(samples.filePath("sample.jpg"), folder.filePath("b.jpg")));
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 860)));
@@ -1435,7 +1436,7 @@ void PictureWindowRoadTest::unsaved_changes_ask_before_the_picture_goes()
         QVERIFY(QFile::copy(samples.filePath("sample.jpg"), folder.filePath(name)));
     }
     const QString a = folder.filePath("1 a.jpg");
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 800)));
@@ -1650,7 +1651,7 @@ void PictureWindowRoadTest::parameter_fields_apply_what_they_show_or_say_why()
 {
     const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
     if (!QFile::exists(sample)) QSKIP("samples were not generated");
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1280, 800)));
@@ -1737,7 +1738,7 @@ void PictureWindowRoadTest::picture_fits_beside_the_rows_open_below()
     if (!QFile::exists(sample)) QSKIP("samples were not generated");
     for (const QSize size : {QSize(800, 600), QSize(1600, 1000)}) {
         const QString step = QString::number(size.width());
-        AppShell shell;
+        roadtest::RoadShell shell;
         QVERIFY(RoadWindow::load_main_window(shell));
         RoadWindow road(shell.main_window());
         QVERIFY(road.show(size));
@@ -2045,7 +2046,7 @@ void PictureWindowRoadTest::quit_unasked_keeps_the_unsaved_changes()
     int points = 0;
     RotationAngle turned = ROTATION_UNSET;
     {
-        AppShell shell;
+        roadtest::RoadShell shell;
         // The shell names the program's data folder.
         recovered = recovery_copies::folder();
         QVERIFY(QDir(recovered).removeRecursively());
@@ -2096,7 +2097,7 @@ void PictureWindowRoadTest::quit_unasked_keeps_the_unsaved_changes()
 
     // The next start tells where, once.
     {
-        AppShell shell;
+        roadtest::RoadShell shell;
         QVERIFY(RoadWindow::load_main_window(shell));
         RoadWindow road(shell.main_window());
         QVERIFY(road.show(QSize(1280, 800)));

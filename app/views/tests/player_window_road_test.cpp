@@ -13,6 +13,7 @@
 #include "charts/manager_chart_trend.h"
 #include "held_frames.h"
 #include "message_guard.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "settings_language.h"
 #include "shell/app_shell.h"
@@ -200,7 +201,7 @@ void PlayerWindowRoadTest::player_window_open_play_pause_step_seek_mark()
     const QString path = copy_sample(out);
     if (path.isEmpty()) QSKIP("samples were not generated");
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     IRPlayer* player = show_and_open(road, path);
@@ -356,7 +357,7 @@ void PlayerWindowRoadTest::player_window_closes_while_its_frame_thread_is_held()
     const QString path = copy_sample(out);
     if (path.isEmpty()) QSKIP("samples were not generated");
     roadtest::HeldFrames frames;
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     IRPlayer* player = show_and_open(road, path);
@@ -384,7 +385,7 @@ void PlayerWindowRoadTest::player_window_cut_clip_and_open_it()
     const QString path = copy_sample(out);
     if (path.isEmpty()) QSKIP("samples were not generated");
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     IRPlayer* player = show_and_open(road, path);
@@ -517,7 +518,7 @@ void PlayerWindowRoadTest::player_window_parameters_follow_emissivity_and_tools_
     const QString path = copy_sample(out);
     if (path.isEmpty()) QSKIP("samples were not generated");
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     IRPlayer* player = show_and_open(road, path);
@@ -620,7 +621,7 @@ void PlayerWindowRoadTest::player_window_list_from_dialog_clip_across_named_mark
     QVERIFY(roadtest::write_recording_part(sample, paths[1], 80, 70));
     QVERIFY(roadtest::write_recording_part(sample, paths[2], 150, 90));
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     IRPlayer* player = show_and_open(road, paths[0]);
@@ -758,7 +759,7 @@ void PlayerWindowRoadTest::player_window_labels_whole_at_every_edge()
     QTemporaryDir out;
     const QString path = copy_sample(out);
     if (path.isEmpty()) QSKIP("samples were not generated");
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     IRPlayer* player = show_and_open(road, path);
@@ -869,7 +870,7 @@ void PlayerWindowRoadTest::player_window_recordings_opened_again_and_again()
     const QString second = out.filePath("valve.irv");
     QVERIFY(roadtest::write_recording_prefix(first, second, 60));
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     DataConfig::instance()->set_preview_path(out.path());
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());

@@ -9,6 +9,7 @@
 #include "language_texts.h"
 #include "live_camera.h"
 #include "message_guard.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "settled_layout.h"
 #include "shell/app_shell.h"
@@ -145,7 +146,7 @@ void SteadyRowsRoadTest::changing_texts_move_no_control()
     roadtest::HarnessSim<camsim::CameraSim> camera;
     if (window == "camera") QVERIFY(roadtest::start_pattern_camera(camera, 160, 120, 5));
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     DataConfig::instance()->set_language_type(language);
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());

@@ -4,6 +4,7 @@
 // clipboard; the full and the simplified temperature tables; the overview
 // of a zoomed picture; and the voice-note buttons.
 #include "message_guard.h"
+#include "road_shell.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
 #include "sources/ir_base.h"
@@ -78,7 +79,7 @@ void ViewToolsRoadTest::view_tools_isotherm_palette_copy_tables_thumbnail_note()
     QTemporaryDir out;
     QVERIFY(out.isValid());
 
-    AppShell shell;
+    roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
     RoadWindow road(shell.main_window());
     QVERIFY(road.show(QSize(1500, 950)));
