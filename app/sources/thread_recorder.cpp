@@ -223,7 +223,9 @@ void ThreadRecorder::finish()
     m_file.end();
     m_ended_whole = run_kept && whole;
     m_last_file = last;
-    const QString reason = whole ? QString() : shown_text::write_failure(last, error);
+    // The earlier file's only fault can be that it is gone; the errno left
+    // by closing the dropped file is not its.
+    const QString reason = whole ? QString() : shown_text::write_failure(last, kept ? error : ENOENT);
     if (!whole) {
         qCWarning(lc_source) << "recording not saved whole:" << last << reason;
     }
