@@ -3,6 +3,16 @@
 #include "basekit.h"
 #include "shell/shell_log.h"
 
+#include <atomic>
+
+namespace {
+
+std::atomic<ProgramModuleProbe> g_probe{nullptr};
+
+}  // namespace
+
+void set_program_module_probe(ProgramModuleProbe probe) { g_probe.store(probe); }
+
 QFunctionPointer program_module_entry(const QString& name, const char* entry)
 {
     // The executable's directory, with or without an application object
@@ -13,6 +23,7 @@ QFunctionPointer program_module_entry(const QString& name, const char* entry)
         qCWarning(lcShell) << "the module" << name << "does not load: the program directory is unknown";
         return nullptr;
     }
+    if (const ProgramModuleProbe probe = g_probe.load()) probe(name);
     QLibrary module(QString::fromLocal8Bit(directory, length) + QLatin1Char('/') + name);
     const QFunctionPointer found = module.resolve(entry);
     if (found == nullptr) {

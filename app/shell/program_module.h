@@ -10,3 +10,9 @@
 // loading the module on the first call (it then stays loaded); null, with a
 // log line, when the module or the entry can not be loaded.
 QFunctionPointer program_module_entry(const QString& name, const char* entry);
+
+// Told a module's name on the calling thread just before its entry is looked
+// up (the first look-up loads it); tests use it to catch a load that would
+// hold the GUI thread on the disk. Null: none.
+using ProgramModuleProbe = void (*)(const QString& name);
+void set_program_module_probe(ProgramModuleProbe probe);

@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lc_audio, "pyravue.view.audio")
 
@@ -55,6 +56,28 @@ bool AudioTool::clear_sound()
 
 // --- Devices ------------------------------------------------------------------------------------
 
+bool AudioTool::devices_known(bool input)
+{
+    if ((input ? m_test_input : m_test_output) != nullptr || m_devices_known) return true;
+    if (!m_devices_loading) {
+        m_devices_loading = true;
+        sound_devices_for(this, [this](SoundDevices* devices) { devices_loaded(devices); });
+        // A module loaded before answers at once.
+        if (m_devices_known) return true;
+    }
+    (input ? m_record_waiting : m_play_waiting) = true;
+    return false;
+}
+
+void AudioTool::devices_loaded(SoundDevices* devices)
+{
+    m_devices = devices;
+    m_devices_known = true;
+    m_devices_loading = false;
+    if (std::exchange(m_play_waiting, false)) begin_play();
+    if (std::exchange(m_record_waiting, false) && !begin_record()) emit sig_record_failed();
+}
+
 QIODevice* AudioTool::open_input()
 {
     if (m_test_input != nullptr) {
@@ -62,8 +85,7 @@ QIODevice* AudioTool::open_input()
         return m_test_input;
     }
     if (m_audio_input == nullptr) {
-        SoundDevices* devices = sound_devices();
-        m_audio_input.reset(devices != nullptr ? devices->line(true, kSampleRate) : nullptr);
+        m_audio_input.reset(m_devices != nullptr ? m_devices->line(true, kSampleRate) : nullptr);
         if (m_audio_input != nullptr) m_audio_input->set_ended([this] { input_ended(); });
     }
     if (m_audio_input == nullptr) {
@@ -80,8 +102,7 @@ QIODevice* AudioTool::open_output()
         return m_test_output;
     }
     if (m_audio_output == nullptr) {
-        SoundDevices* devices = sound_devices();
-        m_audio_output.reset(devices != nullptr ? devices->line(false, kSampleRate) : nullptr);
+        m_audio_output.reset(m_devices != nullptr ? m_devices->line(false, kSampleRate) : nullptr);
         if (m_audio_output != nullptr) m_audio_output->set_ended([this] { output_ended(); });
     }
     if (m_audio_output == nullptr) {
@@ -93,6 +114,7 @@ QIODevice* AudioTool::open_output()
 
 void AudioTool::close_input()
 {
+    m_record_waiting = false;
     if (m_input_stream != nullptr) {
         disconnect(m_input_stream, &QIODevice::readyRead, this, &AudioTool::slot_read_input_info);
     }
@@ -120,6 +142,11 @@ bool AudioTool::start_record()
     stop_play();
     close_input();
     m_recording.clear();
+    return !devices_known(true) || begin_record();
+}
+
+bool AudioTool::begin_record()
+{
     QIODevice* stream = open_input();
     if (stream == nullptr) {
         qCWarning(lc_audio) << "voice note recording did not start; the note is kept";
@@ -169,6 +196,11 @@ void AudioTool::slot_read_input_info()
 bool AudioTool::start_play()
 {
     stop_play();
+    return !devices_known(false) || begin_play();
+}
+
+bool AudioTool::begin_play()
+{
     QIODevice* stream = open_output();
     if (stream == nullptr) return false;
     m_output_stream = stream;
@@ -179,6 +211,7 @@ bool AudioTool::start_play()
 
 bool AudioTool::stop_play()
 {
+    m_play_waiting = false;
     m_play_timer.stop();
     close_output();
     return true;

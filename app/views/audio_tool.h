@@ -10,6 +10,11 @@
 // that fails, or a recording stopped before any sound came, keeps the note
 // the picture had. The sound devices answer a start later: a recording whose
 // device turns out missing or refusing ends with sig_record_failed.
+//
+// The sound devices' module is loaded off the GUI thread at the first record
+// or play, which waits for it (counted as recording or playing) and starts
+// once it is there; a stop meanwhile drops it. A module that cannot load
+// ends a waiting recording with sig_record_failed.
 #pragma once
 
 #include <QByteArray>
@@ -21,6 +26,7 @@
 #include <memory>
 
 class QIODevice;
+class SoundDevices;
 class SoundLine;
 
 class AudioTool : public QObject {
@@ -55,8 +61,10 @@ public:
     // Plays the note from its start; false when there is no output.
     bool start_play();
     bool stop_play();
-    bool is_recording() const { return m_input_stream != nullptr; }
-    bool is_playing() const { return m_play_timer.isActive(); }
+    bool is_recording() const { return m_input_stream != nullptr || m_record_waiting; }
+    bool is_playing() const { return m_play_timer.isActive() || m_play_waiting; }
+    // Whether a record or play waits for the sound module.
+    bool waits_for_devices() const { return m_record_waiting || m_play_waiting; }
     int play_position() const { return m_play_position; }
 
     // Replaces the sound devices by these (not owned; null keeps the sound
@@ -73,6 +81,12 @@ public slots:
     void slot_write_output_info();
 
 private:
+    // Whether the devices of that side are known; else its start waits for
+    // the module, which loads off this thread.
+    bool devices_known(bool input);
+    void devices_loaded(SoundDevices* devices);
+    bool begin_record();
+    bool begin_play();
     // Opens the input or output stream; null when there is none.
     QIODevice* open_input();
     QIODevice* open_output();
@@ -82,6 +96,11 @@ private:
     void output_ended();
     qint64 output_chunk() const;
 
+    SoundDevices* m_devices = nullptr;
+    bool m_devices_known = false;
+    bool m_devices_loading = false;
+    bool m_record_waiting = false;
+    bool m_play_waiting = false;
     QByteArray m_voice;
     QByteArray m_recording;
     int m_play_position = 0;

@@ -1,8 +1,10 @@
 // The voice note over buffers standing in for the sound devices: lengths,
 // recording what the input delivers, playing in pieces, refused writes,
-// copies of the note, a recording that fails keeping the note; and the sound devices themselves where the machine
-// has them.
+// copies of the note, a recording that fails keeping the note; the sound
+// module loaded off the GUI thread at the first record or play; and the sound
+// devices themselves where the machine has them.
 #include "message_guard.h"
+#include "shell/program_module.h"
 #include "views/audio_tool.h"
 
 #include <QAudioDeviceInfo>
@@ -10,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
 
 namespace {
 
@@ -40,6 +44,16 @@ protected:
         return n;
     }
 };
+
+// Sound module look-ups made on the GUI thread, and elsewhere.
+std::atomic<int> g_looked_up_on_gui{0};
+std::atomic<int> g_looked_up_off_gui{0};
+
+void note_module(const QString& name)
+{
+    if (name != QLatin1String("pyravue_sound")) return;
+    ++(QThread::currentThread() == QCoreApplication::instance()->thread() ? g_looked_up_on_gui : g_looked_up_off_gui);
+}
 
 }  // namespace
 
@@ -184,6 +198,38 @@ private slots:
         QVERIFY(tool.stop_record());
         QCOMPARE(tool.voice(), note);
         QCOMPARE(tool.sound_seconds(), 1);
+    }
+
+    // The first record or play of the program: the module loads on a worker
+    // while the click waits; a stop meanwhile drops it, a second click is
+    // one, and the play starts once the module is there. Runs before any
+    // test that opens a sound device.
+    void audio_first_use_loads_the_module_off_the_gui_thread()
+    {
+        set_program_module_probe(&note_module);
+        AudioTool tool;
+        const QByteArray note = tone(AudioTool::kSampleRate / 10);
+        tool.set_sound_bytes(reinterpret_cast<const unsigned char*>(note.constData()), note.size());
+        QSignalSpy failed(&tool, &AudioTool::sig_record_failed);
+        QVERIFY(tool.start_record());
+        QVERIFY(tool.is_recording() && tool.waits_for_devices());
+        QVERIFY(tool.stop_record());
+        QVERIFY(!tool.is_recording() && !tool.waits_for_devices());
+        QVERIFY(tool.start_play());
+        QVERIFY(tool.start_play());
+        QVERIFY(tool.is_playing() && tool.waits_for_devices());
+        // The output the play finds once it starts: no device of the machine.
+        QBuffer output;
+        tool.use_devices(nullptr, &output);
+        QVERIFY(QTest::qWaitFor([&] { return !tool.waits_for_devices(); }, 60000));
+        set_program_module_probe(nullptr);
+        QCOMPARE(g_looked_up_on_gui.load(), 0);
+        QCOMPARE(g_looked_up_off_gui.load(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return !tool.is_playing(); }, 60000));
+        QCOMPARE(output.data(), note);
+        // The dropped recording never started; the note is as it was.
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(tool.voice(), note);
     }
 
     void audio_sound_devices_when_present()
