@@ -14,6 +14,6 @@ BatchReportSettings BatchReportSettings::from_config()
     settings.chinese = config->is_chinese_language();
     settings.page_size = report_settings::printer_page_size();
     settings.dpi = ReportWord().dpi();
-    settings.logo_folder = config->get_config_path();
+    settings.logo_folder = config->config_folder();
     return settings;
 }

@@ -19,7 +19,8 @@ struct BatchReportSettings {
     QSize page_size;
     // Screen dots per inch of the document writer.
     int dpi = 96;
-    // Where a layout's logo image is written for the document.
+    // Where a layout's logo image is written for the document (the worker
+    // makes it when missing).
     QString logo_folder;
 
     // From the configuration; GUI thread only.

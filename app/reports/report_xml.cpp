@@ -194,7 +194,7 @@ bool ReportXml::read_com_pic(ReportPicInfo* info)
     if (mark == QLatin1String("LOGO")) {
         info->logo = true;
         const QImage logo = decode_report_logo(m_current.attribute("imagebase64"));
-        if (!m_logo_folder.isEmpty() && !logo.isNull()) {
+        if (!m_logo_folder.isEmpty() && !logo.isNull() && QDir().mkpath(m_logo_folder)) {
             const QString path = QDir(m_logo_folder).filePath(QStringLiteral("TempLogo.png"));
             if (logo.save(path, "PNG")) info->logo_path = path;
         }

@@ -102,7 +102,8 @@ public:
     bool read_com_pic(ReportPicInfo* info);
     bool read_com_table(ReportTableInfo* info);
 
-    // Where a layout's logo image is written for the writer to insert.
+    // Where a layout's logo image is written for the writer to insert; the
+    // folder is made when missing.
     void set_logo_folder(const QString& folder) { m_logo_folder = folder; }
 
     float ratio_x() const { return m_ratio_x; }

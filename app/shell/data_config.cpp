@@ -183,10 +183,15 @@ QString DataConfig::get_app_path() const
     return m_app_path;
 }
 
+QString DataConfig::config_folder() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + m_folder_name +
+           QLatin1Char('/');
+}
+
 QString DataConfig::get_config_path() const
 {
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                         QLatin1Char('/') + m_folder_name + QLatin1Char('/');
+    const QString path = config_folder();
     if (!QDir(path).exists() && !QDir().mkpath(path)) {
         qCWarning(lcShell, "cannot create the settings folder %s", qPrintable(path));
     }

@@ -44,6 +44,9 @@ public:
     // "/", created when missing.
     Q_INVOKABLE QString get_app_path() const;
     Q_INVOKABLE QString get_config_path() const;
+    // The same folder's name alone, touching no disk: for work handed to a
+    // thread that makes the folder itself.
+    QString config_folder() const;
     Q_INVOKABLE bool add_browsing_history(const QString& path);
     Q_INVOKABLE QJsonArray get_browsing_history() const;
 

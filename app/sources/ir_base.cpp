@@ -4,6 +4,7 @@
 #include "charts/wnd_chart_area.h"
 #include "charts/wnd_chart_line.h"
 #include "markpen.h"
+#include "reports/picture_report.h"
 #include "shell/shown_text.h"
 #include "shell/system_reason.h"
 #include "sources/device_teardowns.h"
@@ -73,7 +74,7 @@ bool IRBase::save_as_image_to_file(const QString&) { return false; }
 bool IRBase::save_as_sgcc_image_to_file(const QString&) { return false; }
 QString IRBase::copy_to_path(const QString&) { return QString(); }
 bool IRBase::set_use_temperature_para(bool) { return false; }
-int IRBase::print_report(const QString&, void*&) { return -1; }
+std::unique_ptr<PictureReport> IRBase::prepare_report(const QString&) { return nullptr; }
 bool IRBase::fill_report_info(ReportFieldValues&) { return false; }
 bool IRBase::add_source_property(QJsonObject&) { return false; }
 bool IRBase::set_len_pos(uint16_t) { return false; }

@@ -22,6 +22,7 @@
 
 struct AnaInfoFile;
 struct AnaInfoRecord;
+struct PictureReport;
 struct ReportFieldValues;
 class QPainter;
 class QRect;
@@ -96,7 +97,9 @@ public:
     virtual QString copy_to_path(const QString& target_base);
     virtual bool set_use_temperature_para(bool on);
     virtual bool copy_image_to_clipboard();
-    virtual int print_report(const QString& document_path, void*& document);
+    // The report of the source to a document, gathered for a worker to
+    // build; null when the source makes none.
+    virtual std::unique_ptr<PictureReport> prepare_report(const QString& document_path);
     virtual bool fill_report_info(ReportFieldValues& values);
     virtual bool add_source_property(QJsonObject& json);
     virtual bool update_image_size();
@@ -248,12 +251,6 @@ public:
     static QString get_gps_text(const QJsonObject& user_data);
     // Sets the frame's palette and keeps its imaging (automatic or the range).
     static bool set_frame_palette(void* frame, PALETTE palette);
-    // The last report written; empty when none was.
-    QString report_path() const { return m_str_report_path; }
-    // The template or layout the last report was written with.
-    QString report_template() const { return m_str_report_template; }
-    // The values the last report shortened to fit their places.
-    int report_cut_values() const { return m_report_cut_values; }
 
     // --- Flags the view reads ---------------------------------------------------------
     int ir_type() const { return m_n_ir_type; }
@@ -316,9 +313,6 @@ protected:
     WndPlayerProgressBar* m_p_progress_bar = nullptr;
     WndIRIsotherm* m_p_wnd_isotherm = nullptr;
     WndVideoEdit* m_p_wnd_video_edit = nullptr;
-    QString m_str_report_path;
-    QString m_str_report_template;
-    int m_report_cut_values = 0;
     uint16_t m_n_ir_width = 0;
     uint16_t m_n_ir_height = 0;
     WarningCondition* m_p_warning_condition = nullptr;

@@ -48,12 +48,9 @@ public:
     static QString copy_file_to(const QString& source, const QString& target_base);
     bool set_use_temperature_para(bool on) override;
     bool add_source_property(QJsonObject& json) override;
-    // The report of the picture (Word template or report layout chosen in
-    // the settings): 0 made, `document` then holds it for the caller to save
-    // (ReportWord::save_and_free), 1 the picture or the document could not
-    // be written, 2 no word processor, 3 the template is unusable, 4 the
-    // template has no place for the picture, 5 refused.
-    int print_report(const QString& document_path, void*& document) override;
+    // The report of the picture to the document (a Word template or the
+    // report layout chosen in the settings), for the window's saver to build.
+    std::unique_ptr<PictureReport> prepare_report(const QString& document_path) override;
     bool fill_report_info(ReportFieldValues& values) override;
     QString get_ir_name() const override;
     // The name of the picture's file, which its alarm snapshots carry.
@@ -138,9 +135,6 @@ private:
         m_saved_state = m_file_state = saved_state();
         m_saving_states.clear();
     }
-    // The two roads of print_report once the picture is written.
-    int print_report_dot(const QString& dot, const QString& picture, const QString& companion, void*& written);
-    int print_report_xml(const QString& layout, const QString& picture, const QString& companion, void*& written);
 
     QByteArray m_sound_bytes;
     uint32_t m_sound_length = 0;

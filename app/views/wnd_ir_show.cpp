@@ -6,7 +6,7 @@
 #include "charts/wnd_chart_line.h"
 #include "markpen.h"
 #include "reports/report_cut_note.h"
-#include "reports/report_word.h"
+#include "reports/picture_report.h"
 #include "sources/ana_info_file.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_image.h"
@@ -94,9 +94,14 @@ WndIRShow::WndIRShow(QQuickItem* parent)
                 emit sig_save_ended(saved);
             });
     connect(&m_report_saver, &FileSaver::sig_saved, this,
-            [this](const QString&, bool saved, const QString& reason) {
-                emit sig_report_saved(saved ? 0 : 1, reason);
-                emit sig_save_ended(saved);
+            [this](const QString& path, bool, const QString& reason) {
+                // The saver ends its reports in the order begun.
+                const std::shared_ptr<PictureReportOutcome> outcome = m_report_outcomes.takeFirst();
+                m_report_template = outcome->template_path;
+                m_report_cut_values = outcome->cut_values;
+                if (outcome->result != PictureReport::kRefused) m_report_path = path;
+                emit sig_report_saved(outcome->result, reason, path);
+                emit sig_save_ended(outcome->result == PictureReport::kWritten);
             });
 }
 
@@ -562,20 +567,23 @@ int WndIRShow::print_report(const QString& str_report_path)
 {
     if (m_ir == nullptr) return -1;
     const QString path = local_path(str_report_path);
-    void* document = nullptr;
-    const int result = m_ir->print_report(path, document);
-    if (document == nullptr) return result;
-    m_report_saver.save(path, [document, path] { return ReportWord::save_and_free(document, path); });
+    const std::shared_ptr<PictureReport> report = m_ir->prepare_report(path);
+    if (report == nullptr) return -1;
+    auto outcome = std::make_shared<PictureReportOutcome>();
+    m_report_outcomes.append(outcome);
+    m_report_saver.save(
+        path, [report, outcome] { return report->build(*outcome); },
+        [outcome](const QString&) { return outcome->save_failure; });
     return kReportSaving;
 }
 
 void WndIRShow::open_report()
 {
-    if (m_ir == nullptr) return;
-    open_with_desktop(m_ir->report_path(), this, [this](const QString& where) { emit sig_report_not_opened(where); });
+    if (m_report_path.isEmpty()) return;
+    open_with_desktop(m_report_path, this, [this](const QString& where) { emit sig_report_not_opened(where); });
 }
-QString WndIRShow::get_report_template() { return m_ir != nullptr ? m_ir->report_template() : QString(); }
-QString WndIRShow::get_report_cut_note() { return report_cut_note(m_ir != nullptr ? m_ir->report_cut_values() : 0); }
+QString WndIRShow::get_report_template() { return m_report_template; }
+QString WndIRShow::get_report_cut_note() { return report_cut_note(m_report_cut_values); }
 bool WndIRShow::is_show_normal_image() { return m_ir != nullptr && m_ir->is_normal_image(); }
 bool WndIRShow::is_sgcc_image() { return m_ir != nullptr && m_ir->is_sgcc_image(); }
 bool WndIRShow::is_recording_sound()

@@ -20,10 +20,12 @@
 #include <QVector>
 
 #include <atomic>
+#include <memory>
 
 class IRBase;
 class IRCopyTemp;
 class IRPlayer;
+struct PictureReportOutcome;
 class WndChartArea;
 class WndChartLine;
 class WndIRIsotherm;
@@ -171,9 +173,9 @@ public:
     Q_INVOKABLE QJsonObject get_cur_ana_temp_info();
     Q_INVOKABLE QJsonObject get_cur_ana_param_info();
     Q_INVOKABLE int get_cur_ana_palette();
-    // Makes the picture's report (IRImage::print_report's results); once
-    // made, it is written on a worker and kReportSaving is answered, the
-    // end coming with sig_report_saved.
+    // Begins the picture's report: it is made and written on a worker,
+    // kReportSaving is answered and sig_report_saved tells the end; -1 when
+    // the source makes no report.
     static constexpr int kReportSaving = 6;
     Q_INVOKABLE int print_report(const QString& str_report_path);
     // Opens the last report; sig_report_not_opened when no program does.
@@ -292,8 +294,9 @@ signals:
     void sig_recording_saved(bool b_whole, const QString& str_file);
     // Some save of the window ended, after the signal of its own kind.
     void sig_save_ended(bool b_saved);
-    // The report begun by print_report was written (0) or not (1).
-    void sig_report_saved(int n_result, const QString& str_reason);
+    // The report begun by print_report to str_path ended with n_result
+    // (PictureReport::Result).
+    void sig_report_saved(int n_result, const QString& str_reason, const QString& str_path);
     // The last report was written but no program opened it; where: its path.
     void sig_report_not_opened(const QString& where);
     void sig_update_sound_sec(int n_sec);
@@ -365,6 +368,11 @@ private:
     FileSaver m_copy_saver;
     OffThreadQuestion<QString> m_save_refusal;
     QVector<PictureSave> m_picture_saves;  // the kinds of the picture saves not ended, in order
+    // What the reports not ended found, in order; their saver fills them.
+    QVector<std::shared_ptr<PictureReportOutcome>> m_report_outcomes;
+    QString m_report_path;      // the last report written or tried
+    QString m_report_template;  // the template or layout it was made with
+    int m_report_cut_values = 0;  // the values it shortened to fit
     QString m_snapshot_failure;  // folder and reason of the snapshot failure last told
     std::atomic<int> m_snapshots_writing{0};  // snapshots written off the GUI thread, not ended
 };

@@ -248,7 +248,7 @@ FocusScope {
     // offers to open it, or says what failed.
     function export_report(str_url) {
         var result = wndIRShow.print_report(str_url)
-        // Made, the report is written on a worker: sig_report_saved ends it.
+        // The report is made and written on a worker: sig_report_saved ends it.
         if (result === 6) show_note(QT_TR_NOOP("正在保存…"))
         else report_ended(result, str_url, "")
         return result
@@ -455,9 +455,9 @@ FocusScope {
             id_wnd.strTip = id_wnd.strSnapshotFailed
             id_wnd.strTipFile = str_reason
         }
-        function onSig_report_saved(n_result, str_reason) {
+        function onSig_report_saved(n_result, str_reason, str_path) {
             id_wnd.show_note("")
-            id_wnd.report_ended(n_result, "", str_reason)
+            id_wnd.report_ended(n_result, GlobalFunction.url_of_local_path(str_path), str_reason)
             id_wnd.saving_ended(n_result === 0)
         }
     }

@@ -1,6 +1,8 @@
 // Road test of the picture window's report, national-grid pictures, palette
 // bar and temperature image: the real main window, offscreen, driven by
 // mouse and keys as a user would.
+#include "basekit.h"
+#include "held_disk.h"
 #include "message_guard.h"
 #include "office.h"
 #include "office_test_support.h"
@@ -9,6 +11,7 @@
 #include "road_shell.h"
 #include "road_window.h"
 #include "shell/data_config.h"
+#include "sources/device_teardowns.h"
 #include "sources/ir_base.h"
 #include "test_folders.h"
 #include "thermframe.h"
@@ -54,19 +57,50 @@ bool open_picture(QObject* client, const QString& path)
            ok.toBool();
 }
 
+// Asks for the picture's report to path as the window does: what it
+// answered at once; -1 when the call failed.
+int begin_report(QObject* wnd, const QString& path)
+{
+    QVariant result;
+    return QMetaObject::invokeMethod(wnd, "export_report", Q_RETURN_ARG(QVariant, result),
+                                     Q_ARG(QVariant, QUrl::fromLocalFile(path).toString()))
+               ? result.toInt()
+               : -1;
+}
+
 // Exports the picture's report to path as the window does: what it answered,
-// or once the document's save began, how that save ended; -1 when the call
-// failed or the save never ended.
+// or once the report began, how it ended; -1 when the call failed or the
+// report never ended.
 int export_report(QObject* wnd, WndIRShow* view, const QString& path)
 {
     QSignalSpy saved(view, &WndIRShow::sig_report_saved);
-    QVariant result;
-    if (!QMetaObject::invokeMethod(wnd, "export_report", Q_RETURN_ARG(QVariant, result),
-                                   Q_ARG(QVariant, QUrl::fromLocalFile(path).toString()))) {
-        return -1;
-    }
-    if (result.toInt() != WndIRShow::kReportSaving) return result.toInt();
+    const int result = begin_report(wnd, path);
+    if (result != WndIRShow::kReportSaving) return result;
     return QTest::qWaitFor([&] { return !saved.isEmpty(); }, 60000) ? saved.at(0).at(0).toInt() : -1;
+}
+
+// The pictures a report document holds, decoded.
+QList<QImage> pictures_in(const QString& document)
+{
+    QList<QImage> pictures;
+    const QMap<QString, QByteArray> parts = office_test::read_parts(document);
+    for (auto it = parts.begin(); it != parts.end(); ++it) {
+        if (it.key().startsWith("word/media/")) pictures << QImage::fromData(it.value()).convertToFormat(QImage::Format_ARGB32);
+    }
+    return pictures;
+}
+
+// The picture as the report draws it now (the saved picture's pixels).
+QImage drawn_picture(WndIRShow* view, const QString& path)
+{
+    return view->source()->save_as_image_to_file(path) ? QImage(path).convertToFormat(QImage::Format_ARGB32) : QImage();
+}
+
+// The report's scratch folders left in the settings folder.
+QStringList scratch_folders()
+{
+    return QDir(DataConfig::instance()->config_folder())
+        .entryList({QStringLiteral("report" VY_TEMP_TAG "*")}, QDir::AllEntries | QDir::Hidden);
 }
 
 // Saves the picture to path as the window does, on its saver: true once
@@ -183,6 +217,7 @@ private slots:
     void cleanup() { m_guard.verify(); }
 
     void picture_window_report();
+    void picture_window_report_on_a_held_disk();
     void picture_window_sgcc_is_read_only();
     void picture_window_temperature_image();
     void picture_window_palette_bar_matches_colours();
@@ -376,6 +411,73 @@ void PictureReportRoadTest::picture_window_report()
              QCoreApplication::translate("ItemWndIRImage", "报告模板无法使用：%1").arg(out.filePath("template.txt")));
     QVERIFY(!QFile::exists(out.filePath("t.doc")));
     QVERIFY(RoadWindow::click(box->findChild<QQuickItem*>("message_box_ok")));
+}
+
+// The report is drawn on the GUI thread and made and written on the window's
+// saver: with the settings folder, where its picture goes, on a disk that
+// stopped answering, the window answers at once and saves nothing itself.
+// Two reports asked back to back, the second of the picture turned, each
+// hold their own picture; a report of a window closed meanwhile is written
+// whole once the disk answers. No scratch file stays.
+void PictureReportRoadTest::picture_window_report_on_a_held_disk()
+{
+    const QString sample = sample_path("sample.jpg");
+    if (!QFile::exists(sample)) QSKIP("samples were not generated");
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    QVERIFY(DataConfig::instance()->set_report_template_selected(0));
+    MainWindow main;
+    QVERIFY(main.open());
+    QObject* wnd = main.show(sample);
+    auto* view = view_of(wnd);
+    QVERIFY(view != nullptr);
+    const QImage upright = drawn_picture(view, out.filePath("upright.png"));
+    QVERIFY(!upright.isNull());
+
+    const roadtest::DiskOfTheTest disk;
+    roadtest::HeldDisk::saves_on_gui = 0;
+    roadtest::HeldDisk::hold(DataConfig::instance()->config_folder());
+    QSignalSpy ended(view, &WndIRShow::sig_report_saved);
+    const QString first = out.filePath("first.doc");
+    const QString second = out.filePath("second.doc");
+    QCOMPARE(begin_report(wnd, first), int(WndIRShow::kReportSaving));
+    QVERIFY(view->rorate_90_degrees(true));
+    QCOMPARE(begin_report(wnd, second), int(WndIRShow::kReportSaving));
+    QVERIFY(QTest::qWaitFor([] { return roadtest::HeldDisk::waiting() == 1; }, 60000));
+    QCoreApplication::processEvents();
+    QVERIFY(ended.isEmpty());
+    QVERIFY(view->is_saving());
+    QCOMPARE(roadtest::HeldDisk::saves_on_gui.load(), 0);
+    main.road->save_screen(kTest, "12-report-on-a-held-disk");
+    roadtest::HeldDisk::release();
+    QVERIFY(QTest::qWaitFor([&] { return ended.size() == 2; }, 60000));
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(ended.at(i).at(0).toInt(), 0);
+        QCOMPARE(ended.at(i).at(2).toString(), i == 0 ? first : second);
+    }
+    const QImage turned = drawn_picture(view, out.filePath("turned.png"));
+    QCOMPARE(turned.size(), upright.size().transposed());
+    QCOMPARE(pictures_in(first), QList<QImage>{upright});
+    QCOMPARE(pictures_in(second), QList<QImage>{turned});
+    auto* box = wnd->findChild<QQuickWindow*>("message_box_report");
+    QVERIFY(box != nullptr && box->isVisible());
+    QVERIFY(RoadWindow::click(box->findChild<QQuickItem*>("message_box_cancel")));
+
+    // A window closed while its report waits on the disk: the report holds
+    // copies of all it needs.
+    const QString closed = out.filePath("closed.doc");
+    {
+        WndIRShow alone;
+        QVERIFY(alone.init_wnd(1) && alone.open_file(sample));
+        roadtest::HeldDisk::hold(DataConfig::instance()->config_folder());
+        QCOMPARE(alone.print_report(closed), int(WndIRShow::kReportSaving));
+        QVERIFY(QTest::qWaitFor([] { return roadtest::HeldDisk::waiting() == 1; }, 60000));
+    }
+    roadtest::HeldDisk::release();
+    device_teardowns::wait_files();
+    QCOMPARE(pictures_in(closed), QList<QImage>{upright});
+    QCOMPARE(roadtest::HeldDisk::saves_on_gui.load(), 0);
+    QCOMPARE(scratch_folders(), QStringList());
 }
 
 void PictureReportRoadTest::picture_window_sgcc_is_read_only()
