@@ -433,7 +433,7 @@ void DetectRuleRoadTest::rule_chosen_in_main_window_fills_alarm_panel()
     // URL-special characters.
     QTemporaryDir snaps;
     const QString odd = snaps.filePath("snap #1 50%");
-    QVERIFY(QDir().mkpath(odd));
+    QVERIFY(roadtest::own_file_work([&] { return QDir().mkpath(odd); }));
     DataConfig::instance()->set_warn_save_path(odd);
     m_guard.expect(QRegularExpression(QStringLiteral("does not support propagateSizeHints")));
     QVERIFY(RoadWindow::click(visual("btn_snap_path")));
