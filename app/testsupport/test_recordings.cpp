@@ -1,5 +1,6 @@
 #include "test_recordings.h"
 
+#include "gui_watchdog.h"
 #include "reelplay.h"
 #include "thermframe.h"
 
@@ -12,6 +13,9 @@ bool write_recording_prefix(const QString& source, const QString& path, uint32_t
 
 bool write_recording_part(const QString& source, const QString& path, uint32_t first, uint32_t frames)
 {
+    // The recording is synced to disk at its end: the test's wait, not the
+    // window's.
+    HarnessPhase phase("the test writes a recording");
     void* h = nullptr;
     if (!reelplay_init(h)) return false;
     void* doc = nullptr;

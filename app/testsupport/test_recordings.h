@@ -1,5 +1,6 @@
 // Recordings written for tests: the first frames of a recording, through
-// the recording writer of the frame document.
+// the recording writer of the frame document. Written on the GUI thread,
+// they are the harness's work for its watchdog.
 #pragma once
 
 #include <QString>

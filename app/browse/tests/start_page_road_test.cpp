@@ -5,6 +5,7 @@
 #include "browse/thread_image_loading.h"
 #include "held_disk.h"
 #include "message_guard.h"
+#include "own_file_work.h"
 #include "road_shell.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
@@ -283,8 +284,8 @@ void StartPageRoadTest::stored_folder_in_view_and_names_as_tips()
 
     // Folders made and removed in an open folder show at once; the nodes
     // open below it stay open.
-    QVERIFY(QDir().mkpath(deep + "/b new"));
-    QVERIFY(QDir(deep + "/a00").removeRecursively());
+    QVERIFY(roadtest::own_file_work(
+        [&] { return QDir().mkpath(deep + "/b new") && QDir(deep + "/a00").removeRecursively(); }));
     QVERIFY(RoadWindow::wait_for([&] {
         return road.find_item("tree_node_" + deep + "/b new") != nullptr &&
                road.find_item("tree_node_" + deep + "/a00") == nullptr;
@@ -488,12 +489,12 @@ void StartPageRoadTest::a_folder_gone_is_said_and_let_go()
     // A picture made in the folder shown joins the grid at once; the
     // selection stays.
     const QString added = m_folders.home() + "/added";
-    QVERIFY(QDir().mkpath(added) && QFile::copy(sample, added + "/a.jpg"));
+    QVERIFY(roadtest::own_file_work([&] { return QDir().mkpath(added) && QFile::copy(sample, added + "/a.jpg"); }));
     QVERIFY(QQmlProperty::write(page, "strPreviewPath", added));
     QQuickItem* first = nullptr;
     QTRY_VERIFY((first = road.find_item("preview_cell_0")) != nullptr);
     QVERIFY(RoadWindow::click(first));
-    QVERIFY(QFile::copy(sample, added + "/b.jpg"));
+    QVERIFY(roadtest::own_file_work([&] { return QFile::copy(sample, added + "/b.jpg"); }));
     QTRY_COMPARE(QQmlProperty::read(grid_area, "nPictures").toInt(), 2);
     QCOMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), 1);
     QVERIFY(QQmlProperty::read(grid_area, "arrSelected").toList().value(0).toBool());
@@ -510,8 +511,10 @@ void StartPageRoadTest::a_folder_gone_is_said_and_let_go()
     };
     for (const auto& c : cases) {
         const QString folder = m_folders.home() + "/gone " + c.step;
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(QFile::copy(sample, folder + "/a.jpg") && QFile::copy(sample, folder + "/b.jpg"));
+        QVERIFY(roadtest::own_file_work([&] {
+            return QDir().mkpath(folder) && QFile::copy(sample, folder + "/a.jpg") &&
+                   QFile::copy(sample, folder + "/b.jpg");
+        }));
         DataConfig::instance()->add_browsing_history(folder);
         QVERIFY(QMetaObject::invokeMethod(tree, "update_history"));
         QVERIFY(QQmlProperty::write(page, "strPreviewPath", folder));

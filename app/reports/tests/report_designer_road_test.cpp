@@ -8,6 +8,7 @@
 #include "language_texts.h"
 #include "message_guard.h"
 #include "opened_urls.h"
+#include "own_file_work.h"
 #include "pointer_popup.h"
 #include "road_shell.h"
 #include "road_window.h"
@@ -271,9 +272,7 @@ void ReportDesignerRoadTest::layout_saved_and_opened_again()
 
     // A save that failed (a file stands where its folder should be) leaves
     // the page unsaved: quitting shows it and asks; Cancel keeps the program.
-    QFile blocker(m_root + "/blocked");
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    QVERIFY(roadtest::write_own_file(m_root + "/blocked", ""));
     QObject* page = m_road->find_object("area_report_edit");
     m_guard.expect(QRegularExpression("cannot write"));
     m_guard.expect(QRegularExpression("cannot save"));
@@ -349,12 +348,12 @@ void ReportDesignerRoadTest::layout_saved_and_opened_again()
     QVERIFY(!m_road->save_screen(kTest, "opened_again").isEmpty());
 
     // What was opened writes the same file again, by Ctrl+S.
-    QVERIFY(QFile::remove(layout));
+    QVERIFY(roadtest::own_file_work([&] { return QFile::remove(layout); }));
     m_road->key_click(Qt::Key_S, Qt::ControlModifier);
     QTRY_VERIFY(QFile::exists(layout));
     QCOMPARE(file_bytes(layout), saved);
     // A Ctrl whose release went elsewhere is not held: a plain S does not save.
-    QVERIFY(QFile::remove(layout));
+    QVERIFY(roadtest::own_file_work([&] { return QFile::remove(layout); }));
     m_road->key_press(Qt::Key_Control, Qt::ControlModifier);
     m_road->key_click(Qt::Key_S);
     QVERIFY(!QFile::exists(layout));

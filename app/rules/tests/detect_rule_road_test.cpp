@@ -3,6 +3,7 @@
 // and, in the main window of the edition with rules, apply a rule to a
 // picture's alarm panel.
 #include "message_guard.h"
+#include "own_file_work.h"
 #include "road_shell.h"
 #include "road_window.h"
 #include "rules/data_sql.h"
@@ -198,10 +199,8 @@ void DetectRuleRoadTest::rule_page_add_export_delete_import()
     // A file where the picture's folder is: the save is refused with the
     // reason, the rule and its picture stay as they were.
     const QString folder = QFileInfo(stored_picture).absolutePath();
-    QVERIFY(QDir().rename(folder, folder + ".aside"));
-    QFile in_the_way(folder);
-    QVERIFY(in_the_way.open(QIODevice::WriteOnly));
-    in_the_way.close();
+    QVERIFY(roadtest::own_file_work([&] { return QDir().rename(folder, folder + ".aside"); }) &&
+            roadtest::write_own_file(folder, ""));
     m_guard.expect(QRegularExpression(QStringLiteral("cannot save .*: Not a directory")));
     QVERIFY(RoadWindow::click(visual("rule_save_picture")));
     QTRY_VERIFY(road.find_item("rule_message")->isVisible());
@@ -209,7 +208,7 @@ void DetectRuleRoadTest::rule_page_add_export_delete_import()
              QString::fromUtf8("示例图片保存失败！\n") + folder + ": Not a directory");
     QVERIFY(!road.save_screen("rule_page", "picture_refused").isEmpty());
     QVERIFY(RoadWindow::click(visual("rule_message_yes")));
-    QVERIFY(QFile::remove(folder) && QDir().rename(folder + ".aside", folder));
+    QVERIFY(roadtest::own_file_work([&] { return QFile::remove(folder) && QDir().rename(folder + ".aside", folder); }));
     QCOMPARE(DataSql::instance()->get_detect_rule_info(static_cast<int>(id)), saved);
 
     // A formula.
@@ -434,7 +433,7 @@ void DetectRuleRoadTest::rule_chosen_in_main_window_fills_alarm_panel()
     // URL-special characters.
     QTemporaryDir snaps;
     const QString odd = snaps.filePath("snap #1 50%");
-    QVERIFY(QDir().mkpath(odd));
+    QVERIFY(roadtest::own_file_work([&] { return QDir().mkpath(odd); }));
     DataConfig::instance()->set_warn_save_path(odd);
     m_guard.expect(QRegularExpression(QStringLiteral("does not support propagateSizeHints")));
     QVERIFY(RoadWindow::click(visual("btn_snap_path")));

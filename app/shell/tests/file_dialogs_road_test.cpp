@@ -11,6 +11,7 @@
 // dates in the dialog's list are written in the language the program
 // starts in and in each it is switched to.
 #include "message_guard.h"
+#include "own_file_work.h"
 #include "road_shell.h"
 #include "road_window.h"
 #include "settings_language.h"
@@ -324,7 +325,7 @@ void FileDialogsRoadTest::file_dialogs_each_purpose_in_one_run()
 
     // A full path typed into another folder: the next dialog of the
     // analysis files opens there, with nothing chosen.
-    QVERIFY(QDir(out.path()).mkdir("other"));
+    QVERIFY(roadtest::own_file_work([&] { return QDir(out.path()).mkdir("other"); }));
     dialog = show("analysis-export-elsewhere", export_ana, QFileDialog::AcceptSave, QFileDialog::AnyFile, "as");
     QVERIFY(dialog != nullptr);
     type_name(dialog, out.filePath("other/far"));

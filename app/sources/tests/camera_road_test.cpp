@@ -46,6 +46,7 @@
 #include "held_frames.h"
 #include "head_simulator.h"
 #include "message_guard.h"
+#include "own_file_work.h"
 #include "picture_pixels.h"
 #include "road_shell.h"
 #include "road_window.h"
@@ -1927,10 +1928,9 @@ void CameraRoadTest::alarm_picture_failure_is_told_once()
     QVERIFY(source != nullptr);
     // A file where the folder should be refuses whoever runs the test.
     QTemporaryDir dir;
-    QFile blocker(dir.filePath("snapshots"));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    view->set_warning_snap_path(blocker.fileName());
+    const QString blocker = dir.filePath("snapshots");
+    QVERIFY(roadtest::write_own_file(blocker, ""));
+    view->set_warning_snap_path(blocker);
 
     void* box = nullptr;
     QVERIFY(thermframe_add_ana(source->get_ir_data(), "R:30,30;110,90;-", box));
@@ -1945,7 +1945,7 @@ void CameraRoadTest::alarm_picture_failure_is_told_once()
     for (int episode = 1; episode <= 3; ++episode) {
         m_guard.expect(QRegularExpression("cannot save"));
         // The last picture waits for its reason while the user closes.
-        if (episode == 3) roadtest::HeldDisk::hold(blocker.fileName());
+        if (episode == 3) roadtest::HeldDisk::hold(blocker);
         QCOMPARE(view->add_warning_condition(1, rows, formula), formula);
         if (episode == 3) break;
         QVERIFY(RoadWindow::wait_for([&] { return ended.size() == episode; }));
@@ -1954,7 +1954,7 @@ void CameraRoadTest::alarm_picture_failure_is_told_once()
         if (episode == 1) {
             QCOMPARE(tip(), window->property("strSnapshotFailed").toString());
             // The system's why, whichever thread wrote the picture.
-            QVERIFY(told.last().at(1).toString().contains(blocker.fileName()));
+            QVERIFY(told.last().at(1).toString().contains(blocker));
             QVERIFY(!road.save_screen("camera_road", "14-alarm-picture-failed").isEmpty());
             window->setProperty("strTip", QString());
         } else {

@@ -1,4 +1,5 @@
 #include "gui_watchdog.h"
+#include "own_file_work.h"
 #include "road_window.h"
 
 #include <QElapsedTimer>
@@ -31,7 +32,18 @@ constexpr int kBlockMs = 300;
 // watching thread takes the stack inside it however late it runs.
 constexpr int kSoundBlockMs = 1000;
 
-enum class Block { Sleep, SocketWait, PipeRead, SoundLibraryWait, Loop, HarnessSleep, OwnSleep, ShortWorkOnBusyMachine };
+enum class Block {
+    Sleep,
+    SocketWait,
+    PipeRead,
+    SoundLibraryWait,
+    Loop,
+    HarnessSleep,
+    OwnSleep,
+    OwnSleepAfterEvent,
+    OwnFileWorkAfterEvent,
+    ShortWorkOnBusyMachine
+};
 
 double thread_cpu_ms()
 {
@@ -200,6 +212,14 @@ private slots:
         // own work, stack or not.
         QTest::newRow("the test's own sleep after a harness phase, no stack taken")
             << Block::OwnSleep << false << false << "";
+        // The test's own code after an event it delivered, in one stretch:
+        // without its stack the wait is blamed on the event, unless the test
+        // marks it as its own (a sleep stands in for a disk that holds a
+        // file call of the test's).
+        QTest::newRow("the test's own sleep after an event, no stack taken")
+            << Block::OwnSleepAfterEvent << true << false << "MetaCall event to a GuiWatchdogTest";
+        QTest::newRow("the test's own file work after an event, no stack taken")
+            << Block::OwnFileWorkAfterEvent << false << false << "";
         QTest::newRow("short handlers, every processor busy") << Block::ShortWorkOnBusyMachine << false << true << "";
     }
 
@@ -216,6 +236,20 @@ private slots:
         if (block == Block::OwnSleep) {
             { HarnessPhase harness("the test's set-up"); }
             std::this_thread::sleep_for(std::chrono::milliseconds(kBlockMs));
+        }
+        if (block == Block::OwnSleepAfterEvent || block == Block::OwnFileWorkAfterEvent) {
+            { HarnessPhase harness("the test's set-up"); }
+            QMetaObject::invokeMethod(this, [] {}, Qt::QueuedConnection);
+            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+            const auto own_wait = [] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(kBlockMs));
+                return true;
+            };
+            if (block == Block::OwnFileWorkAfterEvent) {
+                QVERIFY(roadtest::own_file_work(own_wait));
+            } else {
+                QVERIFY(own_wait());
+            }
         }
         QTimer::singleShot(0, this, [&] {
             switch (block) {
@@ -245,6 +279,8 @@ private slots:
                 break;
             }
             case Block::OwnSleep:
+            case Block::OwnSleepAfterEvent:
+            case Block::OwnFileWorkAfterEvent:
             case Block::ShortWorkOnBusyMachine:
                 break;
             }

@@ -4,6 +4,7 @@
 #include "basekit.h"
 #include "held_disk.h"
 #include "message_guard.h"
+#include "own_file_work.h"
 #include "office.h"
 #include "office_test_support.h"
 #include "opened_urls.h"
@@ -348,13 +349,10 @@ void PictureReportRoadTest::picture_window_report()
     // The report layout chosen in the settings instead of the template: its
     // marks take the picture's texts.
     const QString layout = out.filePath("layout.xml");
-    QFile layout_file(layout);
-    QVERIFY(layout_file.open(QIODevice::WriteOnly));
-    layout_file.write(R"(<Report version="1"><Printer width="794" height="1123" scale="1" dpi="96" page="1"/>
+    QVERIFY(roadtest::write_own_file(layout, R"(<Report version="1"><Printer width="794" height="1123" scale="1" dpi="96" page="1"/>
 <ReportCom count="1"><ComMark version="1" page="0" x="20" y="50" width="300" height="30" font="">
 <Mark type="0">Picture </Mark><Mark type="5" mark="DocumentTitle" ir_id="0" ana_id="-1" ana_id_minus="-1"/>
-</ComMark></ReportCom></Report>)");
-    layout_file.close();
+</ComMark></ReportCom></Report>)"));
     DataConfig::instance()->set_report_template(1, layout);
     QVERIFY(DataConfig::instance()->set_report_template_selected(1));
     const QString from_layout = out.filePath("from layout.doc");
@@ -365,12 +363,10 @@ void PictureReportRoadTest::picture_window_report()
     QCOMPARE(m_opened.urls().size(), 1);
 
     // A value too long for its place is cut, and the question says so.
-    QVERIFY(layout_file.open(QIODevice::WriteOnly));
-    layout_file.write(R"(<Report version="1"><Printer width="794" height="1123" scale="1" dpi="96" page="1"/>
+    QVERIFY(roadtest::write_own_file(layout, R"(<Report version="1"><Printer width="794" height="1123" scale="1" dpi="96" page="1"/>
 <ReportCom count="1"><ComMark version="1" page="0" x="20" y="50" width="120" height="20" font="">
 <Mark type="0">A note far too long for a place of one short line: </Mark><Mark type="5" mark="DocumentTitle" ir_id="0" ana_id="-1" ana_id_minus="-1"/>
-</ComMark></ReportCom></Report>)");
-    layout_file.close();
+</ComMark></ReportCom></Report>)"));
     const QString tight = out.filePath("tight.doc");
     QCOMPARE(export_report(wnd, view, tight), 0);
     QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 60000);

@@ -10,8 +10,8 @@
 // recording cannot start, and follow rotations, saves, failed openings and
 // language switches in the labels and the status bar; step past a damaged
 // picture both ways, with the tip that says so in the language chosen.
-#include "gui_watchdog.h"
 #include "message_guard.h"
+#include "own_file_work.h"
 #include "parameter_probe.h"
 #include "road_shell.h"
 #include "road_window.h"
@@ -125,13 +125,10 @@ void type_into(RoadWindow& road, QQuickItem* input, const QString& text)
     for (const QChar c : text) QTest::keyClick(road.window(), c.toLatin1());
 }
 
-// The test's own deletion of a file. On a disk that discards the blocks a
-// file frees, the unlink waits on the device: the test's work, not the
-// window's.
+// The test's own deletion of a file (another program's, for the window).
 bool remove_as_the_test(const QString& path)
 {
-    roadtest::HarnessPhase deleting("the test deletes a file");
-    return QFile::remove(path);
+    return roadtest::own_file_work([&] { return QFile::remove(path); });
 }
 
 // The shared file dialog answers as if the user chose path there; Qt's own
@@ -563,10 +560,7 @@ void PictureWindowRoadTest::picture_window_open_draw_measure_rotate_save_reopen(
 
     // A file nobody can read says so and keeps the picture shown.
     const QString junk = out.filePath("junk.jpg");
-    QFile bad(junk);
-    QVERIFY(bad.open(QIODevice::WriteOnly));
-    bad.write("not a picture");
-    bad.close();
+    QVERIFY(roadtest::write_own_file(junk, "not a picture"));
     m_guard.expect(QRegularExpression("Not a JPEG file"));
     m_guard.expect(QRegularExpression("plain image refused"));
     QVERIFY(QMetaObject::invokeMethod(client, "open_picture", Q_RETURN_ARG(QVariant, ok), Q_ARG(QVariant, junk)));
@@ -1535,12 +1529,13 @@ void PictureWindowRoadTest::unsaved_changes_ask_before_the_picture_goes()
     // and the turn stays unsaved: Save answered to the question keeps the
     // picture while it fails again.
     {
-        QFile old_file(a);
-        QVERIFY(old_file.open(QIODevice::ReadOnly));
-        const QByteArray old_bytes = old_file.readAll();
-        old_file.close();
+        const QByteArray old_bytes = roadtest::own_file_work([&] {
+            QFile old_file(a);
+            return old_file.open(QIODevice::ReadOnly) ? old_file.readAll() : QByteArray();
+        });
+        QVERIFY(!old_bytes.isEmpty());
         QVERIFY(RoadWindow::click(road.find_item("btn_rotate_right")));
-        QVERIFY(remove_as_the_test(a) && QDir().mkdir(a));
+        QVERIFY(roadtest::own_file_work([&] { return QFile::remove(a) && QDir().mkdir(a); }));
         m_guard.expect(QRegularExpression("cannot save"));
         QVERIFY(RoadWindow::click(road.find_item("btn_save")));
         QVERIFY(picture_saves_ended(view));
@@ -1571,9 +1566,7 @@ void PictureWindowRoadTest::unsaved_changes_ask_before_the_picture_goes()
         // folder should be refuses them.
         QTemporaryDir elsewhere;
         const QString blocked = elsewhere.filePath("blocked");
-        QFile blocker(blocked);
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
+        QVERIFY(roadtest::write_own_file(blocked, ""));
         auto save_as = [&](const char* name, bool grid) {
             return QMetaObject::invokeMethod(picture_wnd, "save_picture_as", Q_ARG(QVariant, blocked + "/" + name),
                                              Q_ARG(QVariant, grid));
@@ -1603,9 +1596,7 @@ void PictureWindowRoadTest::unsaved_changes_ask_before_the_picture_goes()
             }
         }
         road.save_screen(kTest, "41-left-while-saving");
-        QVERIFY(QDir().rmdir(a));
-        QVERIFY(old_file.open(QIODevice::WriteOnly) && old_file.write(old_bytes) == old_bytes.size());
-        old_file.close();
+        QVERIFY(roadtest::own_file_work([&] { return QDir().rmdir(a); }) && roadtest::write_own_file(a, old_bytes));
 
         // Saved and the tab closed at once: the file is whole.
         QTemporaryDir direct;
@@ -2063,8 +2054,10 @@ void PictureWindowRoadTest::quit_unasked_keeps_the_unsaved_changes()
         QVERIFY(thermframe_get_rotation_angle(view->source()->get_ir_data(), turned) && turned != ROTATION_NONE);
         // The folder refuses the save (root writes a read-only folder: a
         // folder then takes the picture's name too).
-        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
-        if (::geteuid() == 0) QVERIFY(remove_as_the_test(path) && QDir().mkdir(path));
+        QVERIFY(roadtest::own_file_work([&] {
+            return QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner) &&
+                   (::geteuid() != 0 || (QFile::remove(path) && QDir().mkdir(path)));
+        }));
         m_guard.expect(QRegularExpression("cannot save"));
         QVERIFY(RoadWindow::click(road.find_item("btn_save")));
         QVERIFY(picture_saves_ended(view));

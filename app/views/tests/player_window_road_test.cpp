@@ -13,6 +13,7 @@
 #include "charts/manager_chart_trend.h"
 #include "held_frames.h"
 #include "message_guard.h"
+#include "own_file_work.h"
 #include "road_shell.h"
 #include "road_window.h"
 #include "settings_language.h"
@@ -57,7 +58,9 @@ QString copy_sample(const QTemporaryDir& out)
 {
     const QString sample = QDir::current().absoluteFilePath("samples/sample.irv");
     const QString path = out.filePath("pump start.irv");
-    return out.isValid() && QFile::exists(sample) && QFile::copy(sample, path) ? path : QString();
+    const bool copied =
+        out.isValid() && QFile::exists(sample) && roadtest::own_file_work([&] { return QFile::copy(sample, path); });
+    return copied ? path : QString();
 }
 
 // The main window shown, the start page opens a recording in a player tab:
@@ -279,7 +282,7 @@ void PlayerWindowRoadTest::player_window_open_play_pause_step_seek_mark()
     // system's reason, and the next save that succeeds ends the tip.
     const QString marks = path + ".marks";
     QTRY_VERIFY(QFileInfo(marks).isFile());
-    QVERIFY(QFile::remove(marks) && QDir().mkdir(marks));
+    QVERIFY(roadtest::own_file_work([&] { return QFile::remove(marks) && QDir().mkdir(marks); }));
     m_guard.expect(QRegularExpression(QStringLiteral("cannot save")));
     QVERIFY(view->update_mark(111, "valve open"));
     QQuickItem* tip = road.find_item("failure_tip");
@@ -298,7 +301,7 @@ void PlayerWindowRoadTest::player_window_open_play_pause_step_seek_mark()
     QVERIFY(RoadWindow::activate(road.window()));
     QCOMPARE(tab_count(road), 1);
     QVERIFY(view->has_unsaved_changes());
-    QVERIFY(QDir().rmdir(marks));
+    QVERIFY(roadtest::own_file_work([&] { return QDir().rmdir(marks); }));
     QVERIFY(view->update_mark(111, "valve open"));
     QTRY_VERIFY(!tip->isVisible());
     QVERIFY(QFileInfo(marks).isFile());
@@ -323,21 +326,20 @@ void PlayerWindowRoadTest::player_window_open_play_pause_step_seek_mark()
         const char* text;
     } answers[] = {{"message_box_ok", "valve shut"}, {"message_box_discard", "valve half"}};
     for (const auto& row : answers) {
-        QVERIFY(QFile::remove(marks) && QDir().mkdir(marks));
+        QVERIFY(roadtest::own_file_work([&] { return QFile::remove(marks) && QDir().mkdir(marks); }));
         m_guard.expect(QRegularExpression(QStringLiteral("cannot save")));
         QVERIFY(view->update_mark(111, row.text));
         QTRY_VERIFY(tip->isVisible());
-        QVERIFY(QDir().rmdir(marks));
-        QFile old_file(marks);
-        QVERIFY(old_file.open(QIODevice::WriteOnly) && old_file.write("") == 0);
-        old_file.close();
+        QVERIFY(roadtest::own_file_work([&] { return QDir().rmdir(marks); }) && roadtest::write_own_file(marks, ""));
         QVERIFY(close_first_tab(road));
         QVERIFY2(unsaved_question() != nullptr, row.answer);
         QVERIFY(RoadWindow::click(RoadWindow(unsaved_question()).find_item(row.answer)));
         QVERIFY(RoadWindow::wait_for([&] { return tab_count(road) == 0; }));
-        QFile written(marks);
-        QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(written.readAll().contains(row.text), row.answer == std::string("message_box_ok"));
+        const QByteArray written = roadtest::own_file_work([&] {
+            QFile file(marks);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unread");
+        });
+        QCOMPARE(written.contains(row.text), row.answer == std::string("message_box_ok"));
         QVERIFY(RoadWindow::activate(road.window()));
         player = show_and_open(road, path);
         QVERIFY(player != nullptr);
@@ -463,7 +465,7 @@ void PlayerWindowRoadTest::player_window_cut_clip_and_open_it()
     // should be: no permission lets root past it) fails, and the message
     // names the place and the system's reason.
     const QString blocker = out.filePath("not a folder");
-    QVERIFY(QFile(blocker).open(QIODevice::WriteOnly));
+    QVERIFY(roadtest::write_own_file(blocker, ""));
     QSignalSpy err(progress, &WndVideoEditProgress::sig_record_err);
     m_guard.expect(QRegularExpression(QStringLiteral("clip part not opened")));
     m_guard.expect(QRegularExpression(QStringLiteral("sig_record_err.*not a folder: ")));
@@ -653,10 +655,7 @@ void PlayerWindowRoadTest::player_window_list_from_dialog_clip_across_named_mark
     QVERIFY(dialog->property("selectExisting").toBool());
     QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
     const QString junk = out.filePath("junk.irv");
-    QFile bad(junk);
-    QVERIFY(bad.open(QIODevice::WriteOnly));
-    bad.write("no frames here");
-    bad.close();
+    QVERIFY(roadtest::write_own_file(junk, "no frames here"));
     const QVariantList urls{QUrl::fromLocalFile(paths[1]), QUrl::fromLocalFile(junk), QUrl::fromLocalFile(paths[2])};
     files->setProperty("folder", QUrl::fromLocalFile(out.path()));
     m_guard.expect(QRegularExpression(QStringLiteral("recording refused")));

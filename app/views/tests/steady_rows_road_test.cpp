@@ -9,6 +9,7 @@
 #include "language_texts.h"
 #include "live_camera.h"
 #include "message_guard.h"
+#include "own_file_work.h"
 #include "road_shell.h"
 #include "road_window.h"
 #include "settled_layout.h"
@@ -168,7 +169,10 @@ void SteadyRowsRoadTest::changing_texts_move_no_control()
         // A short name, a name too long for any row, and a third picture.
         const QStringList names = {"a.jpg", "b the transformer yard seen from the north gate on a windy afternoon.jpg",
                                    "c.jpg"};
-        for (const QString& name : names) QVERIFY(QFile::copy(samples.filePath("sample.jpg"), files.filePath(name)));
+        for (const QString& name : names) {
+            QVERIFY(roadtest::own_file_work(
+                [&] { return QFile::copy(samples.filePath("sample.jpg"), files.filePath(name)); }));
+        }
         QVERIFY(QMetaObject::invokeMethod(title, "open_picture_wnd", Q_ARG(QVariant, files.filePath(names[0])),
                                           Q_ARG(QVariant, files.path())));
         bar_name = "list_ir_pic_ctrl";
@@ -180,7 +184,8 @@ void SteadyRowsRoadTest::changing_texts_move_no_control()
                  {"next-again", [=] { return click("btn_pic_next") && shows("3 / 3 - " + names[2]); }},
                  {"previous", [=] { return click("btn_pic_previous") && shows("2 / 3 - " + names[1]); }}};
     } else if (window == "player") {
-        QVERIFY(QFile::copy(samples.filePath("sample.irv"), files.filePath("a.irv")));
+        QVERIFY(roadtest::own_file_work(
+            [&] { return QFile::copy(samples.filePath("sample.irv"), files.filePath("a.irv")); }));
         QVERIFY(QMetaObject::invokeMethod(title, "open_player_wnd", Q_ARG(QVariant, files.filePath("a.irv")),
                                           Q_ARG(QVariant, files.path())));
         bar_name = "toolbar_player_ctrl";

@@ -4,6 +4,7 @@
 // clipboard; the full and the simplified temperature tables; the overview
 // of a zoomed picture; and the voice-note buttons.
 #include "message_guard.h"
+#include "own_file_work.h"
 #include "road_shell.h"
 #include "road_window.h"
 #include "shell/app_shell.h"
@@ -137,10 +138,7 @@ void ViewToolsRoadTest::view_tools_isotherm_palette_copy_tables_thumbnail_note()
     QCOMPARE(count, 2);
     // A file that is not an isotherm file is refused and says so.
     const QString junk = out.filePath("junk.is");
-    QFile bad(junk);
-    QVERIFY(bad.open(QIODevice::WriteOnly));
-    bad.write("not isotherms at all");
-    bad.close();
+    QVERIFY(roadtest::write_own_file(junk, "not isotherms at all"));
     m_guard.expect(QRegularExpression("isotherm file refused"));
     QVERIFY(call(area, "import_file", ok, QUrl::fromLocalFile(junk).toString()));
     QVERIFY(!ok.toBool());
