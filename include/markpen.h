@@ -160,5 +160,10 @@ VY_API bool markpen_prepare_sgcc_file(void* handle, const std::string& time, con
                                       void*& prepared);
 VY_API bool markpen_write_prepared_w(void*& prepared, const std::wstring& path);
 VY_API bool markpen_free_prepared(void*& prepared);
+// The picture of a prepared save, as its file would show it, in RGB32 rows
+// of width x 4 bytes. length: capacity on entry, bytes needed on return; a
+// null buffer only asks for the length and the size. `prepared` stays held.
+VY_API bool markpen_get_prepared_bits(void* prepared, unsigned char* buffer, unsigned int& length, int& width,
+                                      int& height);
 
 VY_EXTERN_C_END

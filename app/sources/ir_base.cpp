@@ -98,24 +98,33 @@ bool IRBase::copy_image_to_clipboard()
         clipboard->setPixmap(QPixmap::fromImage(m_image_ir));
         return true;
     }
-    // The picture goes through a PNG file in the configuration folder so the
-    // clipboard gets what a saved copy would show.
-    const QString path = source_settings::config_path() + "clipboad.png";
-    if (!save_clipboard_png(path)) {
+    // The clipboard gets what a saved copy would show, drawn in memory: a
+    // click never waits on the disk.
+    void* prepared = prepare_clipboard_picture();
+    if (prepared == nullptr) {
         return false;
     }
-    QPixmap pixmap;
-    if (!pixmap.load(path, "PNG")) {
+    unsigned int length = 0;
+    int width = 0;
+    int height = 0;
+    QImage picture;
+    if (markpen_get_prepared_bits(prepared, nullptr, length, width, height) && width > 0 && height > 0) {
+        picture = QImage(width, height, QImage::Format_RGB32);
+        if (picture.isNull() || static_cast<qint64>(picture.sizeInBytes()) != static_cast<qint64>(length) ||
+            !markpen_get_prepared_bits(prepared, picture.bits(), length, width, height)) {
+            picture = QImage();
+        }
+    }
+    markpen_free_prepared(prepared);
+    if (picture.isNull()) {
+        qCWarning(lc_source) << "the picture could not be drawn for the clipboard";
         return false;
     }
-    clipboard->setPixmap(pixmap);
+    clipboard->setImage(picture);
     return true;
 }
 
-bool IRBase::save_clipboard_png(const QString& path)
-{
-    return save_as_image_to_file(path);
-}
+void* IRBase::prepare_clipboard_picture() { return prepare_as_image_to_file(QStringLiteral("clipboard.png")); }
 
 // --- Painting and sizes ---------------------------------------------------------------
 

@@ -266,9 +266,10 @@ signals:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
-    // Writes the picture that a copy puts on the clipboard as a PNG file: a
-    // recording or a camera saves its current frame as a snapshot does.
-    virtual bool save_clipboard_png(const QString& path);
+    // The picture a copy puts on the clipboard, prepared as a PNG save
+    // (markpen_prepare_png_file), or null: a recording or a camera draws its
+    // current frame as a snapshot does. The caller frees it.
+    virtual void* prepare_clipboard_picture();
     // The selected analysis of the frame document, or null.
     void* selected_ana() const;
     void refresh_palette_bar() const;

@@ -302,10 +302,14 @@ bool IRImage::save_as_image_to_file(const QString& path)
     return save_picture(path, is_png_path(path), true);
 }
 
-bool IRImage::save_clipboard_png(const QString& path)
+void* IRImage::prepare_clipboard_picture()
 {
-    return picfold_save_png_file_w(m_h_ir, path.toStdWString(), get_gps_text(get_user_data()).toStdString(), true,
-                                   false);
+    void* prepared = nullptr;
+    if (get_ir_data() == nullptr ||
+        !markpen_prepare_png_file(get_ir_paint(), get_gps_text(get_user_data()).toStdString(), true, false, prepared)) {
+        return nullptr;
+    }
+    return prepared;
 }
 
 std::string IRImage::prepare_grid_save()

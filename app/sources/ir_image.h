@@ -108,8 +108,8 @@ public:
 
 protected:
     void timerEvent(QTimerEvent* event) override;
-    // The picture library writes it with the site's GPS text.
-    bool save_clipboard_png(const QString& path) override;
+    // With the site's GPS text, without the radiometric block.
+    void* prepare_clipboard_picture() override;
 
 private:
     // A new picture starts without alarm conditions; an IR picture runs the

@@ -6,6 +6,10 @@
 #include "paint_handle.h"
 #include "raw_enum.h"
 
+#include <QImage>
+
+#include <cstring>
+
 namespace markpen::detail {
 
 PaintHandle::PaintHandle(void* frame_handle, std::unique_ptr<FrameSource> source,
@@ -547,4 +551,36 @@ bool markpen_write_prepared_w(void*& prepared, const std::wstring& path)
 bool markpen_free_prepared(void*& prepared)
 {
     return vy::destroy_handle(&prepared, markpen::detail::kPreparedTag);
+}
+
+bool markpen_get_prepared_bits(void* prepared, unsigned char* buffer, unsigned int& length, int& width, int& height)
+{
+    if (!_VYBaseObject::is_valid_handle(prepared, markpen::detail::kPreparedTag)) {
+        logline_print(4, markpen::detail::kModule, __FILE__, __LINE__, "markpen_get_prepared_bits", "%s",
+                      "not a prepared picture");
+        return false;
+    }
+    const QImage& picture =
+        static_cast<markpen::detail::PreparedHandle*>(static_cast<_VYBaseObject*>(prepared))->prepared.picture;
+    if (picture.isNull()) {
+        return false;
+    }
+    const QImage rgb = picture.format() == QImage::Format_RGB32 ? picture
+                                                                : picture.convertToFormat(QImage::Format_RGB32);
+    const auto row = static_cast<unsigned int>(rgb.width()) * 4U;
+    const unsigned int needed = row * static_cast<unsigned int>(rgb.height());
+    const unsigned int capacity = length;
+    length = needed;
+    width = rgb.width();
+    height = rgb.height();
+    if (buffer == nullptr) {
+        return true;
+    }
+    if (capacity < needed) {
+        return false;
+    }
+    for (int y = 0; y < rgb.height(); ++y) {
+        std::memcpy(buffer + static_cast<std::size_t>(y) * row, rgb.constScanLine(y), row);
+    }
+    return true;
 }

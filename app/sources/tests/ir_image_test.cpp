@@ -593,12 +593,15 @@ void IRImageTest::copies_to_the_clipboard()
     QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(60, 40));
     QVERIFY(!QFile::exists(file));
 
+    // Drawn in memory, no file between: what a saved copy shows.
     IRImage source(nullptr);
     QVERIFY(source.open_file(sample("sample.jpg")));
     QVERIFY(source.copy_image_to_clipboard());
-    QVERIFY(QFile::exists(file));
-    QCOMPARE(QGuiApplication::clipboard()->image().size(), QImage(file).size());
-    QVERIFY(QGuiApplication::clipboard()->image().width() >= 640);
+    QVERIFY(!QFile::exists(file));
+    const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    QVERIFY(copied.width() >= 640);
+    QVERIFY(source.save_as_image_to_file(m_dir.filePath("saved.png")));
+    QCOMPARE(copied, QImage(m_dir.filePath("saved.png")).convertToFormat(QImage::Format_RGB32));
 }
 
 void IRImageTest::national_grid_view_keeps_its_imaging_data()
