@@ -484,8 +484,8 @@ void PictureReportRoadTest::picture_window_report_on_a_held_disk()
 
 // Reports to the places a user may pick: names with quotes, a newline, "..",
 // other scripts or 240 bytes are written there; a folder that is a file, a
-// document that is a folder and a full disk end in a failure with the
-// system's reason, no document and no scratch folder left.
+// document that is a folder, an unusable template and a full disk end in a
+// failure with its reason, no document and no scratch folder left.
 void PictureReportRoadTest::picture_window_report_to_hostile_places()
 {
     const QString sample = sample_path("sample.jpg");
@@ -537,6 +537,28 @@ void PictureReportRoadTest::picture_window_report_to_hostile_places()
     }
     QVERIFY(!QFile::exists(out.filePath("plain/r.doc")));
     QVERIFY(QFileInfo(out.filePath("folder.doc")).isDir());
+
+    // Templates and layouts missing or broken: the window names the one it
+    // could not use, and nothing is written.
+    QFile broken(out.filePath("broken.dot"));
+    QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("PK\x03\x04 not a zip") > 0);
+    broken.close();
+    QVERIFY(QFile::copy(out.filePath("broken.dot"), out.filePath("broken.xml")));
+    for (const QString& unusable : {out.filePath("gone.dot"), out.filePath("gone.xml"), out.filePath("broken.dot"),
+                                    out.filePath("broken.xml")}) {
+        if (unusable.endsWith(".dot")) m_guard.expect(QRegularExpression("cannot open the report template"));
+        m_guard.expect(QRegularExpression("report: cannot"));
+        DataConfig::instance()->set_report_template(1, unusable);
+        QVERIFY(DataConfig::instance()->set_report_template_selected(1));
+        QCOMPARE(export_report(wnd, view, out.filePath("unusable.doc")), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 60000);
+        QCOMPARE(box->property("strText").toString(),
+                 QCoreApplication::translate("ItemWndIRImage", "报告模板无法使用：%1").arg(unusable));
+        QVERIFY(RoadWindow::click(box->findChild<QQuickItem*>("message_box_ok")));
+        QVERIFY(!QFile::exists(out.filePath("unusable.doc")));
+        QCOMPARE(scratch_folders(), QStringList());
+    }
+    QVERIFY(DataConfig::instance()->set_report_template_selected(0));
 
     // A full disk: the picture cannot be written to the settings folder, and
     // the message says why.
