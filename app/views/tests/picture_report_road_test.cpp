@@ -485,7 +485,8 @@ void PictureReportRoadTest::picture_window_report_on_a_held_disk()
 // Reports to the places a user may pick: names with quotes, a newline, "..",
 // other scripts or 240 bytes are written there; a folder that is a file, a
 // document that is a folder, an unusable template and a full disk end in a
-// failure with its reason, no document and no scratch folder left.
+// failure with its reason, no document and no scratch folder left. A picture
+// deleted since it was opened is reported as drawn.
 void PictureReportRoadTest::picture_window_report_to_hostile_places()
 {
     const QString sample = sample_path("sample.jpg");
@@ -559,6 +560,40 @@ void PictureReportRoadTest::picture_window_report_to_hostile_places()
         QCOMPARE(scratch_folders(), QStringList());
     }
     QVERIFY(DataConfig::instance()->set_report_template_selected(0));
+
+    // One document asked twice at once: both end written, one after the
+    // other, and no temporary file stays beside it. A third, refused, leaves
+    // the last written one to open, and no note of shortened values.
+    QSignalSpy ended(view, &WndIRShow::sig_report_saved);
+    const QString twice = out.filePath("twice.doc");
+    QCOMPARE(begin_report(wnd, twice), int(WndIRShow::kReportSaving));
+    QCOMPARE(begin_report(wnd, twice), int(WndIRShow::kReportSaving));
+    QVERIFY(QTest::qWaitFor([&] { return ended.size() == 2; }, 60000));
+    for (const QList<QVariant>& end : ended) QCOMPARE(end.at(0).toInt(), 0);
+    QCOMPARE(pictures_in(twice).size(), 1);
+    QCOMPARE(QDir(out.path()).entryList({"*" VY_TEMP_TAG "*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    m_guard.expect(QRegularExpression("report refused"));
+    QCOMPARE(export_report(wnd, view, sample), 5);
+    QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 60000);
+    QVERIFY(RoadWindow::click(box->findChild<QQuickItem*>("message_box_ok")));
+    QCOMPARE(view->get_report_cut_note(), QString());
+    const int opened = m_opened.urls().size();
+    view->open_report();
+    QTRY_COMPARE_WITH_TIMEOUT(m_opened.urls().size(), opened + 1, 60000);
+    QCOMPARE(m_opened.urls().last(), QUrl::fromLocalFile(twice));
+
+    // A picture whose file was deleted after it was opened: the report holds
+    // the picture as drawn.
+    const QString deleted = out.filePath("deleted.jpg");
+    QVERIFY(QFile::copy(sample, deleted));
+    QObject* deleted_wnd = main.show(deleted);
+    auto* deleted_view = view_of(deleted_wnd);
+    QVERIFY(deleted_view != nullptr && QFile::remove(deleted));
+    QCOMPARE(export_report(deleted_wnd, deleted_view, out.filePath("deleted.doc")), 0);
+    QCOMPARE(pictures_in(out.filePath("deleted.doc")).size(), 1);
+    auto* deleted_box = deleted_wnd->findChild<QQuickWindow*>("message_box_report");
+    QTRY_VERIFY_WITH_TIMEOUT(deleted_box->isVisible(), 60000);
+    QVERIFY(RoadWindow::click(deleted_box->findChild<QQuickItem*>("message_box_cancel")));
 
     // A full disk: the picture cannot be written to the settings folder, and
     // the message says why.
