@@ -40,12 +40,19 @@ bool PictureReport::build(PictureReportOutcome& outcome)
     // A folder of its own for the picture and the logo: reports made at once
     // (two windows, or one asked again) never share a file.
     QDir().mkpath(settings.logo_folder);
+    errno = 0;
     const QTemporaryDir scratch(QDir(settings.logo_folder).filePath(QStringLiteral("report" VY_TEMP_TAG "XXXXXX")));
     const QString picture_path = scratch.filePath(QStringLiteral("temp.png"));
-    if (!scratch.isValid() || picture == nullptr || !markpen_write_prepared_w(picture, picture_path.toStdWString())) {
+    const bool drawn = picture != nullptr;
+    if (!scratch.isValid() || !drawn || !markpen_write_prepared_w(picture, picture_path.toStdWString())) {
+        // A full disk or a settings folder that refuses is told with its
+        // reason, naming the picture where the user can find its folder.
+        const int error = drawn ? errno : 0;
         qCWarning(lc_report) << "report: cannot write the picture" << picture_path;
         outcome.result = kFailed;
-        return true;
+        const QString shown = QDir(settings.logo_folder).filePath(QStringLiteral("temp.png"));
+        outcome.save_failure = shown_text::write_failure(shown, error);
+        return outcome.save_failure.isEmpty();
     }
     void* written = nullptr;
     outcome.result = kind == ReportTemplateKind::kWordTemplate

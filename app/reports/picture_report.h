@@ -40,8 +40,9 @@ struct PictureReport {
     PictureReport(const PictureReport&) = delete;
     PictureReport& operator=(const PictureReport&) = delete;
 
-    // Runs on the saver's thread. False only when the document itself could
-    // not be saved; every other end is told by outcome.result.
+    // Runs on the saver's thread. False when the document or its picture
+    // could not be saved for a reason outcome.save_failure gives; every
+    // other end is told by outcome.result.
     bool build(PictureReportOutcome& outcome);
 
     QString document;

@@ -202,8 +202,9 @@ private slots:
 
     // The first record or play of the program: the module loads on a worker
     // while the click waits; a stop meanwhile drops it, a second click is
-    // one, and the play starts once the module is there. Runs before any
-    // test that opens a sound device.
+    // one, a record asked again after a stop starts, a tool gone meanwhile
+    // is not called, and the play starts once the module is there. Runs
+    // before any test that opens a sound device.
     void audio_first_use_loads_the_module_off_the_gui_thread()
     {
         set_program_module_probe(&note_module);
@@ -218,10 +219,28 @@ private slots:
         QVERIFY(tool.start_play());
         QVERIFY(tool.start_play());
         QVERIFY(tool.is_playing() && tool.waits_for_devices());
-        // The output the play finds once it starts: no device of the machine.
+        // Another window records, stops and records again meanwhile; a third
+        // one closes while its recording waits.
+        AudioTool again;
+        QSignalSpy again_failed(&again, &AudioTool::sig_record_failed);
+        QVERIFY(again.start_record() && again.stop_record() && again.start_record());
+        QVERIFY(again.is_recording() && again.waits_for_devices());
+        {
+            AudioTool closed;
+            QVERIFY(closed.start_record() && closed.waits_for_devices());
+        }
+        // The devices the waiting starts find: none of the machine.
         QBuffer output;
         tool.use_devices(nullptr, &output);
-        QVERIFY(QTest::qWaitFor([&] { return !tool.waits_for_devices(); }, 60000));
+        QBuffer input;
+        input.setData(tone(600));
+        again.use_devices(&input, nullptr);
+        QVERIFY(QTest::qWaitFor([&] { return !tool.waits_for_devices() && !again.waits_for_devices(); }, 60000));
+        QVERIFY(again.is_recording());
+        emit input.readyRead();
+        QVERIFY(again.stop_record());
+        QCOMPARE(again.voice(), tone(600));
+        QCOMPARE(again_failed.count(), 0);
         set_program_module_probe(nullptr);
         QCOMPARE(g_looked_up_on_gui.load(), 0);
         QCOMPARE(g_looked_up_off_gui.load(), 1);

@@ -2,6 +2,7 @@
 // bar and temperature image: the real main window, offscreen, driven by
 // mouse and keys as a user would.
 #include "basekit.h"
+#include "failing_writes.h"
 #include "held_disk.h"
 #include "message_guard.h"
 #include "own_file_work.h"
@@ -219,6 +220,7 @@ private slots:
 
     void picture_window_report();
     void picture_window_report_on_a_held_disk();
+    void picture_window_report_to_hostile_places();
     void picture_window_sgcc_is_read_only();
     void picture_window_temperature_image();
     void picture_window_palette_bar_matches_colours();
@@ -473,6 +475,138 @@ void PictureReportRoadTest::picture_window_report_on_a_held_disk()
     device_teardowns::wait_files();
     QCOMPARE(pictures_in(closed), QList<QImage>{upright});
     QCOMPARE(roadtest::HeldDisk::saves_on_gui.load(), 0);
+    QCOMPARE(scratch_folders(), QStringList());
+}
+
+// Reports to the places a user may pick: names with quotes, a newline, "..",
+// other scripts or 240 bytes are written there; a folder that is a file, a
+// document that is a folder, an unusable template and a full disk end in a
+// failure with its reason, no document and no scratch folder left. A picture
+// deleted since it was opened is reported as drawn.
+void PictureReportRoadTest::picture_window_report_to_hostile_places()
+{
+    const QString sample = sample_path("sample.jpg");
+    if (!QFile::exists(sample)) QSKIP("samples were not generated");
+    QVERIFY(DataConfig::instance()->set_report_template_selected(0));
+    MainWindow main;
+    QObject* wnd = main.open() ? main.show(sample) : nullptr;
+    auto* view = view_of(wnd);
+    QVERIFY(view != nullptr);
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    auto* box = wnd->findChild<QQuickWindow*>("message_box_report");
+    QVERIFY(box != nullptr);
+    QVERIFY(QDir().mkpath(out.filePath("sub")) && QDir().mkpath(out.filePath("folder.doc")));
+    QFile plain(out.filePath("plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly) && plain.write("a file") == 6);
+    plain.close();
+    const QString failed = QCoreApplication::translate("ItemWndIRImage", "报告打印失败！！") + "\n";
+    auto reason = [](const QString& where, const char* why) {
+        return where + ": " + QCoreApplication::translate("SystemReason", why);
+    };
+    const struct {
+        QString path;
+        QString written;  // the document made; empty: none
+        QString message;  // the failure shown
+    } cases[] = {
+        {out.filePath("it's \"quoted\".doc"), out.filePath("it's \"quoted\".doc"), {}},
+        {out.filePath("two\nlines.doc"), out.filePath("two\nlines.doc"), {}},
+        {out.filePath("sub/../up.doc"), out.filePath("up.doc"), {}},
+        {out.filePath(QString::fromUtf8("报告 Отчёт.doc")), out.filePath(QString::fromUtf8("报告 Отчёт.doc")), {}},
+        {out.filePath(QString(78, QChar(0x957f)) + ".doc"), out.filePath(QString(78, QChar(0x957f)) + ".doc"), {}},
+        {out.filePath("plain/r.doc"), {}, failed + reason(out.filePath("plain"), "Not a directory")},
+        {out.filePath("folder.doc"), {}, failed + reason(out.filePath("folder.doc"), "Is a directory")},
+    };
+    for (const auto& c : cases) {
+        if (c.written.isEmpty()) m_guard.expect(QRegularExpression("cannot save"));
+        const int result = export_report(wnd, view, c.path);
+        QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 60000);
+        const QString shown = box->property("strText").toString();
+        QCOMPARE(result, c.written.isEmpty() ? 1 : 0);
+        if (c.written.isEmpty()) {
+            QCOMPARE(shown, c.message);
+        } else {
+            QCOMPARE(pictures_in(c.written).size(), 1);
+        }
+        const char* answer = c.written.isEmpty() ? "message_box_ok" : "message_box_cancel";
+        QVERIFY(RoadWindow::click(box->findChild<QQuickItem*>(answer)));
+        QCOMPARE(scratch_folders(), QStringList());
+    }
+    QVERIFY(!QFile::exists(out.filePath("plain/r.doc")));
+    QVERIFY(QFileInfo(out.filePath("folder.doc")).isDir());
+
+    // Templates and layouts missing or broken: the window names the one it
+    // could not use, and nothing is written.
+    QFile broken(out.filePath("broken.dot"));
+    QVERIFY(broken.open(QIODevice::WriteOnly) && broken.write("PK\x03\x04 not a zip") > 0);
+    broken.close();
+    QVERIFY(QFile::copy(out.filePath("broken.dot"), out.filePath("broken.xml")));
+    for (const QString& unusable : {out.filePath("gone.dot"), out.filePath("gone.xml"), out.filePath("broken.dot"),
+                                    out.filePath("broken.xml")}) {
+        if (unusable.endsWith(".dot")) m_guard.expect(QRegularExpression("cannot open the report template"));
+        m_guard.expect(QRegularExpression("report: cannot"));
+        DataConfig::instance()->set_report_template(1, unusable);
+        QVERIFY(DataConfig::instance()->set_report_template_selected(1));
+        QCOMPARE(export_report(wnd, view, out.filePath("unusable.doc")), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 60000);
+        QCOMPARE(box->property("strText").toString(),
+                 QCoreApplication::translate("ItemWndIRImage", "报告模板无法使用：%1").arg(unusable));
+        QVERIFY(RoadWindow::click(box->findChild<QQuickItem*>("message_box_ok")));
+        QVERIFY(!QFile::exists(out.filePath("unusable.doc")));
+        QCOMPARE(scratch_folders(), QStringList());
+    }
+    QVERIFY(DataConfig::instance()->set_report_template_selected(0));
+
+    // One document asked twice at once: both end written, one after the
+    // other, and no temporary file stays beside it. A third, refused, leaves
+    // the last written one to open, and no note of shortened values.
+    QSignalSpy ended(view, &WndIRShow::sig_report_saved);
+    const QString twice = out.filePath("twice.doc");
+    QCOMPARE(begin_report(wnd, twice), int(WndIRShow::kReportSaving));
+    QCOMPARE(begin_report(wnd, twice), int(WndIRShow::kReportSaving));
+    QVERIFY(QTest::qWaitFor([&] { return ended.size() == 2; }, 60000));
+    for (const QList<QVariant>& end : ended) QCOMPARE(end.at(0).toInt(), 0);
+    QCOMPARE(pictures_in(twice).size(), 1);
+    QCOMPARE(QDir(out.path()).entryList({"*" VY_TEMP_TAG "*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    m_guard.expect(QRegularExpression("report refused"));
+    QCOMPARE(export_report(wnd, view, sample), 5);
+    QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 60000);
+    QVERIFY(RoadWindow::click(box->findChild<QQuickItem*>("message_box_ok")));
+    QCOMPARE(view->get_report_cut_note(), QString());
+    const int opened = m_opened.urls().size();
+    view->open_report();
+    QTRY_COMPARE_WITH_TIMEOUT(m_opened.urls().size(), opened + 1, 60000);
+    QCOMPARE(m_opened.urls().last(), QUrl::fromLocalFile(twice));
+
+    // A picture whose file was deleted after it was opened: the report holds
+    // the picture as drawn.
+    const QString deleted = out.filePath("deleted.jpg");
+    QVERIFY(QFile::copy(sample, deleted));
+    QObject* deleted_wnd = main.show(deleted);
+    auto* deleted_view = view_of(deleted_wnd);
+    QVERIFY(deleted_view != nullptr && QFile::remove(deleted));
+    QCOMPARE(export_report(deleted_wnd, deleted_view, out.filePath("deleted.doc")), 0);
+    QCOMPARE(pictures_in(out.filePath("deleted.doc")).size(), 1);
+    auto* deleted_box = deleted_wnd->findChild<QQuickWindow*>("message_box_report");
+    QTRY_VERIFY_WITH_TIMEOUT(deleted_box->isVisible(), 60000);
+    QVERIFY(RoadWindow::click(deleted_box->findChild<QQuickItem*>("message_box_cancel")));
+
+    // A full disk: the picture cannot be written to the settings folder, and
+    // the message says why.
+    const QString full = out.filePath("full.doc");
+    m_guard.expect(QRegularExpression("report: cannot write the picture"));
+    m_guard.expect(QRegularExpression("cannot save " + QRegularExpression::escape(full)));
+    int result = -1;
+    {
+        vytest::FailingWrites failing;
+        QVERIFY(failing.ok());
+        result = export_report(wnd, view, full);
+    }
+    QCOMPARE(result, 1);
+    QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 60000);
+    QCOMPARE(box->property("strText").toString(),
+             failed + reason(QDir(DataConfig::instance()->config_folder()).filePath("temp.png"), "File too large"));
+    QVERIFY(!QFile::exists(full));
     QCOMPARE(scratch_folders(), QStringList());
 }
 
