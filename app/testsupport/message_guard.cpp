@@ -17,6 +17,7 @@ struct GuardState {
     QMutex mutex;
     QtMessageHandler previous = nullptr;
     QList<QRegularExpression> expected;
+    QList<QRegularExpression> allowed;
     QStringList bad;          // every unexpected bad message
     QStringList pending;      // unexpected ones from other threads, not yet failed
     bool active = false;
@@ -67,6 +68,9 @@ void guard_handler(QtMsgType type, const QMessageLogContext& context, const QStr
                     break;
                 }
             }
+            for (int i = 0; !was_expected && i < s.allowed.size(); ++i) {
+                was_expected = s.allowed.at(i).match(text).hasMatch();
+            }
             if (!was_expected) {
                 line = QStringLiteral("unexpected %1: %2").arg(QLatin1String(type_name(type)), text);
                 s.bad.append(line);
@@ -99,6 +103,7 @@ void MessageGuard::install()
         return;
     }
     s.expected.clear();
+    s.allowed.clear();
     s.bad.clear();
     s.pending.clear();
     s.active = true;
@@ -124,6 +129,13 @@ void MessageGuard::expect(const QRegularExpression& pattern)
     s.expected.append(pattern);
 }
 
+void MessageGuard::allow(const QRegularExpression& pattern)
+{
+    GuardState& s = state();
+    QMutexLocker lock(&s.mutex);
+    s.allowed.append(pattern);
+}
+
 bool MessageGuard::all_expected_seen() const
 {
     GuardState& s = state();
@@ -143,6 +155,7 @@ bool MessageGuard::verify()
             failures.append(QStringLiteral("expected message not seen: ") + pattern.pattern());
         }
         s.expected.clear();
+        s.allowed.clear();
     }
     for (const QString& failure : qAsConst(failures)) {
         QTest::qFail(qPrintable(failure), __FILE__, __LINE__);

@@ -25,12 +25,19 @@ public:
     // test. Expectations not met by the end of the test fail it (verify()).
     void expect(const QRegularExpression& pattern);
 
+    // Warnings matching the pattern, from any thread and any number of times,
+    // do not fail the test until the next verify(): for what a test's own
+    // stand-in does to the whole process (a full disk also fails the writes
+    // of the program's other threads).
+    void allow(const QRegularExpression& pattern);
+
     // Whether every expected message has been seen (from any thread).
     bool all_expected_seen() const;
 
     // Fails the current test with the messages seen on other threads and the
-    // expectations still open; answers true when all is clean. Call it at the
-    // end of a test function (cleanup() is the usual place).
+    // expectations still open, and ends every allowance; answers true when all
+    // is clean. Call it at the end of a test function (cleanup() is the usual
+    // place).
     bool verify();
 
     // Bad messages seen so far (all threads), for tests of the guard itself.

@@ -592,10 +592,12 @@ void PictureReportRoadTest::picture_window_report_to_hostile_places()
     QVERIFY(RoadWindow::click(deleted_box->findChild<QQuickItem*>("message_box_cancel")));
 
     // A full disk: the picture cannot be written to the settings folder, and
-    // the message says why.
+    // the message says why. The disk is full for the whole program: the
+    // database's keep-alive beat, when one falls in, fails and says so.
     const QString full = out.filePath("full.doc");
     m_guard.expect(QRegularExpression("report: cannot write the picture"));
     m_guard.expect(QRegularExpression("cannot save " + QRegularExpression::escape(full)));
+    m_guard.allow(QRegularExpression("heartbeat failed: .*disk I/O error"));
     int result = -1;
     {
         vytest::FailingWrites failing;
