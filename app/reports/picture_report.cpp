@@ -10,9 +10,9 @@
 #include "reports/word_print.h"
 #include "shell/save_target.h"
 #include "shell/shown_text.h"
+#include "staging_dir.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <cerrno>
 
@@ -38,10 +38,11 @@ bool PictureReport::build(PictureReportOutcome& outcome)
         return true;
     }
     // A folder of its own for the picture and the logo: reports made at once
-    // (two windows, or one asked again) never share a file.
+    // (two windows, or one asked again) never share a file, and the folder of
+    // a run that was killed goes with the next report.
     QDir().mkpath(settings.logo_folder);
     errno = 0;
-    const QTemporaryDir scratch(QDir(settings.logo_folder).filePath(QStringLiteral("report" VY_TEMP_TAG "XXXXXX")));
+    const vy::StagingDir scratch(settings.logo_folder, QStringLiteral("report"));
     const QString picture_path = scratch.filePath(QStringLiteral("temp.png"));
     const bool drawn = picture != nullptr;
     if (!scratch.isValid() || !drawn || !markpen_write_prepared_w(picture, picture_path.toStdWString())) {

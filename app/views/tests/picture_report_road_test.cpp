@@ -102,7 +102,7 @@ QImage drawn_picture(WndIRShow* view, const QString& path)
 QStringList scratch_folders()
 {
     return QDir(DataConfig::instance()->config_folder())
-        .entryList({QStringLiteral("report" VY_TEMP_TAG "*")}, QDir::AllEntries | QDir::Hidden);
+        .entryList({QStringLiteral(".report" VY_TEMP_TAG "*")}, QDir::AllEntries | QDir::Hidden);
 }
 
 // Saves the picture to path as the window does, on its saver: true once
@@ -481,8 +481,9 @@ void PictureReportRoadTest::picture_window_report_on_a_held_disk()
 // Reports to the places a user may pick: names with quotes, a newline, "..",
 // other scripts or 240 bytes are written there; a folder that is a file, a
 // document that is a folder, an unusable template and a full disk end in a
-// failure with its reason, no document and no scratch folder left. A picture
-// deleted since it was opened is reported as drawn.
+// failure with its reason, no document and no scratch folder left (nor one a
+// killed report left). A picture deleted since it was opened is reported as
+// drawn.
 void PictureReportRoadTest::picture_window_report_to_hostile_places()
 {
     const QString sample = sample_path("sample.jpg");
@@ -517,6 +518,10 @@ void PictureReportRoadTest::picture_window_report_to_hostile_places()
         {out.filePath("plain/r.doc"), {}, failed + reason(out.filePath("plain"), "Not a directory")},
         {out.filePath("folder.doc"), {}, failed + reason(out.filePath("folder.doc"), "Is a directory")},
     };
+    // The scratch folder a killed report left goes with the next report.
+    const QString left = QDir(DataConfig::instance()->config_folder()).filePath(".report" VY_TEMP_TAG "k1lLed");
+    QVERIFY(QDir().mkpath(left) && roadtest::write_own_file(left + "/temp.png", "half a picture"));
+    QCOMPARE(scratch_folders(), QStringList{QFileInfo(left).fileName()});
     for (const auto& c : cases) {
         if (c.written.isEmpty()) m_guard.expect(QRegularExpression("cannot save"));
         const int result = export_report(wnd, view, c.path);
