@@ -43,11 +43,6 @@ void append_int(std::string& text, long long value) { text += std::to_string(val
 
 }  // namespace
 
-IRCopyTemp::~IRCopyTemp()
-{
-    if (m_h_picture != nullptr) picfold_uninit(m_h_picture);
-}
-
 std::string IRCopyTemp::label(const char* source)
 {
     return QCoreApplication::translate("IRCopyTemp", source).toStdString();
@@ -220,24 +215,45 @@ QString IRCopyTemp::build_text(const QStringList& items, void* frame)
     return QString::fromStdString(text);
 }
 
-bool IRCopyTemp::copy_temp_of_frame(const QStringList& items, void* frame)
+namespace {
+
+int g_copies_asked = 0;  // copies numbered so far
+int g_copy_shown = 0;    // the number of the copy the clipboard holds
+
+}  // namespace
+
+int IRCopyTemp::ask_copy() { return ++g_copies_asked; }
+
+void IRCopyTemp::put_on_clipboard(int asked, const QString& text)
 {
-    const QString text = build_text(items, frame);
+    if (asked < g_copy_shown) {
+        qCDebug(lc_copy_temp) << "copy" << asked << "ended after copy" << g_copy_shown << "and is dropped";
+        return;
+    }
+    g_copy_shown = asked;
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(text);
+}
+
+bool IRCopyTemp::copy_temp_of_frame(const QStringList& items, void* frame)
+{
+    put_on_clipboard(ask_copy(), build_text(items, frame));
     return true;
 }
 
-bool IRCopyTemp::copy_temp_to_clipboard(const QStringList& items, const QString& picture_path)
+bool IRCopyTemp::text_of_picture_file(const QStringList& items, const QString& picture_path, QString& text)
 {
-    if (m_h_picture == nullptr && !picfold_init(m_h_picture)) return false;
-    if (!picfold_load_file_w(m_h_picture, picture_path.toStdWString(), true)) {
-        qCWarning(lc_copy_temp) << "cannot load" << picture_path;
-        return false;
-    }
+    void* picture = nullptr;
+    if (!picfold_init(picture)) return false;
+    const bool loaded = picfold_load_file_w(picture, picture_path.toStdWString(), true);
     void* frame = nullptr;
-    picfold_get_ir_data(m_h_picture, frame);
-    picfold_add_anas_saved_in_file(m_h_picture);
-    return copy_temp_of_frame(items, frame);
+    if (loaded && picfold_get_ir_data(picture, frame) && frame != nullptr) {
+        picfold_add_anas_saved_in_file(picture);
+        text = build_text(items, frame);
+    } else {
+        qCWarning(lc_copy_temp) << "cannot load" << picture_path;
+    }
+    picfold_uninit(picture);
+    return loaded && frame != nullptr;
 }

@@ -1,5 +1,6 @@
 // Temperatures copied as text: the picture block and its matrix (also under
-// rotation), an analysis block, the humidity figure and empty lists.
+// rotation), an analysis block, the humidity figure and empty lists; copies
+// ending out of order.
 #include "message_guard.h"
 #include "small_frame.h"
 #include "views/ir_copy_temp.h"
@@ -103,6 +104,19 @@ private slots:
         QVERIFY(text.contains("%\t" + matrix(rect_temps, 4) + "\r\n\r\n\r\n"));
         // An unknown object adds nothing.
         QCOMPARE(blocks[2], QString());
+    }
+
+    // Copies of two windows may end out of order: the one asked last stays.
+    void copy_temp_later_copy_stays()
+    {
+        for (const bool in_order : {true, false}) {
+            const int first = IRCopyTemp::ask_copy();
+            const int second = IRCopyTemp::ask_copy();
+            if (in_order) IRCopyTemp::put_on_clipboard(first, "first");
+            IRCopyTemp::put_on_clipboard(second, "second");
+            if (!in_order) IRCopyTemp::put_on_clipboard(first, "first");
+            QCOMPARE(QGuiApplication::clipboard()->text(), QString("second"));
+        }
     }
 
 private:

@@ -1,0 +1,56 @@
+#include "views/copy_temp_job.h"
+
+#include "basekit.h"
+#include "markpen.h"
+#include "shell/shown_text.h"
+#include "views/ir_copy_temp.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+
+#include <cerrno>
+
+Q_DECLARE_LOGGING_CATEGORY(lc_copy_temp)
+
+CopyTempJob::~CopyTempJob()
+{
+    if (picture != nullptr) markpen_free_prepared(picture);
+}
+
+bool CopyTempJob::build()
+{
+    // A folder of its own: copies asked at once (two windows, or one asked
+    // again) never share a file.
+    errno = 0;
+    if (!QDir().mkpath(folder)) {
+        failure = shown_text::write_failure(folder, errno);
+        return false;
+    }
+    const QTemporaryDir scratch(QDir(folder).filePath(QStringLiteral("copytemp" VY_TEMP_TAG "XXXXXX")));
+    if (!scratch.isValid()) {
+        failure = shown_text::write_failure(folder, errno);
+        return false;
+    }
+    const QString path = scratch.filePath(QStringLiteral("snap_ir.jpg"));
+    // The write frees the picture whatever its result.
+    const bool drawn = picture != nullptr;
+    errno = 0;
+    if (!drawn || !markpen_write_prepared_w(picture, path.toStdWString())) {
+        failure = shown_text::write_failure(path, drawn ? errno : 0);
+        return false;
+    }
+    QString text;
+    if (!IRCopyTemp::text_of_picture_file(items, path, text)) {
+        failure = QStringLiteral("%1: cannot be read back").arg(path);
+        return false;
+    }
+    // Posted before the saver tells the window, so the clipboard holds the
+    // text by the time the window hears the copy ended.
+    const int number = asked;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [number, text] { IRCopyTemp::put_on_clipboard(number, text); },
+        Qt::QueuedConnection);
+    return true;
+}
