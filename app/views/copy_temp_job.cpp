@@ -3,7 +3,6 @@
 #include "basekit.h"
 #include "markpen.h"
 #include "shell/shown_text.h"
-#include "views/ir_copy_temp.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +20,23 @@ CopyTempJob::~CopyTempJob()
 
 bool CopyTempJob::build()
 {
+    QString text;
+    if (picture == nullptr) {
+        text = gathered.write();
+    } else if (!read_back(text)) {
+        return false;
+    }
+    // Posted before the saver tells the window, so the clipboard holds the
+    // text by the time the window hears the copy ended.
+    const int number = asked;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [number, text] { IRCopyTemp::put_on_clipboard(number, text); },
+        Qt::QueuedConnection);
+    return true;
+}
+
+bool CopyTempJob::read_back(QString& text)
+{
     // A folder of its own: copies asked at once (two windows, or one asked
     // again) never share a file.
     errno = 0;
@@ -34,23 +50,14 @@ bool CopyTempJob::build()
         return false;
     }
     const QString path = scratch.filePath(QStringLiteral("snap_ir.jpg"));
-    // The write frees the picture whatever its result.
-    const bool drawn = picture != nullptr;
     errno = 0;
-    if (!drawn || !markpen_write_prepared_w(picture, path.toStdWString())) {
-        failure = shown_text::write_failure(path, drawn ? errno : 0);
+    if (!markpen_write_prepared_w(picture, path.toStdWString())) {
+        failure = shown_text::write_failure(path, errno);
         return false;
     }
-    QString text;
     if (!IRCopyTemp::text_of_picture_file(items, path, text)) {
         failure = QStringLiteral("%1: cannot be read back").arg(path);
         return false;
     }
-    // Posted before the saver tells the window, so the clipboard holds the
-    // text by the time the window hears the copy ended.
-    const int number = asked;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [number, text] { IRCopyTemp::put_on_clipboard(number, text); },
-        Qt::QueuedConnection);
     return true;
 }

@@ -79,8 +79,9 @@ void IRCopyTemp::append_conditions(void* frame, float emissivity, float distance
     text += "%\t";
 }
 
-void IRCopyTemp::append_picture_block(void* frame, std::string& text)
+void IRCopyTemp::gather_picture_block(void* frame, CopiedTemps& copied)
 {
+    std::string& text = copied.text();
     uint16_t show_w = 0, show_h = 0, w = 0, h = 0, x = 0, y = 0, ad = 0;
     // What cannot be read (a camera's frame before its first) stays empty.
     float max = kUnknown, min = kUnknown, emissivity = 0.0f, distance = 0.0f;
@@ -109,11 +110,12 @@ void IRCopyTemp::append_picture_block(void* frame, std::string& text)
     if (cells == 0 || cells > kMaxCells) return;
     std::vector<float> temps(cells, 0.0f);
     if (!thermframe_get_all_temp(frame, temps.data())) return;
-    append_matrix(temps.data(), temps.size(), w, text);
+    copied.add_matrix(std::move(temps), w);
 }
 
-void IRCopyTemp::append_ana_block(void* frame, const std::string& item, std::string& text)
+void IRCopyTemp::gather_ana_block(void* frame, const std::string& item, CopiedTemps& copied)
 {
+    std::string& text = copied.text();
     void* ana = nullptr;
     if (!thermframe_get_ana_handle_from_str(frame, item, ana) || ana == nullptr) {
         qCDebug(lc_copy_temp) << "failed thermframe_get_ana_handle_from_str";
@@ -193,24 +195,48 @@ void IRCopyTemp::append_ana_block(void* frame, const std::string& item, std::str
     int row_width = 100;
     if (nodes.size() == 1) row_width = nodes[0].x + 1;
     else if (nodes.size() == 2) row_width = std::abs(nodes[0].x - nodes[1].x) + 1;
-    append_matrix(temps.data(), temps.size(), row_width, text);
+    copied.add_matrix(std::move(temps), row_width);
 }
 
-void IRCopyTemp::build_temp_text(void* frame, const std::string& item, std::string& text)
+void IRCopyTemp::gather_block(void* frame, const std::string& item, CopiedTemps& copied)
 {
     if (item.empty()) {
-        append_picture_block(frame, text);
+        gather_picture_block(frame, copied);
     } else {
-        append_ana_block(frame, item, text);
+        gather_ana_block(frame, item, copied);
     }
 }
 
-QString IRCopyTemp::build_text(const QStringList& items, void* frame)
+CopiedTemps IRCopyTemp::gather(const QStringList& items, void* frame)
+{
+    CopiedTemps copied;
+    for (const QString& item : items) {
+        gather_block(frame, item.toStdString(), copied);
+        copied.text() += "\r\n\r\n\r\n";
+    }
+    return copied;
+}
+
+std::string& CopiedTemps::text()
+{
+    if (m_parts.empty() || m_parts.back().has_matrix) m_parts.emplace_back();
+    return m_parts.back().text;
+}
+
+void CopiedTemps::add_matrix(std::vector<float> values, int row_width)
+{
+    text();
+    m_parts.back().matrix = std::move(values);
+    m_parts.back().row_width = row_width;
+    m_parts.back().has_matrix = true;
+}
+
+QString CopiedTemps::write() const
 {
     std::string text;
-    for (const QString& item : items) {
-        build_temp_text(frame, item.toStdString(), text);
-        text += "\r\n\r\n\r\n";
+    for (const Part& part : m_parts) {
+        text += part.text;
+        if (part.has_matrix) IRCopyTemp::append_matrix(part.matrix.data(), part.matrix.size(), part.row_width, text);
     }
     return QString::fromStdString(text);
 }
@@ -234,12 +260,6 @@ void IRCopyTemp::put_on_clipboard(int asked, const QString& text)
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(text);
-}
-
-bool IRCopyTemp::copy_temp_of_frame(const QStringList& items, void* frame)
-{
-    put_on_clipboard(ask_copy(), build_text(items, frame));
-    return true;
 }
 
 bool IRCopyTemp::text_of_picture_file(const QStringList& items, const QString& picture_path, QString& text)

@@ -9,6 +9,29 @@
 #include <QStringList>
 
 #include <string>
+#include <vector>
+
+// A copy's text as gathered from a frame document: its lines, with the
+// temperature matrices kept as values. Writing the matrices out is the long
+// part, so it is done apart, on any thread.
+class CopiedTemps {
+public:
+    // The text that follows what was added so far.
+    std::string& text();
+    // Adds "\r\n" and the values as "%.01f\t", with a line break after
+    // every row_width values, as written.
+    void add_matrix(std::vector<float> values, int row_width);
+    QString write() const;
+
+private:
+    struct Part {
+        std::string text;
+        std::vector<float> matrix;  // follows the text
+        int row_width = 0;
+        bool has_matrix = false;
+    };
+    std::vector<Part> m_parts;
+};
 
 class IRCopyTemp : public QObject {
     Q_OBJECT
@@ -17,14 +40,15 @@ public:
     IRCopyTemp() = default;
 
     // Loads the picture file (with the analysis objects stored in it) and
-    // writes the blocks of the items to `text`: an empty item stands for the
-    // whole picture, any other is an analysis string. False when the file
-    // cannot be loaded. Runs on any thread.
+    // writes the blocks of the items to `text`. False when the file cannot
+    // be loaded. Runs on any thread.
     static bool text_of_picture_file(const QStringList& items, const QString& picture_path, QString& text);
-    // Copies the blocks of a frame document that is already open.
-    bool copy_temp_of_frame(const QStringList& items, void* frame);
-    // The text copy_temp_of_frame puts on the clipboard.
-    static QString build_text(const QStringList& items, void* frame);
+    // The blocks of the items in a frame document: an empty item stands for
+    // the whole picture, any other is an analysis string. On the document's
+    // thread.
+    static CopiedTemps gather(const QStringList& items, void* frame);
+    // The same, written out.
+    static QString build_text(const QStringList& items, void* frame) { return gather(items, frame).write(); }
 
     // Copies end in the order asked on each window, but windows copy apart:
     // a copy reaches the clipboard unless one asked after it is already
@@ -33,15 +57,14 @@ public:
     static int ask_copy();
     static void put_on_clipboard(int asked, const QString& text);
 
-    // Appends one block.
-    static void build_temp_text(void* frame, const std::string& item, std::string& text);
     // Appends "\r\n" and the values as "%.01f\t", with a line break after
     // every row_width values.
     static void append_matrix(const float* values, size_t count, int row_width, std::string& text);
 
 private:
-    static void append_picture_block(void* frame, std::string& text);
-    static void append_ana_block(void* frame, const std::string& item, std::string& text);
+    static void gather_block(void* frame, const std::string& item, CopiedTemps& copied);
+    static void gather_picture_block(void* frame, CopiedTemps& copied);
+    static void gather_ana_block(void* frame, const std::string& item, CopiedTemps& copied);
     static void append_conditions(void* frame, float emissivity, float distance, std::string& text);
     // The label in the reader's language, as UTF-8.
     static std::string label(const char* source);

@@ -16,7 +16,6 @@
 #include "sources/ir_player.h"
 #include "thermframe.h"
 #include "views/copy_temp_job.h"
-#include "views/ir_copy_temp.h"
 #include "views/qml_path.h"
 #include "views/shown_picture_node.h"
 #include "views/wnd_ir_companions.h"
@@ -75,7 +74,6 @@ WndIRShow::WndIRShow(QQuickItem* parent)
     // Another recording shown may have another size: whatever reads the
     // picture's size reads it again (on this thread, whoever switched).
     connect(this, &WndIRShow::sig_change_player_file, this, &WndIRShow::sig_update_rotate);
-    m_copy_temp = new IRCopyTemp;
     connect(&m_ana_saver, &FileSaver::sig_saved, this,
             [this](const QString&, bool saved, const QString& reason) {
                 emit sig_ana_info_saved(saved, reason);
@@ -111,8 +109,6 @@ WndIRShow::WndIRShow(QQuickItem* parent)
 WndIRShow::~WndIRShow()
 {
     m_gate->close();
-    delete m_copy_temp;
-    m_copy_temp = nullptr;
     delete m_ir;
     m_ir = nullptr;
     heap_return::after_window_closed();
@@ -673,17 +669,16 @@ bool WndIRShow::copy_temp(const QVariantList& arr)
             items.append(QString::fromStdString(text));
         }
     }
-    if (m_ir->is_sgcc_image()) {
-        m_copy_temp->copy_temp_of_frame(items, doc);
-        QMetaObject::invokeMethod(this, [this] { emit sig_temp_copied(true); }, Qt::QueuedConnection);
-        return true;
-    }
-    // The analyses and parameters as shown go through a snapshot of the
-    // picture, which is loaded again the way the file reader sees it; both
-    // happen on the saver, from the picture drawn here.
     auto job = std::make_shared<CopyTempJob>();
-    job->picture = m_ir->prepare_as_image_to_file(QStringLiteral("snap_ir.jpg"));
-    if (job->picture == nullptr) return false;
+    if (m_ir->is_sgcc_image()) {
+        job->gathered = IRCopyTemp::gather(items, doc);
+    } else {
+        // The analyses and parameters as shown go through a snapshot of the
+        // picture, which is loaded again the way the file reader sees it;
+        // both happen on the saver, from the picture drawn here.
+        job->picture = m_ir->prepare_as_image_to_file(QStringLiteral("snap_ir.jpg"));
+        if (job->picture == nullptr) return false;
+    }
     job->items = items;
     job->folder = source_settings::config_folder();
     job->asked = IRCopyTemp::ask_copy();

@@ -23,7 +23,6 @@
 #include <memory>
 
 class IRBase;
-class IRCopyTemp;
 class IRPlayer;
 struct PictureReportOutcome;
 class WndChartArea;
@@ -363,7 +362,6 @@ private:
     std::shared_ptr<TargetGate<WndIRShow>> m_gate;
     IRBase* m_ir = nullptr;
     QPointer<WndIRReconnect> m_reconnect;
-    IRCopyTemp* m_copy_temp = nullptr;
     // Their saves hold copies of what they write; those still running when
     // the window goes end off the GUI thread.
     FileSaver m_ana_saver;

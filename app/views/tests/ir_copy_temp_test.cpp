@@ -64,17 +64,17 @@ private slots:
                    "m\r\nEnvironment temperature\t" + fixed(env, 1) + "\r\nRelative humidity\t29%\t" +
                    matrix(temps, 4) + "\r\n\r\n\r\n";
         };
-        IRCopyTemp copy;
-        QCOMPARE(copy.build_text({QString()}, frame.doc()), block("4,3"));
+        QCOMPARE(IRCopyTemp::build_text({QString()}, frame.doc()), block("4,3"));
         // Turned by 90 degrees the header shows 3 x 4, but the stored matrix
         // keeps rows of the stored width.
         QVERIFY(thermframe_set_rotation_angle(frame.doc(), ROTATION_90));
-        QCOMPARE(copy.build_text({QString()}, frame.doc()), block("3,4"));
-
-        QVERIFY(copy.copy_temp_of_frame({QString()}, frame.doc()));
-        QCOMPARE(QGuiApplication::clipboard()->text(), block("3,4"));
-        QVERIFY(copy.copy_temp_of_frame({}, frame.doc()));
-        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+        QCOMPARE(IRCopyTemp::build_text({QString()}, frame.doc()), block("3,4"));
+        // Gathered, the text is written out after the frame changed.
+        const CopiedTemps twice = IRCopyTemp::gather({QString(), QString()}, frame.doc());
+        QVERIFY(thermframe_set_rotation_angle(frame.doc(), ROTATION_NONE));
+        QVERIFY(thermframe_set_rel_hum(frame.doc(), 0.5f));
+        QCOMPARE(twice.write(), block("3,4") + block("3,4"));
+        QCOMPARE(IRCopyTemp::build_text({}, frame.doc()), QString());
     }
 
     void copy_temp_analysis_blocks()
@@ -86,8 +86,7 @@ private slots:
         QVERIFY(thermframe_add_ana(frame.doc(), "R:1,1;4,3;-", rect));
         QVERIFY(thermframe_ana_set_alias(point, "P1"));
         QVERIFY(thermframe_ana_set_alias(rect, "R1"));
-        IRCopyTemp copy;
-        const QString text = copy.build_text({"P:2,3;-", "R:1,1;4,3;-", "Z:9,9;-"}, frame.doc());
+        const QString text = IRCopyTemp::build_text({"P:2,3;-", "R:1,1;4,3;-", "Z:9,9;-"}, frame.doc());
         const QStringList blocks = text.split("\r\n\r\n\r\n");
         QCOMPARE(blocks.size(), 4);
         // A point: its position and one temperature, none of the three.

@@ -744,6 +744,16 @@ void PictureReportRoadTest::picture_window_sgcc_is_read_only()
     QVERIFY(thermframe_get_emiss(frame, after));
     QCOMPARE(after, before);
     main.road->save_screen(kTest, "4-sgcc");
+    // Its temperatures are copied from the open document, written out as
+    // text on the window's saver.
+    QSignalSpy copy_ended(view, &WndIRShow::sig_temp_copied);
+    QGuiApplication::clipboard()->clear();
+    QVERIFY(view->copy_temp(QVariantList{0}));
+    QVERIFY(QTest::qWaitFor([&] { return !copy_ended.isEmpty(); }, 60000));
+    QVERIFY(copy_ended.at(0).at(0).toBool());
+    const QString copied = QGuiApplication::clipboard()->text();
+    QVERIFY(copied.startsWith("Infrared overall temperature\t"));
+    QCOMPARE(copied, IRCopyTemp::build_text({QString()}, frame));
 
     // An ordinary picture in the same window is editable again.
     QVERIFY(open_picture(main.client, sample_path("sample_wall.jpg")));
