@@ -3,11 +3,11 @@
 #include "basekit.h"
 #include "markpen.h"
 #include "shell/shown_text.h"
+#include "staging_dir.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
-#include <QTemporaryDir>
 
 #include <cerrno>
 
@@ -38,13 +38,14 @@ bool CopyTempJob::build()
 bool CopyTempJob::read_back(QString& text)
 {
     // A folder of its own: copies asked at once (two windows, or one asked
-    // again) never share a file.
+    // again) never share a file, and the folder of a run that was killed
+    // goes with the next copy.
     errno = 0;
     if (!QDir().mkpath(folder)) {
         failure = shown_text::write_failure(folder, errno);
         return false;
     }
-    const QTemporaryDir scratch(QDir(folder).filePath(QStringLiteral("copytemp" VY_TEMP_TAG "XXXXXX")));
+    const vy::StagingDir scratch(folder, QStringLiteral("copytemp"));
     if (!scratch.isValid()) {
         failure = shown_text::write_failure(folder, errno);
         return false;

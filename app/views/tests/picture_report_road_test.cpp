@@ -695,7 +695,7 @@ void PictureReportRoadTest::picture_window_copy_temp_on_a_held_disk()
     device_teardowns::wait_files();
     QTRY_COMPARE_WITH_TIMEOUT(clipboard->text(), as_opened, 60000);
     QCOMPARE(roadtest::HeldDisk::saves_on_gui.load(), 0);
-    QCOMPARE(QDir(settings).entryList({QStringLiteral("copytemp" VY_TEMP_TAG "*")}, QDir::AllEntries | QDir::Hidden),
+    QCOMPARE(QDir(settings).entryList({QStringLiteral(".copytemp" VY_TEMP_TAG "*")}, QDir::AllEntries | QDir::Hidden),
              QStringList());
     QVERIFY(!QFile::exists(settings + "snap_ir.jpg"));
 
