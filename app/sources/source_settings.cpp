@@ -14,11 +14,13 @@ int add_ana_mode()
     return DataConfig::has_instance() ? DataConfig::instance()->get_add_ana_mode() : 1;
 }
 
+QString config_folder() { return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + "/"; }
+
 QString config_path()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const QString folder = config_folder();
     QDir().mkpath(folder);
-    return folder + "/";
+    return folder;
 }
 
 QString warning_color(int degree)

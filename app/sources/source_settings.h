@@ -12,6 +12,9 @@ namespace source_settings {
 int add_ana_mode();
 // The program's configuration folder, created when missing, ending with '/'.
 QString config_path();
+// The same folder's name only, nothing created: for work that makes it off
+// the GUI thread.
+QString config_folder();
 // Colour text of a warning degree (1 alarm, 2 early warning).
 QString warning_color(int degree);
 

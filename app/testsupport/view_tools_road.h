@@ -97,8 +97,12 @@ inline void drive_view_tools(RoadWindow& road, WndIRShow* view, const char* test
     QVERIFY(dialog != nullptr && dialog->isVisible());
     road.save_screen(test, "tools-copy-dialog");
     QGuiApplication::clipboard()->clear();
+    QSignalSpy copy_ended(view, &WndIRShow::sig_temp_copied);
     QVERIFY(RoadWindow::click(road.find_item("btn_copy_temp_ok")));
     QVERIFY(!dialog->isVisible());
+    // The copy is made on the window's saver and told when it ends.
+    QVERIFY(RoadWindow::wait_for([&] { return !copy_ended.isEmpty(); }, 60000));
+    QCOMPARE(copy_ended.at(0).at(0).toBool(), true);
     const QString copied = QGuiApplication::clipboard()->text();
     const QString head = QString("Infrared overall temperature\t\r\nResolution( width, height )\t%1,%2\r\n").arg(pw).arg(ph);
     QVERIFY2(copied.startsWith(head), qPrintable(copied.left(120)));

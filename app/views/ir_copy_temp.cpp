@@ -43,11 +43,6 @@ void append_int(std::string& text, long long value) { text += std::to_string(val
 
 }  // namespace
 
-IRCopyTemp::~IRCopyTemp()
-{
-    if (m_h_picture != nullptr) picfold_uninit(m_h_picture);
-}
-
 std::string IRCopyTemp::label(const char* source)
 {
     return QCoreApplication::translate("IRCopyTemp", source).toStdString();
@@ -84,8 +79,9 @@ void IRCopyTemp::append_conditions(void* frame, float emissivity, float distance
     text += "%\t";
 }
 
-void IRCopyTemp::append_picture_block(void* frame, std::string& text)
+void IRCopyTemp::gather_picture_block(void* frame, CopiedTemps& copied)
 {
+    std::string& text = copied.text();
     uint16_t show_w = 0, show_h = 0, w = 0, h = 0, x = 0, y = 0, ad = 0;
     // What cannot be read (a camera's frame before its first) stays empty.
     float max = kUnknown, min = kUnknown, emissivity = 0.0f, distance = 0.0f;
@@ -114,11 +110,12 @@ void IRCopyTemp::append_picture_block(void* frame, std::string& text)
     if (cells == 0 || cells > kMaxCells) return;
     std::vector<float> temps(cells, 0.0f);
     if (!thermframe_get_all_temp(frame, temps.data())) return;
-    append_matrix(temps.data(), temps.size(), w, text);
+    copied.add_matrix(std::move(temps), w);
 }
 
-void IRCopyTemp::append_ana_block(void* frame, const std::string& item, std::string& text)
+void IRCopyTemp::gather_ana_block(void* frame, const std::string& item, CopiedTemps& copied)
 {
+    std::string& text = copied.text();
     void* ana = nullptr;
     if (!thermframe_get_ana_handle_from_str(frame, item, ana) || ana == nullptr) {
         qCDebug(lc_copy_temp) << "failed thermframe_get_ana_handle_from_str";
@@ -198,46 +195,85 @@ void IRCopyTemp::append_ana_block(void* frame, const std::string& item, std::str
     int row_width = 100;
     if (nodes.size() == 1) row_width = nodes[0].x + 1;
     else if (nodes.size() == 2) row_width = std::abs(nodes[0].x - nodes[1].x) + 1;
-    append_matrix(temps.data(), temps.size(), row_width, text);
+    copied.add_matrix(std::move(temps), row_width);
 }
 
-void IRCopyTemp::build_temp_text(void* frame, const std::string& item, std::string& text)
+void IRCopyTemp::gather_block(void* frame, const std::string& item, CopiedTemps& copied)
 {
     if (item.empty()) {
-        append_picture_block(frame, text);
+        gather_picture_block(frame, copied);
     } else {
-        append_ana_block(frame, item, text);
+        gather_ana_block(frame, item, copied);
     }
 }
 
-QString IRCopyTemp::build_text(const QStringList& items, void* frame)
+CopiedTemps IRCopyTemp::gather(const QStringList& items, void* frame)
+{
+    CopiedTemps copied;
+    for (const QString& item : items) {
+        gather_block(frame, item.toStdString(), copied);
+        copied.text() += "\r\n\r\n\r\n";
+    }
+    return copied;
+}
+
+std::string& CopiedTemps::text()
+{
+    if (m_parts.empty() || m_parts.back().has_matrix) m_parts.emplace_back();
+    return m_parts.back().text;
+}
+
+void CopiedTemps::add_matrix(std::vector<float> values, int row_width)
+{
+    text();
+    m_parts.back().matrix = std::move(values);
+    m_parts.back().row_width = row_width;
+    m_parts.back().has_matrix = true;
+}
+
+QString CopiedTemps::write() const
 {
     std::string text;
-    for (const QString& item : items) {
-        build_temp_text(frame, item.toStdString(), text);
-        text += "\r\n\r\n\r\n";
+    for (const Part& part : m_parts) {
+        text += part.text;
+        if (part.has_matrix) IRCopyTemp::append_matrix(part.matrix.data(), part.matrix.size(), part.row_width, text);
     }
     return QString::fromStdString(text);
 }
 
-bool IRCopyTemp::copy_temp_of_frame(const QStringList& items, void* frame)
+namespace {
+
+int g_copies_asked = 0;  // copies numbered so far
+int g_copy_shown = 0;    // the number of the copy the clipboard holds
+
+}  // namespace
+
+int IRCopyTemp::ask_copy() { return ++g_copies_asked; }
+
+void IRCopyTemp::put_on_clipboard(int asked, const QString& text)
 {
-    const QString text = build_text(items, frame);
+    if (asked < g_copy_shown) {
+        qCDebug(lc_copy_temp) << "copy" << asked << "ended after copy" << g_copy_shown << "and is dropped";
+        return;
+    }
+    g_copy_shown = asked;
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(text);
-    return true;
 }
 
-bool IRCopyTemp::copy_temp_to_clipboard(const QStringList& items, const QString& picture_path)
+bool IRCopyTemp::text_of_picture_file(const QStringList& items, const QString& picture_path, QString& text)
 {
-    if (m_h_picture == nullptr && !picfold_init(m_h_picture)) return false;
-    if (!picfold_load_file_w(m_h_picture, picture_path.toStdWString(), true)) {
-        qCWarning(lc_copy_temp) << "cannot load" << picture_path;
-        return false;
-    }
+    void* picture = nullptr;
+    if (!picfold_init(picture)) return false;
+    const bool loaded = picfold_load_file_w(picture, picture_path.toStdWString(), true);
     void* frame = nullptr;
-    picfold_get_ir_data(m_h_picture, frame);
-    picfold_add_anas_saved_in_file(m_h_picture);
-    return copy_temp_of_frame(items, frame);
+    if (loaded && picfold_get_ir_data(picture, frame) && frame != nullptr) {
+        picfold_add_anas_saved_in_file(picture);
+        text = build_text(items, frame);
+    } else {
+        qCWarning(lc_copy_temp) << "cannot load" << picture_path;
+    }
+    picfold_uninit(picture);
+    return loaded && frame != nullptr;
 }

@@ -15,7 +15,7 @@
 #include "sources/source_settings.h"
 #include "sources/ir_player.h"
 #include "thermframe.h"
-#include "views/ir_copy_temp.h"
+#include "views/copy_temp_job.h"
 #include "views/qml_path.h"
 #include "views/shown_picture_node.h"
 #include "views/wnd_ir_companions.h"
@@ -74,13 +74,14 @@ WndIRShow::WndIRShow(QQuickItem* parent)
     // Another recording shown may have another size: whatever reads the
     // picture's size reads it again (on this thread, whoever switched).
     connect(this, &WndIRShow::sig_change_player_file, this, &WndIRShow::sig_update_rotate);
-    m_copy_temp = new IRCopyTemp;
     connect(&m_ana_saver, &FileSaver::sig_saved, this,
             [this](const QString&, bool saved, const QString& reason) {
                 emit sig_ana_info_saved(saved, reason);
                 emit sig_save_ended(saved);
             });
     connect(&m_copy_saver, &FileSaver::sig_saved, this, &WndIRShow::sig_picture_copied);
+    connect(&m_copy_temp_saver, &FileSaver::sig_saved, this,
+            [this](const QString&, bool copied, const QString&) { emit sig_temp_copied(copied); });
     connect(&m_picture_saver, &FileSaver::sig_saved, this,
             [this](const QString& path, bool saved, const QString& reason) {
                 // The saver ends its saves in the order begun.
@@ -108,8 +109,6 @@ WndIRShow::WndIRShow(QQuickItem* parent)
 WndIRShow::~WndIRShow()
 {
     m_gate->close();
-    delete m_copy_temp;
-    m_copy_temp = nullptr;
     delete m_ir;
     m_ir = nullptr;
     heap_return::after_window_closed();
@@ -670,14 +669,22 @@ bool WndIRShow::copy_temp(const QVariantList& arr)
             items.append(QString::fromStdString(text));
         }
     }
+    auto job = std::make_shared<CopyTempJob>();
     if (m_ir->is_sgcc_image()) {
-        return m_copy_temp->copy_temp_of_frame(items, doc);
+        job->gathered = IRCopyTemp::gather(items, doc);
+    } else {
+        // The analyses and parameters as shown go through a snapshot of the
+        // picture, which is loaded again the way the file reader sees it;
+        // both happen on the saver, from the picture drawn here.
+        job->picture = m_ir->prepare_as_image_to_file(QStringLiteral("snap_ir.jpg"));
+        if (job->picture == nullptr) return false;
     }
-    // The analyses and parameters as shown go through a snapshot of the
-    // picture, which is loaded again the way the file reader sees it.
-    const QString snapshot = source_settings::config_path() + QStringLiteral("snap_ir.jpg");
-    if (!m_ir->save_as_image_to_file(snapshot)) return false;
-    return m_copy_temp->copy_temp_to_clipboard(items, snapshot);
+    job->items = items;
+    job->folder = source_settings::config_folder();
+    job->asked = IRCopyTemp::ask_copy();
+    m_copy_temp_saver.save(
+        job->folder, [job] { return job->build(); }, [job](const QString&) { return job->failure; });
+    return true;
 }
 
 // --- Companion items ----------------------------------------------------------------------------

@@ -23,7 +23,6 @@
 #include <memory>
 
 class IRBase;
-class IRCopyTemp;
 class IRPlayer;
 struct PictureReportOutcome;
 class WndChartArea;
@@ -205,7 +204,8 @@ public:
     Q_INVOKABLE int get_ir_data_handle();
     Q_INVOKABLE QString get_file_path();
     // Copying temperatures: the choices of the dialog, then the copy of the
-    // ticked ones (0 the whole picture, else an analysis id).
+    // ticked ones (0 the whole picture, else an analysis id). True: the copy
+    // began, and sig_temp_copied tells its end; false: nothing to copy.
     Q_INVOKABLE QJsonArray get_copy_temp_ana_info();
     Q_INVOKABLE bool copy_temp(const QVariantList& arr);
 
@@ -279,6 +279,9 @@ signals:
     // Why a place refuses a save, in the system's words (empty: no reason
     // known), as ask_save_refusal asked.
     void sig_save_refusal(const QString& str_reason);
+    // A copy begun by copy_temp ended: its text is on the clipboard, or the
+    // clipboard stayed as it was.
+    void sig_temp_copied(bool b_copied);
     // The copy begun by begin_copy_to_path ended: str_path the copy, or
     // str_reason why the place refused it.
     void sig_picture_copied(const QString& str_path, bool b_copied, const QString& str_reason);
@@ -359,13 +362,13 @@ private:
     std::shared_ptr<TargetGate<WndIRShow>> m_gate;
     IRBase* m_ir = nullptr;
     QPointer<WndIRReconnect> m_reconnect;
-    IRCopyTemp* m_copy_temp = nullptr;
     // Their saves hold copies of what they write; those still running when
     // the window goes end off the GUI thread.
     FileSaver m_ana_saver;
     FileSaver m_report_saver;
     FileSaver m_picture_saver;
     FileSaver m_copy_saver;
+    FileSaver m_copy_temp_saver;
     OffThreadQuestion<QString> m_save_refusal;
     QVector<PictureSave> m_picture_saves;  // the kinds of the picture saves not ended, in order
     // What the reports not ended found, in order; their saver fills them.

@@ -44,9 +44,15 @@ Rectangle {
             if (id_model.get(i).bChecked) ids.push(id_model.get(i).nId)
         }
         visible = false
+        strResult = ""
+        // Begun, the copy tells its end by sig_temp_copied.
         var ok = wndIRShow.copy_temp(ids)
-        strResult = ok ? qsTr("复制温度成功") : qsTr("复制温度失败")
+        if (!ok) strResult = qsTr("复制温度失败")
         return ok
+    }
+    Connections {
+        target: id_dlg.wndIRShow
+        function onSig_temp_copied(b_copied) { id_dlg.strResult = b_copied ? qsTr("复制温度成功") : qsTr("复制温度失败") }
     }
 
     Text {

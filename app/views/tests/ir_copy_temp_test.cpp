@@ -1,5 +1,6 @@
 // Temperatures copied as text: the picture block and its matrix (also under
-// rotation), an analysis block, the humidity figure and empty lists.
+// rotation), an analysis block, the humidity figure and empty lists; copies
+// ending out of order.
 #include "message_guard.h"
 #include "small_frame.h"
 #include "views/ir_copy_temp.h"
@@ -63,17 +64,17 @@ private slots:
                    "m\r\nEnvironment temperature\t" + fixed(env, 1) + "\r\nRelative humidity\t29%\t" +
                    matrix(temps, 4) + "\r\n\r\n\r\n";
         };
-        IRCopyTemp copy;
-        QCOMPARE(copy.build_text({QString()}, frame.doc()), block("4,3"));
+        QCOMPARE(IRCopyTemp::build_text({QString()}, frame.doc()), block("4,3"));
         // Turned by 90 degrees the header shows 3 x 4, but the stored matrix
         // keeps rows of the stored width.
         QVERIFY(thermframe_set_rotation_angle(frame.doc(), ROTATION_90));
-        QCOMPARE(copy.build_text({QString()}, frame.doc()), block("3,4"));
-
-        QVERIFY(copy.copy_temp_of_frame({QString()}, frame.doc()));
-        QCOMPARE(QGuiApplication::clipboard()->text(), block("3,4"));
-        QVERIFY(copy.copy_temp_of_frame({}, frame.doc()));
-        QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+        QCOMPARE(IRCopyTemp::build_text({QString()}, frame.doc()), block("3,4"));
+        // Gathered, the text is written out after the frame changed.
+        const CopiedTemps twice = IRCopyTemp::gather({QString(), QString()}, frame.doc());
+        QVERIFY(thermframe_set_rotation_angle(frame.doc(), ROTATION_NONE));
+        QVERIFY(thermframe_set_rel_hum(frame.doc(), 0.5f));
+        QCOMPARE(twice.write(), block("3,4") + block("3,4"));
+        QCOMPARE(IRCopyTemp::build_text({}, frame.doc()), QString());
     }
 
     void copy_temp_analysis_blocks()
@@ -85,8 +86,7 @@ private slots:
         QVERIFY(thermframe_add_ana(frame.doc(), "R:1,1;4,3;-", rect));
         QVERIFY(thermframe_ana_set_alias(point, "P1"));
         QVERIFY(thermframe_ana_set_alias(rect, "R1"));
-        IRCopyTemp copy;
-        const QString text = copy.build_text({"P:2,3;-", "R:1,1;4,3;-", "Z:9,9;-"}, frame.doc());
+        const QString text = IRCopyTemp::build_text({"P:2,3;-", "R:1,1;4,3;-", "Z:9,9;-"}, frame.doc());
         const QStringList blocks = text.split("\r\n\r\n\r\n");
         QCOMPARE(blocks.size(), 4);
         // A point: its position and one temperature, none of the three.
@@ -103,6 +103,19 @@ private slots:
         QVERIFY(text.contains("%\t" + matrix(rect_temps, 4) + "\r\n\r\n\r\n"));
         // An unknown object adds nothing.
         QCOMPARE(blocks[2], QString());
+    }
+
+    // Copies of two windows may end out of order: the one asked last stays.
+    void copy_temp_later_copy_stays()
+    {
+        for (const bool in_order : {true, false}) {
+            const int first = IRCopyTemp::ask_copy();
+            const int second = IRCopyTemp::ask_copy();
+            if (in_order) IRCopyTemp::put_on_clipboard(first, "first");
+            IRCopyTemp::put_on_clipboard(second, "second");
+            if (!in_order) IRCopyTemp::put_on_clipboard(first, "first");
+            QCOMPARE(QGuiApplication::clipboard()->text(), QString("second"));
+        }
     }
 
 private:

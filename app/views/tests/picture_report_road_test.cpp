@@ -15,14 +15,17 @@
 #include "shell/data_config.h"
 #include "sources/device_teardowns.h"
 #include "sources/ir_base.h"
+#include "sources/source_settings.h"
 #include "test_folders.h"
 #include "thermframe.h"
 #include "reports/report_cut_note.h"
 #include "reports/report_field_values.h"
+#include "views/ir_copy_temp.h"
 #include "views/wnd_ir_palette.h"
 #include "views/wnd_ir_show.h"
 #include "views/wnd_table_ir_temp_simplified.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -221,6 +224,7 @@ private slots:
     void picture_window_report();
     void picture_window_report_on_a_held_disk();
     void picture_window_report_to_hostile_places();
+    void picture_window_copy_temp_on_a_held_disk();
     void picture_window_sgcc_is_read_only();
     void picture_window_temperature_image();
     void picture_window_palette_bar_matches_colours();
@@ -617,6 +621,105 @@ void PictureReportRoadTest::picture_window_report_to_hostile_places()
     QCOMPARE(scratch_folders(), QStringList());
 }
 
+// The whole picture's temperatures as a copy saved now and read back shows
+// them; empty when the picture cannot be saved.
+QString copied_text_of(WndIRShow* view, const QString& path)
+{
+    QString text;
+    return view->source()->save_as_image_to_file(path) && IRCopyTemp::text_of_picture_file({QString()}, path, text)
+               ? text
+               : QString();
+}
+
+// Copying temperatures writes and reads its snapshot on the window's saver:
+// with the settings folder on a disk that stopped answering, the window
+// answers at once, writes nothing itself and the clipboard stays as it was.
+// Once the disk answers, two copies asked back to back, the second after
+// the emissivity changed, each reach the clipboard with their own text; the
+// copy of a window closed meanwhile reaches it too. No scratch file stays.
+// On a full disk the copy fails, says why in the log and leaves the
+// clipboard as it was.
+void PictureReportRoadTest::picture_window_copy_temp_on_a_held_disk()
+{
+    const QString sample = sample_path("sample.jpg");
+    if (!QFile::exists(sample)) QSKIP("samples were not generated");
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    MainWindow main;
+    QVERIFY(main.open());
+    QObject* wnd = main.show(sample);
+    auto* view = view_of(wnd);
+    QVERIFY(view != nullptr);
+    const QString as_opened = copied_text_of(view, out.filePath("as_opened.jpg"));
+    QVERIFY(!as_opened.isEmpty());
+    const QString settings = source_settings::config_folder();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString before = QStringLiteral("before the copy");
+
+    const roadtest::DiskOfTheTest disk;
+    roadtest::HeldDisk::saves_on_gui = 0;
+    roadtest::HeldDisk::hold(settings);
+    clipboard->setText(before);
+    QSignalSpy ended(view, &WndIRShow::sig_temp_copied);
+    // What the clipboard holds as each copy is told ended.
+    QStringList copied;
+    const QObject listener;
+    connect(view, &WndIRShow::sig_temp_copied, &listener, [&] { copied << clipboard->text(); });
+    QVERIFY(RoadWindow::click(child_of<QQuickItem>(wnd, "btn_copy_temp")));
+    QQuickItem* dialog = main.road->find_item("wnd_copy_temp");
+    QVERIFY(dialog != nullptr && dialog->isVisible());
+    QVERIFY(RoadWindow::click(main.road->find_item("btn_copy_temp_ok")));
+    QVERIFY(view->set_ir_property(QJsonObject{{"strSettingEmiss", "0.6"}}));
+    QVERIFY(view->copy_temp(QVariantList{0}));
+    QVERIFY(QTest::qWaitFor([] { return roadtest::HeldDisk::waiting() == 1; }, 60000));
+    QCoreApplication::processEvents();
+    QVERIFY(ended.isEmpty());
+    QCOMPARE(clipboard->text(), before);
+    QCOMPARE(dialog->property("strResult").toString(), QString());
+    QCOMPARE(roadtest::HeldDisk::saves_on_gui.load(), 0);
+    main.road->save_screen(kTest, "13-copy-temp-on-a-held-disk");
+    roadtest::HeldDisk::release();
+    QVERIFY(QTest::qWaitFor([&] { return ended.size() == 2; }, 60000));
+    QVERIFY(ended.at(0).at(0).toBool() && ended.at(1).at(0).toBool());
+    const QString changed = copied_text_of(view, out.filePath("changed.jpg"));
+    QVERIFY(changed.contains("\r\nEmissivity\t0.60\r\n") && !as_opened.contains("\r\nEmissivity\t0.60\r\n"));
+    QCOMPARE(copied, (QStringList{as_opened, changed}));
+    QCOMPARE(dialog->property("strResult").toString(), QCoreApplication::translate("ItemWndCopyTemp", "复制温度成功"));
+
+    // A window closed while its copy waits on the disk: the copy holds all
+    // it needs, and the clipboard is the program's.
+    {
+        WndIRShow alone;
+        QVERIFY(alone.init_wnd(1) && alone.open_file(sample));
+        roadtest::HeldDisk::hold(settings);
+        clipboard->setText(before);
+        QVERIFY(alone.copy_temp(QVariantList{0}));
+        QVERIFY(QTest::qWaitFor([] { return roadtest::HeldDisk::waiting() == 1; }, 60000));
+    }
+    roadtest::HeldDisk::release();
+    device_teardowns::wait_files();
+    QTRY_COMPARE_WITH_TIMEOUT(clipboard->text(), as_opened, 60000);
+    QCOMPARE(roadtest::HeldDisk::saves_on_gui.load(), 0);
+    QCOMPARE(QDir(settings).entryList({QStringLiteral(".copytemp" VY_TEMP_TAG "*")}, QDir::AllEntries | QDir::Hidden),
+             QStringList());
+    QVERIFY(!QFile::exists(settings + "snap_ir.jpg"));
+
+    // A full disk: the clipboard keeps what it held.
+    clipboard->setText(before);
+    ended.clear();
+    m_guard.expect(QRegularExpression("cannot save " + QRegularExpression::escape(settings) + ".*File too large"));
+    m_guard.allow(QRegularExpression("heartbeat failed: .*disk I/O error"));
+    {
+        vytest::FailingWrites failing;
+        QVERIFY(failing.ok());
+        QVERIFY(view->copy_temp(QVariantList{0}));
+        QVERIFY(QTest::qWaitFor([&] { return !ended.isEmpty(); }, 60000));
+    }
+    QCOMPARE(ended.at(0).at(0).toBool(), false);
+    QCOMPARE(clipboard->text(), before);
+    QCOMPARE(dialog->property("strResult").toString(), QCoreApplication::translate("ItemWndCopyTemp", "复制温度失败"));
+}
+
 void PictureReportRoadTest::picture_window_sgcc_is_read_only()
 {
     const QString sgcc = sample_path("sample_sgcc.jpg");
@@ -646,6 +749,16 @@ void PictureReportRoadTest::picture_window_sgcc_is_read_only()
     QVERIFY(thermframe_get_emiss(frame, after));
     QCOMPARE(after, before);
     main.road->save_screen(kTest, "4-sgcc");
+    // Its temperatures are copied from the open document, written out as
+    // text on the window's saver.
+    QSignalSpy copy_ended(view, &WndIRShow::sig_temp_copied);
+    QGuiApplication::clipboard()->clear();
+    QVERIFY(view->copy_temp(QVariantList{0}));
+    QVERIFY(QTest::qWaitFor([&] { return !copy_ended.isEmpty(); }, 60000));
+    QVERIFY(copy_ended.at(0).at(0).toBool());
+    const QString copied = QGuiApplication::clipboard()->text();
+    QVERIFY(copied.startsWith("Infrared overall temperature\t"));
+    QCOMPARE(copied, IRCopyTemp::build_text({QString()}, frame));
 
     // An ordinary picture in the same window is editable again.
     QVERIFY(open_picture(main.client, sample_path("sample_wall.jpg")));

@@ -245,8 +245,12 @@ void ViewToolsRoadTest::view_tools_isotherm_palette_copy_tables_thumbnail_note()
     QVERIFY(dialog->isVisible());
     road.save_screen(kTest, "4-copy-dialog");
     QGuiApplication::clipboard()->clear();
+    QSignalSpy copy_ended(view, &WndIRShow::sig_temp_copied);
     QVERIFY(RoadWindow::click(road.find_item("btn_copy_temp_ok")));
     QVERIFY(!dialog->isVisible());
+    // The copy is made on the window's saver and told when it ends.
+    QVERIFY(RoadWindow::wait_for([&] { return !copy_ended.isEmpty(); }, 60000));
+    QCOMPARE(copy_ended.at(0).at(0).toBool(), true);
     const QString copied = QGuiApplication::clipboard()->text();
     QVERIFY2(copied.startsWith("Infrared overall temperature\t\r\nResolution( width, height )\t640,512\r\n"),
              qPrintable(copied.left(120)));
