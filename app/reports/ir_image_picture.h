@@ -41,6 +41,7 @@ public:
     QJsonObject get_ir_property() override;
     bool save_as_image_to_file(const QString& path) override;
     bool save_as_sgcc_image_to_file(const QString& path) override;
+    PreparedSave prepare_image_save(bool sgcc) override;
 
     QString user_data_string(const QString& key) const override;
     QString preset_text() const override;

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+struct ReportBoxPicture;
+
 class ReportComImage : public ReportComBase {
     Q_OBJECT
 
@@ -32,12 +34,18 @@ public:
     bool set_ir_setting(const QJsonObject& json) override;
 
     bool open_file(const QString& path);
+    // The bytes of the file just opened, kept in place of the file, which
+    // the program may write again meanwhile (a layout's logo); the layout
+    // and the report then never read that file back.
+    void keep_file_bytes(const QByteArray& bytes) { m_file_bytes = bytes; }
+    const QByteArray& file_bytes() const { return m_file_bytes; }
     void set_ir_number(int n);
     void set_vi_number(int n);
     void set_logo(bool on);
-    // A file the writers can embed: a visible picture's own file, an IR
-    // picture saved as a temporary picture; empty when there is none.
-    QString get_picture_file();
+    // What the writers embed, for the save to put in place: a visible
+    // picture's own file, an IR picture drawn here and written by the save
+    // into its scratch folder in the settings folder; false when there is none.
+    bool box_picture(ReportBoxPicture& picture);
     bool get_ana_info_list(QJsonArray& list);
     QJsonObject get_pic_property();
     QString get_mark_value(const ReportMarkEntry& entry);
@@ -76,6 +84,7 @@ private:
     bool m_loaded = false;
     bool m_is_logo = false;
     QString m_file_path;
+    QByteArray m_file_bytes;
     float m_aspect = 0.75f;
     int m_ir_number = -1;
     int m_vi_number = -1;

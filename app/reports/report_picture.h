@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class QPainter;
 class QRect;
 
@@ -66,6 +68,15 @@ public:
     virtual QJsonObject get_ir_property() = 0;
     virtual bool save_as_image_to_file(const QString& path) = 0;
     virtual bool save_as_sgcc_image_to_file(const QString& path) = 0;
+    // One of the saves above in two steps: the picture is drawn here, in
+    // memory, and the call returned writes the same file to its path on any
+    // thread, once. Empty when there is nothing to save.
+    using PreparedSave = std::function<bool(const QString& path)>;
+    virtual PreparedSave prepare_image_save(bool sgcc)
+    {
+        (void)sgcc;
+        return {};
+    }
 
     // Report values; false (or empty) when the picture cannot give them.
     virtual bool read_emissivity(float& value) const = 0;

@@ -87,6 +87,11 @@ public:
     QJsonObject get_ir_property() override { return QJsonObject{{"strSettingEmiss", double(m_data->emissivity)}}; }
     bool save_as_image_to_file(const QString& path) override { return write(path); }
     bool save_as_sgcc_image_to_file(const QString& path) override { return write(path); }
+    PreparedSave prepare_image_save(bool) override
+    {
+        const std::shared_ptr<FakePictureData> data = m_data;
+        return [data](const QString& path) { return FakeReportPicture(data).write(path); };
+    }
 
     bool read_emissivity(float& v) const override { return read(m_data->emissivity, v); }
     bool read_distance(float& v) const override { return read(m_data->distance, v); }

@@ -10,6 +10,7 @@
 #include "reports/report_com_text.h"
 #include "reports/report_data.h"
 #include "reports/report_settings.h"
+#include "reports/report_xml.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -350,11 +351,21 @@ void ReportLayoutFileTest::logos_go_to_the_data_folder()
     QVERIFY(loaded->is_logo());
     QVERIFY(loaded->file_path().startsWith(report_settings::config_path()));
     QVERIFY(!loaded->file_path().startsWith(QCoreApplication::applicationDirPath()));
+    // The next layout may write that file again: the layout saved keeps the
+    // logo it showed, never reading the file back.
+    QVERIFY(write_all(loaded->file_path(), "not a picture"));
+    const QString again = m_dir.filePath("again.xml");
+    QVERIFY(data.save_layout(again));
+    const QByteArray saved = read_all(again);
+    const int from = saved.indexOf("imagebase64=\"") + 13;
+    const QImage kept = decode_report_logo(QString::fromLatin1(saved.mid(from, saved.indexOf('"', from) - from)));
+    QCOMPARE(kept.convertToFormat(QImage::Format_RGB32), logo);
     // A logo that does not decode leaves the picture without a file.
     QByteArray bytes = read_all(path);
     const int at = bytes.indexOf("imagebase64=\"") + 13;
     bytes.insert(at, "AAAA");
     QVERIFY(write_all(path, bytes));
+    m_guard.expect(QRegularExpression("a logo that cannot be decoded is left out"));
     QVERIFY(data.open_layout(path));
     QVERIFY(!qobject_cast<ReportComImage*>(data.coms().at(0))->is_loaded());
 }
