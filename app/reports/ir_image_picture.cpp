@@ -15,6 +15,10 @@ IrImagePicture::IrImagePicture(IRImage* source) : m_source(source) {}
 IrImagePicture::~IrImagePicture() = default;
 
 bool IrImagePicture::open_file(const QString& path) { return m_source->open_file(path); }
+bool IrImagePicture::open_image(const QImage& image, const QString& name)
+{
+    return m_source->open_plain_image(image, name);
+}
 QString IrImagePicture::file_path() const { return m_source->get_file_path(); }
 bool IrImagePicture::is_visible_picture() const { return m_source->is_normal_image(); }
 bool IrImagePicture::is_sgcc_picture() const { return m_source->is_sgcc_image(); }

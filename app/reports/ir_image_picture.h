@@ -17,6 +17,7 @@ public:
     ~IrImagePicture() override;
 
     bool open_file(const QString& path) override;
+    bool open_image(const QImage& image, const QString& name) override;
     QString file_path() const override;
     bool is_visible_picture() const override;
     bool is_sgcc_picture() const override;

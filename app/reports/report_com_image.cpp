@@ -177,6 +177,20 @@ bool ReportComImage::open_file(const QString& path)
     qCDebug(lc_report) << " ReportComImage::open_file :" << path;
     if (!m_picture || !m_picture->open_file(path)) return false;
     qCDebug(lc_report) << " ReportComImage::open_file okkkkkkk";
+    take_opened(path);
+    return true;
+}
+
+bool ReportComImage::open_bytes(const QImage& image, const QString& name, const QByteArray& bytes)
+{
+    if (!m_picture || !m_picture->open_image(image, name)) return false;
+    take_opened(name);
+    m_file_bytes = bytes;
+    return true;
+}
+
+void ReportComImage::take_opened(const QString& path)
+{
     m_values_valid = false;
     // The tag draw_com puts in the corner covers no label.
     m_picture->keep_top_corner_clear(kMargin + kTagWidth, kMargin + kTagHeight);
@@ -199,7 +213,6 @@ bool ReportComImage::open_file(const QString& path)
     m_file_path = path;
     m_file_bytes.clear();
     m_loaded = true;
-    return true;
 }
 
 void ReportComImage::set_ir_number(int n)

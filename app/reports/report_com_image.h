@@ -34,10 +34,11 @@ public:
     bool set_ir_setting(const QJsonObject& json) override;
 
     bool open_file(const QString& path);
-    // The bytes of the file just opened, kept in place of the file, which
-    // the program may write again meanwhile (a layout's logo); the layout
-    // and the report then never read that file back.
-    void keep_file_bytes(const QByteArray& bytes) { m_file_bytes = bytes; }
+    // A picture that has no file (a layout's logo): `image` decoded from
+    // `bytes`, the bytes of its file `name`. The layout and the report use
+    // the bytes; nothing is read or written to show it.
+    bool open_bytes(const QImage& image, const QString& name, const QByteArray& bytes);
+    // The bytes of open_bytes; empty for a picture opened from its file.
     const QByteArray& file_bytes() const { return m_file_bytes; }
     void set_ir_number(int n);
     void set_vi_number(int n);
@@ -75,6 +76,8 @@ private:
     const QVector<ReportAnalysis>& ordered_analyses();
     QString picture_value(int mark_type);
     QString analysis_value(const ReportMarkEntry& entry);
+    // What opening any picture sets: its numbers, kind and place.
+    void take_opened(const QString& path);
     // Makes (width, height) aspect-true, the larger or the smaller box.
     void aspect_size(int& width, int& height, bool larger) const;
 

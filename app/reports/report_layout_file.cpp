@@ -334,27 +334,16 @@ bool ReportData::open_layout_bytes(const QByteArray& bytes)
             if (mark.isEmpty()) break;
             if (mark == kPictureMark) {
                 const QImage logo = decode_report_logo(element.attribute("imagebase64"));
-                const QString logo_path =
-                    report_settings::config_path() + QString("TempLogo%1.png").arg(m_logo_counter);
-                ++m_logo_counter;
-                // Encoded here and kept: the file only serves to open the
-                // picture, and the next layout may write it again.
+                const QString logo_name = QString("TempLogo%1.png").arg(m_logo_counter++);
+                // Shown from memory: the logo has no file of its own.
                 QByteArray png;
                 QBuffer buffer(&png);
-                if (logo.isNull() || !buffer.open(QIODevice::WriteOnly) || !logo.save(&buffer, "PNG")) {
+                if (logo.isNull() || !buffer.open(QIODevice::WriteOnly) || !logo.save(&buffer, "PNG") ||
+                    !picture->open_bytes(logo, logo_name, png)) {
                     qCWarning(lc_report) << "open_layout: a logo that cannot be decoded is left out";
                     break;
                 }
-                QFile file(logo_path);
-                if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size()) {
-                    qCWarning(lc_report) << "open_layout: cannot write the logo" << logo_path << file.errorString();
-                    break;
-                }
-                file.close();
-                if (picture->open_file(logo_path)) {
-                    picture->keep_file_bytes(png);
-                    picture->set_logo(true);
-                }
+                picture->set_logo(true);
                 break;
             }
             QString digits = mark;

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QImage;
 class QPainter;
 class QRect;
 
@@ -32,6 +33,14 @@ public:
 
     // False leaves the previous picture.
     virtual bool open_file(const QString& path) = 0;
+    // A plain picture already in memory, shown as if opened from the file
+    // `name`; nothing is read. Pictures that only read files refuse it.
+    virtual bool open_image(const QImage& image, const QString& name)
+    {
+        (void)image;
+        (void)name;
+        return false;
+    }
     virtual QString file_path() const = 0;
     // The file holds a visible-light picture and no IR data.
     virtual bool is_visible_picture() const = 0;

@@ -50,6 +50,10 @@ public:
         m_data->path = path;
         return true;
     }
+    bool open_image(const QImage& image, const QString& name) override
+    {
+        return !image.isNull() && open_file(name);
+    }
     QString file_path() const override { return m_data->path; }
     bool is_visible_picture() const override { return m_data->visible; }
     bool is_sgcc_picture() const override { return m_data->sgcc; }

@@ -29,6 +29,7 @@
 #include "sources/device_teardowns.h"
 #include "test_folders.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QQmlProperty>
@@ -129,9 +130,9 @@ private slots:
     void toolbar_radio_group_and_alignment();
     void panel_sections_and_mark_messages();
     void text_edited_in_place_and_deleted();
-    void report_saved_on_a_held_disk();
     void popups_beside_the_pointer_data();
     void popups_beside_the_pointer();
+    void report_saved_on_a_held_disk();
 
 private:
     // Opens the designer tab; the page and its canvas.
@@ -570,16 +571,30 @@ void ReportDesignerRoadTest::text_edited_in_place_and_deleted()
 
 void ReportDesignerRoadTest::report_saved_on_a_held_disk()
 {
-    // A page of two IR pictures, the second a national-grid one.
+    // A layout of a logo, and two IR pictures added, the second a
+    // national-grid one.
     ReportData* doc = m_client->document();
-    const QString empty = m_root + "/empty.xml";
-    QVERIFY(ReportData::write_layout(empty, QString("<Report version=\"1\"><Printer width=\"%1\" height=\"%2\" "
-                                                      "page=\"1\"/><ReportCom count=\"0\"/></Report>")
-                                                  .arg(doc->page_width())
-                                                  .arg(doc->page_height())
-                                                  .toUtf8()));
-    accept_dialog(kDialogOpen, empty);
-    QTRY_VERIFY(doc->coms().isEmpty());
+    QImage logo(24, 12, QImage::Format_RGB32);
+    logo.fill(Qt::darkCyan);
+    QByteArray logo_png;
+    QBuffer buffer(&logo_png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && logo.save(&buffer, "PNG"));
+    const auto layout_of = [&](const QString& name, const QString& coms) {
+        const QString path = m_root + "/" + name;
+        const QString text = QString("<Report version=\"1\"><Printer width=\"%1\" height=\"%2\" page=\"1\"/>"
+                                     "<ReportCom>%3</ReportCom></Report>")
+                                 .arg(doc->page_width())
+                                 .arg(doc->page_height())
+                                 .arg(coms);
+        return ReportData::write_layout(path, text.toUtf8()) ? path : QString();
+    };
+    const QString with_logo = layout_of("logo.xml", "<ComPic version=\"1\" page=\"0\" x=\"320\" y=\"40\" "
+                                                    "width=\"120\" height=\"60\" mark=\"LOGO\" imagebase64=\"" +
+                                                        QString::fromLatin1(logo_png.toBase64()) + "\"/>");
+    QVERIFY(!with_logo.isEmpty());
+    accept_dialog(kDialogOpen, with_logo);
+    QTRY_COMPARE(doc->coms().size(), 1);
+    QVERIFY(qobject_cast<ReportComImage*>(doc->coms().first())->is_logo());
     const QString grid = m_root + "/grid.jpg";
     QVERIFY(QFile::copy(batch_pictures::sample_path("sample_sgcc.jpg"), grid));
     QQuickItem* menu = m_road->find_item("report_com_menu");
@@ -606,7 +621,7 @@ void ReportDesignerRoadTest::report_saved_on_a_held_disk()
         const bool saved = grid_picture ? shown->save_as_sgcc_image_to_file(path) : shown->save_as_image_to_file(path);
         return saved ? file_bytes(path) : QByteArray();
     };
-    QList<QByteArray> expected_first{written_before(pictures[0]), written_before(pictures[1])};
+    QList<QByteArray> expected_first{written_before(pictures[0]), written_before(pictures[1]), logo_png};
     QVERIFY(!expected_first[0].isEmpty() && !expected_first[1].isEmpty());
 
     // Two documents asked for at once, the first picture's palette changed
@@ -635,9 +650,9 @@ void ReportDesignerRoadTest::report_saved_on_a_held_disk()
         QCOMPARE(ended.at(i).at(1).toString(), QFileInfo(i == 0 ? first : second).fileName());
     }
 
-    // Each document holds the pictures of its moment, byte for byte, and
-    // the scratch folders are gone.
-    const QList<QByteArray> expected_second{written_before(pictures[0]), expected_first[1]};
+    // Each document holds the pictures of its moment and the logo, byte for
+    // byte, and the scratch folders are gone.
+    const QList<QByteArray> expected_second{written_before(pictures[0]), expected_first[1], logo_png};
     QVERIFY(expected_second[0] != expected_first[0]);
     std::sort(expected_first.begin(), expected_first.end());
     QCOMPARE(pictures_in(first), expected_first);
