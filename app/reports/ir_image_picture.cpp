@@ -5,6 +5,7 @@
 #include "sources/ir_image.h"
 #include "thermframe.h"
 
+#include <memory>
 #include <string>
 
 IrImagePicture::IrImagePicture() : m_owned(std::make_unique<IRImage>(nullptr)), m_source(m_owned.get()) {}
@@ -14,6 +15,10 @@ IrImagePicture::IrImagePicture(IRImage* source) : m_source(source) {}
 IrImagePicture::~IrImagePicture() = default;
 
 bool IrImagePicture::open_file(const QString& path) { return m_source->open_file(path); }
+bool IrImagePicture::open_image(const QImage& image, const QString& name)
+{
+    return m_source->open_plain_image(image, name);
+}
 QString IrImagePicture::file_path() const { return m_source->get_file_path(); }
 bool IrImagePicture::is_visible_picture() const { return m_source->is_normal_image(); }
 bool IrImagePicture::is_sgcc_picture() const { return m_source->is_sgcc_image(); }
@@ -81,6 +86,32 @@ bool IrImagePicture::save_as_image_to_file(const QString& path) { return m_sourc
 bool IrImagePicture::save_as_sgcc_image_to_file(const QString& path)
 {
     return m_source->save_as_sgcc_image_to_file(path);
+}
+
+namespace {
+
+// A prepared save owned by the call that writes it; freed unwritten when
+// that call is dropped without running.
+struct HeldPreparedSave {
+    void* handle = nullptr;
+    ~HeldPreparedSave()
+    {
+        if (handle != nullptr) markpen_free_prepared(handle);
+    }
+};
+
+}  // namespace
+
+ReportPicture::PreparedSave IrImagePicture::prepare_image_save(bool sgcc)
+{
+    // The name only tells the source that the save is a copy, never its own
+    // file: the copy writes the view into the user data, the picture keeps its own.
+    void* prepared = sgcc ? m_source->prepare_as_sgcc_image_to_file(QStringLiteral("temp.jpg"))
+                          : m_source->prepare_as_image_to_file(QStringLiteral("temp.png"));
+    if (prepared == nullptr) return {};
+    auto held = std::make_shared<HeldPreparedSave>();
+    held->handle = prepared;
+    return [held](const QString& path) { return markpen_write_prepared_w(held->handle, path.toStdWString()); };
 }
 
 void* IrImagePicture::frame_document() const { return m_source->get_ir_data(); }

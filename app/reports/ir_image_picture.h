@@ -17,6 +17,7 @@ public:
     ~IrImagePicture() override;
 
     bool open_file(const QString& path) override;
+    bool open_image(const QImage& image, const QString& name) override;
     QString file_path() const override;
     bool is_visible_picture() const override;
     bool is_sgcc_picture() const override;
@@ -41,6 +42,7 @@ public:
     QJsonObject get_ir_property() override;
     bool save_as_image_to_file(const QString& path) override;
     bool save_as_sgcc_image_to_file(const QString& path) override;
+    PreparedSave prepare_image_save(bool sgcc) override;
 
     QString user_data_string(const QString& key) const override;
     QString preset_text() const override;

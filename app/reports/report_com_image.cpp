@@ -7,7 +7,10 @@
 #include "reports/report_log.h"
 #include "reports/report_settings.h"
 #include "reports/report_values.h"
+#include "reports/report_word_writer.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QPainter>
 
@@ -174,6 +177,20 @@ bool ReportComImage::open_file(const QString& path)
     qCDebug(lc_report) << " ReportComImage::open_file :" << path;
     if (!m_picture || !m_picture->open_file(path)) return false;
     qCDebug(lc_report) << " ReportComImage::open_file okkkkkkk";
+    take_opened(path);
+    return true;
+}
+
+bool ReportComImage::open_bytes(const QImage& image, const QString& name, const QByteArray& bytes)
+{
+    if (!m_picture || !m_picture->open_image(image, name)) return false;
+    take_opened(name);
+    m_file_bytes = bytes;
+    return true;
+}
+
+void ReportComImage::take_opened(const QString& path)
+{
     m_values_valid = false;
     // The tag draw_com puts in the corner covers no label.
     m_picture->keep_top_corner_clear(kMargin + kTagWidth, kMargin + kTagHeight);
@@ -194,8 +211,8 @@ bool ReportComImage::open_file(const QString& path)
         }
     }
     m_file_path = path;
+    m_file_bytes.clear();
     m_loaded = true;
-    return true;
 }
 
 void ReportComImage::set_ir_number(int n)
@@ -245,14 +262,28 @@ void ReportComImage::fit_to_picture()
     m_picture->set_show_size(m_rect.width() - 2 * kMargin, m_rect.height() - 2 * kMargin);
 }
 
-QString ReportComImage::get_picture_file()
+bool ReportComImage::box_picture(ReportBoxPicture& picture)
 {
-    if (!m_picture || !m_loaded) return QString();
-    if (!m_is_ir) return m_picture->file_path();
+    picture = ReportBoxPicture();
+    if (!m_picture || !m_loaded) return false;
+    if (!m_is_ir && m_file_bytes.isEmpty()) {
+        picture.file = m_picture->file_path();
+        return !picture.file.isEmpty();
+    }
+    picture.folder = report_settings::config_path();
+    if (!m_is_ir) {
+        const QByteArray bytes = m_file_bytes;
+        picture.file = QFileInfo(m_file_path).fileName();
+        picture.write = [bytes](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        return true;
+    }
     const bool sgcc = m_picture->is_sgcc_picture();
-    const QString path = report_settings::config_path() + (sgcc ? "temp.jpg" : "temp.png");
-    const bool saved = sgcc ? m_picture->save_as_sgcc_image_to_file(path) : m_picture->save_as_image_to_file(path);
-    return saved ? path : QString();
+    picture.write = m_picture->prepare_image_save(sgcc);
+    picture.file = QString::fromLatin1(sgcc ? "temp.jpg" : "temp.png");
+    return bool(picture.write);
 }
 
 const QVector<ReportAnalysis>& ReportComImage::ordered_analyses()

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+struct ReportBoxPicture;
+
 class ReportComImage : public ReportComBase {
     Q_OBJECT
 
@@ -32,12 +34,19 @@ public:
     bool set_ir_setting(const QJsonObject& json) override;
 
     bool open_file(const QString& path);
+    // A picture that has no file (a layout's logo): `image` decoded from
+    // `bytes`, the bytes of its file `name`. The layout and the report use
+    // the bytes; nothing is read or written to show it.
+    bool open_bytes(const QImage& image, const QString& name, const QByteArray& bytes);
+    // The bytes of open_bytes; empty for a picture opened from its file.
+    const QByteArray& file_bytes() const { return m_file_bytes; }
     void set_ir_number(int n);
     void set_vi_number(int n);
     void set_logo(bool on);
-    // A file the writers can embed: a visible picture's own file, an IR
-    // picture saved as a temporary picture; empty when there is none.
-    QString get_picture_file();
+    // What the writers embed, for the save to put in place: a visible
+    // picture's own file, an IR picture drawn here and written by the save
+    // into its scratch folder in the settings folder; false when there is none.
+    bool box_picture(ReportBoxPicture& picture);
     bool get_ana_info_list(QJsonArray& list);
     QJsonObject get_pic_property();
     QString get_mark_value(const ReportMarkEntry& entry);
@@ -67,6 +76,8 @@ private:
     const QVector<ReportAnalysis>& ordered_analyses();
     QString picture_value(int mark_type);
     QString analysis_value(const ReportMarkEntry& entry);
+    // What opening any picture sets: its numbers, kind and place.
+    void take_opened(const QString& path);
     // Makes (width, height) aspect-true, the larger or the smaller box.
     void aspect_size(int& width, int& height, bool larger) const;
 
@@ -76,6 +87,7 @@ private:
     bool m_loaded = false;
     bool m_is_logo = false;
     QString m_file_path;
+    QByteArray m_file_bytes;
     float m_aspect = 0.75f;
     int m_ir_number = -1;
     int m_vi_number = -1;

@@ -677,8 +677,8 @@ bool ReportData::write_picture(ReportComImage* picture, bool as_template)
                                               : QString("VIPicture%1").arg(picture->vi_number() + 1);
         m_word->bookmark_text_box(box, name);
     } else {
-        const QString file = picture->get_picture_file();
-        if (!file.isEmpty()) m_word->add_text_box_picture(box, file);
+        ReportBoxPicture shown;
+        if (picture->box_picture(shown)) m_word->add_text_box_picture_later(box, std::move(shown));
     }
     return true;
 }

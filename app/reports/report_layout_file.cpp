@@ -14,6 +14,7 @@
 #include "shell/program_files.h"
 #include "save_file.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QFile>
 #include <QImage>
@@ -125,7 +126,11 @@ QDomElement picture_element(QDomDocument& doc, ReportComImage* picture)
     if (picture->is_logo()) {
         element.setAttribute("mark", kPictureMark);
         QFile file;
-        if (open_input_file(file, picture->file_path())) base64 = QString::fromLatin1(file.readAll().toBase64());
+        if (!picture->file_bytes().isEmpty()) {
+            base64 = QString::fromLatin1(picture->file_bytes().toBase64());
+        } else if (open_input_file(file, picture->file_path())) {
+            base64 = QString::fromLatin1(file.readAll().toBase64());
+        }
     } else if (picture->is_ir()) {
         element.setAttribute("mark", QString("IRPicture%1").arg(picture->ir_number() + 1));
     } else {
@@ -329,12 +334,16 @@ bool ReportData::open_layout_bytes(const QByteArray& bytes)
             if (mark.isEmpty()) break;
             if (mark == kPictureMark) {
                 const QImage logo = decode_report_logo(element.attribute("imagebase64"));
-                const QString logo_path =
-                    report_settings::config_path() + QString("TempLogo%1.png").arg(m_logo_counter);
-                if (!logo.isNull() && logo.save(logo_path, "PNG") && picture->open_file(logo_path)) {
-                    picture->set_logo(true);
+                const QString logo_name = QString("TempLogo%1.png").arg(m_logo_counter++);
+                // Shown from memory: the logo has no file of its own.
+                QByteArray png;
+                QBuffer buffer(&png);
+                if (logo.isNull() || !buffer.open(QIODevice::WriteOnly) || !logo.save(&buffer, "PNG") ||
+                    !picture->open_bytes(logo, logo_name, png)) {
+                    qCWarning(lc_report) << "open_layout: a logo that cannot be decoded is left out";
+                    break;
                 }
-                ++m_logo_counter;
+                picture->set_logo(true);
                 break;
             }
             QString digits = mark;

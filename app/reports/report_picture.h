@@ -7,6 +7,9 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
+class QImage;
 class QPainter;
 class QRect;
 
@@ -30,6 +33,14 @@ public:
 
     // False leaves the previous picture.
     virtual bool open_file(const QString& path) = 0;
+    // A plain picture already in memory, shown as if opened from the file
+    // `name`; nothing is read. Pictures that only read files refuse it.
+    virtual bool open_image(const QImage& image, const QString& name)
+    {
+        (void)image;
+        (void)name;
+        return false;
+    }
     virtual QString file_path() const = 0;
     // The file holds a visible-light picture and no IR data.
     virtual bool is_visible_picture() const = 0;
@@ -66,6 +77,15 @@ public:
     virtual QJsonObject get_ir_property() = 0;
     virtual bool save_as_image_to_file(const QString& path) = 0;
     virtual bool save_as_sgcc_image_to_file(const QString& path) = 0;
+    // One of the saves above in two steps: the picture is drawn here, in
+    // memory, and the call returned writes the same file to its path on any
+    // thread, once. Empty when there is nothing to save.
+    using PreparedSave = std::function<bool(const QString& path)>;
+    virtual PreparedSave prepare_image_save(bool sgcc)
+    {
+        (void)sgcc;
+        return {};
+    }
 
     // Report values; false (or empty) when the picture cannot give them.
     virtual bool read_emissivity(float& value) const = 0;

@@ -4,7 +4,9 @@
 #include "reports/report_log.h"
 
 #include "office.h"
+#include "staging_dir.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -260,11 +262,60 @@ bool ReportWord::add_text_box_picture(ReportWordItem* box, const QString& path)
     return office_box_add_picture_w(item->document, item->id, path.toStdWString());
 }
 
+bool ReportWord::add_text_box_picture_later(ReportWordItem* box, ReportBoxPicture picture)
+{
+    Item* item = item_of(box, false);
+    // A page's boxes are final once the page is appended: only the main
+    // document's wait for the save.
+    if (item == nullptr || item->on_page) {
+        return false;
+    }
+    m_late_pictures.push_back({item->id, std::move(picture)});
+    return true;
+}
+
+void ReportWord::place_pictures(void* document, LatePictures& pictures)
+{
+    if (document == nullptr) {
+        pictures.clear();
+        return;
+    }
+    // A folder of the save's own, as a picture's report has: saves made at
+    // once never share a file, and the folder of a killed one goes with the
+    // next report.
+    std::unique_ptr<vy::StagingDir> scratch;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        ReportBoxPicture& picture = pictures[i].picture;
+        QString file = picture.file;
+        if (picture.write) {
+            if (!scratch) {
+                QDir().mkpath(picture.folder);
+                scratch = std::make_unique<vy::StagingDir>(picture.folder, QStringLiteral("report"));
+            }
+            // Each picture has a file of its own, though the office layer
+            // has read the one before.
+            file = scratch->isValid() ? scratch->filePath(QString::number(i) + QLatin1Char('-') + picture.file)
+                                      : QString();
+            if (file.isEmpty() || !picture.write(file)) {
+                qCWarning(lc_report) << "report: cannot write the picture" << picture.file << "in" << picture.folder;
+                continue;
+            }
+        }
+        qCDebug(lc_report) << " word add pic :" << file;
+        if (!office_box_add_picture_w(document, pictures[i].box, file.toStdWString())) {
+            qCWarning(lc_report) << "report: cannot put the picture" << file << "in the document";
+        }
+    }
+    pictures.clear();
+}
+
 bool ReportWord::append_page_document()
 {
     if (m_main == nullptr || m_page == nullptr) {
         return false;
     }
+    // The main document's content is final once a page follows it.
+    place_pictures(m_main, m_late_pictures);
     ++m_page_generation;
     ++m_main_generation;
     return office_doc_append(m_main, m_page);
@@ -272,7 +323,11 @@ bool ReportWord::append_page_document()
 
 bool ReportWord::save_document(const QString& path)
 {
-    return m_main != nullptr && office_doc_save_w(m_main, path.toStdWString());
+    if (m_main == nullptr) {
+        return false;
+    }
+    place_pictures(m_main, m_late_pictures);
+    return office_doc_save_w(m_main, path.toStdWString());
 }
 
 void* ReportWord::take_document()
@@ -285,7 +340,12 @@ void* ReportWord::take_document()
 std::function<bool()> ReportWord::take_save(const QString& path)
 {
     void* document = take_document();
-    return [document, path] { return save_and_free(document, path); };
+    auto pictures = std::make_shared<LatePictures>(std::move(m_late_pictures));
+    m_late_pictures.clear();
+    return [document, path, pictures] {
+        place_pictures(document, *pictures);
+        return save_and_free(document, path);
+    };
 }
 
 bool ReportWord::save_and_free(void* document, const QString& path)
@@ -311,6 +371,7 @@ bool ReportWord::close_word()
     }
     m_items.clear();
     m_bookmarks.clear();
+    m_late_pictures.clear();
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class ReportWord : public QObject, public ReportWordWriter {
 public:
@@ -37,6 +38,7 @@ public:
     bool set_text_box_font(ReportWordItem* box, const QFont& font, int flags) override;
     bool bookmark_text_box(ReportWordItem* box, const QString& name) override;
     bool add_text_box_picture(ReportWordItem* box, const QString& path) override;
+    bool add_text_box_picture_later(ReportWordItem* box, ReportBoxPicture picture) override;
     bool append_page_document() override;
     bool save_document(const QString& path) override;
     std::function<bool()> take_save(const QString& path) override;
@@ -57,6 +59,14 @@ public:
 
 private:
     struct Item;
+    struct LatePicture {
+        int box = -1;
+        ReportBoxPicture picture;
+    };
+    using LatePictures = std::vector<LatePicture>;
+
+    // Puts the pictures into their boxes of document; any thread.
+    static void place_pictures(void* document, LatePictures& pictures);
 
     Item* item_of(ReportWordItem* item, bool table) const;
     ReportWordItem* keep(std::unique_ptr<Item> item);
@@ -73,5 +83,6 @@ private:
     quint64 m_main_generation = 0;
     quint64 m_page_generation = 0;
     QMap<QString, int> m_bookmarks;
+    LatePictures m_late_pictures;
     int m_dpi = 120;
 };

@@ -38,6 +38,16 @@ inline int paragraph_alignment(int flags)
 
 }  // namespace report_word
 
+// A picture of a text box put in place only when the document is saved, on
+// the thread of the save (see add_text_box_picture_later): the picture file
+// `file`, or, with `write`, the file that call writes under the name `file`
+// into a scratch folder of the save's own inside `folder`.
+struct ReportBoxPicture {
+    QString file;
+    std::function<bool(const QString& path)> write;
+    QString folder;
+};
+
 // A text box or table inside the writer's document.
 class ReportWordItem {
 public:
@@ -71,6 +81,11 @@ public:
     virtual bool set_text_box_font(ReportWordItem* box, const QFont& font, int flags) = 0;
     virtual bool bookmark_text_box(ReportWordItem* box, const QString& name) = 0;
     virtual bool add_text_box_picture(ReportWordItem* box, const QString& path) = 0;
+    // The picture goes into a box of the main document when it is saved,
+    // by save_document or by the call take_save returns, so that the thread
+    // making the document writes and reads no picture file. A picture that
+    // cannot be written or read then is logged and left out.
+    virtual bool add_text_box_picture_later(ReportWordItem* box, ReportBoxPicture picture) = 0;
     // Appends the page document to the main one after a page break.
     virtual bool append_page_document() = 0;
     // Saves the main document; false when it was not written.

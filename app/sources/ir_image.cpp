@@ -76,6 +76,16 @@ QString IRImage::get_file_name() const { return QFileInfo(m_str_file_path).fileN
 
 // --- Opening ----------------------------------------------------------------------------------
 
+namespace {
+
+bool plain_size_allowed(const QSize& size)
+{
+    return size.isValid() && static_cast<qint64>(size.width()) * size.height() <= IRImage::kMaxPlainPixels &&
+           size.width() <= 0xFFFF && size.height() <= 0xFFFF;
+}
+
+}  // namespace
+
 bool IRImage::load_plain_image(const QString& path)
 {
     // The size is read from the header first, so a picture claiming a huge
@@ -86,19 +96,23 @@ bool IRImage::load_plain_image(const QString& path)
         reader.setFormat("JPG");
     }
     const QSize size = reader.size();
-    if (!size.isValid() || static_cast<qint64>(size.width()) * size.height() > kMaxPlainPixels ||
-        size.width() > 0xFFFF || size.height() > 0xFFFF) {
+    if (!plain_size_allowed(size)) {
         qCWarning(lc_source) << "plain image refused:" << path << size;
         return false;
     }
     QImage image;
-    if (!reader.read(&image) || image.isNull()) {
+    return reader.read(&image) && open_plain_image(image, path);
+}
+
+bool IRImage::open_plain_image(const QImage& image, const QString& name)
+{
+    if (image.isNull() || !plain_size_allowed(image.size())) {
         return false;
     }
     m_b_normal_image = true;
     m_b_sgcc_image = false;
     m_image_normal = image.convertToFormat(QImage::Format_RGB32);
-    m_str_file_path = path;
+    m_str_file_path = name;
     m_n_ir_width = static_cast<uint16_t>(m_image_normal.width());
     m_n_ir_height = static_cast<uint16_t>(m_image_normal.height());
     m_image_ir = m_image_normal;

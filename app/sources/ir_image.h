@@ -31,6 +31,9 @@ public:
     void* get_ir_data() const override;
     void* get_ir_paint() const override;
     bool open_file(const QString& path) override;
+    // A plain picture already in memory, shown as if opened from the file
+    // `name`; nothing is read or written.
+    bool open_plain_image(const QImage& image, const QString& name);
     bool save_anas_to_user_data(QJsonObject& user_data) override;
     bool save_image_to_file() override;
     bool save_image_to_png() override;

@@ -50,6 +50,10 @@ public:
         m_data->path = path;
         return true;
     }
+    bool open_image(const QImage& image, const QString& name) override
+    {
+        return !image.isNull() && open_file(name);
+    }
     QString file_path() const override { return m_data->path; }
     bool is_visible_picture() const override { return m_data->visible; }
     bool is_sgcc_picture() const override { return m_data->sgcc; }
@@ -87,6 +91,11 @@ public:
     QJsonObject get_ir_property() override { return QJsonObject{{"strSettingEmiss", double(m_data->emissivity)}}; }
     bool save_as_image_to_file(const QString& path) override { return write(path); }
     bool save_as_sgcc_image_to_file(const QString& path) override { return write(path); }
+    PreparedSave prepare_image_save(bool) override
+    {
+        const std::shared_ptr<FakePictureData> data = m_data;
+        return [data](const QString& path) { return FakeReportPicture(data).write(path); };
+    }
 
     bool read_emissivity(float& v) const override { return read(m_data->emissivity, v); }
     bool read_distance(float& v) const override { return read(m_data->distance, v); }

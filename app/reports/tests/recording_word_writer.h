@@ -63,6 +63,10 @@ public:
     {
         return log("add_text_box_picture " + path);
     }
+    bool add_text_box_picture_later(ReportWordItem*, ReportBoxPicture picture) override
+    {
+        return log("add_text_box_picture " + picture.file);
+    }
     bool append_page_document() override { return log("append_page_document"); }
     bool save_document(const QString& path) override { return log("save_document " + path) && m_saves; }
     int cut_values() const override { return 0; }

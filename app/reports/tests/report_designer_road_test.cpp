@@ -4,9 +4,12 @@
 // same; then the toolbar's radio group, alignment, the panel sections and
 // the mark chooser's messages. Last, the tool tips and the component menu
 // beside the pointer with the window away from the screen's corner.
+#include "basekit.h"
 #include "batch_pictures.h"
+#include "held_disk.h"
 #include "language_texts.h"
 #include "message_guard.h"
+#include "office_test_support.h"
 #include "opened_urls.h"
 #include "own_file_work.h"
 #include "pointer_popup.h"
@@ -21,10 +24,12 @@
 #include "reports/wnd_report_client.h"
 #include "settled_layout.h"
 #include "shell/app_shell.h"
+#include "shell/data_config.h"
 #include "shell/recovery_copies.h"
 #include "sources/device_teardowns.h"
 #include "test_folders.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QQmlProperty>
@@ -100,6 +105,18 @@ QByteArray file_bytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The picture files a report document holds, in a fixed order.
+QList<QByteArray> pictures_in(const QString& document)
+{
+    QList<QByteArray> pictures;
+    const QMap<QString, QByteArray> parts = office_test::read_parts(document);
+    for (auto it = parts.begin(); it != parts.end(); ++it) {
+        if (it.key().startsWith("word/media/")) pictures << it.value();
+    }
+    std::sort(pictures.begin(), pictures.end());
+    return pictures;
+}
+
 }  // namespace
 
 class ReportDesignerRoadTest : public QObject {
@@ -115,6 +132,7 @@ private slots:
     void text_edited_in_place_and_deleted();
     void popups_beside_the_pointer_data();
     void popups_beside_the_pointer();
+    void report_saved_on_a_held_disk();
 
 private:
     // Opens the designer tab; the page and its canvas.
@@ -549,6 +567,105 @@ void ReportDesignerRoadTest::text_edited_in_place_and_deleted()
     m_road->key_click(Qt::Key_Delete);
     QTRY_COMPARE(doc->coms().size(), before);
     QVERIFY(!general->property("visible").toBool());
+}
+
+void ReportDesignerRoadTest::report_saved_on_a_held_disk()
+{
+    // A layout of a logo, and two IR pictures added, the second a
+    // national-grid one.
+    ReportData* doc = m_client->document();
+    QImage logo(24, 12, QImage::Format_RGB32);
+    logo.fill(Qt::darkCyan);
+    QByteArray logo_png;
+    QBuffer buffer(&logo_png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && logo.save(&buffer, "PNG"));
+    const auto layout_of = [&](const QString& name, const QString& coms) {
+        const QString path = m_root + "/" + name;
+        const QString text = QString("<Report version=\"1\"><Printer width=\"%1\" height=\"%2\" page=\"1\"/>"
+                                     "<ReportCom>%3</ReportCom></Report>")
+                                 .arg(doc->page_width())
+                                 .arg(doc->page_height())
+                                 .arg(coms);
+        return ReportData::write_layout(path, text.toUtf8()) ? path : QString();
+    };
+    const QString with_logo = layout_of("logo.xml", "<ComPic version=\"1\" page=\"0\" x=\"320\" y=\"40\" "
+                                                    "width=\"120\" height=\"60\" mark=\"LOGO\" imagebase64=\"" +
+                                                        QString::fromLatin1(logo_png.toBase64()) + "\"/>");
+    QVERIFY(!with_logo.isEmpty());
+    accept_dialog(kDialogOpen, with_logo);
+    QTRY_COMPARE(doc->coms().size(), 1);
+    QVERIFY(qobject_cast<ReportComImage*>(doc->coms().first())->is_logo());
+    const QString grid = m_root + "/grid.jpg";
+    QVERIFY(QFile::copy(batch_pictures::sample_path("sample_sgcc.jpg"), grid));
+    QQuickItem* menu = m_road->find_item("report_com_menu");
+    QList<ReportComImage*> pictures;
+    for (const QString& path : {m_picture.path, grid}) {
+        const int top = 40 + 260 * pictures.size();
+        QVERIFY(draw(kPicture, QPoint(40, top), QPoint(280, top + 180)));
+        pictures << qobject_cast<ReportComImage*>(doc->coms().last());
+        QVERIFY(pictures.last() != nullptr);
+        QVERIFY(RoadWindow::click_at(m_client, at(160, top + 90), Qt::RightButton));
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY(RoadWindow::click_at(menu, QPointF(menu->width() - 5, menu->height() - 5)));
+        QTRY_VERIFY(!menu->isVisible());
+        accept_dialog(kDialogPicture, path);
+        QTRY_COMPARE(pictures.last()->file_path(), path);
+    }
+    QVERIFY(!pictures[0]->picture()->is_sgcc_picture() && pictures[1]->picture()->is_sgcc_picture());
+    // The pictures as they were written before the save moved off the GUI
+    // thread: a PNG copy, and the national-grid file with its data.
+    const auto written_before = [this](ReportComImage* picture) {
+        ReportPicture* shown = picture->picture();
+        const bool grid_picture = shown->is_sgcc_picture();
+        const QString path = m_root + (grid_picture ? "/before.jpg" : "/before.png");
+        const bool saved = grid_picture ? shown->save_as_sgcc_image_to_file(path) : shown->save_as_image_to_file(path);
+        return saved ? file_bytes(path) : QByteArray();
+    };
+    QList<QByteArray> expected_first{written_before(pictures[0]), written_before(pictures[1]), logo_png};
+    QVERIFY(!expected_first[0].isEmpty() && !expected_first[1].isEmpty());
+
+    // Two documents asked for at once, the first picture's palette changed
+    // between them, while the settings folder does not answer: the window
+    // answers at once and writes nothing there itself.
+    const QString folder = DataConfig::instance()->config_folder();
+    const roadtest::DiskOfTheTest disk;
+    roadtest::HeldDisk::saves_on_gui = 0;
+    roadtest::HeldDisk::hold(folder);
+    QSignalSpy ended(m_client, &WndReportClient::sig_report_saved);
+    const QString first = m_root + "/held 1.doc";
+    const QString second = m_root + "/held 2.doc";
+    accept_dialog(kDialogSaveAs, first);
+    const int palette = pictures[0]->get_pic_property().value("strSettingPalette").toInt();
+    QVERIFY(pictures[0]->set_ir_setting(QJsonObject{{"strSettingPalette", (palette + 1) % 5}}));
+    accept_dialog(kDialogSaveAs, second);
+    QVERIFY(QTest::qWaitFor([] { return roadtest::HeldDisk::waiting() == 1; }, 60000));
+    QCoreApplication::processEvents();
+    QVERIFY(ended.isEmpty());
+    QCOMPARE(roadtest::HeldDisk::saves_on_gui.load(), 0);
+    QVERIFY(!m_road->save_screen(kTest, "held_disk").isEmpty());
+    roadtest::HeldDisk::release();
+    QVERIFY(QTest::qWaitFor([&] { return ended.size() == 2; }, 60000));
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(ended.at(i).at(0).toBool(), true);
+        QCOMPARE(ended.at(i).at(1).toString(), QFileInfo(i == 0 ? first : second).fileName());
+    }
+
+    // Each document holds the pictures of its moment and the logo, byte for
+    // byte, and the scratch folders are gone.
+    const QList<QByteArray> expected_second{written_before(pictures[0]), expected_first[1], logo_png};
+    QVERIFY(expected_second[0] != expected_first[0]);
+    std::sort(expected_first.begin(), expected_first.end());
+    QCOMPARE(pictures_in(first), expected_first);
+    QList<QByteArray> sorted_second = expected_second;
+    std::sort(sorted_second.begin(), sorted_second.end());
+    QCOMPARE(pictures_in(second), sorted_second);
+    QCOMPARE(QDir(folder).entryList({QStringLiteral(".report" VY_TEMP_TAG "*")}, QDir::AllEntries | QDir::Hidden),
+             QStringList());
+    QQuickWindow* choose = m_road->find_window("report_choose_box");
+    QTRY_VERIFY(choose->isVisible());
+    QVERIFY(RoadWindow::click(find_in(choose, "message_box_cancel")));
+    QTRY_VERIFY(!choose->isVisible());
+    QVERIFY(back_to_page());
 }
 
 void ReportDesignerRoadTest::popups_beside_the_pointer_data()

@@ -10,6 +10,7 @@
 #include "reports/report_com_text.h"
 #include "reports/report_data.h"
 #include "reports/report_settings.h"
+#include "reports/report_xml.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -155,7 +156,7 @@ private slots:
     void no_component_wider_than_its_page();
     void damaged_files_keep_the_open_layout_data();
     void damaged_files_keep_the_open_layout();
-    void logos_go_to_the_data_folder();
+    void logos_shown_from_memory();
     void failed_saves_report_failure();
     void sample_pictures_round_trip();
 
@@ -189,7 +190,7 @@ void ReportLayoutFileTest::every_kind_round_trips()
     for (int i = 0; i < expected.size(); ++i) QCOMPARE(got.at(i), expected.at(i));
     auto* reloaded_logo = qobject_cast<ReportComImage*>(loaded.coms().last());
     QVERIFY(reloaded_logo->is_logo());
-    QImage copy(reloaded_logo->file_path());
+    const QImage copy = QImage::fromData(reloaded_logo->file_bytes());
     QCOMPARE(copy.size(), QSize(40, 20));
     QCOMPARE(copy.pixelColor(5, 5), QColor(Qt::red));
 }
@@ -332,7 +333,7 @@ void ReportLayoutFileTest::damaged_files_keep_the_open_layout()
     QCOMPARE(describe(data), before);
 }
 
-void ReportLayoutFileTest::logos_go_to_the_data_folder()
+void ReportLayoutFileTest::logos_shown_from_memory()
 {
     const QString logo_path = m_dir.filePath("logo2.png");
     QImage logo(8, 8, QImage::Format_RGB32);
@@ -347,14 +348,25 @@ void ReportLayoutFileTest::logos_go_to_the_data_folder()
     QVERIFY(data.save_layout(path));
     QVERIFY(data.open_layout(path));
     auto* loaded = qobject_cast<ReportComImage*>(data.coms().at(0));
-    QVERIFY(loaded->is_logo());
-    QVERIFY(loaded->file_path().startsWith(report_settings::config_path()));
-    QVERIFY(!loaded->file_path().startsWith(QCoreApplication::applicationDirPath()));
+    QVERIFY(loaded->is_logo() && loaded->is_loaded());
+    // Shown from memory, with no file in the settings folder or beside the
+    // program; the layout saved again keeps it.
+    for (const QString& folder : {report_settings::config_path(), QCoreApplication::applicationDirPath()}) {
+        QVERIFY(!loaded->file_path().startsWith(folder));
+    }
+    QVERIFY(!QFile::exists(loaded->file_path()));
+    const QString again = m_dir.filePath("again.xml");
+    QVERIFY(data.save_layout(again));
+    const QByteArray saved = read_all(again);
+    const int from = saved.indexOf("imagebase64=\"") + 13;
+    const QImage kept = decode_report_logo(QString::fromLatin1(saved.mid(from, saved.indexOf('"', from) - from)));
+    QCOMPARE(kept.convertToFormat(QImage::Format_RGB32), logo);
     // A logo that does not decode leaves the picture without a file.
     QByteArray bytes = read_all(path);
     const int at = bytes.indexOf("imagebase64=\"") + 13;
     bytes.insert(at, "AAAA");
     QVERIFY(write_all(path, bytes));
+    m_guard.expect(QRegularExpression("a logo that cannot be decoded is left out"));
     QVERIFY(data.open_layout(path));
     QVERIFY(!qobject_cast<ReportComImage*>(data.coms().at(0))->is_loaded());
 }

@@ -12,6 +12,7 @@
 
 #include "office_test_support.h"
 
+#include <QBuffer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -108,6 +109,46 @@ private slots:
         QCOMPARE(cols[1].attributeNS(kW, QStringLiteral("w")), QStringLiteral("2880"));
         QCOMPARE(elements(body, kW, QStringLiteral("trHeight"))[0].attributeNS(kW, QStringLiteral("val")),
                  QStringLiteral("720"));
+    }
+
+    // Pictures the save puts in place: each in its box, one that cannot be
+    // written left out with a log line, nothing written before the save
+    // runs and its scratch folder gone after.
+    void pictures_placed_when_saved()
+    {
+        QTemporaryDir dir;
+        const QString settings = dir.filePath(QStringLiteral("settings"));
+        QImage image(16, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG"));
+        const auto writes = [png](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(png) == png.size();
+        };
+        ReportWord word;
+        QVERIFY(word.open_word());
+        ReportWordItem* first = word.add_text_box(0, 0, 200, 200);
+        ReportWordItem* second = word.add_text_box(0, 300, 200, 200);
+        QVERIFY(word.add_text_box_picture_later(first, {QStringLiteral("temp.png"), writes, settings}));
+        QVERIFY(word.add_text_box_picture_later(second, {QStringLiteral("temp.png"), [](const QString&) { return false; },
+                                                         settings}));
+        ReportWordItem* table = word.add_table(1, 1);
+        QVERIFY(!word.add_text_box_picture_later(table, {QStringLiteral("temp.png"), writes, settings}));
+        const QString path = dir.filePath(QStringLiteral("pictures.doc"));
+        const std::function<bool()> save = word.take_save(path);
+        QVERIFY(word.close_word());
+        QVERIFY(!QDir(settings).exists());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot write the picture")));
+        QVERIFY(save());
+        QList<QByteArray> media;
+        const QMap<QString, QByteArray> parts = read_parts(path);
+        for (auto it = parts.begin(); it != parts.end(); ++it) {
+            if (it.key().startsWith(QLatin1String("word/media/"))) media << it.value();
+        }
+        QCOMPARE(media, QList<QByteArray>{png});
+        QCOMPARE(QDir(settings).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     void a_batch_of_pages_and_its_failures()
