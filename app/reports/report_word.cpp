@@ -3,12 +3,15 @@
 
 #include "reports/report_log.h"
 
+#include "basekit.h"
 #include "office.h"
 #include "staging_dir.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <cerrno>
 
 struct ReportWord::Item : ReportWordItem {
     void* document = nullptr;
@@ -274,12 +277,13 @@ bool ReportWord::add_text_box_picture_later(ReportWordItem* box, ReportBoxPictur
     return true;
 }
 
-void ReportWord::place_pictures(void* document, LatePictures& pictures)
+bool ReportWord::place_pictures(void* document, LatePictures& pictures, int& error)
 {
     if (document == nullptr) {
         pictures.clear();
-        return;
+        return true;
     }
+    bool written = true;
     // A folder of the save's own, as a picture's report has: saves made at
     // once never share a file, and the folder of a killed one goes with the
     // next report.
@@ -288,6 +292,7 @@ void ReportWord::place_pictures(void* document, LatePictures& pictures)
         ReportBoxPicture& picture = pictures[i].picture;
         QString file = picture.file;
         if (picture.write) {
+            errno = 0;
             if (!scratch) {
                 QDir().mkpath(picture.folder);
                 scratch = std::make_unique<vy::StagingDir>(picture.folder, QStringLiteral("report"));
@@ -297,7 +302,10 @@ void ReportWord::place_pictures(void* document, LatePictures& pictures)
             file = scratch->isValid() ? scratch->filePath(QString::number(i) + QLatin1Char('-') + picture.file)
                                       : QString();
             if (file.isEmpty() || !picture.write(file)) {
-                qCWarning(lc_report) << "report: cannot write the picture" << picture.file << "in" << picture.folder;
+                error = errno != 0 ? errno : EIO;
+                qCWarning(lc_report) << "report: cannot write the picture" << picture.file << "in" << picture.folder
+                                     << vy_strerror(error);
+                written = false;
                 continue;
             }
         }
@@ -307,6 +315,7 @@ void ReportWord::place_pictures(void* document, LatePictures& pictures)
         }
     }
     pictures.clear();
+    return written;
 }
 
 bool ReportWord::append_page_document()
@@ -315,7 +324,8 @@ bool ReportWord::append_page_document()
         return false;
     }
     // The main document's content is final once a page follows it.
-    place_pictures(m_main, m_late_pictures);
+    int error = 0;
+    if (!place_pictures(m_main, m_late_pictures, error) && m_picture_error == 0) m_picture_error = error;
     ++m_page_generation;
     ++m_main_generation;
     return office_doc_append(m_main, m_page);
@@ -326,7 +336,11 @@ bool ReportWord::save_document(const QString& path)
     if (m_main == nullptr) {
         return false;
     }
-    place_pictures(m_main, m_late_pictures);
+    int error = m_picture_error;
+    if (!place_pictures(m_main, m_late_pictures, error) || error != 0) {
+        errno = error;
+        return false;
+    }
     return office_doc_save_w(m_main, path.toStdWString());
 }
 
@@ -342,8 +356,16 @@ std::function<bool()> ReportWord::take_save(const QString& path)
     void* document = take_document();
     auto pictures = std::make_shared<LatePictures>(std::move(m_late_pictures));
     m_late_pictures.clear();
-    return [document, path, pictures] {
-        place_pictures(document, *pictures);
+    return [document, path, pictures, earlier = m_picture_error] {
+        // A picture that cannot be written fails the save: the document
+        // is not written without it, and the file there stays as it was.
+        int error = earlier;
+        if (!place_pictures(document, *pictures, error) || error != 0) {
+            void* unsaved = document;
+            office_doc_uninit(unsaved);
+            errno = error;
+            return false;
+        }
         return save_and_free(document, path);
     };
 }
@@ -372,6 +394,7 @@ bool ReportWord::close_word()
     m_items.clear();
     m_bookmarks.clear();
     m_late_pictures.clear();
+    m_picture_error = 0;
     return true;
 }
 

@@ -65,8 +65,10 @@ private:
     };
     using LatePictures = std::vector<LatePicture>;
 
-    // Puts the pictures into their boxes of document; any thread.
-    static void place_pictures(void* document, LatePictures& pictures);
+    // Puts the pictures into their boxes of document; any thread. False
+    // when a picture's file could not be written (a full disk): `error`
+    // tells why, and the document must not be saved as if whole.
+    static bool place_pictures(void* document, LatePictures& pictures, int& error);
 
     Item* item_of(ReportWordItem* item, bool table) const;
     ReportWordItem* keep(std::unique_ptr<Item> item);
@@ -84,5 +86,8 @@ private:
     quint64 m_page_generation = 0;
     QMap<QString, int> m_bookmarks;
     LatePictures m_late_pictures;
+    // Why a picture placed before a page was appended could not be written;
+    // 0 when none failed.
+    int m_picture_error = 0;
     int m_dpi = 120;
 };

@@ -84,7 +84,9 @@ public:
     // The picture goes into a box of the main document when it is saved,
     // by save_document or by the call take_save returns, so that the thread
     // making the document writes and reads no picture file. A picture that
-    // cannot be written or read then is logged and left out.
+    // cannot be written then (a full disk) fails the save, with errno set
+    // and nothing written; one the document cannot take is logged and left
+    // out.
     virtual bool add_text_box_picture_later(ReportWordItem* box, ReportBoxPicture picture) = 0;
     // Appends the page document to the main one after a page break.
     virtual bool append_page_document() = 0;

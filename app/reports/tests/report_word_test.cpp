@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+
 using namespace office_test;
 
 namespace {
@@ -111,9 +113,8 @@ private slots:
                  QStringLiteral("720"));
     }
 
-    // Pictures the save puts in place: each in its box, one that cannot be
-    // written left out with a log line, nothing written before the save
-    // runs and its scratch folder gone after.
+    // Pictures the save puts in place: each in its box, nothing written
+    // before the save runs and its scratch folder gone after.
     void pictures_placed_when_saved()
     {
         QTemporaryDir dir;
@@ -127,21 +128,36 @@ private slots:
             QFile file(path);
             return file.open(QIODevice::WriteOnly) && file.write(png) == png.size();
         };
-        ReportWord word;
-        QVERIFY(word.open_word());
-        ReportWordItem* first = word.add_text_box(0, 0, 200, 200);
-        ReportWordItem* second = word.add_text_box(0, 300, 200, 200);
-        QVERIFY(word.add_text_box_picture_later(first, {QStringLiteral("temp.png"), writes, settings}));
-        QVERIFY(word.add_text_box_picture_later(second, {QStringLiteral("temp.png"), [](const QString&) { return false; },
-                                                         settings}));
-        ReportWordItem* table = word.add_table(1, 1);
-        QVERIFY(!word.add_text_box_picture_later(table, {QStringLiteral("temp.png"), writes, settings}));
+        // A picture that cannot be written (a full disk) fails the save with
+        // its reason and writes no document.
+        const auto fails = [](const QString&) {
+            errno = EFBIG;
+            return false;
+        };
         const QString path = dir.filePath(QStringLiteral("pictures.doc"));
-        const std::function<bool()> save = word.take_save(path);
-        QVERIFY(word.close_word());
-        QVERIFY(!QDir(settings).exists());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot write the picture")));
-        QVERIFY(save());
+        for (const bool failing : {true, false}) {
+            ReportWord word;
+            QVERIFY(word.open_word());
+            ReportWordItem* first = word.add_text_box(0, 0, 200, 200);
+            ReportWordItem* second = word.add_text_box(0, 300, 200, 200);
+            QVERIFY(word.add_text_box_picture_later(first, {QStringLiteral("temp.png"), writes, settings}));
+            if (failing) QVERIFY(word.add_text_box_picture_later(second, {QStringLiteral("temp.png"), fails, settings}));
+            ReportWordItem* table = word.add_table(1, 1);
+            QVERIFY(!word.add_text_box_picture_later(table, {QStringLiteral("temp.png"), writes, settings}));
+            const std::function<bool()> save = word.take_save(path);
+            QVERIFY(word.close_word());
+            // Nothing is written before the save runs, and no scratch stays.
+            QCOMPARE(QDir(settings).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+            if (failing) {
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot write the picture")));
+                errno = 0;
+                QVERIFY(!save());
+                QCOMPARE(errno, EFBIG);
+                QVERIFY(!QFile::exists(path));
+                continue;
+            }
+            QVERIFY(save());
+        }
         QList<QByteArray> media;
         const QMap<QString, QByteArray> parts = read_parts(path);
         for (auto it = parts.begin(); it != parts.end(); ++it) {
