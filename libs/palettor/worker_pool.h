@@ -33,7 +33,8 @@ public:
     // Runs job(0) on the caller and job(worker) on every worker that joins
     // in time; returns when all those are done.
     void run(const std::function<void(int)>& job);
-    // Workers asleep that no job has woken yet.
+    // Workers asleep that no job has woken yet. A hint: a worker late for a
+    // job that has ended counts itself for a moment before it sees that.
     int asleep() const { return asleep_.load(std::memory_order_acquire); }
     // Processor time the workers have used in jobs so far, each worker's
     // wake-up counted to the job it woke for; complete for every run that
