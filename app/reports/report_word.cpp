@@ -288,23 +288,28 @@ bool ReportWord::place_pictures(void* document, LatePictures& pictures, int& err
     // once never share a file, and the folder of a killed one goes with the
     // next report.
     std::unique_ptr<vy::StagingDir> scratch;
+    int scratch_error = 0;  // why the scratch folder could not be made
     for (size_t i = 0; i < pictures.size(); ++i) {
         ReportBoxPicture& picture = pictures[i].picture;
         QString file = picture.file;
         if (picture.write) {
-            errno = 0;
             if (!scratch) {
                 QDir().mkpath(picture.folder);
+                errno = 0;
                 scratch = std::make_unique<vy::StagingDir>(picture.folder, QStringLiteral("report"));
+                scratch_error = errno;
             }
+            errno = scratch->isValid() ? 0 : scratch_error;
             // Each picture has a file of its own, though the office layer
             // has read the one before.
             file = scratch->isValid() ? scratch->filePath(QString::number(i) + QLatin1Char('-') + picture.file)
                                       : QString();
             if (file.isEmpty() || !picture.write(file)) {
-                error = errno != 0 ? errno : EIO;
+                // The first failure tells why the save failed.
+                const int failed = errno != 0 ? errno : EIO;
+                if (error == 0) error = failed;
                 qCWarning(lc_report) << "report: cannot write the picture" << picture.file << "in" << picture.folder
-                                     << vy_strerror(error);
+                                     << vy_strerror(failed);
                 written = false;
                 continue;
             }

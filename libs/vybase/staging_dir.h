@@ -35,8 +35,9 @@ public:
         remove_stale(parent, prefix);
         const QByteArray pattern = QFile::encodeName(parent + QStringLiteral("/.") + prefix +
                                                    QStringLiteral(VY_TEMP_TAG "XXXXXX"));
-        // A sweep in another process may take a folder between its making
-        // and its locking; that one is made again.
+        // A sweep (another thread's or another process's) may take a folder
+        // between its making and its locking, before it is even opened;
+        // that one is made again.
         for (int attempt = 0; attempt < 8 && m_fd < 0; ++attempt) {
             QByteArray name = pattern;
             if (::mkdtemp(name.data()) == nullptr) {
@@ -44,6 +45,9 @@ public:
                 return;
             }
             const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT) {
+                continue;
+            }
             if (fd < 0 || ::flock(fd, LOCK_EX) != 0) {
                 m_error = QString::fromLocal8Bit(std::strerror(errno));
                 if (fd >= 0) {

@@ -167,6 +167,36 @@ private slots:
         QCOMPARE(QDir(settings).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
+    // A settings folder that cannot hold the save's scratch folder (a file
+    // in its place) fails the save with that reason, however many pictures
+    // wait for it.
+    void pictures_folder_refused_tells_why()
+    {
+        QTemporaryDir dir;
+        const QString settings = dir.filePath(QStringLiteral("settings"));
+        QFile in_place(settings);
+        QVERIFY(in_place.open(QIODevice::WriteOnly));
+        in_place.close();
+        const auto writes = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly);
+        };
+        const QString path = dir.filePath(QStringLiteral("pictures.doc"));
+        ReportWord word;
+        QVERIFY(word.open_word());
+        for (const int top : {0, 300}) {
+            ReportWordItem* box = word.add_text_box(0, top, 200, 200);
+            QVERIFY(word.add_text_box_picture_later(box, {QStringLiteral("temp.png"), writes, settings}));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot write the picture")));
+        }
+        const std::function<bool()> save = word.take_save(path);
+        QVERIFY(word.close_word());
+        errno = 0;
+        QVERIFY(!save());
+        QCOMPARE(errno, ENOTDIR);
+        QVERIFY(!QFile::exists(path));
+    }
+
     void a_batch_of_pages_and_its_failures()
     {
         QTemporaryDir dir;

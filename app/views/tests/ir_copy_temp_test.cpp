@@ -1,13 +1,22 @@
 // Temperatures copied as text: the picture block and its matrix (also under
 // rotation), an analysis block, the humidity figure and empty lists; copies
-// ending out of order.
+// ending out of order; a picture's copy as its saver makes it, and its
+// failures.
+#include "failing_writes.h"
 #include "message_guard.h"
 #include "small_frame.h"
+#include "sources/ir_image.h"
+#include "views/copy_temp_job.h"
 #include "views/ir_copy_temp.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -115,6 +124,56 @@ private slots:
             IRCopyTemp::put_on_clipboard(second, "second");
             if (!in_order) IRCopyTemp::put_on_clipboard(first, "first");
             QCOMPARE(QGuiApplication::clipboard()->text(), QString("second"));
+        }
+    }
+
+    // A picture's copy as the window's saver makes it: its text reaches the
+    // clipboard and no scratch folder stays. A settings folder that cannot
+    // hold the scratch folder (a file in its place) or a full disk fails the
+    // copy with the reason; the clipboard keeps what it had.
+    void copy_temp_job_of_a_picture()
+    {
+        QTemporaryDir dir;
+        const QString settings = dir.filePath("settings");
+        IRImage picture(nullptr);
+        QVERIFY(picture.open_file(QCoreApplication::applicationDirPath() + "/samples/sample.jpg"));
+        enum Place { kWritable, kFileInPlace, kFullDisk };
+        for (const Place place : {kFileInPlace, kFullDisk, kWritable}) {
+            QFile in_place(settings);
+            if (place == kFileInPlace) QVERIFY(in_place.open(QIODevice::WriteOnly));
+            in_place.close();
+            CopyTempJob job;
+            job.items = QStringList{QString()};
+            job.picture = picture.prepare_as_image_to_file("snap_ir.jpg");
+            QVERIFY(job.picture != nullptr);
+            job.folder = settings;
+            job.asked = IRCopyTemp::ask_copy();
+            QGuiApplication::clipboard()->setText("kept");
+            bool built = false;
+            {
+                std::unique_ptr<vytest::FailingWrites> full;
+                if (place == kFullDisk) full = std::make_unique<vytest::FailingWrites>();
+                QVERIFY(!full || full->ok());
+                built = job.build();
+            }
+            QCoreApplication::processEvents();
+            const QString copied = QGuiApplication::clipboard()->text();
+            QCOMPARE(built, place == kWritable);
+            if (place == kWritable) {
+                QVERIFY2(copied.startsWith("Infrared overall temperature\t\r\n"), qPrintable(copied.left(80)));
+                QCOMPARE(QDir(settings).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                         QStringList());
+                continue;
+            }
+            QCOMPARE(copied, QString("kept"));
+            QVERIFY2(job.failure.contains(place == kFullDisk ? std::strerror(EFBIG) : std::strerror(EEXIST)),
+                     qPrintable(job.failure));
+            if (place == kFileInPlace) {
+                QVERIFY(QFile::remove(settings));
+            } else {
+                QCOMPARE(QDir(settings).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                         QStringList());
+            }
         }
     }
 
