@@ -25,10 +25,10 @@ public:
     // test. Expectations not met by the end of the test fail it (verify()).
     void expect(const QRegularExpression& pattern);
 
-    // Warnings matching the pattern, from any thread and any number of times,
-    // do not fail the test until the next verify(): for what a test's own
-    // stand-in does to the whole process (a full disk also fails the writes
-    // of the program's other threads).
+    // Bad messages matching the pattern, from any thread and any number of
+    // times, do not fail the test until the next verify(): for what a test's
+    // own stand-in does to the whole process (a full disk also fails the
+    // writes of the program's other threads).
     void allow(const QRegularExpression& pattern);
 
     // Whether every expected message has been seen (from any thread).
