@@ -270,13 +270,15 @@ bool ReportComImage::box_picture(ReportBoxPicture& picture)
         picture.file = m_picture->file_path();
         return !picture.file.isEmpty();
     }
-    picture.folder = report_settings::config_path();
+    picture.folder = report_settings::config_folder();
     if (!m_is_ir) {
         const QByteArray bytes = m_file_bytes;
         picture.file = QFileInfo(m_file_path).fileName();
         picture.write = [bytes](const QString& path) {
             QFile file(path);
-            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+            // Flushed here, so that a full disk fails the save rather than
+            // embedding a cut picture.
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
         };
         return true;
     }

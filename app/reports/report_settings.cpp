@@ -10,7 +10,7 @@ namespace report_settings {
 
 QString app_path() { return DataConfig::instance()->get_app_path(); }
 
-QString config_path() { return DataConfig::instance()->get_config_path(); }
+QString config_folder() { return DataConfig::instance()->config_folder(); }
 
 bool is_chinese_language() { return DataConfig::instance()->is_chinese_language(); }
 

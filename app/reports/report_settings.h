@@ -10,9 +10,10 @@ namespace report_settings {
 
 // The program folder, ending with '/': the sample pictures beside the program.
 QString app_path();
-// The program's folder in the user's writable data, created when missing,
-// ending with '/': temporary pictures and the logos of loaded layouts.
-QString config_path();
+// The program's folder in the user's writable data, ending with '/', where
+// a report's scratch pictures go. Named only: the save that writes there
+// makes it, off the GUI thread.
+QString config_folder();
 // True when the interface language is Chinese.
 bool is_chinese_language();
 // The printable area of the default page (A4 inside 10 mm margins) in

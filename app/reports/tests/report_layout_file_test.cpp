@@ -351,7 +351,7 @@ void ReportLayoutFileTest::logos_shown_from_memory()
     QVERIFY(loaded->is_logo() && loaded->is_loaded());
     // Shown from memory, with no file in the settings folder or beside the
     // program; the layout saved again keeps it.
-    for (const QString& folder : {report_settings::config_path(), QCoreApplication::applicationDirPath()}) {
+    for (const QString& folder : {report_settings::config_folder(), QCoreApplication::applicationDirPath()}) {
         QVERIFY(!loaded->file_path().startsWith(folder));
     }
     QVERIFY(!QFile::exists(loaded->file_path()));
