@@ -13,6 +13,8 @@
 #include "rules/sql_connection_pool.h"
 #include "sources/device_teardowns.h"
 
+#include "gpu_device_node.h"
+
 #include <QCoreApplication>
 #include <QFont>
 #include <QGuiApplication>
@@ -45,9 +47,17 @@ bool renderer_is_software(const QByteArray& renderer)
 
 // Machines without a GPU, or with a driver that rasterises on the
 // processor, draw the windows with the scene graph's software renderer.
+// Without a GPU device node no OpenGL driver is loaded to learn that: a
+// probe context would keep the software rasteriser's libraries mapped for
+// the whole session.
 void choose_scene_graph_backend()
 {
     if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) {
+        return;
+    }
+    if (!vybase::gpu_device_node_present()) {
+        qCInfo(lcShell, "no GPU device node: the windows are drawn by the software renderer");
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
         return;
     }
     QOpenGLContext probe;

@@ -77,12 +77,6 @@ void shake_rows(const uint8_t* in, int width, int row_begin, int row_end, bool f
 // Compute units of the first CPU device OpenCL reports, 4 when unknown.
 int opencl_cpu_compute_units();
 
-// Whether dev_dir holds a node of a GPU driver (DRM, NVIDIA, ROCm, WSL,
-// embedded GPUs). Without one no OpenCL GPU device can exist, so the runtime,
-// whose CPU drivers map a compiler of tens of megabytes, is not loaded to
-// find that out.
-bool gpu_device_node_present(const char* dev_dir = "/dev");
-
 // The opt-in variable PYRAVUE_OPENCL_DEVICE=any lets a CPU device (e.g.
 // PoCL) serve when no GPU exists.
 bool opencl_any_device_allowed();

@@ -5,10 +5,10 @@
 #define CL_TARGET_OPENCL_VERSION 120
 #include "sharpen_blur.h"
 
+#include "gpu_device_node.h"
 #include "logline.h"
 
 #include <CL/cl.h>
-#include <dirent.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -23,38 +23,6 @@ bool opencl_any_device_allowed()
 {
     const char* value = std::getenv("PYRAVUE_OPENCL_DEVICE");
     return value != nullptr && std::strcmp(value, "any") == 0;
-}
-
-namespace {
-
-// True when dir holds an entry whose name starts with one of the prefixes.
-bool has_entry(const std::string& dir, std::initializer_list<const char*> prefixes)
-{
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr) {
-        return false;
-    }
-    bool found = false;
-    while (!found) {
-        const dirent* entry = readdir(d);
-        if (entry == nullptr) {
-            break;
-        }
-        for (const char* prefix : prefixes) {
-            found = found || std::strncmp(entry->d_name, prefix, std::strlen(prefix)) == 0;
-        }
-    }
-    closedir(d);
-    return found;
-}
-
-}  // namespace
-
-bool gpu_device_node_present(const char* dev_dir)
-{
-    const std::string dev(dev_dir);
-    return has_entry(dev + "/dri", {"card", "renderD"}) ||
-           has_entry(dev, {"nvidia", "kfd", "dxg", "mali", "kgsl", "galcore", "pvr"});
 }
 
 namespace {
@@ -134,7 +102,7 @@ bool find_device(bool any_device, cl_device_id* out)
     };
     static Answer answers[2];
     Answer& answer = answers[any_device ? 1 : 0];
-    if (!answer.known && !any_device && !gpu_device_node_present()) {
+    if (!answer.known && !any_device && !vybase::gpu_device_node_present()) {
         logline_print(1, kModule, __FILE__, __LINE__, kInit, "no GPU device node: OpenCL not loaded");
         answer.known = true;
     }
@@ -280,7 +248,7 @@ int probe_cpu_compute_units()
 {
     // Without a GPU and the opt-in the filter runs on the workers, and a CPU
     // device would report the processors, which bound the workers anyway.
-    if (!opencl_any_device_allowed() && !gpu_device_node_present()) {
+    if (!opencl_any_device_allowed() && !vybase::gpu_device_node_present()) {
         return 4;
     }
     cl_uint count = 0;

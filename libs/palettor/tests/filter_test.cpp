@@ -1,13 +1,12 @@
 // The filter engine: CPU workers and the OpenCL kernels give the same bytes,
 // and the filters' documented properties hold.
 #include "filter_rows.h"
+#include "gpu_device_node.h"
 #include "kernel_path_guard.h"
 #include "sharpen_blur.h"
 #include "spare_processors.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -637,34 +636,6 @@ TEST(filter, stabilization_damps_small_changes_and_passes_large_ones)
     EXPECT_EQ(out[0], 150);
 }
 
-TEST(filter, gpu_device_nodes_are_told_from_other_devices)
-{
-    struct Case {
-        std::vector<const char*> nodes;
-        bool gpu;
-    };
-    const Case cases[] = {
-        {{}, false},
-        {{"null", "tty0", "dri/by-path"}, false},
-        {{"dri/card0"}, true},
-        {{"dri/renderD128"}, true},
-        {{"nvidia0"}, true},
-        {{"kfd"}, true},
-        {{"dxg"}, true},
-    };
-    for (const Case& c : cases) {
-        char dir[] = "/tmp/palettor_dev_XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        const std::string dev(dir);
-        mkdir((dev + "/dri").c_str(), 0700);
-        for (const char* node : c.nodes) {
-            std::ofstream(dev + "/" + node);
-        }
-        EXPECT_EQ(gpu_device_node_present(dir), c.gpu) << (c.nodes.empty() ? "(none)" : c.nodes.front());
-        std::filesystem::remove_all(dev);
-    }
-}
-
 namespace {
 
 // The library files of the installed OpenCL drivers, as the loader's vendor
@@ -704,7 +675,7 @@ bool maps_any_of(const std::vector<std::string>& files)
 TEST(filter, without_a_gpu_a_filtered_picture_loads_no_opencl_driver)
 {
     const std::vector<std::string> drivers = opencl_driver_files();
-    if (gpu_device_node_present() || drivers.empty()) {
+    if (vybase::gpu_device_node_present() || drivers.empty()) {
         GTEST_SKIP() << "a GPU device node or no OpenCL driver installed";
     }
     // A fresh process: other tests load the drivers on purpose.
