@@ -621,7 +621,7 @@ void ReportDesignerRoadTest::report_saved_on_a_held_disk()
     const int palette = pictures[0]->get_pic_property().value("strSettingPalette").toInt();
     QVERIFY(pictures[0]->set_ir_setting(QJsonObject{{"strSettingPalette", (palette + 1) % 5}}));
     accept_dialog(kDialogSaveAs, second);
-    QVERIFY(QTest::qWaitFor([] { return roadtest::HeldDisk::waiting() == 1; }, 60000));
+    QVERIFY(QTest::qWaitFor([] { return roadtest::HeldDisk::waiting(VY_TEMP_TAG) == 1; }, 60000));
     QCoreApplication::processEvents();
     QVERIFY(ended.isEmpty());
     QCOMPARE(roadtest::HeldDisk::saves_on_gui.load(), 0);
