@@ -129,6 +129,31 @@ QQuickWindow* RoadWindow::find_window(const QString& name) const
 
 namespace {
 
+template <typename Shown>
+Shown* wait_shown(const RoadWindow& road, const QString& name, int timeout_ms)
+{
+    Shown* shown = nullptr;
+    const bool visible = RoadWindow::wait_for([&] {
+        shown = qobject_cast<Shown*>(road.find_object(name));
+        return shown != nullptr && shown->isVisible();
+    }, timeout_ms);
+    return visible ? shown : nullptr;
+}
+
+}  // namespace
+
+QQuickItem* RoadWindow::wait_item(const QString& name, int timeout_ms) const
+{
+    return wait_shown<QQuickItem>(*this, name, timeout_ms);
+}
+
+QQuickWindow* RoadWindow::wait_window(const QString& name, int timeout_ms) const
+{
+    return wait_shown<QQuickWindow>(*this, name, timeout_ms);
+}
+
+namespace {
+
 bool polish_pending(const QQuickItem* item)
 {
     for (; item != nullptr; item = item->parentItem()) {

@@ -52,6 +52,10 @@ public:
     QObject* find_object(const QString& name) const;
     QQuickItem* find_item(const QString& name) const;
     QQuickWindow* find_window(const QString& name) const;
+    // The same once it exists and is visible (a press may make it only when
+    // the press is handled), or null when it did not show within timeout_ms.
+    QQuickItem* wait_item(const QString& name, int timeout_ms = 10000) const;
+    QQuickWindow* wait_window(const QString& name, int timeout_ms = 10000) const;
 
     // The text of the tool tip shown over the window's content (the tips of
     // controls live there), or an empty text.

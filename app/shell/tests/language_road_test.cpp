@@ -665,8 +665,8 @@ void LanguageRoadTest::every_window_whole_in_its_language()
     auto trend_menu = [&] {
         click(camera_tab);
         right_click(live);
-        QQuickWindow* menu = road.find_window(QStringLiteral("menu_trend_chart"));
-        QVERIFY(RoadWindow::wait_for([&] { return menu != nullptr && menu->isVisible(); }, kPatience));
+        QQuickWindow* menu = road.wait_window(QStringLiteral("menu_trend_chart"), kPatience);
+        QVERIFY(menu != nullptr);
     };
     auto trend_entry = [&](const char* source) {
         trend_menu();
@@ -895,8 +895,8 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         {"video_edit_cameras",
          [&] {
              click(QStringLiteral("btn_video_edit"));
-             QQuickItem* combo = road.find_item(QStringLiteral("combo_clip_device"));
-             QVERIFY(RoadWindow::wait_for([&] { return combo != nullptr && combo->isVisible(); }, kPatience));
+             QQuickItem* combo = road.wait_item(QStringLiteral("combo_clip_device"), kPatience);
+             QVERIFY(combo != nullptr);
              QVERIFY(RoadWindow::click(combo));
          },
          [&] {
@@ -975,8 +975,8 @@ void LanguageRoadTest::every_window_whole_in_its_language()
          [&] {
              if (trend_window(1) == nullptr) {
                  trend_entry("新建像素数趋势分析");
-                 QQuickWindow* range = road.find_window(QStringLiteral("wnd_pixel_range"));
-                 QVERIFY(RoadWindow::wait_for([&] { return range != nullptr && range->isVisible(); }, kPatience));
+                 QQuickWindow* range = road.wait_window(QStringLiteral("wnd_pixel_range"), kPatience);
+                 QVERIFY(range != nullptr);
                  const char* const fields[][2] = {
                      {"field_focus_min", "25"}, {"field_focus_max", "35"}, {"field_all_min", "20"}, {"field_all_max", "40"}};
                  for (const auto& field : fields) {
