@@ -145,7 +145,7 @@ QStringList check_older_box(QQuickItem* box, const QString& where, const QString
     if (!test.isEmpty()) {
         RoadWindow::save_screen(popup, test, shot);
     }
-    QTest::keyClick(popup, Qt::Key_Escape);
+    RoadWindow::key_to(popup, Qt::Key_Escape);
     RoadWindow::wait_for([popup] { return popup == nullptr || !popup->isVisible(); }, 60000);
     return faults;
 }

@@ -12,6 +12,10 @@
 
 #include <glib.h>
 
+#ifdef PYRAVUE_HAVE_LIBBACKTRACE
+#include <backtrace.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -240,27 +244,65 @@ void take_stack(int)
     errno = saved;
 }
 
+QString demangled(const char* symbol)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(symbol, nullptr, nullptr, &status);
+    const QString text = QString::fromLocal8Bit(status == 0 ? name : symbol);
+    std::free(name);
+    return text;
+}
+
+#ifdef PYRAVUE_HAVE_LIBBACKTRACE
+void ignore_symbol_error(void*, const char*, int) {}
+
+void take_symbol(void* data, uintptr_t, const char* symbol, uintptr_t, uintptr_t)
+{
+    if (symbol != nullptr) {
+        *static_cast<QString*>(data) = demangled(symbol);
+    }
+}
+
+// The name of the function at address from the symbol tables of the
+// program and its libraries, which hold the functions they do not export
+// (dladdr sees only the exported ones): a build without the sanitizers'
+// symbolizer names the program's and the test's own frames too.
+QString symbol_table_name(void* address)
+{
+    static backtrace_state* const tables = backtrace_create_state(nullptr, 1, ignore_symbol_error, nullptr);
+    QString name;
+    if (tables != nullptr) {
+        backtrace_syminfo(tables, reinterpret_cast<uintptr_t>(address), take_symbol, ignore_symbol_error, &name);
+    }
+    return name;
+}
+#else
+QString symbol_table_name(void*) { return QString(); }
+#endif
+
 QString frame_text(void* address)
 {
+    // The call's own line, not the one after it.
+    void* call = static_cast<char*>(address) - 1;
     if (__sanitizer_symbolize_pc != nullptr) {
         char text[1024] = {};
-        // The call's own line, not the one after it.
-        __sanitizer_symbolize_pc(static_cast<char*>(address) - 1, "%F %S", text, sizeof text);
+        __sanitizer_symbolize_pc(call, "%F %S", text, sizeof text);
         const QString named = QString::fromLocal8Bit(text).remove(QStringLiteral(" <null>"));
         if (!named.isEmpty()) {
             return named;
         }
     }
     Dl_info info = {};
-    if (dladdr(address, &info) == 0 || info.dli_sname == nullptr) {
-        return QStringLiteral("%1 in %2").arg(quintptr(address), 0, 16).arg(
-            QString::fromLocal8Bit(info.dli_fname != nullptr ? info.dli_fname : "?"));
+    const bool found = dladdr(address, &info) != 0;
+    const QString file = QString::fromLocal8Bit(found && info.dli_fname != nullptr ? info.dli_fname : "?");
+    QString name = symbol_table_name(call);
+    if (name.isEmpty() && found && info.dli_sname != nullptr) {
+        name = demangled(info.dli_sname);
     }
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
-    const QString name = QString::fromLocal8Bit(status == 0 ? demangled : info.dli_sname);
-    std::free(demangled);
-    return QStringLiteral("in %1 (%2)").arg(name, QString::fromLocal8Bit(info.dli_fname));
+    if (name.isEmpty()) {
+        return QStringLiteral("%1 in %2").arg(quintptr(address), 0, 16).arg(file);
+    }
+    return QStringLiteral("in %1 (%2)").arg(name, file);
 }
 
 // True when one of the frames is in a function whose exported name holds one

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 #include <atomic>
@@ -39,11 +40,18 @@ public:
         s_folder.clear();
         s_released.notify_all();
     }
-    // Threads waiting on the held folder now.
-    static int waiting()
+    // Threads waiting on the held folder now; with a part, only those
+    // waiting on a path that holds it. A test that holds the settings folder
+    // counts its own work by the tag of its staging folders: the settings
+    // file may be written there at any moment, and wait as well.
+    static int waiting(const QString& part = QString())
     {
         std::lock_guard<std::mutex> lock(s_mutex);
-        return s_waiting;
+        int count = 0;
+        for (const QString& path : s_waiting) {
+            count += part.isEmpty() || path.contains(part) ? 1 : 0;
+        }
+        return count;
     }
     static void on_save(const char* target) { block(QFile::decodeName(target), true); }
     static void on_listing(const QString& path) { block(path, false); }
@@ -72,14 +80,14 @@ private:
             return;
         }
         if (!held(path)) return;
-        ++s_waiting;
+        s_waiting.append(path);
         s_released.wait_for(lock, std::chrono::minutes(2), [&] { return !held(path); });
-        --s_waiting;
+        s_waiting.removeOne(path);
     }
     static inline std::mutex s_mutex;
     static inline std::condition_variable s_released;
     static inline QString s_folder;
-    static inline int s_waiting = 0;
+    static inline QStringList s_waiting;  // the path of each waiting thread
 };
 
 // The disk is the test's while it lives; it answers again when it goes.

@@ -129,6 +129,31 @@ QQuickWindow* RoadWindow::find_window(const QString& name) const
 
 namespace {
 
+template <typename Shown>
+Shown* wait_shown(const RoadWindow& road, const QString& name, int timeout_ms)
+{
+    Shown* shown = nullptr;
+    const bool visible = RoadWindow::wait_for([&] {
+        shown = qobject_cast<Shown*>(road.find_object(name));
+        return shown != nullptr && shown->isVisible();
+    }, timeout_ms);
+    return visible ? shown : nullptr;
+}
+
+}  // namespace
+
+QQuickItem* RoadWindow::wait_item(const QString& name, int timeout_ms) const
+{
+    return wait_shown<QQuickItem>(*this, name, timeout_ms);
+}
+
+QQuickWindow* RoadWindow::wait_window(const QString& name, int timeout_ms) const
+{
+    return wait_shown<QQuickWindow>(*this, name, timeout_ms);
+}
+
+namespace {
+
 bool polish_pending(const QQuickItem* item)
 {
     for (; item != nullptr; item = item->parentItem()) {
@@ -183,29 +208,41 @@ bool RoadWindow::click(QQuickItem* item, Qt::MouseButton button)
     return item != nullptr && click_at(item, centre(item), button);
 }
 
-bool RoadWindow::click_at(QQuickItem* item, const QPointF& point, Qt::MouseButton button)
+bool RoadWindow::click_at(QQuickItem* item, const QPointF& point, Qt::MouseButton button,
+                          Qt::KeyboardModifiers modifiers)
 {
     QQuickWindow* window = nullptr;
     QPoint scene;
     if (!scene_point(item, point, &window, &scene)) {
         return false;
     }
+    // QTest holds the window it sends a click to: a press that destroys it
+    // sends the release to the window under the pointer, as for a user.
     QTest::mouseMove(window, scene);
-    QTest::mouseClick(window, button, Qt::NoModifier, scene);
+    QTest::mouseClick(window, button, modifiers, scene);
     return true;
 }
 
 bool RoadWindow::double_click(QQuickItem* item)
 {
-    QQuickWindow* window = nullptr;
+    return item != nullptr && double_click_at(item, centre(item));
+}
+
+bool RoadWindow::double_click_at(QQuickItem* item, const QPointF& point)
+{
+    QQuickWindow* shown = nullptr;
     QPoint scene;
-    if (item == nullptr || !scene_point(item, centre(item), &window, &scene)) {
+    if (!scene_point(item, point, &shown, &scene)) {
         return false;
     }
+    const QPointer<QQuickWindow> window(shown);
     QTest::mouseMove(window, scene);
     // A double click as Qt Quick sees it: press, release, press, double-click
-    // event, release.
+    // event, release. The first click may close the window.
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, scene);
+    if (window == nullptr) {
+        return false;
+    }
     QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, scene);
     return true;
 }
@@ -219,12 +256,8 @@ bool RoadWindow::retype(QQuickItem* field, const QString& text)
     if (!activate(window) || !click(field) || !field->hasActiveFocus()) {
         return false;
     }
-    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(window, Qt::Key_Backspace);
-    for (const QChar c : text) {
-        QTest::keyClick(window, c.toLatin1());
-    }
-    return true;
+    return key_to(window, Qt::Key_A, Qt::ControlModifier) && key_to(window, Qt::Key_Backspace) &&
+           type_to(window, text);
 }
 
 bool RoadWindow::lies_over(const QWindow* shown, const QWindow* over)
@@ -319,43 +352,99 @@ bool RoadWindow::reveal(QQuickItem* flick, QQuickItem* item)
 
 bool RoadWindow::drag(QQuickItem* item, const QPointF& from, const QPointF& to)
 {
-    QQuickWindow* window = nullptr;
+    QQuickWindow* shown = nullptr;
     QPoint start;
     QPoint end;
-    if (!scene_point(item, from, &window, &start) || !scene_point(item, to, &window, &end)) {
+    if (!scene_point(item, from, &shown, &start) || !scene_point(item, to, &shown, &end)) {
         return false;
     }
+    // The press or a step may close the window.
+    const QPointer<QQuickWindow> window(shown);
     QTest::mouseMove(window, start);
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
     // Each step is handled before the next, as the event loop does for a
     // user: a drag that resizes or moves the window sees its new geometry.
     const int steps = 5;
-    for (int i = 1; i <= steps; ++i) {
+    for (int i = 1; i <= steps && window != nullptr; ++i) {
         QTest::mouseMove(window, start + (end - start) * i / steps);
-        wait_for([window] { return window->contentItem()->size() == QSizeF(window->size()); });
+        wait_for([window] { return window == nullptr || window->contentItem()->size() == QSizeF(window->size()); });
+    }
+    if (window == nullptr) {
+        return false;
     }
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, end);
     return true;
 }
 
+namespace {
+
+// A press, then its release: to the same window when the press left it,
+// else to the window that has the keys now, as a user's release goes
+// there. QTest's own key click sends the release to the window it was given
+// even when the press destroyed it.
+template <typename Key>
+bool press_and_release(QWindow* target, Key key, Qt::KeyboardModifiers modifiers)
+{
+    QPointer<QWindow> window(target);
+    if (window == nullptr) {
+        return false;
+    }
+    QTest::keyPress(window.data(), key, modifiers);
+    if (window == nullptr) {
+        window = QGuiApplication::focusWindow();
+    }
+    if (window != nullptr) {
+        QTest::keyRelease(window.data(), key, modifiers);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool RoadWindow::key_to(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    return press_and_release(window, key, modifiers);
+}
+
+bool RoadWindow::type_to(QWindow* window, const QString& text)
+{
+    for (const QChar c : text) {
+        if (!press_and_release(window, c.toLatin1(), Qt::NoModifier)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QWindow* RoadWindow::key_window() const
+{
+    return m_window != nullptr ? m_window.data() : QGuiApplication::focusWindow();
+}
+
 void RoadWindow::key_click(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    QTest::keyClick(m_window.data(), key, modifiers);
+    key_to(key_window(), key, modifiers);
 }
 
 void RoadWindow::key_press(Qt::Key key, Qt::KeyboardModifiers modifiers, bool autorepeat)
 {
+    QWindow* window = key_window();
+    if (window == nullptr) {
+        return;
+    }
     if (!autorepeat) {
-        QTest::keyPress(m_window.data(), key, modifiers);
+        QTest::keyPress(window, key, modifiers);
         return;
     }
     QKeyEvent event(QEvent::KeyPress, key, modifiers, QString(), true);
-    QCoreApplication::sendEvent(m_window.data(), &event);
+    QCoreApplication::sendEvent(window, &event);
 }
 
 void RoadWindow::key_release(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
-    QTest::keyRelease(m_window.data(), key, modifiers);
+    if (QWindow* window = key_window()) {
+        QTest::keyRelease(window, key, modifiers);
+    }
 }
 
 bool RoadWindow::wait_for(const std::function<bool()>& condition, int timeout_ms)

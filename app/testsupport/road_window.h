@@ -52,6 +52,10 @@ public:
     QObject* find_object(const QString& name) const;
     QQuickItem* find_item(const QString& name) const;
     QQuickWindow* find_window(const QString& name) const;
+    // The same once it exists and is visible (a press may make it only when
+    // the press is handled), or null when it did not show within timeout_ms.
+    QQuickItem* wait_item(const QString& name, int timeout_ms = 10000) const;
+    QQuickWindow* wait_window(const QString& name, int timeout_ms = 10000) const;
 
     // The text of the tool tip shown over the window's content (the tips of
     // controls live there), or an empty text.
@@ -62,9 +66,13 @@ public:
 
     // Mouse on an item, at a point in the item's coordinates (its centre by
     // default). The events go to the window that holds the item.
+    // A press that closes a pop-up or a dialog may destroy the window under
+    // it: the release then goes nowhere (so with keys below).
     static bool click(QQuickItem* item, Qt::MouseButton button = Qt::LeftButton);
-    static bool click_at(QQuickItem* item, const QPointF& point, Qt::MouseButton button = Qt::LeftButton);
+    static bool click_at(QQuickItem* item, const QPointF& point, Qt::MouseButton button = Qt::LeftButton,
+                         Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     static bool double_click(QQuickItem* item);
+    static bool double_click_at(QQuickItem* item, const QPointF& point);
     static bool move_to(QQuickItem* item, const QPointF& point);
     // Press at from, move in steps to to, release there (item coordinates).
     static bool drag(QQuickItem* item, const QPointF& from, const QPointF& to);
@@ -84,6 +92,12 @@ public:
     // window it belongs to, its middle over that window's part on the screen.
     static bool lies_over(const QWindow* shown, const QWindow* over);
 
+    // A key pressed and released on a window (a character typed with its
+    // text); the release goes only to a window that the press left. False
+    // when there is no window.
+    static bool key_to(QWindow* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    static bool type_to(QWindow* window, const QString& text);
+
     // Keys to the window that has the focus item (this window by default).
     void key_click(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void key_press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autorepeat = false);
@@ -102,6 +116,7 @@ public:
 
 private:
     QQuickItem* shown_tip_item() const;
+    QWindow* key_window() const;
 
     QPointer<QQuickWindow> m_window;
     std::unique_ptr<QQuickWindow> m_owned_window;

@@ -122,10 +122,7 @@ private:
     {
         QQuickItem* item = m_dialog->find_item(input);
         QVERIFY(RoadWindow::click(item));
-        QQuickWindow* window = item->window();
-        for (const QChar c : text) {
-            QTest::keyClick(window, c.toLatin1());
-        }
+        QVERIFY(RoadWindow::type_to(item->window(), text));
         QCOMPARE(item->property("text").toString(), text);
     }
     int files_in(const QString& folder) { return QDir(folder).entryList(QDir::Files).size(); }

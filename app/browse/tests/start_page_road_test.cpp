@@ -117,8 +117,7 @@ void StartPageRoadTest::start_page_browse_and_open()
     QVERIFY(!road.save_screen("start_page", "thumbnails").isEmpty());
 
     // Shift-click with no earlier click selects from the first file on.
-    QTest::mouseClick(road.window(), Qt::LeftButton, Qt::ShiftModifier,
-                      cell3->mapToScene(QPointF(20, 20)).toPoint());
+    QVERIFY(RoadWindow::click_at(cell3, QPointF(20, 20), Qt::LeftButton, Qt::ShiftModifier));
     QTRY_COMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), 4);
     QObject* status = road.find_object("status_text");
     QCOMPARE(status->property("text").toString(), QString("4 files selected"));

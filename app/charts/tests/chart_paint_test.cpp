@@ -107,8 +107,7 @@ void ChartPaintTest::histogram_of_a_picture_object()
     WndChartLine line;
     WndChartArea area;
     QVERIFY(open(view, line, area));
-    thermframe_delete_all_ana(view.source()->get_ir_data());
-    area.remove_all_ana(true);
+    QVERIFY(view.source()->delete_all_ana());
     QSignalSpy added(&area, &WndChartBase::sig_update_add_ana);
     void* rect = add(view, "R:100,100;300,260;-", "R1");
     void* other = add(view, "E:400,100;500,200;-", "E1");
@@ -175,7 +174,9 @@ void ChartPaintTest::charts_bound_late_take_the_objects_drawn()
     view.setSize(QSizeF(640, 512));
     QVERIFY(view.init_wnd(1));
     QVERIFY(view.open_file(QDir::current().absoluteFilePath("samples/sample.jpg")));
-    thermframe_delete_all_ana(view.source()->get_ir_data());
+    // Deleted as the user deletes them: a handle the source still waited to
+    // chart would otherwise name the next object made at its address.
+    QVERIFY(view.source()->delete_all_ana());
     void* rect = add(view, "R:100,100;300,260;-", "R1");
     void* line_ana = add(view, "L:60,250;560,330;-", "L1");
     add(view, "P:320,256;-", "P1");
@@ -209,8 +210,7 @@ void ChartPaintTest::line_profile_draws_its_points()
     WndChartLine line;
     WndChartArea area;
     QVERIFY(open(view, line, area));
-    thermframe_delete_all_ana(view.source()->get_ir_data());
-    line.remove_all_ana(true);
+    QVERIFY(view.source()->delete_all_ana());
     void* ana = add(view, "L:50,300;400,310;-", "L1");
     const int id = analysis_ids().id_of(ana);
     const WndChartLine::LineAnaInfo* info = line.info_of(ana);

@@ -776,7 +776,7 @@ void ChartsRoadTest::charts_live_trend_with_a_sampling_condition()
     QTRY_VERIFY(dialog->isVisible());
     field->setProperty("text", "");
     QVERIFY(RoadWindow::click(setting.find_item("field_record_temp")));
-    for (char c : QByteArray("-a3")) QTest::keyClick(dialog, c);
+    QVERIFY(RoadWindow::type_to(dialog, "-a3"));
     QCOMPARE(field->property("text").toString(), QString("-3"));
     QVERIFY(RoadWindow::click(setting.find_item("btn_record_cancel")));
     QVERIFY(!dialog->isVisible());

@@ -76,8 +76,9 @@ Rectangle {
             return
         }
         if (ms_opened !== "") {
+            // A file that left before its folder came is a gap as well.
             nStepIndex = index_of(ms_opened)
-            strStepGap = ""
+            strStepGap = nStepIndex < 0 ? ms_opened.substring(ms_opened.lastIndexOf("/") + 1) : ""
             ms_opened = ""
         } else {
             nStepIndex = stepped === "" ? -1 : index_of_name(stepped)

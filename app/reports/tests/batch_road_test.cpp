@@ -113,8 +113,8 @@ void BatchRoadTest::report_and_batch_analysis()
     QTRY_COMPARE(QQmlProperty::read(grid, "nPictures").toInt(), 3);
     QTRY_VERIFY(road.find_item("preview_cell_2") != nullptr);
     QVERIFY(RoadWindow::click(road.find_item("preview_cell_0")));
-    QTest::mouseClick(road.window(), Qt::LeftButton, Qt::ShiftModifier,
-                      road.find_item("preview_cell_2")->mapToScene(QPointF(20, 20)).toPoint());
+    QVERIFY(RoadWindow::click_at(road.find_item("preview_cell_2"), QPointF(20, 20), Qt::LeftButton,
+                                 Qt::ShiftModifier));
     QTRY_COMPARE(QQmlProperty::read(grid, "nSelected").toInt(), 3);
     QQuickItem* menu = road.find_item("report_menu");
     QVERIFY(RoadWindow::click(road.find_item("preview_cell_2"), Qt::RightButton));

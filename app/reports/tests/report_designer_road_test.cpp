@@ -60,23 +60,6 @@ constexpr int kDialogOpen = 0;
 constexpr int kDialogSaveAs = 1;
 constexpr int kDialogPicture = 2;
 
-// A double click at an item point, as Qt Quick sees it: press, release,
-// press, double-click event, release.
-bool double_click_at(QQuickItem* item, const QPointF& point)
-{
-    if (!RoadWindow::move_to(item, point)) return false;
-    const QPoint scene = item->mapToScene(point).toPoint();
-    QTest::mouseClick(item->window(), Qt::LeftButton, Qt::NoModifier, scene);
-    QTest::mouseDClick(item->window(), Qt::LeftButton, Qt::NoModifier, scene);
-    return true;
-}
-
-// Typed into the window's focus item, key by key.
-void type_text(QWindow* window, const char* text)
-{
-    for (const char* c = text; *c != '\0'; ++c) QTest::keyClick(window, *c);
-}
-
 // An item of another window (message boxes are windows of their own).
 QQuickItem* find_in(QQuickWindow* window, const QString& name)
 {
@@ -279,9 +262,9 @@ void ReportDesignerRoadTest::layout_saved_and_opened_again()
     QVERIFY2(table->cell(0, 0)->text.contains(m_picture.analysis_max), qPrintable(table->cell(0, 0)->text));
 
     QObject* editor = m_road->find_object("wnd_edit_text");
-    QVERIFY(double_click_at(m_client, at(second_cell.center().x(), second_cell.center().y())));
+    QVERIFY(RoadWindow::double_click_at(m_client, at(second_cell.center().x(), second_cell.center().y())));
     QTRY_VERIFY(editor->property("visible").toBool());
-    type_text(m_road->window(), "R1 max");
+    RoadWindow::type_to(m_road->window(), "R1 max");
     QVERIFY(!m_road->save_screen(kTest, "cell_editor").isEmpty());
     QVERIFY(RoadWindow::click_at(m_client, at(600, 600)));
     QTRY_VERIFY(!editor->property("visible").toBool());
@@ -457,12 +440,12 @@ void ReportDesignerRoadTest::panel_sections_and_mark_messages()
     QVERIFY(back_to_page());
     QVERIFY(RoadWindow::click(m_road->find_item("mark_text")));
     QTRY_VERIFY(m_road->window()->activeFocusItem() != m_page);
-    type_text(m_road->window(), "{IR1DeviceName");
+    RoadWindow::type_to(m_road->window(), "{IR1DeviceName");
     QCOMPARE(section->property("strMarkText").toString(), QString("{IR1DeviceName"));
     QTRY_COMPARE(section->property("strValueShown").toString(), QString());
     const QString unused = section->property("strMeaningShown").toString();
     QVERIFY(!unused.isEmpty());
-    QTest::keyClick(m_road->window(), Qt::Key_BraceRight);
+    m_road->key_click(Qt::Key_BraceRight);
     QTRY_VERIFY(section->property("strMeaningShown").toString().startsWith("IR1"));
     QVERIFY(section->property("strMeaningShown").toString() != unused);
 
@@ -523,7 +506,7 @@ void ReportDesignerRoadTest::text_edited_in_place_and_deleted()
     auto* text = qobject_cast<ReportComText*>(doc->coms().last());
     QVERIFY(text != nullptr);
     QTRY_VERIFY(editor->property("visible").toBool());
-    type_text(m_road->window(), "Site A");
+    RoadWindow::type_to(m_road->window(), "Site A");
     QVERIFY(!m_road->save_screen(kTest, "text_editor").isEmpty());
     QVERIFY(RoadWindow::click_at(m_client, at(500, 700)));
     QTRY_VERIFY(!editor->property("visible").toBool());
@@ -542,9 +525,9 @@ void ReportDesignerRoadTest::text_edited_in_place_and_deleted()
         auto* input = qvariant_cast<QQuickItem*>(m_road->find_object(name)->property("input"));
         QVERIFY(RoadWindow::click(input));
         QTRY_VERIFY(input->hasActiveFocus());
-        QTest::keyClick(m_road->window(), Qt::Key_A, Qt::ControlModifier);
-        type_text(m_road->window(), value);
-        QTest::keyClick(m_road->window(), Qt::Key_Return);
+        m_road->key_click(Qt::Key_A, Qt::ControlModifier);
+        RoadWindow::type_to(m_road->window(), value);
+        m_road->key_click(Qt::Key_Return);
     };
     type_field("general_x", "480");
     QTRY_COMPARE(text->rect().left(), 480);
@@ -638,7 +621,7 @@ void ReportDesignerRoadTest::report_saved_on_a_held_disk()
     const int palette = pictures[0]->get_pic_property().value("strSettingPalette").toInt();
     QVERIFY(pictures[0]->set_ir_setting(QJsonObject{{"strSettingPalette", (palette + 1) % 5}}));
     accept_dialog(kDialogSaveAs, second);
-    QVERIFY(QTest::qWaitFor([] { return roadtest::HeldDisk::waiting() == 1; }, 60000));
+    QVERIFY(QTest::qWaitFor([] { return roadtest::HeldDisk::waiting(VY_TEMP_TAG) == 1; }, 60000));
     QCoreApplication::processEvents();
     QVERIFY(ended.isEmpty());
     QCOMPARE(roadtest::HeldDisk::saves_on_gui.load(), 0);

@@ -146,8 +146,8 @@ void CommonQmlTest::common_list_box_keeps_entry_through_language()
     QVERIFY(combo != nullptr);
     // The user picks the last entry with the keys.
     combo->forceActiveFocus();
-    QTest::keyClick(m_road->window(), Qt::Key_Down);
-    QTest::keyClick(m_road->window(), Qt::Key_Down);
+    m_road->key_click(Qt::Key_Down);
+    m_road->key_click(Qt::Key_Down);
     QCOMPARE(combo->property("currentIndex").toInt(), 2);
     for (const char* language : {"language/PyravueRU.qm", "language/PyravueHU.qm", "language/PyravueCN.qm"}) {
         QVERIFY(HTranslator::instance()->load(QString::fromLatin1(language)));

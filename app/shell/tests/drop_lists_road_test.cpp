@@ -156,8 +156,8 @@ void DropListsRoadTest::every_list_opens_whole()
     check("recording_settings", window);
     click(QStringLiteral("btn_record_setting_close"));
     click(QStringLiteral("btn_add_warning"));
-    QQuickWindow* alarm = road.find_window(QStringLiteral("wnd_warning_condition"));
-    QVERIFY(RoadWindow::wait_for([&] { return alarm != nullptr && alarm->isVisible(); }, kPatience));
+    QQuickWindow* alarm = road.wait_window(QStringLiteral("wnd_warning_condition"), kPatience);
+    QVERIFY(alarm != nullptr);
     check("alarm_condition", alarm);
     QVERIFY(RoadWindow::click(shown_item(alarm, QStringLiteral("btn_warning_cancel"))));
 
@@ -171,8 +171,8 @@ void DropListsRoadTest::every_list_opens_whole()
     void* ana = nullptr;
     QVERIFY(thermframe_add_ana(live->source()->get_ir_data(), "R:30,30;110,90;-", ana));
     QVERIFY(RoadWindow::click(live, Qt::RightButton));
-    QQuickWindow* menu = road.find_window(QStringLiteral("menu_trend_chart"));
-    QVERIFY(RoadWindow::wait_for([&] { return menu != nullptr && menu->isVisible(); }, kPatience));
+    QQuickWindow* menu = road.wait_window(QStringLiteral("menu_trend_chart"), kPatience);
+    QVERIFY(menu != nullptr);
     const QString create = QCoreApplication::translate("ItemCustomMenuTrendChart", "新建温度趋势分析");
     QQuickItem* entry = nullptr;
     for (int i = 0; entry == nullptr && shown_item(menu, QStringLiteral("menu_entry_%1").arg(i)) != nullptr; ++i) {
@@ -192,8 +192,8 @@ void DropListsRoadTest::every_list_opens_whole()
         return trend != nullptr && trend->isVisible() && shown_item(trend, QStringLiteral("btn_add_condition"));
     }, kPatience));
     QVERIFY(RoadWindow::click(shown_item(trend, QStringLiteral("btn_add_condition"))));
-    auto* condition = RoadWindow(trend).find_window(QStringLiteral("wnd_trend_record_setting"));
-    QVERIFY(RoadWindow::wait_for([&] { return condition != nullptr && condition->isVisible(); }, kPatience));
+    QQuickWindow* condition = RoadWindow(trend).wait_window(QStringLiteral("wnd_trend_record_setting"), kPatience);
+    QVERIFY(condition != nullptr);
     check("trend_condition", condition);
     QVERIFY(RoadWindow::click(shown_item(condition, QStringLiteral("btn_record_cancel"))));
     trend->close();

@@ -558,7 +558,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         if (by_escape || own_window) {
             // The press that opened it made its window the one with the keys.
             QVERIFY(RoadWindow::activate(in));
-            QTest::keyClick(in, Qt::Key_Escape);
+            QVERIFY(RoadWindow::key_to(in, Qt::Key_Escape));
         } else {
             const QRectF box = popup->mapRectToScene(QRectF(0, 0, popup->width(), popup->height()));
             QPointF outside;
@@ -575,8 +575,8 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         QVERIFY2(RoadWindow::wait_for([&] { return !open(); }, kPatience), qPrintable(stays));
     };
     auto close_menu = [&](const char* name) {
-        QQuickItem* menu = shown_item(window, QString::fromLatin1(name));
-        close_popup(menu, [menu] { return menu->isVisible(); });
+        const QPointer<QQuickItem> menu = shown_item(window, QString::fromLatin1(name));
+        close_popup(menu, [menu] { return menu != nullptr && menu->isVisible(); });
     };
     // A dialog closed by Escape, with no click after the one that opened
     // it: a dialog window is the one with the keys once shown; a dialog over
@@ -592,6 +592,10 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         }
         return object != nullptr ? object : dialog(name);
     };
+    // Hidden, or gone with its window.
+    auto closed = [](QObject* shown) {
+        return [shown = QPointer<QObject>(shown)] { return shown == nullptr || !shown->property("visible").toBool(); };
+    };
     auto escape_dialog = [&](const char* name) {
         QObject* object = shown_dialog(name);
         QVERIFY2(object != nullptr, name);
@@ -603,10 +607,9 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         }
         const QString keys = QLatin1String(name) + QStringLiteral(" does not have the keys");
         QVERIFY2(RoadWindow::wait_for([in] { return QGuiApplication::focusWindow() == in; }, kPatience), qPrintable(keys));
-        QTest::keyClick(in, Qt::Key_Escape);
+        QVERIFY(RoadWindow::key_to(in, Qt::Key_Escape));
         const QString stays = QLatin1String(name) + QStringLiteral(" stays open on Escape");
-        QVERIFY2(RoadWindow::wait_for([object] { return !object->property("visible").toBool(); }, kPatience),
-                 qPrintable(stays));
+        QVERIFY2(RoadWindow::wait_for(closed(object), kPatience), qPrintable(stays));
     };
     // A dialog closed as a user closes it: by Escape on the large screen,
     // at the smallest size by its Cancel, close or exit button, whichever it
@@ -638,7 +641,7 @@ void LanguageRoadTest::every_window_whole_in_its_language()
                           .arg(tag, button->objectName(), QLatin1String(name), says);
         }
         QVERIFY(RoadWindow::click(button));
-        QVERIFY2(RoadWindow::wait_for([object] { return !object->property("visible").toBool(); }, kPatience), name);
+        QVERIFY2(RoadWindow::wait_for(closed(object), kPatience), name);
     };
     auto trend_window = [&](int nth) {
         return qobject_cast<QQuickWindow*>(trend_list->property("arrWnd").toList().value(nth).value<QObject*>());
@@ -662,8 +665,8 @@ void LanguageRoadTest::every_window_whole_in_its_language()
     auto trend_menu = [&] {
         click(camera_tab);
         right_click(live);
-        QQuickWindow* menu = road.find_window(QStringLiteral("menu_trend_chart"));
-        QVERIFY(RoadWindow::wait_for([&] { return menu != nullptr && menu->isVisible(); }, kPatience));
+        QQuickWindow* menu = road.wait_window(QStringLiteral("menu_trend_chart"), kPatience);
+        QVERIFY(menu != nullptr);
     };
     auto trend_entry = [&](const char* source) {
         trend_menu();
@@ -892,8 +895,8 @@ void LanguageRoadTest::every_window_whole_in_its_language()
         {"video_edit_cameras",
          [&] {
              click(QStringLiteral("btn_video_edit"));
-             QQuickItem* combo = road.find_item(QStringLiteral("combo_clip_device"));
-             QVERIFY(RoadWindow::wait_for([&] { return combo != nullptr && combo->isVisible(); }, kPatience));
+             QQuickItem* combo = road.wait_item(QStringLiteral("combo_clip_device"), kPatience);
+             QVERIFY(combo != nullptr);
              QVERIFY(RoadWindow::click(combo));
          },
          [&] {
@@ -906,7 +909,9 @@ void LanguageRoadTest::every_window_whole_in_its_language()
                      drop = child;
                  }
              }
-             close_popup(drop, [combo] { return combo->property("bOpen").toBool(); });
+             close_popup(drop, [combo = QPointer<QQuickItem>(combo)] {
+                 return combo != nullptr && combo->property("bOpen").toBool();
+             });
              close_dialog("wnd_video_edit");
          }},
         {"camera", [&] { click(camera_tab); }, [] {}},
@@ -926,9 +931,9 @@ void LanguageRoadTest::every_window_whole_in_its_language()
          [&] { close_dialog("panel_record_setting"); }},
         {"trend_menu", [&] { trend_menu(); },
          [&] {
-             QQuickWindow* menu = road.find_window(QStringLiteral("menu_trend_chart"));
+             const QPointer<QQuickWindow> menu = road.find_window(QStringLiteral("menu_trend_chart"));
              QVERIFY(menu != nullptr);
-             close_popup(menu->contentItem(), [menu] { return menu->isVisible(); });
+             close_popup(menu->contentItem(), [menu] { return menu != nullptr && menu->isVisible(); });
          }},
         {"trend",
          [&] {
@@ -970,8 +975,8 @@ void LanguageRoadTest::every_window_whole_in_its_language()
          [&] {
              if (trend_window(1) == nullptr) {
                  trend_entry("新建像素数趋势分析");
-                 QQuickWindow* range = road.find_window(QStringLiteral("wnd_pixel_range"));
-                 QVERIFY(RoadWindow::wait_for([&] { return range != nullptr && range->isVisible(); }, kPatience));
+                 QQuickWindow* range = road.wait_window(QStringLiteral("wnd_pixel_range"), kPatience);
+                 QVERIFY(range != nullptr);
                  const char* const fields[][2] = {
                      {"field_focus_min", "25"}, {"field_focus_max", "35"}, {"field_all_min", "20"}, {"field_all_max", "40"}};
                  for (const auto& field : fields) {

@@ -172,7 +172,7 @@ void TemperatureFieldsTest::temperature_fields_apply_what_they_show_or_say_why()
             // before it sent both limits of the range box).
             QMetaObject::invokeMethod(root, "forget_applied");
             if (*field.ok == '\0') {
-                QTest::keyClick(input->window(), Qt::Key_Return);
+                QVERIFY2(RoadWindow::key_to(input->window(), Qt::Key_Return), qPrintable(what));
             } else {
                 QVERIFY2(RoadWindow::click(find(field, field.ok)), qPrintable(what));
             }

@@ -1655,10 +1655,8 @@ void CameraRoadTest::alarm_added_through_the_dialog_waits_with_the_camera()
             !RoadWindow::click(shown("input_temp_0"))) {
             return false;
         }
-        for (const QChar c : temperature) {
-            QTest::keyClick(dialog, c.toLatin1());
-        }
-        return RoadWindow::click(shown("btn_warning_ok")) && RoadWindow::wait_for([&] { return !dialog->isVisible(); });
+        return RoadWindow::type_to(dialog, temperature) && RoadWindow::click(shown("btn_warning_ok")) &&
+               RoadWindow::wait_for([&] { return !dialog->isVisible(); });
     };
     const auto row = [&](int index, const char* property) {
         QQuickItem* item = road.find_item("warning_row_" + QString::number(index));

@@ -137,7 +137,11 @@ void HeldDiskRoadTest::closing_on_a_held_disk_returns_at_once_and_loses_nothing(
         {"recording stopped, then its window closed", "wnd_ir_net_device",
          [&] {
              view = open_camera_view(road, address);
-             if (view == nullptr || !RoadWindow::click(road.find_item("btn_record"))) return false;
+             // Record takes a camera whose frames the window shows.
+             if (view == nullptr || !shows_live_picture(qobject_cast<IRNetDevice*>(view->source())) ||
+                 !RoadWindow::click(road.find_item("btn_record"))) {
+                 return false;
+             }
              if (!RoadWindow::wait_for([&] { return files_under(records).size() == 1; })) return false;
              HeldDisk::hold(records);
              return RoadWindow::wait_for([] { return HeldDisk::waiting() > 0; });

@@ -445,7 +445,7 @@ void PictureReportRoadTest::picture_window_report_on_a_held_disk()
     QCOMPARE(begin_report(wnd, first), int(WndIRShow::kReportSaving));
     QVERIFY(view->rorate_90_degrees(true));
     QCOMPARE(begin_report(wnd, second), int(WndIRShow::kReportSaving));
-    QVERIFY(QTest::qWaitFor([] { return roadtest::HeldDisk::waiting() == 1; }, 60000));
+    QVERIFY(QTest::qWaitFor([] { return roadtest::HeldDisk::waiting(VY_TEMP_TAG) == 1; }, 60000));
     QCoreApplication::processEvents();
     QVERIFY(ended.isEmpty());
     QVERIFY(view->is_saving());
@@ -473,7 +473,7 @@ void PictureReportRoadTest::picture_window_report_on_a_held_disk()
         QVERIFY(alone.init_wnd(1) && alone.open_file(sample));
         roadtest::HeldDisk::hold(DataConfig::instance()->config_folder());
         QCOMPARE(alone.print_report(closed), int(WndIRShow::kReportSaving));
-        QVERIFY(QTest::qWaitFor([] { return roadtest::HeldDisk::waiting() == 1; }, 60000));
+        QVERIFY(QTest::qWaitFor([] { return roadtest::HeldDisk::waiting(VY_TEMP_TAG) == 1; }, 60000));
     }
     roadtest::HeldDisk::release();
     device_teardowns::wait_files();
@@ -671,7 +671,7 @@ void PictureReportRoadTest::picture_window_copy_temp_on_a_held_disk()
     QVERIFY(RoadWindow::click(main.road->find_item("btn_copy_temp_ok")));
     QVERIFY(view->set_ir_property(QJsonObject{{"strSettingEmiss", "0.6"}}));
     QVERIFY(view->copy_temp(QVariantList{0}));
-    QVERIFY(QTest::qWaitFor([] { return roadtest::HeldDisk::waiting() == 1; }, 60000));
+    QVERIFY(QTest::qWaitFor([] { return roadtest::HeldDisk::waiting(VY_TEMP_TAG) == 1; }, 60000));
     QCoreApplication::processEvents();
     QVERIFY(ended.isEmpty());
     QCOMPARE(clipboard->text(), before);
@@ -694,7 +694,7 @@ void PictureReportRoadTest::picture_window_copy_temp_on_a_held_disk()
         roadtest::HeldDisk::hold(settings);
         clipboard->setText(before);
         QVERIFY(alone.copy_temp(QVariantList{0}));
-        QVERIFY(QTest::qWaitFor([] { return roadtest::HeldDisk::waiting() == 1; }, 60000));
+        QVERIFY(QTest::qWaitFor([] { return roadtest::HeldDisk::waiting(VY_TEMP_TAG) == 1; }, 60000));
     }
     roadtest::HeldDisk::release();
     device_teardowns::wait_files();

@@ -10,6 +10,7 @@
 // recording cannot start, and follow rotations, saves, failed openings and
 // language switches in the labels and the status bar; step past a damaged
 // picture both ways, with the tip that says so in the language chosen.
+#include "held_disk.h"
 #include "message_guard.h"
 #include "own_file_work.h"
 #include "parameter_probe.h"
@@ -49,6 +50,7 @@
 
 #include <unistd.h>
 
+using roadtest::HeldDisk;
 using roadtest::RoadWindow;
 
 namespace {
@@ -122,7 +124,7 @@ void type_into(RoadWindow& road, QQuickItem* input, const QString& text)
     QVERIFY(RoadWindow::click(input));
     road.key_click(Qt::Key_A, Qt::ControlModifier);
     if (text.isEmpty()) road.key_click(Qt::Key_Backspace);
-    for (const QChar c : text) QTest::keyClick(road.window(), c.toLatin1());
+    QVERIFY(RoadWindow::type_to(road.window(), text));
 }
 
 // The test's own deletion of a file (another program's, for the window).
@@ -1214,7 +1216,8 @@ void PictureWindowRoadTest::picture_window_steps_past_a_damaged_picture()
 
 // The picture shown is deleted from its folder and the strip lists the
 // folder again after a Save as into it: the steps go on from the place the
-// picture had, not from the first file.
+// picture had, not from the first file; also when it left before its folder
+// was first listed.
 void PictureWindowRoadTest::picture_window_steps_on_after_its_file_left()
 {
     const QDir samples(QDir::current().absoluteFilePath("samples"));
@@ -1230,16 +1233,22 @@ void PictureWindowRoadTest::picture_window_steps_on_after_its_file_left()
     QVERIFY(road.show(QSize(1280, 800)));
     auto* dialogs = shell.main_window()->property("dialogFile").value<QObject*>();
     QVERIFY(dialogs != nullptr);
-    QVERIFY(open_picture(road.find_object("wnd_client"), folder.filePath("2 b.jpg")));
+    {
+        // The first listing of the folder waits until 2 b has gone.
+        const roadtest::DiskOfTheTest disk;
+        HeldDisk::hold(folder.path());
+        QVERIFY(open_picture(road.find_object("wnd_client"), folder.filePath("2 b.jpg")));
+        QVERIFY(RoadWindow::wait_for([] { return HeldDisk::waiting() > 0; }));
+        QVERIFY(remove_as_the_test(folder.filePath("2 b.jpg")));
+    }
     auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
     QQuickItem* counter = road.find_item("text_pic");
     QVERIFY(view != nullptr && counter != nullptr);
     auto shown = [&] { return QFileInfo(view->get_file_path()).fileName(); };
-    // Deletes the picture shown and saves it as a new file of the folder.
-    // Qt's save dialog is made at the first save and kept.
+    // Saves the picture shown, whose file gone has left, as a new file of the
+    // folder. Qt's save dialog is made at the first save and kept.
     bool dialog_made = false;
-    auto delete_and_save_as = [&](const QString& gone, const QString& copy) {
-        QVERIFY(remove_as_the_test(folder.filePath(gone)));
+    auto save_as = [&](const QString& gone, const QString& copy) {
         if (!std::exchange(dialog_made, true)) {
             m_guard.expect(QRegularExpression("does not support propagateSizeHints"));
         }
@@ -1258,9 +1267,14 @@ void PictureWindowRoadTest::picture_window_steps_on_after_its_file_left()
         // The window manager gives the window back its keys.
         QVERIFY(RoadWindow::activate(road.window()));
     };
+    auto delete_and_save_as = [&](const QString& gone, const QString& copy) {
+        QVERIFY(remove_as_the_test(folder.filePath(gone)));
+        save_as(gone, copy);
+    };
 
-    // [1 a, 2 b, 3 c, 4 d] at 2 b; b goes, e comes: [1 a, 3 c, 4 d, 5 e].
-    delete_and_save_as("2 b.jpg", "5 e.jpg");
+    // [1 a, 2 b, 3 c, 4 d] at 2 b; b went, e comes: [1 a, 3 c, 4 d, 5 e].
+    QVERIFY(RoadWindow::wait_for([&] { return counter->property("text").toString() == "- / 3 - 2 b.jpg"; }));
+    save_as("2 b.jpg", "5 e.jpg");
     QCOMPARE(counter->property("text").toString(), QString("- / 4 - 2 b.jpg"));
     QVERIFY(RoadWindow::click(road.find_item("btn_pic_next")));
     QCOMPARE(shown(), QString("3 c.jpg"));

@@ -104,12 +104,6 @@ int tab_count(RoadWindow& road)
     return count.toInt();
 }
 
-// Types text key by key into the focus item of the window.
-void type_text(QQuickWindow* window, const char* text)
-{
-    for (const char* c = text; *c != 0; ++c) QTest::keyClick(window, *c);
-}
-
 // The temperature after the position in "(x, y)t".
 float temperature_of(const QString& text)
 {
@@ -567,7 +561,7 @@ void PlayerWindowRoadTest::player_window_parameters_follow_emissivity_and_tools_
     QVERIFY(player->is_playing());
     QVERIFY(RoadWindow::click(emiss));
     road.key_click(Qt::Key_A, Qt::ControlModifier);
-    type_text(road.window(), "0.5");
+    RoadWindow::type_to(road.window(), "0.5");
     QCOMPARE(emiss->property("text").toString(), QString("0.5"));
     float emissivity = 0.0f;
     QVERIFY(thermframe_get_emiss(player->get_ir_data(), emissivity));
@@ -637,7 +631,7 @@ void PlayerWindowRoadTest::player_window_list_from_dialog_clip_across_named_mark
     QVERIFY(RoadWindow::click(road.find_item("btn_mark_edit")));
     QQuickItem* input = nullptr;
     QTRY_VERIFY((input = road.find_item("input_mark_text")) != nullptr);
-    type_text(road.window(), "pump on");
+    RoadWindow::type_to(road.window(), "pump on");
     road.save_screen(kTest, "l1-naming-mark");
     road.key_click(Qt::Key_Return);
     QTRY_VERIFY(road.find_item("input_mark_text") == nullptr);

@@ -291,7 +291,7 @@ void ViewToolsRoadTest::view_tools_isotherm_palette_copy_tables_thumbnail_note()
     RoadWindow::save_screen(full, kTest, "5-temp-table");
     // Escape closes it, as it closes the other dialogs.
     const auto escape = [](QQuickWindow* shown) {
-        return RoadWindow::activate(shown) && (QTest::keyClick(shown, Qt::Key_Escape), true) &&
+        return RoadWindow::activate(shown) && RoadWindow::key_to(shown, Qt::Key_Escape) &&
                RoadWindow::wait_for([shown] { return !shown->isVisible(); });
     };
     QVERIFY(escape(full));
