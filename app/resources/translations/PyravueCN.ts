@@ -87,6 +87,18 @@
         <source>公式无法计算：%1</source>
         <translation>公式无法计算：%1</translation>
     </message>
+    <message>
+        <source>条件中没有分析对象，它的结果永远不变！</source>
+        <translation>条件中没有分析对象，它的结果永远不变！</translation>
+    </message>
+    <message>
+        <source>此条件对任何温度都成立，每一帧都会报警！</source>
+        <translation>此条件对任何温度都成立，每一帧都会报警！</translation>
+    </message>
+    <message>
+        <source>此条件对任何温度都不成立，永远不会报警！</source>
+        <translation>此条件对任何温度都不成立，永远不会报警！</translation>
+    </message>
 </context>
 <context>
     <name>FormulaGrammar</name>

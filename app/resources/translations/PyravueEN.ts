@@ -87,6 +87,18 @@
         <source>公式无法计算：%1</source>
         <translation>The formula cannot be evaluated: %1</translation>
     </message>
+    <message>
+        <source>条件中没有分析对象，它的结果永远不变！</source>
+        <translation>The condition names no analysis object; its result never changes!</translation>
+    </message>
+    <message>
+        <source>此条件对任何温度都成立，每一帧都会报警！</source>
+        <translation>This condition holds for every temperature: it would alarm on every frame!</translation>
+    </message>
+    <message>
+        <source>此条件对任何温度都不成立，永远不会报警！</source>
+        <translation>This condition holds for no temperature: it would never alarm!</translation>
+    </message>
 </context>
 <context>
     <name>FormulaGrammar</name>

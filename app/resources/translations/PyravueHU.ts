@@ -87,6 +87,18 @@
         <source>公式无法计算：%1</source>
         <translation>A képlet nem számítható ki: %1</translation>
     </message>
+    <message>
+        <source>条件中没有分析对象，它的结果永远不变！</source>
+        <translation>A feltétel nem nevez meg elemzési objektumot, az eredménye soha nem változik!</translation>
+    </message>
+    <message>
+        <source>此条件对任何温度都成立，每一帧都会报警！</source>
+        <translation>Ez a feltétel minden hőmérsékletre teljesül: minden képkockán riasztana!</translation>
+    </message>
+    <message>
+        <source>此条件对任何温度都不成立，永远不会报警！</source>
+        <translation>Ez a feltétel egyetlen hőmérsékletre sem teljesül: soha nem riasztana!</translation>
+    </message>
 </context>
 <context>
     <name>FormulaGrammar</name>

@@ -87,6 +87,18 @@
         <source>公式无法计算：%1</source>
         <translation>Формулу невозможно вычислить: %1</translation>
     </message>
+    <message>
+        <source>条件中没有分析对象，它的结果永远不变！</source>
+        <translation>Условие не называет ни одного объекта анализа, его результат никогда не меняется!</translation>
+    </message>
+    <message>
+        <source>此条件对任何温度都成立，每一帧都会报警！</source>
+        <translation>Это условие выполняется при любой температуре: тревога будет на каждом кадре!</translation>
+    </message>
+    <message>
+        <source>此条件对任何温度都不成立，永远不会报警！</source>
+        <translation>Это условие не выполняется ни при какой температуре: тревоги не будет никогда!</translation>
+    </message>
 </context>
 <context>
     <name>FormulaGrammar</name>
