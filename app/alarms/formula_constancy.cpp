@@ -49,6 +49,7 @@ std::vector<double> candidates(const QString& formula)
     for (std::size_t i = 0; i + 1 < count; ++i) {
         values.push_back((values[i] + values[i + 1]) / 2);
     }
+    std::sort(values.begin(), values.end());
     return values;
 }
 
@@ -91,8 +92,11 @@ Outcome judge(const QString& formula, const Evaluate& evaluate)
             seen[result ? 1 : 0] = true;
         }
     };
-    // Every object and the ambient at one value, each value in turn.
-    for (double value : values) {
+    // Every object and the ambient at one value, each value in turn, from
+    // both ends inwards: most conditions answer differently at the extremes.
+    const std::size_t count = values.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const double value = values[i % 2 == 0 ? i / 2 : count - 1 - i / 2];
         run([value] { return value; });
         if (seen[0] && seen[1]) {
             return Outcome::Varies;

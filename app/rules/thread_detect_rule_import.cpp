@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -45,6 +46,7 @@ struct ThreadDetectRuleManage::ImportRow {
     int kind = 0;
     QString texts[8];  // device type .. formula JSON (cells 3 to 10)
     QString target;    // picture file, or empty
+    QList<QJsonObject> formulas;  // the conditions that can be read
 };
 
 namespace {
@@ -85,6 +87,12 @@ bool sync_staged(const QString& folder)
 QString member_text(const QJsonObject& object, const char* key)
 {
     return object.value(QLatin1String(key)).toVariant().toString();
+}
+
+// A rule as the messages name it: its four names.
+QString rule_name(const QString (&texts)[8])
+{
+    return QStringList{texts[kDevType], texts[kVoltage], texts[kPart], texts[kShape]}.join(QStringLiteral(" / "));
 }
 
 }  // namespace
@@ -188,16 +196,21 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
     }
 
     // Every row is checked before anything is written, so a refused sheet
-    // leaves the rules and pictures as they were.
+    // leaves the rules and pictures as they were. A row names one rule; an
+    // export may give a rule more rows, each with more of its conditions.
     std::vector<ImportRow> rows;
+    ExchangeCount count;
+    QSet<QString> refused_rules;
     const FormulaCheck check;
     for (int r = 1; r < sheet.size(); ++r) {
         QStringList cells = sheet[r];
         while (cells.size() < 10) {
             cells.append(QString());
         }
+        const QString key = cells.mid(1, 5).join(QChar(0));
         if (cells[0].toInt() != 0) {
             tell(&DetectRuleImportExport::sig_import_detect_rules_info, tr("Excel第 %1 行数据格式错误").arg(r));
+            refused_rules.insert(key);
             continue;
         }
         ImportRow row;
@@ -211,20 +224,8 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
         for (int i = 0; i < 8; ++i) {
             row.texts[i] = cells[2 + i];
         }
-        // A formula that could never be evaluated refuses its row alone.
-        QString formula_problem;
-        for (const QJsonValue& value : QJsonDocument::fromJson(row.texts[kFormulas].toUtf8()).array()) {
-            const QString text = member_text(value.toObject(), "detect_formula");
-            formula_problem = check.rule_problem(text);
-            if (!formula_problem.isEmpty()) {
-                qCWarning(lc_db) << "sheet row" << r << "refused: its formula" << text << formula_problem;
-                break;
-            }
-        }
-        if (!formula_problem.isEmpty()) {
-            tell(&DetectRuleImportExport::sig_import_detect_rules_info, tr("Excel第 %1 行数据格式错误").arg(r));
-            continue;
-        }
+        read_conditions(row, check, count);
+        count.rules.insert(key);
         if (!row.texts[kPicture].isEmpty()) {
             row.target = RulePackagePath::entry_target(picture_dir, row.texts[kPicture]);
             if (row.target.isEmpty()) {
@@ -294,6 +295,19 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
             db->rollback();
             return finish(Status::RES_SQL_ERR);
         }
+        if (status == Status::RES_SUCCESS) {
+            for (const QString& key : qAsConst(refused_rules)) {
+                count.rules_out += count.rules.contains(key) ? 0 : 1;
+            }
+            qCInfo(lc_db) << "rules imported" << count.rules.size() << "not" << count.rules_out
+                          << "conditions imported" << count.conditions_in << "not" << count.conditions_out;
+            tell(&DetectRuleImportExport::sig_import_detect_rules_info,
+                 tr("导入规则 %1 条，未导入 %2 条；导入条件 %3 条，未导入 %4 条。")
+                     .arg(count.rules.size())
+                     .arg(count.rules_out)
+                     .arg(count.conditions_in)
+                     .arg(count.conditions_out));
+        }
         return finish(status);
     };
 
@@ -343,9 +357,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
             rule_id = query.value(0).toLongLong();
         }
 
-        const QJsonArray formulas = QJsonDocument::fromJson(row.texts[kFormulas].toUtf8()).array();
-        for (const QJsonValue& value : formulas) {
-            const QJsonObject formula = value.toObject();
+        for (const QJsonObject& formula : row.formulas) {
             const QString degree_name = member_text(formula, "fault_degree");
             const int degree = degrees.value(degree_name, 0);
             const QString text = member_text(formula, "detect_formula");
@@ -376,6 +388,48 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
     }
     zip.close();
     return commit(Status::RES_SUCCESS);
+}
+
+void ThreadDetectRuleManage::read_conditions(ImportRow& row, const FormulaCheck& check, ExchangeCount& count)
+{
+    const QString& cell = row.texts[kFormulas];
+    if (cell.trimmed().isEmpty()) {
+        return;
+    }
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(cell.toUtf8(), &error);
+    if (!document.isArray()) {
+        qCWarning(lc_db) << "sheet row" << row.number << "conditions cannot be read:" << error.errorString();
+        tell(&DetectRuleImportExport::sig_import_detect_rules_info,
+             tr("第 %1 行“%2”的条件无法读取（不是条件列表），规则导入时不带这些条件。")
+                 .arg(row.number)
+                 .arg(rule_name(row.texts)));
+        ++count.conditions_out;
+        return;
+    }
+    // A condition that cannot be evaluated is left out with its reason; the
+    // rule and its other conditions come in.
+    for (const QJsonValue& value : document.array()) {
+        const QJsonObject formula = value.toObject();
+        const QString text = member_text(formula, "detect_formula");
+        const QString problem =
+            value.isObject() ? check.rule_reading_problem(text) : tr("不是一个条件");
+        if (!problem.isEmpty()) {
+            qCWarning(lc_db) << "sheet row" << row.number << "condition left out:" << text << problem;
+            tell(&DetectRuleImportExport::sig_import_detect_rules_info,
+                 tr("第 %1 行“%2”的条件“%3”未导入：%4").arg(row.number).arg(rule_name(row.texts), text, problem));
+            ++count.conditions_out;
+            continue;
+        }
+        // Kept as the package has it, with a word when it can never change.
+        const QString sameness = check.sameness_problem(text);
+        if (!sameness.isEmpty()) {
+            tell(&DetectRuleImportExport::sig_import_detect_rules_info,
+                 tr("第 %1 行“%2”的条件“%3”已导入，请检查：%4").arg(row.number).arg(rule_name(row.texts), text, sameness));
+        }
+        row.formulas.append(formula);
+        ++count.conditions_in;
+    }
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QThread>
 
@@ -20,6 +21,7 @@
 #include <utility>
 
 class CEexcel;
+class FormulaCheck;
 class QuaZip;
 
 class ThreadDetectRuleManage : public QObject {
@@ -63,6 +65,17 @@ private:
     struct ExportRow;
     struct ImportRow;
     class PackageWriter;
+    // What a job moved and what it left out.
+    struct ExchangeCount {
+        QSet<QString> rules;  // rules in, by their five key cells
+        int rules_out = 0;
+        int conditions_in = 0;
+        int conditions_out = 0;
+    };
+
+    // Reads the row's conditions cell into row.formulas: what cannot be
+    // read is left out and named in the log with its reason.
+    void read_conditions(ImportRow& row, const FormulaCheck& check, ExchangeCount& count);
 
     bool stopping() const { return m_stops.stopped() || m_exit; }
     // Emits the owner's signal, on the worker's thread, while the owner is

@@ -3305,6 +3305,26 @@
         <source>已停止：已导入 %1 / %2 行，已导入的规则已保存。</source>
         <translation>Stopped after %1 of %2 rows; the rules imported so far are saved.</translation>
     </message>
+    <message>
+        <source>导入规则 %1 条，未导入 %2 条；导入条件 %3 条，未导入 %4 条。</source>
+        <translation>Rules imported: %1, not imported: %2; conditions imported: %3, not imported: %4.</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件无法读取（不是条件列表），规则导入时不带这些条件。</source>
+        <translation>Row %1 “%2”: its conditions cannot be read (not a list of conditions); the rule is imported without them.</translation>
+    </message>
+    <message>
+        <source>不是一个条件</source>
+        <translation>not a condition</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件“%3”未导入：%4</source>
+        <translation>Row %1 “%2”: condition “%3” not imported: %4</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件“%3”已导入，请检查：%4</source>
+        <translation>Row %1 “%2”: condition “%3” imported; please check it: %4</translation>
+    </message>
 </context>
 <context>
     <name>ThreadPrintReport</name>

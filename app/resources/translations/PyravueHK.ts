@@ -3301,6 +3301,26 @@
         <source>已停止：已导入 %1 / %2 行，已导入的规则已保存。</source>
         <translation>已停止：已匯入 %1 / %2 行，已匯入的規則已儲存。</translation>
     </message>
+    <message>
+        <source>导入规则 %1 条，未导入 %2 条；导入条件 %3 条，未导入 %4 条。</source>
+        <translation>導入規則 %1 條，未導入 %2 條；導入條件 %3 條，未導入 %4 條。</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件无法读取（不是条件列表），规则导入时不带这些条件。</source>
+        <translation>第 %1 行“%2”的條件無法讀取（不是條件列表），規則導入時不帶這些條件。</translation>
+    </message>
+    <message>
+        <source>不是一个条件</source>
+        <translation>不是一個條件</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件“%3”未导入：%4</source>
+        <translation>第 %1 行“%2”的條件“%3”未導入：%4</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件“%3”已导入，请检查：%4</source>
+        <translation>第 %1 行“%2”的條件“%3”已導入，請檢查：%4</translation>
+    </message>
 </context>
 <context>
     <name>ThreadPrintReport</name>

@@ -3301,6 +3301,26 @@
         <source>已停止：已导入 %1 / %2 行，已导入的规则已保存。</source>
         <translation>Leállítva %1 / %2 sor után; az eddig importált szabályok mentve.</translation>
     </message>
+    <message>
+        <source>导入规则 %1 条，未导入 %2 条；导入条件 %3 条，未导入 %4 条。</source>
+        <translation>Importált szabályok: %1, nem importált: %2; importált feltételek: %3, nem importált: %4.</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件无法读取（不是条件列表），规则导入时不带这些条件。</source>
+        <translation>%1. sor „%2”: a feltételei nem olvashatók (nem feltétellista); a szabály nélkülük kerül be.</translation>
+    </message>
+    <message>
+        <source>不是一个条件</source>
+        <translation>nem feltétel</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件“%3”未导入：%4</source>
+        <translation>%1. sor „%2”: a(z) „%3” feltétel nem került be: %4</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件“%3”已导入，请检查：%4</source>
+        <translation>%1. sor „%2”: a(z) „%3” feltétel bekerült; ellenőrizze: %4</translation>
+    </message>
 </context>
 <context>
     <name>ThreadPrintReport</name>

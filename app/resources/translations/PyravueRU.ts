@@ -3309,6 +3309,26 @@
         <source>已停止：已导入 %1 / %2 行，已导入的规则已保存。</source>
         <translation>Остановлено после %1 из %2 строк; импортированные правила сохранены.</translation>
     </message>
+    <message>
+        <source>导入规则 %1 条，未导入 %2 条；导入条件 %3 条，未导入 %4 条。</source>
+        <translation>Импортировано правил: %1, не импортировано: %2; импортировано условий: %3, не импортировано: %4.</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件无法读取（不是条件列表），规则导入时不带这些条件。</source>
+        <translation>Строка %1 «%2»: её условия не читаются (это не список условий); правило импортировано без них.</translation>
+    </message>
+    <message>
+        <source>不是一个条件</source>
+        <translation>это не условие</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件“%3”未导入：%4</source>
+        <translation>Строка %1 «%2»: условие «%3» не импортировано: %4</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件“%3”已导入，请检查：%4</source>
+        <translation>Строка %1 «%2»: условие «%3» импортировано; проверьте его: %4</translation>
+    </message>
 </context>
 <context>
     <name>ThreadPrintReport</name>

@@ -155,7 +155,8 @@ private slots:
     void import_gb18030_names_and_version_rows();
     void exchange_keeps_levels_of_translated_names();
     void import_chinese_level_names();
-    void import_refuses_rows_of_unusable_formulas();
+    void import_keeps_rules_and_names_what_is_left_out_data();
+    void import_keeps_rules_and_names_what_is_left_out();
     void import_entry_longer_than_declared();
     void import_refused_keeps_old_pictures();
     void import_unwritable_picture_keeps_database_and_pictures();
@@ -213,7 +214,8 @@ int DetectRuleExchangeTest::import_package(const QString& path)
     const auto c = connect(m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_end, this,
                            [&status](int s) { status = s; });
     m_job->start_import_detect_rules(path);
-    roadtest::RoadWindow::wait_for([&status] { return status != -100; }, 30000);
+    // Thousands of rules take a while under the sanitizers on a busy machine.
+    roadtest::RoadWindow::wait_for([&status] { return status != -100; }, 300000);
     disconnect(c);
     return status;
 }
@@ -627,31 +629,90 @@ void DetectRuleExchangeTest::import_chinese_level_names()
     QCOMPARE(levels, expected);
 }
 
-void DetectRuleExchangeTest::import_refuses_rows_of_unusable_formulas()
+// Rules of a package: each a list of conditions; the sheet cell holds them
+// as the export writes them.
+using RuleConditions = QList<QStringList>;
+
+QString conditions_cell(const QStringList& formulas)
 {
-    // A row whose formula could never fire is reported and skipped; the
-    // rows around it are imported.
+    QJsonArray array;
+    for (const QString& formula : formulas) {
+        array.append(QJsonObject{{"fault_degree", "紧急"}, {"detect_formula", formula}});
+    }
+    return formulas.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+void DetectRuleExchangeTest::import_keeps_rules_and_names_what_is_left_out_data()
+{
+    QTest::addColumn<RuleConditions>("rules");
+    QTest::addColumn<QStringList>("cells");  // conditions cells as written, before the rules' own
+    QTest::addColumn<QList<int>>("counts");  // rules in, out; conditions in, out
+    QTest::addColumn<QString>("named");      // a log line that must be there
+    const QString deep = QString(300, '(') + "R01:Max > 1" + QString(300, ')');
+    QTest::newRow("==, older packages") << RuleConditions{{"R01:Max == 30", "R01:Min > 2"}, {"R01:Max > 5"}}
+                                       << QStringList() << QList<int>{2, 0, 3, 0} << QString();
+    QTest::newRow("~=, older packages") << RuleConditions{{"R01:Max ~= 30 and R01:Avg > 1"}} << QStringList()
+                                       << QList<int>{1, 0, 1, 0} << QString();
+    QTest::newRow("refused condition")
+        << RuleConditions{{"R01:Max > 5", "R01:Max > 4000 and os.execute('x')", "R01:Min < 0 or R02:Avg > 1"},
+                          {"R01:Max > 7"}}
+        << QStringList() << QList<int>{2, 0, 3, 1}
+        << QStringLiteral("第 1 行“T / 110kV / P / S”的条件“R01:Max > 4000 and os.execute('x')”未导入：公式中不能有“os");
+    QTest::newRow("deep condition") << RuleConditions{{deep, "R01:Max > 2"}} << QStringList()
+                                    << QList<int>{1, 0, 1, 1} << QStringLiteral("的条件“((((");
+    QTest::newRow("never changes, kept and named") << RuleConditions{{"R01:Max > R01:Max"}} << QStringList()
+                                                   << QList<int>{1, 0, 1, 0} << QStringLiteral("已导入，请检查：");
+    QTest::newRow("unreadable cell") << RuleConditions{{}} << QStringList{"[{\"detect_formula\": "}
+                                     << QList<int>{1, 0, 0, 1} << QStringLiteral("无法读取");
+    QTest::newRow("rule in two rows") << RuleConditions{{"R01:Max > 1"}, {"R01:Max > 2"}} << QStringList()
+                                      << QList<int>{1, 0, 2, 0} << QString();
+    RuleConditions many;
+    for (int i = 0; i < 3000; ++i) {
+        many << QStringList{i % 10 == 3 ? QStringLiteral("R01:Max == %1").arg(i) : QStringLiteral("R01:Max > %1").arg(i)};
+    }
+    QTest::newRow("3000 rules, 300 with ==") << many << QStringList() << QList<int>{3000, 0, 3000, 0} << QString();
+}
+
+// A package whose conditions the program cannot all read: every rule comes
+// in, each condition left out is named with its reason, and the end counts
+// what came in and what did not.
+void DetectRuleExchangeTest::import_keeps_rules_and_names_what_is_left_out()
+{
+    QFETCH(RuleConditions, rules);
+    QFETCH(QStringList, cells);
+    QFETCH(QList<int>, counts);
+    QFETCH(QString, named);
     QSignalSpy info(m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_info);
+    const bool one_rule = QTest::currentDataTag() == QByteArray("rule in two rows");
     QList<QStringList> rows;
-    for (const char* formula : {"R01:Max > 5", "R01:Max > 4000 and os.execute('x')", "R01:Min < 0 or R02:Avg > 1"}) {
-        QStringList row = sheet_row(QString::number(rows.size()));
-        row[9] = QString::fromUtf8(QJsonDocument(QJsonArray{QJsonObject{{"fault_degree", "紧急"},
-                                                                        {"detect_formula", formula}}})
-                                       .toJson(QJsonDocument::Compact));
+    for (int i = 0; i < rules.size(); ++i) {
+        QStringList row = sheet_row("0");
+        if (!one_rule) {
+            row[5] = i == 0 ? QStringLiteral("S") : QStringLiteral("S%1").arg(i);
+        }
+        row[9] = i < cells.size() ? cells[i] : conditions_cell(rules[i]);
         rows << row;
     }
-    const QString package = m_out->filePath("formulas.zip");
+    const QString package = m_out->filePath("conditions.zip");
     QVERIFY(write_package(package, {{"s.xls", sheet_bytes(rows)}}));
-    m_guard.expect(QRegularExpression("sheet row 2 refused: its formula"));
-    QCOMPARE(import_package(package), int(Status::RES_SUCCESS));
-    QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), 2);
-    QCOMPARE(DataSql::instance()->get_detect_rule_from_substation_type(1).size(), 0);
-    QCOMPARE(count("SELECT COUNT(*) FROM t_formula_of_detect_rules"), 2);
-    bool reported = false;
-    for (const QList<QVariant>& args : info) {
-        reported = reported || args.at(0).toString() == QStringLiteral("Excel第 2 行数据格式错误");
+    if (counts[3] > 0) {
+        m_guard.expect(QRegularExpression("condition left out|conditions cannot be read"));
     }
-    QVERIFY(reported);
+    QCOMPARE(import_package(package), int(Status::RES_SUCCESS));
+    QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), counts[0]);
+    QCOMPARE(count("SELECT COUNT(*) FROM t_formula_of_detect_rules"), counts[2]);
+    QStringList lines;
+    for (const QList<QVariant>& args : info) {
+        lines << args.at(0).toString();
+    }
+    QCOMPARE(lines.last(), QStringLiteral("导入规则 %1 条，未导入 %2 条；导入条件 %3 条，未导入 %4 条。")
+                               .arg(counts[0]).arg(counts[1]).arg(counts[2]).arg(counts[3]));
+    if (!named.isEmpty()) {
+        QVERIFY2(lines.filter(named).size() == 1, qPrintable(lines.join('\n')));
+    }
+    // Only what is left out or needs a look is named, one line each.
+    QCOMPARE(lines.filter(QStringLiteral("未导入：")).size() + lines.filter(QStringLiteral("无法读取")).size(),
+             counts[3]);
 }
 
 bool DetectRuleExchangeTest::write_lying_package(const QString& path, const QList<QStringList>& rows,
