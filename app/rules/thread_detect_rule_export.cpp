@@ -8,6 +8,7 @@
 #include "rules/rules_log.h"
 #include "rules/sql_connection_pool.h"
 #include "rules/thread_detect_rule_manage.h"
+#include "rules/xls_writer.h"
 #include "shell/disk_space.h"
 #include "shell/input_file.h"
 #include "shell/shown_text.h"
@@ -271,12 +272,42 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
     std::unique_ptr<CEexcel> excel;
     std::unique_ptr<PackageWriter> package;
     int current_kind = -1;
-    int sheet_row = 1;
+    int sheet_row = 2;
     QJsonArray formulas;
     const ExportRow* rule = nullptr;
+    ExchangeCount count;
 
-    // Writes the rule's picture and its sheet row.
+    // Writes the rule's picture and its sheet rows: one row, or more when
+    // its conditions do not fit one cell, each row with the rule's texts and
+    // the next conditions (an import adds the conditions of every row of a
+    // rule). What no cell can hold is left out and named.
     auto flush = [&]() -> int {
+        const QString name = rule_name(rule->texts[kDevType], rule->texts[kVoltage], rule->texts[kPart],
+                                       rule->texts[kShape]);
+        for (int i = kDevType; i <= kJudgement; ++i) {
+            if (rule->texts[i].size() > XlsWriter::kMaxTextLength) {
+                qCWarning(lc_db) << "rule" << name << "not exported: a text of" << rule->texts[i].size()
+                                 << "characters";
+                tell(&DetectRuleImportExport::sig_export_detect_rules_info,
+                     tr("规则“%1”未导出：它的一项内容有 %2 个字符，超过表格单元格能容纳的 %3 个。")
+                         .arg(name)
+                         .arg(rule->texts[i].size())
+                         .arg(XlsWriter::kMaxTextLength));
+                ++count.rules_out;
+                count.conditions_out += formulas.size();
+                return Status::RES_SUCCESS;
+            }
+        }
+        QList<QJsonArray> cells;
+        for (const QJsonValue& formula : split_conditions(formulas, XlsWriter::kMaxTextLength, cells)) {
+            const QString text = formula.toObject().value(QStringLiteral("detect_formula")).toString();
+            qCWarning(lc_db) << "condition of rule" << name << "not exported: longer than a cell";
+            tell(&DetectRuleImportExport::sig_export_detect_rules_info,
+                 tr("规则“%1”的条件“%2”未导出：它超过表格单元格能容纳的 %3 个字符。")
+                     .arg(name, text.left(80) + (text.size() > 80 ? QStringLiteral("…") : QString()))
+                     .arg(XlsWriter::kMaxTextLength));
+            ++count.conditions_out;
+        }
         QString entry;
         const QString stored = rule->texts[kImage];
         if (!stored.isEmpty()) {
@@ -291,13 +322,19 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
                 entry.clear();
             }
         }
-        int kind = current_kind;
-        QString texts[7] = {rule->texts[kDevType], rule->texts[kVoltage], rule->texts[kPart], rule->texts[kShape],
-                            rule->texts[kAnas],    entry,                 rule->texts[kJudgement]};
-        if (!thread_export_detect_rules_insert_item(sheet_row, *excel, kind, texts[0], texts[1], texts[2], texts[3],
-                                                    texts[4], texts[5], texts[6], formulas)) {
-            return Status::RES_EXCEL_ERR;
+        for (QJsonArray& cell : cells) {
+            int kind = current_kind;
+            QString texts[7] = {rule->texts[kDevType], rule->texts[kVoltage], rule->texts[kPart],
+                                rule->texts[kShape],   rule->texts[kAnas],    entry,
+                                rule->texts[kJudgement]};
+            if (!thread_export_detect_rules_insert_item(sheet_row, *excel, kind, texts[0], texts[1], texts[2],
+                                                        texts[3], texts[4], texts[5], texts[6], cell)) {
+                return Status::RES_EXCEL_ERR;
+            }
+            ++sheet_row;
+            count.conditions_in += cell.size();
         }
+        count.rules.insert(QString::number(rule->id));
         return Status::RES_SUCCESS;
     };
     // Saves the sheet into the package and completes the package.
@@ -342,7 +379,6 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
                 if (status != Status::RES_SUCCESS) {
                     return end_with(status);
                 }
-                ++sheet_row;
             }
             formulas = QJsonArray();
             rule = &row;
@@ -387,6 +423,16 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
     int status = flush();
     if (status == Status::RES_SUCCESS) {
         status = finish_package();
+    }
+    if (status == Status::RES_SUCCESS) {
+        qCInfo(lc_db) << "rules exported" << count.rules.size() << "not" << count.rules_out << "conditions exported"
+                      << count.conditions_in << "not" << count.conditions_out;
+        tell(&DetectRuleImportExport::sig_export_detect_rules_info,
+             tr("导出规则 %1 条，未导出 %2 条；导出条件 %3 条，未导出 %4 条。")
+                 .arg(count.rules.size())
+                 .arg(count.rules_out)
+                 .arg(count.conditions_in)
+                 .arg(count.conditions_out));
     }
     return end_with(status);
 }

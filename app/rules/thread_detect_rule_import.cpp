@@ -89,12 +89,6 @@ QString member_text(const QJsonObject& object, const char* key)
     return object.value(QLatin1String(key)).toVariant().toString();
 }
 
-// A rule as the messages name it: its four names.
-QString rule_name(const QString (&texts)[8])
-{
-    return QStringList{texts[kDevType], texts[kVoltage], texts[kPart], texts[kShape]}.join(QStringLiteral(" / "));
-}
-
 }  // namespace
 
 int ThreadDetectRuleManage::run_import(const QString& zip_path)
@@ -396,6 +390,7 @@ void ThreadDetectRuleManage::read_conditions(ImportRow& row, const FormulaCheck&
     if (cell.trimmed().isEmpty()) {
         return;
     }
+    const QString name = rule_name(row.texts[kDevType], row.texts[kVoltage], row.texts[kPart], row.texts[kShape]);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(cell.toUtf8(), &error);
     if (!document.isArray()) {
@@ -403,7 +398,7 @@ void ThreadDetectRuleManage::read_conditions(ImportRow& row, const FormulaCheck&
         tell(&DetectRuleImportExport::sig_import_detect_rules_info,
              tr("第 %1 行“%2”的条件无法读取（不是条件列表），规则导入时不带这些条件。")
                  .arg(row.number)
-                 .arg(rule_name(row.texts)));
+                 .arg(name));
         ++count.conditions_out;
         return;
     }
@@ -417,7 +412,7 @@ void ThreadDetectRuleManage::read_conditions(ImportRow& row, const FormulaCheck&
         if (!problem.isEmpty()) {
             qCWarning(lc_db) << "sheet row" << row.number << "condition left out:" << text << problem;
             tell(&DetectRuleImportExport::sig_import_detect_rules_info,
-                 tr("第 %1 行“%2”的条件“%3”未导入：%4").arg(row.number).arg(rule_name(row.texts), text, problem));
+                 tr("第 %1 行“%2”的条件“%3”未导入：%4").arg(row.number).arg(name, text, problem));
             ++count.conditions_out;
             continue;
         }
@@ -425,7 +420,7 @@ void ThreadDetectRuleManage::read_conditions(ImportRow& row, const FormulaCheck&
         const QString sameness = check.sameness_problem(text);
         if (!sameness.isEmpty()) {
             tell(&DetectRuleImportExport::sig_import_detect_rules_info,
-                 tr("第 %1 行“%2”的条件“%3”已导入，请检查：%4").arg(row.number).arg(rule_name(row.texts), text, sameness));
+                 tr("第 %1 行“%2”的条件“%3”已导入，请检查：%4").arg(row.number).arg(name, text, sameness));
         }
         row.formulas.append(formula);
         ++count.conditions_in;

@@ -3321,6 +3321,18 @@
         <source>第 %1 行“%2”的条件“%3”已导入，请检查：%4</source>
         <translation>第 %1 行“%2”的条件“%3”已导入，请检查：%4</translation>
     </message>
+    <message>
+        <source>导出规则 %1 条，未导出 %2 条；导出条件 %3 条，未导出 %4 条。</source>
+        <translation>导出规则 %1 条，未导出 %2 条；导出条件 %3 条，未导出 %4 条。</translation>
+    </message>
+    <message>
+        <source>规则“%1”未导出：它的一项内容有 %2 个字符，超过表格单元格能容纳的 %3 个。</source>
+        <translation>规则“%1”未导出：它的一项内容有 %2 个字符，超过表格单元格能容纳的 %3 个。</translation>
+    </message>
+    <message>
+        <source>规则“%1”的条件“%2”未导出：它超过表格单元格能容纳的 %3 个字符。</source>
+        <translation>规则“%1”的条件“%2”未导出：它超过表格单元格能容纳的 %3 个字符。</translation>
+    </message>
 </context>
 <context>
     <name>ThreadPrintReport</name>

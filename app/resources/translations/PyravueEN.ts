@@ -3325,6 +3325,18 @@
         <source>第 %1 行“%2”的条件“%3”已导入，请检查：%4</source>
         <translation>Row %1 “%2”: condition “%3” imported; please check it: %4</translation>
     </message>
+    <message>
+        <source>导出规则 %1 条，未导出 %2 条；导出条件 %3 条，未导出 %4 条。</source>
+        <translation>Rules exported: %1, not exported: %2; conditions exported: %3, not exported: %4.</translation>
+    </message>
+    <message>
+        <source>规则“%1”未导出：它的一项内容有 %2 个字符，超过表格单元格能容纳的 %3 个。</source>
+        <translation>Rule “%1” not exported: one of its texts has %2 characters, more than the %3 a spreadsheet cell holds.</translation>
+    </message>
+    <message>
+        <source>规则“%1”的条件“%2”未导出：它超过表格单元格能容纳的 %3 个字符。</source>
+        <translation>Rule “%1”: condition “%2” not exported: it is longer than the %3 characters a spreadsheet cell holds.</translation>
+    </message>
 </context>
 <context>
     <name>ThreadPrintReport</name>

@@ -3321,6 +3321,18 @@
         <source>第 %1 行“%2”的条件“%3”已导入，请检查：%4</source>
         <translation>第 %1 行“%2”的條件“%3”已導入，請檢查：%4</translation>
     </message>
+    <message>
+        <source>导出规则 %1 条，未导出 %2 条；导出条件 %3 条，未导出 %4 条。</source>
+        <translation>導出規則 %1 條，未導出 %2 條；導出條件 %3 條，未導出 %4 條。</translation>
+    </message>
+    <message>
+        <source>规则“%1”未导出：它的一项内容有 %2 个字符，超过表格单元格能容纳的 %3 个。</source>
+        <translation>規則“%1”未導出：它的一項內容有 %2 個字符，超過表格單元格能容納的 %3 個。</translation>
+    </message>
+    <message>
+        <source>规则“%1”的条件“%2”未导出：它超过表格单元格能容纳的 %3 个字符。</source>
+        <translation>規則“%1”的條件“%2”未導出：它超過表格單元格能容納的 %3 個字符。</translation>
+    </message>
 </context>
 <context>
     <name>ThreadPrintReport</name>

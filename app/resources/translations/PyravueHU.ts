@@ -3321,6 +3321,18 @@
         <source>第 %1 行“%2”的条件“%3”已导入，请检查：%4</source>
         <translation>%1. sor „%2”: a(z) „%3” feltétel bekerült; ellenőrizze: %4</translation>
     </message>
+    <message>
+        <source>导出规则 %1 条，未导出 %2 条；导出条件 %3 条，未导出 %4 条。</source>
+        <translation>Exportált szabályok: %1, nem exportált: %2; exportált feltételek: %3, nem exportált: %4.</translation>
+    </message>
+    <message>
+        <source>规则“%1”未导出：它的一项内容有 %2 个字符，超过表格单元格能容纳的 %3 个。</source>
+        <translation>A(z) „%1” szabály nem került exportálásra: egyik szövege %2 karakter, több, mint a táblázatcellába férő %3.</translation>
+    </message>
+    <message>
+        <source>规则“%1”的条件“%2”未导出：它超过表格单元格能容纳的 %3 个字符。</source>
+        <translation>A(z) „%1” szabály „%2” feltétele nem került exportálásra: hosszabb, mint a táblázatcellába férő %3 karakter.</translation>
+    </message>
 </context>
 <context>
     <name>ThreadPrintReport</name>

@@ -143,7 +143,8 @@ private slots:
     void exchange_import_updates_existing_rules();
     void export_without_types_or_rules();
     void export_stop_between_packages();
-    void export_overlong_text_leaves_no_package();
+    void export_writes_or_names_what_a_cell_cannot_hold_data();
+    void export_writes_or_names_what_a_cell_cannot_hold();
     void export_into_refused_folder_data();
     void export_into_refused_folder();
     void export_full_disk_leaves_no_package();
@@ -171,7 +172,7 @@ private:
     // headers declare; the job gets limits that let the headers pass.
     bool write_lying_package(const QString& path, const QList<QStringList>& rows, const QList<Entry>& more = {});
     qint64 add_rule(int kind, const QString& type, const QString& shape, const QByteArray& picture, int formulas);
-    int count(const char* sql) { return rule_db_scalar(m_db.path(), QString::fromLatin1(sql)).toInt(); }
+    int count(const QByteArray& sql) { return rule_db_scalar(m_db.path(), QString::fromLatin1(sql)).toInt(); }
     QString pictures() const { return m_db.dir() + QStringLiteral("/RuleImage"); }
 
     roadtest::MessageGuard m_guard;
@@ -372,14 +373,74 @@ void DetectRuleExchangeTest::export_stop_between_packages()
     QCOMPARE(read_package(m_out->filePath(left[0])).size(), 2);
 }
 
-void DetectRuleExchangeTest::export_overlong_text_leaves_no_package()
+void DetectRuleExchangeTest::export_writes_or_names_what_a_cell_cannot_hold_data()
 {
-    const qint64 id = add_rule(0, "A", "S1", QByteArray("a", 1), 0);
-    QVERIFY(DataSql::instance()->modify_detect_rule(id, pictures() + "/0/A/110kV/套管/S1.jpg",
-                                                    QString(XlsWriter::kMaxTextLength + 1, 'x')));
-    m_guard.expect(QRegularExpression("sheet text longer than a cell holds"));
-    QCOMPARE(export_rules(m_out->path(), true, true, true), int(Status::RES_EXCEL_ERR));
-    QVERIFY(files_below(m_out->path()).isEmpty());
+    // Conditions of 200 comparisons, as the editor takes them.
+    const auto long_condition = [](int first) {
+        QStringList parts;
+        for (int i = 0; i < 200; ++i) {
+            parts << QStringLiteral("R01:Max > %1").arg(first + i);
+        }
+        return parts.join(QStringLiteral(" and "));
+    };
+    QTest::addColumn<QStringList>("conditions");  // of rule S1; rule S2 has one short condition
+    QTest::addColumn<QString>("anas");            // of rule S1
+    QTest::addColumn<QList<int>>("counts");       // rules out, in; conditions out, in
+    QTest::addColumn<QString>("named");
+    QTest::newRow("conditions beyond a cell, in two rows")
+        << QStringList{long_condition(0), long_condition(1000), long_condition(2000)} << QString()
+        << QList<int>{2, 0, 4, 0} << QString();
+    QTest::newRow("one condition beyond a cell")
+        << QStringList{long_condition(0) + " and " + long_condition(1000) + " and " + long_condition(3000), "R01:Max > 1"}
+        << QString() << QList<int>{2, 0, 2, 1} << QStringLiteral("规则“A / 110kV / 套管 / S1”的条件“R01:Max > 0 and");
+    QTest::newRow("a text beyond a cell") << QStringList{"R01:Max > 1"} << QString(XlsWriter::kMaxTextLength + 1, 'x')
+                                          << QList<int>{1, 1, 1, 1}
+                                          << QStringLiteral("规则“A / 110kV / 套管 / S1”未导出：它的一项内容有 8222 个字符");
+}
+
+// What the editor takes, the export writes (a rule's conditions over more
+// rows when one cell cannot hold them) or names with its reason and goes
+// on; the import gives back what was written.
+void DetectRuleExchangeTest::export_writes_or_names_what_a_cell_cannot_hold()
+{
+    QFETCH(QStringList, conditions);
+    QFETCH(QString, anas);
+    QFETCH(QList<int>, counts);
+    QFETCH(QString, named);
+    DataSql* sql = DataSql::instance();
+    const qint64 id = add_rule(0, "A", "S1", QByteArray(), 0);
+    for (const QString& condition : conditions) {
+        QVERIFY(sql->insert_rule_formula(QJsonObject{{"detect_rules_id", id}, {"fault_degree_id", 1},
+                                                     {"fault_degree_name", "紧急"}, {"formula", condition}}) > 0);
+    }
+    if (!anas.isEmpty()) {
+        QVERIFY(sql->modify_detect_rule(id, QString(), anas));
+    }
+    add_rule(0, "A", "S2", QByteArray(), 1);
+    QSignalSpy info(m_job.get(), &DetectRuleImportExport::sig_export_detect_rules_info);
+    if (counts[1] + counts[3] > 0) {
+        m_guard.expect(QRegularExpression("not exported"));
+    }
+    QCOMPARE(export_rules(m_out->path(), true, false, false), int(Status::RES_SUCCESS));
+    QStringList lines;
+    for (const QList<QVariant>& args : info) {
+        lines << args.at(0).toString();
+    }
+    QCOMPARE(lines.last(), QStringLiteral("导出规则 %1 条，未导出 %2 条；导出条件 %3 条，未导出 %4 条。")
+                               .arg(counts[0]).arg(counts[1]).arg(counts[2]).arg(counts[3]));
+    if (!named.isEmpty()) {
+        QVERIFY2(lines.filter(named).size() == 1, qPrintable(lines.join('\n')));
+    }
+
+    const QString package = m_out->filePath(QDir(m_out->path()).entryList(QDir::Files).first());
+    QVERIFY(sql->delete_all_rule(0));
+    QCOMPARE(import_package(package), int(Status::RES_SUCCESS));
+    QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), counts[0]);
+    // Deleting rules leaves their conditions; the new rules have new ids.
+    const char* const in_rules = "FROM t_formula_of_detect_rules WHERE detect_rule_id IN (SELECT id FROM t_detect_rules)";
+    QCOMPARE(count(QByteArray("SELECT COUNT(*) ") + in_rules), counts[2]);
+    QCOMPARE(count(QByteArray("SELECT COUNT(*) ") + in_rules + " AND length(formula) > 3000"),
+             conditions.filter(QRegularExpression("^.{3001,8000}$")).size());
 }
 
 void DetectRuleExchangeTest::export_into_refused_folder_data()
