@@ -5,6 +5,7 @@
 #include "rules/detect_rule_import_export.h"
 #include "rules/job_progress.h"
 #include "rules/rule_package_path.h"
+#include "rules/rule_sheet_cells.h"
 #include "rules/rules_log.h"
 #include "rules/sql_connection_pool.h"
 #include "rules/thread_detect_rule_manage.h"
@@ -299,7 +300,7 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
             }
         }
         QList<QJsonArray> cells;
-        for (const QJsonValue& formula : split_conditions(formulas, XlsWriter::kMaxTextLength, cells)) {
+        for (const QJsonValue& formula : rule_sheet_cells::split(formulas, XlsWriter::kMaxTextLength, cells)) {
             const QString text = formula.toObject().value(QStringLiteral("detect_formula")).toString();
             qCWarning(lc_db) << "condition of rule" << name << "not exported: longer than a cell";
             tell(&DetectRuleImportExport::sig_export_detect_rules_info,
@@ -408,12 +409,9 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
             current_kind = row.kind;
         }
         if (!row.texts[kDegree].isEmpty()) {
-            formulas.append(QJsonObject{{"fault_degree", row.texts[kDegree]},
-                                        {"detect_formula", row.texts[kFormula]},
-                                        {"des_of_formula", row.texts[kFormulaDes]},
-                                        {"judgement_result", row.texts[kResult]},
-                                        {"thermal_image", row.texts[kThermal]},
-                                        {"handing_suggestion", row.texts[kHanding]}});
+            formulas.append(rule_sheet_cells::condition(row.texts[kDegree], row.texts[kFormula],
+                                                        row.texts[kFormulaDes], row.texts[kResult],
+                                                        row.texts[kThermal], row.texts[kHanding]));
         }
         if (progress.passes(counter)) {
             tell(&DetectRuleImportExport::sig_export_detect_rules_progress, counter);

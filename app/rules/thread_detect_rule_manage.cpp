@@ -82,35 +82,6 @@ QString ThreadDetectRuleManage::rule_name(const QString& dev_type, const QString
     return QStringList{dev_type, voltage, part, shape}.join(QStringLiteral(" / "));
 }
 
-namespace {
-
-int cell_length(const QJsonArray& conditions)
-{
-    return QString::fromUtf8(QJsonDocument(conditions).toJson(QJsonDocument::Compact)).size();
-}
-
-}  // namespace
-
-QJsonArray ThreadDetectRuleManage::split_conditions(const QJsonArray& conditions, int limit, QList<QJsonArray>& cells)
-{
-    cells = {QJsonArray()};
-    QJsonArray left_out;
-    for (const QJsonValue& condition : conditions) {
-        if (cell_length(QJsonArray{condition}) > limit) {
-            left_out.append(condition);
-            continue;
-        }
-        QJsonArray grown = cells.last();
-        grown.append(condition);
-        if (cell_length(grown) <= limit) {
-            cells.last() = grown;
-        } else {
-            cells.append(QJsonArray{condition});
-        }
-    }
-    return left_out;
-}
-
 bool ThreadDetectRuleManage::thread_export_detect_rules_init_excel(CEexcel& exc)
 {
     for (int c = 0; c < 10; ++c) {

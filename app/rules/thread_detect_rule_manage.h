@@ -56,10 +56,6 @@ public:
     // A rule as the job's messages name it.
     static QString rule_name(const QString& dev_type, const QString& voltage, const QString& part,
                              const QString& shape);
-    // A rule's conditions split into sheet cells of at most `limit`
-    // characters each, in order (one empty cell when there are none);
-    // answers the conditions that do not fit even a cell of their own.
-    static QJsonArray split_conditions(const QJsonArray& conditions, int limit, QList<QJsonArray>& cells);
 
     // Sheet rows of the export: the title row, and one rule at row n_row.
     // False when a text does not fit a cell.

@@ -51,6 +51,17 @@
     </message>
 </context>
 <context>
+    <name>DataSql</name>
+    <message>
+        <source>这段内容有 %1 个字符，规则包的表格单元格最多容纳 %2 个！</source>
+        <translation>Ez a szöveg %1 karakter; a szabálycsomag egy cellája legfeljebb %2 karaktert tart!</translation>
+    </message>
+    <message>
+        <source>这个条件连同它的说明有 %1 个字符，规则包的表格单元格最多容纳 %2 个！</source>
+        <translation>Ez a feltétel a szövegeivel együtt %1 karakter; a szabálycsomag egy cellája legfeljebb %2 karaktert tart!</translation>
+    </message>
+</context>
+<context>
     <name>DiskSpace</name>
     <message>
         <source>磁盘可用空间不足，无法保存：%1</source>
