@@ -4,6 +4,7 @@
 #include "rules/data_sql.h"
 #include "rules/detect_rule_import_export.h"
 #include "rules/job_progress.h"
+#include "rules/rule_exchange_leftovers.h"
 #include "rules/rule_package_path.h"
 #include "rules/rule_sheet_cells.h"
 #include "rules/rules_log.h"
@@ -17,6 +18,7 @@
 #include "save_file.h"
 #include "staging_dir.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -57,9 +59,14 @@ const char* const kExportQuery =
     "WHERE r.substation_type IN (%1) "
     "ORDER BY r.substation_type, r.dev_type_name, r.shape, r.id, f.id";
 
-QString kind_name(int kind)
+// The package's name in the interface language: "<stamp>诊断规则-变电.zip".
+QString package_name(const QString& stamp, int kind)
 {
-    return kind == 0 ? QStringLiteral("变电") : kind == 1 ? QStringLiteral("输电") : QStringLiteral("配电");
+    const char* const context = "ThreadDetectRuleManage";
+    const QString kind_name = kind == 0   ? QCoreApplication::translate(context, "变电")
+                              : kind == 1 ? QCoreApplication::translate(context, "输电")
+                                          : QCoreApplication::translate(context, "配电");
+    return stamp + QCoreApplication::translate(context, "诊断规则-") + kind_name + QStringLiteral(".zip");
 }
 
 }  // namespace
@@ -72,7 +79,9 @@ public:
     {
         m_zip.setAutoClose(false);
         m_zip.setUtf8Enabled(true);
-        m_ok = m_file.open(QIODevice::WriteOnly) && m_zip.open(QuaZip::mdCreate);
+        // Held while written: a sweep never takes a package being written.
+        m_ok = m_file.open(QIODevice::WriteOnly) && rule_exchange_leftovers::hold_partial_package(m_file.handle()) &&
+               m_zip.open(QuaZip::mdCreate);
         if (!m_ok) {
             qCWarning(lc_db) << "cannot create the package" << path << m_file.errorString();
         }
@@ -257,13 +266,11 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
 
     // The partial packages of exports killed midway: each had its own
     // time-stamped name, which no later export writes again.
-    static const QRegularExpression package_name(QRegularExpression::anchoredPattern(
-        QStringLiteral("\\d{14}诊断规则-(变电|输电|配电)\\.zip")));
-    vy::remove_stale_temp_files_of_kind(folder, package_name);
+    rule_exchange_leftovers::remove_partial_packages(folder);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     const QString sheet_entry = stamp + QStringLiteral("DetectRules.xls");
     const QString picture_dir = DataSql::instance()->rule_image_dir();
-    vy::StagingDir scratch(QDir::tempPath(), QStringLiteral("rule-export"));
+    vy::StagingDir scratch(QDir::tempPath(), QString::fromLatin1(rule_exchange_leftovers::kExportSheet));
     if (!scratch.isValid()) {
         qCWarning(lc_db) << "no temporary folder for the rule sheet";
         return end_export(Status::RES_EXCEL_ERR);
@@ -400,7 +407,7 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
                 return end_export(Status::RES_EXCEL_ERR);
             }
             sheet_row = 2;
-            const QString name = stamp + QStringLiteral("诊断规则-") + kind_name(row.kind) + QStringLiteral(".zip");
+            const QString name = package_name(stamp, row.kind);
             tell(&DetectRuleImportExport::sig_export_detect_rules_info, tr("创建压缩包：%1").arg(name));
             package = std::make_unique<PackageWriter>(QDir(folder).filePath(name));
             if (!package->is_ok()) {

@@ -8,6 +8,7 @@
 #include "rules/data_sql.h"
 #include "rules/detect_rule_import_export.h"
 #include "rules/job_progress.h"
+#include "rules/rule_exchange_leftovers.h"
 #include "rules/rule_package_path.h"
 #include "rules/rules_log.h"
 #include "rules/sql_connection_pool.h"
@@ -160,7 +161,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
     if (sheet_entry.isEmpty()) {
         return end_import(Status::RES_NO_EXCEL_ERR);
     }
-    vy::StagingDir scratch(QDir::tempPath(), QStringLiteral("rule-import"));
+    vy::StagingDir scratch(QDir::tempPath(), QString::fromLatin1(rule_exchange_leftovers::kImportSheet));
     const QString sheet_path = scratch.filePath(QStringLiteral("RulesDataTemp.xls"));
     if (!scratch.isValid() || !zip.setCurrentFile(sheet_entry) ||
         !extract_current_file(&zip, sheet_path, entry_limit)) {
@@ -244,7 +245,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
     }
     // Locked while the import runs; the next import removes it when a
     // killed run left it behind.
-    vy::StagingDir staging(picture_dir, QStringLiteral("import"));
+    vy::StagingDir staging(picture_dir, QString::fromLatin1(rule_exchange_leftovers::kImportPictures));
     if (!staging.isValid()) {
         qCWarning(lc_db) << "cannot make a staging folder in" << picture_dir << staging.errorString();
         return end_import(Status::RES_DISK_SPACE_ERR);

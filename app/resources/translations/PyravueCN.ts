@@ -3344,6 +3344,22 @@
         <source>规则“%1”的条件“%2”未导出：它超过表格单元格能容纳的 %3 个字符。</source>
         <translation>规则“%1”的条件“%2”未导出：它超过表格单元格能容纳的 %3 个字符。</translation>
     </message>
+    <message>
+        <source>变电</source>
+        <translation>变电</translation>
+    </message>
+    <message>
+        <source>输电</source>
+        <translation>输电</translation>
+    </message>
+    <message>
+        <source>配电</source>
+        <translation>配电</translation>
+    </message>
+    <message>
+        <source>诊断规则-</source>
+        <translation>诊断规则-</translation>
+    </message>
 </context>
 <context>
     <name>ThreadPrintReport</name>

@@ -3348,6 +3348,22 @@
         <source>规则“%1”的条件“%2”未导出：它超过表格单元格能容纳的 %3 个字符。</source>
         <translation>Rule “%1”: condition “%2” not exported: it is longer than the %3 characters a spreadsheet cell holds.</translation>
     </message>
+    <message>
+        <source>变电</source>
+        <translation>Substation</translation>
+    </message>
+    <message>
+        <source>输电</source>
+        <translation>Power lines</translation>
+    </message>
+    <message>
+        <source>配电</source>
+        <translation>Distribution</translation>
+    </message>
+    <message>
+        <source>诊断规则-</source>
+        <translation>Detection rules - </translation>
+    </message>
 </context>
 <context>
     <name>ThreadPrintReport</name>

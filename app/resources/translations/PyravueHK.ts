@@ -3344,6 +3344,22 @@
         <source>规则“%1”的条件“%2”未导出：它超过表格单元格能容纳的 %3 个字符。</source>
         <translation>規則“%1”的條件“%2”未導出：它超過表格單元格能容納的 %3 個字符。</translation>
     </message>
+    <message>
+        <source>变电</source>
+        <translation>變電</translation>
+    </message>
+    <message>
+        <source>输电</source>
+        <translation>輸電</translation>
+    </message>
+    <message>
+        <source>配电</source>
+        <translation>配電</translation>
+    </message>
+    <message>
+        <source>诊断规则-</source>
+        <translation>診斷規則-</translation>
+    </message>
 </context>
 <context>
     <name>ThreadPrintReport</name>

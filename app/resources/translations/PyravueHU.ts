@@ -3344,6 +3344,22 @@
         <source>规则“%1”的条件“%2”未导出：它超过表格单元格能容纳的 %3 个字符。</source>
         <translation>A(z) „%1” szabály „%2” feltétele nem került exportálásra: hosszabb, mint a táblázatcellába férő %3 karakter.</translation>
     </message>
+    <message>
+        <source>变电</source>
+        <translation>Alállomás</translation>
+    </message>
+    <message>
+        <source>输电</source>
+        <translation>Átvitel</translation>
+    </message>
+    <message>
+        <source>配电</source>
+        <translation>Elosztás</translation>
+    </message>
+    <message>
+        <source>诊断规则-</source>
+        <translation>Diagnosztikai szabályok - </translation>
+    </message>
 </context>
 <context>
     <name>ThreadPrintReport</name>

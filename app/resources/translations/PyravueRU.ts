@@ -3352,6 +3352,22 @@
         <source>规则“%1”的条件“%2”未导出：它超过表格单元格能容纳的 %3 个字符。</source>
         <translation>Правило «%1»: условие «%2» не экспортировано: оно длиннее %3 символов, которые вмещает ячейка таблицы.</translation>
     </message>
+    <message>
+        <source>变电</source>
+        <translation>Подстанции</translation>
+    </message>
+    <message>
+        <source>输电</source>
+        <translation>Передача</translation>
+    </message>
+    <message>
+        <source>配电</source>
+        <translation>Распределение</translation>
+    </message>
+    <message>
+        <source>诊断规则-</source>
+        <translation>Правила диагностики - </translation>
+    </message>
 </context>
 <context>
     <name>ThreadPrintReport</name>

@@ -8,6 +8,7 @@
 #include "rules/data_sql.h"
 #include "rules/detect_rule_import_export.h"
 #include "rules/job_progress.h"
+#include "rules/rule_exchange_leftovers.h"
 #include "rules/xls_writer.h"
 #include "sources/device_teardowns.h"
 #include "basekit.h"
@@ -148,7 +149,8 @@ private slots:
     void export_into_refused_folder_data();
     void export_into_refused_folder();
     void export_full_disk_leaves_no_package();
-    void export_removes_stale_partial_packages();
+    void stopped_jobs_leftovers_are_swept_data();
+    void stopped_jobs_leftovers_are_swept();
     void exchange_refuses_what_does_not_fit_data();
     void exchange_refuses_what_does_not_fit();
     void import_hostile_packages_data();
@@ -907,30 +909,47 @@ void DetectRuleExchangeTest::import_removes_only_stale_staging_folders()
     QCOMPARE(QDir(pictures()).entryList({".import*"}, QDir::Dirs | QDir::Hidden | QDir::System).size(), 3);
 }
 
-// The partial packages that killed exports left go at the next export once
-// they are old; a recent one may be written right now, and the copies a
-// person keeps are never the program's.
-void DetectRuleExchangeTest::export_removes_stale_partial_packages()
+// The partial packages that killed exports left go at the next export and
+// at the next start, whatever their age; one an export of another copy of
+// the program holds stays, and the copies a person keeps are never the
+// program's. The start also takes the staging folders of killed imports.
+void DetectRuleExchangeTest::stopped_jobs_leftovers_are_swept_data()
 {
+    QTest::addColumn<bool>("at_start");
+    QTest::newRow("at the next export") << false;
+    QTest::newRow("at the next start") << true;
+}
+
+void DetectRuleExchangeTest::stopped_jobs_leftovers_are_swept()
+{
+    QFETCH(bool, at_start);
     add_rule(0, "A", "S1", QByteArray("a", 1), 1);
-    const QString old_partial = ".20240101000000诊断规则-变电.zip" VY_TEMP_TAG "Ab12Cd";
-    const QString recent_partial = ".20240101000001诊断规则-配电.zip" VY_TEMP_TAG "Ef34Gh";
+    const QString partial = ".20240101000000诊断规则-变电.zip" VY_TEMP_TAG "Ab12Cd";
+    const QString translated = ".20240101000002Detection rules - Substation.zip" VY_TEMP_TAG "Ij56Kl";
+    const QString held = ".20240101000001诊断规则-配电.zip" VY_TEMP_TAG "Ef34Gh";
     const QStringList kept = {".20240101000000诊断规则-变电.zip.backup", "20240101000000诊断规则-变电.zip.orig01",
-                              ".notes.txt" VY_TEMP_TAG "Ab12Cd", recent_partial};
-    for (const QString& name : kept + QStringList{old_partial}) {
+                              ".notes.txt" VY_TEMP_TAG "Ab12Cd", held};
+    for (const QString& name : kept + QStringList{partial, translated}) {
         QFile file(m_out->filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("partial") == 7 && file.flush());
-        if (name != recent_partial) {
-            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
-        }
     }
-    QCOMPARE(export_rules(m_out->path(), true, false, true), int(Status::RES_SUCCESS));
-    QVERIFY(!QFile::exists(m_out->filePath(old_partial)));
+    QFile writing(m_out->filePath(held));
+    QVERIFY(writing.open(QIODevice::ReadWrite));
+    QVERIFY(rule_exchange_leftovers::hold_partial_package(writing.handle()));
+    const QString staging = pictures() + "/.import" VY_TEMP_TAG "Ab12Cd";
+    QVERIFY(QDir().mkpath(staging + "/nested") && QFile(staging + "/nested/0").open(QIODevice::WriteOnly));
+    if (at_start) {
+        QCOMPARE(rule_exchange_leftovers::sweep(pictures(), m_out->path()), 3);
+        QVERIFY(!QFileInfo::exists(staging));
+    } else {
+        QCOMPARE(export_rules(m_out->path(), true, false, true), int(Status::RES_SUCCESS));
+    }
+    QVERIFY(!QFile::exists(m_out->filePath(partial)));
+    QVERIFY(!QFile::exists(m_out->filePath(translated)));
     for (const QString& name : kept) {
         QVERIFY2(QFile::exists(m_out->filePath(name)), qPrintable(name));
     }
 }
-
 
 void DetectRuleExchangeTest::import_stop_keeps_the_rows_before()
 {
