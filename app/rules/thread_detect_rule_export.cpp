@@ -430,14 +430,8 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
         status = finish_package();
     }
     if (status == Status::RES_SUCCESS) {
-        qCInfo(lc_db) << "rules exported" << count.rules.size() << "not" << count.rules_out << "conditions exported"
-                      << count.conditions_in << "not" << count.conditions_out;
         tell(&DetectRuleImportExport::sig_export_detect_rules_info,
-             tr("导出规则 %1 条，未导出 %2 条；导出条件 %3 条，未导出 %4 条。")
-                 .arg(count.rules.size())
-                 .arg(count.rules_out)
-                 .arg(count.conditions_in)
-                 .arg(count.conditions_out));
+             count.worded(tr("导出规则 %1 条，未导出 %2 条；导出条件 %3 条，未导出 %4 条。")));
     }
     return end_with(status);
 }

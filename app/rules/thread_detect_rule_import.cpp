@@ -294,14 +294,8 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
             for (const QString& key : qAsConst(refused_rules)) {
                 count.rules_out += count.rules.contains(key) ? 0 : 1;
             }
-            qCInfo(lc_db) << "rules imported" << count.rules.size() << "not" << count.rules_out
-                          << "conditions imported" << count.conditions_in << "not" << count.conditions_out;
             tell(&DetectRuleImportExport::sig_import_detect_rules_info,
-                 tr("导入规则 %1 条，未导入 %2 条；导入条件 %3 条，未导入 %4 条。")
-                     .arg(count.rules.size())
-                     .arg(count.rules_out)
-                     .arg(count.conditions_in)
-                     .arg(count.conditions_out));
+                 count.worded(tr("导入规则 %1 条，未导入 %2 条；导入条件 %3 条，未导入 %4 条。")));
         }
         return finish(status);
     };

@@ -75,6 +75,9 @@ private:
         int rules_out = 0;
         int conditions_in = 0;
         int conditions_out = 0;
+        // The format with the four counts in order (rules in, out,
+        // conditions in, out), also logged.
+        QString worded(const QString& format) const;
     };
 
     // Reads the row's conditions cell into row.formulas: what cannot be

@@ -129,6 +129,26 @@ QByteArray empty_workbook()
     return bytes;
 }
 
+// The job's log lines: the last gives the counts (rules in, out,
+// conditions in, out) in `format`; `named`, when given, stands in one line.
+QStringList check_job_log(const QSignalSpy& info, const QString& format, const QList<int>& counts,
+                          const QString& named)
+{
+    QStringList lines;
+    for (const QList<QVariant>& args : info) {
+        lines << args.at(0).toString();
+    }
+    const QString last = lines.isEmpty() ? QString() : lines.last();
+    const QString expected = format.arg(counts[0]).arg(counts[1]).arg(counts[2]).arg(counts[3]);
+    if (last != expected) {
+        QTest::qFail(qPrintable(QStringLiteral("last line: %1, expected %2").arg(last, expected)), __FILE__, __LINE__);
+    } else if (!named.isEmpty() && lines.filter(named).size() != 1) {
+        QTest::qFail(qPrintable(QStringLiteral("not named once: %1 in\n%2").arg(named, lines.join('\n'))), __FILE__,
+                     __LINE__);
+    }
+    return lines;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(QList<Entry>)
@@ -424,14 +444,9 @@ void DetectRuleExchangeTest::export_writes_or_names_what_a_cell_cannot_hold()
         m_guard.expect(QRegularExpression("not exported"));
     }
     QCOMPARE(export_rules(m_out->path(), true, false, false), int(Status::RES_SUCCESS));
-    QStringList lines;
-    for (const QList<QVariant>& args : info) {
-        lines << args.at(0).toString();
-    }
-    QCOMPARE(lines.last(), QStringLiteral("导出规则 %1 条，未导出 %2 条；导出条件 %3 条，未导出 %4 条。")
-                               .arg(counts[0]).arg(counts[1]).arg(counts[2]).arg(counts[3]));
-    if (!named.isEmpty()) {
-        QVERIFY2(lines.filter(named).size() == 1, qPrintable(lines.join('\n')));
+    check_job_log(info, QStringLiteral("导出规则 %1 条，未导出 %2 条；导出条件 %3 条，未导出 %4 条。"), counts, named);
+    if (QTest::currentTestFailed()) {
+        return;
     }
 
     const QString package = m_out->filePath(QDir(m_out->path()).entryList(QDir::Files).first());
@@ -764,14 +779,10 @@ void DetectRuleExchangeTest::import_keeps_rules_and_names_what_is_left_out()
     QCOMPARE(import_package(package), int(Status::RES_SUCCESS));
     QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), counts[0]);
     QCOMPARE(count("SELECT COUNT(*) FROM t_formula_of_detect_rules"), counts[2]);
-    QStringList lines;
-    for (const QList<QVariant>& args : info) {
-        lines << args.at(0).toString();
-    }
-    QCOMPARE(lines.last(), QStringLiteral("导入规则 %1 条，未导入 %2 条；导入条件 %3 条，未导入 %4 条。")
-                               .arg(counts[0]).arg(counts[1]).arg(counts[2]).arg(counts[3]));
-    if (!named.isEmpty()) {
-        QVERIFY2(lines.filter(named).size() == 1, qPrintable(lines.join('\n')));
+    const QStringList lines =
+        check_job_log(info, QStringLiteral("导入规则 %1 条，未导入 %2 条；导入条件 %3 条，未导入 %4 条。"), counts, named);
+    if (QTest::currentTestFailed()) {
+        return;
     }
     // Only what is left out or needs a look is named, one line each.
     QCOMPARE(lines.filter(QStringLiteral("未导入：")).size() + lines.filter(QStringLiteral("无法读取")).size(),
