@@ -1,5 +1,6 @@
 #include "alarms/formula_check.h"
 
+#include "alarms/formula_constancy.h"
 #include "alarms/formula_grammar.h"
 #include "alarms/warning_formula.h"
 #include "basekit.h"
@@ -13,8 +14,7 @@ FormulaCheck::FormulaCheck()
     if (!vy_calc_formula_init(&m_engine)) {
         qCWarning(lc_alarm) << "the formula engine could not start for checks";
     }
-    // A typical ambient, so that formulas naming EnvTemp can run.
-    vy_calc_formula_set_env_temp(m_engine, 20.0);
+    vy_calc_formula_set_env_temp(m_engine, kCheckAmbient);
 }
 
 FormulaCheck::~FormulaCheck()
@@ -36,6 +36,35 @@ bool FormulaCheck::is_rule_alias(const QString& alias)
 }
 
 QString FormulaCheck::problem(const QString& formula, const QStringList& aliases) const
+{
+    const QString reading = reading_problem(formula, aliases);
+    return reading.isEmpty() ? sameness_problem(formula) : reading;
+}
+
+QString FormulaCheck::sameness_problem(const QString& formula) const
+{
+    if (m_engine == nullptr) {
+        return QString();
+    }
+    const auto evaluate = [this](const QByteArray& text, double ambient, bool& result) {
+        return vy_calc_formula_set_env_temp(m_engine, ambient) && vy_calc_formula_bool(m_engine, text.constData(), &result);
+    };
+    const formula_constancy::Outcome outcome = formula_constancy::judge(formula, evaluate);
+    vy_calc_formula_set_env_temp(m_engine, kCheckAmbient);
+    switch (outcome) {
+    case formula_constancy::Outcome::NoObject:
+        return tr("条件中没有分析对象，它的结果永远不变！");
+    case formula_constancy::Outcome::AlwaysTrue:
+        return tr("此条件对任何温度都成立，每一帧都会报警！");
+    case formula_constancy::Outcome::NeverTrue:
+        return tr("此条件对任何温度都不成立，永远不会报警！");
+    case formula_constancy::Outcome::Varies:
+        break;
+    }
+    return QString();
+}
+
+QString FormulaCheck::reading_problem(const QString& formula, const QStringList& aliases) const
 {
     if (formula.trimmed().isEmpty()) {
         return tr("诊断公式不能为空！");
@@ -74,14 +103,28 @@ QString FormulaCheck::problem(const QString& formula, const QStringList& aliases
     return QString();
 }
 
-QString FormulaCheck::rule_problem(const QString& formula) const
+namespace {
+
+QStringList rule_aliases_of(const QString& formula)
 {
     QStringList aliases;
     for (const QString& alias : warning_formula::rule_aliases(formula)) {
-        if (is_rule_alias(alias)) {
+        if (FormulaCheck::is_rule_alias(alias)) {
             aliases << alias;
         }
     }
     aliases.removeDuplicates();
-    return problem(formula, aliases);
+    return aliases;
+}
+
+}  // namespace
+
+QString FormulaCheck::rule_problem(const QString& formula) const
+{
+    return problem(formula, rule_aliases_of(formula));
+}
+
+QString FormulaCheck::rule_reading_problem(const QString& formula) const
+{
+    return reading_problem(formula, rule_aliases_of(formula));
 }

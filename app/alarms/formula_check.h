@@ -1,7 +1,9 @@
 // Checks a formula before it is saved: it must be in the formula language
 // (FormulaGrammar), every alias it names must be an object the caller has,
-// and the formula engine must take the text with each token given a
-// temperature and give a boolean result within the engine's limits.
+// the formula engine must take the text with each token given a
+// temperature and give a boolean result within the engine's limits, and
+// its result must be able to change (it names an object and is not the
+// same for every temperature).
 #pragma once
 
 #include <QCoreApplication>
@@ -21,13 +23,22 @@ public:
     // aliases, else a message that names the problem. Tokens after '$' or
     // '&' (three-picture rules) are checked as plain tokens.
     QString problem(const QString& formula, const QStringList& aliases) const;
-    // As problem(), for a detection-rule formula read without its picture:
-    // every rule-form alias it names counts as present.
+    // The part of problem() that decides whether the formula can be
+    // evaluated at all.
+    QString reading_problem(const QString& formula, const QStringList& aliases) const;
+    // The rest: empty unless the formula names no object or gives one
+    // answer whatever the temperatures.
+    QString sameness_problem(const QString& formula) const;
+    // As problem() and reading_problem(), for a detection-rule formula read
+    // without its picture: every rule-form alias it names counts as present.
     QString rule_problem(const QString& formula) const;
+    QString rule_reading_problem(const QString& formula) const;
     // True for an alias of the detection-rule form: a type letter and two
     // digits, or the older letter and one digit.
     static bool is_rule_alias(const QString& alias);
 
 private:
+    // A typical ambient, so that formulas naming EnvTemp can run.
+    static constexpr double kCheckAmbient = 20.0;
     void* m_engine = nullptr;
 };

@@ -109,7 +109,8 @@ bool split(const QString& s, QVector<Token>& tokens, QString& bad)
             i = end;
             continue;
         }
-        if ((c == QLatin1Char('<') || c == QLatin1Char('>')) && i + 1 < n && s.at(i + 1) == QLatin1Char('=')) {
+        // <= >=, and == ~= (equal, not equal) of the older formula language.
+        if (QStringLiteral("<>=~").contains(c) && i + 1 < n && s.at(i + 1) == QLatin1Char('=')) {
             tokens.append({Kind::Operator, s.mid(i, 2)});
             i += 2;
             continue;
@@ -216,9 +217,12 @@ private:
     {
         Type left = sum(0);
         while (left != Type::Fault && peek().kind == Kind::Operator &&
-               QStringList({"<", ">", "<=", ">="}).contains(peek().text)) {
+               QStringList({"<", ">", "<=", ">=", "==", "~="}).contains(peek().text)) {
             const QString op = m_tokens.at(m_at++).text;
-            if (need(left, Type::Number, op) == Type::Fault || need(sum(0), Type::Number, op) == Type::Fault) {
+            // Equality compares two values of one type; order, two numbers.
+            const bool equality = op == QLatin1String("==") || op == QLatin1String("~=");
+            const Type want = equality && left == Type::Truth ? Type::Truth : Type::Number;
+            if (need(left, want, op) == Type::Fault || need(sum(0), want, op) == Type::Fault) {
                 return Type::Fault;
             }
             left = Type::Truth;

@@ -226,9 +226,10 @@ WarningCondition::Verdict WarningCondition::evaluate(const Condition& condition,
     if (frame == nullptr || m_engine == nullptr || condition.formula.isEmpty()) {
         return Verdict::Unevaluable;
     }
-    // Rules spanning three pictures (phases A, B and C) cannot hold on one.
+    // Rules spanning three pictures (phases A, B and C) cannot be evaluated
+    // on one; the list says so rather than showing them as not met.
     if (condition.formula.contains(QLatin1Char('$')) || condition.formula.contains(QLatin1Char('&'))) {
-        return Verdict::NotMet;
+        return Verdict::Unevaluable;
     }
     QByteArray text = condition.formula.toUtf8();
     for (void* ana : condition.anas) {

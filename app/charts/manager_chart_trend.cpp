@@ -175,6 +175,16 @@ bool ManagerChartTrend::remove_ir_from_charts(int h_ir)
     return true;
 }
 
+bool ManagerChartTrend::remove_ana_from_charts(int h_ana)
+{
+    QMutexLocker lock(&m_mutex);
+    const QList<WndChartTrend*> charts = m_list_chart;
+    for (WndChartTrend* chart : charts) {
+        chart->remove_ana_all(h_ana, true);
+    }
+    return true;
+}
+
 bool ManagerChartTrend::notify_trend_frame(int h_ir, int n_frame)
 {
     QMutexLocker lock(&m_mutex);

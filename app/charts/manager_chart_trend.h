@@ -53,6 +53,8 @@ public:
     bool unregister_ir_source(int h_ir);
     IRBase* find_ir_source(int h_ir);
     bool remove_ir_from_charts(int h_ir);
+    // An analysis object going: every chart drops its curves.
+    bool remove_ana_from_charts(int h_ana);
     bool notify_trend_frame(int h_ir, int n_frame);
     bool is_trend_running(int h_ir);
     bool restart_trend_of_ir(int h_ir);

@@ -204,19 +204,20 @@ QString WndChartArea::get_ana_name_and_temp(int n_id_ana) const
     return alias.isEmpty() ? QStringLiteral("unknow") : alias;
 }
 
-void WndChartArea::set_use_area_count(int n_count)
+bool WndChartArea::set_use_area_count(int n_count)
 {
-    if (n_count < 1) {
-        return;
+    if (n_count < 1 || n_count > kMaxAreaCount) {
+        return false;
     }
     if (mn_area_count != mn_use_area_count && mn_area_count < n_count) {
-        return;
+        return true;
     }
     if (n_count == mn_area_count) {
-        return;
+        return true;
     }
     mn_area_count = n_count;
     clear_bins();
+    return true;
 }
 
 void WndChartArea::calc_axis_x_step()

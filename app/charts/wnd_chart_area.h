@@ -62,7 +62,11 @@ public:
     Q_INVOKABLE void set_auto_range(bool b_auto) { mb_auto_range = b_auto; }
     Q_INVOKABLE bool get_auto_range() const { return mb_auto_range; }
     Q_INVOKABLE int get_use_area_count() const { return mn_use_area_count; }
-    Q_INVOKABLE void set_use_area_count(int n_count);
+    // The bins the field offers; false (nothing changed) outside 1 to
+    // kMaxAreaCount.
+    static constexpr int kMaxAreaCount = 30;
+    Q_INVOKABLE int max_area_count() const { return kMaxAreaCount; }
+    Q_INVOKABLE bool set_use_area_count(int n_count);
 
 signals:
     void sig_update_area_count(int n_count);

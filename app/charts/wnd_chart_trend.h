@@ -133,6 +133,13 @@ protected:
     // Step 3 of taking a frame that yields a sample: samples every object
     // of every source; under the series lock.
     virtual void sample_frame(int n_frame, int64_t now);
+    // The columns of the clipboard copy, in series order: a title and the
+    // series' points; under the series lock.
+    struct CopyColumn {
+        QString title;
+        std::vector<TrendPoint> points;
+    };
+    virtual void collect_copy_columns(std::vector<CopyColumn>& columns) const;
     // A y range that does not follow the data (the pixel chart's).
     virtual bool fixed_y_range(float& lo, float& hi) const { (void)lo, (void)hi; return false; }
     // Step 2 of taking a frame: whether this frame yields a sample (live

@@ -8,6 +8,7 @@
 #include "charts/chart_source.h"
 #include "charts/manager_chart_trend.h"
 #include "charts/trend_playback.h"
+#include "charts/trend_time_ticks.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_base.h"
 
@@ -62,34 +63,35 @@ int WndChartTrend::decimation_level(int span, int width) const
 void WndChartTrend::build_axis_x_ticks()
 {
     m_list_axis_x.clear();
+    const float start = mb_zoomed ? mf_view_x_min : mf_axis_x_min;
     const float end = mb_zoomed ? mf_view_x_max : mf_axis_x_max;
     float value = 0.0f;
     int offset = 0;
     first_axis_x_tick(value, offset);
-    if (!(mf_axis_x_step > 0.0f) || !(mf_axis_x_step_px > 0.0f) || !std::isfinite(end)) {
+    if (!(mf_axis_x_step > 0.0f) || !(mf_axis_x_step_px > 0.0f) || !std::isfinite(end) || !std::isfinite(start)) {
         return;
     }
     QMutexLocker lock(&m_mutex_series);
     const ChartTrendInfo* s = first_series();
-    // Each second is named once, at its first tick; ticks past the last
-    // point have no time to name.
-    QString last_label;
-    for (int i = 0; i < ChartAxis::kMaxTicks; ++i) {
-        const double v = value + static_cast<double>(i) * mf_axis_x_step;
-        if (v > end) {
-            break;
-        }
-        AxisTick tick;
-        tick.n_offset = static_cast<int>(offset + static_cast<double>(i) * mf_axis_x_step_px);
-        tick.f_value = static_cast<float>(v + mf_axis_x_step);
-        if (s == nullptr) {
-            tick.str_label = i == 0 ? QStringLiteral("0") : QString();
-        } else if (static_cast<int>(v) < s->point_count()) {
-            const QString label = QString::number(static_cast<int32_t>(s->relative_seconds(static_cast<int>(v))));
-            tick.str_label = label != last_label ? label : QString();
-            last_label = label;
-        }
-        m_list_axis_x.append(tick);
+    // The pixel of an index, as the curves are drawn.
+    const auto pixel_of = [&](double index) {
+        return static_cast<int>(offset + (index - value) * mf_axis_x_step_px / mf_axis_x_step);
+    };
+    if (s == nullptr || s->point_count() == 0) {
+        m_list_axis_x.append(AxisTick{offset, value + mf_axis_x_step, QStringLiteral("0")});
+        return;
+    }
+    // Round seconds between the points that enclose them; none past the
+    // last point, which has no time to name.
+    const int first = std::max(0, static_cast<int>(std::ceil(start)));
+    const int last = std::min(s->point_count() - 1, static_cast<int>(std::floor(end)));
+    // As dense as the index ticks would be over the points' part of the axis.
+    const double per_index = 1.0 / mf_axis_x_step;
+    const int wanted = std::max(1, std::min(ChartAxis::kMaxTicks, static_cast<int>((last - first) * per_index)));
+    const auto seconds_at = [s](int index) { return s->relative_seconds(index); };
+    for (const TrendTimeTick& tick : trend_time_ticks(seconds_at, first, last, wanted)) {
+        m_list_axis_x.append(AxisTick{pixel_of(tick.index), static_cast<float>(tick.index + mf_axis_x_step),
+                                      QString::number(tick.seconds)});
     }
 }
 
@@ -392,30 +394,33 @@ void WndChartTrend::show_all_chart()
     }
 }
 
+void WndChartTrend::collect_copy_columns(std::vector<CopyColumn>& columns) const
+{
+    for (const auto& source : m_series.sources()) {
+        for (const auto& ana : source.second) {
+            const QString alias = chart_source::alias_of(analysis_ids().handle_of(ana.first));
+            for (const auto& kind : ana.second) {
+                columns.push_back({alias + kind_label(kind.first), kind.second->get_points()});
+            }
+        }
+    }
+}
+
 bool WndChartTrend::copy_chart_info()
 {
-    struct Column {
-        QString title;
-        std::vector<TrendPoint> points;
-    };
-    std::vector<Column> columns;
+    std::vector<CopyColumn> columns;
     size_t rows = 0;
     {
         QMutexLocker lock(&m_mutex_series);
-        for (const auto& source : m_series.sources()) {
-            for (const auto& ana : source.second) {
-                const QString alias = chart_source::alias_of(analysis_ids().handle_of(ana.first));
-                for (const auto& kind : ana.second) {
-                    columns.push_back({alias + kind_label(kind.first), kind.second->get_points()});
-                    rows = std::max(rows, columns.back().points.size());
-                }
-            }
-        }
+        collect_copy_columns(columns);
+    }
+    for (const CopyColumn& column : columns) {
+        rows = std::max(rows, column.points.size());
     }
     const bool recording = !mb_live;
     QString text = tr("Current frame time:") + "\t";
     if (recording) text += tr("Frame number:") + "\t";
-    for (const Column& column : columns) text += column.title + "\t";
+    for (const CopyColumn& column : columns) text += column.title + "\t";
     text += "\r\n";
     if (columns.empty() || rows < 2) {
         return false;
@@ -423,7 +428,7 @@ bool WndChartTrend::copy_chart_info()
     for (size_t r = 1; r < rows; ++r) {
         bool first = true;
         QString line;
-        for (const Column& column : columns) {
+        for (const CopyColumn& column : columns) {
             if (r >= column.points.size() || column.points[r].n_frame == kTrendEndFrame) {
                 line += "\t";
                 continue;

@@ -47,6 +47,18 @@ TrendSample WndChartTrendPixel::band_sample(const std::vector<float>& temps, con
 
 void WndChartTrendPixel::collect_sources(std::vector<int>& sources) const { m_pixel_series.collect_sources(sources); }
 
+void WndChartTrendPixel::collect_copy_columns(std::vector<CopyColumn>& columns) const
+{
+    for (const auto& source : m_pixel_series.sources()) {
+        for (const auto& ana : source.second) {
+            const QString alias = chart_source::alias_of(analysis_ids().handle_of(ana.first));
+            for (const auto& range : ana.second) {
+                columns.push_back({alias + range.first, range.second->get_points()});
+            }
+        }
+    }
+}
+
 void WndChartTrendPixel::drop_all_series()
 {
     m_pixel_series.clear();

@@ -57,6 +57,8 @@ protected:
     bool drop_source_series(int h_ir) override;
     void emit_source_removed(int h_ir) override { emit sig_pixel_trend_del_ir(h_ir); }
     bool fixed_y_range(float& lo, float& hi) const override;
+    // A column per curve: the object's alias and the curve's range text.
+    void collect_copy_columns(std::vector<CopyColumn>& columns) const override;
     void queue_end_marker(int h_ir, const TrendSample& end) override;
     void sample_frame(int n_frame, int64_t now) override;
 

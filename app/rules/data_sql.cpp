@@ -2,8 +2,10 @@
 
 #include "rules/bound_statement.h"
 #include "rules/rule_package_path.h"
+#include "rules/rule_sheet_cells.h"
 #include "rules/rules_log.h"
 #include "rules/sql_connection_pool.h"
+#include "rules/xls_writer.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -659,4 +661,30 @@ QMap<QString, int> DataSql::fault_degree_map()
 {
     return {{QStringLiteral("危急"), 1}, {QStringLiteral("紧急"), 1}, {QStringLiteral("严重"), 2},
             {QStringLiteral("关注"), 3}, {QStringLiteral("一般"), 4}, {QStringLiteral("正常"), 5}};
+}
+
+QString DataSql::sheet_text_problem(const QString& str_text) const
+{
+    if (str_text.size() <= XlsWriter::kMaxTextLength) {
+        return QString();
+    }
+    return tr("这段内容有 %1 个字符，规则包的表格单元格最多容纳 %2 个！")
+        .arg(str_text.size())
+        .arg(XlsWriter::kMaxTextLength);
+}
+
+QString DataSql::sheet_condition_problem(const QJsonObject& obj_info) const
+{
+    const auto text = [&obj_info](const char* key) { return obj_info.value(QLatin1String(key)).toString(); };
+    const QJsonObject condition = rule_sheet_cells::condition(
+        stored_degree_name(obj_info.value(QStringLiteral("fault_degree_id")).toInt(), text("fault_degree_name")),
+        text("formula"), text("des_of_formula"), text("fault_feature"), text("thermal_feature"),
+        text("handing_suggestion"));
+    const int length = rule_sheet_cells::length(QJsonArray{condition});
+    if (length <= XlsWriter::kMaxTextLength) {
+        return QString();
+    }
+    return tr("这个条件连同它的说明有 %1 个字符，规则包的表格单元格最多容纳 %2 个！")
+        .arg(length)
+        .arg(XlsWriter::kMaxTextLength);
 }

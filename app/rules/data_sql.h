@@ -61,6 +61,11 @@ public:
                                                 const QString& str_dev_vol, const QString& str_dev_part,
                                                 const QString& str_shape) const;
 
+    // Empty when the rule export can write the text in one sheet cell, else
+    // why not; the same for a condition as insert_rule_formula takes it.
+    Q_INVOKABLE QString sheet_text_problem(const QString& str_text) const;
+    Q_INVOKABLE QString sheet_condition_problem(const QJsonObject& obj_info) const;
+
     // Degree names of imported sheets to fault_degree_id.
     static QMap<QString, int> fault_degree_map();
     // The level of a formula is its fault_degree_id. The name kept beside it

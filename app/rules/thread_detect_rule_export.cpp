@@ -4,10 +4,13 @@
 #include "rules/data_sql.h"
 #include "rules/detect_rule_import_export.h"
 #include "rules/job_progress.h"
+#include "rules/rule_exchange_leftovers.h"
 #include "rules/rule_package_path.h"
+#include "rules/rule_sheet_cells.h"
 #include "rules/rules_log.h"
 #include "rules/sql_connection_pool.h"
 #include "rules/thread_detect_rule_manage.h"
+#include "rules/xls_writer.h"
 #include "shell/disk_space.h"
 #include "shell/input_file.h"
 #include "shell/shown_text.h"
@@ -15,6 +18,7 @@
 #include "save_file.h"
 #include "staging_dir.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -55,9 +59,14 @@ const char* const kExportQuery =
     "WHERE r.substation_type IN (%1) "
     "ORDER BY r.substation_type, r.dev_type_name, r.shape, r.id, f.id";
 
-QString kind_name(int kind)
+// The package's name in the interface language: "<stamp>诊断规则-变电.zip".
+QString package_name(const QString& stamp, int kind)
 {
-    return kind == 0 ? QStringLiteral("变电") : kind == 1 ? QStringLiteral("输电") : QStringLiteral("配电");
+    const char* const context = "ThreadDetectRuleManage";
+    const QString kind_name = kind == 0   ? QCoreApplication::translate(context, "变电")
+                              : kind == 1 ? QCoreApplication::translate(context, "输电")
+                                          : QCoreApplication::translate(context, "配电");
+    return stamp + QCoreApplication::translate(context, "诊断规则-") + kind_name + QStringLiteral(".zip");
 }
 
 }  // namespace
@@ -70,7 +79,9 @@ public:
     {
         m_zip.setAutoClose(false);
         m_zip.setUtf8Enabled(true);
-        m_ok = m_file.open(QIODevice::WriteOnly) && m_zip.open(QuaZip::mdCreate);
+        // Held while written: a sweep never takes a package being written.
+        m_ok = m_file.open(QIODevice::WriteOnly) && rule_exchange_leftovers::hold_partial_package(m_file.handle()) &&
+               m_zip.open(QuaZip::mdCreate);
         if (!m_ok) {
             qCWarning(lc_db) << "cannot create the package" << path << m_file.errorString();
         }
@@ -255,13 +266,11 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
 
     // The partial packages of exports killed midway: each had its own
     // time-stamped name, which no later export writes again.
-    static const QRegularExpression package_name(QRegularExpression::anchoredPattern(
-        QStringLiteral("\\d{14}诊断规则-(变电|输电|配电)\\.zip")));
-    vy::remove_stale_temp_files_of_kind(folder, package_name);
+    rule_exchange_leftovers::remove_partial_packages(folder);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     const QString sheet_entry = stamp + QStringLiteral("DetectRules.xls");
     const QString picture_dir = DataSql::instance()->rule_image_dir();
-    vy::StagingDir scratch(QDir::tempPath(), QStringLiteral("rule-export"));
+    vy::StagingDir scratch(QDir::tempPath(), QString::fromLatin1(rule_exchange_leftovers::kExportSheet));
     if (!scratch.isValid()) {
         qCWarning(lc_db) << "no temporary folder for the rule sheet";
         return end_export(Status::RES_EXCEL_ERR);
@@ -271,12 +280,42 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
     std::unique_ptr<CEexcel> excel;
     std::unique_ptr<PackageWriter> package;
     int current_kind = -1;
-    int sheet_row = 1;
+    int sheet_row = 2;
     QJsonArray formulas;
     const ExportRow* rule = nullptr;
+    ExchangeCount count;
 
-    // Writes the rule's picture and its sheet row.
+    // Writes the rule's picture and its sheet rows: one row, or more when
+    // its conditions do not fit one cell, each row with the rule's texts and
+    // the next conditions (an import adds the conditions of every row of a
+    // rule). What no cell can hold is left out and named.
     auto flush = [&]() -> int {
+        const QString name = rule_name(rule->texts[kDevType], rule->texts[kVoltage], rule->texts[kPart],
+                                       rule->texts[kShape]);
+        for (int i = kDevType; i <= kJudgement; ++i) {
+            if (rule->texts[i].size() > XlsWriter::kMaxTextLength) {
+                qCWarning(lc_db) << "rule" << name << "not exported: a text of" << rule->texts[i].size()
+                                 << "characters";
+                tell(&DetectRuleImportExport::sig_export_detect_rules_info,
+                     tr("规则“%1”未导出：它的一项内容有 %2 个字符，超过表格单元格能容纳的 %3 个。")
+                         .arg(name)
+                         .arg(rule->texts[i].size())
+                         .arg(XlsWriter::kMaxTextLength));
+                ++count.rules_out;
+                count.conditions_out += formulas.size();
+                return Status::RES_SUCCESS;
+            }
+        }
+        QList<QJsonArray> cells;
+        for (const QJsonValue& formula : rule_sheet_cells::split(formulas, XlsWriter::kMaxTextLength, cells)) {
+            const QString text = formula.toObject().value(QStringLiteral("detect_formula")).toString();
+            qCWarning(lc_db) << "condition of rule" << name << "not exported: longer than a cell";
+            tell(&DetectRuleImportExport::sig_export_detect_rules_info,
+                 tr("规则“%1”的条件“%2”未导出：它超过表格单元格能容纳的 %3 个字符。")
+                     .arg(name, text.left(80) + (text.size() > 80 ? QStringLiteral("…") : QString()))
+                     .arg(XlsWriter::kMaxTextLength));
+            ++count.conditions_out;
+        }
         QString entry;
         const QString stored = rule->texts[kImage];
         if (!stored.isEmpty()) {
@@ -291,13 +330,19 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
                 entry.clear();
             }
         }
-        int kind = current_kind;
-        QString texts[7] = {rule->texts[kDevType], rule->texts[kVoltage], rule->texts[kPart], rule->texts[kShape],
-                            rule->texts[kAnas],    entry,                 rule->texts[kJudgement]};
-        if (!thread_export_detect_rules_insert_item(sheet_row, *excel, kind, texts[0], texts[1], texts[2], texts[3],
-                                                    texts[4], texts[5], texts[6], formulas)) {
-            return Status::RES_EXCEL_ERR;
+        for (QJsonArray& cell : cells) {
+            int kind = current_kind;
+            QString texts[7] = {rule->texts[kDevType], rule->texts[kVoltage], rule->texts[kPart],
+                                rule->texts[kShape],   rule->texts[kAnas],    entry,
+                                rule->texts[kJudgement]};
+            if (!thread_export_detect_rules_insert_item(sheet_row, *excel, kind, texts[0], texts[1], texts[2],
+                                                        texts[3], texts[4], texts[5], texts[6], cell)) {
+                return Status::RES_EXCEL_ERR;
+            }
+            ++sheet_row;
+            count.conditions_in += cell.size();
         }
+        count.rules.insert(QString::number(rule->id));
         return Status::RES_SUCCESS;
     };
     // Saves the sheet into the package and completes the package.
@@ -342,7 +387,6 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
                 if (status != Status::RES_SUCCESS) {
                     return end_with(status);
                 }
-                ++sheet_row;
             }
             formulas = QJsonArray();
             rule = &row;
@@ -363,7 +407,7 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
                 return end_export(Status::RES_EXCEL_ERR);
             }
             sheet_row = 2;
-            const QString name = stamp + QStringLiteral("诊断规则-") + kind_name(row.kind) + QStringLiteral(".zip");
+            const QString name = package_name(stamp, row.kind);
             tell(&DetectRuleImportExport::sig_export_detect_rules_info, tr("创建压缩包：%1").arg(name));
             package = std::make_unique<PackageWriter>(QDir(folder).filePath(name));
             if (!package->is_ok()) {
@@ -372,12 +416,9 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
             current_kind = row.kind;
         }
         if (!row.texts[kDegree].isEmpty()) {
-            formulas.append(QJsonObject{{"fault_degree", row.texts[kDegree]},
-                                        {"detect_formula", row.texts[kFormula]},
-                                        {"des_of_formula", row.texts[kFormulaDes]},
-                                        {"judgement_result", row.texts[kResult]},
-                                        {"thermal_image", row.texts[kThermal]},
-                                        {"handing_suggestion", row.texts[kHanding]}});
+            formulas.append(rule_sheet_cells::condition(row.texts[kDegree], row.texts[kFormula],
+                                                        row.texts[kFormulaDes], row.texts[kResult],
+                                                        row.texts[kThermal], row.texts[kHanding]));
         }
         if (progress.passes(counter)) {
             tell(&DetectRuleImportExport::sig_export_detect_rules_progress, counter);
@@ -387,6 +428,10 @@ int ThreadDetectRuleManage::run_export(const QString& folder, bool station, bool
     int status = flush();
     if (status == Status::RES_SUCCESS) {
         status = finish_package();
+    }
+    if (status == Status::RES_SUCCESS) {
+        tell(&DetectRuleImportExport::sig_export_detect_rules_info,
+             count.worded(tr("导出规则 %1 条，未导出 %2 条；导出条件 %3 条，未导出 %4 条。")));
     }
     return end_with(status);
 }

@@ -8,6 +8,7 @@
 #include "rules/data_sql.h"
 #include "rules/detect_rule_import_export.h"
 #include "rules/job_progress.h"
+#include "rules/rule_exchange_leftovers.h"
 #include "rules/rule_package_path.h"
 #include "rules/rules_log.h"
 #include "rules/sql_connection_pool.h"
@@ -24,6 +25,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -45,6 +47,7 @@ struct ThreadDetectRuleManage::ImportRow {
     int kind = 0;
     QString texts[8];  // device type .. formula JSON (cells 3 to 10)
     QString target;    // picture file, or empty
+    QList<QJsonObject> formulas;  // the conditions that can be read
 };
 
 namespace {
@@ -158,7 +161,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
     if (sheet_entry.isEmpty()) {
         return end_import(Status::RES_NO_EXCEL_ERR);
     }
-    vy::StagingDir scratch(QDir::tempPath(), QStringLiteral("rule-import"));
+    vy::StagingDir scratch(QDir::tempPath(), QString::fromLatin1(rule_exchange_leftovers::kImportSheet));
     const QString sheet_path = scratch.filePath(QStringLiteral("RulesDataTemp.xls"));
     if (!scratch.isValid() || !zip.setCurrentFile(sheet_entry) ||
         !extract_current_file(&zip, sheet_path, entry_limit)) {
@@ -188,16 +191,21 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
     }
 
     // Every row is checked before anything is written, so a refused sheet
-    // leaves the rules and pictures as they were.
+    // leaves the rules and pictures as they were. A row names one rule; an
+    // export may give a rule more rows, each with more of its conditions.
     std::vector<ImportRow> rows;
+    ExchangeCount count;
+    QSet<QString> refused_rules;
     const FormulaCheck check;
     for (int r = 1; r < sheet.size(); ++r) {
         QStringList cells = sheet[r];
         while (cells.size() < 10) {
             cells.append(QString());
         }
+        const QString key = cells.mid(1, 5).join(QChar(0));
         if (cells[0].toInt() != 0) {
             tell(&DetectRuleImportExport::sig_import_detect_rules_info, tr("Excel第 %1 行数据格式错误").arg(r));
+            refused_rules.insert(key);
             continue;
         }
         ImportRow row;
@@ -211,20 +219,8 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
         for (int i = 0; i < 8; ++i) {
             row.texts[i] = cells[2 + i];
         }
-        // A formula that could never be evaluated refuses its row alone.
-        QString formula_problem;
-        for (const QJsonValue& value : QJsonDocument::fromJson(row.texts[kFormulas].toUtf8()).array()) {
-            const QString text = member_text(value.toObject(), "detect_formula");
-            formula_problem = check.rule_problem(text);
-            if (!formula_problem.isEmpty()) {
-                qCWarning(lc_db) << "sheet row" << r << "refused: its formula" << text << formula_problem;
-                break;
-            }
-        }
-        if (!formula_problem.isEmpty()) {
-            tell(&DetectRuleImportExport::sig_import_detect_rules_info, tr("Excel第 %1 行数据格式错误").arg(r));
-            continue;
-        }
+        read_conditions(row, check, count);
+        count.rules.insert(key);
         if (!row.texts[kPicture].isEmpty()) {
             row.target = RulePackagePath::entry_target(picture_dir, row.texts[kPicture]);
             if (row.target.isEmpty()) {
@@ -249,7 +245,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
     }
     // Locked while the import runs; the next import removes it when a
     // killed run left it behind.
-    vy::StagingDir staging(picture_dir, QStringLiteral("import"));
+    vy::StagingDir staging(picture_dir, QString::fromLatin1(rule_exchange_leftovers::kImportPictures));
     if (!staging.isValid()) {
         qCWarning(lc_db) << "cannot make a staging folder in" << picture_dir << staging.errorString();
         return end_import(Status::RES_DISK_SPACE_ERR);
@@ -293,6 +289,13 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
             move_back(undo);
             db->rollback();
             return finish(Status::RES_SQL_ERR);
+        }
+        if (status == Status::RES_SUCCESS) {
+            for (const QString& key : qAsConst(refused_rules)) {
+                count.rules_out += count.rules.contains(key) ? 0 : 1;
+            }
+            tell(&DetectRuleImportExport::sig_import_detect_rules_info,
+                 count.worded(tr("导入规则 %1 条，未导入 %2 条；导入条件 %3 条，未导入 %4 条。")));
         }
         return finish(status);
     };
@@ -343,9 +346,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
             rule_id = query.value(0).toLongLong();
         }
 
-        const QJsonArray formulas = QJsonDocument::fromJson(row.texts[kFormulas].toUtf8()).array();
-        for (const QJsonValue& value : formulas) {
-            const QJsonObject formula = value.toObject();
+        for (const QJsonObject& formula : row.formulas) {
             const QString degree_name = member_text(formula, "fault_degree");
             const int degree = degrees.value(degree_name, 0);
             const QString text = member_text(formula, "detect_formula");
@@ -376,6 +377,49 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
     }
     zip.close();
     return commit(Status::RES_SUCCESS);
+}
+
+void ThreadDetectRuleManage::read_conditions(ImportRow& row, const FormulaCheck& check, ExchangeCount& count)
+{
+    const QString& cell = row.texts[kFormulas];
+    if (cell.trimmed().isEmpty()) {
+        return;
+    }
+    const QString name = rule_name(row.texts[kDevType], row.texts[kVoltage], row.texts[kPart], row.texts[kShape]);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(cell.toUtf8(), &error);
+    if (!document.isArray()) {
+        qCWarning(lc_db) << "sheet row" << row.number << "conditions cannot be read:" << error.errorString();
+        tell(&DetectRuleImportExport::sig_import_detect_rules_info,
+             tr("第 %1 行“%2”的条件无法读取（不是条件列表），规则导入时不带这些条件。")
+                 .arg(row.number)
+                 .arg(name));
+        ++count.conditions_out;
+        return;
+    }
+    // A condition that cannot be evaluated is left out with its reason; the
+    // rule and its other conditions come in.
+    for (const QJsonValue& value : document.array()) {
+        const QJsonObject formula = value.toObject();
+        const QString text = member_text(formula, "detect_formula");
+        const QString problem =
+            value.isObject() ? check.rule_reading_problem(text) : tr("不是一个条件");
+        if (!problem.isEmpty()) {
+            qCWarning(lc_db) << "sheet row" << row.number << "condition left out:" << text << problem;
+            tell(&DetectRuleImportExport::sig_import_detect_rules_info,
+                 tr("第 %1 行“%2”的条件“%3”未导入：%4").arg(row.number).arg(name, text, problem));
+            ++count.conditions_out;
+            continue;
+        }
+        // Kept as the package has it, with a word when it can never change.
+        const QString sameness = check.sameness_problem(text);
+        if (!sameness.isEmpty()) {
+            tell(&DetectRuleImportExport::sig_import_detect_rules_info,
+                 tr("第 %1 行“%2”的条件“%3”已导入，请检查：%4").arg(row.number).arg(name, text, sameness));
+        }
+        row.formulas.append(formula);
+        ++count.conditions_in;
+    }
 }
 
 namespace {

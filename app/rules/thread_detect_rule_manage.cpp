@@ -76,6 +76,19 @@ int ThreadDetectRuleManage::slot_import_detect_rules(const QString& str_zip_path
     return run_import(rule_exchange_local_path(str_zip_path));
 }
 
+QString ThreadDetectRuleManage::rule_name(const QString& dev_type, const QString& voltage, const QString& part,
+                                          const QString& shape)
+{
+    return QStringList{dev_type, voltage, part, shape}.join(QStringLiteral(" / "));
+}
+
+QString ThreadDetectRuleManage::ExchangeCount::worded(const QString& format) const
+{
+    qCInfo(lc_db) << "rules in" << rules.size() << "not" << rules_out << "conditions in" << conditions_in << "not"
+                  << conditions_out;
+    return format.arg(rules.size()).arg(rules_out).arg(conditions_in).arg(conditions_out);
+}
+
 bool ThreadDetectRuleManage::thread_export_detect_rules_init_excel(CEexcel& exc)
 {
     for (int c = 0; c < 10; ++c) {

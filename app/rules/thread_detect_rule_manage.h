@@ -12,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QThread>
 
@@ -20,6 +21,7 @@
 #include <utility>
 
 class CEexcel;
+class FormulaCheck;
 class QuaZip;
 
 class ThreadDetectRuleManage : public QObject {
@@ -51,6 +53,10 @@ public slots:
     int slot_import_detect_rules(const QString& str_zip_path);
 
 public:
+    // A rule as the job's messages name it.
+    static QString rule_name(const QString& dev_type, const QString& voltage, const QString& part,
+                             const QString& shape);
+
     // Sheet rows of the export: the title row, and one rule at row n_row.
     // False when a text does not fit a cell.
     bool thread_export_detect_rules_init_excel(CEexcel& exc);
@@ -63,6 +69,20 @@ private:
     struct ExportRow;
     struct ImportRow;
     class PackageWriter;
+    // What a job moved and what it left out.
+    struct ExchangeCount {
+        QSet<QString> rules;  // rules in, by their five key cells
+        int rules_out = 0;
+        int conditions_in = 0;
+        int conditions_out = 0;
+        // The format with the four counts in order (rules in, out,
+        // conditions in, out), also logged.
+        QString worded(const QString& format) const;
+    };
+
+    // Reads the row's conditions cell into row.formulas: what cannot be
+    // read is left out and named in the log with its reason.
+    void read_conditions(ImportRow& row, const FormulaCheck& check, ExchangeCount& count);
 
     bool stopping() const { return m_stops.stopped() || m_exit; }
     // Emits the owner's signal, on the worker's thread, while the owner is

@@ -9,7 +9,10 @@
 #include "shell/qt_message_filter.h"
 #include "shell/quit_on_signal.h"
 #include "shell/shell_log.h"
+#include "rules/data_sql.h"
 #include "rules/rule_database_file.h"
+#include "rules/rule_exchange_leftovers.h"
+#include "rules/thread_detect_rule_manage.h"
 #include "rules/sql_connection_pool.h"
 #include "sources/device_teardowns.h"
 
@@ -99,6 +102,12 @@ AppShell::AppShell()
     HTranslator::instance()->prefetch_qt_catalogues();
     choose_scene_graph_backend();
     open_rule_database();
+    // What killed rule imports and exports left goes, off the GUI thread.
+    {
+        const QString pictures = DataSql::instance()->rule_image_dir();
+        const QString exports = rule_exchange_local_path(DataConfig::instance()->get_detect_rule_path());
+        m_sweep = std::thread([pictures, exports] { rule_exchange_leftovers::sweep(pictures, exports); });
+    }
     m_engine = new QQmlApplicationEngine();
     m_engine->rootContext()->setContextProperty(QStringLiteral("GlobalFunction"), m_global);
     QCoreApplication::instance()->installEventFilter(m_global);
@@ -111,6 +120,9 @@ AppShell::AppShell()
 
 AppShell::~AppShell()
 {
+    if (m_sweep.joinable()) {
+        m_sweep.join();
+    }
     delete m_engine;
     m_engine = nullptr;
     // The closed windows' camera links end off the GUI thread; none may

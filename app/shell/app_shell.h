@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <thread>
 
 class GlobalFunction;
 class QQmlApplicationEngine;
@@ -46,6 +47,7 @@ public:
 private:
     GlobalFunction* m_global = nullptr;
     QQmlApplicationEngine* m_engine = nullptr;
+    std::thread m_sweep;  // the start-up sweep of rule exchange leftovers
 };
 
 // The program's run on the application object made by the caller: start-up,

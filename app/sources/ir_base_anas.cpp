@@ -5,12 +5,14 @@
 
 #include "alarms/warning_condition.h"
 #include "basekit.h"
+#include "charts/manager_chart_trend.h"
 #include "charts/wnd_chart_area.h"
 #include "charts/wnd_chart_line.h"
 #include "markpen.h"
 #include "rules/data_sql.h"
 #include "sources/ana_info_file.h"
 #include "sources/ana_string.h"
+#include "sources/handle_ids.h"
 #include "sources/source_settings.h"
 #include "thermframe.h"
 #include "views/wnd_ir_companions.h"
@@ -201,6 +203,8 @@ bool IRBase::add_ana_to_charts(void* handle)
 bool IRBase::remove_ana_from_charts(void* handle)
 {
     m_chart_waiting.erase(std::remove(m_chart_waiting.begin(), m_chart_waiting.end(), handle), m_chart_waiting.end());
+    // Its trend curves go with it: they would stay without a name.
+    ManagerChartTrend::instance()->remove_ana_from_charts(analysis_ids().id_of(handle));
     AnaType type = ANA_ALL;
     if (m_p_chart_line == nullptr || m_p_chart_area == nullptr ||
         !thermframe_ana_get_type(handle, type) || type == ANA_POINT) {
@@ -226,6 +230,17 @@ bool IRBase::update_ana_in_charts(void* handle)
 bool IRBase::clear_charts()
 {
     m_chart_waiting.clear();
+    void* frame = get_ir_data();
+    for (AnaType type : kKindOrder) {
+        int32_t count = 0;
+        thermframe_get_anas_count(frame, type, count);
+        for (int32_t i = 0; i < count; ++i) {
+            void* ana = nullptr;
+            if (thermframe_get_ana(frame, type, i, ana) && ana != nullptr) {
+                ManagerChartTrend::instance()->remove_ana_from_charts(analysis_ids().id_of(ana));
+            }
+        }
+    }
     if (m_p_chart_line == nullptr || m_p_chart_area == nullptr) {
         return false;
     }

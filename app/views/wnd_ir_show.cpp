@@ -284,9 +284,9 @@ bool WndIRShow::set_wnd_type_index(int n_index)
 }
 
 bool WndIRShow::add_null() { return m_ir != nullptr && m_ir->add_null(); }
-bool WndIRShow::add_point() { return m_ir != nullptr && m_ir->add_point(); }
-bool WndIRShow::add_line() { return m_ir != nullptr && m_ir->add_line(); }
-bool WndIRShow::add_rect() { return m_ir != nullptr && m_ir->add_rect(); }
+bool WndIRShow::add_point() { return m_ir != nullptr && named_as_drawn(m_ir->add_point()); }
+bool WndIRShow::add_line() { return m_ir != nullptr && named_as_drawn(m_ir->add_line()); }
+bool WndIRShow::add_rect() { return m_ir != nullptr && named_as_drawn(m_ir->add_rect()); }
 bool WndIRShow::add_ellipse() { return m_ir != nullptr && m_ir->add_ellipse(); }
 bool WndIRShow::add_poly() { return m_ir != nullptr && m_ir->add_poly(); }
 bool WndIRShow::add_polyline() { return m_ir != nullptr && m_ir->add_polyline(); }
@@ -450,6 +450,16 @@ bool WndIRShow::load_ana_from_string(const QString& str_anas)
     }
     repaint();
     return true;
+}
+
+bool WndIRShow::named_as_drawn(bool result)
+{
+    // An object ends its drawing in the call before (a new shape's button
+    // completes the one still open, a release completes a drag).
+    if (m_rule_aliases) {
+        use_rule_aliases();
+    }
+    return result;
 }
 
 void WndIRShow::use_rule_aliases()
@@ -761,6 +771,7 @@ void WndIRShow::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     m_ir->mouse_up(event->pos().x(), event->pos().y());
+    named_as_drawn(true);
     repaint();
 }
 
@@ -770,6 +781,7 @@ void WndIRShow::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     m_ir->mouse_double_clicked(event->pos().x(), event->pos().y());
+    named_as_drawn(true);
 }
 
 void WndIRShow::hoverEnterEvent(QHoverEvent* event)

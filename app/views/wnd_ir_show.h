@@ -37,6 +37,10 @@ class WndVideoEdit;
 class WndIRShow : public QQuickItem {
     Q_OBJECT
     Q_PROPERTY(int n_wnd_type READ n_wnd_type WRITE set_n_wnd_type)
+    // On a rule picture: every object drawn gets its final detection-rule
+    // name (R02, not R1) as it is drawn, so that the name shown is the name
+    // formulas use.
+    Q_PROPERTY(bool b_rule_aliases MEMBER m_rule_aliases)
     Q_PROPERTY(int n_pixel_width READ n_pixel_width NOTIFY sig_update_rotate)
     Q_PROPERTY(int n_pixel_height READ n_pixel_height NOTIFY sig_update_rotate)
     // A connected camera that has sent no valid frame yet, or none lately.
@@ -350,6 +354,8 @@ protected:
     void hoverMoveEvent(QHoverEvent* event) override;
 
 private:
+    // With b_rule_aliases, names the objects just drawn; answers result.
+    bool named_as_drawn(bool result);
     void* frame() const;
     void repaint() { update(); }
     // Maps a view point to a point of the stored picture; false when the
@@ -376,6 +382,7 @@ private:
     QString m_report_path;      // the last report written or tried
     QString m_report_template;  // the template or layout it was made with
     int m_report_cut_values = 0;  // the values it shortened to fit
+    bool m_rule_aliases = false;
     QString m_snapshot_failure;  // folder and reason of the snapshot failure last told
     std::atomic<int> m_snapshots_writing{0};  // snapshots written off the GUI thread, not ended
 };

@@ -159,8 +159,11 @@ void WarningConditionTest::evaluation_data()
     QTest::newRow("decimal comma threshold") << "R01:Max < 60,5" << false << true << false;
     QTest::newRow("decimal comma, other side") << "R01:Max > 60,5" << false << false << false;
     QTest::newRow("ambient temperature") << "R01:Max > EnvTemp and R02:Max < EnvTemp" << true << true << false;
-    QTest::newRow("three-phase max") << "$R01:Max > 50" << false << false << false;
-    QTest::newRow("three-phase difference") << "&R01:Max > 0" << false << false << false;
+    QTest::newRow("three-phase max") << "$R01:Max > 50" << false << false << true;
+    QTest::newRow("three-phase difference") << "&R01:Max > 0" << false << false << true;
+    QTest::newRow("equal") << "R01:Max == R01:Max" << false << true << false;
+    QTest::newRow("not equal") << "R01:Max ~= 70 and R01:Max ~= 50" << false << true << false;
+    QTest::newRow("equal truths") << "(R01:Max > 55) == (R01:Min > 55)" << false << true << false;
     QTest::newRow("object outside the list") << "R01:Max > 50 and R02:Max < 0" << false << false << true;
     QTest::newRow("misspelt feature") << "R01:max > 50" << false << false << true;
     QTest::newRow("empty call") << "R01:Max > 50 or math.max()" << false << false << true;
@@ -233,6 +236,8 @@ void WarningConditionTest::detection_rule_formulas()
     QVariantList unknown;
     condition.get_unevaluable_condition_index(unknown);
     QVERIFY(unknown.contains(5));
+    // The three-phase rule is named as one that cannot be evaluated here.
+    QVERIFY(unknown.contains(1));
     std::map<void*, int> anas;
     condition.get_warning_anas(anas);
     QCOMPARE(anas, (std::map<void*, int>{{m_hot, 2}, {m_cold, 2}}));
@@ -518,7 +523,16 @@ void WarningConditionTest::formulas_checked_before_saving_data()
     QTest::newRow("rule form") << "R01:Max > 50" << "" << "";
     QTest::newRow("older form") << "R1:Max > 50" << "" << QString::fromUtf8("“R1”");
     QTest::newRow("inside a call") << "math.max(R01:Max, 0) > 50" << "" << "";
-    QTest::newRow("two objects") << "math.abs(R01:Max-R02:Max) >= 0" << "" << "";
+    QTest::newRow("two objects") << "math.abs(R01:Max-R02:Max) >= 0.1 or R02:Max > -300" << "" << "";
+    QTest::newRow("not equal, older language") << "R01:Max ~= -300" << "" << "";
+    QTest::newRow("equal truths, older language") << "(R01:Max > -300) == (R02:Max > -300)" << "" << "";
+    // Conditions whose result can never change.
+    QTest::newRow("no object") << "1 < 2" << "没有分析对象" << "没有分析对象";
+    QTest::newRow("same on both sides") << "R01:Max > R01:Max" << "永远不会报警" << "永远不会报警";
+    QTest::newRow("contradiction") << "R01:Max > 30 and R01:Max < 20" << "永远不会报警" << "永远不会报警";
+    QTest::newRow("contradiction, both forms") << "R1:Max > 30 and R01:Max < 20" << "永远不会报警" << "“R1”";
+    QTest::newRow("always true") << "R01:Max >= R01:Min or R02:Max > 5" << "每一帧都会报警" << "每一帧都会报警";
+    QTest::newRow("always true by equality") << "R01:Avg == R01:Avg" << "每一帧都会报警" << "每一帧都会报警";
     QTest::newRow("every word of the language")
         << "not (math.min(R01:Min, EnvTemp) < -1 or R01:Avg * 2 / 0.5 + 1 <= R02:Max - 3) and R01:Max >= 0"
         << "" << "";

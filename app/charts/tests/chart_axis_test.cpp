@@ -1,6 +1,7 @@
 // The axis arithmetic: the 1-2-5 step search and the tick lists, including
 // ranges that must neither loop nor overflow.
 #include "charts/chart_axis.h"
+#include "charts/trend_time_ticks.h"
 
 #include <QtTest>
 
@@ -17,6 +18,8 @@ private slots:
     void axis_x_first_tick_rule();
     void axis_y_labels();
     void axis_ticks_are_capped_and_exact();
+    void trend_time_ticks_round_seconds_data();
+    void trend_time_ticks_round_seconds();
 };
 
 void ChartAxisTest::axis_step_table_data()
@@ -116,6 +119,45 @@ void ChartAxisTest::axis_ticks_are_capped_and_exact()
     QCOMPARE(ticks.size(), 1001);
     QCOMPARE(ticks.last().str_label, QString("100"));
     QCOMPARE(ticks.last().n_offset, 40000);
+}
+
+using Seconds = QList<qint64>;
+
+void ChartAxisTest::trend_time_ticks_round_seconds_data()
+{
+    // The seconds of each point, the ticks wanted; the labels and where
+    // each stands (index, between two points when fractional).
+    QTest::addColumn<Seconds>("points");
+    QTest::addColumn<int>("wanted");
+    QTest::addColumn<Seconds>("labels");
+    QTest::addColumn<QList<double>>("indices");
+    QTest::newRow("seed, then every 4 s") << Seconds{0, 1, 5, 9, 13} << 4 << Seconds{0, 5, 10} << QList<double>{0, 2, 3.25};
+    QTest::newRow("paused recording") << Seconds{0, 26, 30} << 2 << Seconds{0, 15, 30}
+                                        << QList<double>{0, 15.0 / 26, 2};
+    QTest::newRow("minutes") << Seconds{0, 100, 200, 300, 400} << 4 << Seconds{0, 120, 240, 360}
+                             << QList<double>{0, 1.2, 2.4, 3.6};
+    QTest::newRow("zoomed, starting past a round second") << Seconds{37, 38, 39, 41, 44} << 3 << Seconds{40}
+                                                          << QList<double>{2.5};
+    QTest::newRow("no time passes") << Seconds{7, 7, 7} << 5 << Seconds{7} << QList<double>{0};
+    QTest::newRow("one point") << Seconds{0} << 5 << Seconds{0} << QList<double>{0};
+    QTest::newRow("no point") << Seconds{} << 5 << Seconds{} << QList<double>{};
+}
+
+void ChartAxisTest::trend_time_ticks_round_seconds()
+{
+    QFETCH(Seconds, points);
+    QFETCH(int, wanted);
+    QFETCH(Seconds, labels);
+    QFETCH(QList<double>, indices);
+    const auto seconds_at = [&points](int i) { return static_cast<int64_t>(points.at(i)); };
+    Seconds got_labels;
+    QList<double> got_indices;
+    for (const TrendTimeTick& tick : trend_time_ticks(seconds_at, 0, points.size() - 1, wanted)) {
+        got_labels << tick.seconds;
+        got_indices << tick.index;
+    }
+    QCOMPARE(got_labels, labels);
+    QCOMPARE(got_indices, indices);
 }
 
 QTEST_GUILESS_MAIN(ChartAxisTest)

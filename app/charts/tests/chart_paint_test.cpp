@@ -136,11 +136,13 @@ void ChartPaintTest::histogram_of_a_picture_object()
     for (float p : area.histogram().percents()) sum += p - 0.001f;
     QVERIFY(sum < 99.0);
 
-    // Fewer bins; a count below 1 is refused.
+    // Fewer bins; a count outside the field's range is refused.
     QSignalSpy count(&area, &WndChartArea::sig_update_area_count);
     area.set_auto_range(true);
-    area.set_use_area_count(3);
-    area.set_use_area_count(0);
+    QVERIFY(area.set_use_area_count(3));
+    for (int refused : {0, WndChartArea::kMaxAreaCount + 1, 99}) {
+        QVERIFY(!area.set_use_area_count(refused));
+    }
     QCOMPARE(area.area_count(), 3);
     QVERIFY(area.update_select_ana(true));
     QCOMPARE(area.get_use_area_count(), 3);

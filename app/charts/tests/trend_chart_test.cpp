@@ -48,6 +48,8 @@ private slots:
     void live_record_conditions();
     void removal_signals_and_copy();
     void pixel_trend_curves();
+    void copies_name_columns_and_deleted_objects_take_their_curves_data();
+    void copies_name_columns_and_deleted_objects_take_their_curves();
     void frames_fed_while_windows_open_and_close();
 
 private:
@@ -233,14 +235,18 @@ void TrendChartTest::live_pacing_under_an_injected_clock()
     QCOMPARE(s->point_count(), 3);
     QCOMPARE(s->points()[2].n_time, clock);
     QCOMPARE(s->time_label_ms(2), QDateTime::fromMSecsSinceEpoch(clock).toString("yyyy-MM-dd hh:mm:ss zzz"));
-    // The time axis over three points (0, 0.4 and 2.4 s) names each second
-    // once and leaves the ticks past the last point blank.
+    // The time axis over three points (0, 0.4 and 2.4 s) names round
+    // seconds, each where the curve passes it, and nothing past the last
+    // point.
     chart.build_axis_x_ticks();
     QStringList labels;
+    QList<int> offsets;
     for (const AxisTick& tick : chart.ticks_x()) {
-        if (!tick.str_label.isEmpty()) labels << tick.str_label;
+        labels << tick.str_label;
+        offsets << tick.n_offset;
     }
     QCOMPARE(labels, (QStringList{"0", "2"}));
+    QVERIFY(offsets[0] < offsets[1]);
     QVERIFY(!chart.copy_chart_info() || !QGuiApplication::clipboard()->text().contains("Frame number"));
 }
 
@@ -357,6 +363,59 @@ void TrendChartTest::pixel_trend_curves()
     QCOMPARE(del_ir.count(), 1);
     QVERIFY(!chart.remove_ana_all(rect, true));
     QVERIFY(chart.get_ir_list().isEmpty());
+}
+
+void TrendChartTest::copies_name_columns_and_deleted_objects_take_their_curves_data()
+{
+    QTest::addColumn<bool>("pixel");
+    QTest::newRow("temperature trend") << false;
+    QTest::newRow("pixel-count trend") << true;
+}
+
+// Both trend charts copy a column per curve under its object's name, and
+// an object deleted from its picture takes its curves along: none stays
+// nameless to be copied under "-Max:".
+void TrendChartTest::copies_name_columns_and_deleted_objects_take_their_curves()
+{
+    QFETCH(bool, pixel);
+    TrendTestSource source(2);
+    const int rect = source.add_ana(kRect, "R1");
+    const int line = source.add_ana(kLine, "L1");
+    std::unique_ptr<WndChartTrend> chart;
+    if (pixel) {
+        auto pixel_chart = std::make_unique<WndChartTrendPixel>();
+        QVERIFY(pixel_chart->add_ana(rect, source.id(), 1000.0f, -100.0f, 1000.0f, -100.0f));
+        QVERIFY(pixel_chart->add_ana(line, source.id(), 1000.0f, -100.0f, 1000.0f, -100.0f));
+        chart = std::move(pixel_chart);
+    } else {
+        chart = std::make_unique<WndChartTrend>();
+        QVERIFY(chart->add_ana(rect, source.id(), TREND_MAX));
+        QVERIFY(chart->add_ana(line, source.id(), TREND_MAX));
+    }
+    chart->setSize(QSizeF(800, 260));
+    ManagerChartTrend::instance()->insert_wnd_chart(chart.get());
+    for (int f = 1; f <= 3; ++f) source.show(f);
+    chart->on_refresh_timer();
+    QVERIFY(chart->copy_chart_info());
+    const QString suffix = pixel ? QStringLiteral("(-100.0-1000.0)/(-100.0-1000.0)") : QStringLiteral("-Max:");
+    const QString header = QGuiApplication::clipboard()->text().section("\r\n", 0, 0);
+    QVERIFY2(header.contains("\tR1" + suffix + "\tL1" + suffix + "\t"), qPrintable(header));
+    QCOMPARE(QGuiApplication::clipboard()->text().count("\r\n"), 4);
+
+    // One object goes as its view deletes it, then the rest with all.
+    // (It answers whether line and area charts were told; this source has none.)
+    source.remove_ana_from_charts(analysis_ids().handle_of(rect));
+    std::vector<ChartTrendInfo*> series;
+    chart->collect_series(series);
+    QCOMPARE(series.size(), size_t(1));
+    QVERIFY(chart->copy_chart_info());
+    QVERIFY(!QGuiApplication::clipboard()->text().contains("\t" + suffix));
+    QVERIFY(!QGuiApplication::clipboard()->text().contains("R1"));
+    QVERIFY(source.delete_all_ana());
+    series.clear();
+    chart->collect_series(series);
+    QVERIFY(series.empty());
+    QVERIFY(chart->get_ir_list().isEmpty());
 }
 
 void TrendChartTest::frames_fed_while_windows_open_and_close()

@@ -64,13 +64,16 @@ Rectangle {
                 objectName: "field_area_count"
                 width: 40
                 text: "10"
-                validator: IntValidator { bottom: 1; top: 30 }
+                validator: IntValidator { bottom: 1; top: id_chart.max_area_count() }
+                // A count outside the range shows refused and changes nothing.
+                bRefused: !mb_applied
+                property bool mb_applied: true
                 onTextChanged: {
-                    var n = parseInt(text)
-                    if (n >= 1) { id_chart.set_use_area_count(n); id_chart.update_select_ana(true) }
+                    mb_applied = /^[0-9]+$/.test(text) && id_chart.set_use_area_count(parseInt(text, 10))
+                    if (mb_applied) id_chart.update_select_ana(true)
                 }
             }
-            Text { text: "( 1-30 )"; color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: "( 1-" + id_chart.max_area_count() + " )"; color: ItemCommonClr.clrTextLabel; font.pixelSize: 12; anchors.verticalCenter: parent.verticalCenter }
         }
         ItemChartAnaList {
             id: id_list

@@ -132,7 +132,6 @@ Window {
         ItemCustomBtnNormal {
             id: id_copy
             objectName: "btn_trend_copy"
-            visible: !id_wnd.bPixel
             width: id_fit.width_of(strText, 50)
             height: 20
             strText: qsTr("复制")

@@ -90,7 +90,11 @@ Rectangle {
         if (!mb_show_picture || mn_cur_id_rule <= 0 || id_panel.ir_show.is_copying()) {
             return
         }
-        id_panel.ir_show.use_rule_aliases()
+        const anas_problem = DataSql.sheet_text_problem(id_panel.ir_show.get_anas_json())
+        if (anas_problem !== "") {
+            m_message.show_message(function() { return ItemRuleText.strErrSavePic + "\n" + anas_problem })
+            return
+        }
         const target = DataSql.get_rule_picture_target(mn_cur_rule_sub_type, ms_cur_rule_dev_type,
                                                        ms_cur_rule_dev_vol, ms_cur_rule_dev_part, ms_cur_rule_shape)
         if (target === "" || !id_panel.ir_show.begin_copy_to_path(target)) {
@@ -140,9 +144,6 @@ Rectangle {
     // Empty when the formula can be evaluated on the rule's picture as shown
     // and as saved (any rule alias while the rule has none), else why not.
     function formula_problem(s_formula) {
-        if (mb_show_picture) {
-            id_panel.ir_show.use_rule_aliases()
-        }
         const shown = id_panel.ir_show.formula_problem(s_formula, mb_show_picture)
         if (shown !== "" || !mb_show_picture) {
             return shown

@@ -14,6 +14,16 @@ Item {
 
     height: mb_multi_line ? 60 : 26
 
+    // Enter in a single-line field accepts its dialog.
+    signal sig_accepted()
+    function return_pressed(event) {
+        if (mb_multi_line) {
+            event.accepted = false
+        } else {
+            sig_accepted()
+        }
+    }
+
     Text {
         id: id_label
         width: id_field.mn_label_width
@@ -49,11 +59,8 @@ Item {
                 }
                 id_field.text = text
             }
-            Keys.onReturnPressed: {
-                if (id_field.mb_multi_line) {
-                    event.accepted = false
-                }
-            }
+            Keys.onReturnPressed: id_field.return_pressed(event)
+            Keys.onEnterPressed: id_field.return_pressed(event)
         }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import QtQuick.Window 2.15
 import "../common"
 import "."
 
@@ -18,6 +19,22 @@ Rectangle {
     color: "#40000000"
     visible: false
     z: 100
+
+    // The keys come to it while it shows: Escape answers No (or closes a
+    // message), Enter closes a message. Focus goes back where it was.
+    property var m_focus_before: null
+    onVisibleChanged: {
+        if (visible) {
+            m_focus_before = Window.activeFocusItem
+            forceActiveFocus()
+        } else if (m_focus_before !== null) {
+            m_focus_before.forceActiveFocus()
+            m_focus_before = null
+        }
+    }
+    Keys.onEscapePressed: { visible = false; m_on_yes = null }
+    Keys.onReturnPressed: if (!mb_question) visible = false
+    Keys.onEnterPressed: if (!mb_question) visible = false
 
     function show_message(text) { open_message(text, false, null) }
     function ask(text, on_yes) { open_message(text, true, on_yes) }

@@ -102,6 +102,7 @@ Item {
                         id: id_ir_show
                         objectName: "rule_ir_show"
                         n_wnd_type: ItemCommonDef.wndFunctionImage
+                        b_rule_aliases: true
                         visible: id_panel.area.mb_show_picture
                         anchors.centerIn: parent
                         onSig_update_rotate: id_panel.fit_view()

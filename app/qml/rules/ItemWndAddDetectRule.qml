@@ -33,6 +33,15 @@ ItemRuleDialogBox {
                 return
             }
         }
+        // What the rule export could not write is not saved either.
+        const texts = [id_type.text, id_vol.text, id_part.text, id_shape.text, id_judge.text]
+        for (let k = 0; k < texts.length; ++k) {
+            const problem = DataSql.sheet_text_problem(texts[k])
+            if (problem !== "") {
+                id_tip.text = problem
+                return
+            }
+        }
         const id = DataSql.insert_detect_rule(id_kind.mn_index, id_type.text, id_vol.text, id_part.text,
                                               id_shape.text, id_judge.text)
         if (id < 0) {
@@ -95,9 +104,12 @@ ItemRuleDialogBox {
             height: 16
             color: "#FF6060"
             font.pixelSize: 12
-            // One line: a long message shrinks rather than being cut.
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 8
+            // A long message wraps into the spacing below, then shrinks
+            // rather than being cut.
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            fontSizeMode: Text.Fit
+            minimumPixelSize: 7
         }
         Row {
             anchors.right: parent.right

@@ -64,6 +64,12 @@ ItemRuleDialogBox {
         const info = { fault_degree_id: degree, fault_degree_name: name, formula: id_formula.text,
                        des_of_formula: id_des.text, fault_feature: id_fault.text,
                        handing_suggestion: id_handing.text, thermal_feature: id_thermal.text }
+        // What the rule export could not write is not saved either.
+        const cell_of = function() { return DataSql.sheet_condition_problem(info) }
+        if (cell_of() !== "") {
+            tell(cell_of)
+            return
+        }
         if (mb_add) {
             info.detect_rules_id = mn_id
             const id = DataSql.insert_rule_formula(info)
@@ -101,9 +107,34 @@ ItemRuleDialogBox {
             label: ItemRuleText.strWarningDegree
             model: id_wnd.degree_names
         }
-        ItemRuleField { id: id_formula; mn_label_width: id_wnd.mn_label_width; objectName: "formula_text"; width: parent.width; label: ItemRuleText.strDetectFormula }
-        ItemRuleField { id: id_des; mn_label_width: id_wnd.mn_label_width; objectName: "formula_des"; width: parent.width; label: ItemRuleText.strDes }
-        ItemRuleField { id: id_fault; mn_label_width: id_wnd.mn_label_width; objectName: "formula_fault"; width: parent.width; label: ItemRuleText.strFaultDes }
+        // A refusal stays until the text it refused changes.
+        ItemRuleField {
+            id: id_formula
+            mn_label_width: id_wnd.mn_label_width
+            objectName: "formula_text"
+            width: parent.width
+            label: ItemRuleText.strDetectFormula
+            onTextChanged: id_wnd.tell(null)
+            onSig_accepted: id_wnd.accept()
+        }
+        ItemRuleField {
+            id: id_des
+            mn_label_width: id_wnd.mn_label_width
+            objectName: "formula_des"
+            width: parent.width
+            label: ItemRuleText.strDes
+            onTextChanged: id_wnd.tell(null)
+            onSig_accepted: id_wnd.accept()
+        }
+        ItemRuleField {
+            id: id_fault
+            mn_label_width: id_wnd.mn_label_width
+            objectName: "formula_fault"
+            width: parent.width
+            label: ItemRuleText.strFaultDes
+            onTextChanged: id_wnd.tell(null)
+            onSig_accepted: id_wnd.accept()
+        }
         Row {
             width: parent.width
             spacing: 8

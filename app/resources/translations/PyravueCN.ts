@@ -51,6 +51,17 @@
     </message>
 </context>
 <context>
+    <name>DataSql</name>
+    <message>
+        <source>这段内容有 %1 个字符，规则包的表格单元格最多容纳 %2 个！</source>
+        <translation>这段内容有 %1 个字符，规则包的表格单元格最多容纳 %2 个！</translation>
+    </message>
+    <message>
+        <source>这个条件连同它的说明有 %1 个字符，规则包的表格单元格最多容纳 %2 个！</source>
+        <translation>这个条件连同它的说明有 %1 个字符，规则包的表格单元格最多容纳 %2 个！</translation>
+    </message>
+</context>
+<context>
     <name>DiskSpace</name>
     <message>
         <source>磁盘可用空间不足，无法保存：%1</source>
@@ -86,6 +97,18 @@
     <message>
         <source>公式无法计算：%1</source>
         <translation>公式无法计算：%1</translation>
+    </message>
+    <message>
+        <source>条件中没有分析对象，它的结果永远不变！</source>
+        <translation>条件中没有分析对象，它的结果永远不变！</translation>
+    </message>
+    <message>
+        <source>此条件对任何温度都成立，每一帧都会报警！</source>
+        <translation>此条件对任何温度都成立，每一帧都会报警！</translation>
+    </message>
+    <message>
+        <source>此条件对任何温度都不成立，永远不会报警！</source>
+        <translation>此条件对任何温度都不成立，永远不会报警！</translation>
     </message>
 </context>
 <context>
@@ -3288,6 +3311,54 @@
     <message>
         <source>已停止：已导入 %1 / %2 行，已导入的规则已保存。</source>
         <translation>已停止：已导入 %1 / %2 行，已导入的规则已保存。</translation>
+    </message>
+    <message>
+        <source>导入规则 %1 条，未导入 %2 条；导入条件 %3 条，未导入 %4 条。</source>
+        <translation>导入规则 %1 条，未导入 %2 条；导入条件 %3 条，未导入 %4 条。</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件无法读取（不是条件列表），规则导入时不带这些条件。</source>
+        <translation>第 %1 行“%2”的条件无法读取（不是条件列表），规则导入时不带这些条件。</translation>
+    </message>
+    <message>
+        <source>不是一个条件</source>
+        <translation>不是一个条件</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件“%3”未导入：%4</source>
+        <translation>第 %1 行“%2”的条件“%3”未导入：%4</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件“%3”已导入，请检查：%4</source>
+        <translation>第 %1 行“%2”的条件“%3”已导入，请检查：%4</translation>
+    </message>
+    <message>
+        <source>导出规则 %1 条，未导出 %2 条；导出条件 %3 条，未导出 %4 条。</source>
+        <translation>导出规则 %1 条，未导出 %2 条；导出条件 %3 条，未导出 %4 条。</translation>
+    </message>
+    <message>
+        <source>规则“%1”未导出：它的一项内容有 %2 个字符，超过表格单元格能容纳的 %3 个。</source>
+        <translation>规则“%1”未导出：它的一项内容有 %2 个字符，超过表格单元格能容纳的 %3 个。</translation>
+    </message>
+    <message>
+        <source>规则“%1”的条件“%2”未导出：它超过表格单元格能容纳的 %3 个字符。</source>
+        <translation>规则“%1”的条件“%2”未导出：它超过表格单元格能容纳的 %3 个字符。</translation>
+    </message>
+    <message>
+        <source>变电</source>
+        <translation>变电</translation>
+    </message>
+    <message>
+        <source>输电</source>
+        <translation>输电</translation>
+    </message>
+    <message>
+        <source>配电</source>
+        <translation>配电</translation>
+    </message>
+    <message>
+        <source>诊断规则-</source>
+        <translation>诊断规则-</translation>
     </message>
 </context>
 <context>

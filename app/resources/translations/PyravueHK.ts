@@ -51,6 +51,17 @@
     </message>
 </context>
 <context>
+    <name>DataSql</name>
+    <message>
+        <source>这段内容有 %1 个字符，规则包的表格单元格最多容纳 %2 个！</source>
+        <translation>這段內容有 %1 個字符，規則包的表格單元格最多容納 %2 個！</translation>
+    </message>
+    <message>
+        <source>这个条件连同它的说明有 %1 个字符，规则包的表格单元格最多容纳 %2 个！</source>
+        <translation>這個條件連同它的說明有 %1 個字符，規則包的表格單元格最多容納 %2 個！</translation>
+    </message>
+</context>
+<context>
     <name>DiskSpace</name>
     <message>
         <source>磁盘可用空间不足，无法保存：%1</source>
@@ -86,6 +97,18 @@
     <message>
         <source>公式无法计算：%1</source>
         <translation>公式無法計算：%1</translation>
+    </message>
+    <message>
+        <source>条件中没有分析对象，它的结果永远不变！</source>
+        <translation>條件中沒有分析對象，它的結果永遠不變！</translation>
+    </message>
+    <message>
+        <source>此条件对任何温度都成立，每一帧都会报警！</source>
+        <translation>此條件對任何溫度都成立，每一幀都會報警！</translation>
+    </message>
+    <message>
+        <source>此条件对任何温度都不成立，永远不会报警！</source>
+        <translation>此條件對任何溫度都不成立，永遠不會報警！</translation>
     </message>
 </context>
 <context>
@@ -3288,6 +3311,54 @@
     <message>
         <source>已停止：已导入 %1 / %2 行，已导入的规则已保存。</source>
         <translation>已停止：已匯入 %1 / %2 行，已匯入的規則已儲存。</translation>
+    </message>
+    <message>
+        <source>导入规则 %1 条，未导入 %2 条；导入条件 %3 条，未导入 %4 条。</source>
+        <translation>導入規則 %1 條，未導入 %2 條；導入條件 %3 條，未導入 %4 條。</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件无法读取（不是条件列表），规则导入时不带这些条件。</source>
+        <translation>第 %1 行“%2”的條件無法讀取（不是條件列表），規則導入時不帶這些條件。</translation>
+    </message>
+    <message>
+        <source>不是一个条件</source>
+        <translation>不是一個條件</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件“%3”未导入：%4</source>
+        <translation>第 %1 行“%2”的條件“%3”未導入：%4</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件“%3”已导入，请检查：%4</source>
+        <translation>第 %1 行“%2”的條件“%3”已導入，請檢查：%4</translation>
+    </message>
+    <message>
+        <source>导出规则 %1 条，未导出 %2 条；导出条件 %3 条，未导出 %4 条。</source>
+        <translation>導出規則 %1 條，未導出 %2 條；導出條件 %3 條，未導出 %4 條。</translation>
+    </message>
+    <message>
+        <source>规则“%1”未导出：它的一项内容有 %2 个字符，超过表格单元格能容纳的 %3 个。</source>
+        <translation>規則“%1”未導出：它的一項內容有 %2 個字符，超過表格單元格能容納的 %3 個。</translation>
+    </message>
+    <message>
+        <source>规则“%1”的条件“%2”未导出：它超过表格单元格能容纳的 %3 个字符。</source>
+        <translation>規則“%1”的條件“%2”未導出：它超過表格單元格能容納的 %3 個字符。</translation>
+    </message>
+    <message>
+        <source>变电</source>
+        <translation>變電</translation>
+    </message>
+    <message>
+        <source>输电</source>
+        <translation>輸電</translation>
+    </message>
+    <message>
+        <source>配电</source>
+        <translation>配電</translation>
+    </message>
+    <message>
+        <source>诊断规则-</source>
+        <translation>診斷規則-</translation>
     </message>
 </context>
 <context>

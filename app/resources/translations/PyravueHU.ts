@@ -51,6 +51,17 @@
     </message>
 </context>
 <context>
+    <name>DataSql</name>
+    <message>
+        <source>这段内容有 %1 个字符，规则包的表格单元格最多容纳 %2 个！</source>
+        <translation>Ez a szöveg %1 karakter; a szabálycsomag egy cellája legfeljebb %2 karaktert tart!</translation>
+    </message>
+    <message>
+        <source>这个条件连同它的说明有 %1 个字符，规则包的表格单元格最多容纳 %2 个！</source>
+        <translation>Ez a feltétel a szövegeivel együtt %1 karakter; a szabálycsomag egy cellája legfeljebb %2 karaktert tart!</translation>
+    </message>
+</context>
+<context>
     <name>DiskSpace</name>
     <message>
         <source>磁盘可用空间不足，无法保存：%1</source>
@@ -86,6 +97,18 @@
     <message>
         <source>公式无法计算：%1</source>
         <translation>A képlet nem számítható ki: %1</translation>
+    </message>
+    <message>
+        <source>条件中没有分析对象，它的结果永远不变！</source>
+        <translation>A feltétel nem nevez meg elemzési objektumot, az eredménye soha nem változik!</translation>
+    </message>
+    <message>
+        <source>此条件对任何温度都成立，每一帧都会报警！</source>
+        <translation>Ez a feltétel minden hőmérsékletre teljesül: minden képkockán riasztana!</translation>
+    </message>
+    <message>
+        <source>此条件对任何温度都不成立，永远不会报警！</source>
+        <translation>Ez a feltétel egyetlen hőmérsékletre sem teljesül: soha nem riasztana!</translation>
     </message>
 </context>
 <context>
@@ -3288,6 +3311,54 @@
     <message>
         <source>已停止：已导入 %1 / %2 行，已导入的规则已保存。</source>
         <translation>Leállítva %1 / %2 sor után; az eddig importált szabályok mentve.</translation>
+    </message>
+    <message>
+        <source>导入规则 %1 条，未导入 %2 条；导入条件 %3 条，未导入 %4 条。</source>
+        <translation>Importált szabályok: %1, nem importált: %2; importált feltételek: %3, nem importált: %4.</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件无法读取（不是条件列表），规则导入时不带这些条件。</source>
+        <translation>%1. sor „%2”: a feltételei nem olvashatók (nem feltétellista); a szabály nélkülük kerül be.</translation>
+    </message>
+    <message>
+        <source>不是一个条件</source>
+        <translation>nem feltétel</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件“%3”未导入：%4</source>
+        <translation>%1. sor „%2”: a(z) „%3” feltétel nem került be: %4</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件“%3”已导入，请检查：%4</source>
+        <translation>%1. sor „%2”: a(z) „%3” feltétel bekerült; ellenőrizze: %4</translation>
+    </message>
+    <message>
+        <source>导出规则 %1 条，未导出 %2 条；导出条件 %3 条，未导出 %4 条。</source>
+        <translation>Exportált szabályok: %1, nem exportált: %2; exportált feltételek: %3, nem exportált: %4.</translation>
+    </message>
+    <message>
+        <source>规则“%1”未导出：它的一项内容有 %2 个字符，超过表格单元格能容纳的 %3 个。</source>
+        <translation>A(z) „%1” szabály nem került exportálásra: egyik szövege %2 karakter, több, mint a táblázatcellába férő %3.</translation>
+    </message>
+    <message>
+        <source>规则“%1”的条件“%2”未导出：它超过表格单元格能容纳的 %3 个字符。</source>
+        <translation>A(z) „%1” szabály „%2” feltétele nem került exportálásra: hosszabb, mint a táblázatcellába férő %3 karakter.</translation>
+    </message>
+    <message>
+        <source>变电</source>
+        <translation>Alállomás</translation>
+    </message>
+    <message>
+        <source>输电</source>
+        <translation>Átvitel</translation>
+    </message>
+    <message>
+        <source>配电</source>
+        <translation>Elosztás</translation>
+    </message>
+    <message>
+        <source>诊断规则-</source>
+        <translation>Diagnosztikai szabályok - </translation>
     </message>
 </context>
 <context>

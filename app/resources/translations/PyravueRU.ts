@@ -51,6 +51,17 @@
     </message>
 </context>
 <context>
+    <name>DataSql</name>
+    <message>
+        <source>这段内容有 %1 个字符，规则包的表格单元格最多容纳 %2 个！</source>
+        <translation>В этом тексте %1 символов; ячейка пакета правил вмещает не более %2!</translation>
+    </message>
+    <message>
+        <source>这个条件连同它的说明有 %1 个字符，规则包的表格单元格最多容纳 %2 个！</source>
+        <translation>Это условие вместе с его текстами содержит %1 символов; ячейка пакета правил вмещает не более %2!</translation>
+    </message>
+</context>
+<context>
     <name>DiskSpace</name>
     <message>
         <source>磁盘可用空间不足，无法保存：%1</source>
@@ -86,6 +97,18 @@
     <message>
         <source>公式无法计算：%1</source>
         <translation>Формулу невозможно вычислить: %1</translation>
+    </message>
+    <message>
+        <source>条件中没有分析对象，它的结果永远不变！</source>
+        <translation>Условие не называет ни одного объекта анализа, его результат никогда не меняется!</translation>
+    </message>
+    <message>
+        <source>此条件对任何温度都成立，每一帧都会报警！</source>
+        <translation>Это условие выполняется при любой температуре: тревога будет на каждом кадре!</translation>
+    </message>
+    <message>
+        <source>此条件对任何温度都不成立，永远不会报警！</source>
+        <translation>Это условие не выполняется ни при какой температуре: тревоги не будет никогда!</translation>
     </message>
 </context>
 <context>
@@ -3296,6 +3319,54 @@
     <message>
         <source>已停止：已导入 %1 / %2 行，已导入的规则已保存。</source>
         <translation>Остановлено после %1 из %2 строк; импортированные правила сохранены.</translation>
+    </message>
+    <message>
+        <source>导入规则 %1 条，未导入 %2 条；导入条件 %3 条，未导入 %4 条。</source>
+        <translation>Импортировано правил: %1, не импортировано: %2; импортировано условий: %3, не импортировано: %4.</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件无法读取（不是条件列表），规则导入时不带这些条件。</source>
+        <translation>Строка %1 «%2»: её условия не читаются (это не список условий); правило импортировано без них.</translation>
+    </message>
+    <message>
+        <source>不是一个条件</source>
+        <translation>это не условие</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件“%3”未导入：%4</source>
+        <translation>Строка %1 «%2»: условие «%3» не импортировано: %4</translation>
+    </message>
+    <message>
+        <source>第 %1 行“%2”的条件“%3”已导入，请检查：%4</source>
+        <translation>Строка %1 «%2»: условие «%3» импортировано; проверьте его: %4</translation>
+    </message>
+    <message>
+        <source>导出规则 %1 条，未导出 %2 条；导出条件 %3 条，未导出 %4 条。</source>
+        <translation>Экспортировано правил: %1, не экспортировано: %2; экспортировано условий: %3, не экспортировано: %4.</translation>
+    </message>
+    <message>
+        <source>规则“%1”未导出：它的一项内容有 %2 个字符，超过表格单元格能容纳的 %3 个。</source>
+        <translation>Правило «%1» не экспортировано: один из его текстов содержит %2 символов, больше, чем %3, которые вмещает ячейка таблицы.</translation>
+    </message>
+    <message>
+        <source>规则“%1”的条件“%2”未导出：它超过表格单元格能容纳的 %3 个字符。</source>
+        <translation>Правило «%1»: условие «%2» не экспортировано: оно длиннее %3 символов, которые вмещает ячейка таблицы.</translation>
+    </message>
+    <message>
+        <source>变电</source>
+        <translation>Подстанции</translation>
+    </message>
+    <message>
+        <source>输电</source>
+        <translation>Передача</translation>
+    </message>
+    <message>
+        <source>配电</source>
+        <translation>Распределение</translation>
+    </message>
+    <message>
+        <source>诊断规则-</source>
+        <translation>Правила диагностики - </translation>
     </message>
 </context>
 <context>

@@ -8,6 +8,7 @@
 #include "rules/data_sql.h"
 #include "rules/detect_rule_import_export.h"
 #include "rules/job_progress.h"
+#include "rules/rule_exchange_leftovers.h"
 #include "rules/xls_writer.h"
 #include "sources/device_teardowns.h"
 #include "basekit.h"
@@ -128,6 +129,26 @@ QByteArray empty_workbook()
     return bytes;
 }
 
+// The job's log lines: the last gives the counts (rules in, out,
+// conditions in, out) in `format`; `named`, when given, stands in one line.
+QStringList check_job_log(const QSignalSpy& info, const QString& format, const QList<int>& counts,
+                          const QString& named)
+{
+    QStringList lines;
+    for (const QList<QVariant>& args : info) {
+        lines << args.at(0).toString();
+    }
+    const QString last = lines.isEmpty() ? QString() : lines.last();
+    const QString expected = format.arg(counts[0]).arg(counts[1]).arg(counts[2]).arg(counts[3]);
+    if (last != expected) {
+        QTest::qFail(qPrintable(QStringLiteral("last line: %1, expected %2").arg(last, expected)), __FILE__, __LINE__);
+    } else if (!named.isEmpty() && lines.filter(named).size() != 1) {
+        QTest::qFail(qPrintable(QStringLiteral("not named once: %1 in\n%2").arg(named, lines.join('\n'))), __FILE__,
+                     __LINE__);
+    }
+    return lines;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(QList<Entry>)
@@ -143,11 +164,13 @@ private slots:
     void exchange_import_updates_existing_rules();
     void export_without_types_or_rules();
     void export_stop_between_packages();
-    void export_overlong_text_leaves_no_package();
+    void export_writes_or_names_what_a_cell_cannot_hold_data();
+    void export_writes_or_names_what_a_cell_cannot_hold();
     void export_into_refused_folder_data();
     void export_into_refused_folder();
     void export_full_disk_leaves_no_package();
-    void export_removes_stale_partial_packages();
+    void stopped_jobs_leftovers_are_swept_data();
+    void stopped_jobs_leftovers_are_swept();
     void exchange_refuses_what_does_not_fit_data();
     void exchange_refuses_what_does_not_fit();
     void import_hostile_packages_data();
@@ -155,7 +178,8 @@ private slots:
     void import_gb18030_names_and_version_rows();
     void exchange_keeps_levels_of_translated_names();
     void import_chinese_level_names();
-    void import_refuses_rows_of_unusable_formulas();
+    void import_keeps_rules_and_names_what_is_left_out_data();
+    void import_keeps_rules_and_names_what_is_left_out();
     void import_entry_longer_than_declared();
     void import_refused_keeps_old_pictures();
     void import_unwritable_picture_keeps_database_and_pictures();
@@ -170,7 +194,7 @@ private:
     // headers declare; the job gets limits that let the headers pass.
     bool write_lying_package(const QString& path, const QList<QStringList>& rows, const QList<Entry>& more = {});
     qint64 add_rule(int kind, const QString& type, const QString& shape, const QByteArray& picture, int formulas);
-    int count(const char* sql) { return rule_db_scalar(m_db.path(), QString::fromLatin1(sql)).toInt(); }
+    int count(const QByteArray& sql) { return rule_db_scalar(m_db.path(), QString::fromLatin1(sql)).toInt(); }
     QString pictures() const { return m_db.dir() + QStringLiteral("/RuleImage"); }
 
     roadtest::MessageGuard m_guard;
@@ -213,7 +237,8 @@ int DetectRuleExchangeTest::import_package(const QString& path)
     const auto c = connect(m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_end, this,
                            [&status](int s) { status = s; });
     m_job->start_import_detect_rules(path);
-    roadtest::RoadWindow::wait_for([&status] { return status != -100; }, 30000);
+    // Thousands of rules take a while under the sanitizers on a busy machine.
+    roadtest::RoadWindow::wait_for([&status] { return status != -100; }, 300000);
     disconnect(c);
     return status;
 }
@@ -370,14 +395,69 @@ void DetectRuleExchangeTest::export_stop_between_packages()
     QCOMPARE(read_package(m_out->filePath(left[0])).size(), 2);
 }
 
-void DetectRuleExchangeTest::export_overlong_text_leaves_no_package()
+void DetectRuleExchangeTest::export_writes_or_names_what_a_cell_cannot_hold_data()
 {
-    const qint64 id = add_rule(0, "A", "S1", QByteArray("a", 1), 0);
-    QVERIFY(DataSql::instance()->modify_detect_rule(id, pictures() + "/0/A/110kV/套管/S1.jpg",
-                                                    QString(XlsWriter::kMaxTextLength + 1, 'x')));
-    m_guard.expect(QRegularExpression("sheet text longer than a cell holds"));
-    QCOMPARE(export_rules(m_out->path(), true, true, true), int(Status::RES_EXCEL_ERR));
-    QVERIFY(files_below(m_out->path()).isEmpty());
+    // Conditions of 200 comparisons, as the editor takes them.
+    const auto long_condition = [](int first) {
+        QStringList parts;
+        for (int i = 0; i < 200; ++i) {
+            parts << QStringLiteral("R01:Max > %1").arg(first + i);
+        }
+        return parts.join(QStringLiteral(" and "));
+    };
+    QTest::addColumn<QStringList>("conditions");  // of rule S1; rule S2 has one short condition
+    QTest::addColumn<QString>("anas");            // of rule S1
+    QTest::addColumn<QList<int>>("counts");       // rules out, in; conditions out, in
+    QTest::addColumn<QString>("named");
+    QTest::newRow("conditions beyond a cell, in two rows")
+        << QStringList{long_condition(0), long_condition(1000), long_condition(2000)} << QString()
+        << QList<int>{2, 0, 4, 0} << QString();
+    QTest::newRow("one condition beyond a cell")
+        << QStringList{long_condition(0) + " and " + long_condition(1000) + " and " + long_condition(3000), "R01:Max > 1"}
+        << QString() << QList<int>{2, 0, 2, 1} << QStringLiteral("规则“A / 110kV / 套管 / S1”的条件“R01:Max > 0 and");
+    QTest::newRow("a text beyond a cell") << QStringList{"R01:Max > 1"} << QString(XlsWriter::kMaxTextLength + 1, 'x')
+                                          << QList<int>{1, 1, 1, 1}
+                                          << QStringLiteral("规则“A / 110kV / 套管 / S1”未导出：它的一项内容有 8222 个字符");
+}
+
+// What the editor takes, the export writes (a rule's conditions over more
+// rows when one cell cannot hold them) or names with its reason and goes
+// on; the import gives back what was written.
+void DetectRuleExchangeTest::export_writes_or_names_what_a_cell_cannot_hold()
+{
+    QFETCH(QStringList, conditions);
+    QFETCH(QString, anas);
+    QFETCH(QList<int>, counts);
+    QFETCH(QString, named);
+    DataSql* sql = DataSql::instance();
+    const qint64 id = add_rule(0, "A", "S1", QByteArray(), 0);
+    for (const QString& condition : conditions) {
+        QVERIFY(sql->insert_rule_formula(QJsonObject{{"detect_rules_id", id}, {"fault_degree_id", 1},
+                                                     {"fault_degree_name", "紧急"}, {"formula", condition}}) > 0);
+    }
+    if (!anas.isEmpty()) {
+        QVERIFY(sql->modify_detect_rule(id, QString(), anas));
+    }
+    add_rule(0, "A", "S2", QByteArray(), 1);
+    QSignalSpy info(m_job.get(), &DetectRuleImportExport::sig_export_detect_rules_info);
+    if (counts[1] + counts[3] > 0) {
+        m_guard.expect(QRegularExpression("not exported"));
+    }
+    QCOMPARE(export_rules(m_out->path(), true, false, false), int(Status::RES_SUCCESS));
+    check_job_log(info, QStringLiteral("导出规则 %1 条，未导出 %2 条；导出条件 %3 条，未导出 %4 条。"), counts, named);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+
+    const QString package = m_out->filePath(QDir(m_out->path()).entryList(QDir::Files).first());
+    QVERIFY(sql->delete_all_rule(0));
+    QCOMPARE(import_package(package), int(Status::RES_SUCCESS));
+    QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), counts[0]);
+    // Deleting rules leaves their conditions; the new rules have new ids.
+    const char* const in_rules = "FROM t_formula_of_detect_rules WHERE detect_rule_id IN (SELECT id FROM t_detect_rules)";
+    QCOMPARE(count(QByteArray("SELECT COUNT(*) ") + in_rules), counts[2]);
+    QCOMPARE(count(QByteArray("SELECT COUNT(*) ") + in_rules + " AND length(formula) > 3000"),
+             conditions.filter(QRegularExpression("^.{3001,8000}$")).size());
 }
 
 void DetectRuleExchangeTest::export_into_refused_folder_data()
@@ -627,31 +707,86 @@ void DetectRuleExchangeTest::import_chinese_level_names()
     QCOMPARE(levels, expected);
 }
 
-void DetectRuleExchangeTest::import_refuses_rows_of_unusable_formulas()
+// Rules of a package: each a list of conditions; the sheet cell holds them
+// as the export writes them.
+using RuleConditions = QList<QStringList>;
+
+QString conditions_cell(const QStringList& formulas)
 {
-    // A row whose formula could never fire is reported and skipped; the
-    // rows around it are imported.
+    QJsonArray array;
+    for (const QString& formula : formulas) {
+        array.append(QJsonObject{{"fault_degree", "紧急"}, {"detect_formula", formula}});
+    }
+    return formulas.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+void DetectRuleExchangeTest::import_keeps_rules_and_names_what_is_left_out_data()
+{
+    QTest::addColumn<RuleConditions>("rules");
+    QTest::addColumn<QStringList>("cells");  // conditions cells as written, before the rules' own
+    QTest::addColumn<QList<int>>("counts");  // rules in, out; conditions in, out
+    QTest::addColumn<QString>("named");      // a log line that must be there
+    const QString deep = QString(300, '(') + "R01:Max > 1" + QString(300, ')');
+    QTest::newRow("==, older packages") << RuleConditions{{"R01:Max == 30", "R01:Min > 2"}, {"R01:Max > 5"}}
+                                       << QStringList() << QList<int>{2, 0, 3, 0} << QString();
+    QTest::newRow("~=, older packages") << RuleConditions{{"R01:Max ~= 30 and R01:Avg > 1"}} << QStringList()
+                                       << QList<int>{1, 0, 1, 0} << QString();
+    QTest::newRow("refused condition")
+        << RuleConditions{{"R01:Max > 5", "R01:Max > 4000 and os.execute('x')", "R01:Min < 0 or R02:Avg > 1"},
+                          {"R01:Max > 7"}}
+        << QStringList() << QList<int>{2, 0, 3, 1}
+        << QStringLiteral("第 1 行“T / 110kV / P / S”的条件“R01:Max > 4000 and os.execute('x')”未导入：公式中不能有“os");
+    QTest::newRow("deep condition") << RuleConditions{{deep, "R01:Max > 2"}} << QStringList()
+                                    << QList<int>{1, 0, 1, 1} << QStringLiteral("的条件“((((");
+    QTest::newRow("never changes, kept and named") << RuleConditions{{"R01:Max > R01:Max"}} << QStringList()
+                                                   << QList<int>{1, 0, 1, 0} << QStringLiteral("已导入，请检查：");
+    QTest::newRow("unreadable cell") << RuleConditions{{}} << QStringList{"[{\"detect_formula\": "}
+                                     << QList<int>{1, 0, 0, 1} << QStringLiteral("无法读取");
+    QTest::newRow("rule in two rows") << RuleConditions{{"R01:Max > 1"}, {"R01:Max > 2"}} << QStringList()
+                                      << QList<int>{1, 0, 2, 0} << QString();
+    RuleConditions many;
+    for (int i = 0; i < 3000; ++i) {
+        many << QStringList{i % 10 == 3 ? QStringLiteral("R01:Max == %1").arg(i) : QStringLiteral("R01:Max > %1").arg(i)};
+    }
+    QTest::newRow("3000 rules, 300 with ==") << many << QStringList() << QList<int>{3000, 0, 3000, 0} << QString();
+}
+
+// A package whose conditions the program cannot all read: every rule comes
+// in, each condition left out is named with its reason, and the end counts
+// what came in and what did not.
+void DetectRuleExchangeTest::import_keeps_rules_and_names_what_is_left_out()
+{
+    QFETCH(RuleConditions, rules);
+    QFETCH(QStringList, cells);
+    QFETCH(QList<int>, counts);
+    QFETCH(QString, named);
     QSignalSpy info(m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_info);
+    const bool one_rule = QTest::currentDataTag() == QByteArray("rule in two rows");
     QList<QStringList> rows;
-    for (const char* formula : {"R01:Max > 5", "R01:Max > 4000 and os.execute('x')", "R01:Min < 0 or R02:Avg > 1"}) {
-        QStringList row = sheet_row(QString::number(rows.size()));
-        row[9] = QString::fromUtf8(QJsonDocument(QJsonArray{QJsonObject{{"fault_degree", "紧急"},
-                                                                        {"detect_formula", formula}}})
-                                       .toJson(QJsonDocument::Compact));
+    for (int i = 0; i < rules.size(); ++i) {
+        QStringList row = sheet_row("0");
+        if (!one_rule) {
+            row[5] = i == 0 ? QStringLiteral("S") : QStringLiteral("S%1").arg(i);
+        }
+        row[9] = i < cells.size() ? cells[i] : conditions_cell(rules[i]);
         rows << row;
     }
-    const QString package = m_out->filePath("formulas.zip");
+    const QString package = m_out->filePath("conditions.zip");
     QVERIFY(write_package(package, {{"s.xls", sheet_bytes(rows)}}));
-    m_guard.expect(QRegularExpression("sheet row 2 refused: its formula"));
-    QCOMPARE(import_package(package), int(Status::RES_SUCCESS));
-    QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), 2);
-    QCOMPARE(DataSql::instance()->get_detect_rule_from_substation_type(1).size(), 0);
-    QCOMPARE(count("SELECT COUNT(*) FROM t_formula_of_detect_rules"), 2);
-    bool reported = false;
-    for (const QList<QVariant>& args : info) {
-        reported = reported || args.at(0).toString() == QStringLiteral("Excel第 2 行数据格式错误");
+    if (counts[3] > 0) {
+        m_guard.expect(QRegularExpression("condition left out|conditions cannot be read"));
     }
-    QVERIFY(reported);
+    QCOMPARE(import_package(package), int(Status::RES_SUCCESS));
+    QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), counts[0]);
+    QCOMPARE(count("SELECT COUNT(*) FROM t_formula_of_detect_rules"), counts[2]);
+    const QStringList lines =
+        check_job_log(info, QStringLiteral("导入规则 %1 条，未导入 %2 条；导入条件 %3 条，未导入 %4 条。"), counts, named);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    // Only what is left out or needs a look is named, one line each.
+    QCOMPARE(lines.filter(QStringLiteral("未导入：")).size() + lines.filter(QStringLiteral("无法读取")).size(),
+             counts[3]);
 }
 
 bool DetectRuleExchangeTest::write_lying_package(const QString& path, const QList<QStringList>& rows,
@@ -785,30 +920,47 @@ void DetectRuleExchangeTest::import_removes_only_stale_staging_folders()
     QCOMPARE(QDir(pictures()).entryList({".import*"}, QDir::Dirs | QDir::Hidden | QDir::System).size(), 3);
 }
 
-// The partial packages that killed exports left go at the next export once
-// they are old; a recent one may be written right now, and the copies a
-// person keeps are never the program's.
-void DetectRuleExchangeTest::export_removes_stale_partial_packages()
+// The partial packages that killed exports left go at the next export and
+// at the next start, whatever their age; one an export of another copy of
+// the program holds stays, and the copies a person keeps are never the
+// program's. The start also takes the staging folders of killed imports.
+void DetectRuleExchangeTest::stopped_jobs_leftovers_are_swept_data()
 {
+    QTest::addColumn<bool>("at_start");
+    QTest::newRow("at the next export") << false;
+    QTest::newRow("at the next start") << true;
+}
+
+void DetectRuleExchangeTest::stopped_jobs_leftovers_are_swept()
+{
+    QFETCH(bool, at_start);
     add_rule(0, "A", "S1", QByteArray("a", 1), 1);
-    const QString old_partial = ".20240101000000诊断规则-变电.zip" VY_TEMP_TAG "Ab12Cd";
-    const QString recent_partial = ".20240101000001诊断规则-配电.zip" VY_TEMP_TAG "Ef34Gh";
+    const QString partial = ".20240101000000诊断规则-变电.zip" VY_TEMP_TAG "Ab12Cd";
+    const QString translated = ".20240101000002Detection rules - Substation.zip" VY_TEMP_TAG "Ij56Kl";
+    const QString held = ".20240101000001诊断规则-配电.zip" VY_TEMP_TAG "Ef34Gh";
     const QStringList kept = {".20240101000000诊断规则-变电.zip.backup", "20240101000000诊断规则-变电.zip.orig01",
-                              ".notes.txt" VY_TEMP_TAG "Ab12Cd", recent_partial};
-    for (const QString& name : kept + QStringList{old_partial}) {
+                              ".notes.txt" VY_TEMP_TAG "Ab12Cd", held};
+    for (const QString& name : kept + QStringList{partial, translated}) {
         QFile file(m_out->filePath(name));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write("partial") == 7 && file.flush());
-        if (name != recent_partial) {
-            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
-        }
     }
-    QCOMPARE(export_rules(m_out->path(), true, false, true), int(Status::RES_SUCCESS));
-    QVERIFY(!QFile::exists(m_out->filePath(old_partial)));
+    QFile writing(m_out->filePath(held));
+    QVERIFY(writing.open(QIODevice::ReadWrite));
+    QVERIFY(rule_exchange_leftovers::hold_partial_package(writing.handle()));
+    const QString staging = pictures() + "/.import" VY_TEMP_TAG "Ab12Cd";
+    QVERIFY(QDir().mkpath(staging + "/nested") && QFile(staging + "/nested/0").open(QIODevice::WriteOnly));
+    if (at_start) {
+        QCOMPARE(rule_exchange_leftovers::sweep(pictures(), m_out->path()), 3);
+        QVERIFY(!QFileInfo::exists(staging));
+    } else {
+        QCOMPARE(export_rules(m_out->path(), true, false, true), int(Status::RES_SUCCESS));
+    }
+    QVERIFY(!QFile::exists(m_out->filePath(partial)));
+    QVERIFY(!QFile::exists(m_out->filePath(translated)));
     for (const QString& name : kept) {
         QVERIFY2(QFile::exists(m_out->filePath(name)), qPrintable(name));
     }
 }
-
 
 void DetectRuleExchangeTest::import_stop_keeps_the_rows_before()
 {

@@ -80,6 +80,8 @@ private slots:
 private:
     QQuickItem* visual(const QString& name) const { return find_visual(m_road->window()->contentItem(), name); }
     void type_into(const QString& field, const QString& text);
+    // Selects the field's whole text and types over it.
+    void replace_in(const QString& field, const QString& text);
     // The rule page alone in a window of its own, driven through m_road.
     bool show_rule_page(AppShell& shell, RoadWindow& road);
     int rule_count() { return DataSql::instance()->get_detect_rule_from_substation_type(1).size(); }
@@ -103,6 +105,19 @@ void DetectRuleRoadTest::type_into(const QString& field, const QString& text)
     QVERIFY(RoadWindow::click(edit));
     QTRY_VERIFY(edit->hasActiveFocus());
     // Text arrives as an input method commits it, Chinese included.
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(m_road->window()->focusObject(), &commit);
+    QCOMPARE(edit->property("text").toString(), text);
+}
+
+void DetectRuleRoadTest::replace_in(const QString& field, const QString& text)
+{
+    QQuickItem* edit = m_road->find_item(field + "_edit");
+    QVERIFY(edit != nullptr);
+    QVERIFY(RoadWindow::click(edit));
+    QTRY_VERIFY(edit->hasActiveFocus());
+    m_road->key_click(Qt::Key_A, Qt::ControlModifier);
     QInputMethodEvent commit;
     commit.setCommitString(text);
     QCoreApplication::sendEvent(m_road->window()->focusObject(), &commit);
@@ -260,22 +275,43 @@ void DetectRuleRoadTest::rule_page_add_export_delete_import()
     QVERIFY(RoadWindow::click(visual("rule_message_yes")));
     QCOMPARE(DataSql::instance()->get_detect_rule_formula(static_cast<int>(id)).size(), 1);
     QVERIFY(DataSql::instance()->get_detect_rule_info(static_cast<int>(id)).value("anas").toArray().isEmpty());
-    // Drawn again, R01 is whole.
+    // Drawn again, R01 is whole. The message goes with Escape.
     QVERIFY(draw_rect(QPointF(60, 60), 1));
     QVERIFY(RoadWindow::click(visual("rule_save_picture")));
     QTRY_VERIFY(road.find_item("rule_message")->isVisible());
     QCOMPARE(road.find_item("rule_message")->property("ms_text").toString(), QString::fromUtf8("图片信息保存成功！"));
-    QVERIFY(RoadWindow::click(visual("rule_message_yes")));
-    // One drawn beside R01 takes the next free rule name, never R1, which a
-    // formula would read as R01.
+    road.key_click(Qt::Key_Escape);
+    QVERIFY(!road.find_item("rule_message")->isVisible());
+    // One drawn beside R01 is named R02 as it is drawn, never R1, which a
+    // formula reads as R01: the name shown is the name formulas use.
     QVERIFY(draw_rect(QPointF(200, 60), 2));
-    view->use_rule_aliases();
     const QString both = view->get_anas_json();
     QVERIFY2(both.contains("\"R01\"") && both.contains("\"R02\"") && !both.contains("\"R1\""), qPrintable(both));
+    QVERIFY(!road.save_screen("rule_page", "named_as_drawn").isEmpty());
+    // Conditions that cannot change are refused with the reason, which goes
+    // as the formula is replaced; Enter saves. Checking renames nothing.
+    QVERIFY(RoadWindow::click(visual("rule_add_formula")));
+    QTRY_VERIFY(road.find_item("wnd_edit_formula")->isVisible());
+    const QList<QPair<QString, QString>> constant = {{"R01:Max > R01:Max", "永远不会报警"},
+                                                     {"R1:Max > 30 and R01:Max < 20", "永远不会报警"},
+                                                     {"2 > 1", "没有分析对象"},
+                                                     {"R02:Max >= R02:Min", "每一帧都会报警"}};
+    for (const auto& refused : constant) {
+        replace_in("formula_text", refused.first);
+        QVERIFY(RoadWindow::click(visual("formula_ok")));
+        const QString tip = road.find_object("formula_tip")->property("text").toString();
+        QVERIFY2(tip.contains(QString::fromUtf8(refused.second.toUtf8())), qPrintable(refused.first + ": " + tip));
+    }
+    QVERIFY(!road.save_screen("rule_page", "formula_constant").isEmpty());
+    replace_in("formula_text", "R1:Max > 30");
+    QCOMPARE(road.find_object("formula_tip")->property("text").toString(), QString());
+    road.key_click(Qt::Key_Return);
+    QTRY_VERIFY(!road.find_item("wnd_edit_formula")->isVisible());
+    QCOMPARE(DataSql::instance()->get_detect_rule_formula(static_cast<int>(id)).size(), 2);
+    QCOMPARE(view->get_anas_json(), both);
     // Back to the picture as saved.
     QVERIFY(view->delete_all_ana());
     QVERIFY(draw_rect(QPointF(60, 60), 1));
-    view->use_rule_aliases();
     QVERIFY(view->get_anas_json().contains("\"R01\""));
     QVERIFY(!road.save_screen("rule_page", "rule").isEmpty());
 
