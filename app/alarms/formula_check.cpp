@@ -42,7 +42,7 @@ QString FormulaCheck::problem(const QString& formula, const QStringList& aliases
     }
     const QString grammar = FormulaGrammar::problem(formula);
     if (!grammar.isEmpty()) {
-        qCInfo(lc_alarm) << "formula refused:" << formula << grammar;
+        qCInfo(lc_alarm) << "formula refused:" << formula.left(200) << grammar;
         return grammar;
     }
     QString plain = formula;
@@ -68,7 +68,7 @@ QString FormulaCheck::problem(const QString& formula, const QStringList& aliases
     if (!vy_calc_formula_bool(m_engine, text.constData(), &result)) {
         char why[256] = {};
         vy_calc_formula_last_error(m_engine, why, sizeof(why));
-        qCInfo(lc_alarm) << "formula refused:" << formula << why;
+        qCInfo(lc_alarm) << "formula refused:" << formula.left(200) << why;
         return tr("公式无法计算：%1").arg(QString::fromUtf8(why));
     }
     return QString();

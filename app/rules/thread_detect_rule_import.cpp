@@ -217,7 +217,7 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
             const QString text = member_text(value.toObject(), "detect_formula");
             formula_problem = check.rule_problem(text);
             if (!formula_problem.isEmpty()) {
-                qCWarning(lc_db) << "sheet row" << r << "refused: its formula" << text << formula_problem;
+                qCWarning(lc_db) << "sheet row" << r << "refused: its formula" << text.left(200) << formula_problem;
                 break;
             }
         }

@@ -4,6 +4,7 @@
 // and checks on a thread while the GUI thread edits.
 #include "alarm_frame.h"
 #include "alarms/warning_condition.h"
+#include "formula_bound_cases.h"
 #include "message_guard.h"
 #include "rule_db_fixture.h"
 #include "rules/data_sql.h"
@@ -56,6 +57,13 @@ bool open_rule_picture(WndIRShow& view, const QString& sample)
            view.load_detect_rule_anas(QString::fromUtf8(QJsonDocument(anas).toJson()));
 }
 
+// The rule database and the sample picture of a rule, for the formula checks.
+struct RuleScene {
+    RuleDbFixture db;
+    WndIRShow view;
+    bool start(const QString& sample) { return db.start() && open_rule_picture(view, sample); }
+};
+
 QVariantList hits_of(const WarningCondition& condition)
 {
     QVariantList hits;
@@ -89,6 +97,8 @@ private slots:
     void detection_rule_from_the_database();
     void formulas_checked_before_saving_data();
     void formulas_checked_before_saving();
+    void formula_bounds_data();
+    void formula_bounds();
 
 private:
     roadtest::TestFolders m_folders;
@@ -557,10 +567,9 @@ void WarningConditionTest::formulas_checked_before_saving()
     QFETCH(QString, alarm_refusal);
     const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
     if (!QFile::exists(sample)) QSKIP("samples were not generated");
-    RuleDbFixture db;
-    QVERIFY(db.start());
-    WndIRShow view;
-    QVERIFY(open_rule_picture(view, sample));
+    RuleScene scene;
+    QVERIFY(scene.start(sample));
+    WndIRShow& view = scene.view;
     if (!alarm_refusal.isEmpty()) {
         m_guard.expect(QRegularExpression("alarm condition refused"));
     }
@@ -593,7 +602,58 @@ void WarningConditionTest::formulas_checked_before_saving()
     } else {
         QVERIFY(view.get_warning_condition().isEmpty());
     }
-    db.stop();
+    scene.db.stop();
+}
+
+void WarningConditionTest::formula_bounds_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("refusal");
+    for (const roadtest::FormulaBoundCase& c : roadtest::formula_bound_cases()) {
+        QTest::newRow(c.name) << c.formula << c.refusal;
+    }
+}
+
+// In the rule editor, the alarm dialog and when a stored rule is loaded for
+// a source: a formula at a bound is taken and fires, one past is refused
+// with its message and never evaluated.
+void WarningConditionTest::formula_bounds()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, refusal);
+    const bool taken = refusal.isEmpty();
+    const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
+    if (!QFile::exists(sample)) QSKIP("samples were not generated");
+    RuleScene scene;
+    QVERIFY(scene.start(sample));
+    WndIRShow& view = scene.view;
+    if (!taken) {
+        m_guard.expect(QRegularExpression("alarm condition refused"));
+        m_guard.expect(QRegularExpression("rule formula outside the formula language"));
+    }
+
+    for (const bool picture : {false, true}) {
+        const QString problem = view.formula_problem(formula, picture);
+        QVERIFY2(taken ? problem.isEmpty() : problem.contains(refusal), qPrintable(problem.left(200)));
+    }
+
+    const QJsonArray names = view.get_warning_condition_anas();
+    QVERIFY(!names.isEmpty());
+    const QJsonObject row{{"n_ana_a_handle", names.at(0).toObject().value("n_ana_handle").toInt()},
+                          {"str_formula", formula}};
+    QCOMPARE(view.add_warning_condition(1, {row}, formula).isEmpty(), !taken);
+    QCOMPARE(view.get_warning_condition_info().size(), taken ? 1 : 0);
+    view.clear_condition();
+
+    DataSql* sql = DataSql::instance();
+    const int rule = sql->insert_detect_rule(1, "breaker", "110kV", "joint", "A", "");
+    QVERIFY(sql->insert_rule_formula(QJsonObject{{"detect_rules_id", rule}, {"fault_degree_id", 1},
+                                                 {"formula", formula}}) > 0);
+    QVERIFY(view.load_detect_rule_formula(rule));
+    const QJsonArray info = view.get_warning_condition_info();
+    QCOMPARE(info.size(), 1);
+    QCOMPARE(info.at(0).toObject().value("warning").toBool(), taken);
+    scene.db.stop();
 }
 
 QTEST_MAIN(WarningConditionTest)

@@ -2,6 +2,7 @@
 // give back every rule, formula and picture; hostile packages are refused
 // with their status and write nothing; stop and failures end as they should.
 #include "failing_writes.h"
+#include "formula_bound_cases.h"
 #include "message_guard.h"
 #include "road_window.h"
 #include "rule_db_fixture.h"
@@ -156,6 +157,7 @@ private slots:
     void exchange_keeps_levels_of_translated_names();
     void import_chinese_level_names();
     void import_refuses_rows_of_unusable_formulas();
+    void import_formulas_at_and_past_their_bounds();
     void import_entry_longer_than_declared();
     void import_refused_keeps_old_pictures();
     void import_unwritable_picture_keeps_database_and_pictures();
@@ -652,6 +654,43 @@ void DetectRuleExchangeTest::import_refuses_rows_of_unusable_formulas()
         reported = reported || args.at(0).toString() == QStringLiteral("Excel第 2 行数据格式错误");
     }
     QVERIFY(reported);
+}
+
+void DetectRuleExchangeTest::import_formulas_at_and_past_their_bounds()
+{
+    // One row per case: those at a bound come in whole, each one past is
+    // reported by its row number and skipped.
+    const QVector<roadtest::FormulaBoundCase> cases = roadtest::formula_bound_cases();
+    QSignalSpy info(m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_info);
+    QList<QStringList> rows;
+    QStringList taken;
+    QSet<QString> reports;
+    for (const roadtest::FormulaBoundCase& c : cases) {
+        QStringList row = sheet_row(QString::number(rows.size() + 1));
+        row[9] = QString::fromUtf8(QJsonDocument(QJsonArray{QJsonObject{{"fault_degree", "紧急"},
+                                                                        {"detect_formula", c.formula}}})
+                                       .toJson(QJsonDocument::Compact));
+        rows << row;
+        if (c.refusal.isEmpty()) {
+            taken << c.formula;
+        } else {
+            reports << QStringLiteral("Excel第 %1 行数据格式错误").arg(rows.size());
+            m_guard.expect(QRegularExpression(QStringLiteral("sheet row %1 refused: its formula").arg(rows.size())));
+        }
+    }
+    const QString package = m_out->filePath("bounds.zip");
+    QVERIFY(write_package(package, {{"s.xls", sheet_bytes(rows)}}));
+    QCOMPARE(import_package(package), int(Status::RES_SUCCESS));
+    QCOMPARE(count("SELECT COUNT(*) FROM t_formula_of_detect_rules"), taken.size());
+    for (const QString& formula : taken) {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM t_formula_of_detect_rules WHERE formula = '%1'");
+        QCOMPARE(rule_db_scalar(m_db.path(), sql.arg(formula)).toInt(), 1);
+    }
+    QSet<QString> told;
+    for (const QList<QVariant>& args : info) {
+        told << args.at(0).toString();
+    }
+    QVERIFY(told.contains(reports));
 }
 
 bool DetectRuleExchangeTest::write_lying_package(const QString& path, const QList<QStringList>& rows,
