@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -112,6 +113,26 @@ inline std::vector<uint8_t> calibration_with_script(void* frame, const std::stri
     EXPECT_TRUE(sensekern_get_handle_of_ad_temp(frame, &engine));
     EXPECT_TRUE(vytest::calibration_with_script(engine, script + "\n" + std::string(200, '-') + "\n", &data));
     return data;
+}
+
+// The calibration script the frame's engine holds.
+inline std::string script_of(void* frame)
+{
+    void* engine = nullptr;
+    EXPECT_TRUE(sensekern_get_handle_of_ad_temp(frame, &engine));
+    int length = 0;
+    EXPECT_TRUE(vy_at_get_script_data(engine, nullptr, &length));
+    std::string text(static_cast<std::size_t>(length), '\0');
+    EXPECT_TRUE(vy_at_get_script_data(engine, &text[0], &length));
+    return text;
+}
+
+// Processor time of the process so far, in milliseconds.
+inline double process_cpu_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 // Replaces the calibration data of a model record that ends at `end` in
