@@ -139,23 +139,11 @@ inline double process_cpu_ms()
 // `bytes` by `data`; answers the change in length.
 inline long replace_model_calibration(std::vector<uint8_t>* bytes, std::size_t end, const std::vector<uint8_t>& data)
 {
-    // The model ends with u32 C and the C bytes of its calibration data.
-    for (std::size_t c = 1; c + 4 <= end; ++c) {
-        uint32_t length = 0;
-        std::memcpy(&length, bytes->data() + end - c - 4, 4);
-        if (length == c) {
-            const uint32_t size = static_cast<uint32_t>(data.size());
-            std::vector<uint8_t> record(4);
-            std::memcpy(record.data(), &size, 4);
-            record.insert(record.end(), data.begin(), data.end());
-            const auto from = bytes->begin() + static_cast<std::ptrdiff_t>(end - c - 4);
-            bytes->erase(from, bytes->begin() + static_cast<std::ptrdiff_t>(end));
-            bytes->insert(bytes->begin() + static_cast<std::ptrdiff_t>(end - c - 4), record.begin(), record.end());
-            return static_cast<long>(data.size()) - static_cast<long>(c);
-        }
+    long change = 0;
+    if (!vytest::replace_model_calibration(bytes, end, data, &change)) {
+        ADD_FAILURE() << "no calibration data in the model";
     }
-    ADD_FAILURE() << "no calibration data in the model";
-    return 0;
+    return change;
 }
 
 }  // namespace sktest

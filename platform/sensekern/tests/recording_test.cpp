@@ -599,13 +599,9 @@ TEST(recording, a_model_script_of_many_slow_calls_is_bounded_per_frame)
     const Recorded r = record(path, 4, Ending::CutOff);
     Bytes crafted = sktest::read_bytes(path);
     sktest::Frame source(samples::make_scene(48, 32));
-    uint32_t header = 0;
-    std::memcpy(&header, crafted.data() + 10, 4);
     // Other rounds than the picture test's: other data, not known as refused yet.
     const std::string slow = vytest::with_slow_calls(sktest::script_of(source.h()), 20001);
-    header = static_cast<uint32_t>(
-        header + sktest::replace_model_calibration(&crafted, header, sktest::calibration_with_script(source.h(), slow)));
-    std::memcpy(crafted.data() + 10, &header, 4);
+    ASSERT_TRUE(vytest::recording_with_calibration(&crafted, sktest::calibration_with_script(source.h(), slow)));
     sktest::write_bytes(path, crafted);
     void* reader = nullptr;
     ASSERT_TRUE(sensekern_record_open(&reader, path.c_str()));
