@@ -6,6 +6,8 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 Q_DECLARE_LOGGING_CATEGORY(lc_alarm)
 
 FormulaCheck::FormulaCheck()
@@ -35,7 +37,34 @@ bool FormulaCheck::is_rule_alias(const QString& alias)
            form.at(2).isDigit() && form.at(1).unicode() < 0x80 && form.at(2).unicode() < 0x80;
 }
 
+QString FormulaCheck::lookalike_note(const QString& text)
+{
+    for (const QChar c : text.left(FormulaGrammar::kMaxLength)) {
+        if (c.unicode() < 0x80 || c.isSurrogate()) {
+            continue;
+        }
+        const QString plain = QString(c).normalized(QString::NormalizationForm_KC);
+        const bool looks_plain = !plain.isEmpty() && std::all_of(plain.begin(), plain.end(), [](QChar p) {
+            return p.unicode() > 0x20 && p.unicode() < 0x7f;
+        });
+        if (looks_plain) {
+            return tr("“%1”（U+%2）是另一个字符，不是“%3”！")
+                .arg(c)
+                .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                .arg(plain);
+        }
+    }
+    return QString();
+}
+
 QString FormulaCheck::problem(const QString& formula, const QStringList& aliases) const
+{
+    const QString refused = refusal(formula, aliases);
+    const QString note = refused.isEmpty() ? QString() : lookalike_note(formula);
+    return note.isEmpty() ? refused : refused + QLatin1Char(' ') + note;
+}
+
+QString FormulaCheck::refusal(const QString& formula, const QStringList& aliases) const
 {
     if (formula.trimmed().isEmpty()) {
         return tr("诊断公式不能为空！");

@@ -424,6 +424,10 @@ QJsonArray WarningCondition::get_warning_condition_anas() const
                 continue;
             }
             thermframe_ana_get_alias(ana, alias);
+            // A name no formula can hold ("hot spot") is not offered.
+            if (!warning_formula::is_formula_alias(QString::fromStdString(alias))) {
+                continue;
+            }
             const int features = type == ANA_POINT ? 1 : 3;
             for (int f = 0; f < features; ++f) {
                 QJsonObject name;

@@ -3,6 +3,7 @@
 // detection rules, evaluating them, degrees, warning text, renames, deletes,
 // and checks on a thread while the GUI thread edits.
 #include "alarm_frame.h"
+#include "alarms/formula_grammar.h"
 #include "alarms/warning_condition.h"
 #include "formula_bound_cases.h"
 #include "message_guard.h"
@@ -369,6 +370,18 @@ void WarningConditionTest::names_for_the_dialog()
         QCOMPARE(rect.value("n_ana_index").toInt(), 0);
     }
     QCOMPARE(names.at(4).toObject().value("n_ana_index").toInt(), 1);
+
+    // Only names a formula can hold are offered, and each one it can.
+    for (const char* alias : {"hot spot", "1st", "a-b", "点_2"}) {
+        QVERIFY(m_frame->add("R:1,1;4,4;-", alias) != nullptr);
+    }
+    QStringList offered;
+    for (const QJsonValue& name : condition.get_warning_condition_anas()) {
+        offered << name.toObject().value("s_ana_name").toString();
+        QCOMPARE(FormulaGrammar::problem(offered.last() + " > 5"), QString());
+    }
+    QVERIFY(offered.contains(QString::fromUtf8("点_2:Max")));
+    QCOMPARE(offered.size(), 1 + 3 * 3);
 }
 
 // The frame thread of a camera checks after every frame while the user edits
@@ -535,6 +548,10 @@ void WarningConditionTest::formulas_checked_before_saving_data()
     QTest::newRow("decimal comma outside calls") << "R01:Max > 5,5 and math.max(R01:Max,5) > 5" << "" << "";
     QTest::newRow("syntax") << "R01:Max >>> 5 )(" << "“>”" << "“>”";
     QTest::newRow("unknown alias") << "R03:Max > 5" << "R03" << "R03";
+    // A character that only looks like the plain one is named as another.
+    QTest::newRow("full-width letter") << QString::fromUtf8("Ｒ01:Max > 50") << "U+FF32" << "U+FF32";
+    QTest::newRow("full-width feature") << QString::fromUtf8("R01:Ｍax > 50") << "U+FF2D" << "U+FF2D";
+    QTest::newRow("full-width digit") << QString::fromUtf8("R01:Max > ５0") << "U+FF15" << "U+FF15";
     QTest::newRow("misspelt feature") << "R01:Maxx > 5" << "R01:Max" << "R01:Max";
     QTest::newRow("library call") << "os.execute('touch x') or R01:Max > 5" << "“os”" << "“os”";
     QTest::newRow("loop") << "(function(n) while n do end end)(1) or R01:Max > 5" << "“function”" << "“function”";

@@ -68,6 +68,10 @@
 <context>
     <name>FormulaCheck</name>
     <message>
+        <source>“%1”（U+%2）是另一个字符，不是“%3”！</source>
+        <translation>„%1” (U+%2) egy másik karakter, nem „%3”!</translation>
+    </message>
+    <message>
         <source>诊断公式不能为空！</source>
         <translation>A diagnosztikai képlet nem lehet üres!</translation>
     </message>
