@@ -142,6 +142,14 @@ VY_API bool vy_at_get_ad_compensation_coff(void* handle, int* count, float* valu
 // --- Calibration script ---------------------------------------------------------------
 // Stores and runs the script; a script that fails to run is refused.
 VY_API bool vy_at_set_script_data(void* handle, const char* text, int length);
+// Every script run from now on (loading a script included) shares
+// `milliseconds` of processor time, beside the limit each run has, until the
+// next call; once spent, the script's functions fail at once. 0 ends the
+// sharing. Bounds the work of a file opened or a frame shown, which makes
+// many short calls. False for a negative value.
+VY_API bool vy_at_set_script_allowance(void* handle, int32_t milliseconds);
+// Whether the allowance in force is spent (false when none is set).
+VY_API bool vy_at_is_script_allowance_spent(void* handle, bool* spent);
 VY_API bool vy_at_get_script_data(void* handle, void* buffer, int* length);
 VY_API bool vy_at_get_compressed_script_data(void* handle, void* buffer, int* length);
 

@@ -36,6 +36,36 @@ inline const std::vector<std::string>& hostile_scripts()
     return scripts;
 }
 
+// `script` with every calibration function made to spend a while before it
+// answers as before (`rounds` walks of 256 KB, about 10 us each): each call
+// stays inside its own limit, the many calls that opening a file makes do
+// not.
+inline std::string with_slow_calls(const std::string& script, int rounds)
+{
+    return script + "\nlocal rounds = " + std::to_string(rounds) + R"lua(
+local long = string.rep("x", 2^18 - 64)
+local function slow(f)
+    return function(...)
+        -- Each comparison walks the whole string.
+        for i = 1, rounds do local _ = long < long end
+        return f(...)
+    end
+end
+for _, name in ipairs({"calc_base_temp", "get_ad_compensation", "get_dist_coff", "division_temp",
+                       "get_numbers_of_section", "vals_of_section", "coff_of_ad_compensation",
+                       "get_switch_temp_of_calibrate_enviroment"}) do
+    if _G[name] then _G[name] = slow(_G[name]) end
+end
+)lua";
+}
+
+// A script line that keeps about 11 MB for as long as its state lives, in
+// strings no larger than one object may be.
+inline std::string held_memory()
+{
+    return "KEEP = {} for i = 1, 60 do KEEP[i] = string.rep('k' .. i, 2^16) end\n";
+}
+
 // Far beyond every script limit (a fraction of a second): only a run that
 // the limits failed to end takes this long.
 constexpr std::chrono::seconds kScriptHang{20};

@@ -7,6 +7,8 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
+
 Q_DECLARE_LOGGING_CATEGORY(lc_alarm)
 
 FormulaCheck::FormulaCheck()
@@ -33,6 +35,26 @@ bool FormulaCheck::is_rule_alias(const QString& alias)
     AnaType type;
     return vy_parse_ana_type_of_char(form.at(0).toLatin1(), &type) == VY_OK && form.at(1).isDigit() &&
            form.at(2).isDigit() && form.at(1).unicode() < 0x80 && form.at(2).unicode() < 0x80;
+}
+
+QString FormulaCheck::lookalike_note(const QString& text)
+{
+    for (const QChar c : text.left(FormulaGrammar::kMaxLength)) {
+        if (c.unicode() < 0x80 || c.isSurrogate()) {
+            continue;
+        }
+        const QString plain = QString(c).normalized(QString::NormalizationForm_KC);
+        const bool looks_plain = !plain.isEmpty() && std::all_of(plain.begin(), plain.end(), [](QChar p) {
+            return p.unicode() > 0x20 && p.unicode() < 0x7f;
+        });
+        if (looks_plain) {
+            return tr("“%1”（U+%2）是另一个字符，不是“%3”！")
+                .arg(c)
+                .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                .arg(plain);
+        }
+    }
+    return QString();
 }
 
 QString FormulaCheck::problem(const QString& formula, const QStringList& aliases) const
@@ -66,12 +88,19 @@ QString FormulaCheck::sameness_problem(const QString& formula) const
 
 QString FormulaCheck::reading_problem(const QString& formula, const QStringList& aliases) const
 {
+    const QString refused = refusal(formula, aliases);
+    const QString note = refused.isEmpty() ? QString() : lookalike_note(formula);
+    return note.isEmpty() ? refused : refused + QLatin1Char(' ') + note;
+}
+
+QString FormulaCheck::refusal(const QString& formula, const QStringList& aliases) const
+{
     if (formula.trimmed().isEmpty()) {
         return tr("诊断公式不能为空！");
     }
     const QString grammar = FormulaGrammar::problem(formula);
     if (!grammar.isEmpty()) {
-        qCInfo(lc_alarm) << "formula refused:" << formula << grammar;
+        qCInfo(lc_alarm) << "formula refused:" << formula.left(200) << grammar;
         return grammar;
     }
     QString plain = formula;
@@ -97,7 +126,7 @@ QString FormulaCheck::reading_problem(const QString& formula, const QStringList&
     if (!vy_calc_formula_bool(m_engine, text.constData(), &result)) {
         char why[256] = {};
         vy_calc_formula_last_error(m_engine, why, sizeof(why));
-        qCInfo(lc_alarm) << "formula refused:" << formula << why;
+        qCInfo(lc_alarm) << "formula refused:" << formula.left(200) << why;
         return tr("公式无法计算：%1").arg(QString::fromUtf8(why));
     }
     return QString();

@@ -36,9 +36,16 @@ public:
     // True for an alias of the detection-rule form: a type letter and two
     // digits, or the older letter and one digit.
     static bool is_rule_alias(const QString& alias);
+    // A sentence naming the first character of the text that only looks
+    // like a plain one (a full-width letter or digit, a ligature), which
+    // a refusal shows beside the text; empty when there is none.
+    static QString lookalike_note(const QString& text);
 
 private:
     // A typical ambient, so that formulas naming EnvTemp can run.
     static constexpr double kCheckAmbient = 20.0;
+
+    QString refusal(const QString& formula, const QStringList& aliases) const;
+
     void* m_engine = nullptr;
 };

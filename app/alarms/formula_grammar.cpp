@@ -170,6 +170,27 @@ public:
 private:
     const QVector<Token>& m_tokens;
     int m_at = 0;
+    int m_depth = 0;
+
+    // One nesting level for as long as it lives; past the bound the parse
+    // fails at once instead of recursing further.
+    class Level {
+    public:
+        explicit Level(Parser& parser) : m_parser(parser), m_ok(++parser.m_depth <= FormulaGrammar::kMaxDepth)
+        {
+            if (!m_ok) {
+                parser.message = FormulaGrammar::tr("公式嵌套超过%1层（括号、not 或负号）！").arg(FormulaGrammar::kMaxDepth);
+            }
+        }
+        ~Level() { --m_parser.m_depth; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+        bool ok() const { return m_ok; }
+
+    private:
+        Parser& m_parser;
+        const bool m_ok;
+    };
 
     const Token& peek() const { return m_tokens.at(m_at); }
     bool take(Kind kind, const char* text)
@@ -245,13 +266,18 @@ private:
     }
     Type unary()
     {
-        if (take(Kind::Name, "not")) {
+        const bool is_not = take(Kind::Name, "not");
+        if (!is_not && !take(Kind::Operator, "-")) {
+            return operand();
+        }
+        const Level level(*this);
+        if (!level.ok()) {
+            return Type::Fault;
+        }
+        if (is_not) {
             return need(unary(), Type::Truth, QStringLiteral("not")) == Type::Fault ? Type::Fault : Type::Truth;
         }
-        if (take(Kind::Operator, "-")) {
-            return need(unary(), Type::Number, QStringLiteral("-"));
-        }
-        return operand();
+        return need(unary(), Type::Number, QStringLiteral("-"));
     }
     Type operand()
     {
@@ -262,6 +288,10 @@ private:
         }
         if (token.kind == Kind::Open) {
             ++m_at;
+            const Level level(*this);
+            if (!level.ok()) {
+                return Type::Fault;
+            }
             const Type inner = logic(0);
             if (inner == Type::Fault) {
                 return inner;
@@ -272,6 +302,10 @@ private:
             ++m_at;
             if (!take(Kind::Open, "(")) {
                 return wrong_at(peek());
+            }
+            const Level level(*this);
+            if (!level.ok()) {
+                return Type::Fault;
             }
             int count = 0;
             do {
@@ -296,6 +330,9 @@ private:
 
 QString FormulaGrammar::problem(const QString& formula)
 {
+    if (formula.size() > kMaxLength) {
+        return tr("公式超过%1个字符！").arg(kMaxLength);
+    }
     QVector<Token> tokens;
     QString bad;
     if (!split(formula, tokens, bad)) {

@@ -16,6 +16,13 @@ class FormulaGrammar {
     Q_DECLARE_TR_FUNCTIONS(FormulaGrammar)
 
 public:
+    // Bounds checked before the work, so that no text can exhaust the stack
+    // or the time of a check; both lie well inside the engine's own limits
+    // after every token has become a number.
+    static constexpr int kMaxLength = 4096;
+    // Nesting levels: every bracket and every unary not or minus.
+    static constexpr int kMaxDepth = 100;
+
     // Empty when the formula is in the language, else a message that names
     // the piece at fault.
     static QString problem(const QString& formula);

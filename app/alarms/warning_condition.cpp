@@ -170,7 +170,12 @@ bool WarningCondition::load_detect_rule_formula(const QJsonArray& formulas)
         Condition condition;
         condition.degree = degree_id == 1 || degree_id == 2 ? 1 : 2;
         condition.formula = item.value(QStringLiteral("str_formula")).toString();
-        for (const QString& alias : warning_formula::rule_aliases(condition.formula)) {
+        // A formula stored outside the formula language never reaches the
+        // engine: it stays unevaluable. One past the length bound is not
+        // even searched for objects.
+        const QString refused = FormulaGrammar::problem(condition.formula);
+        const bool searched = condition.formula.size() <= FormulaGrammar::kMaxLength;
+        for (const QString& alias : searched ? warning_formula::rule_aliases(condition.formula) : QStringList()) {
             void* ana = nullptr;
             if (m_frame == nullptr || !thermframe_get_ana_handle_from_alias(m_frame, alias.toStdString(), ana)) {
                 ana = nullptr;
@@ -187,11 +192,9 @@ bool WarningCondition::load_detect_rule_formula(const QJsonArray& formulas)
             }
             condition.anas.push_back(ana);
         }
-        // A formula stored outside the formula language never reaches the
-        // engine: it stays unevaluable.
-        const QString refused = FormulaGrammar::problem(condition.formula);
         if (!refused.isEmpty()) {
-            qCWarning(lc_alarm) << "rule formula outside the formula language:" << condition.formula << refused;
+            qCWarning(lc_alarm) << "rule formula outside the formula language:" << condition.formula.left(200)
+                                << refused;
             condition.anas.push_back(nullptr);
         }
         m_condition_list.append(list_entry(condition.degree, condition.formula));
@@ -422,6 +425,10 @@ QJsonArray WarningCondition::get_warning_condition_anas() const
                 continue;
             }
             thermframe_ana_get_alias(ana, alias);
+            // A name no formula can hold ("hot spot") is not offered.
+            if (!warning_formula::is_formula_alias(QString::fromStdString(alias))) {
+                continue;
+            }
             const int features = type == ANA_POINT ? 1 : 3;
             for (int f = 0; f < features; ++f) {
                 QJsonObject name;

@@ -2,6 +2,8 @@
 
 #include "basekit.h"
 
+#include <algorithm>
+
 namespace warning_formula {
 namespace {
 
@@ -88,6 +90,12 @@ QStringList rule_aliases(const QString& formula)
         }
     }
     return aliases;
+}
+
+bool is_formula_alias(const QString& alias)
+{
+    return !alias.isEmpty() && !(alias.at(0).unicode() >= '0' && alias.at(0).unicode() <= '9') &&
+           std::all_of(alias.begin(), alias.end(), is_token_char);
 }
 
 QString other_rule_alias(const QString& alias)

@@ -30,6 +30,10 @@ QString rename_alias(const QString& formula, const QString& before, const QStrin
 // (so "math.max(R01:Max, 0)" names R01).
 QStringList rule_aliases(const QString& formula);
 
+// True when a formula can name the alias: letters, digits, '_' and
+// non-ASCII characters, not starting with a digit (no blank, no sign).
+bool is_formula_alias(const QString& alias);
+
 // Detection-rule aliases are a type letter and two digits; the other form
 // an older rule picture wrote: R01 <-> R1. Empty when the alias has none.
 QString other_rule_alias(const QString& alias);

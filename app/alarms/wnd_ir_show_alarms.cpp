@@ -45,7 +45,7 @@ QString WndIRShow::add_warning_condition(int n_type, const QJsonArray& arr, cons
         const QString formula = row.value(QStringLiteral("str_formula")).toString();
         const QString problem = FormulaCheck().problem(formula, aliases);
         if (!problem.isEmpty()) {
-            qCWarning(lc_alarm) << "alarm condition refused:" << formula << problem;
+            qCWarning(lc_alarm) << "alarm condition refused:" << formula.left(200) << problem;
             return QString();
         }
     }

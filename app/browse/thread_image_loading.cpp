@@ -145,23 +145,37 @@ ThreadImageLoading* ThreadImageLoading::instance()
 }
 
 ThreadImageLoading::ThreadImageLoading(int threads, QObject* parent)
-    : QObject(parent)
+    : QObject(parent), m_thread_count(qMax(1, threads))
 {
-    for (int i = 0; i < qMax(1, threads); ++i) {
-        m_threads.emplace_back([this] { run(); });
-    }
+    start_workers();
 }
 
 ThreadImageLoading::~ThreadImageLoading()
 {
+    finish();
+}
+
+void ThreadImageLoading::start_workers()
+{
+    for (int i = 0; i < m_thread_count; ++i) {
+        m_threads.emplace_back([this] { run(); });
+    }
+}
+
+void ThreadImageLoading::finish()
+{
     {
         QMutexLocker lock(&m_queue_lock);
         m_stop = true;
+        m_pending.clear();
         m_wake.wakeAll();
     }
     for (std::thread& thread : m_threads) {
         thread.join();
     }
+    m_threads.clear();
+    QMutexLocker lock(&m_queue_lock);
+    m_stop = false;
 }
 
 void ThreadImageLoading::attach(const QString& path)
@@ -194,6 +208,9 @@ void ThreadImageLoading::request(const QString& path, bool jpg)
     if (is_cached(path)) {
         return;
     }
+    if (m_threads.empty()) {
+        start_workers();
+    }
     QMutexLocker lock(&m_queue_lock);
     if (m_pending.contains(path) || m_working.contains(path) || m_failed.contains(path)) {
         return;
@@ -204,6 +221,9 @@ void ThreadImageLoading::request(const QString& path, bool jpg)
 
 void ThreadImageLoading::refresh(const QString& path, bool jpg)
 {
+    if (m_threads.empty()) {
+        start_workers();
+    }
     {
         QMutexLocker lock(&m_cache_lock);
         m_cache.remove(path);
@@ -293,6 +313,9 @@ void ThreadImageLoading::run()
                 QMutexLocker cache(&m_cache_lock);
                 m_cache.insert(path, thumbnail);
             }
+        }
+        if (m_stop) {
+            return;
         }
         // Told from the loader's own thread: a tile destroyed while a worker
         // emitted could leave its connection behind in Qt.

@@ -36,6 +36,13 @@ public:
     // Stops and joins the workers.
     ~ThreadImageLoading() override;
 
+    // Ends the workers, waiting for the thumbnails being made (each bounded
+    // by the limits of the file readers), and drops the requests not yet
+    // started; a later request starts them again. Called on the GUI thread
+    // at quit, while everything a worker uses still exists: the loader of
+    // the process itself lives on until the exit handlers.
+    void finish();
+
     // A tile starts or stops showing path. When the last tile showing a path
     // goes, its request, failure and thumbnail are dropped.
     void attach(const QString& path);
@@ -65,6 +72,7 @@ signals:
 
 private:
     void run();
+    void start_workers();
 
     mutable QMutex m_queue_lock;
     QWaitCondition m_wake;
@@ -77,5 +85,7 @@ private:
     mutable QMutex m_cache_lock;
     QHash<QString, QImage> m_cache;
 
+    // Started and ended on the GUI thread only.
+    const int m_thread_count;
     std::vector<std::thread> m_threads;
 };

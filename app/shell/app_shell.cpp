@@ -1,5 +1,6 @@
 #include "shell/app_shell.h"
 
+#include "browse/thread_image_loading.h"
 #include "shell/data_common.h"
 #include "shell/data_config.h"
 #include "shell/global_function.h"
@@ -125,6 +126,10 @@ AppShell::~AppShell()
     }
     delete m_engine;
     m_engine = nullptr;
+    // The start page's thumbnail workers read files through the libraries:
+    // they end now, not in the exit handlers, where what they use may
+    // already be gone.
+    ThreadImageLoading::instance()->finish();
     // The closed windows' camera links end off the GUI thread; none may
     // outlive the libraries, nor hold up the exit for long. The files the
     // closed windows still write (recordings, pictures, marks) close whole

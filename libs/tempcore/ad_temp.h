@@ -180,6 +180,8 @@ public:
     int16_t ad_compensation() const { return ad_compensation_.load(); }
     bool get_ad_compensation_coff(int* count, float* values);
     bool set_script_data(const char* text, int length);
+    void set_script_allowance(std::chrono::milliseconds total) { allowance_.start(total); }
+    bool is_script_allowance_spent() const { return allowance_.spent(); }
     bool get_script_data(void* buffer, int* length, bool compressed);
 
 private:
@@ -240,9 +242,11 @@ private:
     std::atomic<int> current_range_{-1};
     std::atomic<IRDetectorType> detector_type_;
 
+    // Shared by every run of the script, the loading of a new one included.
+    ScriptAllowance allowance_;
     // Guarded by script_lock_ (innermost but for the model and the readings).
     std::mutex script_lock_;
-    ScriptRunner script_;
+    ScriptRunner script_{&allowance_};
     std::string script_text_;
     std::vector<uint8_t> compressed_script_;
     uint32_t script_bits_ = 0;

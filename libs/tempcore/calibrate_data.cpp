@@ -281,7 +281,7 @@ bool ADTemp::load_calibrate_data(const uint8_t* data, uint64_t size)
                       parsed.script_size == script_text_.size();
     }
     std::string text;
-    ScriptRunner runner;
+    ScriptRunner runner(&allowance_);
     if (!same_script) {
         std::vector<uint8_t> plain(parsed.script_size);
         uint32_t produced = parsed.script_size;

@@ -535,6 +535,28 @@ bool vy_at_set_script_data(void* handle, const char* text, int length)
     return at->set_script_data(text, length);
 }
 
+bool vy_at_set_script_allowance(void* handle, int32_t milliseconds)
+{
+    TC_OBJECT(handle);
+    if (milliseconds < 0) {
+        TC_LOG("set_script_allowance", "allowance = %d ms is negative", milliseconds);
+        return false;
+    }
+    at->set_script_allowance(std::chrono::milliseconds(milliseconds));
+    return true;
+}
+
+bool vy_at_is_script_allowance_spent(void* handle, bool* spent)
+{
+    TC_OBJECT(handle);
+    if (spent == nullptr) {
+        TC_LOG("is_script_allowance_spent", "addr of spent is 0");
+        return false;
+    }
+    *spent = at->is_script_allowance_spent();
+    return true;
+}
+
 bool vy_at_get_script_data(void* handle, void* buffer, int* length)
 {
     TC_OBJECT(handle);

@@ -457,7 +457,7 @@ bool ADTemp::set_script_data(const char* text, int length)
     compressed.resize((static_cast<std::size_t>(bits) + 7) / 8);
     // Run the script now, so that the functions the interpreter holds are
     // always those of the text the presence test reads.
-    ScriptRunner runner;
+    ScriptRunner runner(&allowance_);
     std::string error;
     if (!runner.load(candidate, &error)) {
         TC_LOG("set_script_data", "calibrate script failed: %s", error.c_str());

@@ -2,6 +2,8 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+#include <ctime>
 #include <utility>
 
 namespace tempcore {
@@ -43,9 +45,66 @@ int protected_call(lua_State* state)
     return 0;
 }
 
+int64_t thread_processor_ns()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Never destroyed: engines released by exit handlers still give back to it.
+vy::LuaMemoryPool* shared_memory()
+{
+    static auto* pool = new vy::LuaMemoryPool(ScriptRunner::kSharedMemoryLimit);
+    return pool;
+}
+
 }  // namespace
 
-ScriptRunner::ScriptRunner() : sandbox_({kInstructionLimit, kTimeLimit, kMemoryLimit}) {}
+void ScriptAllowance::start(std::chrono::milliseconds total)
+{
+    used_ns_.store(0);
+    total_ns_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(total).count());
+}
+
+std::chrono::nanoseconds ScriptAllowance::next_run(std::chrono::nanoseconds own) const
+{
+    const int64_t total = total_ns_.load();
+    if (total <= 0) {
+        return own;
+    }
+    const int64_t left = total - used_ns_.load();
+    return std::chrono::nanoseconds(std::max<int64_t>(0, std::min<int64_t>(left, own.count())));
+}
+
+void ScriptAllowance::charge(std::chrono::nanoseconds used)
+{
+    used_ns_.fetch_add(used.count());
+}
+
+ScriptRunner::ScriptRunner(ScriptAllowance* allowance)
+    : sandbox_({kInstructionLimit, kTimeLimit, kMemoryLimit, shared_memory()}), allowance_(allowance)
+{
+}
+
+bool ScriptRunner::start_run(std::string* error)
+{
+    const std::chrono::nanoseconds limit = allowance_ != nullptr ? allowance_->next_run(kTimeLimit) : kTimeLimit;
+    if (limit.count() <= 0) {
+        *error = "the script's time for this file or frame is spent";
+        return false;
+    }
+    sandbox_.start_budget(limit);
+    run_started_ns_ = thread_processor_ns();
+    return true;
+}
+
+void ScriptRunner::end_run()
+{
+    if (allowance_ != nullptr) {
+        allowance_->charge(std::chrono::nanoseconds(thread_processor_ns() - run_started_ns_));
+    }
+}
 
 void ScriptRunner::swap(ScriptRunner& other)
 {
@@ -64,9 +123,14 @@ bool ScriptRunner::load(const std::string& text, std::string* error)
         return false;
     }
     lua_State* state = sandbox_.state();
-    sandbox_.start_budget();
-    if (luaL_loadbuffer(state, text.data(), text.size(), "calibration") != 0 ||
-        lua_pcall(state, 0, 0, 0) != 0) {
+    if (!start_run(error)) {
+        sandbox_.close();
+        return false;
+    }
+    const bool ran = luaL_loadbuffer(state, text.data(), text.size(), "calibration") == 0 &&
+                     lua_pcall(state, 0, 0, 0) == 0;
+    end_run();
+    if (!ran) {
         *error = vy::LuaSandbox::pop_error(state);
         sandbox_.close();
         return false;
@@ -83,9 +147,12 @@ bool ScriptRunner::call(const char* name, const double* args, int arg_count, dou
         return false;
     }
     CallFrame frame{name, args, arg_count, results, result_count, false, false};
-    sandbox_.start_budget();
+    if (!start_run(error)) {
+        return false;
+    }
     int top = lua_gettop(state);
     int status = lua_cpcall(state, protected_call, &frame);
+    end_run();
     bool ok = true;
     if (status != 0) {
         *error = vy::LuaSandbox::pop_error(state);

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -50,18 +51,36 @@ constexpr const char* kValuesKey = "vy.sandbox.values";
 void* capped_alloc(void* ud, void* block, size_t old_size, size_t new_size)
 {
     auto* budget = static_cast<LuaSandbox::Budget*>(ud);
+    LuaMemoryPool* pool = budget->limits.pool;
     if (new_size == 0) {
         std::free(block);
         budget->memory -= old_size;
+        if (pool != nullptr) {
+            pool->used.fetch_sub(old_size);
+        }
         return nullptr;
     }
     if (new_size > old_size &&
         (new_size > kLargestBlock || budget->memory + (new_size - old_size) > budget->limits.memory)) {
         return nullptr;
     }
+    // Growth is taken from the pool before the block grows, so that states
+    // on other threads cannot pass its limit together.
+    const std::size_t growth = new_size > old_size ? new_size - old_size : 0;
+    if (pool != nullptr && growth > 0 && pool->used.fetch_add(growth) + growth > pool->limit) {
+        pool->used.fetch_sub(growth);
+        return nullptr;
+    }
     void* grown = std::realloc(block, new_size);
-    if (grown != nullptr) {
-        budget->memory = budget->memory - old_size + new_size;
+    if (grown == nullptr) {
+        if (pool != nullptr && growth > 0) {
+            pool->used.fetch_sub(growth);
+        }
+        return nullptr;
+    }
+    budget->memory = budget->memory - old_size + new_size;
+    if (pool != nullptr && new_size < old_size) {
+        pool->used.fetch_sub(old_size - new_size);
     }
     return grown;
 }
@@ -369,10 +388,15 @@ bool LuaSandbox::open(LuaLibraries libraries, std::string* error)
 
 void LuaSandbox::start_budget()
 {
+    start_budget(budget_->limits.time);
+}
+
+void LuaSandbox::start_budget(std::chrono::nanoseconds time)
+{
+    time = std::min<std::chrono::nanoseconds>(time, budget_->limits.time);
     budget_->instructions = 0;
-    budget_->deadline = std::chrono::steady_clock::now() + budget_->limits.time;
-    budget_->processor_deadline_ns =
-        thread_processor_ns() + std::chrono::duration_cast<std::chrono::nanoseconds>(budget_->limits.time).count();
+    budget_->deadline = std::chrono::steady_clock::now() + time;
+    budget_->processor_deadline_ns = thread_processor_ns() + time.count();
     if (state_ != nullptr) {
         lua_sethook(state_, count_hook, LUA_MASKCOUNT, kHookStep);
     }

@@ -5,6 +5,7 @@
 // call can outlast the run's time limit by more than a few milliseconds.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -16,12 +17,22 @@ struct lua_State;
 
 namespace vy {
 
+// Memory that several states share: what all of them hold together stays
+// under `limit`, beside each state's own cap.
+struct LuaMemoryPool {
+    explicit LuaMemoryPool(std::size_t bytes) : limit(bytes) {}
+    const std::size_t limit;
+    std::atomic<std::size_t> used{0};
+};
+
 struct LuaLimits {
     uint64_t instructions;
     // Also a limit of the running thread's processor time, checked by the
     // hook and on entry to every string and table function.
     std::chrono::milliseconds time;
     std::size_t memory;
+    // Null: the state's own cap only.
+    LuaMemoryPool* pool = nullptr;
 };
 
 enum class LuaLibraries {
@@ -51,8 +62,10 @@ public:
     lua_State* state() const { return state_; }
     void swap(LuaSandbox& other);
 
-    // Starts the instruction and time budget of one run.
+    // Starts the instruction and time budget of one run: the limits' time,
+    // or a shorter one.
     void start_budget();
+    void start_budget(std::chrono::nanoseconds time);
 
     // kCalculation only: sets a read-only global number, e.g. a constant
     // that formulas may name. False when the state is not open or the

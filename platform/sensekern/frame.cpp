@@ -2,6 +2,7 @@
 // (tempcore calibration, or the table a loaded picture carries) and its
 // environment parameters.
 #include "frame.h"
+#include "script_bound.h"
 
 #include "basekit.h"
 #include "engine_stock.h"
@@ -126,6 +127,7 @@ bool Frame::load_calibration(const char* path)
     if (path == nullptr || !vy_at_init(&engine)) {
         return false;
     }
+    ScriptBound bound(engine);
     unsigned char count = 0;
     bool ok = vy_at_load_calibrate_data_from_file(engine, path) &&
               vy_at_get_supported_lens_info(engine, nullptr, &count) && count > 0;
@@ -139,6 +141,7 @@ bool Frame::load_calibration(const char* path)
     ok = ok && get_params(&keep) &&
          vy_at_set_temperature_para(engine, keep.unit, keep.emissivity, keep.distance, keep.ambient, keep.humidity,
                                     keep.modify, keep.reference);
+    bound.release();
     if (!ok) {
         SK_LOG("Frame::load_calibration", "calibration data %s can not be used", path);
         vy_at_uninit(&engine);
@@ -161,6 +164,7 @@ bool Frame::select_len_and_range(int32_t lens, int32_t range)
     }
     engine_as_made_ = false;
     engine_started_ = false;
+    const ScriptBound bound(calib_);
     if (!select_on(calib_, lens, range, sensors_)) {
         SK_LOG("Frame::select_len_and_range", "lens %d range %d can not be selected", lens, range);
         return false;
@@ -181,6 +185,7 @@ bool Frame::set_sensors(const float s[5])
     }
     engine_as_made_ = false;
     engine_started_ = false;
+    const ScriptBound bound(calib_);
     tagLenInfo current{};
     if (!vy_at_get_cur_len_range_info(calib_, &current) || current.range_count == 0) {
         int environment = 0;

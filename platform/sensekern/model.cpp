@@ -5,6 +5,7 @@
 #include "extremes.h"
 #include "frame.h"
 #include "picture_block.h"
+#include "script_bound.h"
 
 #include "palettor.h"
 #include "tempcore.h"
@@ -153,11 +154,15 @@ bool Frame::adopt_model(LoadedFrame& data, const AdRange* plane, const char* fun
     const bool unchanged = reuse && engine_started_ && model_.environment == m.environment &&
                            std::memcmp(m.sensors, model_.sensors, sizeof(m.sensors)) == 0;
     bool as_made = !reuse || (unchanged && engine_as_made_);
-    bool ok = true;
-    if (!reuse && !kept) {
-        ok = vy_at_init(&engine) &&
-             vy_at_load_calibrate_data_from_bytes(engine, m.calibration.data(),
-                                                  static_cast<uint32_t>(m.calibration.size()));
+    // A model whose script ran past its time before is not tried again.
+    const bool refused = is_refused_calibration(m.calibration);
+    bool ok = !refused;
+    ScriptBound bound(engine);
+    if (ok && !reuse && !kept) {
+        ok = vy_at_init(&engine);
+        bound.cover(engine);
+        ok = ok && vy_at_load_calibrate_data_from_bytes(engine, m.calibration.data(),
+                                                        static_cast<uint32_t>(m.calibration.size()));
     }
     bool ready = false;
     if (ok && (kept || unchanged)) {
@@ -177,6 +182,12 @@ bool Frame::adopt_model(LoadedFrame& data, const AdRange* plane, const char* fun
         }
     }
     ok = ok && ready;
+    if (!ok && bound.spent()) {
+        refuse_calibration(m.calibration);
+        SK_LOG(function, "the stored calibration script ran past its time of %d ms: it is not started again",
+               int(kScriptAllowanceMs));
+    }
+    bound.release();
     if (!ok) {
         SK_LOG(function, "the stored calibration model is not used: the frame converts with its stored table only");
         if (engine != nullptr) {

@@ -3,7 +3,9 @@
 // detection rules, evaluating them, degrees, warning text, renames, deletes,
 // and checks on a thread while the GUI thread edits.
 #include "alarm_frame.h"
+#include "alarms/formula_grammar.h"
 #include "alarms/warning_condition.h"
+#include "formula_bound_cases.h"
 #include "message_guard.h"
 #include "rule_db_fixture.h"
 #include "rules/data_sql.h"
@@ -56,6 +58,13 @@ bool open_rule_picture(WndIRShow& view, const QString& sample)
            view.load_detect_rule_anas(QString::fromUtf8(QJsonDocument(anas).toJson()));
 }
 
+// The rule database and the sample picture of a rule, for the formula checks.
+struct RuleScene {
+    RuleDbFixture db;
+    WndIRShow view;
+    bool start(const QString& sample) { return db.start() && open_rule_picture(view, sample); }
+};
+
 QVariantList hits_of(const WarningCondition& condition)
 {
     QVariantList hits;
@@ -89,6 +98,8 @@ private slots:
     void detection_rule_from_the_database();
     void formulas_checked_before_saving_data();
     void formulas_checked_before_saving();
+    void formula_bounds_data();
+    void formula_bounds();
 
 private:
     roadtest::TestFolders m_folders;
@@ -364,6 +375,18 @@ void WarningConditionTest::names_for_the_dialog()
         QCOMPARE(rect.value("n_ana_index").toInt(), 0);
     }
     QCOMPARE(names.at(4).toObject().value("n_ana_index").toInt(), 1);
+
+    // Only names a formula can hold are offered, and each one it can.
+    for (const char* alias : {"hot spot", "1st", "a-b", "点_2"}) {
+        QVERIFY(m_frame->add("R:1,1;4,4;-", alias) != nullptr);
+    }
+    QStringList offered;
+    for (const QJsonValue& name : condition.get_warning_condition_anas()) {
+        offered << name.toObject().value("s_ana_name").toString();
+        QCOMPARE(FormulaGrammar::problem(offered.last() + " > 5"), QString());
+    }
+    QVERIFY(offered.contains(QString::fromUtf8("点_2:Max")));
+    QCOMPARE(offered.size(), 1 + 3 * 3);
 }
 
 // The frame thread of a camera checks after every frame while the user edits
@@ -539,6 +562,10 @@ void WarningConditionTest::formulas_checked_before_saving_data()
     QTest::newRow("decimal comma outside calls") << "R01:Max > 5,5 and math.max(R01:Max,5) > 5" << "" << "";
     QTest::newRow("syntax") << "R01:Max >>> 5 )(" << "“>”" << "“>”";
     QTest::newRow("unknown alias") << "R03:Max > 5" << "R03" << "R03";
+    // A character that only looks like the plain one is named as another.
+    QTest::newRow("full-width letter") << QString::fromUtf8("Ｒ01:Max > 50") << "U+FF32" << "U+FF32";
+    QTest::newRow("full-width feature") << QString::fromUtf8("R01:Ｍax > 50") << "U+FF2D" << "U+FF2D";
+    QTest::newRow("full-width digit") << QString::fromUtf8("R01:Max > ５0") << "U+FF15" << "U+FF15";
     QTest::newRow("misspelt feature") << "R01:Maxx > 5" << "R01:Max" << "R01:Max";
     QTest::newRow("library call") << "os.execute('touch x') or R01:Max > 5" << "“os”" << "“os”";
     QTest::newRow("loop") << "(function(n) while n do end end)(1) or R01:Max > 5" << "“function”" << "“function”";
@@ -571,10 +598,9 @@ void WarningConditionTest::formulas_checked_before_saving()
     QFETCH(QString, alarm_refusal);
     const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
     if (!QFile::exists(sample)) QSKIP("samples were not generated");
-    RuleDbFixture db;
-    QVERIFY(db.start());
-    WndIRShow view;
-    QVERIFY(open_rule_picture(view, sample));
+    RuleScene scene;
+    QVERIFY(scene.start(sample));
+    WndIRShow& view = scene.view;
     if (!alarm_refusal.isEmpty()) {
         m_guard.expect(QRegularExpression("alarm condition refused"));
     }
@@ -607,7 +633,58 @@ void WarningConditionTest::formulas_checked_before_saving()
     } else {
         QVERIFY(view.get_warning_condition().isEmpty());
     }
-    db.stop();
+    scene.db.stop();
+}
+
+void WarningConditionTest::formula_bounds_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("refusal");
+    for (const roadtest::FormulaBoundCase& c : roadtest::formula_bound_cases()) {
+        QTest::newRow(c.name) << c.formula << c.refusal;
+    }
+}
+
+// In the rule editor, the alarm dialog and when a stored rule is loaded for
+// a source: a formula at a bound is taken and fires, one past is refused
+// with its message and never evaluated.
+void WarningConditionTest::formula_bounds()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, refusal);
+    const bool taken = refusal.isEmpty();
+    const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
+    if (!QFile::exists(sample)) QSKIP("samples were not generated");
+    RuleScene scene;
+    QVERIFY(scene.start(sample));
+    WndIRShow& view = scene.view;
+    if (!taken) {
+        m_guard.expect(QRegularExpression("alarm condition refused"));
+        m_guard.expect(QRegularExpression("rule formula outside the formula language"));
+    }
+
+    for (const bool picture : {false, true}) {
+        const QString problem = view.formula_problem(formula, picture);
+        QVERIFY2(taken ? problem.isEmpty() : problem.contains(refusal), qPrintable(problem.left(200)));
+    }
+
+    const QJsonArray names = view.get_warning_condition_anas();
+    QVERIFY(!names.isEmpty());
+    const QJsonObject row{{"n_ana_a_handle", names.at(0).toObject().value("n_ana_handle").toInt()},
+                          {"str_formula", formula}};
+    QCOMPARE(view.add_warning_condition(1, {row}, formula).isEmpty(), !taken);
+    QCOMPARE(view.get_warning_condition_info().size(), taken ? 1 : 0);
+    view.clear_condition();
+
+    DataSql* sql = DataSql::instance();
+    const int rule = sql->insert_detect_rule(1, "breaker", "110kV", "joint", "A", "");
+    QVERIFY(sql->insert_rule_formula(QJsonObject{{"detect_rules_id", rule}, {"fault_degree_id", 1},
+                                                 {"formula", formula}}) > 0);
+    QVERIFY(view.load_detect_rule_formula(rule));
+    const QJsonArray info = view.get_warning_condition_info();
+    QCOMPARE(info.size(), 1);
+    QCOMPARE(info.at(0).toObject().value("warning").toBool(), taken);
+    scene.db.stop();
 }
 
 QTEST_MAIN(WarningConditionTest)

@@ -68,6 +68,7 @@ private slots:
     void thumbnail_fails_on_bad_files();
     void cache_counted_per_path();
     void failed_path_not_retried_while_shown();
+    void finish_mid_folder_then_start_again();
 
 private:
     roadtest::MessageGuard m_guard;
@@ -199,6 +200,33 @@ void ThreadImageLoadingTest::failed_path_not_retried_while_shown()
     QVERIFY(!loader.is_pending(path));
     loader.detach(path);
     QVERIFY(!loader.has_failed(path));
+}
+
+// The quit: the workers end with the thumbnails in hand, the requests not
+// started are dropped, and a later request starts the workers again.
+void ThreadImageLoadingTest::finish_mid_folder_then_start_again()
+{
+    ThreadImageLoading loader(2);
+    QStringList paths;
+    for (int i = 0; i < 12; ++i) {
+        paths << m_dir.path() + QStringLiteral("/finish%1.irv").arg(i);
+        QVERIFY(QFile::copy(sample("sample.irv"), paths.last()));
+        loader.attach(paths.last());
+        loader.request(paths.last(), false);
+    }
+    // At once, with some thumbnails being made or all of them waiting.
+    loader.finish();
+    for (const QString& path : paths) {
+        QVERIFY(!loader.is_pending(path));
+    }
+    const QString last = paths.last();
+    loader.detach(last);
+    loader.attach(last);
+    loader.request(last, false);
+    QTRY_VERIFY_WITH_TIMEOUT(loader.is_cached(last), 30000);
+    for (const QString& path : paths) {
+        loader.detach(path);
+    }
 }
 
 QTEST_MAIN(ThreadImageLoadingTest)

@@ -79,6 +79,10 @@
 <context>
     <name>FormulaCheck</name>
     <message>
+        <source>“%1”（U+%2）是另一个字符，不是“%3”！</source>
+        <translation>“%1” (U+%2) is another character, not “%3”!</translation>
+    </message>
+    <message>
         <source>诊断公式不能为空！</source>
         <translation>The detection formula must not be empty!</translation>
     </message>
@@ -113,6 +117,14 @@
 </context>
 <context>
     <name>FormulaGrammar</name>
+    <message>
+        <source>公式超过%1个字符！</source>
+        <translation>The formula is longer than %1 characters!</translation>
+    </message>
+    <message>
+        <source>公式嵌套超过%1层（括号、not 或负号）！</source>
+        <translation>The formula nests more than %1 levels (brackets, not or minus)!</translation>
+    </message>
     <message>
         <source>公式中不能有“%1”，公式的写法见诊断规则公式说明！</source>
         <translation>The formula cannot contain “%1”; see the notes on detection rule formulas for how to write one!</translation>

@@ -79,6 +79,10 @@
 <context>
     <name>FormulaCheck</name>
     <message>
+        <source>“%1”（U+%2）是另一个字符，不是“%3”！</source>
+        <translation>“%1”（U+%2）是另一個字元，不是“%3”！</translation>
+    </message>
+    <message>
         <source>诊断公式不能为空！</source>
         <translation>診斷公式不能為空！</translation>
     </message>
@@ -113,6 +117,14 @@
 </context>
 <context>
     <name>FormulaGrammar</name>
+    <message>
+        <source>公式超过%1个字符！</source>
+        <translation>公式超過%1個字元！</translation>
+    </message>
+    <message>
+        <source>公式嵌套超过%1层（括号、not 或负号）！</source>
+        <translation>公式嵌套超過%1層（括號、not 或負號）！</translation>
+    </message>
     <message>
         <source>公式中不能有“%1”，公式的写法见诊断规则公式说明！</source>
         <translation>公式中不能有“%1”，公式的寫法見診斷規則公式說明！</translation>

@@ -79,6 +79,10 @@
 <context>
     <name>FormulaCheck</name>
     <message>
+        <source>“%1”（U+%2）是另一个字符，不是“%3”！</source>
+        <translation>„%1” (U+%2) egy másik karakter, nem „%3”!</translation>
+    </message>
+    <message>
         <source>诊断公式不能为空！</source>
         <translation>A diagnosztikai képlet nem lehet üres!</translation>
     </message>
@@ -113,6 +117,14 @@
 </context>
 <context>
     <name>FormulaGrammar</name>
+    <message>
+        <source>公式超过%1个字符！</source>
+        <translation>A képlet hosszabb %1 karakternél!</translation>
+    </message>
+    <message>
+        <source>公式嵌套超过%1层（括号、not 或负号）！</source>
+        <translation>A képlet több mint %1 szinten ágyaz egymásba (zárójel, not vagy mínusz)!</translation>
+    </message>
     <message>
         <source>公式中不能有“%1”，公式的写法见诊断规则公式说明！</source>
         <translation>A képlet nem tartalmazhatja ezt: „%1”; a képletek írásmódját lásd a diagnosztikai szabályok képleteinek leírásában!</translation>

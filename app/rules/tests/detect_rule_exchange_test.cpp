@@ -2,6 +2,7 @@
 // give back every rule, formula and picture; hostile packages are refused
 // with their status and write nothing; stop and failures end as they should.
 #include "failing_writes.h"
+#include "formula_bound_cases.h"
 #include "message_guard.h"
 #include "road_window.h"
 #include "rule_db_fixture.h"
@@ -180,6 +181,7 @@ private slots:
     void import_chinese_level_names();
     void import_keeps_rules_and_names_what_is_left_out_data();
     void import_keeps_rules_and_names_what_is_left_out();
+    void import_formulas_at_and_past_their_bounds();
     void import_entry_longer_than_declared();
     void import_refused_keeps_old_pictures();
     void import_unwritable_picture_keeps_database_and_pictures();
@@ -787,6 +789,45 @@ void DetectRuleExchangeTest::import_keeps_rules_and_names_what_is_left_out()
     // Only what is left out or needs a look is named, one line each.
     QCOMPARE(lines.filter(QStringLiteral("未导入：")).size() + lines.filter(QStringLiteral("无法读取")).size(),
              counts[3]);
+}
+
+void DetectRuleExchangeTest::import_formulas_at_and_past_their_bounds()
+{
+    // One rule per case: every rule comes in; a condition at a bound comes in
+    // whole, one past it is left out and named with the bound it passes.
+    const QVector<roadtest::FormulaBoundCase> cases = roadtest::formula_bound_cases();
+    QSignalSpy info(m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_info);
+    QList<QStringList> rows;
+    QStringList taken;
+    QStringList refusals;
+    for (const roadtest::FormulaBoundCase& c : cases) {
+        QStringList row = sheet_row("0");
+        row[5] = QStringLiteral("S%1").arg(rows.size());
+        row[9] = conditions_cell({c.formula});
+        rows << row;
+        if (c.refusal.isEmpty()) {
+            taken << c.formula;
+        } else {
+            refusals << c.refusal;
+        }
+    }
+    const QString package = m_out->filePath("bounds.zip");
+    QVERIFY(write_package(package, {{"s.xls", sheet_bytes(rows)}}));
+    m_guard.expect(QRegularExpression("condition left out|conditions cannot be read"));
+    QCOMPARE(import_package(package), int(Status::RES_SUCCESS));
+    QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), cases.size());
+    QCOMPARE(count("SELECT COUNT(*) FROM t_formula_of_detect_rules"), taken.size());
+    for (const QString& formula : taken) {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM t_formula_of_detect_rules WHERE formula = '%1'");
+        QCOMPARE(rule_db_scalar(m_db.path(), sql.arg(formula)).toInt(), 1);
+    }
+    const QStringList lines = check_job_log(info, QStringLiteral("导入规则 %1 条，未导入 %2 条；导入条件 %3 条，未导入 %4 条。"),
+                                            {int(cases.size()), 0, int(taken.size()), int(refusals.size())}, QString());
+    const QStringList left_out = lines.filter(QStringLiteral("未导入："));
+    QCOMPARE(left_out.size(), refusals.size());
+    for (int i = 0; i < refusals.size(); ++i) {
+        QVERIFY2(left_out[i].contains(refusals[i]), qPrintable(left_out[i]));
+    }
 }
 
 bool DetectRuleExchangeTest::write_lying_package(const QString& path, const QList<QStringList>& rows,

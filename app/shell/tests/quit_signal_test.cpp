@@ -1,7 +1,13 @@
 // The program ended by a signal (logout, shutdown, kill, Ctrl+C) quits as its
-// window does: a setting changed just before is there at the next start.
+// window does: a setting changed just before is there at the next start. A
+// quit while the start page makes thumbnails ends cleanly.
+#include "calibration_script.h"
+#include "hostile_scripts.h"
 #include "test_folders.h"
 
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
 
@@ -16,6 +22,32 @@ constexpr int kDeadlineMs = 240000;
 QString probe_path()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/settings_probe");
+}
+
+// The sample recording with a model script that spends a while in each
+// call, made other by `rounds` so that no two files share a refusal.
+bool write_slow_recording(const QString& path, int rounds)
+{
+    void* engine = nullptr;
+    const QByteArray calibration = QFile::encodeName(QCoreApplication::applicationDirPath() + "/ad_temp");
+    int length = 0;
+    bool ok = vy_at_init(&engine) && vy_at_load_calibrate_data_from_file(engine, calibration.constData()) &&
+              vy_at_get_script_data(engine, nullptr, &length);
+    std::string script(static_cast<std::size_t>(qMax(length, 0)), '\0');
+    std::vector<uint8_t> data;
+    ok = ok && vy_at_get_script_data(engine, &script[0], &length) &&
+         vytest::calibration_with_script(engine, vytest::with_slow_calls(script, rounds) + "\n" + std::string(200, '-'),
+                                         &data);
+    vy_at_uninit(&engine);
+    QFile sample(QCoreApplication::applicationDirPath() + "/samples/sample.irv");
+    if (!ok || !sample.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray read = sample.readAll();
+    std::vector<uint8_t> bytes(read.begin(), read.end());
+    QFile out(path);
+    return vytest::recording_with_calibration(&bytes, data) && out.open(QIODevice::WriteOnly) &&
+           out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size());
 }
 
 bool wait_for_line(QProcess& process, QByteArray* line)
@@ -41,6 +73,7 @@ class QuitSignalTest : public QObject {
 private slots:
     void signal_quits_with_settings_written_data();
     void signal_quits_with_settings_written();
+    void quit_while_the_start_page_reads_a_folder();
 
 private:
     roadtest::TestFolders m_folders;
@@ -80,6 +113,39 @@ void QuitSignalTest::signal_quits_with_settings_written()
     QCOMPARE(QString::fromUtf8(line), QStringLiteral("language=%1 folder=%2").arg(language).arg(folder));
     QVERIFY(next.waitForFinished(kDeadlineMs));
     QCOMPARE(next.exitCode(), 0);
+}
+
+// The thumbnail workers are still at work when the window goes: each run
+// ends with a clean exit, the sanitizers' reports included.
+void QuitSignalTest::quit_while_the_start_page_reads_a_folder()
+{
+    const QString folder = m_folders.home() + QStringLiteral("/many");
+    QVERIFY(QDir().mkpath(folder));
+    const QString samples = QCoreApplication::applicationDirPath() + QStringLiteral("/samples/");
+    // Pictures that are made quickly, and recordings whose scripts keep the
+    // workers busy while the program ends.
+    for (int i = 0; i < 12; ++i) {
+        QVERIFY(QFile::copy(samples + "sample.jpg", folder + QStringLiteral("/p%1.jpg").arg(i, 2, 10, QChar('0'))));
+        QVERIFY(write_slow_recording(folder + QStringLiteral("/r%1.irv").arg(i, 2, 10, QChar('0')), 20000 + i));
+    }
+    const QString config = m_folders.config_home() + QStringLiteral("/KorvaneIrReportEU/config");
+    QVERIFY(QDir().mkpath(config));
+    QFile file(config + QStringLiteral("/config.json"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(QJsonObject{{"path_preview", folder}, {"language_type", 1}}).toJson());
+    file.close();
+    for (int run = 0; run < 4; ++run) {
+        QProcess browse;
+        browse.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        browse.start(probe_path(), {QStringLiteral("browse")});
+        QVERIFY2(browse.waitForStarted(kDeadlineMs), qPrintable(browse.errorString()));
+        QByteArray line;
+        QVERIFY(wait_for_line(browse, &line));
+        QCOMPARE(line, QByteArray("quitting"));
+        QVERIFY(browse.waitForFinished(kDeadlineMs));
+        QCOMPARE(browse.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(browse.exitCode(), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(QuitSignalTest)

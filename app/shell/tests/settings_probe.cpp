@@ -3,10 +3,14 @@
 // settings window makes it, or with the settings read at start printed.
 //   settings_probe change <language> <folder>: changes, prints "ready", runs
 //   settings_probe show: prints "language=<n> folder=<path>" and quits
+//   settings_probe browse: quits once the first thumbnail of the folder the
+//   start page shows is made, and prints "quitting"
+#include "browse/thread_image_loading.h"
 #include "shell/app_shell.h"
 #include "shell/data_config.h"
 
 #include <QCoreApplication>
+#include <QQmlApplicationEngine>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTimer>
@@ -35,6 +39,23 @@ int main(int argc, char* argv[])
             QTimer::singleShot(0, [&shell] { shell.quit(); });
         });
     }
-    std::fprintf(stderr, "usage: settings_probe change <language> <folder> | show\n");
+    if (args.size() == 2 && args[1] == QLatin1String("browse")) {
+        return run_program([](AppShell& shell) {
+            // The grid makes its tiles, and asks for their thumbnails, once
+            // it has a size; the first one made leaves the others at work.
+            shell.main_window()->show();
+            QObject::connect(ThreadImageLoading::instance(), &ThreadImageLoading::sig_thumbnail_done, shell.engine(),
+                             [&shell] {
+                                 static bool quitting = false;
+                                 if (!quitting) {
+                                     quitting = true;
+                                     std::printf("quitting\n");
+                                     std::fflush(stdout);
+                                     shell.quit();
+                                 }
+                             });
+        });
+    }
+    std::fprintf(stderr, "usage: settings_probe change <language> <folder> | show | browse\n");
     return 2;
 }

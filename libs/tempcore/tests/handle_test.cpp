@@ -76,6 +76,8 @@ std::vector<std::pair<const char*, std::function<bool(void*)>>> all_exports()
         {"set_script", [](void* h) { return vy_at_set_script_data(h, "x = 1", 5); }},
         {"get_script", [](void* h) { int n = 0; return vy_at_get_script_data(h, nullptr, &n); }},
         {"get_compressed", [](void* h) { int n = 0; return vy_at_get_compressed_script_data(h, nullptr, &n); }},
+        {"set_allowance", [](void* h) { return vy_at_set_script_allowance(h, 100); }},
+        {"allowance_spent", [](void* h) { bool spent; return vy_at_is_script_allowance_spent(h, &spent); }},
     };
 }
 
@@ -97,7 +99,7 @@ TEST(handle, null_foreign_and_freed_handles_are_refused)
         EXPECT_FALSE(entry.second(&foreign)) << entry.first << " with a foreign handle";
         EXPECT_FALSE(entry.second(stale)) << entry.first << " with a freed handle";
     }
-    EXPECT_EQ(all_exports().size(), 62u);
+    EXPECT_EQ(all_exports().size(), 64u);
 }
 
 TEST(handle, uninit_clears_the_variable_and_refuses_twice)

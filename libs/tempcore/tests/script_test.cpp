@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -132,6 +134,65 @@ TEST(script, hostile_scripts_are_refused_within_their_limits)
                                          "assert(string.format('%5.1f', 2.25) == '  2.2' or true)\n"
                                          "assert(('ab'):rep(3) == 'ababab' and ('x'):find('x', 1, true) == 1)\n"
                                          "assert(math.floor(2.5) == 2 and math.max(1, 3) == 3)")));
+}
+
+int64_t process_cpu_ns()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Calls that each stay inside their own limit share the allowance: once it
+// is spent they fail at once, until the allowance ends or starts again.
+TEST(script, short_calls_share_one_allowance)
+{
+    tctest::Engine e;
+    tctest::make_synthetic(e.h(), vytest::with_slow_calls(tctest::plain_script(), 3000));
+    // Each call of calc_base_temp runs six slow script functions.
+    constexpr int kCalls = 40;
+    constexpr int32_t kAllowanceMs = 300;
+    ASSERT_TRUE(vy_at_set_script_allowance(e.h(), kAllowanceMs));
+    const int64_t start = process_cpu_ns();
+    int answered = 0;
+    for (int i = 0; i < kCalls; ++i) {
+        answered += vy_at_calc_base_temp(e.h()) ? 1 : 0;
+    }
+    const int64_t used_ms = (process_cpu_ns() - start) / 1000000;
+    EXPECT_GE(answered, 1);
+    EXPECT_LT(answered, kCalls);
+    // The allowance and the work beside the script, far below kCalls calls.
+    EXPECT_LT(used_ms, kAllowanceMs + 200);
+    EXPECT_FALSE(vy_at_calc_base_temp(e.h()));
+    bool spent = false;
+    EXPECT_TRUE(vy_at_is_script_allowance_spent(e.h(), &spent));
+    EXPECT_TRUE(spent);
+    ASSERT_TRUE(vy_at_set_script_allowance(e.h(), 0));
+    EXPECT_TRUE(vy_at_is_script_allowance_spent(e.h(), &spent));
+    EXPECT_FALSE(spent);
+    EXPECT_TRUE(vy_at_calc_base_temp(e.h()));
+    ASSERT_TRUE(vy_at_set_script_allowance(e.h(), kAllowanceMs));
+    EXPECT_TRUE(vy_at_calc_base_temp(e.h()));
+    EXPECT_FALSE(vy_at_set_script_allowance(e.h(), -1));
+}
+
+// Every engine keeps its script's state: what they hold together is capped,
+// so a script beyond the cap is refused and one fits again once others go.
+TEST(script, scripts_together_hold_no_more_than_their_shared_cap)
+{
+    const std::string holding = padded(tctest::plain_script() + vytest::held_memory());
+    std::vector<std::unique_ptr<tctest::Engine>> engines;
+    int held = 0;
+    for (int i = 0; i < 8; ++i) {
+        engines.push_back(std::make_unique<tctest::Engine>());
+        held += set_script(engines.back()->h(), holding) ? 1 : 0;
+    }
+    // About 11 MB each, and what a load leaves to collect, under 64 MB.
+    EXPECT_GE(held, 3);
+    EXPECT_LE(held, 5);
+    engines.clear();
+    tctest::Engine again;
+    EXPECT_TRUE(set_script(again.h(), holding));
 }
 
 TEST(script, storage_and_compression)

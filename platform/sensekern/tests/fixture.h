@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -114,27 +115,35 @@ inline std::vector<uint8_t> calibration_with_script(void* frame, const std::stri
     return data;
 }
 
+// The calibration script the frame's engine holds.
+inline std::string script_of(void* frame)
+{
+    void* engine = nullptr;
+    EXPECT_TRUE(sensekern_get_handle_of_ad_temp(frame, &engine));
+    int length = 0;
+    EXPECT_TRUE(vy_at_get_script_data(engine, nullptr, &length));
+    std::string text(static_cast<std::size_t>(length), '\0');
+    EXPECT_TRUE(vy_at_get_script_data(engine, &text[0], &length));
+    return text;
+}
+
+// Processor time of the process so far, in milliseconds.
+inline double process_cpu_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 // Replaces the calibration data of a model record that ends at `end` in
 // `bytes` by `data`; answers the change in length.
 inline long replace_model_calibration(std::vector<uint8_t>* bytes, std::size_t end, const std::vector<uint8_t>& data)
 {
-    // The model ends with u32 C and the C bytes of its calibration data.
-    for (std::size_t c = 1; c + 4 <= end; ++c) {
-        uint32_t length = 0;
-        std::memcpy(&length, bytes->data() + end - c - 4, 4);
-        if (length == c) {
-            const uint32_t size = static_cast<uint32_t>(data.size());
-            std::vector<uint8_t> record(4);
-            std::memcpy(record.data(), &size, 4);
-            record.insert(record.end(), data.begin(), data.end());
-            const auto from = bytes->begin() + static_cast<std::ptrdiff_t>(end - c - 4);
-            bytes->erase(from, bytes->begin() + static_cast<std::ptrdiff_t>(end));
-            bytes->insert(bytes->begin() + static_cast<std::ptrdiff_t>(end - c - 4), record.begin(), record.end());
-            return static_cast<long>(data.size()) - static_cast<long>(c);
-        }
+    long change = 0;
+    if (!vytest::replace_model_calibration(bytes, end, data, &change)) {
+        ADD_FAILURE() << "no calibration data in the model";
     }
-    ADD_FAILURE() << "no calibration data in the model";
-    return 0;
+    return change;
 }
 
 }  // namespace sktest

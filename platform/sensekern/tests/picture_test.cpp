@@ -459,6 +459,26 @@ TEST(radiometric_picture, a_hostile_model_script_is_refused_within_its_limits)
     EXPECT_TRUE(sensekern_set_emiss(back.h(), e / 2));
 }
 
+// A model whose script spends a while in each of the many calls an open
+// makes: the picture opens within the script's allowance, converting with its
+// stored table, and at once when opened again.
+TEST(radiometric_picture, a_model_script_of_many_slow_calls_is_bounded_per_open)
+{
+    samples::Scene s = samples::make_scene(32, 24);
+    sktest::Frame f(s);
+    sktest::TempDir dir;
+    const std::string path = radiometric_file(dir, f.h(), "p.png", "PNG");
+    const std::string slow = vytest::with_slow_calls(sktest::script_of(f.h()), 20000);
+    sktest::write_bytes(path, with_model_calibration(sktest::read_bytes(path), sktest::calibration_with_script(f.h(), slow)));
+    for (const double bound_ms : {500.0, 150.0}) {
+        sktest::Frame back;
+        const double start = sktest::process_cpu_ms();
+        ASSERT_TRUE(sensekern_load_picture_file(back.h(), path.c_str()));
+        EXPECT_LT(sktest::process_cpu_ms() - start, bound_ms);
+        EXPECT_EQ(sktest::temperatures_of(back.h()), sktest::temperatures_of(f.h()));
+    }
+}
+
 TEST(radiometric_picture, a_model_that_disagrees_with_the_table_is_not_used)
 {
     samples::Scene s = samples::make_scene(32, 24);

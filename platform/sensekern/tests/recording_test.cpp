@@ -589,6 +589,34 @@ TEST(recording, a_hostile_model_script_is_refused_within_its_limits)
     }
 }
 
+// A recording whose model script spends a while in each of its many calls:
+// the first frame loads within the script's allowance, the others at once,
+// each with its stored table.
+TEST(recording, a_model_script_of_many_slow_calls_is_bounded_per_frame)
+{
+    sktest::TempDir dir;
+    const std::string path = dir.file("slow.irv");
+    const Recorded r = record(path, 4, Ending::CutOff);
+    Bytes crafted = sktest::read_bytes(path);
+    sktest::Frame source(samples::make_scene(48, 32));
+    // Other rounds than the picture test's: other data, not known as refused yet.
+    const std::string slow = vytest::with_slow_calls(sktest::script_of(source.h()), 20001);
+    ASSERT_TRUE(vytest::recording_with_calibration(&crafted, sktest::calibration_with_script(source.h(), slow)));
+    sktest::write_bytes(path, crafted);
+    void* reader = nullptr;
+    ASSERT_TRUE(sensekern_record_open(&reader, path.c_str()));
+    sktest::Frame frame;
+    const double start = sktest::process_cpu_ms();
+    for (uint32_t i = 0; i < 4; ++i) {
+        const double frame_start = sktest::process_cpu_ms();
+        EXPECT_TRUE(sensekern_record_load_frame(reader, i, frame.h(), nullptr));
+        EXPECT_LT(sktest::process_cpu_ms() - frame_start, i == 0 ? 500.0 : 150.0) << "frame " << i;
+        EXPECT_EQ(sktest::temperatures_of(frame.h()), r.temperatures[i]);
+    }
+    EXPECT_LT(sktest::process_cpu_ms() - start, 700.0);
+    sensekern_record_close(&reader);
+}
+
 // The descriptor this process holds open on `path`, or -1.
 int open_descriptor_of(const std::string& path)
 {

@@ -1,0 +1,43 @@
+// The calibration script's time per piece of work: a picture or recording
+// frame adopting its stored model, a calibration file loaded, new sensor
+// readings. Each such work calls many script functions, each under its own
+// limit; together they share one allowance. A stored model whose script
+// spent it is not started again: later frames and opens of the same data
+// convert with their stored tables at once.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace sensekern {
+namespace detail {
+
+// Processor time the script functions of one piece of work share.
+constexpr int32_t kScriptAllowanceMs = 250;
+
+// Gives an engine the allowance while it lives; release() (or the
+// destructor) ends it. The engine must outlive the bound or be released
+// first.
+class ScriptBound {
+public:
+    ScriptBound() = default;
+    explicit ScriptBound(void* engine) { cover(engine); }
+    ~ScriptBound() { release(); }
+    ScriptBound(const ScriptBound&) = delete;
+    ScriptBound& operator=(const ScriptBound&) = delete;
+
+    void cover(void* engine);
+    void release();
+    // Whether the work so far spent the whole allowance.
+    bool spent() const;
+
+private:
+    void* engine_ = nullptr;
+};
+
+// Stored calibration data whose script ran past its allowance.
+bool is_refused_calibration(const std::vector<uint8_t>& calibration);
+void refuse_calibration(const std::vector<uint8_t>& calibration);
+
+}  // namespace detail
+}  // namespace sensekern
