@@ -2,6 +2,7 @@
 
 #include "browse/browse_log.h"
 #include "heatreel.h"
+#include "shell/update_pacer.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -88,7 +89,13 @@ void ModelDirInfo::watch_folders(const QStringList& paths)
 {
     if (m_folders == nullptr) {
         m_folders = new QFileSystemWatcher(this);
-        connect(m_folders, &QFileSystemWatcher::directoryChanged, this, &ModelDirInfo::sig_folder_changed);
+        // A folder being written (a batch rewriting a thousand pictures)
+        // changes many times a second; it is told a few times a second.
+        m_changes = new UpdatePacer([this] { tell_changed_folders(); }, this);
+        connect(m_folders, &QFileSystemWatcher::directoryChanged, this, [this](const QString& path) {
+            m_changed << path;
+            m_changes->poke();
+        });
     }
     const QStringList watched = m_folders->directories();
     if (!watched.isEmpty()) {
@@ -100,6 +107,15 @@ void ModelDirInfo::watch_folders(const QStringList& paths)
     }
     if (!existing.isEmpty()) {
         m_folders->addPaths(existing);
+    }
+}
+
+void ModelDirInfo::tell_changed_folders()
+{
+    const QStringList paths = m_changed.values();
+    m_changed.clear();
+    for (const QString& path : paths) {
+        emit sig_folder_changed(path);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +14,7 @@
 
 class QFileSystemWatcher;
 class QTimer;
+class UpdatePacer;
 
 class ModelDirInfo : public QObject {
     Q_OBJECT
@@ -61,7 +63,8 @@ public:
     Q_INVOKABLE bool has_ir_file(const QString& path);
     Q_INVOKABLE bool has_irv_file(const QString& path);
     // Watches these folders (in place of those watched before): a file or
-    // folder made, removed or renamed in one of them is signalled.
+    // folder made, removed or renamed in one of them is signalled, a few
+    // times a second at most however often it changes.
     Q_INVOKABLE void watch_folders(const QStringList& paths);
 
     // Whether this model watches the drives: the first model made while no
@@ -94,6 +97,7 @@ private:
     void apply_drives(const QStringList& now);
     void ask_volumes();
     static QJsonArray sub_folders(const QString& path, const QStringList& drives);
+    void tell_changed_folders();
     void answer(const Listing& listing, void (ModelDirInfo::*listed)(const QString&, const QJsonArray&));
 
     OffThreadQuestion<QStringList> m_volumes;
@@ -102,4 +106,6 @@ private:
     QTimer* m_poll = nullptr;
     QStringList m_known_drives;
     QFileSystemWatcher* m_folders = nullptr;
+    UpdatePacer* m_changes = nullptr;
+    QSet<QString> m_changed;
 };

@@ -145,7 +145,7 @@ ThreadImageLoading* ThreadImageLoading::instance()
 }
 
 ThreadImageLoading::ThreadImageLoading(int threads, QObject* parent)
-    : QObject(parent), m_thread_count(qMax(1, threads))
+    : QObject(parent), m_tell_done([this] { tell_done(); }, this), m_thread_count(qMax(1, threads))
 {
     start_workers();
 }
@@ -278,6 +278,16 @@ bool ThreadImageLoading::make_thumbnail(const QString& path, bool jpg, QImage& t
     return jpg ? picture_thumbnail(path, thumbnail) : recording_thumbnail(path, thumbnail);
 }
 
+void ThreadImageLoading::tell_done()
+{
+    QSet<QString> done;
+    {
+        QMutexLocker lock(&m_queue_lock);
+        done.swap(m_done);
+    }
+    for (const QString& path : done) emit sig_thumbnail_done(path);
+}
+
 void ThreadImageLoading::run()
 {
     for (;;) {
@@ -313,13 +323,13 @@ void ThreadImageLoading::run()
                 QMutexLocker cache(&m_cache_lock);
                 m_cache.insert(path, thumbnail);
             }
+            m_done.insert(path);
         }
         if (m_stop) {
             return;
         }
         // Told from the loader's own thread: a tile destroyed while a worker
         // emitted could leave its connection behind in Qt.
-        QMetaObject::invokeMethod(
-            this, [this, path] { emit sig_thumbnail_done(path); }, Qt::QueuedConnection);
+        m_tell_done.poke();
     }
 }

@@ -3,6 +3,8 @@
 // so the cache holds a thumbnail exactly while some tile shows its path.
 #pragma once
 
+#include "shell/update_pacer.h"
+
 #include <QHash>
 #include <QImage>
 #include <QMap>
@@ -67,12 +69,14 @@ public:
 
 signals:
     // A thumbnail was made or failed (emitted on the loader's own thread,
-    // after the worker is done with it).
+    // after the worker is done with it). Those the workers finish are told
+    // a few times a second, each path once.
     void sig_thumbnail_done(const QString& path);
 
 private:
     void run();
     void start_workers();
+    void tell_done();
 
     mutable QMutex m_queue_lock;
     QWaitCondition m_wake;
@@ -81,6 +85,8 @@ private:
     QSet<QString> m_working;
     QSet<QString> m_failed;
     QHash<QString, int> m_users;
+    QSet<QString> m_done;  // finished, not yet told
+    UpdatePacer m_tell_done;
 
     mutable QMutex m_cache_lock;
     QHash<QString, QImage> m_cache;

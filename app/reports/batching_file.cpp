@@ -3,6 +3,7 @@
 #include "reports/batch_report_settings.h"
 #include "reports/thread_print_report.h"
 #include "shell/desktop_open.h"
+#include "shell/job_feed.h"
 #include "sources/device_teardowns.h"
 
 #include <QFileInfo>
@@ -19,7 +20,18 @@ QString local_path(const QString& text)
 
 }  // namespace
 
-BatchingFile::BatchingFile(QQuickItem* parent) : QQuickItem(parent) {}
+BatchingFile::BatchingFile(QQuickItem* parent)
+    : QQuickItem(parent), m_report_feed(new JobFeed(this)), m_batch_anas_feed(new JobFeed(this))
+{
+    connect(m_report_feed, &JobFeed::sig_init, this, &BatchingFile::sig_report_init);
+    connect(m_report_feed, &JobFeed::sig_progress, this, &BatchingFile::sig_report_progress);
+    connect(m_report_feed, &JobFeed::sig_lines, this, &BatchingFile::sig_report_lines);
+    connect(m_report_feed, &JobFeed::sig_end, this, &BatchingFile::sig_report_end);
+    connect(m_batch_anas_feed, &JobFeed::sig_init, this, &BatchingFile::sig_batch_anas_init);
+    connect(m_batch_anas_feed, &JobFeed::sig_progress, this, &BatchingFile::sig_batch_anas_progress);
+    connect(m_batch_anas_feed, &JobFeed::sig_lines, this, &BatchingFile::sig_batch_anas_lines);
+    connect(m_batch_anas_feed, &JobFeed::sig_end, this, &BatchingFile::sig_batch_anas_end);
+}
 
 BatchingFile::~BatchingFile()
 {
@@ -28,7 +40,7 @@ BatchingFile::~BatchingFile()
     // this thread; the program's exit waits for it, as it may be writing
     // the report.
     ThreadPrintReport* worker = m_worker.release();
-    worker->disconnect(this);
+    worker->disconnect();
     worker->request_stop();
     device_teardowns::hand_over_file([worker] { delete worker; });
 }
@@ -38,15 +50,18 @@ ThreadPrintReport* BatchingFile::worker()
     if (m_worker) return m_worker.get();
     m_worker = std::make_unique<ThreadPrintReport>();
     ThreadPrintReport* w = m_worker.get();
-    // Queued: the worker emits on its own thread.
-    connect(w, &ThreadPrintReport::sig_report_init, this, &BatchingFile::sig_report_init);
-    connect(w, &ThreadPrintReport::sig_report_progress, this, &BatchingFile::sig_report_progress);
-    connect(w, &ThreadPrintReport::sig_report_info, this, &BatchingFile::sig_report_info);
-    connect(w, &ThreadPrintReport::sig_report_end, this, &BatchingFile::sig_report_end);
-    connect(w, &ThreadPrintReport::sig_batch_anas_init, this, &BatchingFile::sig_batch_anas_init);
-    connect(w, &ThreadPrintReport::sig_batch_anas_progress, this, &BatchingFile::sig_batch_anas_progress);
-    connect(w, &ThreadPrintReport::sig_batch_anas_info, this, &BatchingFile::sig_batch_anas_info);
-    connect(w, &ThreadPrintReport::sig_batch_anas_end, this, &BatchingFile::sig_batch_anas_end);
+    // Told on the worker's thread into the feeds, which hold what a
+    // worker tells after this item is gone.
+    const JobFeed::Sink report = m_report_feed->sink();
+    connect(w, &ThreadPrintReport::sig_report_init, [report](int n) { report.init(n); });
+    connect(w, &ThreadPrintReport::sig_report_progress, [report](int n) { report.progress(n); });
+    connect(w, &ThreadPrintReport::sig_report_info, [report](const QString& s) { report.line(s); });
+    connect(w, &ThreadPrintReport::sig_report_end, [report](int n) { report.end(n); });
+    const JobFeed::Sink anas = m_batch_anas_feed->sink();
+    connect(w, &ThreadPrintReport::sig_batch_anas_init, [anas](int n) { anas.init(n); });
+    connect(w, &ThreadPrintReport::sig_batch_anas_progress, [anas](int n) { anas.progress(n); });
+    connect(w, &ThreadPrintReport::sig_batch_anas_info, [anas](const QString& s) { anas.line(s); });
+    connect(w, &ThreadPrintReport::sig_batch_anas_end, [anas](int n) { anas.end(n); });
     return w;
 }
 

@@ -1,7 +1,9 @@
 // The QML item behind the report and batch-analysis windows: forwards each
 // job to the batch worker (made at the first request, on a thread of its
-// own) and relays the worker's progress to the QML. The main window holds
-// one; both windows share it.
+// own) and relays the worker's progress to the QML, paced: the newest
+// progress and the log lines since the last relay, a few times a second,
+// so that a run of any length leaves the window free to take a click. The
+// main window holds one; both windows share it.
 #pragma once
 
 #include <QJsonArray>
@@ -10,6 +12,7 @@
 
 #include <memory>
 
+class JobFeed;
 class ThreadPrintReport;
 
 class BatchingFile : public QQuickItem {
@@ -42,17 +45,20 @@ signals:
     void sig_print_report(const QString& str_file_path, const QJsonArray& arr_info);
     void sig_report_init(int n_total);
     void sig_report_progress(int n_pos);
-    void sig_report_info(const QString& str_info);
+    // The lines the job told since the last relay, oldest first.
+    void sig_report_lines(const QStringList& lines);
     void sig_report_end(int n_status);
     void sig_batch_anas(const QJsonArray& arr_file, const QJsonArray& arr_anas);
     void sig_batch_anas_init(int n_total);
     void sig_batch_anas_progress(int n_pos);
-    void sig_batch_anas_info(const QString& str_info);
+    void sig_batch_anas_lines(const QStringList& lines);
     void sig_batch_anas_end(int n_status);
 
 private:
     ThreadPrintReport* worker();
 
     std::unique_ptr<ThreadPrintReport> m_worker;
+    JobFeed* m_report_feed = nullptr;
+    JobFeed* m_batch_anas_feed = nullptr;
     QString m_report_path;
 };

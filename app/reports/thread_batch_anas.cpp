@@ -112,13 +112,22 @@ QString ThreadPrintReport::apply_anas(void* handle, const QString& path, const Q
     // go into the frame first, so that the new ones join them instead of
     // replacing them.
     if (sgcc) IRImage::add_stored_anas_to(frame, user_data);
+    // An object the picture already holds stays as it is, with its name:
+    // adding its text again would replace it under a fresh name. An added
+    // object takes its alias when the picture has no object of that name,
+    // else keeps the free name the frame gave it.
+    int added = 0;
     for (const QJsonValue& value : arr_anas) {
         const QJsonObject record = value.toObject();
+        const std::string text = record.value("ana_str").toString().toStdString();
         void* ana = nullptr;
-        if (thermframe_add_ana(frame, record.value("ana_str").toString().toStdString(), ana) && ana != nullptr) {
-            thermframe_ana_set_alias(ana, record.value("ana_alias").toString().toStdString());
-        }
+        if (thermframe_get_ana_handle_from_str(frame, text, ana) && ana != nullptr) continue;
+        if (!thermframe_add_ana(frame, text, ana) || ana == nullptr) continue;
+        ++added;
+        const std::string alias = record.value("ana_alias").toString().toStdString();
+        if (!alias.empty()) thermframe_ana_set_alias(ana, alias);
     }
+    if (added == 0) return tr("File %1 already holds these analyses; it is left as it was.").arg(name);
     // Written as it opens: the stored imaging range (and a national-grid
     // picture's whole view) paints the new file.
     if (sgcc) {

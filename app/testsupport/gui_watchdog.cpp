@@ -919,6 +919,25 @@ double GuiWatchdog::slowness()
     return watch().slowness;
 }
 
+GuiWatchdog::Stamp GuiWatchdog::stamp()
+{
+    Stamp stamp;
+    ThreadTimes times;
+    if (read_times(pid_t(syscall(SYS_gettid)), &times)) {
+        stamp.cpu_ns = times.cpu_ns;
+        stamp.queued_ns = times.queued_ns;
+    }
+    stamp.wall_ns = now_ns();
+    return stamp;
+}
+
+double GuiWatchdog::counted_ms(const Stamp& from, const Stamp& to)
+{
+    const int64_t cpu_ns = to.cpu_ns - from.cpu_ns;
+    const int64_t queued_ns = to.queued_ns - from.queued_ns;
+    return ms(std::max<int64_t>(0, to.wall_ns - from.wall_ns - cpu_ns - queued_ns)) + ms(cpu_ns) / slowness();
+}
+
 quint64 GuiWatchdog::returns()
 {
     return watch().returns.load();

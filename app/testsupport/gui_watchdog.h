@@ -34,6 +34,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 
 namespace roadtest {
@@ -54,6 +55,20 @@ public:
 
     // How much slower than a plain build this process works (1 or more).
     static double slowness();
+
+    // A thread's clock as the watchdog reads it: the wall time, the
+    // thread's time on a processor and its time waiting for one.
+    struct Stamp {
+        int64_t wall_ns = 0;
+        int64_t cpu_ns = 0;
+        int64_t queued_ns = 0;
+    };
+    // The calling thread's.
+    static Stamp stamp();
+    // What the time between two stamps of one thread counts against the
+    // limit: its waits, and its work divided by the slowness; never its
+    // time waiting for a processor on a loaded machine.
+    static double counted_ms(const Stamp& from, const Stamp& to);
     // Times the GUI thread came back to its event loop, for tests of the
     // watchdog: once it grew, what came before was judged.
     static quint64 returns();

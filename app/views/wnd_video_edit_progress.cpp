@@ -84,6 +84,7 @@ void WndVideoEditProgress::on_thread_ended(int job)
     m_b_cancelled = false;
     m_timer.stop();
     const int64_t done = stop_thread();
+    resume_player();
     qCInfo(lc_video_edit) << "clip stopped after" << done << "of" << m_job.total << "frames";
     emit sig_record_stopped(done, m_job.total);
     update();
@@ -208,6 +209,8 @@ void WndVideoEditProgress::disk_checked(const DiskCheck& check)
 
 void WndVideoEditProgress::start_job()
 {
+    m_resume_path = m_player != nullptr ? m_player->get_file_path() : QString();
+    m_resume_frame = m_player != nullptr ? static_cast<int>(m_player->current_frame()) : -1;
     m_p_thread = new ThreadClipVideo(m_job, m_player, make_output(m_player, m_job));
     m_p_thread->set_frame_pause_ms(m_n_pause_ms);
     connect(m_p_thread, &ThreadClipVideo::sig_finished, this, &WndVideoEditProgress::on_finished,
@@ -219,9 +222,18 @@ void WndVideoEditProgress::start_job()
     update();
 }
 
+void WndVideoEditProgress::resume_player()
+{
+    if (m_player != nullptr && !m_resume_path.isEmpty()) {
+        m_player->show_trend_frame(m_resume_path, m_resume_frame);
+    }
+    m_resume_path.clear();
+}
+
 void WndVideoEditProgress::on_finished(bool ok, const QString& reason)
 {
     m_timer.stop();
+    resume_player();
     // The place is the user's text, the reason the system's, in the
     // language in force.
     m_str_failure = system_reason::worded(shown_text::from_outside(reason));

@@ -82,6 +82,8 @@ private:
     // Frames the stopped job had handled.
     int64_t stop_thread();
     void on_finished(bool ok, const QString& reason);
+    // The player back where it stood when the job began.
+    void resume_player();
     // The worker of job `job` ended.
     void on_thread_ended(int job);
 
@@ -92,6 +94,10 @@ private:
     QString m_str_target;          // the file the user chose
     ThreadClipVideo* m_p_thread = nullptr;
     QPointer<IRPlayer> m_player;
+    // Where the player stood when the job began: the job moves it frame by
+    // frame, and it goes back there once the job ended however it ended.
+    QString m_resume_path;
+    int m_resume_frame = -1;
     OffThreadQuestion<DiskCheck> m_disk;
     bool m_b_checking = false;     // the job waits for the disk's answer
     int m_n_job = 0;               // counts the jobs asked for

@@ -184,7 +184,9 @@ void ThreadImageLoadingTest::cache_counted_per_path()
     const QImage right_after = loader.cached(path);
     QVERIFY(right_after.isNull() || right_after.size() == expected.size());
     QTRY_COMPARE_WITH_TIMEOUT(loader.cached(path).size(), expected.size(), 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(done_count, 3, 30000);
+    // Each thumbnail made is told; two of one path made within one pacing
+    // interval are told once.
+    QTRY_VERIFY_WITH_TIMEOUT(done_count >= 2, 30000);
     loader.detach(path);
 }
 

@@ -67,7 +67,7 @@ ItemRuleDialogBox {
         enabled: id_wnd.mb_start_processing
         function onSig_batch_anas_init(n_total) { id_log.mn_maximum = n_total }
         function onSig_batch_anas_progress(n_pos) { id_log.mn_value = n_pos }
-        function onSig_batch_anas_info(str_info) { id_log.insert_logo(str_info) }
+        function onSig_batch_anas_lines(lines) { id_log.insert_lines(lines) }
         function onSig_batch_anas_end(n_status) {
             // A stopped run ends with the line saying where it stopped, and
             // keeps the progress it reached.

@@ -70,7 +70,7 @@ ItemRuleDialogBox {
         enabled: id_wnd.mb_start_processing
         function onSig_report_init(n_total) { id_log.mn_maximum = n_total }
         function onSig_report_progress(n_pos) { id_log.mn_value = n_pos }
-        function onSig_report_info(str_info) { id_log.insert_logo(str_info) }
+        function onSig_report_lines(lines) { id_log.insert_lines(lines) }
         function onSig_report_end(n_status) {
             id_log.insert_logo(id_wnd.end_text(n_status))
             id_wnd.mb_enable_open = n_status === 0 || n_status > 6

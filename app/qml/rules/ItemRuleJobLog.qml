@@ -17,6 +17,16 @@ Item {
     function insert_logo(str_info) {
         id_model.insert(0, { strName: str_info })
     }
+    // Lines told together, oldest first, go in as one change: the view
+    // renumbers its lines once, not once per line.
+    function insert_lines(lines) {
+        if (lines.length === 0)
+            return
+        var rows = []
+        for (var i = lines.length - 1; i >= 0; --i)
+            rows.push({ strName: lines[i] })
+        id_model.insert(0, rows)
+    }
     // No entries and no progress: a job not yet begun.
     function clear() {
         id_model.clear()

@@ -161,6 +161,55 @@ QStringList make_files(const QString& folder)
     return files;
 }
 
+// The objects of a picture once reopened, alias by analysis text.
+QMap<QString, QString> names_in(const QString& path)
+{
+    QMap<QString, QString> names;
+    void* handle = nullptr;
+    void* doc = nullptr;
+    if (picfold_init(handle) && picfold_load_file_w(handle, path.toStdWString(), false) &&
+        picfold_get_ir_data(handle, doc)) {
+        for (AnaType type : {ANA_POINT, ANA_LINE, ANA_ELLIPSE, ANA_RECT}) {
+            int32_t count = 0;
+            thermframe_get_anas_count(doc, type, count);
+            for (int32_t i = 0; i < count; ++i) {
+                void* ana = nullptr;
+                std::string text, alias;
+                if (thermframe_get_ana(doc, type, i, ana) && thermframe_get_ana_str_from_handle(doc, ana, text) &&
+                    thermframe_ana_get_alias(ana, alias)) {
+                    names.insert(QString::fromStdString(text), QString::fromStdString(alias));
+                }
+            }
+        }
+    }
+    picfold_uninit(handle);
+    return names;
+}
+
+// A JPEG of the sample holding exactly these objects {"ana_alias", "ana_str"}.
+bool make_holding(const QString& path, const QJsonArray& held)
+{
+    void* handle = nullptr;
+    void* doc = nullptr;
+    bool ok = picfold_init(handle) && picfold_load_file_w(handle, batch_pictures::sample_path().toStdWString(), true) &&
+              picfold_get_ir_data(handle, doc) && thermframe_delete_all_ana(doc);
+    for (const QJsonValue& value : held) {
+        void* ana = nullptr;
+        ok = ok && thermframe_add_ana(doc, value["ana_str"].toString().toStdString(), ana) &&
+             thermframe_ana_set_alias(ana, value["ana_alias"].toString().toStdString());
+    }
+    ok = ok && picfold_save_jpg_file_w(handle, path.toStdWString(), std::string(), true, true);
+    picfold_uninit(handle);
+    return ok;
+}
+
+QJsonArray objects(std::initializer_list<std::pair<const char*, const char*>> list)
+{
+    QJsonArray array;
+    for (const auto& item : list) array.append(QJsonObject{{"ana_alias", item.first}, {"ana_str", item.second}});
+    return array;
+}
+
 }  // namespace
 
 class BatchAnalysisTest : public QObject {
@@ -333,6 +382,85 @@ private slots:
         }
         for (const char* alias : {"Hot", "Spot", "Later"}) {
             QVERIFY2(stored.count(alias) == 1, qPrintable(stored.join(',')));
+        }
+    }
+
+    // Naming: the objects a picture holds keep their names; an added object
+    // takes its own name when the picture has none of it, else a free one;
+    // an object the picture already holds is not added again, and a picture
+    // that gains nothing is not written.
+    void naming_of_added_objects_data()
+    {
+        QTest::addColumn<QJsonArray>("held");
+        QTest::addColumn<QJsonArray>("applied");
+        // Analysis text -> alias expected; "*" a free name: one neither held
+        // nor applied, unique in the picture.
+        QTest::addColumn<QVariantMap>("expected");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("name taken by a held object")
+            << objects({{"hot spot", "P:10,10;-"}}) << objects({{"hot spot", "P:30,30;-"}})
+            << QVariantMap{{"P:10,10;-", "hot spot"}, {"P:30,30;-", "*"}} << true;
+        QTest::newRow("names free")
+            << objects({{"R1", "R:4,4;16,14;-"}}) << objects({{"Spot", "P:30,30;-"}, {"Box", "R:5,5;40,30;-"}})
+            << QVariantMap{{"R:4,4;16,14;-", "R1"}, {"P:30,30;-", "Spot"}, {"R:5,5;40,30;-", "Box"}} << true;
+        QTest::newRow("two applied of one name")
+            << QJsonArray() << objects({{"A", "P:20,20;-"}, {"A", "P:40,40;-"}})
+            << QVariantMap{{"P:20,20;-", "A"}, {"P:40,40;-", "*"}} << true;
+        QTest::newRow("an object the picture holds, named otherwise")
+            << objects({{"hot spot", "P:10,10;-"}, {"Box", "R:5,5;40,30;-"}})
+            << objects({{"Other", "P:10,10;-"}, {"hot spot", "P:50,50;-"}})
+            << QVariantMap{{"P:10,10;-", "hot spot"}, {"R:5,5;40,30;-", "Box"}, {"P:50,50;-", "*"}} << true;
+        QTest::newRow("nothing new")
+            << objects({{"hot spot", "P:10,10;-"}, {"Box", "R:5,5;40,30;-"}})
+            << objects({{"Spot", "P:10,10;-"}, {"Frame", "R:5,5;40,30;-"}})
+            << QVariantMap{{"P:10,10;-", "hot spot"}, {"R:5,5;40,30;-", "Box"}} << false;
+        QTest::newRow("only refused texts")
+            << objects({{"hot spot", "P:10,10;-"}}) << objects({{"Bad", "Q:1,1;-"}})
+            << QVariantMap{{"P:10,10;-", "hot spot"}} << false;
+    }
+    void naming_of_added_objects()
+    {
+        QFETCH(QJsonArray, held);
+        QFETCH(QJsonArray, applied);
+        QFETCH(QVariantMap, expected);
+        QFETCH(bool, written);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("x3.jpg");
+        QVERIFY(make_holding(path, held));
+        const QByteArray before = digest(path);
+        ThreadPrintReport worker;
+        Collector collector(worker);
+        QMetaObject::invokeMethod(
+            &worker, [&worker, path, applied] { worker.slot_batch_anas(QJsonArray{path}, applied); },
+            Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(collector.status >= 0, 120000);
+        QCOMPARE(collector.info.size(), 1);
+        QCOMPARE(digest(path) != before, written);
+        const QString said = collector.info[0];
+        QVERIFY2(said.contains("x3.jpg") && said.contains("left as it was") == !written, qPrintable(said));
+
+        const QMap<QString, QString> names = names_in(path);
+        QCOMPARE(names.size(), expected.size());
+        QStringList taken;
+        for (const QJsonValue& value : held) taken << value["ana_alias"].toString();
+        for (const QJsonValue& value : applied) taken << value["ana_alias"].toString();
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            QVERIFY2(names.contains(it.key()), qPrintable(it.key()));
+            const QString name = names.value(it.key());
+            if (it.value().toString() == "*") {
+                QVERIFY2(!name.isEmpty() && !taken.contains(name), qPrintable(it.key() + " " + name));
+            } else {
+                QCOMPARE(name, it.value().toString());
+            }
+        }
+        QCOMPARE(QSet<QString>(names.cbegin(), names.cend()).size(), names.size());
+        // The names the picture stores for its labels are the same.
+        if (written) {
+            QMap<QString, QString> stored;
+            for (const QJsonValue& value : reopen(path).user_data.value("VYAnas").toArray()) {
+                stored.insert(value["ana_str"].toString(), value["ana_alias"].toString());
+            }
+            QCOMPARE(stored, names);
         }
     }
 

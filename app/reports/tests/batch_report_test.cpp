@@ -366,7 +366,9 @@ private slots:
         QCOMPARE(item.report_path(), out);
         QVERIFY(end.wait(60000));
         QCOMPARE(end.at(0).at(0).toInt(), int(ThreadPrintReport::kPrinted));
-        QCOMPARE(progress.size(), 2);
+        // Relayed paced: the newest step before the end.
+        QVERIFY(progress.size() >= 1 && progress.size() <= 2);
+        QCOMPARE(progress.last().at(0).toInt(), 90);
         QVERIFY(pages_of(out).first().contains(m_pictures[0].title));
         QCOMPARE(item.stop_report(), 0);
     }

@@ -136,7 +136,8 @@ void BatchRoadTest::report_and_batch_analysis()
     QVERIFY(!road.find_item("report_print")->isEnabled());
     QVERIFY(!road.find_item("wnd_report_close")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(!report->property("mb_start_processing").toBool(), 60000);
-    QCOMPARE(progress.size(), 4);
+    // Steps that come close together are shown as the newest of them.
+    QVERIFY(progress.size() >= 1 && progress.size() <= 4);
     QCOMPARE(progress.last().at(0).toInt(), 90);
     QObject* log = road.find_object("report_log");
     QCOMPARE(QQmlProperty::read(log, "mn_value").toInt(), 100);
@@ -233,13 +234,15 @@ void BatchRoadTest::long_batches_stop_midway()
 
     // Both windows are shown as the picture window and the start page show
     // them, which makes them.
-    QVariantList anas{QVariantMap{{"ana_alias", "Stopper"}, {"ana_str", "P:30,30;-"}}};
+    // A point the copies do not hold yet (the first test gave them one at
+    // 30,30): each picture done gains it.
+    QVariantList anas{QVariantMap{{"ana_alias", "Stopper"}, {"ana_str", "P:32,32;-"}}};
     QVERIFY(call(road.window(), "show_batch_ana_wnd", anas, folder).toBool());
     QObject* batch = road.find_object("wnd_batch_ana");
     QVERIFY(batch != nullptr);
     QVERIFY(!road.find_item("batch_ana_stop")->isEnabled());
     QSignalSpy progress(batching, SIGNAL(sig_batch_anas_progress(int)));
-    QSignalSpy info(batching, SIGNAL(sig_batch_anas_info(QString)));
+    QSignalSpy info(batching, SIGNAL(sig_batch_anas_lines(QStringList)));
     call(batch, "start_batch", urls);
     QVERIFY(progress.wait(60000));
     QVERIFY(road.find_item("batch_ana_stop")->isEnabled());
@@ -247,7 +250,7 @@ void BatchRoadTest::long_batches_stop_midway()
     QTRY_VERIFY_WITH_TIMEOUT(!batch->property("mb_start_processing").toBool(), 60000);
     const int done = progress.last().at(0).toInt();
     QVERIFY2(done >= 1 && done < kCount, qPrintable(QString::number(done)));
-    const QString said = info.last().at(0).toString();
+    const QString said = info.last().at(0).toStringList().last();
     QVERIFY2(said.contains(QString::number(done)) && said.contains(QString::number(kCount)), qPrintable(said));
     // The log ends with where it stopped, no line of a finished run after.
     QCOMPARE(call(road.find_object("batch_ana_log"), "first_text").toString(), said);
@@ -266,16 +269,17 @@ void BatchRoadTest::long_batches_stop_midway()
     QObject* report = road.find_object("wnd_report");
     QVERIFY(report != nullptr);
     QSignalSpy printed(batching, SIGNAL(sig_report_progress(int)));
-    QSignalSpy report_info(batching, SIGNAL(sig_report_info(QString)));
+    QSignalSpy report_info(batching, SIGNAL(sig_report_lines(QStringList)));
     const QString out = m_root + "/stopped.doc";
     call(report, "start_report", QUrl::fromLocalFile(out).toString(), QUrl::fromLocalFile(m_root).toString());
     QVERIFY(road.find_item("report_stop")->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(printed.size() >= 3, 60000);
+    // A few pictures printed (progress runs from 10 to 90 over the 200).
+    QTRY_VERIFY_WITH_TIMEOUT(!printed.isEmpty() && printed.last().at(0).toInt() >= 12, 60000);
     QVERIFY(RoadWindow::click(road.find_item("report_stop")));
     QTRY_VERIFY_WITH_TIMEOUT(!report->property("mb_start_processing").toBool(), 60000);
     QVERIFY(!QFileInfo::exists(out));
     QVERIFY(!road.find_item("report_open")->isEnabled());
-    const QString report_said = report_info.last().at(0).toString();
+    const QString report_said = report_info.last().at(0).toStringList().last();
     QVERIFY2(report_said.contains(QString::number(kCount)), qPrintable(report_said));
     QVERIFY(!road.save_screen(kTest, "report_stopped").isEmpty());
     // Nor a temporary of it.
@@ -292,7 +296,7 @@ void BatchRoadTest::long_batches_stop_midway()
     QTRY_VERIFY_WITH_TIMEOUT(!report->property("mb_start_processing").toBool(), 60000);
     QVERIFY(printed.isEmpty());
     QVERIFY(!road.find_item("report_open")->isEnabled());
-    const QString why = report_info.last().at(0).toString();
+    const QString why = report_info.last().at(0).toStringList().last();
     QVERIFY2(why.endsWith("\n" + in_the_way + ": " + QCoreApplication::translate("SystemReason", "Not a directory")),
              qPrintable(why));
     QVERIFY(!road.save_screen(kTest, "report_refused").isEmpty());

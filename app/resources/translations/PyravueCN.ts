@@ -3384,6 +3384,10 @@
         <translation>文件 %1 修改分析成功！</translation>
     </message>
     <message>
+        <source>File %1 already holds these analyses; it is left as it was.</source>
+        <translation>文件 %1 已有这些分析，未作改动。</translation>
+    </message>
+    <message>
         <source>File %1 modification analysis failed!!</source>
         <translation>文件 %1 修改分析失败！！</translation>
     </message>

@@ -3388,6 +3388,10 @@
         <translation>File %1: analyses applied and saved.</translation>
     </message>
     <message>
+        <source>File %1 already holds these analyses; it is left as it was.</source>
+        <translation>File %1 already holds these analyses; it is left as it was.</translation>
+    </message>
+    <message>
         <source>File %1 modification analysis failed!!</source>
         <translation>File %1: the analyses could not be saved!</translation>
     </message>

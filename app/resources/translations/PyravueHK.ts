@@ -3384,6 +3384,10 @@
         <translation>檔案 %1 修改分析成功！</translation>
     </message>
     <message>
+        <source>File %1 already holds these analyses; it is left as it was.</source>
+        <translation>檔案 %1 已有這些分析，未作改動。</translation>
+    </message>
+    <message>
         <source>File %1 modification analysis failed!!</source>
         <translation>檔案 %1 修改分析失敗！！</translation>
     </message>

@@ -3384,6 +3384,10 @@
         <translation>%1 fájl: az elemzések alkalmazva és mentve.</translation>
     </message>
     <message>
+        <source>File %1 already holds these analyses; it is left as it was.</source>
+        <translation>A(z) %1 fájl már tartalmazza ezeket az elemzéseket; változatlan maradt.</translation>
+    </message>
+    <message>
         <source>File %1 modification analysis failed!!</source>
         <translation>%1 fájl: az elemzések nem menthetők!</translation>
     </message>

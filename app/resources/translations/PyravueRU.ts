@@ -3392,6 +3392,10 @@
         <translation>Файл %1: анализы применены и сохранены.</translation>
     </message>
     <message>
+        <source>File %1 already holds these analyses; it is left as it was.</source>
+        <translation>Файл %1 уже содержит эти анализы и оставлен без изменений.</translation>
+    </message>
+    <message>
         <source>File %1 modification analysis failed!!</source>
         <translation>Файл %1: не удалось сохранить анализы!</translation>
     </message>

@@ -545,6 +545,8 @@ void ClipEditTest::clip_cut_from_the_sample()
     edit.set_current(ClipMark{0, 119});
     QVERIFY(edit.set_clip_end_frame());
     QCOMPARE(edit.get_clip_video_total_frame(), 20);
+    // The user's place, which the player shows again after the cut.
+    edit.set_current(ClipMark{0, 200});
 
     QTemporaryDir out;
     WndVideoEditProgress progress;
@@ -558,7 +560,9 @@ void ClipEditTest::clip_cut_from_the_sample()
     QCOMPARE(err.count(), 0);
     QCOMPARE(progress.frames_done(), int64_t{20});
     QCOMPARE(shown.first().at(0).toInt(), 100);
-    QCOMPARE(shown.last().at(0).toInt(), 119);
+    QCOMPARE(shown.at(shown.size() - 2).at(0).toInt(), 119);
+    QCOMPARE(shown.last().at(0).toInt(), 200);
+    QCOMPARE(player->current_frame(), 200u);
     const QString written = clip_plan::part_path(out.filePath("cut"), 1, clip_plan::output_type(name));
     QCOMPARE(files_in(out.path()), QStringList{QFileInfo(written).fileName()});
     QVERIFY(QFileInfo(written).size() > 0);
@@ -602,6 +606,7 @@ void ClipEditTest::clip_cancelled_midway_leaves_no_file()
     WndVideoEdit& edit = on.edit;
     edit.set_start_mark(ClipMark{0, 0});
     edit.set_end_mark(ClipMark{0, 239});
+    edit.set_current(ClipMark{0, 230});
     QTemporaryDir out;
     WndVideoEditProgress progress;
     progress.set_frame_pause_ms(0);
@@ -620,6 +625,8 @@ void ClipEditTest::clip_cancelled_midway_leaves_no_file()
     QCOMPARE(files_in(out.path()), QStringList());
     QVERIFY(stopped[0][0].toLongLong() >= 20 && stopped[0][0].toLongLong() < 240);
     QCOMPARE(stopped[0][1].toLongLong(), 240LL);
+    // The player is back where the user left it.
+    QCOMPARE(on.player->current_frame(), 230u);
     progress.cancel_clip();
     QCoreApplication::processEvents();
     QCOMPARE(ok.count() + err.count(), 0);

@@ -1,0 +1,188 @@
+// Road test of a long batch analysis in the real main window, offscreen: a
+// folder of a thousand pictures that the start page and the picture strip
+// both show and watch, and Stop clicked at several points of the run. The
+// run ends at the picture it was on, the pictures after it stay as they
+// were, the window shows where the run stopped, and the window's queue
+// never falls behind by more than the watchdog allows a block.
+#include "event_lag_probe.h"
+#include "gui_watchdog.h"
+#include "message_guard.h"
+#include "model_pictures.h"
+#include "road_shell.h"
+#include "road_window.h"
+#include "test_folders.h"
+#include "views/wnd_ir_show.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QQmlProperty>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using roadtest::RoadWindow;
+
+namespace {
+
+const char kTest[] = "batch_stop";
+constexpr int kPictures = 1000;
+
+QVariant call(QObject* object, const char* method, const QVariant& a)
+{
+    QVariant result;
+    QMetaObject::invokeMethod(object, method, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, a));
+    return result;
+}
+
+// A picture saved again is renamed over its old file: its inode changes.
+ino_t inode_of(const QString& path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+QByteArray digest_of(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1)
+                                          : QByteArray();
+}
+
+}  // namespace
+
+class BatchStopRoadTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup() { m_guard.verify(); }
+    void stop_at_any_point_of_a_thousand();
+
+private:
+    // The files of this list whose file was written since the test began.
+    int rewritten(int from, int to) const;
+
+    roadtest::TestFolders m_folders;
+    roadtest::MessageGuard m_guard;
+    QString m_folder;
+    QStringList m_files;
+    std::vector<ino_t> m_inodes;
+    QList<QByteArray> m_digests;  // of the pictures copied, by name number modulo 4
+};
+
+void BatchStopRoadTest::initTestCase()
+{
+    m_guard.install();
+    QVERIFY(m_folders.is_valid());
+    m_folder = m_folders.home() + "/site";
+    const QString made = m_folders.home() + "/made";
+    QVERIFY(QDir().mkpath(m_folder) && QDir().mkpath(made));
+    roadtest::HarnessPhase copying("making the test's pictures");
+    // Four small pictures (32 x 24) made by the writers, copied to a
+    // thousand names: a batch runs through them quickly.
+    const std::string calibration = QDir(QCoreApplication::applicationDirPath()).filePath("ad_temp").toStdString();
+    const std::vector<samples::ModelShot> shots = samples::model_shots(false);
+    QVERIFY(shots.size() >= 4);
+    QStringList pictures;
+    for (size_t i = 0; i < 4; ++i) {
+        pictures << QString::fromStdString(samples::write_model_picture(calibration, shots[i], made.toStdString()));
+        QVERIFY2(QFileInfo::exists(pictures.last()), shots[i].name.c_str());
+    }
+    for (int i = 0; i < kPictures; ++i) {
+        const QString path = m_folder + QString("/P%1.png").arg(i, 4, 10, QLatin1Char('0'));
+        QVERIFY(QFile::copy(pictures[i % 4], path));
+        m_files << path;
+        m_inodes.push_back(inode_of(path));
+    }
+    for (int i = 0; i < 4; ++i) m_digests << digest_of(m_files[i]);
+}
+
+int BatchStopRoadTest::rewritten(int from, int to) const
+{
+    int count = 0;
+    for (int i = from; i < to; ++i) {
+        if (inode_of(m_files[i]) != m_inodes[size_t(i)]) ++count;
+    }
+    return count;
+}
+
+void BatchStopRoadTest::stop_at_any_point_of_a_thousand()
+{
+    roadtest::RoadShell shell;
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 800)));
+    QObject* page = road.find_object("start_page");
+    QObject* grid = road.find_object("area_pic_preview");
+    QVERIFY(page && grid);
+    QVERIFY(QQmlProperty::write(page, "strPreviewPath", m_folder));
+    QTRY_COMPARE_WITH_TIMEOUT(QQmlProperty::read(grid, "nPictures").toInt(), kPictures, 60000);
+    QTRY_VERIFY(road.find_item("preview_cell_0") != nullptr);
+    // The first picture opens in the picture window, whose strip lists the
+    // folder too; a point no picture holds is what the batch applies.
+    QVERIFY(RoadWindow::double_click(road.find_item("preview_cell_0")));
+    auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+    QVERIFY(view != nullptr);
+    QTRY_VERIFY(view->source() != nullptr);
+    QVERIFY(view->load_ana_from_string(R"([{"ana_alias":"Stopper","ana_str":"P:10,10;-"}])"));
+    QObject* strip = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((strip = road.find_object("list_ir_pic")) != nullptr &&
+                                 QQmlProperty::read(strip, "mn_preview_count").toInt() == kPictures,
+                             60000);
+    QTRY_VERIFY(road.find_item("btn_batch_ana") != nullptr && road.find_item("btn_batch_ana")->isVisible());
+    QVERIFY(RoadWindow::click(road.find_item("btn_batch_ana")));
+    QObject* batch = nullptr;
+    QTRY_VERIFY((batch = road.find_object("wnd_batch_ana")) != nullptr && batch->property("visible").toBool());
+    QObject* log = road.find_object("batch_ana_log");
+    QVERIFY(log != nullptr);
+
+    roadtest::EventLagProbe lag;
+    // Each run takes the pictures the last one left, from the second on
+    // (the first is the one applied); Stop is clicked before anything is
+    // shown, once the first picture is shown, and further on.
+    int next = 1;
+    const int shown_before_stop[] = {0, 1, 12, 150};
+    for (int shown : shown_before_stop) {
+        QVariantList urls;
+        for (int i = next; i < kPictures; ++i) urls << QUrl::fromLocalFile(m_files[i]).toString();
+        const int total = urls.size();
+        lag.start();
+        call(batch, "start_batch", urls);
+        QVERIFY(batch->property("mb_start_processing").toBool());
+        if (shown > 0) {
+            QTRY_VERIFY_WITH_TIMEOUT(QQmlProperty::read(log, "mn_value").toInt() >= shown, 120000);
+        }
+        QVERIFY(RoadWindow::click(road.find_item("batch_ana_stop")));
+        // The stop takes effect at the picture in hand: at most that one is
+        // written after the click.
+        const int at_click = rewritten(next, kPictures);
+        QTRY_VERIFY_WITH_TIMEOUT(!batch->property("mb_start_processing").toBool(), 120000);
+        lag.stop();
+        const int done = rewritten(next, kPictures);
+        QVERIFY2(done == at_click || done == at_click + 1,
+                 qPrintable(QString("%1 written at the click, %2 at the end").arg(at_click).arg(done)));
+        // The pictures written are the first ones of the run; the rest are
+        // as they were.
+        QCOMPARE(rewritten(next, next + done), done);
+        for (int i : {next + done, kPictures - 1}) QCOMPARE(digest_of(m_files[i]), m_digests[i % 4]);
+        // The window shows where the run stopped.
+        QCOMPARE(QQmlProperty::read(log, "mn_value").toInt(), done);
+        QVariant first;
+        QVERIFY(QMetaObject::invokeMethod(log, "first_text", Q_RETURN_ARG(QVariant, first)));
+        const QString said = first.toString();
+        QVERIFY2(said.contains(QString::number(done)) && said.contains(QString::number(total)), qPrintable(said));
+        QVERIFY2(lag.probes() > 0 && lag.worst_ms() <= roadtest::GuiWatchdog::kBlockLimitMs,
+                 qPrintable(QString("the window's queue fell %1 ms behind (%2 ms of the clock) over %3 probes")
+                                .arg(lag.worst_ms(), 0, 'f', 0).arg(lag.worst_wall_ms(), 0, 'f', 0)
+                                .arg(lag.probes())));
+        qInfo("stopped after %d of %d: queue lag at most %.0f ms counted, %.0f ms of the clock", done, total,
+              lag.worst_ms(), lag.worst_wall_ms());
+        QVERIFY(!road.save_screen(kTest, qPrintable(QString("stopped_%1").arg(shown))).isEmpty());
+        next += done;
+    }
+    QVERIFY(RoadWindow::click(road.find_item("batch_ana_exit")));
+    QTRY_VERIFY(!batch->property("visible").toBool());
+}
+
+QTEST_MAIN(BatchStopRoadTest)
+#include "batch_stop_road_test.moc"
