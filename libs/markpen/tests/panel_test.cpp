@@ -66,7 +66,7 @@ TEST(panel, palette_bar_boxes)
         p.draw(false, "");
         ASSERT_NE(only(p, "high"), nullptr);
         EXPECT_EQ(only(p, "high")->box, c.high);
-        EXPECT_EQ(only(p, "high")->text, QString("105"));
+        EXPECT_EQ(only(p, "high")->text, QString("106"));
         EXPECT_EQ(only(p, "strip")->box, c.strip);
         EXPECT_EQ(only(p, "strip")->text, QString(c.point_size));
         EXPECT_EQ(only(p, "low")->box, c.low);
@@ -81,6 +81,51 @@ TEST(panel, palette_bar_boxes)
     failing.frame->has_palette = false;
     failing.draw(false, "");
     EXPECT_EQ(only(failing, "high"), nullptr);
+}
+
+// The bar's ends read as the program's bar: rounded, whole degrees above
+// 100, and marked where the imaging range reaches a limit of the measuring
+// range, the marked text kept inside its box.
+TEST(panel, palette_bar_ends_read_as_the_window_bar)
+{
+    struct Case {
+        const char* name;
+        float low, high;  // imaging range ends
+        const char* low_text;
+        const char* high_text;
+    } cases[] = {
+        {"inside", 21.34f, 105.8f, "21.3", "106"},
+        {"at 100", 99.96f, 100.0f, "100.0", "100.0"},
+        {"129.7", 30.0f, 129.7f, "30.0", "130"},
+        {"beyond the top", 129.7f, 150.0f, "130", "> 150.0"},
+        {"past the top", 99.94f, 180.0f, "99.9", "> 150.0"},
+        {"below the bottom", -20.0f, 12.0f, "< -20.0", "12.0"},
+        {"both", -25.0f, 151.0f, "< -20.0", "> 150.0"},
+    };
+    for (QSize size : {QSize(640, 480), QSize(320, 240)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.width()));
+            Panel p(size);
+            p.frame->range_low = -20.0f;
+            p.frame->range_high = 150.0f;
+            p.frame->temps = {{100, c.low}, {200, c.high}};
+            p.draw(false, "");
+            ASSERT_NE(only(p, "high"), nullptr);
+            EXPECT_EQ(only(p, "high")->text, QString(c.high_text));
+            EXPECT_EQ(only(p, "low")->text, QString(c.low_text));
+            // The texts fit their boxes: nothing bright in the two columns
+            // inside each side of the outline, where a cut text would reach.
+            const QImage& output = p.renderer->output_picture();
+            for (const char* kind : {"high", "low"}) {
+                const QRect box = only(p, kind)->box;
+                for (int y = box.top() + 2; y <= box.bottom() - 2; ++y) {
+                    for (int x : {box.left() + 1, box.left() + 2, box.right() - 2, box.right() - 1}) {
+                        ASSERT_LT(qGray(output.pixel(x, y)), 96) << kind << " " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(panel, strips_follow_palettor_colours)
