@@ -26,11 +26,17 @@ void use_fakes(ReportData& data)
     data.set_picture_factory([] { return std::make_unique<FakeReportPicture>(std::make_shared<FakePictureData>()); });
 }
 
-void one_page(ReportData& data, int width, int height)
+// One empty page; pictures are the program's own.
+void blank_page(ReportData& data, int width, int height)
 {
     data.set_page_size(width, height);
     data.clear_all();
     data.add_page();
+}
+
+void one_page(ReportData& data, int width, int height)
+{
+    blank_page(data, width, height);
     use_fakes(data);
 }
 
@@ -466,9 +472,7 @@ void ReportLayoutFileTest::opened_and_saved_layout_is_unchanged()
     const QString original = m_dir.filePath("designed.xml");
     QVERIFY(write_all(original, layout.toUtf8()));
     ReportData data(nullptr);
-    data.set_page_size(748, 1058);
-    data.clear_all();
-    data.add_page();
+    blank_page(data, 748, 1058);
     QVERIFY(data.open_layout(original));
     QCOMPARE(data.coms().size(), 3);
     QVERIFY(qobject_cast<ReportComImage*>(data.coms().at(0))->is_loaded());
@@ -477,9 +481,7 @@ void ReportLayoutFileTest::opened_and_saved_layout_is_unchanged()
     const QString first = m_dir.filePath("first.xml");
     QVERIFY(data.save_layout(first));
     ReportData again(nullptr);
-    again.set_page_size(748, 1058);
-    again.clear_all();
-    again.add_page();
+    blank_page(again, 748, 1058);
     QVERIFY(again.open_layout(first));
     for (int i = 0; i < stored.size(); ++i) QCOMPARE(again.coms().at(i)->rect(), stored.at(i));
     const QString second = m_dir.filePath("second.xml");
