@@ -26,6 +26,16 @@ void use_fakes(ReportData& data)
     data.set_picture_factory([] { return std::make_unique<FakeReportPicture>(std::make_shared<FakePictureData>()); });
 }
 
+// A layout of an A4 page (748 x 1058) holding these components.
+QString a4_layout(int count, const QString& components)
+{
+    return QString("<?xml version = '1.0' encoding='UTF-8'?>\n<Report version=\"1\">\n"
+                   "<Printer width=\"748\" height=\"1058\" scale=\"1\" dpi=\"96\" page=\"1\"/>\n"
+                   "<ReportCom count=\"%1\">\n%2</ReportCom>\n</Report>\n")
+        .arg(count)
+        .arg(components);
+}
+
 // One empty page; pictures are the program's own.
 void blank_page(ReportData& data, int width, int height)
 {
@@ -56,6 +66,12 @@ bool write_all(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Writes the layout text to path and opens it.
+bool open_written(ReportData& data, const QString& path, const QString& layout)
+{
+    return write_all(path, layout.toUtf8()) && data.open_layout(path);
 }
 
 // Every component of a document as text, field by field, in list order.
@@ -259,20 +275,15 @@ void ReportLayoutFileTest::no_component_wider_than_its_page()
     // A mark stored as wide as its whole value on one line, and one that
     // would reach past the page's right edge.
     const QString value = QString("Northern ridge substation, river valley, bay twelve east side ").repeated(8);
-    const QString layout = QString("<?xml version = '1.0' encoding='UTF-8'?>\n<Report version=\"1\">\n"
-                                   "<Printer width=\"748\" height=\"1058\" scale=\"1\" dpi=\"96\" page=\"1\"/>\n"
-                                   "<ReportCom count=\"2\">\n"
-                                   "<ComMark version=\"1\" type=\"3\" page=\"0\" x=\"40\" y=\"40\" width=\"4623\" "
-                                   "height=\"40\" font=\"\"><Mark type=\"0\">%1</Mark></ComMark>\n"
-                                   "<ComText version=\"1\" type=\"4\" page=\"0\" x=\"700\" y=\"200\" width=\"300\" "
-                                   "height=\"50\" font=\"\" flags=\"4097\"><Text>near the edge</Text></ComText>\n"
-                                   "</ReportCom>\n</Report>\n")
-                               .arg(value);
-    const QString path = m_dir.filePath("wide.xml");
-    QVERIFY(write_all(path, layout.toUtf8()));
+    const QString layout =
+        a4_layout(2, QString("<ComMark version=\"1\" type=\"3\" page=\"0\" x=\"40\" y=\"40\" width=\"4623\" "
+                             "height=\"40\" font=\"\"><Mark type=\"0\">%1</Mark></ComMark>\n"
+                             "<ComText version=\"1\" type=\"4\" page=\"0\" x=\"700\" y=\"200\" width=\"300\" "
+                             "height=\"50\" font=\"\" flags=\"4097\"><Text>near the edge</Text></ComText>\n")
+                         .arg(value));
     ReportData data(nullptr);
     one_page(data, 748, 1058);
-    QVERIFY(data.open_layout(path));
+    QVERIFY(open_written(data, m_dir.filePath("wide.xml"), layout));
     QCOMPARE(data.coms().size(), 2);
     const QRect page(0, 0, 748, 1058);
     for (ReportComBase* com : data.coms()) {
@@ -458,22 +469,16 @@ void ReportLayoutFileTest::opened_and_saved_layout_is_unchanged()
     if (!QFile::exists(report_settings::app_path() + program_files::kReportSampleIr)) {
         QSKIP("samples were not generated");
     }
-    const QString layout = QString("<?xml version = '1.0' encoding='UTF-8'?>\n<Report version=\"1\">\n"
-                                   "<Printer width=\"748\" height=\"1058\" scale=\"1\" dpi=\"96\" page=\"1\"/>\n"
-                                   "<ReportCom count=\"3\">\n"
-                                   "<ComPic version=\"1\" type=\"1\" page=\"0\" x=\"40\" y=\"40\" width=\"427\" "
+    const QString layout = a4_layout(3, "<ComPic version=\"1\" type=\"1\" page=\"0\" x=\"40\" y=\"40\" width=\"427\" "
                                    "height=\"250\" file=\"0\" ir=\"1\" mark=\"IRPicture1\" imagebase64=\"\"/>\n"
                                    "<ComMark version=\"1\" type=\"3\" page=\"0\" x=\"2\" y=\"400\" width=\"746\" "
                                    "height=\"97\" font=\"\"><Mark type=\"0\">Max </Mark>"
                                    "<Mark type=\"1\" mark=\"IR1FullscreenMaxTemperature\"/></ComMark>\n"
                                    "<ComMark version=\"1\" type=\"3\" page=\"0\" x=\"300\" y=\"600\" width=\"200\" "
-                                   "height=\"40\" font=\"\"><Mark type=\"0\">plain</Mark></ComMark>\n"
-                                   "</ReportCom>\n</Report>\n");
-    const QString original = m_dir.filePath("designed.xml");
-    QVERIFY(write_all(original, layout.toUtf8()));
+                                   "height=\"40\" font=\"\"><Mark type=\"0\">plain</Mark></ComMark>\n");
     ReportData data(nullptr);
     blank_page(data, 748, 1058);
-    QVERIFY(data.open_layout(original));
+    QVERIFY(open_written(data, m_dir.filePath("designed.xml"), layout));
     QCOMPARE(data.coms().size(), 3);
     QVERIFY(qobject_cast<ReportComImage*>(data.coms().at(0))->is_loaded());
     const QVector<QRect> stored = {QRect(40, 40, 427, 250), QRect(2, 400, 746, 97), QRect(300, 600, 200, 40)};

@@ -59,20 +59,12 @@ int32_t count_all(void* doc)
     return count;
 }
 
-// The aliases of a document's objects, by type.
+// The names of a document's objects, by type, as the views list them.
 QStringList aliases_of(void* doc)
 {
     QStringList names;
-    for (AnaType type : {ANA_POINT, ANA_LINE, ANA_ELLIPSE, ANA_RECT, ANA_POLYGON, ANA_POLYLINE}) {
-        int32_t count = 0;
-        thermframe_get_anas_count(doc, type, count);
-        for (int32_t i = 0; i < count; ++i) {
-            void* ana = nullptr;
-            std::string alias;
-            if (thermframe_get_ana(doc, type, i, ana) && thermframe_ana_get_alias(ana, alias)) {
-                names << QString::fromStdString(alias);
-            }
-        }
+    for (const QJsonValue& entry : ModelIRInfo::ana_entries(doc, [](void*) { return 0; })) {
+        if (entry.toObject().value("n_ana_type").toInt() >= 0) names << entry.toObject().value("s_ana_name").toString();
     }
     return names;
 }
