@@ -102,9 +102,10 @@ VY_API bool palettor_set_high_of_range(void* handle, uint16_t value);
 VY_API bool palettor_get_range(void* handle, uint16_t* low, uint16_t* high);
 VY_API bool palettor_get_auto_range(void* handle, uint16_t* low, uint16_t* high);
 // The colour each of `count` ADs is painted in by the mapping in use (as
-// palettor_ad_to_pixel colours a pixel before filters): what a palette bar
-// shows for those ADs. count 0 is accepted and writes nothing.
-VY_API bool palettor_get_colours_of_ad(void* handle, const uint16_t* ad, int32_t count, uint32_t* colours);
+// palettor_ad_to_pixel colours a flat area of them, in every algorithm mode,
+// with or without image processing): what a palette bar shows for those
+// ADs. count 0 is accepted and writes nothing.
+VY_API bool palettor_get_colours_of_ad(void* handle, const uint16_t* ad, uint32_t count, uint32_t* colours);
 VY_API bool palettor_get_ad_threshold(void* handle, uint16_t* threshold);
 VY_API bool palettor_set_ad_threshold_percentage(void* handle, float fraction);
 // Pixels of the last statistics with an AD in low..high (0 when high < low).

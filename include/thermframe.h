@@ -132,9 +132,10 @@ VY_API bool thermframe_set_palette(void* doc, PALETTE palette);
 VY_API bool thermframe_get_palette_type(void* doc, PaletteType& type);
 VY_API bool thermframe_set_palette_type(void* doc, PaletteType type);
 VY_API bool thermframe_get_imaging_range(void* doc, uint16_t& low, uint16_t& high);
-// The colour (0xFFRRGGBB) of each of `count` ADs as the frame's picture is
-// painted, before filters: a palette bar drawn with them shows the mapping
-// the picture has, also where the automatic mapping is not linear.
+// The colour (0xFFRRGGBB) of each of `count` ADs as the frame's picture
+// paints a flat area of it, in every imaging mode: a palette bar drawn with
+// them shows the mapping the picture has, also where the automatic mapping
+// is not linear.
 VY_API bool thermframe_get_colours_of_ad(void* doc, const uint16_t* ad, uint32_t count, uint32_t* colours);
 VY_API bool thermframe_set_imaging_range(void* doc, uint16_t low, uint16_t high);
 VY_API bool thermframe_set_low_of_imaging_range(void* doc, uint16_t low);

@@ -118,6 +118,12 @@ QString ModelIRInfo::len_type_to_text(int type)
     return QString::number(type) + QChar(0x00B0);
 }
 
+QString ModelIRInfo::lens_text(const tagLenInfo& lens)
+{
+    const QString description = gb18030_field(lens.description, int(sizeof(lens.description)));
+    return description.isEmpty() ? len_type_to_text(lens.len_type) : description;
+}
+
 QString ModelIRInfo::get_ana_alias(int ana)
 {
     void* object = ana_table().get(ana);
@@ -227,8 +233,7 @@ void ModelIRInfo::add_frame_fields(void* doc, QJsonObject& info) const
     tagLenInfo lens;
     std::memset(&lens, 0, sizeof(lens));
     if (thermframe_get_cur_len_range_info(doc, &lens)) {
-        const QString description = gb18030_field(lens.description, int(sizeof(lens.description)));
-        info.insert("strSettingLenType", description.isEmpty() ? len_type_to_text(lens.len_type) : description);
+        info.insert("strSettingLenType", lens_text(lens));
         info.insert("strSettingLenSN",
                     QString::fromUtf8(lens.serial, int(qstrnlen(lens.serial, sizeof(lens.serial)))));
     }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "shell/handle_table.h"
+#include "vytypes.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -50,6 +51,9 @@ public:
     static bool device_text(void* doc, QString& text);
     // Lens type as shown when the lens has no description.
     static QString len_type_to_text(int type);
+    // A lens record as every view shows it: its description, or its type
+    // where it has none.
+    static QString lens_text(const tagLenInfo& lens);
     // The entries of get_ir_anas for a frame document, each object under the
     // id that id_of gives it: the whole picture first, then the objects in
     // type order.

@@ -38,6 +38,19 @@ bool FrameReportPicture::read_avg_temperature(float& value) const
     return thermframe_get_avg_temp(frame_document(), ad, value);
 }
 
+bool FrameReportPicture::read_measuring_range(float& low, float& high) const
+{
+    tagLenInfo lens{};
+    void* doc = frame_document();
+    if (doc == nullptr || !thermframe_get_cur_len_range_info(doc, &lens) ||
+        !(lens.ranges[0].min_temp < lens.ranges[0].max_temp)) {
+        return false;
+    }
+    low = lens.ranges[0].min_temp;
+    high = lens.ranges[0].max_temp;
+    return true;
+}
+
 QVector<ReportAnalysis> FrameReportPicture::analyses_of_kind(int kind) const
 {
     QVector<ReportAnalysis> analyses;
@@ -45,11 +58,18 @@ QVector<ReportAnalysis> FrameReportPicture::analyses_of_kind(int kind) const
     const AnaType type = static_cast<AnaType>(kind);
     int32_t count = 0;
     if (doc == nullptr || !thermframe_get_anas_count(doc, type, count)) return analyses;
+    float low = 1.0f, high = 0.0f;
+    if (!read_measuring_range(low, high)) {
+        low = 1.0f;
+        high = 0.0f;
+    }
     for (int32_t i = 0; i < count; ++i) {
         void* ana = nullptr;
         if (!thermframe_get_ana(doc, type, i, ana) || ana == nullptr) continue;
         ReportAnalysis analysis;
         analysis.kind = kind;
+        analysis.range_low = low;
+        analysis.range_high = high;
         std::string alias;
         analysis.alias_ok = thermframe_ana_get_alias(ana, alias);
         analysis.alias = QString::fromStdString(alias);

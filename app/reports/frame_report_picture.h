@@ -16,6 +16,7 @@ public:
     bool read_max_temperature(float& value) const override;
     bool read_min_temperature(float& value) const override;
     bool read_avg_temperature(float& value) const override;
+    bool read_measuring_range(float& low, float& high) const override;
     QVector<ReportAnalysis> analyses_of_kind(int kind) const override;
     QString storage_time() const override;
 

@@ -409,11 +409,11 @@ QString ReportComImage::picture_value(int mark_type)
         return picture.read_relative_humidity(value) ? QString::number(static_cast<qint64>(value * 100.0f)) + "%"
                                                      : QString();
     case kFullscreenMaxTemperature:
-        return picture.read_max_temperature(value) ? report_values::temperature_text(value) : QString();
+        return picture.read_max_temperature(value) ? report_values::temperature_text(value, picture) : QString();
     case kFullscreenMinTemperature:
-        return picture.read_min_temperature(value) ? report_values::temperature_text(value) : QString();
+        return picture.read_min_temperature(value) ? report_values::temperature_text(value, picture) : QString();
     case kFullscreenAvgTemperature:
-        return picture.read_avg_temperature(value) ? report_values::temperature_text(value) : QString();
+        return picture.read_avg_temperature(value) ? report_values::temperature_text(value, picture) : QString();
     case kMeasurementPointTemperature:
     case kNormalPointTemperature:
     case kTemperatureRise:
@@ -429,8 +429,8 @@ QString ReportComImage::picture_value(int mark_type)
         const float rise = extremes.hot - reference;
         const float difference = extremes.hot - extremes.cool;
         switch (mark_type) {
-        case kMeasurementPointTemperature: return report_values::fixed_temperature_text(extremes.hot);
-        case kNormalPointTemperature: return report_values::fixed_temperature_text(extremes.cool);
+        case kMeasurementPointTemperature: return report_values::fixed_temperature_text(extremes.hot, picture);
+        case kNormalPointTemperature: return report_values::fixed_temperature_text(extremes.cool, picture);
         case kTemperatureRise: return report_values::fixed_temperature_text(rise);
         case kTemperatureDifference: return report_values::fixed_temperature_text(difference);
         default: {

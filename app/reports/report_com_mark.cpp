@@ -8,11 +8,17 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kTextMargin = 12;
 constexpr int kMeasureBox = 1000;
 const QString kNull = QStringLiteral("Null");
+
+// The page is the printable width of an A4 sheet (210 mm less 10 mm a side)
+// and every road places it from the sheet's left edge: a mark moved to fit
+// its value stops the 10 mm margin in, where printers print.
+int printable_margin(int page_width) { return static_cast<int>(std::lround(page_width * 10.0 / 190.0)); }
 }  // namespace
 
 ReportComMark::ReportComMark(ReportData* owner, QObject* parent)
@@ -45,8 +51,10 @@ bool ReportComMark::init_com(int page, const QRect& rect)
 void ReportComMark::fit_to_text()
 {
     // A long value wraps within its page: the mark is never wider than the
-    // page, nor does it reach past the page's right edge.
-    const int page_width = m_owner != nullptr ? m_owner->page_width() : kMeasureBox;
+    // page less its printable margin, nor does it reach past the page's
+    // right edge; moved left to fit, it stops at the margin.
+    const int margin = m_owner != nullptr ? printable_margin(m_owner->page_width()) : 0;
+    const int page_width = m_owner != nullptr ? m_owner->page_width() - margin : kMeasureBox;
     const int page_height = m_owner != nullptr ? m_owner->page_height() : kMeasureBox;
     const int room = std::max(1, page_width - 2 * kTextMargin);
     const QFontMetrics metrics(m_font);
@@ -56,7 +64,7 @@ void ReportComMark::fit_to_text()
     const int height = std::min(measured.height() + 2 * kTextMargin, std::max(1, page_height));
     m_rect.setSize(QSize(width, height));
     if (m_owner != nullptr) {
-        m_rect.moveLeft(std::clamp(m_rect.left(), 0, std::max(0, page_width - width)));
+        m_rect.moveLeft(std::clamp(m_rect.left(), 0, std::max(margin, m_owner->page_width() - width)));
     }
     m_work_rect = m_rect;
 }

@@ -78,7 +78,7 @@ void fill_analyses(const ReportPicture& picture, ReportFieldValues& values, bool
         if (analysis.max > hottest) hottest = analysis.max;
         if (first || analysis.max < coolest) coolest = analysis.max;
         first = false;
-        const QString max = report_values::analysis_max_text(analysis.max);
+        const QString max = report_values::analysis_max_text(analysis);
         const int slot = kind_slot(analysis.kind);
         if (in_kind[slot] < V::kKindAnalysisCount) {
             values.kind_names[slot][in_kind[slot]] = analysis.alias;
@@ -88,8 +88,8 @@ void fill_analyses(const ReportPicture& picture, ReportFieldValues& values, bool
         if (placed < V::kAnalysisCount) {
             values.ana_names[placed] = analysis.alias;
             values.ana_max[placed] = max;
-            values.ana_min[placed] = analysis.min_ok ? report_values::analysis_min_avg_text(analysis.min) : QString();
-            values.ana_avg[placed] = analysis.avg_ok ? report_values::analysis_min_avg_text(analysis.avg) : QString();
+            values.ana_min[placed] = analysis.min_ok ? report_values::analysis_min_text(analysis) : QString();
+            values.ana_avg[placed] = analysis.avg_ok ? report_values::analysis_avg_text(analysis) : QString();
             ++placed;
         } else {
             omitted << analysis.alias;
@@ -110,8 +110,8 @@ void fill_analyses(const ReportPicture& picture, ReportFieldValues& values, bool
         values.texts[V::kTemperatureDifference] = one_decimal(difference) + kDegree;
         values.texts[V::kRelativeDifference] = QString::number(static_cast<qint64>(relative)) + "%";
     }
-    values.texts[V::kMeasurementPoint] = one_decimal(hottest) + kDegree;
-    values.texts[V::kNormalPoint] = one_decimal(coolest) + kDegree;
+    values.texts[V::kMeasurementPoint] = report_values::fixed_temperature_text(hottest, picture);
+    values.texts[V::kNormalPoint] = report_values::fixed_temperature_text(coolest, picture);
 }
 
 }  // namespace
@@ -121,9 +121,15 @@ bool fill_report_info(const ReportPicture& picture, ReportFieldValues& values, b
     if (picture.is_visible_picture()) return false;
     fill_names(picture.file_path(), values);
     float value = 0.0f;
-    if (picture.read_max_temperature(value)) values.texts[V::kPictureMax] = report_values::temperature_text(value);
-    if (picture.read_min_temperature(value)) values.texts[V::kPictureMin] = report_values::temperature_text(value);
-    if (picture.read_avg_temperature(value)) values.texts[V::kPictureAvg] = report_values::temperature_text(value);
+    if (picture.read_max_temperature(value)) {
+        values.texts[V::kPictureMax] = report_values::temperature_text(value, picture);
+    }
+    if (picture.read_min_temperature(value)) {
+        values.texts[V::kPictureMin] = report_values::temperature_text(value, picture);
+    }
+    if (picture.read_avg_temperature(value)) {
+        values.texts[V::kPictureAvg] = report_values::temperature_text(value, picture);
+    }
     const QString stamp = picture.storage_time();
     values.texts[V::kCaptureDate] = report_values::storage_date(stamp);
     values.texts[V::kCaptureTime] = report_values::storage_clock(stamp);

@@ -21,6 +21,8 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -311,6 +313,9 @@ bool ReportData::open_layout_bytes(const QByteArray& bytes)
     add_page();
 
     bool had_picture = false;
+    // The boxes as stored: values shown in the designer (from its stand-in
+    // sample picture) do not resize what the layout holds.
+    std::vector<std::pair<ReportComBase*, QRect>> stored_boxes;
     for (QDomElement element = coms.firstChildElement(); !element.isNull(); element = element.nextSiblingElement()) {
         const QString tag = element.tagName();
         int type = 0;
@@ -325,6 +330,9 @@ bool ReportData::open_layout_bytes(const QByteArray& bytes)
         const int height = qBound(1, scaled(int_attribute(element, "height"), m_scale_y), kMaxComSide);
         ReportComBase* com = add_com(int_attribute(element, "page"), type, x, y, width, height);
         if (com == nullptr) continue;
+        if (type == ReportComBase::kTypePicture || type == ReportComBase::kTypeMark) {
+            stored_boxes.emplace_back(com, QRect(x, y, width, height));
+        }
         switch (type) {
         case ReportComBase::kTypePicture: {
             had_picture = true;
@@ -409,5 +417,12 @@ bool ReportData::open_layout_bytes(const QByteArray& bytes)
         }
     }
     if (had_picture) refresh_all_marks();
+    const QRect page(0, 0, m_page_width, m_page_height);
+    for (const auto& [com, box] : stored_boxes) {
+        // A box that does not fit its page keeps the repair made above.
+        if (!page.contains(box) || com->rect() == box) continue;
+        com->set_work_rect(box);
+        com->apply_com_rect();
+    }
     return true;
 }

@@ -25,6 +25,10 @@ struct ReportAnalysis {
     float max = 0.0f;
     float min = 0.0f;
     float avg = 0.0f;
+    // The picture's measuring range, at whose limits readings are clamped;
+    // none while low > high.
+    float range_low = 1.0f;
+    float range_high = 0.0f;
 };
 
 class ReportPicture {
@@ -97,6 +101,14 @@ public:
     virtual bool read_max_temperature(float& value) const = 0;
     virtual bool read_min_temperature(float& value) const = 0;
     virtual bool read_avg_temperature(float& value) const = 0;
+    // The measuring range, at whose limits temperatures are clamped; false
+    // when unknown.
+    virtual bool read_measuring_range(float& low, float& high) const
+    {
+        (void)low;
+        (void)high;
+        return false;
+    }
     // The analysis objects of one kind, in the document's order.
     virtual QVector<ReportAnalysis> analyses_of_kind(int kind) const = 0;
     // Storage time "yyyyMMddhhmmss", empty when unknown.

@@ -20,7 +20,32 @@ QString temperature_text(float value)
     return temperature_text::whole_above_hundred(value) + kDegree;
 }
 
+namespace {
+struct Range {
+    float low = 1.0f;
+    float high = 0.0f;
+};
+Range range_of(const ReportPicture& picture)
+{
+    Range range;
+    if (!picture.read_measuring_range(range.low, range.high)) range = Range();
+    return range;
+}
+}  // namespace
+
+QString temperature_text(float value, const ReportPicture& picture)
+{
+    const Range range = range_of(picture);
+    return temperature_text::reading_whole_above_hundred(value, range.low, range.high) + kDegree;
+}
+
 QString fixed_temperature_text(float value) { return temperature_text::one_decimal(value) + kDegree; }
+
+QString fixed_temperature_text(float value, const ReportPicture& picture)
+{
+    const Range range = range_of(picture);
+    return temperature_text::reading(value, range.low, range.high) + kDegree;
+}
 
 QString picture_name(const QString& path)
 {
@@ -60,9 +85,21 @@ QVector<ReportAnalysis> numbered_analyses(const ReportPicture& picture)
     return numbered;
 }
 
-QString analysis_max_text(float value) { return temperature_text::whole_from_hundred(value); }
+QString analysis_max_text(const ReportAnalysis& analysis)
+{
+    return temperature_text::reading_whole_from_hundred(analysis.max, analysis.range_low, analysis.range_high);
+}
 
-QString analysis_min_avg_text(float value) { return temperature_text::whole_above_hundred(value); }
+QString analysis_min_text(const ReportAnalysis& analysis)
+{
+    return temperature_text::reading_whole_above_hundred(analysis.min, analysis.range_low, analysis.range_high);
+}
+
+QString analysis_avg_text(const ReportAnalysis& analysis)
+{
+    return temperature_text::reading_whole_above_hundred(analysis.avg, analysis.range_low, analysis.range_high);
+}
+
 
 QString max_difference_text(float first, float second)
 {
@@ -76,9 +113,9 @@ QString analysis_mark_text(const QVector<ReportAnalysis>& analyses, int ana_id, 
     const ReportAnalysis& analysis = analyses.at(ana_id);
     switch (mark_type) {
     case kAnalyzeName: return analysis.alias;
-    case kAnalyzeMaxTemperature: return analysis_max_text(analysis.max) + kDegree;
-    case kAnalyzeMinTemperature: return analysis.min_ok ? analysis_min_avg_text(analysis.min) + kDegree : QString();
-    case kAnalyzeAvgTemperature: return analysis.avg_ok ? analysis_min_avg_text(analysis.avg) + kDegree : QString();
+    case kAnalyzeMaxTemperature: return analysis_max_text(analysis) + kDegree;
+    case kAnalyzeMinTemperature: return analysis.min_ok ? analysis_min_text(analysis) + kDegree : QString();
+    case kAnalyzeAvgTemperature: return analysis.avg_ok ? analysis_avg_text(analysis) + kDegree : QString();
     case kAnalyzeMinusMaxTemperature:
         if (ana_id_minus < 0 || ana_id_minus >= analyses.size()) return QString();
         return max_difference_text(analysis.max, analyses.at(ana_id_minus).max) + kDegree;

@@ -18,10 +18,15 @@ constexpr int kKindOrder[6] = {30, 10, 20, 40, 50, 0};
 constexpr float kAbsentLow = -999.0f;
 constexpr float kAbsentHigh = 99999.0f;
 
-// "%.1f" up to 100.0, the truncated whole number above; then "℃".
+// One decimal up to 100.0, whole degrees above; then "℃".
 QString temperature_text(float value);
-// "%.1f" then "℃".
+// The same of a reading of the picture, marked beyond its measuring range
+// where clamped at a limit ("> 150.0℃").
+QString temperature_text(float value, const ReportPicture& picture);
+// One decimal, then "℃".
 QString fixed_temperature_text(float value);
+// The same of a reading of the picture, marked beyond its measuring range.
+QString fixed_temperature_text(float value, const ReportPicture& picture);
 // The file name without folder and without everything from its first '.'.
 QString picture_name(const QString& path);
 // The name split at every "-", empty parts kept.
@@ -36,9 +41,11 @@ QString storage_clock(const QString& stamp);
 // alias).
 QVector<ReportAnalysis> numbered_analyses(const ReportPicture& picture);
 // Analysis temperatures without unit: a maximum in whole degrees from 100
-// up, a minimum or average above 100, one decimal below.
-QString analysis_max_text(float value);
-QString analysis_min_avg_text(float value);
+// up, a minimum or average above 100, one decimal below; marked beyond the
+// analysis's measuring range where clamped at a limit.
+QString analysis_max_text(const ReportAnalysis& analysis);
+QString analysis_min_text(const ReportAnalysis& analysis);
+QString analysis_avg_text(const ReportAnalysis& analysis);
 // The text of an analysis mark (name, maximum, minimum, average, or the
 // difference of two maxima, each temperature with "℃") of analysis ana_id;
 // empty when the analysis, or for a difference the second one, is absent.

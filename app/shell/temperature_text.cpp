@@ -1,49 +1,40 @@
 #include "shell/temperature_text.h"
 
-#include <cmath>
+#include "temperature_label.h"
 
 namespace temperature_text {
 
-QString whole_from_hundred(double value)
+namespace {
+
+// The one formatter the libraries draw with; no range known.
+constexpr double kNoLow = 1.0;
+constexpr double kNoHigh = 0.0;
+
+QString text(double value, double low, double high, vy::WholeDegrees whole)
 {
-    if (std::isnan(value)) return QString();
-    return QString::asprintf(value >= 100.0 ? "%.0f" : "%.1f", value);
+    return QString::fromStdString(vy::temperature_reading(value, low, high, whole));
 }
 
-QString whole_above_hundred(double value)
-{
-    return value > 100.0 ? whole_from_hundred(value) : one_decimal(value);
-}
+}  // namespace
 
-QString one_decimal(double value)
-{
-    if (std::isnan(value)) return QString();
-    return QString::asprintf("%.1f", value);
-}
+QString whole_from_hundred(double value) { return text(value, kNoLow, kNoHigh, vy::WholeDegrees::from_hundred); }
 
-QString beyond(double value, double low, double high)
-{
-    if (low <= high && value >= high) return QStringLiteral("> ") + one_decimal(high);
-    if (low <= high && value <= low) return QStringLiteral("< ") + one_decimal(low);
-    return QString();
-}
+QString whole_above_hundred(double value) { return text(value, kNoLow, kNoHigh, vy::WholeDegrees::above_hundred); }
 
-QString reading(double value, double low, double high)
-{
-    const QString clamped = beyond(value, low, high);
-    return clamped.isEmpty() ? one_decimal(value) : clamped;
-}
+QString one_decimal(double value) { return text(value, kNoLow, kNoHigh, vy::WholeDegrees::never); }
+
+QString beyond(double value, double low, double high) { return QString::fromStdString(vy::beyond_range(value, low, high)); }
+
+QString reading(double value, double low, double high) { return text(value, low, high, vy::WholeDegrees::never); }
 
 QString reading_whole_above_hundred(double value, double low, double high)
 {
-    const QString clamped = beyond(value, low, high);
-    return clamped.isEmpty() ? whole_above_hundred(value) : clamped;
+    return text(value, low, high, vy::WholeDegrees::above_hundred);
 }
 
 QString reading_whole_from_hundred(double value, double low, double high)
 {
-    const QString clamped = beyond(value, low, high);
-    return clamped.isEmpty() ? whole_from_hundred(value) : clamped;
+    return text(value, low, high, vy::WholeDegrees::from_hundred);
 }
 
 }  // namespace temperature_text

@@ -67,13 +67,6 @@ QString gb18030_text(const char* bytes, std::size_t field)
     return codec != nullptr ? codec->toUnicode(raw) : QString::fromUtf8(raw);
 }
 
-QString len_type_to_text(int len_type)
-{
-    if (len_type <= 100) return QString::number(len_type) + QChar(0x00B0);
-    if (len_type == 200) return QStringLiteral("micro");
-    return QString();
-}
-
 }  // namespace
 
 // --- Picture parameters ---------------------------------------------------------------------
@@ -288,11 +281,11 @@ QJsonObject IRBase::get_ir_property()
     tagLenInfo lens;
     std::memset(&lens, 0, sizeof(lens));
     if (thermframe_get_cur_len_range_info(frame, &lens)) {
-        json.insert("strSettingLenType", m_b_sgcc_image ? len_type_to_text(lens.len_type)
-                                                        : gb18030_text(lens.description, 16));
+        // National-grid pictures too, which keep their lens record.
+        json.insert("strSettingLenType", ModelIRInfo::lens_text(lens));
         json.insert("strSettingLenTypeIndex", lens.len_type);
         json.insert("strSettingTempRangeIndex", lens.ranges[0].meas_range);
-        if (!m_b_sgcc_image)
+        if (lens.ranges[0].min_temp < lens.ranges[0].max_temp)
             json.insert("strSettingTempRange", QString::asprintf("%d - %d", lens.ranges[0].min_temp,
                                                                  lens.ranges[0].max_temp));
         json.insert("strSettingLenSN", gb18030_text(lens.serial, 16));

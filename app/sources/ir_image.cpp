@@ -162,7 +162,6 @@ bool IRImage::open_file(const QString& path)
     picfold_is_sgcc_file(m_h_ir, m_b_sgcc_image);
     m_b_normal_image = false;
     m_image_normal = QImage();
-    thermframe_isotherm_update_all(frame);
     thermframe_set_palette_type(frame, PALETTE_TYPE_AUTO_EVERY_FRAME);
     picfold_set_use_temperature_para(m_h_ir, true);
     m_str_file_path = path;
@@ -172,6 +171,7 @@ bool IRImage::open_file(const QString& path)
     }
     update_image_size();
     load_user_data();
+    load_stored_isotherms();
     if (load_sound_data()) {
         m_audio_tool.set_sound_bytes(reinterpret_cast<unsigned char*>(m_sound_bytes.data()), m_sound_length);
     } else {

@@ -78,6 +78,9 @@ public:
     bool store_view_settings(bool national_grid);
     bool load_sound_data();
     void load_stored_anas();
+    // The bands the picture's user data holds replace those of the picture
+    // before; a picture without bands shows none.
+    void load_stored_isotherms();
     QString get_altitude_text() const;
     QString get_longitude_text() const;
     QString get_latitude_text() const;

@@ -5,6 +5,8 @@
 #include "picfold.h"
 #include "sources/ana_string.h"
 #include "thermframe.h"
+#include "views/isotherm_frame.h"
+#include "views/wnd_ir_isotherm.h"
 #include "views/wnd_ir_show.h"
 
 #include <QDateTime>
@@ -223,11 +225,41 @@ void IRImage::store_rotation()
     }
 }
 
+void IRImage::load_stored_isotherms()
+{
+    void* frame = get_ir_data();
+    std::vector<IsothermFileBand> bands;
+    QString why;
+    if (m_user_data.contains("VYIsotherms") &&
+        !isotherm_frame::from_user_data(m_user_data.value("VYIsotherms").toString(), bands, &why)) {
+        qCWarning(lc_source) << "stored isotherms ignored:" << why;
+        bands.clear();
+    }
+    if (m_p_wnd_isotherm != nullptr) {
+        if (m_p_wnd_isotherm->set_bands(bands, &why)) return;
+        qCWarning(lc_source) << "stored isotherms ignored:" << why;
+        m_p_wnd_isotherm->set_bands({});
+        return;
+    }
+    // Without the editor the document alone holds them.
+    thermframe_isotherm_delete_all(frame);
+    for (const IsothermFileBand& band : bands) {
+        void* handle = nullptr;
+        isotherm_frame::add(frame, band, handle);
+    }
+}
+
 bool IRImage::save_anas_to_user_data(QJsonObject& user_data)
 {
     void* frame = get_ir_data();
     if (frame == nullptr) {
         return true;
+    }
+    const QString isotherms = isotherm_frame::to_user_data(isotherm_frame::bands(frame));
+    if (isotherms.isEmpty()) {
+        user_data.remove("VYIsotherms");
+    } else {
+        user_data.insert("VYIsotherms", isotherms);
     }
     PALETTE palette = PAL_IRON;
     if (thermframe_get_palette(frame, palette)) user_data.insert("VYPalette", int(palette));

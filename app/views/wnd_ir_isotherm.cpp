@@ -6,6 +6,7 @@
 #include "sources/ir_base.h"
 #include "thermframe.h"
 #include "views/isotherm_file.h"
+#include "views/isotherm_frame.h"
 #include "views/qml_path.h"
 #include "views/tool_icons.h"
 #include "views/wnd_ir_show.h"
@@ -47,12 +48,6 @@ QFont axis_font()
     QFont font;
     font.setPixelSize(10);
     return font;
-}
-
-// The frame document stores colours as 0x00BBGGRR.
-uint32_t swap_red_blue(uint32_t rgb)
-{
-    return ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
 }
 
 QFont info_font()
@@ -174,16 +169,13 @@ void WndIRIsotherm::update_axis_range(bool b_reset)
 
 bool WndIRIsotherm::push_band(IsothermBand& band) const
 {
-    return thermframe_isotherm_update(frame(), band.handle, band.low, band.low + band.span,
-                                      swap_red_blue(band.colour), band.transparent);
+    return isotherm_frame::update(frame(), band.handle, {band.low, band.span, band.transparent, band.colour});
 }
 
 bool WndIRIsotherm::add_band(float low, float span, bool transparent, uint32_t colour)
 {
-    void* doc = frame();
     void* handle = nullptr;
-    if (doc == nullptr || !thermframe_isotherm_add(doc, handle, low, low + span, swap_red_blue(colour), transparent) ||
-        handle == nullptr) {
+    if (!isotherm_frame::add(frame(), {low, span, transparent, colour}, handle)) {
         return false;
     }
     auto band = std::make_unique<IsothermBand>();
@@ -328,29 +320,37 @@ bool WndIRIsotherm::save_to(const QString& str_path)
 bool WndIRIsotherm::import_to(const QString& str_path)
 {
     const QString path = local_path_from_qml(str_path);
-    void* doc = frame();
-    if (doc == nullptr) return false;
+    if (frame() == nullptr) return false;
     // The whole file is read and checked before the bands shown are touched.
     std::vector<IsothermFileBand> read;
     QString error;
-    if (!IsothermFile::read(path, read, &error)) {
+    if (!IsothermFile::read(path, read, &error) || !set_bands(read, &error)) {
         qCWarning(lc_isotherm) << "isotherm file refused:" << path << error;
         return false;
     }
+    qCDebug(lc_isotherm) << "-------WndIRIsotherm::import_to" << path;
+    return true;
+}
+
+bool WndIRIsotherm::set_bands(std::vector<IsothermFileBand> bands, QString* error)
+{
+    void* doc = frame();
+    if (doc == nullptr) return false;
     // What the range fields accept: temperatures of the picture's unit, no
     // band narrower than the editor makes one.
     const TemperatureUnit unit = static_cast<TemperatureUnit>(temperature_unit());
-    for (IsothermFileBand& band : read) {
+    for (IsothermFileBand& band : bands) {
         band.span = std::max(kIsothermMinSpan, band.span);
         if (!absolute_zero::allows(band.low, unit) || !absolute_zero::allows(band.low + band.span, unit)) {
-            qCWarning(lc_isotherm) << "isotherm file refused:" << path << "band" << band.low << band.span
-                                   << "is no temperature in unit" << unit;
+            if (error != nullptr) {
+                *error = QString("band %1 + %2 is no temperature in unit %3").arg(band.low).arg(band.span).arg(unit);
+            }
             return false;
         }
     }
     if (!thermframe_isotherm_delete_all(doc)) return false;
     free_bands();
-    for (const IsothermFileBand& band : read) {
+    for (const IsothermFileBand& band : bands) {
         if (add_band(band.low, band.span, band.transparent, band.colour) &&
             band.low + band.span > m_axis.max - 2.0f) {
             m_axis.max = band.low + band.span + 2.0f;
@@ -359,7 +359,6 @@ bool WndIRIsotherm::import_to(const QString& str_path)
     relayout();
     repaint_picture();
     update();
-    qCDebug(lc_isotherm) << "-------WndIRIsotherm::import_to" << path;
     return true;
 }
 

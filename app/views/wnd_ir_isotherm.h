@@ -8,6 +8,7 @@
 #include "shell/file_saver.h"
 #include "views/isotherm_axis.h"
 #include "views/isotherm_band.h"
+#include "views/isotherm_file.h"
 
 #include <QColor>
 #include <QPointer>
@@ -55,6 +56,9 @@ public:
     // Whether a save begun has not yet ended.
     Q_INVOKABLE bool is_saving() const { return m_saver.is_saving(); }
     Q_INVOKABLE bool import_to(const QString& str_path);
+    // Replaces the bands with these, checked as a file's are; false (with
+    // why) changes nothing.
+    bool set_bands(std::vector<IsothermFileBand> bands, QString* error = nullptr);
     Q_INVOKABLE bool delete_all_isotherm();
     Q_INVOKABLE bool change_item_clr(int n_id_item, const QString& str_clr);
     Q_INVOKABLE bool change_cur_item_clr(const QString& str_clr);

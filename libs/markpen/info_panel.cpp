@@ -2,6 +2,8 @@
 // exported pictures.
 #include "paint_renderer.h"
 
+#include "temperature_label.h"
+
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QPainter>
@@ -38,12 +40,21 @@ QString printf_text(const char* format, double value)
     return QString::fromUtf8(text);
 }
 
-QString bar_value(float value)
+// The bar's ends read as the program's bar reads them: rounded, whole degrees
+// above 100, and marked beyond the measuring range where clamped there.
+QString bar_value(float value, float low, float high)
 {
-    if (value >= 100) {
-        return QString::number(static_cast<int>(value));
+    return QString::fromStdString(vy::temperature_reading(value, low, high, vy::WholeDegrees::above_hundred));
+}
+
+// The bar font made smaller until the text fits its box (a text beyond the
+// range is wider than a number).
+QFont fitted_bar_font(QFont font, const QString& text, int width)
+{
+    while (font.pointSize() > 6 && QFontMetrics(font).horizontalAdvance(text) > width) {
+        font.setPointSize(font.pointSize() - 1);
     }
-    return printf_text("%.1f", value);
+    return font;
 }
 
 int right_of(const QRect& box)
@@ -136,9 +147,15 @@ void PaintRenderer::draw_palette_bar(QPainter& painter, const QImage& target, bo
     QFont font(gb18030(kBarFamily));
     font.setWeight(75);
     font.setPointSize(point_size);
+    float range_low = 1.0f, range_high = 0.0f;
+    if (!frame_->get_measuring_range(range_low, range_high)) {
+        range_low = 1.0f;
+        range_high = 0.0f;
+    }
+    const QString high_text = bar_value(high, range_low, range_high);
+    const QString low_text = bar_value(low, range_low, range_high);
     painter.setPen(Qt::white);
-    painter.setFont(font);
-    const QString high_text = bar_value(high), low_text = bar_value(low);
+    painter.setFont(fitted_bar_font(font, high_text, box_width - 6));
     painter.fillRect(high_box, kPanelFill);
     painter.drawRect(high_box);
     painter.drawText(high_box, Qt::AlignCenter, high_text);
@@ -147,6 +164,7 @@ void PaintRenderer::draw_palette_bar(QPainter& painter, const QImage& target, bo
         painter.drawImage(strip, picture);
     }
     painter.drawRect(strip.left() - 1, strip.top() - 1, strip.width() + 1, strip.height() + 1);
+    painter.setFont(fitted_bar_font(font, low_text, box_width - 6));
     painter.fillRect(low_box, kPanelFill);
     painter.drawRect(low_box);
     painter.drawText(low_box, Qt::AlignCenter, low_text);

@@ -322,9 +322,9 @@ void PaintRenderer::draw_texts(QImage& target, bool scale, const std::vector<QRe
         painter.setPen(t.pen);
         if (t.backdrop) {
             painter.fillRect(box, QColor(10, 10, 10, 100));
-            painter.drawText(QPoint(box.left(), box.top() + box.height() - 2), t.text);
+            painter.drawText(QPoint(box.left() + t.lead, box.top() + box.height() - 2), t.text);
         } else {
-            painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, t.text);
+            painter.drawText(box.adjusted(t.lead, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, t.text);
         }
         note(t.kind, t.text, box);
     }
@@ -381,9 +381,10 @@ void PaintRenderer::add_object_texts(const QFont& font, bool scale, std::vector<
                 label.append(QStringLiteral("->"));
             }
         }
-        const int tw = vy::TextWidths::shared().width(font_key, metrics, label);
+        const vy::TextWidths::Extent ink = vy::TextWidths::shared().extent(font_key, metrics, label);
+        const int tw = ink.width;
         labels.push_back({"label", label, QRect(ax + dx - (side == 1 ? tw : 0), ay + dy, tw, line_height), pen,
-                          false});
+                          false, ink.lead});
     });
     texts.insert(texts.end(), std::make_move_iterator(labels.begin()), std::make_move_iterator(labels.end()));
 }
@@ -401,10 +402,11 @@ bool PaintRenderer::cursor_text(const std::string& text, const QString& font_key
                          : 1.0;
     out.kind = "cursor";
     out.text = temperature_text("", view.t);
-    const int tw = vy::TextWidths::shared().width(font_key, metrics, out.text);
+    const vy::TextWidths::Extent ink = vy::TextWidths::shared().extent(font_key, metrics, out.text);
     // Beside the cursor on the side the object leaves free; the layout
     // keeps it inside the picture.
-    out.box = QRect(view.cx + 10, k > 0 ? view.cy + 10 : view.cy - 15, tw, metrics.height());
+    out.box = QRect(view.cx + 10, k > 0 ? view.cy + 10 : view.cy - 15, ink.width, metrics.height());
+    out.lead = ink.lead;
     out.backdrop = false;
     return true;
 }
@@ -423,8 +425,9 @@ std::vector<PaintRenderer::OverlayText> PaintRenderer::extreme_texts(const QFont
         scaled(px, py, scale);
         // Above its mark, a little to the left.
         const int baseline = std::max(fh, py - above);
-        texts.push_back({kind, text, QRect(std::max(0, px - 15), baseline - fh + 2, metrics.horizontalAdvance(text), fh),
-                         QColor(255, 255, 255), true});
+        const vy::TextWidths::Extent ink = vy::TextWidths::measure(metrics, text);
+        texts.push_back({kind, text, QRect(std::max(0, px - 15), baseline - fh + 2, ink.width, fh),
+                         QColor(255, 255, 255), true, ink.lead});
     };
     uint16_t x = 0, y = 0, ad = 0;
     float t = 0;

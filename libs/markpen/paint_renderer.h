@@ -184,6 +184,7 @@ private:
         QRect box;
         QColor pen;
         bool backdrop;  // the extremes' texts: default font on a dark box
+        int lead = 0;   // where the pen starts in the box (ink left of it)
     };
     // The label font at the size drawn on this target.
     QFont drawn_label_font(bool scale) const;

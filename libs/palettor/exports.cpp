@@ -87,7 +87,7 @@ bool palettor_calc_max_min_avg_of_ad_ex(void* handle, const uint16_t* ad, uint16
     return o && o->calc_statistics_ex(ad, width, height, spans, count, max, min, avg);
 }
 
-bool palettor_get_colours_of_ad(void* handle, const uint16_t* ad, int32_t count, uint32_t* colours)
+bool palettor_get_colours_of_ad(void* handle, const uint16_t* ad, uint32_t count, uint32_t* colours)
 {
     Imaging* o = object_of(handle);
     return o && o->colours_of(ad, count, colours);

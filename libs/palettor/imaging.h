@@ -61,7 +61,7 @@ public:
     bool index_to_pixel(const uint8_t* index, int width, int height, const Window& win, uint32_t* bits);
     bool index_to_thumbnail(const uint8_t* index, int width, int height, int out_width, int out_height,
                             uint32_t* bits);
-    bool colours_of(const uint16_t* ad, int count, uint32_t* colours);
+    bool colours_of(const uint16_t* ad, uint32_t count, uint32_t* colours);
 
     // --- statistics (statistics.cpp)
     bool calc_statistics(const uint16_t* ad, int width, int height, const Window& win, tagPAD* max, tagPAD* min,
@@ -115,6 +115,10 @@ private:
     // histogram is zero already.
     void clear_histogram();
 
+    // Whether any isotherm band is set (takes the isotherm lock).
+    bool holds_bands();
+    // Whether ad_to_pixel colours through the 8-bit index table.
+    bool paints_filtered(bool has_bands) const;
     // The filtered path of ad_to_pixel and the 8-bit index picture it
     // filters (colour-table and map locks held).
     bool filtered_picture(const uint16_t* ad, int width, int height, const Window& win, uint32_t* bits,

@@ -69,15 +69,10 @@ bool Imaging::ad_to_pixel(const uint16_t* ad, int width, int height, const Windo
     if (!colours || !map) {
         return false;
     }
-    bool has_bands;
-    {
-        VyLockGuard bands(isotherm_lock_);
-        has_bands = !isotherms_.empty();
-    }
+    const bool has_bands = holds_bands();
     const bool stabilization = stabilization_;
-    const bool filtered_path = !has_bands && (image_process_ || stabilization);
     const bool stabilized_bands = has_bands && stabilization && engine_;
-    if (filtered_path) {
+    if (paints_filtered(has_bands)) {
         return filtered_picture(ad, width, height, win, bits, compact);
     }
     // The 8-bit index picture is only built when the stabilization works on
@@ -207,10 +202,21 @@ bool Imaging::ad_to_pixel_ex(const uint16_t* ad, int width, int height, const Li
     return true;
 }
 
-bool Imaging::colours_of(const uint16_t* ad, int count, uint32_t* colours)
+bool Imaging::holds_bands()
 {
-    if (count < 0 || (count > 0 && (ad == nullptr || colours == nullptr))) {
-        IMAGING_LOG(4, "Imaging::colours_of", "%d ADs at %p into %p is error", count, static_cast<const void*>(ad),
+    VyLockGuard bands(isotherm_lock_);
+    return !isotherms_.empty();
+}
+
+bool Imaging::paints_filtered(bool has_bands) const
+{
+    return !has_bands && (image_process_ || stabilization_);
+}
+
+bool Imaging::colours_of(const uint16_t* ad, uint32_t count, uint32_t* colours)
+{
+    if (count > 0 && (ad == nullptr || colours == nullptr)) {
+        IMAGING_LOG(4, "Imaging::colours_of", "%u ADs at %p into %p is error", count, static_cast<const void*>(ad),
                     static_cast<void*>(colours));
         return false;
     }
@@ -219,10 +225,18 @@ bool Imaging::colours_of(const uint16_t* ad, int count, uint32_t* colours)
     if (!table || !map) {
         return false;
     }
+    // The same choice of table as ad_to_pixel: filtered pictures go through
+    // the 8-bit index table whatever the algorithm mode.
+    if (paints_filtered(holds_bands())) {
+        for (uint32_t i = 0; i < count; ++i) {
+            colours[i] = index_table_[map_[ad[i]] & 0xFF] | kOpaque;
+        }
+        return true;
+    }
     const bool fire = algorithm_mode() == 2;
     const uint32_t* entries = fire ? kFireTable : full_table_.data();
     const int size = fire ? kFireTableSize : kFullTableSize;
-    for (int i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
         colours[i] = entries[std::min<int>(map_[ad[i]], size - 1)] | kOpaque;
     }
     return true;

@@ -1,6 +1,7 @@
-// A temperature in the labels drawn over a picture (analysis objects, the
-// cursor, the extremes): markpen draws them and thermframe measures them, so
-// both write a value alike. Header only.
+// The one text of a temperature wherever the system shows or prints it: the
+// labels markpen draws over a picture and thermframe measures, the palette
+// bar of saved pictures, and every text of the program (its
+// shell/temperature_text.h writes through these). Header only.
 #pragma once
 
 #include <charconv>
@@ -9,29 +10,57 @@
 
 namespace vy {
 
-// Whole degrees from 100 up, one decimal below; rounded, never cut. A
-// reading at or beyond a limit of the measuring range low..high was clamped
-// there and reads as beyond it ("> 150.0", "< -20.0"); low > high: no range
-// known. Not a number: empty. The decimal point is '.' whatever the
-// process locale.
-inline std::string temperature_label(float value, float low, float high)
+// Where a reading inside the range drops its decimal.
+enum class WholeDegrees {
+    never,         // always one decimal
+    from_hundred,  // 100 and above in whole degrees
+    above_hundred  // above 100 in whole degrees, 100.0 itself with its decimal
+};
+
+// `number` rounded (never cut) to `decimals` places after `prefix`; the
+// decimal point is '.' whatever the process locale.
+inline std::string fixed_temperature(const char* prefix, double number, int decimals)
+{
+    char digits[64];
+    const std::to_chars_result end =
+        std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed, decimals);
+    return std::string(prefix) + std::string(digits, end.ec == std::errc() ? end.ptr : digits);
+}
+
+// A reading at or beyond a limit of the measuring range low..high was
+// clamped there and reads as beyond it ("> 150.0", "< -20.0"). Empty inside
+// the range and when low > high (no range known).
+inline std::string beyond_range(double value, double low, double high)
+{
+    if (low <= high && value >= high) {
+        return fixed_temperature("> ", high, 1);
+    }
+    if (low <= high && value <= low) {
+        return fixed_temperature("< ", low, 1);
+    }
+    return std::string();
+}
+
+// A reading of the measuring range low..high (low > high: no range known),
+// or as beyond it. Not a number: empty.
+inline std::string temperature_reading(double value, double low, double high, WholeDegrees whole)
 {
     if (std::isnan(value)) {
         return std::string();
     }
-    const auto fixed = [](const char* prefix, float number, int decimals) {
-        char digits[64];
-        const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, static_cast<double>(number),
-                                                       std::chars_format::fixed, decimals);
-        return std::string(prefix) + std::string(digits, end.ec == std::errc() ? end.ptr : digits);
-    };
-    if (low <= high && value >= high) {
-        return fixed("> ", high, 1);
+    const std::string beyond = beyond_range(value, low, high);
+    if (!beyond.empty()) {
+        return beyond;
     }
-    if (low <= high && value <= low) {
-        return fixed("< ", low, 1);
-    }
-    return fixed("", value, value >= 100.0f ? 0 : 1);
+    const bool whole_number = (whole == WholeDegrees::from_hundred && value >= 100.0) ||
+                              (whole == WholeDegrees::above_hundred && value > 100.0);
+    return fixed_temperature("", value, whole_number ? 0 : 1);
+}
+
+// The labels' form: whole degrees from 100 up, one decimal below.
+inline std::string temperature_label(float value, float low, float high)
+{
+    return temperature_reading(value, low, high, WholeDegrees::from_hundred);
 }
 
 }  // namespace vy

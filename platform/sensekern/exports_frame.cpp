@@ -551,9 +551,8 @@ bool sensekern_get_imaging_range(void* handle, uint16_t* low, uint16_t* high)
 
 bool sensekern_get_colours_of_ad(void* handle, const uint16_t* ad, uint32_t count, uint32_t* colours)
 {
-    return count <= INT32_MAX && with_frame(handle, "sensekern_get_colours_of_ad", [&](Frame& f) {
-               return palettor_get_colours_of_ad(f.imaging(), ad, static_cast<int32_t>(count), colours);
-           });
+    return with_frame(handle, "sensekern_get_colours_of_ad",
+                      [&](Frame& f) { return palettor_get_colours_of_ad(f.imaging(), ad, count, colours); });
 }
 
 bool sensekern_set_imaging_range(void* handle, uint16_t low, uint16_t high)

@@ -13,8 +13,8 @@ namespace {
 
 constexpr char kGridMagic[4] = {'P', 'V', 'S', 'G'};
 // Version 2 adds the capture time and, for a frame with calibration data,
-// the detector's plane and the calibration model.
-constexpr uint16_t kGridVersion = 2;
+// the detector's plane and the calibration model; version 3 the lenses.
+constexpr uint16_t kGridVersion = 3;
 
 }  // namespace
 
@@ -55,6 +55,7 @@ bool build_national_grid_block(Frame& f, const uint8_t* user, uint32_t user_leng
         write_plane(&block, f.plane());
         write_model(w, model);
     }
+    write_lenses(w, f);
     append_footer(&block, BlockKind::national_grid);
     out->swap(block);
     return true;
@@ -88,6 +89,9 @@ bool parse_national_grid_block(const uint8_t* data, uint64_t length, LoadedFrame
                                 !read_model(in, &r.model)))) {
             return false;
         }
+    }
+    if (version >= 3 && !read_lenses(in, &r)) {
+        return false;
     }
     if (in.remaining() != 0) {
         return false;

@@ -161,6 +161,42 @@ bool read_lens(ByteReader& in, tagLenInfo* lens)
     return true;
 }
 
+void write_lenses(ByteWriter& w, Frame& f)
+{
+    tagLenInfo lens{};
+    const bool has_lens = f.lens_info(&lens);
+    unsigned char lens_count = 0;
+    std::vector<tagLenInfo> lenses;
+    if (f.supported_lens_info(nullptr, &lens_count) && lens_count > 0 && lens_count <= kMaxLenses) {
+        lenses.resize(lens_count);
+        if (!f.supported_lens_info(lenses.data(), &lens_count)) {
+            lenses.clear();
+        }
+    }
+    w.u8(has_lens ? 1 : 0);
+    if (has_lens) {
+        write_lens(w, lens);
+    }
+    w.u8(static_cast<uint8_t>(lenses.size()));
+    for (const tagLenInfo& l : lenses) {
+        write_lens(w, l);
+    }
+}
+
+bool read_lenses(ByteReader& in, LoadedFrame* out)
+{
+    out->has_lens = in.u8() != 0;
+    bool ok = in.ok() && (!out->has_lens || read_lens(in, &out->lens));
+    const uint8_t n = in.u8();
+    ok = ok && in.ok() && n <= kMaxLenses;
+    for (uint8_t k = 0; ok && k < n; ++k) {
+        tagLenInfo l{};
+        ok = read_lens(in, &l);
+        out->lenses.push_back(l);
+    }
+    return ok;
+}
+
 void write_mac(ByteWriter& w, const MacTexts& mac)
 {
     for (const std::string& text : mac) {
@@ -371,16 +407,6 @@ bool build_radiometric_block(Frame& f, const uint8_t* third, uint32_t third_leng
     }
     std::vector<uint8_t> record;
     f.para_record(&record);
-    tagLenInfo lens{};
-    bool has_lens = f.lens_info(&lens);
-    unsigned char lens_count = 0;
-    std::vector<tagLenInfo> lenses;
-    if (f.supported_lens_info(nullptr, &lens_count) && lens_count > 0 && lens_count <= kMaxLenses) {
-        lenses.resize(lens_count);
-        if (!f.supported_lens_info(lenses.data(), &lens_count)) {
-            lenses.clear();
-        }
-    }
     MacTexts mac;
     f.mac_texts(&mac);
     Model model;
@@ -417,14 +443,7 @@ bool build_radiometric_block(Frame& f, const uint8_t* third, uint32_t third_leng
     }
     {
         SectionWriter s(w, kLens);
-        w.u8(has_lens ? 1 : 0);
-        if (has_lens) {
-            write_lens(w, lens);
-        }
-        w.u8(static_cast<uint8_t>(lenses.size()));
-        for (const tagLenInfo& l : lenses) {
-            write_lens(w, l);
-        }
+        write_lenses(w, f);
     }
     {
         SectionWriter s(w, kIdentity);
@@ -516,18 +535,7 @@ bool parse_radiometric_block(const uint8_t* data, uint64_t length, LoadedFrame* 
             }
             break;
         }
-        case kLens: {
-            r.has_lens = s.u8() != 0;
-            ok = s.ok() && (!r.has_lens || read_lens(s, &r.lens));
-            uint8_t n = s.u8();
-            ok = ok && s.ok() && n <= kMaxLenses;
-            for (uint8_t k = 0; ok && k < n; ++k) {
-                tagLenInfo l{};
-                ok = read_lens(s, &l);
-                r.lenses.push_back(l);
-            }
-            break;
-        }
+        case kLens: ok = read_lenses(s, &r); break;
         case kIdentity: ok = read_mac(s, &r.mac); break;
         case kTime: {
             r.time.sec = s.u32();

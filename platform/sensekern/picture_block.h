@@ -52,6 +52,10 @@ void write_anas(Frame& f, ByteWriter& w);
 bool read_anas(ByteReader& in, std::vector<AnaRecord>* out);
 void write_lens(ByteWriter& w, const tagLenInfo& lens);
 bool read_lens(ByteReader& in, tagLenInfo* lens);
+// The lens payload of both picture blocks: the current lens, when known, and
+// the supported ones.
+void write_lenses(ByteWriter& w, Frame& f);
+bool read_lenses(ByteReader& in, LoadedFrame* out);
 void write_mac(ByteWriter& w, const MacTexts& mac);
 bool read_mac(ByteReader& in, MacTexts* mac);
 void write_table(ByteWriter& w, const Table& t);

@@ -28,6 +28,9 @@ struct FakePictureData {
     float max = 123.7f;
     float min = 12.2f;
     float avg = 40.5f;
+    // The measuring range; none while low > high.
+    float range_low = 1.0f;
+    float range_high = 0.0f;
     QVector<ReportAnalysis> analyses;
     QString storage_time = "20260314093015";
     QHash<QString, QString> user_data;
@@ -109,11 +112,21 @@ public:
     bool read_max_temperature(float& v) const override { return read(m_data->max, v); }
     bool read_min_temperature(float& v) const override { return read(m_data->min, v); }
     bool read_avg_temperature(float& v) const override { return read(m_data->avg, v); }
+    bool read_measuring_range(float& low, float& high) const override
+    {
+        low = m_data->range_low;
+        high = m_data->range_high;
+        return low <= high;
+    }
+    // Each analysis carries the picture's range, as a frame's do.
     QVector<ReportAnalysis> analyses_of_kind(int kind) const override
     {
         QVector<ReportAnalysis> list;
-        for (const ReportAnalysis& analysis : m_data->analyses) {
-            if (analysis.kind == kind) list.append(analysis);
+        for (ReportAnalysis analysis : m_data->analyses) {
+            if (analysis.kind != kind) continue;
+            analysis.range_low = m_data->range_low;
+            analysis.range_high = m_data->range_high;
+            list.append(analysis);
         }
         return list;
     }

@@ -11,6 +11,7 @@
 #include "reports/report_data.h"
 #include "reports/report_settings.h"
 #include "reports/report_xml.h"
+#include "shell/program_files.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -25,11 +26,27 @@ void use_fakes(ReportData& data)
     data.set_picture_factory([] { return std::make_unique<FakeReportPicture>(std::make_shared<FakePictureData>()); });
 }
 
-void one_page(ReportData& data, int width, int height)
+// A layout of an A4 page (748 x 1058) holding these components.
+QString a4_layout(int count, const QString& components)
+{
+    return QString("<?xml version = '1.0' encoding='UTF-8'?>\n<Report version=\"1\">\n"
+                   "<Printer width=\"748\" height=\"1058\" scale=\"1\" dpi=\"96\" page=\"1\"/>\n"
+                   "<ReportCom count=\"%1\">\n%2</ReportCom>\n</Report>\n")
+        .arg(count)
+        .arg(components);
+}
+
+// One empty page; pictures are the program's own.
+void blank_page(ReportData& data, int width, int height)
 {
     data.set_page_size(width, height);
     data.clear_all();
     data.add_page();
+}
+
+void one_page(ReportData& data, int width, int height)
+{
+    blank_page(data, width, height);
     use_fakes(data);
 }
 
@@ -49,6 +66,12 @@ bool write_all(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Writes the layout text to path and opens it.
+bool open_written(ReportData& data, const QString& path, const QString& layout)
+{
+    return write_all(path, layout.toUtf8()) && data.open_layout(path);
 }
 
 // Every component of a document as text, field by field, in list order.
@@ -159,6 +182,8 @@ private slots:
     void logos_shown_from_memory();
     void failed_saves_report_failure();
     void sample_pictures_round_trip();
+    void opened_and_saved_layout_is_unchanged();
+    void marks_keep_the_printable_margin();
 
 private:
     roadtest::MessageGuard m_guard;
@@ -250,20 +275,15 @@ void ReportLayoutFileTest::no_component_wider_than_its_page()
     // A mark stored as wide as its whole value on one line, and one that
     // would reach past the page's right edge.
     const QString value = QString("Northern ridge substation, river valley, bay twelve east side ").repeated(8);
-    const QString layout = QString("<?xml version = '1.0' encoding='UTF-8'?>\n<Report version=\"1\">\n"
-                                   "<Printer width=\"748\" height=\"1058\" scale=\"1\" dpi=\"96\" page=\"1\"/>\n"
-                                   "<ReportCom count=\"2\">\n"
-                                   "<ComMark version=\"1\" type=\"3\" page=\"0\" x=\"40\" y=\"40\" width=\"4623\" "
-                                   "height=\"40\" font=\"\"><Mark type=\"0\">%1</Mark></ComMark>\n"
-                                   "<ComText version=\"1\" type=\"4\" page=\"0\" x=\"700\" y=\"200\" width=\"300\" "
-                                   "height=\"50\" font=\"\" flags=\"4097\"><Text>near the edge</Text></ComText>\n"
-                                   "</ReportCom>\n</Report>\n")
-                               .arg(value);
-    const QString path = m_dir.filePath("wide.xml");
-    QVERIFY(write_all(path, layout.toUtf8()));
+    const QString layout =
+        a4_layout(2, QString("<ComMark version=\"1\" type=\"3\" page=\"0\" x=\"40\" y=\"40\" width=\"4623\" "
+                             "height=\"40\" font=\"\"><Mark type=\"0\">%1</Mark></ComMark>\n"
+                             "<ComText version=\"1\" type=\"4\" page=\"0\" x=\"700\" y=\"200\" width=\"300\" "
+                             "height=\"50\" font=\"\" flags=\"4097\"><Text>near the edge</Text></ComText>\n")
+                         .arg(value));
     ReportData data(nullptr);
     one_page(data, 748, 1058);
-    QVERIFY(data.open_layout(path));
+    QVERIFY(open_written(data, m_dir.filePath("wide.xml"), layout));
     QCOMPARE(data.coms().size(), 2);
     const QRect page(0, 0, 748, 1058);
     for (ReportComBase* com : data.coms()) {
@@ -439,6 +459,59 @@ void ReportLayoutFileTest::sample_pictures_round_trip()
     QVERIFY(vi->is_loaded());
     QVERIFY(!vi->is_ir());
     QCOMPARE(vi->label(), QString("VI1"));
+}
+
+// The designer shows the sample picture in picture 1 and its values in the
+// marks; neither resizes what the layout holds: a picture box of another
+// shape than the sample, a mark sized for a long value, a plain mark.
+void ReportLayoutFileTest::opened_and_saved_layout_is_unchanged()
+{
+    if (!QFile::exists(report_settings::app_path() + program_files::kReportSampleIr)) {
+        QSKIP("samples were not generated");
+    }
+    const QString layout = a4_layout(3, "<ComPic version=\"1\" type=\"1\" page=\"0\" x=\"40\" y=\"40\" width=\"427\" "
+                                   "height=\"250\" file=\"0\" ir=\"1\" mark=\"IRPicture1\" imagebase64=\"\"/>\n"
+                                   "<ComMark version=\"1\" type=\"3\" page=\"0\" x=\"2\" y=\"400\" width=\"746\" "
+                                   "height=\"97\" font=\"\"><Mark type=\"0\">Max </Mark>"
+                                   "<Mark type=\"1\" mark=\"IR1FullscreenMaxTemperature\"/></ComMark>\n"
+                                   "<ComMark version=\"1\" type=\"3\" page=\"0\" x=\"300\" y=\"600\" width=\"200\" "
+                                   "height=\"40\" font=\"\"><Mark type=\"0\">plain</Mark></ComMark>\n");
+    ReportData data(nullptr);
+    blank_page(data, 748, 1058);
+    QVERIFY(open_written(data, m_dir.filePath("designed.xml"), layout));
+    QCOMPARE(data.coms().size(), 3);
+    QVERIFY(qobject_cast<ReportComImage*>(data.coms().at(0))->is_loaded());
+    const QVector<QRect> stored = {QRect(40, 40, 427, 250), QRect(2, 400, 746, 97), QRect(300, 600, 200, 40)};
+    for (int i = 0; i < stored.size(); ++i) QCOMPARE(data.coms().at(i)->rect(), stored.at(i));
+    const QString first = m_dir.filePath("first.xml");
+    QVERIFY(data.save_layout(first));
+    ReportData again(nullptr);
+    blank_page(again, 748, 1058);
+    QVERIFY(again.open_layout(first));
+    for (int i = 0; i < stored.size(); ++i) QCOMPARE(again.coms().at(i)->rect(), stored.at(i));
+    const QString second = m_dir.filePath("second.xml");
+    QVERIFY(again.save_layout(second));
+    QCOMPARE(read_all(second), read_all(first));
+}
+
+// A mark moved left to fit a value as wide as the page stops clear of the
+// sheet's edge, at the 10 mm margin of the printable page (748 pixels: 39);
+// a mark the user placed stays where it was put.
+void ReportLayoutFileTest::marks_keep_the_printable_margin()
+{
+    ReportData data(nullptr);
+    one_page(data, 748, 1058);
+    const QString value = QString("Northern ridge substation, bay twelve east side ").repeated(6);
+    for (int placed : {700, 300, 39, 10, 0}) {
+        auto* mark = add<ReportComMark>(data, ReportComBase::kTypeMark, QRect(placed, 10, 10, 10));
+        mark->set_plain_text(value);
+        const int left = mark->rect().left();
+        QVERIFY2(placed < 39 ? left == placed : left >= 39 && left <= placed, qPrintable(QString::number(left)));
+        QVERIFY(mark->rect().right() < 748);
+        QVERIFY(mark->rect().width() > 600);
+        mark->set_plain_text("short");
+        QCOMPARE(mark->rect().left(), left);
+    }
 }
 
 QTEST_MAIN(ReportLayoutFileTest)

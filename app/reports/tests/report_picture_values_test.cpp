@@ -10,6 +10,7 @@
 #include "reports/report_field_values.h"
 #include "reports/report_fields.h"
 #include "shell/data_config.h"
+#include "shell/temperature_text.h"
 
 #include <QStandardPaths>
 #include <QtTest>
@@ -79,6 +80,7 @@ private slots:
     void report_record_of_a_picture();
     void report_record_marks();
     void one_analysis_text_on_every_road();
+    void clamped_readings_read_beyond_the_range_on_every_road();
 
 private:
     roadtest::MessageGuard m_guard;
@@ -448,6 +450,73 @@ void ReportPictureValuesTest::one_analysis_text_on_every_road()
                                           {4, "IR1Analyze" + n + "AvgTemperature"},
                                           {100, QString("IR1Analyze%1Minus%2MaxTemperature").arg(n).arg(c.ana_id_minus + 1)}};
         QVERIFY2(bookmarks.value(names.value(c.mark_type)) == c.text, c.name);
+    }
+}
+
+// A picture of measuring range -20 .. 150 with readings below, inside and
+// beyond it: the layout report, the picture's report record (built-in and
+// batch reports) and the document bookmarks print the text the window shows.
+void ReportPictureValuesTest::clamped_readings_read_beyond_the_range_on_every_road()
+{
+    using namespace report_fields;
+    struct Case {
+        const char* name;
+        float value;
+        QString shown;  // as the window's labels and bar show it
+    } cases[] = {
+        {"below", -20.0f, "< -20.0"},   {"far below", -40.0f, "< -20.0"}, {"inside", 31.44f, "31.4"},
+        {"just inside", 149.6f, "150"}, {"at the top", 150.0f, "> 150.0"}, {"beyond", 300.0f, "> 150.0"},
+    };
+    const double low = -20.0, high = 150.0;
+    for (const Case& c : cases) {
+        QCOMPARE(temperature_text::reading_whole_from_hundred(c.value, low, high), c.shown);
+        auto data = std::make_shared<FakePictureData>();
+        data->range_low = float(low);
+        data->range_high = float(high);
+        data->max = data->min = data->avg = c.value;
+        data->analyses = {fake_analysis(30, "R1", c.value, c.value, c.value)};
+        PictureLayout layout;
+        ReportComImage* designer = layout.add(QRect(0, 0, 206, 156), data);
+        QVERIFY(designer->open_file("/p/a.jpg"));
+        FakeReportPicture picture(data);
+        ReportFieldValues values;
+        QVERIFY(report_field_values::fill_report_info(picture, values, false));
+        QMap<QString, QString> bookmarks;
+        report_bookmarks::write_values(values, [&](const QString& name, const QString& text) { bookmarks[name] = text; });
+        const struct {
+            int mark_type;
+            const char* bookmark;  // none: the field has no bookmark
+            bool one_decimal;      // inside the range always one decimal
+        } fields[] = {
+            {kFullscreenMaxTemperature, "IR1FullscreenMaxTemperature", false},
+            {kFullscreenMinTemperature, "IR1FullscreenMinTemperature", false},
+            {kFullscreenAvgTemperature, "IR1FullscreenAvgTemperature", false},
+            {kAnalyzeMaxTemperature, "IR1Analyze1MaxTemperature", false},
+            {kAnalyzeMinTemperature, "IR1Analyze1MinTemperature", false},
+            {kAnalyzeAvgTemperature, "IR1Analyze1AvgTemperature", false},
+            {kMeasurementPointTemperature, nullptr, true},
+            {kNormalPointTemperature, nullptr, true},
+        };
+        for (const auto& field : fields) {
+            const QString where = QString("%1, field %2: ").arg(c.name).arg(field.mark_type);
+            const QString want =
+                (field.one_decimal ? temperature_text::reading(c.value, low, high) : c.shown) + kDegree;
+            const bool of_analysis = field.mark_type >= kAnalyzeName && field.mark_type <= kAnalyzeAvgTemperature;
+            ReportMarkEntry entry;
+            entry.ir_id = 0;
+            entry.mark_type = field.mark_type;
+            entry.ana_id = of_analysis ? 0 : -1;
+            const QString designed = designer->get_mark_value(entry);
+            QVERIFY2(designed == want, qPrintable(where + designed));
+            const QString recorded = report_field_values::mark_value(values, 0, entry.ana_id, -1, field.mark_type);
+            QVERIFY2(recorded == want, qPrintable(where + recorded));
+            if (field.bookmark != nullptr) {
+                QVERIFY2(bookmarks.value(field.bookmark) == want, qPrintable(where + bookmarks.value(field.bookmark)));
+            }
+        }
+        // The analysis table of the built-in report.
+        QCOMPARE(values.ana_max[0] + kDegree, report_field_values::mark_value(values, 0, 0, -1, kAnalyzeMaxTemperature));
+        QCOMPARE(values.kind_max[ReportFieldValues::kRect][0], values.ana_max[0]);
     }
 }
 

@@ -59,6 +59,16 @@ int32_t count_all(void* doc)
     return count;
 }
 
+// The names of a document's objects, by type, as the views list them.
+QStringList aliases_of(void* doc)
+{
+    QStringList names;
+    for (const QJsonValue& entry : ModelIRInfo::ana_entries(doc, [](void*) { return 0; })) {
+        if (entry.toObject().value("n_ana_type").toInt() >= 0) names << entry.toObject().value("s_ana_name").toString();
+    }
+    return names;
+}
+
 quint32 crc32_of(const QByteArray& bytes)
 {
     quint32 crc = 0xFFFFFFFFu;
@@ -175,6 +185,7 @@ private slots:
     void saved_pictures_reopen_with_their_imaging_data();
     void saved_pictures_reopen_with_their_imaging();
     void a_picture_opens_as_alone_after_any_other();
+    void saved_pictures_keep_lens_range_and_names();
     void exports_keep_the_saved_state_data();
     void exports_keep_the_saved_state();
 
@@ -207,7 +218,8 @@ void IRImageTest::open_every_sample()
     const QJsonObject property = source.get_ir_property();
     QCOMPARE(property.value("strSettingResolution").toString(), QString("640 x 512"));
     QVERIFY(property.contains("strSettingMaxTemp"));
-    QCOMPARE(property.contains("strSettingTempRange"), !sgcc);
+    // National-grid pictures keep their lens record, measuring range too.
+    QVERIFY(property.value("strSettingTempRange").toString().contains(" - "));
     QCOMPARE(property.value("bSgcc").toBool(), sgcc);
     QCOMPARE(source.get_file_path(), sample(file));
     // The picture window names the device as the start page does.
@@ -839,6 +851,38 @@ void IRImageTest::a_picture_opens_as_alone_after_any_other()
         QVERIFY2(got.saved == alone[b].saved, pair.constData());
         QVERIFY2(got.emissivity_taken, pair.constData());
         QVERIFY2(got.remeasured == alone[b].remeasured, pair.constData());
+    }
+}
+
+// A picture saved in each format reopens with the lens, measuring range and
+// object names it had (a national-grid picture too).
+void IRImageTest::saved_pictures_keep_lens_range_and_names()
+{
+    IRImage source(nullptr);
+    QVERIFY(source.open_file(sample("sample.jpg")));
+    const QJsonObject before = source.get_ir_property();
+    QVERIFY(!before.value("strSettingLenType").toString().isEmpty());
+    QVERIFY(before.value("strSettingTempRange").toString().contains(" - "));
+    const QStringList names = aliases_of(source.get_ir_data());
+    QVERIFY(!names.isEmpty());
+    const char* const keys[] = {"strSettingLenType", "strSettingLenTypeIndex", "strSettingTempRange",
+                                "strSettingTempRangeIndex", "strSettingLenSN"};
+    const struct {
+        const char* name;
+        bool sgcc;
+    } saves[] = {{"kept.jpg", false}, {"kept.png", false}, {"kept-sgcc.jpg", true}};
+    for (const auto& save : saves) {
+        const QString path = m_dir.filePath(save.name);
+        QVERIFY(save.sgcc ? source.save_as_sgcc_image_to_file(path) : source.save_as_image_to_file(path));
+        IRImage again(nullptr);
+        QVERIFY2(again.open_file(path), save.name);
+        QCOMPARE(again.is_sgcc_image(), save.sgcc);
+        const QJsonObject after = again.get_ir_property();
+        for (const char* key : keys) {
+            QVERIFY2(after.value(key) == before.value(key),
+                     qPrintable(QString("%1 %2: %3").arg(save.name, key, after.value(key).toVariant().toString())));
+        }
+        QCOMPARE(aliases_of(again.get_ir_data()), names);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "thermframe.h"
 #include "views/isotherm_axis.h"
 #include "views/isotherm_file.h"
+#include "views/isotherm_frame.h"
 #include "views/wnd_ir_isotherm.h"
 #include "views/wnd_ir_show.h"
 
@@ -60,6 +61,20 @@ int32_t frame_band_count(void* doc)
     thermframe_isotherm_get_count(doc, count);
     return count;
 }
+
+// A picture window with its isotherm editor.
+struct EditedView {
+    WndIRShow view;
+    WndIRIsotherm editor;
+    bool ready = false;
+    EditedView()
+    {
+        ready = view.init_wnd(1);
+        editor.setSize(QSizeF(700, 75));
+        view.set_wnd_isotherm(&editor);
+    }
+    void* doc() const { return view.source()->get_ir_data(); }
+};
 
 }  // namespace
 
@@ -189,11 +204,10 @@ private slots:
     {
         const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
         if (!QFile::exists(sample)) QSKIP("samples were not generated");
-        WndIRShow view;
-        QVERIFY(view.init_wnd(1));
-        WndIRIsotherm editor;
-        editor.setSize(QSizeF(700, 75));
-        view.set_wnd_isotherm(&editor);
+        EditedView edited;
+        QVERIFY(edited.ready);
+        WndIRShow& view = edited.view;
+        WndIRIsotherm& editor = edited.editor;
         QVERIFY(view.open_file(sample));
         void* doc = view.source()->get_ir_data();
         thermframe_isotherm_delete_all(doc);
@@ -319,6 +333,81 @@ private slots:
         QSignalSpy save(&editor, &WndIRIsotherm::sig_save_isotherm);
         editor.run_action(WndIRIsotherm::kSave);
         QCOMPARE(save.count(), 0);
+    }
+
+    // A band belongs to its picture: stepping to another picture shows that
+    // picture's bands (none), and a picture saved in each format reopens
+    // with its own, in the window, after a restart and without the editor.
+    void isotherms_stay_with_their_picture()
+    {
+        const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
+        if (!QFile::exists(sample)) QSKIP("samples were not generated");
+        const QString other = m_dir.filePath("other.jpg");
+        QFile::remove(other);
+        QVERIFY(QFile::copy(sample, other));
+        const IsothermFileBand kept{24.5f, 3.0f, true, 0x123456};
+        auto expect_bands = [](WndIRIsotherm& editor, void* doc, int count) {
+            QCOMPARE(editor.band_count(), count);
+            QCOMPARE(frame_band_count(doc), count);
+            if (count == 0) return;
+            const IsothermBand& band = *editor.bands()[0];
+            QCOMPARE(band.low, 24.5f);
+            QCOMPARE(band.span, 3.0f);
+            QCOMPARE(band.colour, 0x123456u);
+            QVERIFY(band.transparent);
+        };
+        const struct {
+            const char* name;
+            bool sgcc;
+        } formats[] = {{"banded.jpg", false}, {"banded.png", false}, {"banded-sgcc.jpg", true}};
+        for (const auto& format : formats) {
+            const QString path = m_dir.filePath(format.name);
+            QFile::remove(path);
+            QVERIFY(QFile::copy(sample, path));
+            EditedView edited;
+            QVERIFY(edited.ready);
+            WndIRShow& view = edited.view;
+            WndIRIsotherm& editor = edited.editor;
+            QVERIFY(view.open_file(path));
+            void* doc = edited.doc();
+            expect_bands(editor, doc, 0);
+            QVERIFY(editor.set_bands({kept}));
+            // Stepped to another picture and back before saving: gone.
+            QVERIFY(view.open_file(other));
+            expect_bands(editor, doc, 0);
+            QVERIFY(view.open_file(path));
+            expect_bands(editor, doc, 0);
+            QVERIFY(editor.set_bands({kept}));
+            QVERIFY(format.sgcc ? view.source()->save_as_sgcc_image_to_file(path)
+                                : view.source()->save_as_image_to_file(path));
+            QVERIFY(view.open_file(other));
+            expect_bands(editor, doc, 0);
+            QVERIFY(view.open_file(path));
+            expect_bands(editor, doc, 1);
+
+            // After a restart.
+            EditedView restarted;
+            QVERIFY(restarted.ready);
+            QVERIFY(restarted.view.open_file(path));
+            expect_bands(restarted.editor, restarted.doc(), 1);
+        }
+        // A picture without the editor keeps its bands through a save.
+        WndIRShow bare;
+        QVERIFY(bare.init_wnd(1));
+        const QString copy = m_dir.filePath("copy.jpg");
+        QVERIFY(bare.open_file(m_dir.filePath("banded.jpg")));
+        QCOMPARE(frame_band_count(bare.source()->get_ir_data()), 1);
+        QVERIFY(bare.source()->save_as_image_to_file(copy));
+        EditedView reader;
+        QVERIFY(reader.ready);
+        QVERIFY(reader.view.open_file(copy));
+        expect_bands(reader.editor, reader.doc(), 1);
+        // Stored text that holds no bands is refused.
+        std::vector<IsothermFileBand> none;
+        for (const QString& text : {QString("not base64 !"), QString::fromLatin1(QByteArray("junk").toBase64())}) {
+            QVERIFY(!isotherm_frame::from_user_data(text, none, nullptr));
+        }
+        QVERIFY(none.empty());
     }
 
 private:

@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -66,7 +67,7 @@ TEST(panel, palette_bar_boxes)
         p.draw(false, "");
         ASSERT_NE(only(p, "high"), nullptr);
         EXPECT_EQ(only(p, "high")->box, c.high);
-        EXPECT_EQ(only(p, "high")->text, QString("105"));
+        EXPECT_EQ(only(p, "high")->text, QString("106"));
         EXPECT_EQ(only(p, "strip")->box, c.strip);
         EXPECT_EQ(only(p, "strip")->text, QString(c.point_size));
         EXPECT_EQ(only(p, "low")->box, c.low);
@@ -81,6 +82,51 @@ TEST(panel, palette_bar_boxes)
     failing.frame->has_palette = false;
     failing.draw(false, "");
     EXPECT_EQ(only(failing, "high"), nullptr);
+}
+
+// The bar's ends read as the program's bar: rounded, whole degrees above
+// 100, and marked where the imaging range reaches a limit of the measuring
+// range, the marked text kept inside its box.
+TEST(panel, palette_bar_ends_read_as_the_window_bar)
+{
+    struct Case {
+        const char* name;
+        float low, high;  // imaging range ends
+        const char* low_text;
+        const char* high_text;
+    } cases[] = {
+        {"inside", 21.34f, 105.8f, "21.3", "106"},
+        {"at 100", 99.96f, 100.0f, "100.0", "100.0"},
+        {"129.7", 30.0f, 129.7f, "30.0", "130"},
+        {"beyond the top", 129.7f, 150.0f, "130", "> 150.0"},
+        {"past the top", 99.94f, 180.0f, "99.9", "> 150.0"},
+        {"below the bottom", -20.0f, 12.0f, "< -20.0", "12.0"},
+        {"both", -25.0f, 151.0f, "< -20.0", "> 150.0"},
+    };
+    for (QSize size : {QSize(640, 480), QSize(320, 240)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(size.width()));
+            Panel p(size);
+            p.frame->range_low = -20.0f;
+            p.frame->range_high = 150.0f;
+            p.frame->temps = {{100, c.low}, {200, c.high}};
+            p.draw(false, "");
+            ASSERT_NE(only(p, "high"), nullptr);
+            EXPECT_EQ(only(p, "high")->text, QString(c.high_text));
+            EXPECT_EQ(only(p, "low")->text, QString(c.low_text));
+            // The texts fit their boxes: nothing bright in the two columns
+            // inside each side of the outline, where a cut text would reach.
+            const QImage& output = p.renderer->output_picture();
+            for (const char* kind : {"high", "low"}) {
+                const QRect box = only(p, kind)->box;
+                for (int y = box.top() + 2; y <= box.bottom() - 2; ++y) {
+                    for (int x : {box.left() + 1, box.left() + 2, box.right() - 2, box.right() - 1}) {
+                        ASSERT_LT(qGray(output.pixel(x, y)), 96) << kind << " " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(panel, strips_follow_palettor_colours)
@@ -388,7 +434,112 @@ TEST(panel, texts_clear_each_other_on_every_road)
     }
 }
 
+// A crowded picture: 36 objects with long (Cyrillic) labels, every one
+// with its hottest spot shown, lines with cursor readouts, numbered marks
+// and the picture's own extremes.
+void crowd(FakeFrame& frame, int w, int h)
+{
+    frame.show_max = frame.show_min = true;
+    frame.max_x = static_cast<uint16_t>(w / 2);
+    frame.max_y = static_cast<uint16_t>(h / 2);
+    frame.max_t = 49.0f;
+    frame.min_x = static_cast<uint16_t>(w / 4);
+    frame.min_y = static_cast<uint16_t>(h / 4);
+    frame.min_t = 12.0f;
+    frame.marks = {{static_cast<uint16_t>(w / 3), static_cast<uint16_t>(h / 3), 40.0f},
+                   {static_cast<uint16_t>(2 * w / 3), static_cast<uint16_t>(h / 2), 41.0f}};
+    std::vector<FakeAna> anas;
+    for (int i = 0; i < 36; ++i) {
+        const int x = 20 + (i % 6) * (w - 40) / 6, y = 20 + (i / 6) * (h - 40) / 6;
+        FakeAna a;
+        const bool line = i % 5 == 0;
+        a.type = line ? ANA_LINE : ANA_POINT;
+        a.text = line ? "L:" + std::to_string(x) + "," + std::to_string(y) + ";" + std::to_string(x + 40) + "," +
+                            std::to_string(y + 12) + ";-"
+                      : "P:" + std::to_string(x) + "," + std::to_string(y) + ";-";
+        a.alias = i % 2 == 0 ? "\xd0\xa2\xd1\x80\xd0\xb0\xd0\xbd\xd1\x81\xd1\x84\xd0\xbe\xd1\x80\xd0\xbc\xd0\xb0"
+                               "\xd1\x82\xd0\xbe\xd1\x80" + std::to_string(i)
+                             : "\xd0\x92\xd0\xb2\xd0\xbe\xd0\xb4" + std::to_string(i);
+        a.temp_text = i % 2 == 0 ? " Max:21.4" : " Max:49.0";
+        a.show_max = true;
+        a.max_x = static_cast<uint16_t>(x + 3);
+        a.max_y = static_cast<uint16_t>(y + 2);
+        a.cursor = a.cursor_temp = line;
+        a.cursor_x = static_cast<uint16_t>(x + 20);
+        a.cursor_y = static_cast<uint16_t>(y + 6);
+        a.cursor_t = 36.6f;
+        a.ax = x + 6;
+        a.ay = y - 6;
+        anas.push_back(a);
+    }
+    frame.anas = anas;
+}
+
 }  // namespace
+
+// With 36 objects every text stays clear of every mark (hot and cold spot
+// triangles, cursor ticks, numbered marks) and of every other text, and is
+// drawn inside the box it was given, in the window and in saved pictures.
+TEST(panel, crowded_texts_clear_every_mark)
+{
+    const std::set<std::string> text_kinds = {"label", "cursor", "max", "min"};
+    for (const QSize size : {QSize(640, 480), QSize(384, 288)}) {
+        for (const bool window : {false, true}) {
+            SCOPED_TRACE(std::to_string(size.width()) + (window ? " window" : " saved"));
+            Panel p(size);
+            // Bright labels on a black frame.
+            for (uint32_t& pixel : p.frame->bits) pixel = 0;
+            crowd(*p.frame, size.width(), size.height());
+            for (FakeAna& a : p.frame->anas) a.colour = 0x00ffffff;
+            ASSERT_TRUE(p.renderer->set_window_size(size.width(), size.height()));
+            ASSERT_TRUE(p.renderer->refresh(true));
+            QImage texts(size, QImage::Format_RGB32);
+            texts.fill(Qt::black);
+            p.items.clear();
+            p.renderer->draw_texts(texts, window);
+            std::vector<QRect> marks;
+            const auto triangle = [&](int x, int y, bool hot) {
+                int left = 0, top = 0, side = 0;
+                triangle_box(x, y, hot, size.width(), size.height(), left, top, side);
+                marks.emplace_back(left, top, side, side);
+            };
+            triangle(p.frame->max_x, p.frame->max_y, true);
+            triangle(p.frame->min_x, p.frame->min_y, false);
+            for (const FakeAna& a : p.frame->anas) {
+                triangle(a.max_x, a.max_y, true);
+                if (a.cursor) marks.emplace_back(a.cursor_x - 4, a.cursor_y - 4, 9, 9);
+            }
+            for (const FakeMark& m : p.frame->marks) marks.emplace_back(m.x - 12, m.y - 12, 25, 25);
+            std::vector<QRect> boxes;
+            int labels = 0;
+            for (const DrawnItem& item : p.items) {
+                if (text_kinds.count(item.kind) == 0) continue;
+                labels += item.kind == "label" ? 1 : 0;
+                for (const QRect& m : marks) {
+                    EXPECT_FALSE(item.box.intersects(m)) << item.kind << " " << item.text.toStdString() << " over a mark";
+                }
+                for (const QRect& b : boxes) {
+                    EXPECT_FALSE(item.box.intersects(b)) << item.text.toStdString() << " over another text";
+                }
+                boxes.push_back(item.box);
+            }
+            EXPECT_GE(labels, 6);
+            // Every pixel a text painted lies in its box (or in a numbered
+            // mark, which draw_texts paints too).
+            int stray = 0;
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x) {
+                    if ((texts.pixel(x, y) & 0xffffff) == 0) continue;
+                    const auto holds = [&](const QRect& r) { return r.contains(x, y); };
+                    const bool in = std::any_of(boxes.begin(), boxes.end(), holds) ||
+                                     std::any_of(marks.end() - 2, marks.end(), holds);
+                    stray += in ? 0 : 1;
+                }
+            }
+            EXPECT_EQ(stray, 0);
+        }
+    }
+}
 
 // The panels as drawn: on a black frame every painted pixel lies in one of
 // the panel's boxes, and every box has painted pixels, so the boxes the

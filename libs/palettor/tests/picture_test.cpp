@@ -8,6 +8,7 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <string>
 #include <thread>
 #include <atomic>
 
@@ -92,49 +93,81 @@ TEST(picture, spans_are_coloured_in_place)
 }
 
 // What a palette bar reads is what the picture is painted with: the colour
-// of each AD equals its unfiltered pixel, under the automatic, manual and
-// fire-table mappings and with an isotherm band.
+// of each AD equals its pixel in a flat area, in every algorithm mode with
+// and without image processing, under the automatic and manual mappings and
+// with an isotherm band.
 TEST(picture, colours_of_ads_are_the_painted_colours)
 {
-    const int w = 64, h = 32;
+    // Flat 8 x 8 blocks, so that the 5 x 5 filters leave the inner 4 x 4 of
+    // each as it was; a skewed scene (most blocks cool, a few hot), as the
+    // automatic mapping spreads unevenly.
+    const int block = 8, w = 12 * block, h = 6 * block;
     std::vector<uint16_t> ad(w * h);
+    std::vector<uint16_t> inner;
+    std::vector<int> inner_at;
     std::mt19937 random(3);
-    // A skewed scene: most pixels cool, a few hot, as the automatic mapping
-    // spreads unevenly.
-    for (uint16_t& v : ad) v = static_cast<uint16_t>(random() % 8 == 0 ? 9000 + random() % 3000 : 8000 + random() % 300);
+    for (int by = 0; by < h / block; ++by) {
+        for (int bx = 0; bx < w / block; ++bx) {
+            const auto level =
+                static_cast<uint16_t>(random() % 8 == 0 ? 9000 + random() % 3000 : 8000 + random() % 300);
+            for (int y = by * block; y < (by + 1) * block; ++y) {
+                for (int x = bx * block; x < (bx + 1) * block; ++x) {
+                    ad[y * w + x] = level;
+                    if (x % block >= 2 && x % block < block - 2 && y % block >= 2 && y % block < block - 2) {
+                        inner.push_back(level);
+                        inner_at.push_back(y * w + x);
+                    }
+                }
+            }
+        }
+    }
     struct Case {
-        const char* name;
+        std::string name;
         std::function<void(void*)> set_up;
-    } cases[] = {
-        {"automatic", [](void* hd) { EXPECT_TRUE(palettor_auto_adjust(hd)); }},
-        {"manual", [](void* hd) { EXPECT_TRUE(palettor_set_range(hd, 8100, 11000)); }},
-        {"fire table", [](void* hd) { EXPECT_TRUE(palettor_set_algorithm_mode(hd, 2)); }},
-        {"band", [](void* hd) {
-             int32_t id = 0;
-             EXPECT_TRUE(palettor_add_isotherm_ex(hd, 9500, 10500, 0x00FF00, 0, &id));
-         }},
     };
+    std::vector<Case> cases;
+    for (int mode = 0; mode <= 3; ++mode) {
+        for (bool processing : {false, true}) {
+            const std::string name = "mode " + std::to_string(mode) + (processing ? " processed" : " plain");
+            cases.push_back({name + " automatic", [=](void* hd) {
+                                 EXPECT_TRUE(palettor_set_algorithm_mode(hd, mode));
+                                 EXPECT_TRUE(palettor_enable_image_process(hd, processing));
+                                 EXPECT_TRUE(palettor_auto_adjust(hd));
+                             }});
+            cases.push_back({name + " manual", [=](void* hd) {
+                                 EXPECT_TRUE(palettor_set_algorithm_mode(hd, mode));
+                                 EXPECT_TRUE(palettor_enable_image_process(hd, processing));
+                                 EXPECT_TRUE(palettor_set_range(hd, 8100, 11000));
+                             }});
+            cases.push_back({name + " band", [=](void* hd) {
+                                 EXPECT_TRUE(palettor_set_algorithm_mode(hd, mode));
+                                 EXPECT_TRUE(palettor_enable_image_process(hd, processing));
+                                 int32_t id = 0;
+                                 EXPECT_TRUE(palettor_add_isotherm_ex(hd, 9500, 10500, 0x00FF00, 0, &id));
+                             }});
+        }
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Handle hd;
         statistics(hd, ad, w, h);
         c.set_up(hd);
         ASSERT_TRUE(palettor_calc_pal_no_of_ad(hd));
-        ASSERT_TRUE(palettor_enable_image_process(hd, false));
         std::vector<uint32_t> painted(ad.size());
         ASSERT_TRUE(palettor_ad_to_pixel(hd, ad.data(), w, h, 0, 0, w - 1, h - 1, painted.data(), false));
-        std::vector<uint32_t> colours(ad.size(), kSentinel);
-        ASSERT_TRUE(palettor_get_colours_of_ad(hd, ad.data(), static_cast<int32_t>(ad.size()), colours.data()));
-        EXPECT_EQ(colours, painted);
+        std::vector<uint32_t> colours(inner.size(), kSentinel);
+        ASSERT_TRUE(palettor_get_colours_of_ad(hd, inner.data(), static_cast<uint32_t>(inner.size()), colours.data()));
+        std::vector<uint32_t> flat(inner.size());
+        for (size_t i = 0; i < inner.size(); ++i) flat[i] = painted[static_cast<size_t>(inner_at[i])];
+        EXPECT_EQ(colours, flat);
         std::set<uint32_t> distinct(colours.begin(), colours.end());
-        EXPECT_GT(distinct.size(), 10u);
+        EXPECT_GT(distinct.size(), 5u);
     }
     Handle hd;
     uint32_t colour = kSentinel;
     EXPECT_TRUE(palettor_get_colours_of_ad(hd, nullptr, 0, nullptr));
     EXPECT_FALSE(palettor_get_colours_of_ad(hd, nullptr, 1, &colour));
     EXPECT_FALSE(palettor_get_colours_of_ad(hd, ad.data(), 1, nullptr));
-    EXPECT_FALSE(palettor_get_colours_of_ad(hd, ad.data(), -1, &colour));
     EXPECT_FALSE(palettor_get_colours_of_ad(nullptr, ad.data(), 1, &colour));
     EXPECT_EQ(colour, kSentinel);
 }

@@ -192,7 +192,8 @@ VY_API bool sensekern_get_bits(void* handle, unsigned char* buffer, uint32_t* le
 VY_API bool sensekern_get_palette(void* handle, PALETTE* palette);
 VY_API bool sensekern_set_palette(void* handle, PALETTE palette);
 VY_API bool sensekern_get_imaging_range(void* handle, uint16_t* low, uint16_t* high);
-// The colours the frame's pixels of these ADs are painted in (0xFFRRGGBB).
+// The colours the frame's pixels of these ADs are painted in (0xFFRRGGBB),
+// in every imaging mode.
 VY_API bool sensekern_get_colours_of_ad(void* handle, const uint16_t* ad, uint32_t count, uint32_t* colours);
 VY_API bool sensekern_set_imaging_range(void* handle, uint16_t low, uint16_t high);
 VY_API bool sensekern_set_low_of_imaging_range(void* handle, uint16_t low);

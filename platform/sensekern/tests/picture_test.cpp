@@ -942,6 +942,15 @@ TEST(national_grid, round_trip_keeps_every_temperature)
     ASSERT_TRUE(sensekern_get_temperature_para(back.h(), &e, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(e, 0.92f);
     EXPECT_EQ(attached(back.h(), SENSEKERN_USER), Bytes(kUser.begin(), kUser.end()));
+    // The lens and measuring range, and the lenses the detector supports.
+    tagLenInfo lens{}, original{};
+    ASSERT_TRUE(sensekern_get_cur_len_range_info(f.h(), &original));
+    ASSERT_TRUE(sensekern_get_cur_len_range_info(back.h(), &lens));
+    EXPECT_EQ(std::memcmp(&lens, &original, sizeof lens), 0);
+    unsigned char count = 0, original_count = 0;
+    ASSERT_TRUE(sensekern_get_supported_lens_info(f.h(), nullptr, &original_count));
+    ASSERT_TRUE(sensekern_get_supported_lens_info(back.h(), nullptr, &count));
+    EXPECT_EQ(count, original_count);
 
     // Damaged national-grid blocks.
     const Bytes good = sktest::read_bytes(path);
@@ -986,10 +995,27 @@ TEST(national_grid, version_one_loads_from_its_matrix_and_version_two_is_measure
     ASSERT_TRUE(sensekern_set_emiss(f.h(), 0.5f));
     EXPECT_EQ(sktest::temperatures_of(back.h()), sktest::temperatures_of(f.h()));
 
-    // Version 1, as the first writer made it: the block ends with the matrix.
+    // Version 2, as written before the lenses: the block ends with the model.
     Bytes file = sktest::read_bytes(path);
     uint64_t picture = 0;
     ASSERT_TRUE(sensekern_get_picture_length(f.h(), path.c_str(), &picture));
+    {
+        unsigned char lens_count = 0;
+        tagLenInfo current{};
+        ASSERT_TRUE(sensekern_get_supported_lens_info(f.h(), nullptr, &lens_count));
+        const bool has_lens = sensekern_get_cur_len_range_info(f.h(), &current);
+        const std::size_t lenses = 2 + sizeof(tagLenInfo) * (lens_count + (has_lens ? 1u : 0u));
+        Bytes second(file.begin(), file.end() - 24 - static_cast<std::ptrdiff_t>(lenses));
+        second.insert(second.end(), file.end() - 24, file.end());
+        put_at<uint16_t>(&second, picture + 4, 2);
+        put_at<uint64_t>(&second, second.size() - 24, second.size() - 24 - picture);
+        reseal(&second, picture);
+        sktest::Frame before_lenses;
+        ASSERT_TRUE(sensekern_load_national_grid_buffer(before_lenses.h(), second.data(), second.size()));
+        EXPECT_EQ(sktest::plane_of(before_lenses.h()), sktest::plane_of(f.h()));
+    }
+
+    // Version 1, as the first writer made it: the block ends with the matrix.
     const std::size_t matrix_end = static_cast<std::size_t>(picture) + 39 + expected.size() * 4;
     Bytes old(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(matrix_end));
     old.insert(old.end(), file.end() - 24, file.end());
