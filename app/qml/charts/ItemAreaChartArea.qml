@@ -64,6 +64,7 @@ Rectangle {
                 objectName: "field_area_count"
                 width: 40
                 text: "10"
+                nDecimals: 0
                 validator: IntValidator { bottom: 1; top: 30 }
                 onTextChanged: {
                     var n = parseInt(text)

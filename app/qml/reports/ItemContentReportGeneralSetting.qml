@@ -90,15 +90,13 @@ Column {
             height: 24
             color: id_input.readOnly ? ItemCommonClr.clrTitleBackground : ItemCommonClr.clrClientBackground
             border.color: id_input.activeFocus ? ItemCommonClr.clrPress : ItemCommonClr.clrTextBroder
-            TextInput {
+            ItemNumberInput {
                 id: id_input
                 anchors.fill: parent
                 anchors.margins: 4
                 color: ItemCommonClr.clrTextButton
                 font.pixelSize: 12
-                selectByMouse: true
                 clip: true
-                validator: IntValidator { bottom: 0 }
                 onEditingFinished: if (!readOnly) id_row.sig_edited()
             }
         }

@@ -1265,6 +1265,10 @@
         <source>文件夹已不存在：%1</source>
         <translation>Folder no longer exists: %1</translation>
     </message>
+    <message>
+        <source>只能输入整数</source>
+        <translation>Whole numbers only</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentChartRecordCondition</name>
@@ -1644,6 +1648,24 @@
     <message>
         <source>云台没有响应。</source>
         <translation>The pan-tilt head did not answer.</translation>
+    </message>
+</context>
+<context>
+    <name>ItemContentReportFontSetting</name>
+    <message>
+        <source>B</source>
+        <comment>bold</comment>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <comment>italic</comment>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>U</source>
+        <comment>underline</comment>
+        <translation>U</translation>
     </message>
 </context>
 <context>

@@ -1263,6 +1263,10 @@
         <source>文件夹已不存在：%1</source>
         <translation>資料夾已不存在：%1</translation>
     </message>
+    <message>
+        <source>只能输入整数</source>
+        <translation>只能輸入整數</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentChartRecordCondition</name>
@@ -1642,6 +1646,24 @@
     <message>
         <source>云台没有响应。</source>
         <translation>雲台沒有響應。</translation>
+    </message>
+</context>
+<context>
+    <name>ItemContentReportFontSetting</name>
+    <message>
+        <source>B</source>
+        <comment>bold</comment>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <comment>italic</comment>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>U</source>
+        <comment>underline</comment>
+        <translation>U</translation>
     </message>
 </context>
 <context>

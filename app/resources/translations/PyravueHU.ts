@@ -939,7 +939,7 @@
     </message>
     <message>
         <source>多个</source>
-        <translation>Többszörös</translation>
+        <translation>Sorozatban</translation>
     </message>
     <message>
         <source>图片标志</source>
@@ -1219,7 +1219,7 @@
     </message>
     <message>
         <source>标记无效</source>
-        <translation>A jelölés érvénytelen</translation>
+        <translation>Nem használt jelölés</translation>
     </message>
     <message>
         <source>分析</source>
@@ -1262,6 +1262,10 @@
     <message>
         <source>文件夹已不存在：%1</source>
         <translation>A mappa már nem létezik: %1</translation>
+    </message>
+    <message>
+        <source>只能输入整数</source>
+        <translation>Csak egész számok</translation>
     </message>
 </context>
 <context>
@@ -1642,6 +1646,24 @@
     <message>
         <source>云台没有响应。</source>
         <translation>A forgatófej nem válaszolt.</translation>
+    </message>
+</context>
+<context>
+    <name>ItemContentReportFontSetting</name>
+    <message>
+        <source>B</source>
+        <comment>bold</comment>
+        <translation>F</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <comment>italic</comment>
+        <translation>D</translation>
+    </message>
+    <message>
+        <source>U</source>
+        <comment>underline</comment>
+        <translation>A</translation>
     </message>
 </context>
 <context>
@@ -2294,7 +2316,7 @@
     </message>
     <message>
         <source>9. 百分比写成小数，35% 写作 0.35</source>
-        <translation>9. Százalék tizedes törtként: 35% = 0.35</translation>
+        <translation>9. Százalék tizedes törtként, tizedesponttal: 35% = 0.35</translation>
     </message>
     <message>
         <source>10. $ 加在别名和特征前，取 A、B、C 三相中该分析的特征</source>

@@ -1267,6 +1267,10 @@
         <source>文件夹已不存在：%1</source>
         <translation>Папка больше не существует: %1</translation>
     </message>
+    <message>
+        <source>只能输入整数</source>
+        <translation>Только целые числа</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentChartRecordCondition</name>
@@ -1646,6 +1650,24 @@
     <message>
         <source>云台没有响应。</source>
         <translation>Поворотное устройство не ответило.</translation>
+    </message>
+</context>
+<context>
+    <name>ItemContentReportFontSetting</name>
+    <message>
+        <source>B</source>
+        <comment>bold</comment>
+        <translation>Ж</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <comment>italic</comment>
+        <translation>К</translation>
+    </message>
+    <message>
+        <source>U</source>
+        <comment>underline</comment>
+        <translation>Ч</translation>
     </message>
 </context>
 <context>
@@ -2298,7 +2320,7 @@
     </message>
     <message>
         <source>9. 百分比写成小数，35% 写作 0.35</source>
-        <translation>9. Проценты — десятичной дробью: 35% это 0.35</translation>
+        <translation>9. Проценты пишутся десятичной дробью через точку: 35% пишется как 0.35</translation>
     </message>
     <message>
         <source>10. $ 加在别名和特征前，取 A、B、C 三相中该分析的特征</source>

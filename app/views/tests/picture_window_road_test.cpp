@@ -125,6 +125,13 @@ void type_into(RoadWindow& road, QQuickItem* input, const QString& text)
     for (const QChar c : text) QTest::keyClick(road.window(), c.toLatin1());
 }
 
+// Types a value and accepts it with Return.
+void enter_into(RoadWindow& road, QQuickItem* input, const QString& text)
+{
+    type_into(road, input, text);
+    road.key_click(Qt::Key_Return);
+}
+
 // The test's own deletion of a file (another program's, for the window).
 bool remove_as_the_test(const QString& path)
 {
@@ -348,6 +355,7 @@ private slots:
     void unsaved_changes_ask_before_the_picture_goes();
     void quit_unasked_keeps_the_unsaved_changes();
     void parameter_fields_apply_what_they_show_or_say_why();
+    void number_fields_take_the_language_decimal_mark();
     void picture_fits_beside_the_rows_open_below();
     void palette_bar_labels_follow_every_range_change();
     void property_panel_actions_in_sight_at_800x600();
@@ -448,6 +456,7 @@ void PictureWindowRoadTest::picture_window_open_draw_measure_rotate_save_reopen(
     road.key_click(Qt::Key_0);
     road.key_click(Qt::Key_Period);
     road.key_click(Qt::Key_5);
+    road.key_click(Qt::Key_Return);
     float emissivity = 0.0f;
     QVERIFY(thermframe_get_emiss(frame, emissivity));
     const bool follows = picture_follows_parameters(sample);
@@ -701,7 +710,7 @@ void PictureWindowRoadTest::picture_window_folder_cursor_site_data_and_objects()
     QQuickItem* own = road.find_item("check_ana_self_para");
     QVERIFY(RoadWindow::reveal(flick, own));
     QVERIFY(RoadWindow::click(own));
-    type_into(road, road.find_item("input_strSettingAnaEmiss"), "0.5");
+    enter_into(road, road.find_item("input_strSettingAnaEmiss"), "0.5");
     bool has_own = false;
     float own_emiss = 0.0f, own_dist = 0.0f;
     QVERIFY(thermframe_ana_get_self_para(rect, has_own, own_emiss, own_dist));
@@ -872,7 +881,7 @@ void PictureWindowRoadTest::picture_window_add_modes_and_object_panel()
     QVERIFY(!road.find_item("input_strSettingAnaEmiss")->isEnabled());
     QVERIFY(click_box(road, "check_ana_self_para"));
     QVERIFY(road.find_item("input_strSettingAnaEmiss")->isEnabled());
-    type_into(road, road.find_item("input_strSettingAnaEmiss"), "0.6");
+    enter_into(road, road.find_item("input_strSettingAnaEmiss"), "0.6");
     bool own = false;
     float own_emiss = 0.0f, own_dist = 0.0f;
     QVERIFY(thermframe_ana_get_self_para(rect, own, own_emiss, own_dist));
@@ -959,7 +968,7 @@ void PictureWindowRoadTest::picture_window_add_modes_and_object_panel()
     // Wind speed and current take numbers from 0 with one decimal.
     for (const char* key : {"strSettingWindSpeed", "strSettingCurrent"}) {
         QQuickItem* field = road.find_item(QString("input_") + key);
-        type_into(road, field, "-a2.75");
+        enter_into(road, field, "-a2.75");
         QCOMPARE(field->property("text").toString(), QString("2.7"));
     }
     const QJsonObject site = view->source()->get_user_data();
@@ -1693,7 +1702,10 @@ void PictureWindowRoadTest::parameter_fields_apply_what_they_show_or_say_why()
         QVERIFY2(input->property("text").toString() == c.shown,
                  qPrintable(name + ": " + input->property("text").toString()));
         QVERIFY2(refusal->isVisible() == c.refused, qPrintable(name));
+        // Typed and not accepted: nothing is in force yet.
+        QVERIFY2(std::fabs(applied(c.key) - before.toDouble()) < 1e-3, qPrintable(name));
         if (!c.refused) {
+            road.key_click(Qt::Key_Return);
             QVERIFY2(std::fabs(applied(c.key) - QString(c.shown).toDouble()) < 1e-3, qPrintable(name));
             continue;
         }
@@ -1707,7 +1719,7 @@ void PictureWindowRoadTest::parameter_fields_apply_what_they_show_or_say_why()
     // So low an emissivity clamps the hottest spot at the top of the
     // measuring range: the panel and the Max text on the picture read as
     // beyond it.
-    type_into(road, road.find_item("input_strSettingEmiss"), "0.01");
+    enter_into(road, road.find_item("input_strSettingEmiss"), "0.01");
     QVERIFY(RoadWindow::click(road.find_item("btn_max_point")));
     double low = 0.0, high = 0.0;
     view->source()->measuring_range(low, high);
@@ -1715,6 +1727,105 @@ void PictureWindowRoadTest::parameter_fields_apply_what_they_show_or_say_why()
     const QString beyond = QString::asprintf("> %.1f", high);
     QVERIFY(RoadWindow::wait_for([&] { return road.find_item("text_max_temp")->property("text").toString().endsWith(beyond); }));
     road.save_screen(kTest, "42-clamped-readings");
+}
+
+// In Russian and Hungarian every number field of the property panel shows
+// and takes the decimal comma (a point typed goes in as one) and the picture
+// reads the number; a whole-number field says it takes no mark. A value is
+// in force only once accepted, so a field that says "Not applied" applied
+// nothing; a language switch keeps a typed value, with the new language's
+// mark.
+void PictureWindowRoadTest::number_fields_take_the_language_decimal_mark()
+{
+    const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
+    if (!QFile::exists(sample)) QSKIP("samples were not generated");
+    PictureShown shown;
+    QVERIFY(shown.open(sample, QSize(800, 600)));
+    RoadWindow& road = *shown.road;
+    auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+    QVERIFY(view != nullptr && view->source() != nullptr);
+    const auto applied = [&](const QString& key) {
+        if (key == "strSettingWindSpeed") return view->source()->get_user_data().value("VYWindSpeed").toString();
+        if (key == "strSettingCurrent") return view->source()->get_user_data().value("VYLoadCurrent").toString();
+        return view->get_ir_property().value(key).toString();
+    };
+    struct Case {
+        const char* key;
+        const char* typed;
+        const char* shown;    // what the field holds after the keys
+        double applied;       // what the picture holds after Return; NaN: refused
+        bool whole_only;      // the field says it takes whole numbers only
+    };
+    const double refused = std::nan("");
+    const Case cases[] = {
+        {"strSettingEmiss", "0,5", "0,5", 0.5, false},
+        {"strSettingEmiss", "0.75", "0,75", 0.75, false},
+        {"strSettingDist", "12,5", "12,5", 12.5, false},
+        {"strSettingTemp", "-12,5", "-12,5", -12.5, false},
+        {"strSettingKeyEnviromentReference", "12,5", "12,5", 12.5, false},
+        {"strSettingMdf", "1,5", "1,5", 1.5, false},
+        {"strSettingRelHum", "12,5", "125", refused, true},
+        {"strSettingWindSpeed", "12,5", "12,5", 12.5, false},
+        {"strSettingCurrent", "12.5", "12,5", 12.5, false},
+    };
+    for (int language : {3, 4}) {
+        QVERIFY(QMetaObject::invokeMethod(road.window(), "set_language", Q_ARG(QVariant, language)));
+        const QString whole_only = QCoreApplication::translate("ItemCommonText", "只能输入整数");
+        QVERIFY(!whole_only.isEmpty());
+        // The picture's own values are shown with the comma too.
+        QTRY_COMPARE(road.find_item("input_strSettingEmiss")->property("text").toString().contains(','), true);
+        for (const Case& c : cases) {
+            const QString name = QString("%1 %2 <- %3").arg(language).arg(c.key, c.typed);
+            QQuickItem* input = road.find_item(QString("input_") + c.key);
+            QQuickItem* refusal = road.find_item(QString("refusal_") + c.key);
+            QVERIFY2(input != nullptr && refusal != nullptr, qPrintable(name));
+            const QString before = applied(c.key);
+            type_into(road, input, c.typed);
+            QVERIFY2(input->property("text").toString() == c.shown,
+                     qPrintable(name + ": " + input->property("text").toString()));
+            QVERIFY2(applied(c.key) == before, qPrintable(name + ": " + applied(c.key)));
+            QVERIFY2(refusal->isVisible() == std::isnan(c.applied), qPrintable(name));
+            QVERIFY2(refusal->property("text").toString().contains(whole_only) == c.whole_only, qPrintable(name));
+            if (c.whole_only) road.save_screen(kTest, QString("number-marks-%1-whole-only").arg(language));
+            road.key_click(Qt::Key_Return);
+            if (std::isnan(c.applied)) {
+                // Return gives the refused text up: the picture's value shows.
+                QVERIFY2(applied(c.key) == before, qPrintable(name));
+                QVERIFY2(!refusal->isVisible(), qPrintable(name));
+                continue;
+            }
+            QVERIFY2(std::fabs(applied(c.key).toDouble() - c.applied) < 1e-3, qPrintable(name + ": " + applied(c.key)));
+        }
+        road.save_screen(kTest, QString("number-marks-%1").arg(language));
+    }
+
+    // Ambient 400 typed key by key: neither 4 nor 40 was ever in force, and
+    // the field that says "Not applied" has the picture's value behind it.
+    QQuickItem* ambient = road.find_item("input_strSettingTemp");
+    QQuickItem* refusal = road.find_item("refusal_strSettingTemp");
+    const QString ambient_before = applied("strSettingTemp");
+    const QString max_before = road.find_item("text_max_temp")->property("text").toString();
+    QVERIFY(RoadWindow::reveal(road.find_item("flick_property"), ambient));
+    QVERIFY(RoadWindow::click(ambient));
+    road.key_click(Qt::Key_A, Qt::ControlModifier);
+    for (const char key : {'4', '0', '0'}) {
+        QTest::keyClick(road.window(), key);
+        QCOMPARE(applied("strSettingTemp"), ambient_before);
+    }
+    QVERIFY(refusal->isVisible());
+    QCOMPARE(road.find_item("text_max_temp")->property("text").toString(), max_before);
+    road.save_screen(kTest, "number-marks-not-applied");
+    road.key_click(Qt::Key_Return);
+    QVERIFY(!refusal->isVisible());
+    QCOMPARE(applied("strSettingTemp"), ambient_before);
+
+    // A typed, unaccepted value outlives a language switch, in its marks.
+    type_into(road, ambient, "21,5");
+    QVERIFY(QMetaObject::invokeMethod(road.window(), "set_language", Q_ARG(QVariant, 1)));
+    QTRY_COMPARE(ambient->property("text").toString(), QString("21.5"));
+    QCOMPARE(applied("strSettingTemp"), ambient_before);
+    road.key_click(Qt::Key_Return);
+    QCOMPARE(applied("strSettingTemp").toDouble(), 21.5);
 }
 
 // With the isotherm and histogram rows open the picture shrinks into the
@@ -1904,7 +2015,7 @@ void PictureWindowRoadTest::palette_bar_labels_follow_every_range_change()
 
     // Another emissivity: the same levels stand for other temperatures.
     const QString before = bar->high_text();
-    type_into(road, road.find_item("input_strSettingEmiss"), "0.5");
+    enter_into(road, road.find_item("input_strSettingEmiss"), "0.5");
     QVERIFY2(RoadWindow::wait_for([&] { return bar->high_text() != before; }), qPrintable(before));
     QVERIFY2(mismatch().isEmpty(), qPrintable(mismatch()));
     road.save_screen(kTest, "labels-4-emissivity");
