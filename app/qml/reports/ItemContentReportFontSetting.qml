@@ -80,12 +80,16 @@ Column {
         var size = /^\d{1,3}([.,]\d)?$/.test(str_text) ? Number(ItemCommonDef.number_read(str_text)) : NaN
         return size >= 5 && size <= 100 ? size : NaN
     }
-    function show_size_typed(size, str_typed) {
-        show_size(size)
-        if (str_typed === "")
+    // Set from a language switch until the list shows the size again.
+    property bool bSizePending: false
+    property string strSizeTyped: ""
+    function show_size_pending() {
+        bSizePending = false
+        show_size(fPointSize)
+        if (strSizeTyped === "")
             return
-        var at = arrSizeNames.indexOf(str_typed)
-        id_size.editText = at >= 0 || /[\u4e00-\u9fff]/.test(str_typed) ? str_typed : ItemCommonDef.number_remarked(str_typed)
+        var at = arrSizeNames.indexOf(strSizeTyped)
+        id_size.editText = at >= 0 || /[\u4e00-\u9fff]/.test(strSizeTyped) ? strSizeTyped : ItemCommonDef.number_remarked(strSizeTyped)
     }
     function update_setting(json) {
         bFilling = true
@@ -118,14 +122,19 @@ Column {
     Connections {
         target: HTranslator
         function onSig_language_changed() {
-            var size = id_font.fPointSize
-            // A size typed and not yet accepted stays, in the new language's way.
-            var shown = id_font.arrSizes.indexOf(size)
-            var typed = id_size.editText !== (shown >= 0 ? id_font.arrSizeNames[shown] : String(size))
-                        ? id_size.editText : ""
+            // A size typed and not yet accepted stays, in the new language's
+            // way; a switch before the list was shown again keeps what that
+            // one kept.
+            if (!id_font.bSizePending) {
+                var shown = id_font.arrSizes.indexOf(id_font.fPointSize)
+                var name = shown >= 0 ? id_font.arrSizeNames[shown] : ItemCommonDef.number_shown(String(id_font.fPointSize))
+                var same = id_size.editText === name || Number(ItemCommonDef.number_read(id_size.editText)) === id_font.fPointSize
+                id_font.strSizeTyped = same ? "" : id_size.editText
+                id_font.bSizePending = true
+            }
             id_font.build_sizes()
             // The list resets its choice once it has taken the new model.
-            Qt.callLater(id_font.show_size_typed, size, typed)
+            Qt.callLater(id_font.show_size_pending)
         }
     }
 

@@ -890,7 +890,8 @@ void PictureWindowRoadTest::picture_window_add_modes_and_object_panel()
     QVERIFY(select(at_ellipse, ellipse));
     QVERIFY(checked(road, "check_ana_self_para"));
     QVERIFY(thermframe_ana_get_self_para(ellipse, own, own_emiss, own_dist));
-    QCOMPARE(road.find_item("input_strSettingAnaEmiss")->property("text").toString(),
+    // Shown with the decimal mark of the language the test before left.
+    QCOMPARE(road.find_item("input_strSettingAnaEmiss")->property("text").toString().replace(',', '.'),
              QString::asprintf("%.2f", own_emiss));
     QVERIFY(click_box(road, "check_ana_self_para"));
     QVERIFY(thermframe_ana_get_self_para(ellipse, own, own_emiss, own_dist));
@@ -2057,14 +2058,16 @@ void PictureWindowRoadTest::property_panel_actions_in_sight_at_800x600()
                  qPrintable(step));
         road.save_screen(kTest, "panel-800-" + step);
 
-        type_into(road, emiss, "0.5");
+        enter_into(road, emiss, "0.5");
         QVERIFY(RoadWindow::wait_for([&] {
             float value = 0.0f;
             return thermframe_get_emiss(view->source()->get_ir_data(), value) && value == 0.5f;
         }));
         QVERIFY2(in_sight(defaults, panel), qPrintable(step));
         QVERIFY(RoadWindow::click(defaults));
-        QVERIFY2(RoadWindow::wait_for([&] { return emiss->property("text").toString() == taken; }), qPrintable(step));
+        QVERIFY2(RoadWindow::wait_for([&] {
+            return emiss->property("text").toString().replace(',', '.') == QString(taken).replace(',', '.');
+        }), qPrintable(step));
 
         // The bar's handle dragged down to the end of the track.
         flick->setProperty("contentY", 0);
