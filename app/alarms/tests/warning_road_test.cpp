@@ -126,7 +126,8 @@ private:
         for (const QChar c : text) {
             QTest::keyClick(window, c.toLatin1());
         }
-        QCOMPARE(item->property("text").toString(), text);
+        // A point or a comma typed shows as the language's decimal mark.
+        QCOMPARE(item->property("text").toString().replace(',', '.'), QString(text).replace(',', '.'));
     }
     int files_in(const QString& folder) { return QDir(folder).entryList(QDir::Files).size(); }
 

@@ -16,6 +16,8 @@ TextField {
     property bool bRefused: false
     // -1 any text, 0 whole numbers, else the decimals a number may have.
     property int nDecimals: -1
+    // Set while a language switch changes the decimal mark shown.
+    property bool bRemarking: false
 
     Keys.onPressed: if (ItemCommonDef.number_key(event, id_field, id_field.nDecimals)) id_hint.show()
     onTextChanged: if (text === "") id_hint.bShown = false
@@ -23,7 +25,10 @@ TextField {
     Connections {
         target: HTranslator
         function onSig_language_changed() {
-            if (id_field.nDecimals > 0) id_field.text = ItemCommonDef.number_remarked(id_field.text)
+            if (id_field.nDecimals <= 0) return
+            id_field.bRemarking = true
+            id_field.text = ItemCommonDef.number_remarked(id_field.text)
+            id_field.bRemarking = false
         }
     }
     ItemNumberHint { id: id_hint; target: id_field }

@@ -51,7 +51,7 @@ ItemCustomTextField {
         bFilling = false
     }
     onTextChanged: {
-        if (bFilling) return
+        if (bFilling || bRemarking) return
         fnRefusal = null
         strError = !isNaN(value) ? problem() : ""
     }

@@ -214,6 +214,9 @@ Column {
         objectName: "font_size_refusal"
         visible: id_font.bSizeRefused
         x: id_font.nLabelWidth + 6
+        // As wide as the family list above it; a longer reason wraps.
+        width: id_family.width
+        wrapMode: Text.Wrap
         textFormat: Text.PlainText
         color: "#FF4040"
         font.pixelSize: 12
