@@ -3381,6 +3381,10 @@
         <source>Points number: </source>
         <translation>点数：</translation>
     </message>
+    <message>
+        <source>No area object: draw a rectangle, an ellipse or a polygon to see its histogram.</source>
+        <translation>没有区域分析对象：画一个矩形、椭圆或多边形即可查看其直方图。</translation>
+    </message>
 </context>
 <context>
     <name>WndChartLine</name>
@@ -3403,6 +3407,10 @@
     <message>
         <source>-Avg:</source>
         <translation>-平均：</translation>
+    </message>
+    <message>
+        <source>No line object: draw a line or a polyline to see its profile.</source>
+        <translation>没有线分析对象：画一条线或折线即可查看其温度曲线。</translation>
     </message>
 </context>
 <context>

@@ -3385,6 +3385,10 @@
         <source>Points number: </source>
         <translation>Points number: </translation>
     </message>
+    <message>
+        <source>No area object: draw a rectangle, an ellipse or a polygon to see its histogram.</source>
+        <translation>No area object: draw a rectangle, an ellipse or a polygon to see its histogram.</translation>
+    </message>
 </context>
 <context>
     <name>WndChartLine</name>
@@ -3407,6 +3411,10 @@
     <message>
         <source>-Avg:</source>
         <translation>-Avg:</translation>
+    </message>
+    <message>
+        <source>No line object: draw a line or a polyline to see its profile.</source>
+        <translation>No line object: draw a line or a polyline to see its profile.</translation>
     </message>
 </context>
 <context>

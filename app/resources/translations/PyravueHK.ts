@@ -3381,6 +3381,10 @@
         <source>Points number: </source>
         <translation>點數：</translation>
     </message>
+    <message>
+        <source>No area object: draw a rectangle, an ellipse or a polygon to see its histogram.</source>
+        <translation>沒有區域分析對象：畫一個矩形、橢圓或多邊形即可查看其直方圖。</translation>
+    </message>
 </context>
 <context>
     <name>WndChartLine</name>
@@ -3403,6 +3407,10 @@
     <message>
         <source>-Avg:</source>
         <translation>-平均：</translation>
+    </message>
+    <message>
+        <source>No line object: draw a line or a polyline to see its profile.</source>
+        <translation>沒有線分析對象：畫一條線或折線即可查看其溫度曲線。</translation>
     </message>
 </context>
 <context>

@@ -3381,6 +3381,10 @@
         <source>Points number: </source>
         <translation>Pontszám: </translation>
     </message>
+    <message>
+        <source>No area object: draw a rectangle, an ellipse or a polygon to see its histogram.</source>
+        <translation>Nincs területi elemzés: rajzoljon téglalapot, ellipszist vagy sokszöget a hisztogramjához.</translation>
+    </message>
 </context>
 <context>
     <name>WndChartLine</name>
@@ -3403,6 +3407,10 @@
     <message>
         <source>-Avg:</source>
         <translation>-Átl.:</translation>
+    </message>
+    <message>
+        <source>No line object: draw a line or a polyline to see its profile.</source>
+        <translation>Nincs vonalelemzés: rajzoljon vonalat vagy törött vonalat a profiljához.</translation>
     </message>
 </context>
 <context>

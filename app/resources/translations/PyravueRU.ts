@@ -3389,6 +3389,10 @@
         <source>Points number: </source>
         <translation>Число точек: </translation>
     </message>
+    <message>
+        <source>No area object: draw a rectangle, an ellipse or a polygon to see its histogram.</source>
+        <translation>Нет области анализа: нарисуйте прямоугольник, эллипс или многоугольник, чтобы увидеть её гистограмму.</translation>
+    </message>
 </context>
 <context>
     <name>WndChartLine</name>
@@ -3411,6 +3415,10 @@
     <message>
         <source>-Avg:</source>
         <translation>-Сред.:</translation>
+    </message>
+    <message>
+        <source>No line object: draw a line or a polyline to see its profile.</source>
+        <translation>Нет линии анализа: нарисуйте линию или ломаную, чтобы увидеть её профиль.</translation>
     </message>
 </context>
 <context>
