@@ -133,6 +133,23 @@ void enter_into(RoadWindow& road, QQuickItem* input, const QString& text)
     road.key_click(Qt::Key_Return);
 }
 
+// The rows just above and below the picture shown are the ground beside it,
+// on the screen as the software renderer left it: nothing of a picture shown
+// before stays there.
+bool only_ground_around(const RoadWindow& road, const QQuickItem* view)
+{
+    const QImage screen = road.window()->screen()->grabWindow(road.window()->winId()).toImage();
+    const QPoint top_left = view->mapToScene(QPointF(0, 0)).toPoint();
+    const int below = top_left.y() + int(view->height());
+    if (screen.isNull() || top_left.x() < 4 || top_left.y() < 1 || below >= screen.height()) return false;
+    for (const int row : {top_left.y() - 1, below}) {
+        const QRgb ground = screen.pixel(top_left.x() - 4, row);
+        for (int x = top_left.x(); x < top_left.x() + int(view->width()); ++x)
+            if (screen.pixel(x, row) != ground) return false;
+    }
+    return true;
+}
+
 // The test's own deletion of a file (another program's, for the window).
 bool remove_as_the_test(const QString& path)
 {
@@ -357,6 +374,7 @@ private slots:
     void quit_unasked_keeps_the_unsaved_changes();
     void parameter_fields_apply_what_they_show_or_say_why();
     void number_fields_take_the_language_decimal_mark();
+    void steps_from_a_turned_picture_leave_nothing_of_it();
     void picture_fits_beside_the_rows_open_below();
     void palette_bar_labels_follow_every_range_change();
     void property_panel_actions_in_sight_at_800x600();
@@ -1386,6 +1404,8 @@ void PictureWindowRoadTest::picture_window_view_state_stays_with_its_picture()
     QCOMPARE(view->n_pixel_width(), 640);
     QCOMPARE(view->width(), 640.0);
     road.save_screen(kTest, "view-2-next");
+    // Nothing of the turned picture stays around the new one.
+    QVERIFY(RoadWindow::wait_for([&] { return only_ground_around(road, view); }));
 
     // The saved one reopens turned, in the window and in a source of its
     // own, as its JPEG was written.
@@ -1829,6 +1849,44 @@ void PictureWindowRoadTest::number_fields_take_the_language_decimal_mark()
     QCOMPARE(applied("strSettingTemp"), ambient_before);
     road.key_click(Qt::Key_Return);
     QCOMPARE(applied("strSettingTemp").toDouble(), 21.5);
+}
+
+// A picture turned and then stepped from, in windows of even and odd sizes
+// (the picture centred on a half pixel or not): nothing of the turned one
+// stays around the next, after the step and after the step back.
+void PictureWindowRoadTest::steps_from_a_turned_picture_leave_nothing_of_it()
+{
+    const QDir samples(QDir::current().absoluteFilePath("samples"));
+    if (!samples.exists("sample.jpg") || !samples.exists("sample_wall.jpg")) QSKIP("samples were not generated");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QFile::copy(samples.filePath("sample.jpg"), folder.filePath("a.jpg")));
+    QVERIFY(QFile::copy(samples.filePath("sample_wall.jpg"), folder.filePath("b.jpg")));
+    for (const QSize size : {QSize(800, 600), QSize(801, 601), QSize(1280, 800), QSize(1281, 861)}) {
+        const QString name = QString("%1x%2").arg(size.width()).arg(size.height());
+        roadtest::RoadShell shell;
+        QVERIFY(RoadWindow::load_main_window(shell));
+        RoadWindow road(shell.main_window());
+        QVERIFY(road.show(size));
+        QVERIFY(open_picture(road.find_object("wnd_client"), folder.filePath("a.jpg")));
+        auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+        QVERIFY(view != nullptr);
+        QVERIFY(RoadWindow::click(road.find_item("btn_rotate_right")));
+        QVERIFY(RoadWindow::click(road.find_item("btn_pic_next")));
+        const auto shown_is = [&](const char* file) { return QFileInfo(view->get_file_path()).fileName() == file; };
+        if (!RoadWindow::wait_for([&] { return shown_is("b.jpg"); })) {
+            // The turn is a change: the question before the step drops it.
+            QVERIFY2(answer_unsaved("message_box_discard"), qPrintable(name));
+            QVERIFY2(RoadWindow::wait_for([&] { return shown_is("b.jpg"); }), qPrintable(name));
+        }
+        QVERIFY2(RoadWindow::wait_for([&] { return only_ground_around(road, view); }),
+                 qPrintable(name + " " + road.save_screen(kTest, "turned-then-next-" + name)));
+        QVERIFY(RoadWindow::click(road.find_item("btn_pic_previous")));
+        QVERIFY2(RoadWindow::wait_for([&] { return shown_is("a.jpg"); }), qPrintable(name));
+        QVERIFY(RoadWindow::click(road.find_item("btn_pic_next")));
+        QVERIFY2(RoadWindow::wait_for([&] { return shown_is("b.jpg") && only_ground_around(road, view); }),
+                 qPrintable(name + " " + road.save_screen(kTest, "turned-back-and-next-" + name)));
+    }
 }
 
 // With the isotherm and histogram rows open the picture shrinks into the
