@@ -394,7 +394,10 @@ FocusScope {
         }
         // The picture shown is selected while the strip lists it.
         onSig_listed: {
-            select_shown(id_wnd.wndIRShow.get_file_path())
+            // With no step to go on from (the folder came back), the steps
+            // go on from the picture shown.
+            if (nStepIndex < 0 && strStepGap === "") return_to_shown(id_wnd.wndIRShow.get_file_path())
+            else select_shown(id_wnd.wndIRShow.get_file_path())
             id_wnd.update_pic_text(mn_preview_count, nCurIndex)
         }
     }

@@ -375,6 +375,7 @@ private slots:
     void parameter_fields_apply_what_they_show_or_say_why();
     void number_fields_take_the_language_decimal_mark();
     void steps_from_a_turned_picture_leave_nothing_of_it();
+    void strip_lists_its_folder_again_when_it_comes_back();
     void picture_fits_beside_the_rows_open_below();
     void palette_bar_labels_follow_every_range_change();
     void property_panel_actions_in_sight_at_800x600();
@@ -1887,6 +1888,51 @@ void PictureWindowRoadTest::steps_from_a_turned_picture_leave_nothing_of_it()
         QVERIFY2(RoadWindow::wait_for([&] { return shown_is("b.jpg") && only_ground_around(road, view); }),
                  qPrintable(name + " " + road.save_screen(kTest, "turned-back-and-next-" + name)));
     }
+}
+
+// The folder of the picture shown goes away (renamed) and comes back: the
+// strip says so once, empties, and lists the folder again when it is back,
+// with the counter and the steps going on from the picture shown.
+void PictureWindowRoadTest::strip_lists_its_folder_again_when_it_comes_back()
+{
+    const QDir samples(QDir::current().absoluteFilePath("samples"));
+    if (!samples.exists("sample.jpg") || !samples.exists("sample_wall.jpg")) QSKIP("samples were not generated");
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString folder = root.filePath("site"), away = root.filePath("site moved");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::copy(samples.filePath("sample.jpg"), folder + "/a.jpg"));
+    QVERIFY(QFile::copy(samples.filePath("sample_wall.jpg"), folder + "/b.jpg"));
+    roadtest::RoadShell shell;
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 800)));
+    QVERIFY(open_picture(road.find_object("wnd_client"), folder + "/a.jpg"));
+    auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+    QVERIFY(view != nullptr);
+    QQuickItem* counter = road.find_item("text_pic");
+    const auto counter_is = [&](const QString& text) {
+        return RoadWindow::wait_for([&] { return counter->property("text").toString() == text; });
+    };
+    QVERIFY(counter_is("1 / 2 - a.jpg"));
+
+    const auto rename = [](const QString& from, const QString& to) {
+        return roadtest::own_file_work([&] { return QDir().rename(from, to); });
+    };
+    QVERIFY(rename(folder, away));
+    QVERIFY(counter_is("- / 0 - a.jpg"));
+    QQuickWindow* told = road.find_window("message_box_report");
+    QVERIFY(told != nullptr && RoadWindow::wait_for([&] { return told->isVisible(); }));
+    QVERIFY(RoadWindow::click(RoadWindow(told).find_item("message_box_ok")));
+    QVERIFY(RoadWindow::wait_for([&] { return !told->isVisible(); }));
+
+    QVERIFY(rename(away, folder));
+    QVERIFY2(counter_is("1 / 2 - a.jpg"), qPrintable(counter->property("text").toString()));
+    QVERIFY(!told->isVisible());
+    road.save_screen(kTest, "folder-back");
+    QVERIFY(RoadWindow::click(road.find_item("btn_pic_next")));
+    QVERIFY(counter_is("2 / 2 - b.jpg"));
+    QCOMPARE(QFileInfo(view->get_file_path()).fileName(), QString("b.jpg"));
 }
 
 // With the isotherm and histogram rows open the picture shrinks into the
