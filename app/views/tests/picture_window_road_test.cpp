@@ -1192,6 +1192,7 @@ void PictureWindowRoadTest::picture_window_steps_past_a_damaged_picture()
     QVERIFY(view != nullptr);
     QQuickItem* counter = road.find_item("text_pic");
     QQuickItem* tip = road.find_item("text_tip");
+    QQuickItem* strip = road.find_item("list_ir_pic");
     auto shown = [&] { return QFileInfo(view->get_file_path()).fileName(); };
     QVERIFY(RoadWindow::wait_for([&] { return counter->property("text").toString() == "2 / 4 - 2 cabinet.jpg"; }));
 
@@ -1213,6 +1214,13 @@ void PictureWindowRoadTest::picture_window_steps_past_a_damaged_picture()
         steps[way].second();
         QCOMPARE(shown(), onto_damaged ? before : expected);
         QCOMPARE(tip->isVisible(), onto_damaged);
+        // The counter and the strip's highlight name the picture shown.
+        const int at = names.indexOf(shown());
+        QVERIFY2(RoadWindow::wait_for([&] {
+            return counter->property("text").toString() == QString("%1 / 4 - %2").arg(at + 1).arg(shown()) &&
+                   strip->property("nCurIndex").toInt() == at;
+        }), qPrintable(steps[way].first + QString(": ") + counter->property("text").toString() + " " +
+                       strip->property("nCurIndex").toString()));
         // The tip names the picture that failed.
         if (onto_damaged) QVERIFY(tip->property("text").toString().endsWith("\n" + names[2]));
     };
