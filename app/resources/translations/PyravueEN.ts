@@ -203,6 +203,14 @@
         <source>Average temperature</source>
         <translation>Average temperature</translation>
     </message>
+    <message>
+        <source>Table orientation</source>
+        <translation>Table orientation</translation>
+    </message>
+    <message>
+        <source>as taken; the view is turned by %1 degrees</source>
+        <translation>as taken; the view is turned by %1 degrees</translation>
+    </message>
 </context>
 <context>
     <name>IRNetDevice</name>

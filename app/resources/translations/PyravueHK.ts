@@ -203,6 +203,14 @@
         <source>Average temperature</source>
         <translation>平均溫度</translation>
     </message>
+    <message>
+        <source>Table orientation</source>
+        <translation>表格方向</translation>
+    </message>
+    <message>
+        <source>as taken; the view is turned by %1 degrees</source>
+        <translation>按拍攝時的方向；視圖已旋轉%1度</translation>
+    </message>
 </context>
 <context>
     <name>IRNetDevice</name>

@@ -203,6 +203,14 @@
         <source>Average temperature</source>
         <translation>Átlagos hőmérséklet</translation>
     </message>
+    <message>
+        <source>Table orientation</source>
+        <translation>Táblázat tájolása</translation>
+    </message>
+    <message>
+        <source>as taken; the view is turned by %1 degrees</source>
+        <translation>a felvétel szerint; a nézet %1 fokkal elforgatva</translation>
+    </message>
 </context>
 <context>
     <name>IRNetDevice</name>

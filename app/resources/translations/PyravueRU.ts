@@ -203,6 +203,14 @@
         <source>Average temperature</source>
         <translation>Средняя температура</translation>
     </message>
+    <message>
+        <source>Table orientation</source>
+        <translation>Ориентация таблицы</translation>
+    </message>
+    <message>
+        <source>as taken; the view is turned by %1 degrees</source>
+        <translation>как при съёмке; вид повёрнут на %1°</translation>
+    </message>
 </context>
 <context>
     <name>IRNetDevice</name>
