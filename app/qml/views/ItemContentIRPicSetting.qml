@@ -98,7 +98,12 @@ Column {
         id_record_timer.stop()
         mb_record_audio = false
         ms_sound_time = seconds_text(mn_sound_sec)
-        strAudioError = QT_TR_NOOP("无法开始录音！")
+        // The reason, where the sound device gave one.
+        var reason = wndIRShow !== null ? wndIRShow.sound_record_failure() : 0
+        strAudioError = reason === 1 ? QT_TR_NOOP("无法开始录音：没有录音设备。")
+                      : reason === 2 ? QT_TR_NOOP("无法开始录音：录音设备拒绝录音（可能被其他程序占用）。")
+                      : reason === 3 ? QT_TR_NOOP("无法开始录音：录音设备没有传来声音。")
+                      : QT_TR_NOOP("无法开始录音！")
         id_error_timer.restart()
     }
     function stop_record() {

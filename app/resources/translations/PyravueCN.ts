@@ -1542,6 +1542,18 @@
         <source>无法开始录音！</source>
         <translation>无法开始录音！</translation>
     </message>
+    <message>
+        <source>无法开始录音：没有录音设备。</source>
+        <translation>无法开始录音：没有录音设备。</translation>
+    </message>
+    <message>
+        <source>无法开始录音：录音设备拒绝录音（可能被其他程序占用）。</source>
+        <translation>无法开始录音：录音设备拒绝录音（可能被其他程序占用）。</translation>
+    </message>
+    <message>
+        <source>无法开始录音：录音设备没有传来声音。</source>
+        <translation>无法开始录音：录音设备没有传来声音。</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentIRRecordingSetting</name>

@@ -1544,6 +1544,18 @@
         <source>无法开始录音！</source>
         <translation>Recording could not start!</translation>
     </message>
+    <message>
+        <source>无法开始录音：没有录音设备。</source>
+        <translation>Recording could not start: there is no sound input device.</translation>
+    </message>
+    <message>
+        <source>无法开始录音：录音设备拒绝录音（可能被其他程序占用）。</source>
+        <translation>Recording could not start: the sound input device refused (another program may be using it).</translation>
+    </message>
+    <message>
+        <source>无法开始录音：录音设备没有传来声音。</source>
+        <translation>Recording could not start: the sound input device sent no sound.</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentIRRecordingSetting</name>

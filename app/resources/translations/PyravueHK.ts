@@ -1542,6 +1542,18 @@
         <source>无法开始录音！</source>
         <translation>無法開始錄音！</translation>
     </message>
+    <message>
+        <source>无法开始录音：没有录音设备。</source>
+        <translation>無法開始錄音：沒有錄音裝置。</translation>
+    </message>
+    <message>
+        <source>无法开始录音：录音设备拒绝录音（可能被其他程序占用）。</source>
+        <translation>無法開始錄音：錄音裝置拒絕錄音（可能被其他程式佔用）。</translation>
+    </message>
+    <message>
+        <source>无法开始录音：录音设备没有传来声音。</source>
+        <translation>無法開始錄音：錄音裝置沒有傳來聲音。</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentIRRecordingSetting</name>

@@ -1542,6 +1542,18 @@
         <source>无法开始录音！</source>
         <translation>A hangfelvétel nem indult el!</translation>
     </message>
+    <message>
+        <source>无法开始录音：没有录音设备。</source>
+        <translation>A felvétel nem indult el: nincs hangbemeneti eszköz.</translation>
+    </message>
+    <message>
+        <source>无法开始录音：录音设备拒绝录音（可能被其他程序占用）。</source>
+        <translation>A felvétel nem indult el: a hangbemeneti eszköz elutasította (talán egy másik program használja).</translation>
+    </message>
+    <message>
+        <source>无法开始录音：录音设备没有传来声音。</source>
+        <translation>A felvétel nem indult el: a hangbemeneti eszköz nem küldött hangot.</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentIRRecordingSetting</name>

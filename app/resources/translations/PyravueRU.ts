@@ -1546,6 +1546,18 @@
         <source>无法开始录音！</source>
         <translation>Не удалось начать запись!</translation>
     </message>
+    <message>
+        <source>无法开始录音：没有录音设备。</source>
+        <translation>Не удалось начать запись: нет устройства записи звука.</translation>
+    </message>
+    <message>
+        <source>无法开始录音：录音设备拒绝录音（可能被其他程序占用）。</source>
+        <translation>Не удалось начать запись: устройство записи отказало (возможно, его занимает другая программа).</translation>
+    </message>
+    <message>
+        <source>无法开始录音：录音设备没有传来声音。</source>
+        <translation>Не удалось начать запись: устройство записи не передало звук.</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentIRRecordingSetting</name>

@@ -1074,6 +1074,10 @@ void PictureWindowRoadTest::picture_window_sgcc_plain_voice_note_status_and_lang
         QVERIFY(RoadWindow::click(record));
         QVERIFY(!checked(road, "btn_audio_record"));
         QVERIFY(road.find_item("text_audio_error")->isVisible());
+        // The input that cannot be opened is named as the reason.
+        QCOMPARE(road.find_item("text_audio_error")->property("text").toString(),
+                 QCoreApplication::translate("ItemContentIRPicSetting",
+                                             "无法开始录音：录音设备拒绝录音（可能被其他程序占用）。"));
         QCOMPARE(road.find_item("text_sound_time")->property("text").toString(), QString("00:01"));
     }
     road.save_screen(kTest, "25-voice-note-no-input");
