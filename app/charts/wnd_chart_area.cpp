@@ -19,6 +19,12 @@ WndChartArea::WndChartArea(QQuickItem* parent) : WndChartBase(parent)
 
 WndChartArea::~WndChartArea() { qDeleteAll(m_map_ana); }
 
+QString WndChartArea::nothing_to_show() const
+{
+    return m_map_ana.isEmpty() ? tr("No area object: draw a rectangle, an ellipse or a polygon to see its histogram.")
+                               : QString();
+}
+
 void WndChartArea::update_language()
 {
     m_str_title = tr("Analyze the histogram  Unit(Y: Percentage of temperature range; X: Celsius)");

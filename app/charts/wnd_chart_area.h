@@ -47,6 +47,7 @@ public:
     void update_language() override;
     void draw_chart_data(QPainter* painter, const QRect& plot) override;
     void show_hover_tooltip(const QPoint& pos, int hover_index) override;
+    QString nothing_to_show() const override;
 
     const HistogramBins& histogram() const { return m_bins; }
     void* selected_ana() const { return mh_select_ana; }

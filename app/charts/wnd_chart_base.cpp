@@ -436,6 +436,15 @@ void WndChartBase::paint(QPainter* painter)
               QFontMetrics(m_font_title).elidedText(m_str_title, Qt::ElideRight, title.width()));
 
     const QRect plot = plot_rect();
+    const QString nothing = nothing_to_show();
+    if (!nothing.isEmpty()) {
+        // No axes of a range that belongs to nothing: the plot says why it is empty.
+        painter->fillRect(plot, kClrBackground);
+        painter->setFont(m_font_axis);
+        painter->setPen(kClrTitle);
+        draw_text(painter, plot.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, nothing);
+        return;
+    }
     QImage image(plot.size(), QImage::Format_RGB32);
     {
         QPainter p(&image);

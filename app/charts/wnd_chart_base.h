@@ -61,6 +61,9 @@ public:
     virtual void draw_chart_data(QPainter* painter, const QRect& plot) { (void)painter, (void)plot; }
     virtual void show_hover_tooltip(const QPoint& pos, int hover_index) { (void)pos, (void)hover_index; }
     virtual void draw_bottom_area(QPainter* painter, const QRect& strip) { (void)painter, (void)strip; }
+    // What the plot says instead of empty axes when the chart has nothing
+    // to show (no object of its kind); "" when it has.
+    virtual QString nothing_to_show() const { return QString(); }
 
     void calc_axis_y_step();
     void build_axis_y_ticks();

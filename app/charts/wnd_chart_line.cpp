@@ -18,6 +18,11 @@ WndChartLine::WndChartLine(QQuickItem* parent) : WndChartBase(parent)
 
 WndChartLine::~WndChartLine() { qDeleteAll(m_map_ana); }
 
+QString WndChartLine::nothing_to_show() const
+{
+    return m_map_ana.isEmpty() ? tr("No line object: draw a line or a polyline to see its profile.") : QString();
+}
+
 void WndChartLine::update_language()
 {
     m_str_title = tr("Line analysis  Unit(Y: Celsius; X: Temperature point relative line analysis position)");

@@ -51,6 +51,7 @@ public:
     void show_hover_tooltip(const QPoint& pos, int hover_index) override;
 
     const LineAnaInfo* info_of(void* handle) const { return m_map_ana.value(handle, nullptr); }
+    QString nothing_to_show() const override;
     int hover_x() const { return mn_hover_x; }
 
     Q_INVOKABLE bool recalculation_axis();

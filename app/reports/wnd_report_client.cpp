@@ -106,6 +106,14 @@ void WndReportClient::update_com_table_font(bool has_cell) { emit sig_update_com
 
 void WndReportClient::update_com_position() { emit sig_update_com_position(); }
 
+void WndReportClient::redraw_refitted()
+{
+    update();
+    // A mark fits its new text or font and may have moved and grown: the
+    // panel shows where the selection is now.
+    emit sig_update_com_position();
+}
+
 void WndReportClient::add_com_text(int x, int y, int width, int height, const QString& text, qint64 com,
                                    const QJsonObject& font)
 {

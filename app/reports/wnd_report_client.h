@@ -149,6 +149,8 @@ protected:
                            const QJsonObject& font) override;
 
 private:
+    // Redraws after a change that refits marks (text, font, picture).
+    void redraw_refitted();
     // Writes the layout as it is now to path on the writer's thread.
     void save_layout_later(const QString& path, bool save_as);
     // Scrolling (wnd_report_client_scroll.cpp).

@@ -56,7 +56,7 @@ bool WndReportClient::delete_cur_com()
 {
     if (!m_data.delete_cur_com()) return false;
     m_data.refresh_all_marks();
-    update();
+    redraw_refitted();
     return true;
 }
 
@@ -162,7 +162,7 @@ bool WndReportClient::com_open_file(QString str_file_path)
     if (picture == nullptr) return false;
     if (picture->open_file(local_path_from_qml(str_file_path))) {
         if (picture->ir_number() >= 0) m_data.refresh_all_marks();
-        update();
+        redraw_refitted();
     }
     return true;
 }
@@ -229,7 +229,7 @@ bool WndReportClient::set_table_com_text(qlonglong item_com, QString str_text)
 bool WndReportClient::set_com_font_setting(QJsonObject json_info)
 {
     if (!m_data.set_com_font_setting(json_info)) return false;
-    update();
+    redraw_refitted();
     return true;
 }
 
@@ -237,21 +237,21 @@ bool WndReportClient::set_com_ir_setting(QJsonObject json_info)
 {
     if (!m_data.set_com_ir_setting(json_info)) return false;
     m_data.refresh_all_marks();
-    update();
+    redraw_refitted();
     return true;
 }
 
 int WndReportClient::update_com_mark(QString str_mark)
 {
     const int result = m_data.update_com_mark(str_mark);
-    if (result >= 0) update();
+    if (result >= 0) redraw_refitted();
     return result;
 }
 
 int WndReportClient::update_hit_com_mark(QString str_mark)
 {
     const int result = m_data.update_hit_com_mark(str_mark);
-    if (result >= 0) update();
+    if (result >= 0) redraw_refitted();
     return result;
 }
 

@@ -142,6 +142,7 @@ bool AudioTool::start_record()
     stop_play();
     close_input();
     m_recording.clear();
+    m_record_failure = kRecordStarted;
     return !devices_known(true) || begin_record();
 }
 
@@ -149,6 +150,7 @@ bool AudioTool::begin_record()
 {
     QIODevice* stream = open_input();
     if (stream == nullptr) {
+        m_record_failure = m_audio_input == nullptr && m_test_input == nullptr ? kNoInputDevice : kInputRefused;
         qCWarning(lc_audio) << "voice note recording did not start; the note is kept";
         return false;
     }
@@ -173,6 +175,7 @@ bool AudioTool::stop_record()
 void AudioTool::input_ended()
 {
     if (m_input_stream == nullptr || !m_recording.isEmpty()) return;
+    m_record_failure = m_audio_input != nullptr && m_audio_input->found_no_device() ? kNoInputDevice : kNoSound;
     qCWarning(lc_audio) << "voice note recording did not start; the note is kept";
     close_input();
     emit sig_record_failed();

@@ -62,6 +62,9 @@ public:
     bool start_play();
     bool stop_play();
     bool is_recording() const { return m_input_stream != nullptr || m_record_waiting; }
+    // Why the last recording did not start.
+    enum RecordFailure { kRecordStarted, kNoInputDevice, kInputRefused, kNoSound };
+    RecordFailure record_failure() const { return m_record_failure; }
     bool is_playing() const { return m_play_timer.isActive() || m_play_waiting; }
     // Whether a record or play waits for the sound module.
     bool waits_for_devices() const { return m_record_waiting || m_play_waiting; }
@@ -100,6 +103,7 @@ private:
     bool m_devices_known = false;
     bool m_devices_loading = false;
     bool m_record_waiting = false;
+    RecordFailure m_record_failure = kRecordStarted;
     bool m_play_waiting = false;
     QByteArray m_voice;
     QByteArray m_recording;

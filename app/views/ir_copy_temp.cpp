@@ -59,6 +59,25 @@ void IRCopyTemp::append_matrix(const float* values, size_t count, int row_width,
     }
 }
 
+void IRCopyTemp::append_orientation(void* frame, std::string& text)
+{
+    RotationAngle angle = ROTATION_NONE;
+    if (!thermframe_get_rotation_angle(frame, angle)) return;
+    int degrees = 0;
+    switch (angle) {
+    case ROTATION_90: degrees = 90; break;
+    case ROTATION_270: degrees = 270; break;
+    case ROTATION_180:
+    case ROTATION_180_ALT: degrees = 180; break;
+    default: return;
+    }
+    text += label(QT_TRANSLATE_NOOP("IRCopyTemp", "Table orientation")) + "\t" +
+            QCoreApplication::translate("IRCopyTemp", "as taken; the view is turned by %1 degrees")
+                .arg(degrees)
+                .toStdString() +
+            kEnd;
+}
+
 void IRCopyTemp::append_conditions(void* frame, float emissivity, float distance, std::string& text)
 {
     float env = 0.0f, humidity = 0.0f;
@@ -96,6 +115,7 @@ void IRCopyTemp::gather_picture_block(void* frame, CopiedTemps& copied)
     text += ',';
     append_int(text, show_h);
     text += kEnd;
+    append_orientation(frame, text);
     text += label(QT_TRANSLATE_NOOP("IRCopyTemp", "Maximum temperature")) + "\t";
     append_fixed(text, max, 1);
     text += kEnd;
@@ -140,6 +160,7 @@ void IRCopyTemp::gather_ana_block(void* frame, const std::string& item, CopiedTe
     thermframe_ana_get_type(ana, type);
     thermframe_ana_get_alias(ana, alias);
     text += alias + kEnd;
+    append_orientation(frame, text);
     if (type == ANA_RECT && nodes.size() >= 2) {
         text += label(QT_TRANSLATE_NOOP("IRCopyTemp", "(width, height)")) + "\t";
         append_int(text, std::abs(nodes[0].x - nodes[1].x) + 1);

@@ -66,6 +66,9 @@ private:
     static void gather_picture_block(void* frame, CopiedTemps& copied);
     static void gather_ana_block(void* frame, const std::string& item, CopiedTemps& copied);
     static void append_conditions(void* frame, float emissivity, float distance, std::string& text);
+    // A line saying that tables and positions are as the picture was taken
+    // while the view is turned; nothing for an unturned view.
+    static void append_orientation(void* frame, std::string& text);
     // The label in the reader's language, as UTF-8.
     static std::string label(const char* source);
 };

@@ -31,6 +31,8 @@ public:
     // Called on the handle's thread when the last start ended on the device's
     // side: no device takes the sound, it refused to start, or it stopped.
     virtual void set_ended(std::function<void()> ended) = 0;
+    // The last start ended because no device takes the sound.
+    virtual bool found_no_device() const { return false; }
 };
 
 // A sound that plays over and over until stopped.

@@ -143,6 +143,7 @@ struct LineShare {
     std::atomic<bool> running{false};
     std::atomic<int> generation{0};  // of the handle's last start, changed under the mutex
     std::atomic<int> period{0};
+    std::atomic<bool> no_device{false};  // the last start found no device for the sound
     int capacity = 0;              // output: bytes the handle takes ahead of the device
     std::function<void()> ended;   // the handle's, called on its thread
 };
@@ -364,7 +365,9 @@ public:
         const bool input = m_input;
         const int sample_rate = m_sample_rate;
         SoundThread::instance().run([device, share, input, sample_rate, generation] {
+            share->no_device = false;
             if (!device->made() && !make_device(*device, input, sample_rate, share)) {
+                share->no_device = true;
                 tell_ended(share, generation);
                 return;
             }
@@ -394,6 +397,7 @@ public:
     int period_size() const override { return m_share->period; }
     qint64 bytes_free() const override { return m_input ? 0 : m_stream->bytes_free(); }
     void set_ended(std::function<void()> ended) override { m_share->ended = std::move(ended); }
+    bool found_no_device() const override { return m_share->no_device; }
 
 private:
     std::shared_ptr<LineShare> m_share;

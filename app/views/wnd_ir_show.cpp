@@ -600,6 +600,11 @@ bool WndIRShow::is_recording_sound()
     auto* picture = qobject_cast<IRImage*>(m_ir);
     return picture != nullptr && picture->audio_tool().is_recording();
 }
+int WndIRShow::sound_record_failure()
+{
+    auto* picture = qobject_cast<IRImage*>(m_ir);
+    return picture != nullptr ? picture->audio_tool().record_failure() : AudioTool::kRecordStarted;
+}
 bool WndIRShow::is_wait_cold() { return m_ir != nullptr && m_ir->is_wait_cold(); }
 
 bool WndIRShow::set_paint_wnd_size(int n_width, int n_height)

@@ -191,6 +191,8 @@ public:
     // A picture's voice note is being recorded (the record command started
     // the audio input).
     Q_INVOKABLE bool is_recording_sound();
+    // Why the last voice note recording did not start (AudioTool::RecordFailure).
+    Q_INVOKABLE int sound_record_failure();
     Q_INVOKABLE bool is_wait_cold();
     Q_INVOKABLE bool set_paint_wnd_size(int n_width, int n_height);
     Q_INVOKABLE bool rorate_90_degrees(bool b_clockwise);

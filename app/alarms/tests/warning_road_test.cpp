@@ -123,7 +123,8 @@ private:
         QQuickItem* item = m_dialog->find_item(input);
         QVERIFY(RoadWindow::click(item));
         QVERIFY(RoadWindow::type_to(item->window(), text));
-        QCOMPARE(item->property("text").toString(), text);
+        // A point or a comma typed shows as the language's decimal mark.
+        QCOMPARE(item->property("text").toString().replace(',', '.'), QString(text).replace(',', '.'));
     }
     int files_in(const QString& folder) { return QDir(folder).entryList(QDir::Files).size(); }
 

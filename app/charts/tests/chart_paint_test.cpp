@@ -165,6 +165,20 @@ void ChartPaintTest::histogram_of_a_picture_object()
     QCOMPARE(area.selected_ana(), nullptr);
     QCOMPARE(cleared.count(), 1);
     QVERIFY(!area.remove_ana(other, true));
+
+    // With no object of their kind the charts say so, with no axis of a
+    // range that belongs to nothing; an object drawn brings the axes back.
+    line.remove_all_ana(true);
+    for (WndChartBase* chart : std::initializer_list<WndChartBase*>{&area, &line}) {
+        render(*chart);
+        QStringList texts;
+        for (const auto& drawn : chart->drawn_texts()) texts << drawn.text;
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts.last().startsWith("No "), qPrintable(texts.join('|')));
+    }
+    add(view, "R:100,100;300,260;-", "R2");
+    render(area);
+    QVERIFY(area.drawn_texts().size() > 2);
 }
 
 // The window makes its charts when their row first shows: charts bound to a

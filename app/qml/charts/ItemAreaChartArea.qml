@@ -64,6 +64,7 @@ Rectangle {
                 objectName: "field_area_count"
                 width: 40
                 text: "10"
+                nDecimals: 0
                 validator: IntValidator { bottom: 1; top: id_chart.max_area_count() }
                 // A count outside the range shows refused and changes nothing.
                 bRefused: !mb_applied

@@ -90,6 +90,7 @@ Column {
             width: 40
             height: 20
             text: "1"
+            nDecimals: 0
             validator: IntValidator { bottom: 1; top: 1000 }
             onTextChanged: if (!id_section.bWriting && parseInt(text) >= 1) id_section.sig_rate(parseInt(text))
         }

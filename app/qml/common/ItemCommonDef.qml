@@ -431,6 +431,40 @@ QtObject {
         return Qt.point(Math.max(area.x, Math.min(x, area.x + area.width - w)),
                         Math.max(area.y, Math.min(y, area.y + area.height - h)))
     }
+    // Numbers in fields: a field shows and takes the language's decimal
+    // mark; what the program reads and stores has a point.
+    function decimal_mark() { return Qt.locale().decimalPoint }
+    // A stored number text ("12.5") as a field shows it.
+    function number_shown(str_text) { return String(str_text).replace(".", decimal_mark()) }
+    // A field's text as the program reads it: either mark is a decimal mark.
+    function number_read(str_text) { return String(str_text).replace(",", ".") }
+    // A field's text after a language switch: its decimal mark is the new
+    // language's, the rest stays as typed.
+    function number_remarked(str_text) { return number_shown(number_read(str_text)) }
+    // What a number field lets through while it is typed: a sign (b_negative),
+    // digits and up to n_decimals decimals after either mark; "-" and "."
+    // pass on the way to a number.
+    function number_pattern(n_decimals, b_negative) {
+        var sign = b_negative ? "-?" : ""
+        var decimals = n_decimals > 0 ? "([.,]\\d{0," + n_decimals + "})?" : ""
+        return new RegExp("^" + sign + "\\d*" + decimals + "$")
+    }
+    // A decimal mark (point or comma) typed into a number field of
+    // n_decimals goes in as the language's; a text field (n_decimals < 0)
+    // takes it as it is. Answers true when the key was refused: a
+    // whole-number field takes no mark.
+    function number_key(event, input, n_decimals) {
+        if (n_decimals < 0 || input.readOnly || (event.text !== "," && event.text !== "."))
+            return false
+        event.accepted = true
+        if (n_decimals === 0)
+            return true
+        if (input.selectedText.length > 0)
+            input.remove(input.selectionStart, input.selectionEnd)
+        input.insert(input.cursorPosition, decimal_mark())
+        return false
+    }
+
     // Absolute zero in the unit (0 Celsius, 1 Fahrenheit).
     function absolute_zero(n_unit) { return n_unit === 1 ? -459.67 : -273.15 }
     function absolute_zero_text(n_unit) { return absolute_zero(n_unit) + (n_unit === 1 ? "℉" : "℃") }

@@ -42,6 +42,7 @@ QtObject {
     property string strTextUnknown: qsTr("未知")
     // A typed value a field does not take, and the values it takes.
     property string strRefusedRange: qsTr("未被采用，允许范围 %1")
+    property string strWholeNumbersOnly: qsTr("只能输入整数")
     property string strTextSize: qsTr("大小")
     property string strTextResolution: qsTr("分辨率")
     property string strTextSnapTime: qsTr("拍摄时间")
@@ -148,6 +149,7 @@ QtObject {
         strTextVideoAnalysis = qsTr("视频分析")
         strTextUnknown = qsTr("未知")
         strRefusedRange = qsTr("未被采用，允许范围 %1")
+        strWholeNumbersOnly = qsTr("只能输入整数")
         strTextSize = qsTr("大小")
         strTextResolution = qsTr("分辨率")
         strTextSnapTime = qsTr("拍摄时间")

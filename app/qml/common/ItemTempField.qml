@@ -2,7 +2,8 @@ import QtQuick 2.15
 import "."
 
 // The one field a temperature is typed into: a sign, up to five digits and
-// two decimals after a point or a comma. check() answers whether the text is
+// two decimals after the language's decimal mark (a point or a comma typed
+// goes in as that mark). check() answers whether the text is
 // a temperature in the unit in force; a refused text keeps its reason in
 // strError, which marks the field and which the window shows, until the text
 // changes. A number below absolute zero, or a percentage outside 0 to 100,
@@ -21,6 +22,7 @@ ItemCustomTextField {
     readonly property real value: ItemCommonDef.typed_temperature(text)
 
     bRefused: strError !== ""
+    nDecimals: 2
     validator: RegExpValidator { regExp: ItemCommonDef.reTemperatureInput }
 
     function unit() { return unitSource ? unitSource.temperature_unit() : nUnit }
@@ -40,15 +42,16 @@ ItemCustomTextField {
         fnRefusal = fn_reason
         strError = fn_reason()
     }
+    // Shows a number text with a point ("12.5") in the language's way.
     function show_text(str_text) {
         bFilling = true
-        text = str_text
+        text = ItemCommonDef.number_shown(str_text)
         strError = ""
         fnRefusal = null
         bFilling = false
     }
     onTextChanged: {
-        if (bFilling) return
+        if (bFilling || bRemarking) return
         fnRefusal = null
         strError = !isNaN(value) ? problem() : ""
     }

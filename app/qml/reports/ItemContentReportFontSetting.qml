@@ -19,6 +19,8 @@ Column {
     // 0 left, 1 centre, 2 right.
     property int nAlign: 0
     property real fPointSize: 10.5
+    // The size typed was not taken: the field says why.
+    property bool bSizeRefused: false
     property bool bFilling: false
     // The sizes offered and their names.
     property var arrSizes: []
@@ -54,7 +56,7 @@ Column {
             }
         }
         for (var j = 0; j < numberSizes.length; ++j) {
-            names.push(String(numberSizes[j]))
+            names.push(ItemCommonDef.number_shown(String(numberSizes[j])))
             sizes.push(numberSizes[j])
         }
         arrSizes = sizes
@@ -66,8 +68,28 @@ Column {
         fPointSize = size
         var at = arrSizes.indexOf(size)
         id_size.currentIndex = at
-        id_size.editText = at >= 0 ? arrSizeNames[at] : String(size)
+        id_size.editText = at >= 0 ? arrSizeNames[at] : ItemCommonDef.number_shown(String(size))
+        bSizeRefused = false
         bFilling = was
+    }
+    // The size typed, or "" when the text is not one; a refused text says why.
+    function typed_size(str_text) {
+        var at = arrSizeNames.indexOf(str_text)
+        if (at >= 0)
+            return arrSizes[at]
+        var size = /^\d{1,3}([.,]\d)?$/.test(str_text) ? Number(ItemCommonDef.number_read(str_text)) : NaN
+        return size >= 5 && size <= 100 ? size : NaN
+    }
+    // Set from a language switch until the list shows the size again.
+    property bool bSizePending: false
+    property string strSizeTyped: ""
+    function show_size_pending() {
+        bSizePending = false
+        show_size(fPointSize)
+        if (strSizeTyped === "")
+            return
+        var at = arrSizeNames.indexOf(strSizeTyped)
+        id_size.editText = at >= 0 || /[\u4e00-\u9fff]/.test(strSizeTyped) ? strSizeTyped : ItemCommonDef.number_remarked(strSizeTyped)
     }
     function update_setting(json) {
         bFilling = true
@@ -100,10 +122,19 @@ Column {
     Connections {
         target: HTranslator
         function onSig_language_changed() {
-            var size = id_font.fPointSize
+            // A size typed and not yet accepted stays, in the new language's
+            // way; a switch before the list was shown again keeps what that
+            // one kept.
+            if (!id_font.bSizePending) {
+                var shown = id_font.arrSizes.indexOf(id_font.fPointSize)
+                var name = shown >= 0 ? id_font.arrSizeNames[shown] : ItemCommonDef.number_shown(String(id_font.fPointSize))
+                var same = id_size.editText === name || Number(ItemCommonDef.number_read(id_size.editText)) === id_font.fPointSize
+                id_font.strSizeTyped = same ? "" : id_size.editText
+                id_font.bSizePending = true
+            }
             id_font.build_sizes()
             // The list resets its choice once it has taken the new model.
-            Qt.callLater(id_font.show_size, size)
+            Qt.callLater(id_font.show_size_pending)
         }
     }
 
@@ -151,7 +182,15 @@ Column {
             editable: true
             style: ItemBtnAllStyle.g_combo_plain_style
             model: id_font.arrSizeNames
-            validator: RegExpValidator { regExp: /^(\d{1,3}(\.\d)?|[\u4e00-\u9fff]{2})$/ }
+            validator: RegExpValidator { regExp: /^(\d{1,3}([.,]\d)?|[\u4e00-\u9fff]{2})$/ }
+            // The combo box's own text input, which takes the typed marks.
+            property Item input: null
+            Component.onCompleted: {
+                for (var i = 0; i < children.length && input === null; ++i)
+                    if (children[i].cursorPosition !== undefined) input = children[i]
+            }
+            Keys.onPressed: if (input !== null) ItemCommonDef.number_key(event, input, 1)
+            onEditTextChanged: if (!id_font.bFilling) id_font.bSizeRefused = false
             onActivated: {
                 if (index >= 0 && index < id_font.arrSizes.length) {
                     id_font.fPointSize = id_font.arrSizes[index]
@@ -159,10 +198,10 @@ Column {
                 }
             }
             onAccepted: {
-                var at = id_font.arrSizeNames.indexOf(editText)
-                var size = at >= 0 ? id_font.arrSizes[at] : parseFloat(editText)
-                if (isNaN(size) || size < 5 || size > 100) {
-                    id_font.show_size(id_font.fPointSize)
+                var size = id_font.typed_size(editText)
+                if (isNaN(size)) {
+                    // The text typed stays, with the reason it was not taken.
+                    id_font.bSizeRefused = true
                     return
                 }
                 size = Math.round(size * 10) / 10
@@ -171,11 +210,23 @@ Column {
             }
         }
     }
+    Text {
+        objectName: "font_size_refusal"
+        visible: id_font.bSizeRefused
+        x: id_font.nLabelWidth + 6
+        // As wide as the family list above it; a longer reason wraps.
+        width: id_family.width
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        color: "#FF4040"
+        font.pixelSize: 12
+        text: ItemCommonText.strRefusedRange.arg("5 – 100")
+    }
     Row {
         spacing: 4
         ItemFontToggle {
             objectName: "font_bold"
-            strText: "B"
+            strText: qsTr("B", "bold")
             font.bold: true
             tipItem: id_font.tipItem
             strTip: id_font.texts ? id_font.texts.strBold : ""
@@ -184,7 +235,7 @@ Column {
         }
         ItemFontToggle {
             objectName: "font_italic"
-            strText: "I"
+            strText: qsTr("I", "italic")
             font.italic: true
             tipItem: id_font.tipItem
             strTip: id_font.texts ? id_font.texts.strItalic : ""
@@ -193,7 +244,7 @@ Column {
         }
         ItemFontToggle {
             objectName: "font_underline"
-            strText: "U"
+            strText: qsTr("U", "underline")
             font.underline: true
             tipItem: id_font.tipItem
             strTip: id_font.texts ? id_font.texts.strUnderline : ""

@@ -14,7 +14,8 @@ Column {
     property int nY: 0
     property int nW: 100
     property int nH: 100
-    // Several components or a mark: W and H are not editable.
+    // Several components or a mark: W and H are shown, not editable (a
+    // mark's size follows its text).
     property bool bSizeFixed: false
     property string strTitle: ""
 
@@ -35,8 +36,8 @@ Column {
     function refresh() {
         id_x.text = String(nX)
         id_y.text = String(nY)
-        id_w.text = bSizeFixed ? "-" : String(nW)
-        id_h.text = bSizeFixed ? "-" : String(nH)
+        id_w.text = String(nW)
+        id_h.text = String(nH)
     }
     onBSizeFixedChanged: refresh()
     Component.onCompleted: refresh()
@@ -90,15 +91,14 @@ Column {
             height: 24
             color: id_input.readOnly ? ItemCommonClr.clrTitleBackground : ItemCommonClr.clrClientBackground
             border.color: id_input.activeFocus ? ItemCommonClr.clrPress : ItemCommonClr.clrTextBroder
-            TextInput {
+            ItemNumberInput {
                 id: id_input
+                objectName: id_row.objectName + "_input"
                 anchors.fill: parent
                 anchors.margins: 4
                 color: ItemCommonClr.clrTextButton
                 font.pixelSize: 12
-                selectByMouse: true
                 clip: true
-                validator: IntValidator { bottom: 0 }
                 onEditingFinished: if (!readOnly) id_row.sig_edited()
             }
         }

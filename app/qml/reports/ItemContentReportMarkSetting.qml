@@ -49,8 +49,11 @@ Column {
     // Fills the section from a mark object; with b_text the mark text too.
     function update_setting(json, b_text) {
         bFilling = true
-        if (b_text)
+        if (b_text) {
+            // The cursor of the text replaced would lie past a shorter one.
+            id_text.cursorPosition = 0
             id_text.text = json["strMark"] || ""
+        }
         var value = json["strValue"] || ""
         id_value.text = value === "" ? ItemCommonText.strMarkNull : value
         id_meaning.text = meaning_of(json)

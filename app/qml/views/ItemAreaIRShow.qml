@@ -196,8 +196,10 @@ Rectangle {
             id: id_ir_show
             objectName: "wnd_ir_show"
             n_wnd_type: id_area.nWndType
-            x: Math.max(0, (id_flick.width - width - id_area.nPaletteWidth) / 2)
-            y: Math.max(0, (id_flick.height - height) / 2)
+            // Whole pixels: a picture centred on a half pixel leaves a row
+            // of the one before it on the screen.
+            x: Math.max(0, Math.floor((id_flick.width - width - id_area.nPaletteWidth) / 2))
+            y: Math.max(0, Math.floor((id_flick.height - height) / 2))
             onSig_toolbar_ir_unchecked_ana_btn: id_toolbar.uncheck_shapes(-1)
             onSig_update_cur_ana: { id_area.nCurAna = n_cur_ana; id_area.sig_update_cur_ana(n_cur_ana) }
             onSig_update_rotate: id_area.refit()

@@ -35,8 +35,8 @@ Column {
     function update_ana_property(json) {
         bFilling = true
         jsonAna = json
-        id_emiss.strValue = json["strSettingAnaEmiss"] || ""
-        id_dist.strValue = json["strSettingAnaDist"] || ""
+        id_emiss.show(json["strSettingAnaEmiss"] || "")
+        id_dist.show(json["strSettingAnaDist"] || "")
         id_emiss.bRefused = id_dist.bRefused = false
         id_alias.text = json["strSettingAnaAlias"] || ""
         strAliasError = ""
@@ -48,8 +48,8 @@ Column {
         if (wndIRShow === null) return
         var json = wndIRShow.get_cur_ana_param_info()
         bFilling = true
-        id_emiss.strValue = json["strSettingAnaEmiss"] || ""
-        id_dist.strValue = json["strSettingAnaDist"] || ""
+        id_emiss.show(json["strSettingAnaEmiss"] || "")
+        id_dist.show(json["strSettingAnaDist"] || "")
         id_emiss.bRefused = id_dist.bRefused = false
         bFilling = false
     }
@@ -64,7 +64,7 @@ Column {
         if (!set_property({"strSettingAnaDefaultParam": b_on})) return
         if (b_on) {
             // Switching on takes the shown values as the object's own.
-            set_property({"strSettingAnaEmiss": id_emiss.strValue !== "" ? id_emiss.strValue : "0.95"})
+            set_property({"strSettingAnaEmiss": id_emiss.strNumber !== "" ? id_emiss.strNumber : "0.95"})
         }
         reload_checks()
         update_ana_param_info()
@@ -150,11 +150,11 @@ Column {
     }
     ItemIRSettingField { id: id_emiss; enabled: id_ana.bSelfPara; strLabel: qsTr("发射率"); strKey: "strSettingAnaEmiss"; strRange: "0.01 – 1.00"
         nLabelWidth: id_ana.nLabelWidth; nFieldWidth: Math.min(120, id_ana.nWidth - id_ana.nLabelWidth - 6); bFilling: id_ana.bFilling
-        validator: DoubleValidator { locale: "C"; bottom: 0; top: 1; decimals: 2; notation: DoubleValidator.StandardNotation }
+        nDecimals: 2; fMin: 0.01; fMax: 1
         onSig_set_setting: bRefused = !id_ana.set_property(json); onSig_restore: id_ana.update_ana_param_info() }
     ItemIRSettingField { id: id_dist; enabled: id_ana.bSelfPara; strLabel: qsTr("距离(m)"); strKey: "strSettingAnaDist"; strRange: "0.1 – 999999.9"
         nLabelWidth: id_ana.nLabelWidth; nFieldWidth: Math.min(120, id_ana.nWidth - id_ana.nLabelWidth - 6); bFilling: id_ana.bFilling
-        validator: DoubleValidator { locale: "C"; bottom: 0; decimals: 1; notation: DoubleValidator.StandardNotation }
+        nDecimals: 1; fMin: 0.1; fMax: 999999.9
         onSig_set_setting: bRefused = !id_ana.set_property(json); onSig_restore: id_ana.update_ana_param_info() }
     Row {
         spacing: 6

@@ -45,12 +45,12 @@ Column {
         set_refused("", false)
         bFilling = true
         bSgcc = json["bSgcc"] === true
-        id_emiss.strValue = json["strSettingEmiss"] || ""
-        id_dist.strValue = json["strSettingDist"] || ""
-        id_temp.strValue = json["strSettingTemp"] || ""
-        id_ref.strValue = json["strSettingKeyEnviromentReference"] || ""
-        id_hum.strValue = json["strSettingRelHum"] || ""
-        id_mdf.strValue = json["strSettingMdf"] || ""
+        id_emiss.show(json["strSettingEmiss"] || "")
+        id_dist.show(json["strSettingDist"] || "")
+        id_temp.show(json["strSettingTemp"] || "")
+        id_ref.show(json["strSettingKeyEnviromentReference"] || "")
+        id_hum.show(json["strSettingRelHum"] || "")
+        id_mdf.show(json["strSettingMdf"] || "")
         bFilling = false
     }
 
@@ -64,23 +64,23 @@ Column {
         spacing: 6
         enabled: !id_param.bSgcc
         ItemIRSettingField { id: id_emiss; strLabel: qsTr("发射率"); strKey: "strSettingEmiss"; strRange: "0.01 – 1.00"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth; bFilling: id_param.bFilling
-            validator: DoubleValidator { locale: "C"; bottom: 0; top: 1; decimals: 2; notation: DoubleValidator.StandardNotation }
+            nDecimals: 2; fMin: 0.01; fMax: 1
             onSig_set_setting: id_param.sig_set_setting(json); onSig_restore: id_param.sig_restore() }
         ItemIRSettingField { id: id_dist; strLabel: qsTr("距离(m)"); strKey: "strSettingDist"; strRange: "0.1 – 100000"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth; bFilling: id_param.bFilling
-            validator: DoubleValidator { locale: "C"; bottom: 0; decimals: 1; notation: DoubleValidator.StandardNotation }
+            nDecimals: 1; fMin: 0.1; fMax: 100000
             onSig_set_setting: id_param.sig_set_setting(json); onSig_restore: id_param.sig_restore() }
         ItemIRSettingField { id: id_temp; strLabel: qsTr("环境温度"); strKey: "strSettingTemp"; strRange: "-273.1 – 300.0"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth; bFilling: id_param.bFilling
-            validator: DoubleValidator { locale: "C"; decimals: 1; notation: DoubleValidator.StandardNotation }
+            nDecimals: 1; bNegative: true; fMin: -273.1; fMax: 300
             onSig_set_setting: id_param.sig_set_setting(json); onSig_restore: id_param.sig_restore() }
         ItemIRSettingField { id: id_ref; strLabel: qsTr("反射温度"); strKey: "strSettingKeyEnviromentReference"; strRange: "-273.1 – 299.9"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth
             visible: id_param.bStill && !id_param.bSgcc; bFilling: id_param.bFilling
-            validator: DoubleValidator { locale: "C"; bottom: -273.1; top: 299.9; decimals: 1; notation: DoubleValidator.StandardNotation }
+            nDecimals: 1; bNegative: true; fMin: -273.1; fMax: 299.9
             onSig_set_setting: id_param.sig_set_setting(json); onSig_restore: id_param.sig_restore() }
         ItemIRSettingField { id: id_hum; strLabel: qsTr("相对湿度(%)"); strKey: "strSettingRelHum"; strRange: "1 – 100"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth; bFilling: id_param.bFilling
-            validator: IntValidator { bottom: 0; top: 100 }
+            nDecimals: 0; fMin: 1; fMax: 100
             onSig_set_setting: id_param.sig_set_setting(json); onSig_restore: id_param.sig_restore() }
         ItemIRSettingField { id: id_mdf; strLabel: qsTr("修正温度"); strKey: "strSettingMdf"; strRange: "≤ 300.0"; nLabelWidth: id_param.nLabelWidth; nFieldWidth: id_param.nFieldWidth; bFilling: id_param.bFilling
-            validator: DoubleValidator { locale: "C"; decimals: 1; notation: DoubleValidator.StandardNotation }
+            nDecimals: 1; bNegative: true; fMax: 300
             onSig_set_setting: id_param.sig_set_setting(json); onSig_restore: id_param.sig_restore() }
     }
 }

@@ -48,10 +48,10 @@ Column {
         mb_update_setting = true
         mn_weather = json["strSettingWeather"] || 0
         mbWeatherOpen = false
-        id_wind.strValue = json["strSettingWindSpeed"] || ""
-        id_voltage.strValue = json["strSettingVoltage"] || ""
-        id_current.strValue = json["strSettingCurrent"] || ""
-        id_pic_text.strValue = json["strSettingPicText"] || ""
+        id_wind.show(json["strSettingWindSpeed"] || "")
+        id_voltage.show(json["strSettingVoltage"] || "")
+        id_current.show(json["strSettingCurrent"] || "")
+        id_pic_text.show(json["strSettingPicText"] || "")
         var position = [json["strSettingLongitude"], json["strSettingLatitude"], json["strSettingAltitude"]]
         msPosition = position.filter(function(p) { return p !== undefined && p !== "" }).join("  ")
         msPreset = json["strSettingPresetText"] || ""
@@ -98,7 +98,12 @@ Column {
         id_record_timer.stop()
         mb_record_audio = false
         ms_sound_time = seconds_text(mn_sound_sec)
-        strAudioError = QT_TR_NOOP("无法开始录音！")
+        // The reason, where the sound device gave one.
+        var reason = wndIRShow !== null ? wndIRShow.sound_record_failure() : 0
+        strAudioError = reason === 1 ? QT_TR_NOOP("无法开始录音：没有录音设备。")
+                      : reason === 2 ? QT_TR_NOOP("无法开始录音：录音设备拒绝录音（可能被其他程序占用）。")
+                      : reason === 3 ? QT_TR_NOOP("无法开始录音：录音设备没有传来声音。")
+                      : QT_TR_NOOP("无法开始录音！")
         id_error_timer.restart()
     }
     function stop_record() {
@@ -139,12 +144,12 @@ Column {
         }
     }
     ItemIRSettingField { id: id_wind; strLabel: qsTr("风速(m/s)"); strKey: "strSettingWindSpeed"; nLabelWidth: id_setting.nLabelWidth; nFieldWidth: id_setting.nFieldWidth
-        validator: DoubleValidator { locale: "C"; bottom: 0; decimals: 1; notation: DoubleValidator.StandardNotation }
+        nDecimals: 1
         bFilling: id_setting.mb_update_setting; onSig_set_setting: id_setting.sig_set_setting(json) }
     ItemIRSettingField { id: id_voltage; strLabel: qsTr("运行电压(kV)"); strKey: "strSettingVoltage"; nLabelWidth: id_setting.nLabelWidth; nFieldWidth: id_setting.nFieldWidth
         bFilling: id_setting.mb_update_setting; onSig_set_setting: id_setting.sig_set_setting(json) }
     ItemIRSettingField { id: id_current; strLabel: qsTr("负荷电流(A)"); strKey: "strSettingCurrent"; nLabelWidth: id_setting.nLabelWidth; nFieldWidth: id_setting.nFieldWidth
-        validator: DoubleValidator { locale: "C"; bottom: 0; decimals: 1; notation: DoubleValidator.StandardNotation }
+        nDecimals: 1
         bFilling: id_setting.mb_update_setting; onSig_set_setting: id_setting.sig_set_setting(json) }
     ItemIRSettingField { id: id_pic_text; strLabel: qsTr("文字备注"); strKey: "strSettingPicText"; nLabelWidth: id_setting.nLabelWidth; nFieldWidth: id_setting.nFieldWidth
         bFilling: id_setting.mb_update_setting; onSig_set_setting: id_setting.sig_set_setting(json) }

@@ -225,7 +225,7 @@ Rectangle {
                 border.color: ItemCommonClr.clrTextBroder
                 opacity: enabled ? 1.0 : 0.4
                 enabled: !id_unlimited.checked
-                TextInput {
+                ItemNumberInput {
                     id: id_minutes
                     objectName: "input_record_minutes"
                     anchors { fill: parent; margins: 4 }

@@ -59,7 +59,7 @@ Rectangle {
                 Rectangle {
                     width: 50; height: 24; anchors.verticalCenter: parent.verticalCenter
                     color: ItemCommonClr.clrClientBackground
-                    TextInput {
+                    ItemNumberInput {
                         id: id_preset
                         objectName: "input_ptz_preset"
                         anchors { fill: parent; margins: 4 }
@@ -92,7 +92,7 @@ Rectangle {
                 Rectangle {
                     width: 50; height: 24; anchors.verticalCenter: parent.verticalCenter
                     color: ItemCommonClr.clrClientBackground
-                    TextInput {
+                    ItemNumberInput {
                         id: id_speed
                         objectName: "input_ptz_speed"
                         anchors { fill: parent; margins: 4 }

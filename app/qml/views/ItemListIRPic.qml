@@ -59,9 +59,25 @@ Rectangle {
     // go on from (ms_opened), or the first file is opened (mb_open_first).
     property string ms_opened: ""
     property bool mb_open_first: false
-    function ask_list() { id_dir_info.ask_path_files(ms_preview_path, true, false) }
+    // The folder shown while it is gone: its parent is watched, and the strip
+    // lists it again once it is back (or when a save asks for the list).
+    property string msGoneFolder: ""
+    // The folder's own watch tells nothing when it is renamed away; its
+    // parent's does.
+    function watch(str_folder) {
+        id_dir_info.watch_folders([str_folder, parent_of(str_folder)])
+    }
+    function parent_of(str_folder) { return str_folder.substring(0, str_folder.lastIndexOf("/")) || "/" }
+    function ask_list() {
+        if (ms_preview_path === "" && msGoneFolder !== "") ms_preview_path = msGoneFolder
+        id_dir_info.ask_path_files(ms_preview_path, true, false)
+    }
     function listed(str_folder, files) {
         if (str_folder !== ms_preview_path) return
+        if (msGoneFolder !== "") {
+            msGoneFolder = ""
+            watch(str_folder)
+        }
         var stepped = strStepGap === "" && nStepIndex >= 0 && nStepIndex < id_model.count
                       ? id_model.get(nStepIndex).strPicName : strStepGap
         if (!same_files(files)) {
@@ -88,14 +104,17 @@ Rectangle {
     }
     function folder_gone(str_folder) {
         if (str_folder !== ms_preview_path) return
+        // Still gone when the parent changed again: said once already.
+        var again = msGoneFolder === str_folder
         ms_preview_path = ""
-        id_dir_info.watch_folders([])
+        msGoneFolder = str_folder
+        id_dir_info.watch_folders([parent_of(str_folder)])
         id_model.clear()
         nStepIndex = -1
         strStepGap = ""
         ms_opened = ""
         mb_open_first = false
-        sig_folder_gone(str_folder)
+        if (!again) sig_folder_gone(str_folder)
     }
     function same_files(files) {
         if (files.length !== id_model.count) return false
@@ -117,9 +136,8 @@ Rectangle {
     function set_preview_path(str_folder, str_file) {
         if (str_folder !== ms_preview_path) {
             ms_preview_path = str_folder
-            // The folder's own watch tells nothing when it is renamed away;
-            // its parent's does.
-            id_dir_info.watch_folders([str_folder, str_folder.substring(0, str_folder.lastIndexOf("/")) || "/"])
+            msGoneFolder = ""
+            watch(str_folder)
             id_model.clear()
             nStepIndex = -1
             strStepGap = ""

@@ -188,7 +188,7 @@ Rectangle {
                 width: parent.width
                 height: 24
                 color: ItemCommonClr.clrClientBackground
-                TextInput {
+                ItemNumberInput {
                     id: id_len_pos
                     objectName: "input_len_pos"
                     anchors { fill: parent; margins: 4 }

@@ -50,6 +50,8 @@ FocusScope {
     // not open leaves the strip's selection on the picture still shown; the
     // next step goes on from the one that failed.
     function open_picture(str_path, n_total, n_index) {
+        // A value typed and not yet accepted belongs to the picture shown.
+        if (visible) id_keys.forceActiveFocus()
         if (!bChangesAnswered && has_unsaved_changes()) {
             bLastOpenOk = false
             leave(function() { id_wnd.open_picture(str_path, n_total, n_index) },
@@ -73,6 +75,7 @@ FocusScope {
     // True while the user's answer is carried out: Discard goes on unasked.
     property bool bChangesAnswered: false
     function leave(then_go, on_stay) {
+        if (visible) id_keys.forceActiveFocus()
         if (wndIRShow.is_saving()) {
             m_leaving_saved = { go: then_go, stay: on_stay, failed: false }
             show_note(QT_TR_NOOP("正在保存…"))
@@ -324,6 +327,7 @@ FocusScope {
             wndIRShow.copy_image_to_clipboard()
             event.accepted = true
         } else if ((event.modifiers & Qt.ControlModifier) && event.key === Qt.Key_S) {
+            id_keys.forceActiveFocus()
             if (!wndIRShow.is_show_normal_image()) save()
             event.accepted = true
         } else if (!(event.modifiers & Qt.ControlModifier) && event.key >= Qt.Key_Left
@@ -344,6 +348,9 @@ FocusScope {
         id: id_ctrl
         anchors { left: parent.left; right: parent.right; top: parent.top }
         onSig_press_btn: {
+            // A value typed into a field is accepted before the button acts
+            // (a save holds it, a step does not carry it to the next picture).
+            id_keys.forceActiveFocus()
             switch (n_id) {
             case ItemCommonDef.idBtnWndZoomRestore: id_area_ir.zoom_restore(); break
             case ItemCommonDef.idBtnWndZoomIn: id_area_ir.zoom_in(); break
@@ -387,7 +394,10 @@ FocusScope {
         }
         // The picture shown is selected while the strip lists it.
         onSig_listed: {
-            select_shown(id_wnd.wndIRShow.get_file_path())
+            // With no step to go on from (the folder came back), the steps
+            // go on from the picture shown.
+            if (nStepIndex < 0 && strStepGap === "") return_to_shown(id_wnd.wndIRShow.get_file_path())
+            else select_shown(id_wnd.wndIRShow.get_file_path())
             id_wnd.update_pic_text(mn_preview_count, nCurIndex)
         }
     }

@@ -112,6 +112,7 @@ private slots:
     void layout_saved_and_opened_again();
     void toolbar_radio_group_and_alignment();
     void panel_sections_and_mark_messages();
+    void number_fields_take_the_language_decimal_mark();
     void text_edited_in_place_and_deleted();
     void popups_beside_the_pointer_data();
     void popups_beside_the_pointer();
@@ -421,13 +422,14 @@ void ReportDesignerRoadTest::toolbar_radio_group_and_alignment()
     QCOMPARE(second->rect().left(), first->rect().left());
     QVERIFY(!m_road->save_screen(kTest, "aligned").isEmpty());
 
-    // One mark selected: no alignment; its size is not editable.
+    // One mark selected: no alignment; its size shows and is not editable.
     QVERIFY(RoadWindow::click_at(m_client, at(500, 700)));
     QVERIFY(RoadWindow::click_at(m_client, at(second->rect().center().x(), second->rect().center().y())));
     QTRY_VERIFY(!button(kAlignLeft)->property("bEnable").toBool());
     QQuickItem* width_field = m_road->find_item("general_w");
     QVERIFY(width_field->isVisible());
-    QCOMPARE(width_field->property("text").toString(), QString("-"));
+    QCOMPARE(width_field->property("text").toString(), QString::number(second->rect().width()));
+    QCOMPARE(m_road->find_item("general_h")->property("text").toString(), QString::number(second->rect().height()));
     QVERIFY(width_field->property("readOnly").toBool());
 }
 
@@ -493,6 +495,72 @@ void ReportDesignerRoadTest::panel_sections_and_mark_messages()
     QTRY_VERIFY(section->property("strMeaningShown").toString().startsWith(QString::fromUtf8("IR1设备")));
     QVERIFY(!m_road->save_screen(kTest, "chinese").isEmpty());
     call(m_shell->main_window(), "set_language", {1});
+}
+
+// In Russian and Hungarian the font size takes a decimal comma (a point
+// typed goes in as one) and says why a size is refused; the place fields
+// take whole numbers only and say so. A mark that fits a longer text moves
+// and grows, and the panel shows where it is now.
+void ReportDesignerRoadTest::number_fields_take_the_language_decimal_mark()
+{
+    QVERIFY(RoadWindow::click_at(m_client, at(500, 700)));
+    QVERIFY(draw(kMark, QPoint(700, 400), QPoint(700, 400)));
+    ReportComBase* mark = m_client->document()->coms().back();
+    QVERIFY(RoadWindow::click_at(m_client, at(mark->rect().center().x(), mark->rect().center().y())));
+    QTRY_COMPARE(int(m_client->document()->selection().size()), 1);
+    QObject* font = m_road->find_object("report_font_setting");
+    auto* size = qobject_cast<QQuickItem*>(m_road->find_object("font_size"));
+    QQuickItem* refusal = m_road->find_item("font_size_refusal");
+    auto* x_input = qvariant_cast<QQuickItem*>(m_road->find_object("general_x")->property("input"));
+    QVERIFY(size != nullptr && refusal != nullptr && x_input != nullptr);
+    // A press on the mark gives the keys back to the page, the mark selected.
+    auto to_page = [&] {
+        return RoadWindow::click_at(m_client, at(mark->rect().center().x(), mark->rect().center().y())) &&
+               RoadWindow::wait_for([&] { return m_road->window()->activeFocusItem() == m_page; });
+    };
+    auto type_into = [this](QQuickItem* input, const char* value) {
+        input->forceActiveFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(input->hasActiveFocus());
+        QTest::keyClick(m_road->window(), Qt::Key_A, Qt::ControlModifier);
+        type_text(m_road->window(), value);
+    };
+    for (int language : {3, 4}) {
+        call(m_shell->main_window(), "set_language", {language});
+        QTRY_VERIFY(QQmlProperty::read(font, "arrSizeNames").toStringList().contains("10,5"));
+        for (const char* typed : {"12,5", "12.5"}) {
+            type_into(size, typed);
+            QCOMPARE(size->property("editText").toString(), QString("12,5"));
+            QTest::keyClick(m_road->window(), Qt::Key_Return);
+            QTRY_COMPARE(QQmlProperty::read(font, "fPointSize").toDouble(), 12.5);
+            QVERIFY(!refusal->isVisible());
+            QVERIFY(to_page());
+        }
+        // Too large a size stays typed and says the sizes allowed.
+        type_into(size, "200");
+        QTest::keyClick(m_road->window(), Qt::Key_Return);
+        QVERIFY(refusal->isVisible());
+        QCOMPARE(size->property("editText").toString(), QString("200"));
+        QCOMPARE(QQmlProperty::read(font, "fPointSize").toDouble(), 12.5);
+        // A place is whole pixels: a comma is not taken, and the field says why.
+        QQuickItem* hint = m_road->find_item("hint_general_x_input");
+        QVERIFY(hint != nullptr);
+        type_into(x_input, "12,");
+        QCOMPARE(x_input->property("text").toString(), QString("12"));
+        QVERIFY(hint->isVisible());
+        QVERIFY(!m_road->save_screen(kTest, QString("number-marks-%1").arg(language)).isEmpty());
+        QVERIFY(to_page());
+        QTRY_VERIFY(!hint->isVisible());
+    }
+    call(m_shell->main_window(), "set_language", {1});
+
+    // A long text widens the mark near the page's right edge: it moves left
+    // to fit, and the panel follows it.
+    QVERIFY(RoadWindow::click(m_road->find_item("mark_text")));
+    type_text(m_road->window(), "a long text for the mark at the right edge of the page");
+    QTRY_VERIFY(mark->rect().left() < 700);
+    QTRY_COMPARE(x_input->property("text").toString(), QString::number(mark->rect().left()));
+    QCOMPARE(m_road->find_item("general_w")->property("text").toString(), QString::number(mark->rect().width()));
+    QVERIFY(to_page());
 }
 
 void ReportDesignerRoadTest::text_edited_in_place_and_deleted()

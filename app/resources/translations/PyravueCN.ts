@@ -238,6 +238,14 @@
         <source>Average temperature</source>
         <translation>平均温度</translation>
     </message>
+    <message>
+        <source>Table orientation</source>
+        <translation>表格方向</translation>
+    </message>
+    <message>
+        <source>as taken; the view is turned by %1 degrees</source>
+        <translation>按拍摄时的方向；视图已旋转%1度</translation>
+    </message>
 </context>
 <context>
     <name>IRNetDevice</name>
@@ -1298,6 +1306,10 @@
         <source>文件夹已不存在：%1</source>
         <translation>文件夹已不存在：%1</translation>
     </message>
+    <message>
+        <source>只能输入整数</source>
+        <translation>只能输入整数</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentChartRecordCondition</name>
@@ -1565,6 +1577,18 @@
         <source>无法开始录音！</source>
         <translation>无法开始录音！</translation>
     </message>
+    <message>
+        <source>无法开始录音：没有录音设备。</source>
+        <translation>无法开始录音：没有录音设备。</translation>
+    </message>
+    <message>
+        <source>无法开始录音：录音设备拒绝录音（可能被其他程序占用）。</source>
+        <translation>无法开始录音：录音设备拒绝录音（可能被其他程序占用）。</translation>
+    </message>
+    <message>
+        <source>无法开始录音：录音设备没有传来声音。</source>
+        <translation>无法开始录音：录音设备没有传来声音。</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentIRRecordingSetting</name>
@@ -1677,6 +1701,24 @@
     <message>
         <source>云台没有响应。</source>
         <translation>云台没有响应。</translation>
+    </message>
+</context>
+<context>
+    <name>ItemContentReportFontSetting</name>
+    <message>
+        <source>B</source>
+        <comment>bold</comment>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <comment>italic</comment>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>U</source>
+        <comment>underline</comment>
+        <translation>U</translation>
     </message>
 </context>
 <context>
@@ -3446,6 +3488,10 @@
         <source>Points number: </source>
         <translation>点数：</translation>
     </message>
+    <message>
+        <source>No area object: draw a rectangle, an ellipse or a polygon to see its histogram.</source>
+        <translation>没有区域分析对象：画一个矩形、椭圆或多边形即可查看其直方图。</translation>
+    </message>
 </context>
 <context>
     <name>WndChartLine</name>
@@ -3468,6 +3514,10 @@
     <message>
         <source>-Avg:</source>
         <translation>-平均：</translation>
+    </message>
+    <message>
+        <source>No line object: draw a line or a polyline to see its profile.</source>
+        <translation>没有线分析对象：画一条线或折线即可查看其温度曲线。</translation>
     </message>
 </context>
 <context>

@@ -238,6 +238,14 @@
         <source>Average temperature</source>
         <translation>Average temperature</translation>
     </message>
+    <message>
+        <source>Table orientation</source>
+        <translation>Table orientation</translation>
+    </message>
+    <message>
+        <source>as taken; the view is turned by %1 degrees</source>
+        <translation>as taken; the view is turned by %1 degrees</translation>
+    </message>
 </context>
 <context>
     <name>IRNetDevice</name>
@@ -1300,6 +1308,10 @@
         <source>文件夹已不存在：%1</source>
         <translation>Folder no longer exists: %1</translation>
     </message>
+    <message>
+        <source>只能输入整数</source>
+        <translation>Whole numbers only</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentChartRecordCondition</name>
@@ -1567,6 +1579,18 @@
         <source>无法开始录音！</source>
         <translation>Recording could not start!</translation>
     </message>
+    <message>
+        <source>无法开始录音：没有录音设备。</source>
+        <translation>Recording could not start: there is no sound input device.</translation>
+    </message>
+    <message>
+        <source>无法开始录音：录音设备拒绝录音（可能被其他程序占用）。</source>
+        <translation>Recording could not start: the sound input device refused (another program may be using it).</translation>
+    </message>
+    <message>
+        <source>无法开始录音：录音设备没有传来声音。</source>
+        <translation>Recording could not start: the sound input device sent no sound.</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentIRRecordingSetting</name>
@@ -1679,6 +1703,24 @@
     <message>
         <source>云台没有响应。</source>
         <translation>The pan-tilt head did not answer.</translation>
+    </message>
+</context>
+<context>
+    <name>ItemContentReportFontSetting</name>
+    <message>
+        <source>B</source>
+        <comment>bold</comment>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <comment>italic</comment>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>U</source>
+        <comment>underline</comment>
+        <translation>U</translation>
     </message>
 </context>
 <context>
@@ -3450,6 +3492,10 @@
         <source>Points number: </source>
         <translation>Points number: </translation>
     </message>
+    <message>
+        <source>No area object: draw a rectangle, an ellipse or a polygon to see its histogram.</source>
+        <translation>No area object: draw a rectangle, an ellipse or a polygon to see its histogram.</translation>
+    </message>
 </context>
 <context>
     <name>WndChartLine</name>
@@ -3472,6 +3518,10 @@
     <message>
         <source>-Avg:</source>
         <translation>-Avg:</translation>
+    </message>
+    <message>
+        <source>No line object: draw a line or a polyline to see its profile.</source>
+        <translation>No line object: draw a line or a polyline to see its profile.</translation>
     </message>
 </context>
 <context>

@@ -238,6 +238,14 @@
         <source>Average temperature</source>
         <translation>平均溫度</translation>
     </message>
+    <message>
+        <source>Table orientation</source>
+        <translation>表格方向</translation>
+    </message>
+    <message>
+        <source>as taken; the view is turned by %1 degrees</source>
+        <translation>按拍攝時的方向；視圖已旋轉%1度</translation>
+    </message>
 </context>
 <context>
     <name>IRNetDevice</name>
@@ -1298,6 +1306,10 @@
         <source>文件夹已不存在：%1</source>
         <translation>資料夾已不存在：%1</translation>
     </message>
+    <message>
+        <source>只能输入整数</source>
+        <translation>只能輸入整數</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentChartRecordCondition</name>
@@ -1565,6 +1577,18 @@
         <source>无法开始录音！</source>
         <translation>無法開始錄音！</translation>
     </message>
+    <message>
+        <source>无法开始录音：没有录音设备。</source>
+        <translation>無法開始錄音：沒有錄音裝置。</translation>
+    </message>
+    <message>
+        <source>无法开始录音：录音设备拒绝录音（可能被其他程序占用）。</source>
+        <translation>無法開始錄音：錄音裝置拒絕錄音（可能被其他程式佔用）。</translation>
+    </message>
+    <message>
+        <source>无法开始录音：录音设备没有传来声音。</source>
+        <translation>無法開始錄音：錄音裝置沒有傳來聲音。</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentIRRecordingSetting</name>
@@ -1677,6 +1701,24 @@
     <message>
         <source>云台没有响应。</source>
         <translation>雲台沒有響應。</translation>
+    </message>
+</context>
+<context>
+    <name>ItemContentReportFontSetting</name>
+    <message>
+        <source>B</source>
+        <comment>bold</comment>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <comment>italic</comment>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>U</source>
+        <comment>underline</comment>
+        <translation>U</translation>
     </message>
 </context>
 <context>
@@ -3446,6 +3488,10 @@
         <source>Points number: </source>
         <translation>點數：</translation>
     </message>
+    <message>
+        <source>No area object: draw a rectangle, an ellipse or a polygon to see its histogram.</source>
+        <translation>沒有區域分析對象：畫一個矩形、橢圓或多邊形即可查看其直方圖。</translation>
+    </message>
 </context>
 <context>
     <name>WndChartLine</name>
@@ -3468,6 +3514,10 @@
     <message>
         <source>-Avg:</source>
         <translation>-平均：</translation>
+    </message>
+    <message>
+        <source>No line object: draw a line or a polyline to see its profile.</source>
+        <translation>沒有線分析對象：畫一條線或折線即可查看其溫度曲線。</translation>
     </message>
 </context>
 <context>

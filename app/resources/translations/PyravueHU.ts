@@ -238,6 +238,14 @@
         <source>Average temperature</source>
         <translation>Átlagos hőmérséklet</translation>
     </message>
+    <message>
+        <source>Table orientation</source>
+        <translation>Táblázat tájolása</translation>
+    </message>
+    <message>
+        <source>as taken; the view is turned by %1 degrees</source>
+        <translation>a felvétel szerint; a nézet %1 fokkal elforgatva</translation>
+    </message>
 </context>
 <context>
     <name>IRNetDevice</name>
@@ -974,7 +982,7 @@
     </message>
     <message>
         <source>多个</source>
-        <translation>Többszörös</translation>
+        <translation>Sorozatban</translation>
     </message>
     <message>
         <source>图片标志</source>
@@ -1254,7 +1262,7 @@
     </message>
     <message>
         <source>标记无效</source>
-        <translation>A jelölés érvénytelen</translation>
+        <translation>Nem használt jelölés</translation>
     </message>
     <message>
         <source>分析</source>
@@ -1297,6 +1305,10 @@
     <message>
         <source>文件夹已不存在：%1</source>
         <translation>A mappa már nem létezik: %1</translation>
+    </message>
+    <message>
+        <source>只能输入整数</source>
+        <translation>Csak egész számok</translation>
     </message>
 </context>
 <context>
@@ -1565,6 +1577,18 @@
         <source>无法开始录音！</source>
         <translation>A hangfelvétel nem indult el!</translation>
     </message>
+    <message>
+        <source>无法开始录音：没有录音设备。</source>
+        <translation>A felvétel nem indult el: nincs hangbemeneti eszköz.</translation>
+    </message>
+    <message>
+        <source>无法开始录音：录音设备拒绝录音（可能被其他程序占用）。</source>
+        <translation>A felvétel nem indult el: a hangbemeneti eszköz elutasította (talán egy másik program használja).</translation>
+    </message>
+    <message>
+        <source>无法开始录音：录音设备没有传来声音。</source>
+        <translation>A felvétel nem indult el: a hangbemeneti eszköz nem küldött hangot.</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentIRRecordingSetting</name>
@@ -1677,6 +1701,24 @@
     <message>
         <source>云台没有响应。</source>
         <translation>A forgatófej nem válaszolt.</translation>
+    </message>
+</context>
+<context>
+    <name>ItemContentReportFontSetting</name>
+    <message>
+        <source>B</source>
+        <comment>bold</comment>
+        <translation>F</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <comment>italic</comment>
+        <translation>D</translation>
+    </message>
+    <message>
+        <source>U</source>
+        <comment>underline</comment>
+        <translation>A</translation>
     </message>
 </context>
 <context>
@@ -2329,7 +2371,7 @@
     </message>
     <message>
         <source>9. 百分比写成小数，35% 写作 0.35</source>
-        <translation>9. Százalék tizedes törtként: 35% = 0.35</translation>
+        <translation>9. Százalék tizedes törtként, tizedesponttal: 35% = 0.35</translation>
     </message>
     <message>
         <source>10. $ 加在别名和特征前，取 A、B、C 三相中该分析的特征</source>
@@ -3446,6 +3488,10 @@
         <source>Points number: </source>
         <translation>Pontszám: </translation>
     </message>
+    <message>
+        <source>No area object: draw a rectangle, an ellipse or a polygon to see its histogram.</source>
+        <translation>Nincs területi elemzés: rajzoljon téglalapot, ellipszist vagy sokszöget a hisztogramjához.</translation>
+    </message>
 </context>
 <context>
     <name>WndChartLine</name>
@@ -3468,6 +3514,10 @@
     <message>
         <source>-Avg:</source>
         <translation>-Átl.:</translation>
+    </message>
+    <message>
+        <source>No line object: draw a line or a polyline to see its profile.</source>
+        <translation>Nincs vonalelemzés: rajzoljon vonalat vagy törött vonalat a profiljához.</translation>
     </message>
 </context>
 <context>

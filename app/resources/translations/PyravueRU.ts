@@ -238,6 +238,14 @@
         <source>Average temperature</source>
         <translation>Средняя температура</translation>
     </message>
+    <message>
+        <source>Table orientation</source>
+        <translation>Ориентация таблицы</translation>
+    </message>
+    <message>
+        <source>as taken; the view is turned by %1 degrees</source>
+        <translation>как при съёмке; вид повёрнут на %1°</translation>
+    </message>
 </context>
 <context>
     <name>IRNetDevice</name>
@@ -1302,6 +1310,10 @@
         <source>文件夹已不存在：%1</source>
         <translation>Папка больше не существует: %1</translation>
     </message>
+    <message>
+        <source>只能输入整数</source>
+        <translation>Только целые числа</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentChartRecordCondition</name>
@@ -1569,6 +1581,18 @@
         <source>无法开始录音！</source>
         <translation>Не удалось начать запись!</translation>
     </message>
+    <message>
+        <source>无法开始录音：没有录音设备。</source>
+        <translation>Не удалось начать запись: нет устройства записи звука.</translation>
+    </message>
+    <message>
+        <source>无法开始录音：录音设备拒绝录音（可能被其他程序占用）。</source>
+        <translation>Не удалось начать запись: устройство записи отказало (возможно, его занимает другая программа).</translation>
+    </message>
+    <message>
+        <source>无法开始录音：录音设备没有传来声音。</source>
+        <translation>Не удалось начать запись: устройство записи не передало звук.</translation>
+    </message>
 </context>
 <context>
     <name>ItemContentIRRecordingSetting</name>
@@ -1681,6 +1705,24 @@
     <message>
         <source>云台没有响应。</source>
         <translation>Поворотное устройство не ответило.</translation>
+    </message>
+</context>
+<context>
+    <name>ItemContentReportFontSetting</name>
+    <message>
+        <source>B</source>
+        <comment>bold</comment>
+        <translation>Ж</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <comment>italic</comment>
+        <translation>К</translation>
+    </message>
+    <message>
+        <source>U</source>
+        <comment>underline</comment>
+        <translation>Ч</translation>
     </message>
 </context>
 <context>
@@ -2333,7 +2375,7 @@
     </message>
     <message>
         <source>9. 百分比写成小数，35% 写作 0.35</source>
-        <translation>9. Проценты — десятичной дробью: 35% это 0.35</translation>
+        <translation>9. Проценты пишутся десятичной дробью через точку: 35% пишется как 0.35</translation>
     </message>
     <message>
         <source>10. $ 加在别名和特征前，取 A、B、C 三相中该分析的特征</source>
@@ -3454,6 +3496,10 @@
         <source>Points number: </source>
         <translation>Число точек: </translation>
     </message>
+    <message>
+        <source>No area object: draw a rectangle, an ellipse or a polygon to see its histogram.</source>
+        <translation>Нет области анализа: нарисуйте прямоугольник, эллипс или многоугольник, чтобы увидеть её гистограмму.</translation>
+    </message>
 </context>
 <context>
     <name>WndChartLine</name>
@@ -3476,6 +3522,10 @@
     <message>
         <source>-Avg:</source>
         <translation>-Сред.:</translation>
+    </message>
+    <message>
+        <source>No line object: draw a line or a polyline to see its profile.</source>
+        <translation>Нет линии анализа: нарисуйте линию или ломаную, чтобы увидеть её профиль.</translation>
     </message>
 </context>
 <context>

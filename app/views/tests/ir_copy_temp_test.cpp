@@ -66,23 +66,31 @@ private slots:
         float max = 0, min = 0;
         thermframe_get_max_temp(frame.doc(), x, y, ad, max);
         thermframe_get_min_temp(frame.doc(), x, y, ad, min);
-        auto block = [&](const QString& resolution) {
+        auto block = [&](const QString& resolution, const QString& turned = QString()) {
             return "Infrared overall temperature\t\r\nResolution( width, height )\t" + resolution + "\r\n" +
+                   (turned.isEmpty() ? QString()
+                                     : "Table orientation\tas taken; the view is turned by " + turned + " degrees\r\n") +
                    "Maximum temperature\t" + fixed(max, 1) + "\r\nMinimum temperature\t" + fixed(min, 1) +
                    "\r\nEmissivity\t" + fixed(emissivity, 2) + "\r\nDistance\t" + fixed(distance, 1) +
                    "m\r\nEnvironment temperature\t" + fixed(env, 1) + "\r\nRelative humidity\t29%\t" +
                    matrix(temps, 4) + "\r\n\r\n\r\n";
         };
         QCOMPARE(IRCopyTemp::build_text({QString()}, frame.doc()), block("4,3"));
-        // Turned by 90 degrees the header shows 3 x 4, but the stored matrix
-        // keeps rows of the stored width.
+        // Turned, the header shows the turned size, but the stored matrix
+        // keeps rows of the stored width, and a line says so.
+        const std::pair<RotationAngle, const char*> turns[] = {
+            {ROTATION_90, "90"}, {ROTATION_180, "180"}, {ROTATION_270, "270"}};
+        for (const auto& [angle, degrees] : turns) {
+            QVERIFY(thermframe_set_rotation_angle(frame.doc(), angle));
+            QCOMPARE(IRCopyTemp::build_text({QString()}, frame.doc()),
+                     block(angle == ROTATION_180 ? "4,3" : "3,4", degrees));
+        }
         QVERIFY(thermframe_set_rotation_angle(frame.doc(), ROTATION_90));
-        QCOMPARE(IRCopyTemp::build_text({QString()}, frame.doc()), block("3,4"));
         // Gathered, the text is written out after the frame changed.
         const CopiedTemps twice = IRCopyTemp::gather({QString(), QString()}, frame.doc());
         QVERIFY(thermframe_set_rotation_angle(frame.doc(), ROTATION_NONE));
         QVERIFY(thermframe_set_rel_hum(frame.doc(), 0.5f));
-        QCOMPARE(twice.write(), block("3,4") + block("3,4"));
+        QCOMPARE(twice.write(), block("3,4", "90") + block("3,4", "90"));
         QCOMPARE(IRCopyTemp::build_text({}, frame.doc()), QString());
     }
 

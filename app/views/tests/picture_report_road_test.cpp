@@ -857,6 +857,7 @@ void PictureReportRoadTest::picture_window_palette_bar_matches_colours()
     road.key_click(Qt::Key_0);
     road.key_click(Qt::Key_Period);
     road.key_click(Qt::Key_5);
+    road.key_click(Qt::Key_Return);
     float emissivity = 0.0f;
     QVERIFY(thermframe_get_emiss(view->source()->get_ir_data(), emissivity));
     QCOMPARE(emissivity, 0.5f);

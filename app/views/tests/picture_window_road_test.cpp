@@ -34,6 +34,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QPointer>
 #include <QQmlProperty>
 #include <QScreen>
@@ -125,6 +126,30 @@ void type_into(RoadWindow& road, QQuickItem* input, const QString& text)
     road.key_click(Qt::Key_A, Qt::ControlModifier);
     if (text.isEmpty()) road.key_click(Qt::Key_Backspace);
     QVERIFY(RoadWindow::type_to(road.window(), text));
+}
+
+// Types a value and accepts it with Return.
+void enter_into(RoadWindow& road, QQuickItem* input, const QString& text)
+{
+    type_into(road, input, text);
+    road.key_click(Qt::Key_Return);
+}
+
+// The rows just above and below the picture shown are the ground beside it,
+// on the screen as the software renderer left it: nothing of a picture shown
+// before stays there.
+bool only_ground_around(const RoadWindow& road, const QQuickItem* view)
+{
+    const QImage screen = road.window()->screen()->grabWindow(road.window()->winId()).toImage();
+    const QPoint top_left = view->mapToScene(QPointF(0, 0)).toPoint();
+    const int below = top_left.y() + int(view->height());
+    if (screen.isNull() || top_left.x() < 4 || top_left.y() < 1 || below >= screen.height()) return false;
+    for (const int row : {top_left.y() - 1, below}) {
+        const QRgb ground = screen.pixel(top_left.x() - 4, row);
+        for (int x = top_left.x(); x < top_left.x() + int(view->width()); ++x)
+            if (screen.pixel(x, row) != ground) return false;
+    }
+    return true;
 }
 
 // The test's own deletion of a file (another program's, for the window).
@@ -350,6 +375,9 @@ private slots:
     void unsaved_changes_ask_before_the_picture_goes();
     void quit_unasked_keeps_the_unsaved_changes();
     void parameter_fields_apply_what_they_show_or_say_why();
+    void number_fields_take_the_language_decimal_mark();
+    void steps_from_a_turned_picture_leave_nothing_of_it();
+    void strip_lists_its_folder_again_when_it_comes_back();
     void picture_fits_beside_the_rows_open_below();
     void palette_bar_labels_follow_every_range_change();
     void property_panel_actions_in_sight_at_800x600();
@@ -450,6 +478,7 @@ void PictureWindowRoadTest::picture_window_open_draw_measure_rotate_save_reopen(
     road.key_click(Qt::Key_0);
     road.key_click(Qt::Key_Period);
     road.key_click(Qt::Key_5);
+    road.key_click(Qt::Key_Return);
     float emissivity = 0.0f;
     QVERIFY(thermframe_get_emiss(frame, emissivity));
     const bool follows = picture_follows_parameters(sample);
@@ -703,7 +732,7 @@ void PictureWindowRoadTest::picture_window_folder_cursor_site_data_and_objects()
     QQuickItem* own = road.find_item("check_ana_self_para");
     QVERIFY(RoadWindow::reveal(flick, own));
     QVERIFY(RoadWindow::click(own));
-    type_into(road, road.find_item("input_strSettingAnaEmiss"), "0.5");
+    enter_into(road, road.find_item("input_strSettingAnaEmiss"), "0.5");
     bool has_own = false;
     float own_emiss = 0.0f, own_dist = 0.0f;
     QVERIFY(thermframe_ana_get_self_para(rect, has_own, own_emiss, own_dist));
@@ -874,7 +903,7 @@ void PictureWindowRoadTest::picture_window_add_modes_and_object_panel()
     QVERIFY(!road.find_item("input_strSettingAnaEmiss")->isEnabled());
     QVERIFY(click_box(road, "check_ana_self_para"));
     QVERIFY(road.find_item("input_strSettingAnaEmiss")->isEnabled());
-    type_into(road, road.find_item("input_strSettingAnaEmiss"), "0.6");
+    enter_into(road, road.find_item("input_strSettingAnaEmiss"), "0.6");
     bool own = false;
     float own_emiss = 0.0f, own_dist = 0.0f;
     QVERIFY(thermframe_ana_get_self_para(rect, own, own_emiss, own_dist));
@@ -883,7 +912,8 @@ void PictureWindowRoadTest::picture_window_add_modes_and_object_panel()
     QVERIFY(select(at_ellipse, ellipse));
     QVERIFY(checked(road, "check_ana_self_para"));
     QVERIFY(thermframe_ana_get_self_para(ellipse, own, own_emiss, own_dist));
-    QCOMPARE(road.find_item("input_strSettingAnaEmiss")->property("text").toString(),
+    // Shown with the decimal mark of the language the test before left.
+    QCOMPARE(road.find_item("input_strSettingAnaEmiss")->property("text").toString().replace(',', '.'),
              QString::asprintf("%.2f", own_emiss));
     QVERIFY(click_box(road, "check_ana_self_para"));
     QVERIFY(thermframe_ana_get_self_para(ellipse, own, own_emiss, own_dist));
@@ -961,16 +991,17 @@ void PictureWindowRoadTest::picture_window_add_modes_and_object_panel()
     // Wind speed and current take numbers from 0 with one decimal.
     for (const char* key : {"strSettingWindSpeed", "strSettingCurrent"}) {
         QQuickItem* field = road.find_item(QString("input_") + key);
-        type_into(road, field, "-a2.75");
-        QCOMPARE(field->property("text").toString(), QString("2.7"));
+        enter_into(road, field, "-a2.75");
+        // In the decimal mark of the language the test before left.
+        QCOMPARE(field->property("text").toString().replace(',', '.'), QString("2.7"));
     }
     const QJsonObject site = view->source()->get_user_data();
     QCOMPARE(site.value("VYWindSpeed").toString(), QString("2.7"));
     QCOMPARE(site.value("VYLoadCurrent").toString(), QString("2.7"));
-    // A decimal comma types the point.
+    // A decimal comma types the language's mark.
     QQuickItem* wind = road.find_item("input_strSettingWindSpeed");
     type_into(road, wind, "1,25");
-    QCOMPARE(wind->property("text").toString(), QString("1.2"));
+    QCOMPARE(wind->property("text").toString(), QString("1.2").replace('.', QLocale().decimalPoint()));
 
     // The simplified table's title says the grid of numbers it shows.
     QVERIFY(RoadWindow::click(road.find_item("btn_temp_preview")));
@@ -1045,6 +1076,10 @@ void PictureWindowRoadTest::picture_window_sgcc_plain_voice_note_status_and_lang
         QVERIFY(RoadWindow::click(record));
         QVERIFY(!checked(road, "btn_audio_record"));
         QVERIFY(road.find_item("text_audio_error")->isVisible());
+        // The input that cannot be opened is named as the reason.
+        QCOMPARE(road.find_item("text_audio_error")->property("text").toString(),
+                 QCoreApplication::translate("ItemContentIRPicSetting",
+                                             "无法开始录音：录音设备拒绝录音（可能被其他程序占用）。"));
         QCOMPARE(road.find_item("text_sound_time")->property("text").toString(), QString("00:01"));
     }
     road.save_screen(kTest, "25-voice-note-no-input");
@@ -1163,6 +1198,7 @@ void PictureWindowRoadTest::picture_window_steps_past_a_damaged_picture()
     QVERIFY(view != nullptr);
     QQuickItem* counter = road.find_item("text_pic");
     QQuickItem* tip = road.find_item("text_tip");
+    QQuickItem* strip = road.find_item("list_ir_pic");
     auto shown = [&] { return QFileInfo(view->get_file_path()).fileName(); };
     QVERIFY(RoadWindow::wait_for([&] { return counter->property("text").toString() == "2 / 4 - 2 cabinet.jpg"; }));
 
@@ -1184,6 +1220,13 @@ void PictureWindowRoadTest::picture_window_steps_past_a_damaged_picture()
         steps[way].second();
         QCOMPARE(shown(), onto_damaged ? before : expected);
         QCOMPARE(tip->isVisible(), onto_damaged);
+        // The counter and the strip's highlight name the picture shown.
+        const int at = names.indexOf(shown());
+        QVERIFY2(RoadWindow::wait_for([&] {
+            return counter->property("text").toString() == QString("%1 / 4 - %2").arg(at + 1).arg(shown()) &&
+                   strip->property("nCurIndex").toInt() == at;
+        }), qPrintable(steps[way].first + QString(": ") + counter->property("text").toString() + " " +
+                       strip->property("nCurIndex").toString()));
         // The tip names the picture that failed.
         if (onto_damaged) QVERIFY(tip->property("text").toString().endsWith("\n" + names[2]));
     };
@@ -1388,6 +1431,8 @@ void PictureWindowRoadTest::picture_window_view_state_stays_with_its_picture()
     QCOMPARE(view->n_pixel_width(), 640);
     QCOMPARE(view->width(), 640.0);
     road.save_screen(kTest, "view-2-next");
+    // Nothing of the turned picture stays around the new one.
+    QVERIFY(RoadWindow::wait_for([&] { return only_ground_around(road, view); }));
 
     // The saved one reopens turned, in the window and in a source of its
     // own, as its JPEG was written.
@@ -1707,7 +1752,10 @@ void PictureWindowRoadTest::parameter_fields_apply_what_they_show_or_say_why()
         QVERIFY2(input->property("text").toString() == c.shown,
                  qPrintable(name + ": " + input->property("text").toString()));
         QVERIFY2(refusal->isVisible() == c.refused, qPrintable(name));
+        // Typed and not accepted: nothing is in force yet.
+        QVERIFY2(std::fabs(applied(c.key) - before.toDouble()) < 1e-3, qPrintable(name));
         if (!c.refused) {
+            road.key_click(Qt::Key_Return);
             QVERIFY2(std::fabs(applied(c.key) - QString(c.shown).toDouble()) < 1e-3, qPrintable(name));
             continue;
         }
@@ -1721,7 +1769,7 @@ void PictureWindowRoadTest::parameter_fields_apply_what_they_show_or_say_why()
     // So low an emissivity clamps the hottest spot at the top of the
     // measuring range: the panel and the Max text on the picture read as
     // beyond it.
-    type_into(road, road.find_item("input_strSettingEmiss"), "0.01");
+    enter_into(road, road.find_item("input_strSettingEmiss"), "0.01");
     QVERIFY(RoadWindow::click(road.find_item("btn_max_point")));
     double low = 0.0, high = 0.0;
     view->source()->measuring_range(low, high);
@@ -1729,6 +1777,188 @@ void PictureWindowRoadTest::parameter_fields_apply_what_they_show_or_say_why()
     const QString beyond = QString::asprintf("> %.1f", high);
     QVERIFY(RoadWindow::wait_for([&] { return road.find_item("text_max_temp")->property("text").toString().endsWith(beyond); }));
     road.save_screen(kTest, "42-clamped-readings");
+}
+
+// In Russian and Hungarian every number field of the property panel shows
+// and takes the decimal comma (a point typed goes in as one) and the picture
+// reads the number; a whole-number field says it takes no mark. A value is
+// in force only once accepted, so a field that says "Not applied" applied
+// nothing; a language switch keeps a typed value, with the new language's
+// mark.
+void PictureWindowRoadTest::number_fields_take_the_language_decimal_mark()
+{
+    const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
+    if (!QFile::exists(sample)) QSKIP("samples were not generated");
+    PictureShown shown;
+    QVERIFY(shown.open(sample, QSize(800, 600)));
+    RoadWindow& road = *shown.road;
+    auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+    QVERIFY(view != nullptr && view->source() != nullptr);
+    const auto applied = [&](const QString& key) {
+        if (key == "strSettingWindSpeed") return view->source()->get_user_data().value("VYWindSpeed").toString();
+        if (key == "strSettingCurrent") return view->source()->get_user_data().value("VYLoadCurrent").toString();
+        return view->get_ir_property().value(key).toString();
+    };
+    struct Case {
+        const char* key;
+        const char* typed;
+        const char* shown;    // what the field holds after the keys
+        double applied;       // what the picture holds after Return; NaN: refused
+        bool whole_only;      // the field says it takes whole numbers only
+    };
+    const double refused = std::nan("");
+    const Case cases[] = {
+        {"strSettingEmiss", "0,5", "0,5", 0.5, false},
+        {"strSettingEmiss", "0.75", "0,75", 0.75, false},
+        {"strSettingDist", "12,5", "12,5", 12.5, false},
+        {"strSettingTemp", "-12,5", "-12,5", -12.5, false},
+        {"strSettingKeyEnviromentReference", "12,5", "12,5", 12.5, false},
+        {"strSettingMdf", "1,5", "1,5", 1.5, false},
+        {"strSettingRelHum", "12,5", "125", refused, true},
+        {"strSettingWindSpeed", "12,5", "12,5", 12.5, false},
+        {"strSettingCurrent", "12.5", "12,5", 12.5, false},
+    };
+    for (int language : {3, 4}) {
+        QVERIFY(QMetaObject::invokeMethod(road.window(), "set_language", Q_ARG(QVariant, language)));
+        const QString whole_only = QCoreApplication::translate("ItemCommonText", "只能输入整数");
+        QVERIFY(!whole_only.isEmpty());
+        // The picture's own values are shown with the comma too.
+        QTRY_COMPARE(road.find_item("input_strSettingEmiss")->property("text").toString().contains(','), true);
+        for (const Case& c : cases) {
+            const QString name = QString("%1 %2 <- %3").arg(language).arg(c.key, c.typed);
+            QQuickItem* input = road.find_item(QString("input_") + c.key);
+            QQuickItem* refusal = road.find_item(QString("refusal_") + c.key);
+            QVERIFY2(input != nullptr && refusal != nullptr, qPrintable(name));
+            const QString before = applied(c.key);
+            type_into(road, input, c.typed);
+            QVERIFY2(input->property("text").toString() == c.shown,
+                     qPrintable(name + ": " + input->property("text").toString()));
+            QVERIFY2(applied(c.key) == before, qPrintable(name + ": " + applied(c.key)));
+            QVERIFY2(refusal->isVisible() == std::isnan(c.applied), qPrintable(name));
+            QVERIFY2(refusal->property("text").toString().contains(whole_only) == c.whole_only, qPrintable(name));
+            if (c.whole_only) road.save_screen(kTest, QString("number-marks-%1-whole-only").arg(language));
+            road.key_click(Qt::Key_Return);
+            if (std::isnan(c.applied)) {
+                // Return gives the refused text up: the picture's value shows.
+                QVERIFY2(applied(c.key) == before, qPrintable(name));
+                QVERIFY2(!refusal->isVisible(), qPrintable(name));
+                continue;
+            }
+            QVERIFY2(std::fabs(applied(c.key).toDouble() - c.applied) < 1e-3, qPrintable(name + ": " + applied(c.key)));
+        }
+        road.save_screen(kTest, QString("number-marks-%1").arg(language));
+    }
+
+    // Ambient 400 typed key by key: neither 4 nor 40 was ever in force, and
+    // the field that says "Not applied" has the picture's value behind it.
+    QQuickItem* ambient = road.find_item("input_strSettingTemp");
+    QQuickItem* refusal = road.find_item("refusal_strSettingTemp");
+    const QString ambient_before = applied("strSettingTemp");
+    const QString max_before = road.find_item("text_max_temp")->property("text").toString();
+    QVERIFY(RoadWindow::reveal(road.find_item("flick_property"), ambient));
+    QVERIFY(RoadWindow::click(ambient));
+    road.key_click(Qt::Key_A, Qt::ControlModifier);
+    for (const char key : {'4', '0', '0'}) {
+        QTest::keyClick(road.window(), key);
+        QCOMPARE(applied("strSettingTemp"), ambient_before);
+    }
+    QVERIFY(refusal->isVisible());
+    QCOMPARE(road.find_item("text_max_temp")->property("text").toString(), max_before);
+    road.save_screen(kTest, "number-marks-not-applied");
+    road.key_click(Qt::Key_Return);
+    QVERIFY(!refusal->isVisible());
+    QCOMPARE(applied("strSettingTemp"), ambient_before);
+
+    // A typed, unaccepted value outlives a language switch, in its marks.
+    type_into(road, ambient, "21,5");
+    QVERIFY(QMetaObject::invokeMethod(road.window(), "set_language", Q_ARG(QVariant, 1)));
+    QTRY_COMPARE(ambient->property("text").toString(), QString("21.5"));
+    QCOMPARE(applied("strSettingTemp"), ambient_before);
+    road.key_click(Qt::Key_Return);
+    QCOMPARE(applied("strSettingTemp").toDouble(), 21.5);
+}
+
+// A picture turned and then stepped from, in windows of even and odd sizes
+// (the picture centred on a half pixel or not): nothing of the turned one
+// stays around the next, after the step and after the step back.
+void PictureWindowRoadTest::steps_from_a_turned_picture_leave_nothing_of_it()
+{
+    const QDir samples(QDir::current().absoluteFilePath("samples"));
+    if (!samples.exists("sample.jpg") || !samples.exists("sample_wall.jpg")) QSKIP("samples were not generated");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QFile::copy(samples.filePath("sample.jpg"), folder.filePath("a.jpg")));
+    QVERIFY(QFile::copy(samples.filePath("sample_wall.jpg"), folder.filePath("b.jpg")));
+    for (const QSize size : {QSize(800, 600), QSize(801, 601), QSize(1280, 800), QSize(1281, 861)}) {
+        const QString name = QString("%1x%2").arg(size.width()).arg(size.height());
+        roadtest::RoadShell shell;
+        QVERIFY(RoadWindow::load_main_window(shell));
+        RoadWindow road(shell.main_window());
+        QVERIFY(road.show(size));
+        QVERIFY(open_picture(road.find_object("wnd_client"), folder.filePath("a.jpg")));
+        auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+        QVERIFY(view != nullptr);
+        QVERIFY(RoadWindow::click(road.find_item("btn_rotate_right")));
+        QVERIFY(RoadWindow::click(road.find_item("btn_pic_next")));
+        const auto shown_is = [&](const char* file) { return QFileInfo(view->get_file_path()).fileName() == file; };
+        if (!RoadWindow::wait_for([&] { return shown_is("b.jpg"); })) {
+            // The turn is a change: the question before the step drops it.
+            QVERIFY2(answer_unsaved("message_box_discard"), qPrintable(name));
+            QVERIFY2(RoadWindow::wait_for([&] { return shown_is("b.jpg"); }), qPrintable(name));
+        }
+        QVERIFY2(RoadWindow::wait_for([&] { return only_ground_around(road, view); }),
+                 qPrintable(name + " " + road.save_screen(kTest, "turned-then-next-" + name)));
+        QVERIFY(RoadWindow::click(road.find_item("btn_pic_previous")));
+        QVERIFY2(RoadWindow::wait_for([&] { return shown_is("a.jpg"); }), qPrintable(name));
+        QVERIFY(RoadWindow::click(road.find_item("btn_pic_next")));
+        QVERIFY2(RoadWindow::wait_for([&] { return shown_is("b.jpg") && only_ground_around(road, view); }),
+                 qPrintable(name + " " + road.save_screen(kTest, "turned-back-and-next-" + name)));
+    }
+}
+
+// The folder of the picture shown goes away (renamed) and comes back: the
+// strip says so once, empties, and lists the folder again when it is back,
+// with the counter and the steps going on from the picture shown.
+void PictureWindowRoadTest::strip_lists_its_folder_again_when_it_comes_back()
+{
+    const QDir samples(QDir::current().absoluteFilePath("samples"));
+    if (!samples.exists("sample.jpg") || !samples.exists("sample_wall.jpg")) QSKIP("samples were not generated");
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString folder = root.filePath("site"), away = root.filePath("site moved");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::copy(samples.filePath("sample.jpg"), folder + "/a.jpg"));
+    QVERIFY(QFile::copy(samples.filePath("sample_wall.jpg"), folder + "/b.jpg"));
+    roadtest::RoadShell shell;
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    QVERIFY(road.show(QSize(1280, 800)));
+    QVERIFY(open_picture(road.find_object("wnd_client"), folder + "/a.jpg"));
+    auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
+    QVERIFY(view != nullptr);
+    QQuickItem* counter = road.find_item("text_pic");
+    const auto counter_is = [&](const QString& text) {
+        return RoadWindow::wait_for([&] { return counter->property("text").toString() == text; });
+    };
+    QVERIFY(counter_is("1 / 2 - a.jpg"));
+
+    const auto rename = [](const QString& from, const QString& to) {
+        return roadtest::own_file_work([&] { return QDir().rename(from, to); });
+    };
+    QVERIFY(rename(folder, away));
+    QVERIFY(counter_is("- / 0 - a.jpg"));
+    QQuickWindow* told = road.find_window("message_box_report");
+    QVERIFY(told != nullptr && RoadWindow::wait_for([&] { return told->isVisible(); }));
+    QVERIFY(RoadWindow::click(RoadWindow(told).find_item("message_box_ok")));
+    QVERIFY(RoadWindow::wait_for([&] { return !told->isVisible(); }));
+
+    QVERIFY(rename(away, folder));
+    QVERIFY2(counter_is("1 / 2 - a.jpg"), qPrintable(counter->property("text").toString()));
+    QVERIFY(!told->isVisible());
+    road.save_screen(kTest, "folder-back");
+    QVERIFY(RoadWindow::click(road.find_item("btn_pic_next")));
+    QVERIFY(counter_is("2 / 2 - b.jpg"));
+    QCOMPARE(QFileInfo(view->get_file_path()).fileName(), QString("b.jpg"));
 }
 
 // With the isotherm and histogram rows open the picture shrinks into the
@@ -1918,7 +2148,7 @@ void PictureWindowRoadTest::palette_bar_labels_follow_every_range_change()
 
     // Another emissivity: the same levels stand for other temperatures.
     const QString before = bar->high_text();
-    type_into(road, road.find_item("input_strSettingEmiss"), "0.5");
+    enter_into(road, road.find_item("input_strSettingEmiss"), "0.5");
     QVERIFY2(RoadWindow::wait_for([&] { return bar->high_text() != before; }), qPrintable(before));
     QVERIFY2(mismatch().isEmpty(), qPrintable(mismatch()));
     road.save_screen(kTest, "labels-4-emissivity");
@@ -1960,14 +2190,16 @@ void PictureWindowRoadTest::property_panel_actions_in_sight_at_800x600()
                  qPrintable(step));
         road.save_screen(kTest, "panel-800-" + step);
 
-        type_into(road, emiss, "0.5");
+        enter_into(road, emiss, "0.5");
         QVERIFY(RoadWindow::wait_for([&] {
             float value = 0.0f;
             return thermframe_get_emiss(view->source()->get_ir_data(), value) && value == 0.5f;
         }));
         QVERIFY2(in_sight(defaults, panel), qPrintable(step));
         QVERIFY(RoadWindow::click(defaults));
-        QVERIFY2(RoadWindow::wait_for([&] { return emiss->property("text").toString() == taken; }), qPrintable(step));
+        QVERIFY2(RoadWindow::wait_for([&] {
+            return emiss->property("text").toString().replace(',', '.') == QString(taken).replace(',', '.');
+        }), qPrintable(step));
 
         // The bar's handle dragged down to the end of the track.
         flick->setProperty("contentY", 0);

@@ -563,6 +563,7 @@ void PlayerWindowRoadTest::player_window_parameters_follow_emissivity_and_tools_
     road.key_click(Qt::Key_A, Qt::ControlModifier);
     RoadWindow::type_to(road.window(), "0.5");
     QCOMPARE(emiss->property("text").toString(), QString("0.5"));
+    road.key_click(Qt::Key_Return);
     float emissivity = 0.0f;
     QVERIFY(thermframe_get_emiss(player->get_ir_data(), emissivity));
     QCOMPARE(emissivity, 0.5f);

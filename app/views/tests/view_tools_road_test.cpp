@@ -354,6 +354,9 @@ void ViewToolsRoadTest::view_tools_isotherm_palette_copy_tables_thumbnail_note()
         QVERIFY(RoadWindow::click(road.find_item("btn_audio_record")));
     } else {
         QVERIFY(RoadWindow::wait_for([&] { return road.find_item("text_audio_error")->isVisible(); }, 60000));
+        // The reason is said, not only that recording could not start.
+        QCOMPARE(road.find_item("text_audio_error")->property("text").toString(),
+                 QCoreApplication::translate("ItemContentIRPicSetting", "无法开始录音：没有录音设备。"));
         QVERIFY(!road.find_item("btn_audio_record")->property("bChecked").toBool());
         QCOMPARE(road.find_item("text_sound_time")->property("text").toString(), QString("00:00"));
     }
