@@ -309,6 +309,7 @@ void IRNetDevice::note_frame()
     }
     m_last_frame_wall_ms.store(QDateTime::currentMSecsSinceEpoch());
     m_frame_count.fetch_add(1);
+    m_rate_meter.frame_at(now);
     if (m_thread_show != nullptr) {
         m_thread_show->notify_frame();
     }

@@ -16,6 +16,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
@@ -127,25 +130,62 @@ QString RecordFile::make_file_name(const QString& folder, const QString& sn, int
     return name;
 }
 
-bool RecordFile::begin(void* frame_doc, void* paint, int type, int fps)
+bool RecordFile::read_picture_size(int* width, int* height)
+{
+    uint16_t w = 0;
+    uint16_t h = 0;
+    if (m_frame == nullptr || !thermframe_get_show_resolution(m_frame, w, h) || w == 0 || h == 0) {
+        return false;
+    }
+    *width = w;
+    *height = h;
+    return true;
+}
+
+bool RecordFile::begin(void* frame_doc, void* paint, int type, double fps)
 {
     m_frame = frame_doc;
     m_paint = paint;
     m_type = type;
     m_largest_frame = 0;
-    uint16_t width = 0;
-    uint16_t height = 0;
-    if (thermframe_get_show_resolution(m_frame, width, height) && width > 0 && height > 0) {
-        m_width = width;
-        m_height = height;
-    }
+    read_picture_size(&m_width, &m_height);
     if (m_type == RecordSettings::H264) {
-        return m_h264.init(m_width, m_height, fps);
+        // A stream's size and rate are fixed: a change starts the encoder anew.
+        m_h264.deinit();
+        return m_h264.init(m_width, m_height, std::max(1, int(std::lround(fps))));
     }
     return true;
 }
 
-bool RecordFile::start_record(const QString& file, int fps)
+bool RecordFile::picture_changed()
+{
+    int width = 0;
+    int height = 0;
+    return read_picture_size(&width, &height) && (width != m_width || height != m_height);
+}
+
+void RecordFile::set_rate(double fps)
+{
+    if (m_avi != nullptr) {
+        avi_set_video(m_avi, m_width, -m_height, fps, nullptr);
+    }
+}
+
+void RecordFile::set_fault(Fault fault, int error)
+{
+    m_fault = fault;
+    m_fault_error = fault == Fault::Disk && error == 0 ? EIO : error;
+    static const char* const kNames[] = {"none", "no picture", "picture of another size", "encoder behind",
+                                         "write failed"};
+    const char* name = kNames[int(fault)];
+    if (m_faults.failed("frame", name)) {
+        qCWarning(lc_source).noquote() << "recording frame not recorded:" << name << m_path
+                                       << (fault == Fault::Disk ? QString::fromLocal8Bit(std::strerror(m_fault_error))
+                                                                : QString());
+    }
+}
+
+bool RecordFile::start_record(const QString& file, double fps)
 {
     if (file.isEmpty()) {
         return false;
@@ -165,7 +205,7 @@ bool RecordFile::start_record(const QString& file, int fps)
             return false;
         }
         // A negative height: the rendered rows come top row first.
-        avi_set_video(m_avi, m_width, -m_height, double(fps), nullptr);
+        avi_set_video(m_avi, m_width, -m_height, fps, nullptr);
         return true;
     }
     std::wstring wide = file.toStdWString();
@@ -180,8 +220,14 @@ bool RecordFile::start_record(const QString& file, int fps)
 bool RecordFile::record_one_frame()
 {
     const int64_t before = closed_bytes();
+    m_fault = Fault::None;
+    m_fault_error = 0;
     if (!write_frame()) {
         return false;
+    }
+    int unlogged = 0;
+    if (m_faults.succeeded("frame", &unlogged)) {
+        qCInfo(lc_source) << "recording frames recorded again;" << unlogged << "more were not";
     }
     ++m_frames;
     // A file's first frame of a frame recording carries the temperature
@@ -195,21 +241,55 @@ bool RecordFile::write_frame()
     if (m_type == RecordSettings::H264 || m_type == RecordSettings::Avi) {
         unsigned int length = 0;
         if (!markpen_get_org_bits(m_paint, nullptr, length) || length == 0) {
+            set_fault(Fault::NoPicture);
+            return false;
+        }
+        // The picture changed size since the file was begun: not for it.
+        if (int64_t(length) != int64_t(m_width) * m_height * 4) {
+            set_fault(Fault::WrongSize);
             return false;
         }
         if (m_buffer.size() < length) {
             m_buffer.resize(length);
         }
         if (!markpen_get_org_bits(m_paint, m_buffer.data(), length)) {
+            set_fault(Fault::NoPicture);
             return false;
         }
         if (m_type == RecordSettings::H264) {
-            return m_h264_open && encode_h264(length);
+            if (!m_h264_open) {
+                set_fault(Fault::Disk, EBADF);
+                return false;
+            }
+            if (!encode_h264(length)) {
+                set_fault(Fault::EncoderBehind);
+                return false;
+            }
+            // The disk refuses a packet after the frame was taken.
+            const int error = m_h264.write_error();
+            if (error != 0) {
+                set_fault(Fault::Disk, error);
+                return false;
+            }
+            return true;
         }
-        return m_avi != nullptr && avi_write_frame(m_avi, m_buffer.data(), length) == 0;
+        errno = 0;
+        if (m_avi == nullptr) {
+            set_fault(Fault::Disk, EBADF);
+            return false;
+        }
+        if (avi_write_frame(m_avi, m_buffer.data(), length) != 0) {
+            const int error = errno;
+            set_fault(avi_error() == AVI_ERR_FRAME_SIZE ? Fault::WrongSize : Fault::Disk, error);
+            return false;
+        }
+        return true;
     }
+    errno = 0;
     if (m_record == nullptr || !thermframe_record_one_frame(m_frame, m_record, 0, nullptr)) {
-        qCWarning(lc_source) << "failed thermframe_record_one_frame";
+        const int error = m_record == nullptr ? EBADF : errno;
+        // The frame document changed size under the recording.
+        set_fault(picture_changed() ? Fault::WrongSize : Fault::Disk, error);
         return false;
     }
     return true;
@@ -221,16 +301,9 @@ bool RecordFile::encode_h264(unsigned int length)
     // make the stream play faster than it was recorded.
     for (int i = 0; i < kEncodeRetries; ++i) {
         if (m_h264.encode(m_buffer.data(), int(length))) {
-            int unlogged = 0;
-            if (m_encode_failures.succeeded("encoder", &unlogged)) {
-                qCInfo(lc_source) << "H.264 encoder keeps up again;" << unlogged << "more frames were dropped";
-            }
             return true;
         }
         QThread::msleep(kEncodeRetryMs);
-    }
-    if (m_encode_failures.failed("encoder", "behind")) {
-        qCWarning(lc_source) << "H.264 frame dropped: the encoder is behind";
     }
     return false;
 }

@@ -353,9 +353,9 @@ void RecordingTest::settings_and_names()
     QCOMPARE(ThreadRealCapture::h264_step(50), 1);
     QCOMPARE(ThreadRealCapture::h264_step(25), 1);
     QCOMPARE(ThreadRealCapture::h264_step(101), 3);
-    // No measured rate yet is not a rate of 0.
-    QCOMPARE(ThreadRealCapture::usable_rate(0), ThreadRealCapture::kAssumedRate);
-    QCOMPARE(ThreadRealCapture::usable_rate(12), 12);
+    QVERIFY(!ThreadRealCapture::rate_changed(10.0, 11.5));
+    QVERIFY(ThreadRealCapture::rate_changed(10.0, 5.0));
+    QVERIFY(ThreadRealCapture::rate_changed(10.0, 12.5));
 
     QTemporaryDir dir;
     const QDateTime at(QDate(2024, 3, 9), QTime(7, 5, 2));
@@ -926,19 +926,24 @@ void RecordingTest::failed_start_and_failed_switch_end_the_run()
     }
 
     // The folder vanishes under a running recording and a file takes its
-    // place: the next file cannot be made, and the run says so and ends.
+    // place: the file being written is found gone, or the next file cannot
+    // be made (whichever comes first), and the run says so and ends.
     const QString root = dir.filePath("records");
     set_settings("SNF", root, RecordSettings::Avi, 0);
     StatusLog log(camera.device.get());
     QVERIFY(camera.device->start_capture());
     QVERIFY(QTest::qWaitFor([&] { return files_under(root).size() == 1; }, 10000));
-    m_guard.expect(QRegularExpression("recording folder not made"));
-    m_guard.expect(QRegularExpression("recording file not switched"));
+    m_guard.allow(QRegularExpression("recording folder not made"));
+    m_guard.allow(QRegularExpression("recording file not switched"));
+    m_guard.allow(QRegularExpression("recording ended: frames not written"));
     QVERIFY(QDir(root).removeRecursively());
     touch(root);
     QVERIFY(QTest::qWaitFor([&] { return !camera.device->is_recording() && log.stopped == 1; }, 30000));
     QVERIFY(!log.status.isEmpty());
-    QCOMPARE(log.status.last(), 3);
+    QVERIFY2(log.status.last() == 3 ||
+                 (log.status.last() == -1 && log.texts.last().startsWith(
+                                                 ThreadRecorder::write_failed_text({}, 0, {}).section('\n', 0, 0))),
+             qPrintable(log.texts.last()));
     QVERIFY2(log.texts.last().endsWith(": Not a directory"), qPrintable(log.texts.last()));
 
     // The folder removed under a running recording: its file closes without
