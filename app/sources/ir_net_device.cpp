@@ -823,8 +823,18 @@ bool IRNetDevice::start_capture()
     // be a drive letter); one whose free space is not known, or not told in
     // time, is refused too.
     m_record_room_folder = path;
-    m_record_room.ask([path] { return RecordRoom{path, free_bytes_for(path)}; }, kFreeSpaceAnswerMs,
-                      RecordRoom{path, -1});
+    // In the mode that deletes the oldest recordings to keep the drive's
+    // minimum free, a run starts once they made room, and is refused only
+    // when nothing older is left to delete.
+    const bool delete_oldest = !DataConfig::instance()->get_record_stop_mode(record_settings_key());
+    m_record_room.ask(
+        [path, delete_oldest] {
+            if (delete_oldest) {
+                ThreadDeleteIRV::make_room(path);
+            }
+            return RecordRoom{path, free_bytes_for(path)};
+        },
+        kFreeSpaceAnswerMs, RecordRoom{path, -1});
     return true;
 }
 

@@ -11,10 +11,15 @@
 
 class RateMeter {
 public:
+    // window_ms: the longest span measured over.
+    explicit RateMeter(int64_t window_ms = kWindowMs) : m_window_ms(window_ms) {}
+
     static constexpr int64_t kMinSpanMs = 2000;
     static constexpr int64_t kWindowMs = 5000;
-    // A longer pause between two frames is a stall: the measure begins anew.
+    // A pause longer than this, or than four frames' time (but at least
+    // kMinPauseMs), is a stall: the measure begins anew.
     static constexpr int64_t kStallMs = 2000;
+    static constexpr int64_t kMinPauseMs = 250;
 
     // A frame came at `ms` on a monotonic clock.
     void frame_at(int64_t ms);
@@ -23,6 +28,7 @@ public:
     void reset();
 
 private:
+    const int64_t m_window_ms;
     mutable QMutex m_mutex;
     std::deque<int64_t> m_times;
 };

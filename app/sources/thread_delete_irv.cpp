@@ -146,6 +146,71 @@ QDateTime ThreadDeleteIRV::begin_time(const QString& file)
     return m.hasMatch() ? QDateTime::fromString(m.captured(1), QStringLiteral("yyyyMMdd-hhmmss")) : QDateTime();
 }
 
+namespace {
+
+// The day folders directly under path, by name; links never followed.
+QStringList day_folders(const QString& path, const QSet<QString>& failed)
+{
+    QStringList days;
+    for (const QFileInfo& info :
+         QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
+        if (ThreadDeleteIRV::is_day_folder(info.fileName()) && !failed.contains(info.absoluteFilePath())) {
+            days << info.absoluteFilePath();
+        }
+    }
+    return days;
+}
+
+// The oldest recording of any camera that no recorder is writing.
+std::optional<Recording> oldest_recording(const QStringList& days, const QSet<QString>& failed)
+{
+    std::optional<Recording> oldest;
+    for (const QString& day : days) {
+        for (const QString& file : record_files(QDir(day))) {
+            if (failed.contains(file) || is_being_written(file)) {
+                continue;
+            }
+            Recording recording(file);
+            if (!oldest || recording < *oldest) {
+                oldest = recording;
+            }
+        }
+    }
+    return oldest;
+}
+
+// Removes a day folder left without anything in it.
+void remove_if_empty(const QString& day)
+{
+    QDir(QFileInfo(day).absolutePath()).rmdir(QFileInfo(day).fileName());
+}
+
+}  // namespace
+
+bool ThreadDeleteIRV::make_room(const QString& path)
+{
+    QMutexLocker lock(&g_clean_up_mutex);
+    QSet<QString> failed;
+    for (;;) {
+        const float free_gb = record_free_space_gb(path);
+        if (free_gb < 0.0f || free_gb >= kRecordMinFreeGb) {
+            return free_gb >= 0.0f;
+        }
+        const std::optional<Recording> oldest = oldest_recording(day_folders(path, failed), failed);
+        if (!oldest) {
+            qCInfo(lc_source) << "no recording left to delete for room under" << path;
+            return false;
+        }
+        if (!QFile::remove(oldest->path) && QFileInfo::exists(oldest->path)) {
+            failed.insert(oldest->path);
+            qCWarning(lc_source) << "recording not deleted:" << oldest->path;
+            continue;
+        }
+        qCInfo(lc_source) << "recording deleted to make room:" << oldest->path;
+        remove_if_empty(QFileInfo(oldest->path).absolutePath());
+    }
+}
+
 void ThreadDeleteIRV::slot_delete_old_video(const QString& path, const QString& current_file)
 {
     QMutexLocker lock(&g_clean_up_mutex);
@@ -155,14 +220,8 @@ void ThreadDeleteIRV::slot_delete_old_video(const QString& path, const QString& 
     if (free_gb >= kRecordMinFreeGb) {
         return;
     }
-    QStringList days;
     // A linked day folder leads outside the recording folder: never followed.
-    for (const QFileInfo& info :
-         QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
-        if (is_day_folder(info.fileName()) && !m_failed.contains(info.absoluteFilePath())) {
-            days << info.absoluteFilePath();
-        }
-    }
+    const QStringList days = day_folders(path, m_failed);
     if (days.isEmpty()) {
         return;
     }
@@ -179,18 +238,7 @@ void ThreadDeleteIRV::slot_delete_old_video(const QString& path, const QString& 
     }
     // Otherwise the oldest recording of any camera that no recorder is
     // writing; none older than the current one: this camera stops.
-    std::optional<Recording> oldest;
-    for (const QString& day : days) {
-        for (const QString& file : record_files(QDir(day))) {
-            if (m_failed.contains(file) || is_being_written(file)) {
-                continue;
-            }
-            Recording recording(file);
-            if (!oldest || recording < *oldest) {
-                oldest = recording;
-            }
-        }
-    }
+    const std::optional<Recording> oldest = oldest_recording(days, m_failed);
     // Still being written, the current file ends last of all that began
     // in its second.
     const QDateTime current_begun = begin_time(current_file);

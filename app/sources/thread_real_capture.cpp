@@ -59,8 +59,12 @@ void ThreadRealCapture::run()
         finish();
         return;
     }
-    // The rate of the frames written, against the rate the file states.
-    RateMeter written;
+    // The rate of the frames written over the last seconds, against the
+    // rate the file states. A difference may come from frames of two rates
+    // in the span: it is measured again, from frames after it only, before
+    // a new file takes the new rate.
+    RateMeter written(RateMeter::kMinSpanMs);
+    bool suspect = false;
     int64_t frame = 0;
     int64_t last_recorded = -1;
     while (wait_frame()) {
@@ -76,13 +80,21 @@ void ThreadRealCapture::run()
         }
         const int64_t now = elapsed_ms();
         double measured = 0.0;
-        if (video && written.rate(&measured) && rate_changed(m_fps, measured)) {
-            qCInfo(lc_source) << "the camera's rate changed from" << m_fps << "to" << measured
-                              << "fps: the recording goes on in a new file";
-            m_fps = measured;
-            written.reset();
-            if (!roll_over(true)) {
-                break;
+        if (video && written.rate(&measured)) {
+            if (!rate_changed(m_fps, measured)) {
+                suspect = false;
+            } else if (!suspect) {
+                suspect = true;
+                written.reset();
+            } else {
+                qCInfo(lc_source) << "the camera's rate changed from" << m_fps << "to" << measured
+                                  << "fps: the recording goes on in a new file";
+                suspect = false;
+                m_fps = measured;
+                written.reset();
+                if (!roll_over(true)) {
+                    break;
+                }
             }
         }
         // A frame holds the time since the one before it, unless the camera

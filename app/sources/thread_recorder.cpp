@@ -259,15 +259,16 @@ bool ThreadRecorder::tell_time()
         return true;
     }
     m_last_told = seconds;
-    // A drive pulled or unmounted may take writes without a fault.
+    emit_time(seconds);
+    // A drive pulled or unmounted may take writes without a fault: the file
+    // is looked for once a second. Gone, it holds nothing.
     const QString file = m_file.path();
     if (!file.isEmpty() && !QFileInfo::exists(file)) {
         m_failed_file = file;
-        m_failed_file_ms = m_file_held_ms;
+        m_failed_file_ms = 0;
         m_write_failure = shown_text::write_failure(file, ENOENT);
         return false;
     }
-    emit_time(seconds);
     return true;
 }
 

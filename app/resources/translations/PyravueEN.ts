@@ -223,6 +223,12 @@
         <translation>The recording was not saved whole: %1</translation>
     </message>
     <message>
+        <source>录像写入失败，录像已停止：%1
+文件中保存了 %2 秒的录像</source>
+        <translation>Frames could not be written, the recording stopped: %1
+The file holds %2 s of recording</translation>
+    </message>
+    <message>
         <source>相机没有发送画面，无法开始录像！</source>
         <translation>The camera sends no frames: recording cannot start!</translation>
     </message>

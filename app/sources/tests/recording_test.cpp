@@ -7,6 +7,7 @@
 #include "live_camera.h"
 #include "markpen.h"
 #include "message_guard.h"
+#include "recording_log.h"
 #include "shell/data_config.h"
 #include "shell/file_name_component.h"
 #include "stream_tools.h"
@@ -75,24 +76,7 @@ void touch(const QString& path)
     file.write("x");
 }
 
-// The recorders signal from their own threads: the log takes the signals
-// queued onto the test's thread, as the view does.
-struct StatusLog : QObject {
-    QList<int> status;
-    QStringList texts;
-    int stopped = 0;
-    explicit StatusLog(IRNetDevice* device)
-    {
-        connect(
-            device, &IRNetDevice::sig_capture_status, this,
-            [this](const QString& text, int n) {
-                texts << text;
-                status << n;
-            },
-            Qt::QueuedConnection);
-        connect(device, &IRNetDevice::sig_stop_capture, this, [this] { ++stopped; }, Qt::QueuedConnection);
-    }
-};
+using StatusLog = RecordingLog;
 
 // The recorders and their clean-up see a disk short of space while it
 // lives: a stand-in for a full drive.
@@ -312,6 +296,8 @@ private slots:
     void records_and_rolls_over_by_size();
     void failed_start_and_failed_switch_end_the_run();
     void start_refused_without_a_folder();
+    void start_on_a_short_drive_data();
+    void start_on_a_short_drive();
     void limited_runs_end_after_their_duration();
     void camera_names_stay_in_their_folders_data();
     void camera_names_stay_in_their_folders();
@@ -989,6 +975,61 @@ void RecordingTest::start_refused_without_a_folder()
     for (const QList<QVariant>& answer : started) {
         QVERIFY(!answer.at(0).toBool());
     }
+}
+
+void RecordingTest::start_on_a_short_drive_data()
+{
+    QTest::addColumn<bool>("stop_mode");
+    QTest::addColumn<int>("older");  // older recordings of 1 MiB each
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<int>("left");
+    // The drive holds 1.5 MiB of recordings above its minimum free.
+    QTest::newRow("delete mode, older recordings") << false << 3 << true << 1;
+    QTest::newRow("delete mode, nothing older") << false << 0 << false << 0;
+    QTest::newRow("stop mode, older recordings") << true << 3 << false << 3;
+}
+
+// A drive below the minimum free: in the mode that deletes the oldest
+// videos the start makes room first, the oldest first, and is refused only
+// when nothing older is left; the mode that stops on a full disk refuses.
+void RecordingTest::start_on_a_short_drive()
+{
+    QFETCH(bool, stop_mode);
+    QFETCH(int, older);
+    QFETCH(bool, started);
+    QFETCH(int, left);
+    roadtest::LiveCamera camera;
+    QVERIFY(camera.open("SND", 160, 120, 25));
+    QTemporaryDir dir;
+    set_settings("SND", dir.path(), RecordSettings::Avi, 0);
+    DataConfig::instance()->set_record_stop_mode("SND", stop_mode);
+    QStringList files;
+    for (int i = 0; i < older; ++i) {
+        files << dir.path() + QString("/2024010%1/SND-2024010%1-080000.avi").arg(i + 1);
+        touch(files.last());
+        QFile file(files.last());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(QByteArray(int(kMiB), 'r')) == kMiB);
+    }
+    // Room for the minimum and 1.5 MiB more, less any file made: short now
+    // whenever it holds anything, and with no file made, as a drive other
+    // programs filled.
+    SmallDisk disk(dir.path(), older > 0 ? 3 * kMiB / 2 : -kMiB);
+    RecordingLog log(camera.device.get());
+    QSignalSpy answered(camera.device.get(), &IRNetDevice::sig_capture_started);
+    QVERIFY(camera.device->start_capture());
+    QVERIFY(QTest::qWaitFor([&] { return answered.count() == 1; }, 30000));
+    QCOMPARE(answered[0][0].toBool(), started);
+    if (started) {
+        camera.device->stop_capture();
+        QVERIFY(QTest::qWaitFor([&] { return !camera.device->is_saving(); }, 30000));
+    } else {
+        QVERIFY(QTest::qWaitFor([&] { return log.messages().size() == 1; }, 10000));
+        QCOMPARE(log.messages()[0], record_space_refusal(dir.path(), disk.free_bytes(dir.path())));
+    }
+    // The newest older recordings stay.
+    const QStringList kept = files_under(dir.path());
+    QCOMPARE(kept.mid(0, left), files.mid(older - left, left));
 }
 
 void RecordingTest::limited_runs_end_after_their_duration()
