@@ -3,6 +3,7 @@
 #include "markpen.h"
 #include "shell/file_name_component.h"
 #include "sources/avi_writer.h"
+#include "sources/record_claim.h"
 #include "sources/record_settings.h"
 #include "sources/record_split.h"
 #include "thermframe.h"
@@ -119,13 +120,20 @@ QString RecordFile::make_file_name(const QString& folder, const QString& sn, int
     // The serial number is the camera's: it becomes one safe name component.
     const QString stem = path + QLatin1Char('/') + file_name_component::from_outside(sn) + QLatin1Char('-') + at.toString(QStringLiteral("yyyyMMdd-hhmmss"));
     const QString ext = extension(type);
+    // A name is taken by making its file, so that two recorders of any copy
+    // of the program never get one name.
     QString name = stem + ext;
-    for (int n = 2; QFileInfo::exists(name); ++n) {
-        if (n > kMaxFilesPerSecond) {
-            qCWarning(lc_source) << "recording file name taken:" << stem;
+    for (int n = 2; !record_claim::take_name(name); ++n) {
+        if (n > kMaxFilesPerSecond || !QFileInfo::exists(name)) {
+            qCWarning(lc_source) << "recording file name not taken:" << name;
             return QString();
         }
         name = stem + QLatin1Char('-') + QString::number(n) + ext;
+    }
+    // Numbered as it begins: the clean-up's order whatever the clocks do.
+    const qint64 order = record_claim::next_order(folder);
+    if (order < 0 || !record_claim::set_order(name, order)) {
+        qCInfo(lc_source) << "recording not numbered, ordered by its name:" << name;
     }
     return name;
 }
@@ -190,10 +198,29 @@ bool RecordFile::start_record(const QString& file, double fps)
     if (file.isEmpty()) {
         return false;
     }
-    // Marked before the file is made, so that no clean-up sees it unmarked.
+    // Marked before the file is made, so that no clean-up sees it unmarked;
+    // locked once it is, so that no clean-up of another copy deletes it.
     set_open(file);
     m_path = file;
     m_frames = 0;
+    if (!open_writer(file, fps)) {
+        // The name taken for it goes with it.
+        if (QFileInfo(file).size() == 0) {
+            QFile::remove(file);
+        }
+        set_open(QString());
+        m_path.clear();
+        return false;
+    }
+    m_lock = record_claim::hold(file);
+    if (m_lock < 0) {
+        qCWarning(lc_source) << "recording not locked against other copies of the program:" << file;
+    }
+    return true;
+}
+
+bool RecordFile::open_writer(const QString& file, double fps)
+{
     if (m_type == RecordSettings::H264) {
         m_h264_open = m_h264.open_file(file);
         return m_h264_open;
@@ -356,6 +383,7 @@ bool RecordFile::stop_record()
         m_record = nullptr;
     }
     m_close_failed = !closed;
+    record_claim::release(std::exchange(m_lock, -1));
     set_open(QString());
     const QString path = std::exchange(m_path, QString());
     if (path.isEmpty() || m_frames > 0) {

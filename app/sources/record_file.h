@@ -37,7 +37,8 @@ public:
     // folder/yyyyMMdd/sn-yyyyMMdd-hhmmss.ext (sn made a safe name
     // component), the date folder made when missing, with "-2", "-3"...
     // before the extension when that name is taken; empty when the folder
-    // cannot be made.
+    // cannot be made. The name is taken by making the empty file, numbered
+    // in the order recordings began under folder.
     static QString make_file_name(const QString& folder, const QString& sn, int type, const QDateTime& at);
     // folder/yyyyMMdd: the day folder of a file opened at `at`.
     static QString day_folder(const QString& folder, const QDateTime& at);
@@ -92,6 +93,7 @@ public:
     int type() const { return m_type; }
 
 private:
+    bool open_writer(const QString& file, double fps);
     bool write_frame();
     // Bytes of the open file once closed now, its index included.
     int64_t closed_bytes();
@@ -119,4 +121,6 @@ private:
     vybase::RepeatFailures m_faults;
     H264FileWriter m_h264;
     QString m_open_file;
+    // The open file's lock against other copies of the program.
+    int m_lock = -1;
 };

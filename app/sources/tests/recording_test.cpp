@@ -33,6 +33,11 @@
 
 #include <QRegularExpression>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -281,6 +286,7 @@ private slots:
     void clean_up_stops_when_only_the_current_file_is_left();
     void clean_up_never_follows_links();
     void clean_up_takes_the_oldest_across_cameras();
+    void clean_up_follows_the_order_recorded();
     void clean_up_knows_a_folder_by_any_name_data();
     void clean_up_knows_a_folder_by_any_name();
     void two_recorders_share_a_small_disk();
@@ -354,6 +360,10 @@ void RecordingTest::settings_and_names()
     // A second file within the same second does not replace the first.
     touch(name);
     const QString second = RecordFile::make_file_name(dir.path(), "SN1", RecordSettings::H264, at);
+    // A name is taken as it is given: the next in the same second differs
+    // before anything is written.
+    QVERIFY(RecordFile::make_file_name(dir.path(), "SN2", RecordSettings::Avi, at) !=
+            RecordFile::make_file_name(dir.path(), "SN2", RecordSettings::Avi, at));
     QCOMPARE(second, dir.path() + "/20240309/SN1-20240309-070502-2.h264");
     touch(second);
     QCOMPARE(RecordFile::make_file_name(dir.path(), "SN1", RecordSettings::H264, at),
@@ -529,6 +539,92 @@ void RecordingTest::clean_up_takes_the_oldest_across_cameras()
     set_free_space_probe(nullptr);
     cleaner.slot_delete_old_video(root, current);
     QCOMPARE(files_under(root), kept);
+}
+
+// A file locked by another process, as a recorder of another copy of the
+// program holds the file it writes, while the object lives.
+class HeldElsewhere {
+public:
+    explicit HeldElsewhere(const QString& path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        int ready[2];
+        QVERIFY(::pipe(ready) == 0 && ::pipe(m_release) == 0);
+        m_child = ::fork();
+        if (m_child == 0) {
+            // Only system calls in the child of a threaded process.
+            ::close(m_release[1]);
+            const int fd = ::open(name.constData(), O_RDONLY);
+            const bool held = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+            const char answer = held ? 'y' : 'n';
+            (void)!::write(ready[1], &answer, 1);
+            char c = 0;
+            (void)!::read(m_release[0], &c, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(m_release[0]);
+        char answer = 0;
+        QVERIFY(::read(ready[0], &answer, 1) == 1);
+        ::close(ready[0]);
+        QCOMPARE(answer, 'y');
+    }
+    ~HeldElsewhere()
+    {
+        ::close(m_release[1]);
+        if (m_child > 0) {
+            ::waitpid(m_child, nullptr, 0);
+        }
+    }
+
+private:
+    int m_release[2] = {-1, -1};
+    pid_t m_child = -1;
+};
+
+// Recordings made while the clock went back an hour, then forward a day:
+// the clean-up takes them in the order they were recorded, whatever their
+// names say, frees no more than it has to (no day of recent recordings
+// goes whole), and never takes a file another process holds.
+void RecordingTest::clean_up_follows_the_order_recorded()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QDateTime first(QDate(2024, 10, 27), QTime(5, 32, 0));
+    const QList<QDateTime> clocks = {first, first.addSecs(60), first.addSecs(-3600 + 120), first.addSecs(-3600 + 180),
+                                     first.addDays(1), first.addDays(1).addSecs(60)};
+    QStringList recorded;
+    for (const QDateTime& at : clocks) {
+        recorded << RecordFile::make_file_name(root, "SNO", RecordSettings::Avi, at);
+        QFile file(recorded.last());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(QByteArray(65536, 'o')), qint64(65536));
+    }
+    const QString current = RecordFile::make_file_name(root, "SNO", RecordSettings::Avi, first.addDays(1).addSecs(120));
+    OpenRecording asker(current);
+    HeldElsewhere held(recorded[1]);
+    SmallDisk disk(root, 0);
+
+    ThreadDeleteIRV cleaner(false);
+    QSignalSpy stop(&cleaner, &ThreadDeleteIRV::sig_stop_capture);
+    QStringList left = files_under(root);
+    // A few kB short each time: one recording frees enough.
+    const auto fall_short = [&] {
+        SmallDisk::budget = 0;
+        SmallDisk::budget = qint64(kRecordMinFreeGb * kGiB) - SmallDisk::free_bytes(root) - 4096;
+    };
+    for (int i : {0, 2, 3, 4, 5}) {
+        fall_short();
+        cleaner.slot_delete_old_video(root, current);
+        left.removeOne(recorded[i]);
+        QCOMPARE(files_under(root), left);
+        QCOMPARE(stop.count(), 0);
+    }
+    fall_short();
+    m_guard.expect(QRegularExpression("Delete Err"));
+    cleaner.slot_delete_old_video(root, current);
+    QCOMPARE(stop.count(), 1);
+    QCOMPARE(files_under(root), (QStringList{recorded[1], current}));
 }
 
 void RecordingTest::clean_up_knows_a_folder_by_any_name_data()
