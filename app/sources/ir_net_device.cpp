@@ -177,6 +177,7 @@ bool IRNetDevice::open_net_device(const QString& sn, const QString& ip, const QS
 
 bool IRNetDevice::open_stream(const QString& sn, const QString& ip, const QString& discover_mac, void* stream)
 {
+    const QString previous_sn = m_sn;
     m_sn = sn;
     m_ip = ip;
     m_discover_mac = discover_mac;
@@ -240,7 +241,10 @@ bool IRNetDevice::open_stream(const QString& sn, const QString& ip, const QStrin
     if (m_b_cooled.load() && is_wait_cold() && m_p_wnd_ir_show != nullptr) {
         emit m_p_wnd_ir_show->sig_show_wait_cold_wnd();
     }
-    m_opened_at = QDateTime::currentDateTime();
+    // The same camera found again keeps the time it was first opened.
+    if (!m_opened_at.isValid() || previous_sn != m_sn) {
+        m_opened_at = QDateTime::currentDateTime();
+    }
     OpenCameras::instance().hold(m_stream, OpenCameras::Camera{m_ip, m_sn, m_discover_mac});
     m_connected.store(true);
     update_waiting_for_frames();

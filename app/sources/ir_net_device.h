@@ -222,7 +222,7 @@ private:
     std::atomic<bool> m_b_waiting_frames{false};
     QString m_sn;
     QString m_ip;
-    QDateTime m_opened_at;  // when the camera was last opened
+    QDateTime m_opened_at;  // when the camera was opened (a reconnection keeps it)
     QString m_discover_mac;
     // Guards the lens and range fields between the frame thread's automatic
     // switch and a switch by hand; never held across a call to the camera.

@@ -376,6 +376,10 @@
         <translation>报警信息</translation>
     </message>
     <message>
+        <source>报警无法发声：没有可用的音频输出设备</source>
+        <translation>报警无法发声：没有可用的音频输出设备</translation>
+    </message>
+    <message>
         <source>关联诊断规则</source>
         <translation>关联诊断规则</translation>
     </message>

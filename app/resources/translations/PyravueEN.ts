@@ -378,6 +378,10 @@ The file holds %2 s of recording</translation>
         <translation>Alarm information</translation>
     </message>
     <message>
+        <source>报警无法发声：没有可用的音频输出设备</source>
+        <translation>The alarm cannot sound: no audio output device</translation>
+    </message>
+    <message>
         <source>关联诊断规则</source>
         <translation>Link a detection rule</translation>
     </message>

@@ -376,6 +376,10 @@
         <translation>報警訊息</translation>
     </message>
     <message>
+        <source>报警无法发声：没有可用的音频输出设备</source>
+        <translation>報警無法發聲：沒有可用的音訊輸出裝置</translation>
+    </message>
+    <message>
         <source>关联诊断规则</source>
         <translation>關聯診斷規則</translation>
     </message>

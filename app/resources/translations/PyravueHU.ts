@@ -376,6 +376,10 @@ A fájl %2 másodpercnyi felvételt tartalmaz</translation>
         <translation>Riasztási információk</translation>
     </message>
     <message>
+        <source>报警无法发声：没有可用的音频输出设备</source>
+        <translation>A riasztás nem szólal meg: nincs hangkimeneti eszköz</translation>
+    </message>
+    <message>
         <source>关联诊断规则</source>
         <translation>Diagnosztikai szabály társítása</translation>
     </message>

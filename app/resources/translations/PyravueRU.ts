@@ -380,6 +380,10 @@
         <translation>Сведения о тревогах</translation>
     </message>
     <message>
+        <source>报警无法发声：没有可用的音频输出设备</source>
+        <translation>Тревога не может прозвучать: нет устройства вывода звука</translation>
+    </message>
+    <message>
         <source>关联诊断规则</source>
         <translation>Связать правило диагностики</translation>
     </message>

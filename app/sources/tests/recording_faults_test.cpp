@@ -27,6 +27,7 @@
 #include "wirereel.h"
 
 #include <QDirIterator>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -315,7 +316,16 @@ void RecordingFaultsTest::camera_changes_under_a_run()
     std::unique_ptr<RecordingLog> run;
     record_two_seconds(camera, "SNC", dir.path(), type, &run);
     const RecordingLog& log = *run;
+    const auto opened_at = [&] {
+        QJsonObject json;
+        camera.device->add_source_property(json);
+        return json.value("strSettingStartTime").toString();
+    };
+    const QString opened = opened_at();
+    QVERIFY(!opened.isEmpty());
     QVERIFY(restart_camera(camera, width, height, fps));
+    // The camera found again keeps the time it was opened.
+    QCOMPARE(opened_at(), opened);
     // A new rate shows once measured over seconds of frames.
     const int before = log.shown_seconds();
     QVERIFY(QTest::qWaitFor([&] { return files_under(dir.path()).size() >= 2 && log.shown_seconds() >= before + 2; },
