@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -129,8 +130,10 @@ QByteArray make_header(const AviOutput* avi, bool has_index, int64_t movie_end)
     put_u32(h + 104, 56);
     put_fourcc(h + 108, "vids");
     put_u32(h + 112, fourcc);
-    put_u32(h + 128, 1);
-    put_u32(h + 132, uint32_t(int(avi->fps)));
+    // A measured rate is rarely whole: it is kept to a thousandth of a frame.
+    const bool whole_rate = avi->fps == std::floor(avi->fps);
+    put_u32(h + 128, whole_rate ? 1 : 1000);
+    put_u32(h + 132, whole_rate ? uint32_t(int(avi->fps)) : uint32_t(std::lround(avi->fps * 1000.0)));
     put_u32(h + 140, uint32_t(avi->video_frames));
     put_u32(h + 144, 1228800);
     put_u16(h + 160, uint16_t(avi->width));
@@ -221,6 +224,13 @@ int avi_write_frame(AviOutput* avi, const void* data, int64_t bytes)
     const int64_t index_bytes = (int64_t(avi->index.size()) + 2) * int64_t(sizeof(IndexEntry));
     if (index_bytes + avi->position + bytes + 8 > kAviMaxBytes) {
         set_error(AVI_ERR_SIZELIMIT);
+        return -1;
+    }
+    // A picture of another size would decode as stripes under this header.
+    const bool uncompressed = std::all_of(avi->compressor, avi->compressor + 4, [](char c) { return c == 0; });
+    if (uncompressed && avi->width != 0 && avi->height != 0 &&
+        bytes != std::llabs(int64_t(avi->width) * avi->height) * 4) {
+        set_error(AVI_ERR_FRAME_SIZE);
         return -1;
     }
     if (avi->index.size() == avi->index.capacity()) {

@@ -17,6 +17,7 @@ enum AviError {
     AVI_ERR_CLOSE = 6,      // the header could not be rewritten or the file cut
     AVI_ERR_NOT_PERM = 7,   // not permitted in the file's mode
     AVI_ERR_NO_MEM = 8,
+    AVI_ERR_FRAME_SIZE = 9,  // an uncompressed frame of another size than the video's
 };
 
 // The most recent error of any AVI file of the process.
@@ -37,7 +38,8 @@ AviOutput* avi_open_output_file(const QString& path);
 void avi_set_video(AviOutput* avi, int width, int height, double fps, const char* compressor);
 
 // Appends one frame as a key-frame chunk; 0, or -1 with the error set and
-// nothing written.
+// nothing written. An uncompressed video of a set size takes only frames of
+// width x height x 4 bytes.
 int avi_write_frame(AviOutput* avi, const void* data, int64_t bytes);
 
 // Bytes written so far (the next write offset).

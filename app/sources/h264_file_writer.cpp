@@ -6,6 +6,8 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
 
@@ -35,6 +37,7 @@ bool H264FileWriter::init(int width, int height, int fps)
     m_largest_packet = 0;
     // An I420 picture: no packet of a frame is larger in practice.
     m_picture_bytes = int64_t(width) * height * 3 / 2;
+    m_frame_length = int64_t(width) * height * 4;
     const VyVideoEncodeParam param{width, height, 0, kKeySeconds, kBitRate, 0, fps, 0};
     if (!vy_video_encode_init(&m_handle, &H264FileWriter::on_packet, param, &H264FileWriter::on_log, this) ||
         m_handle == nullptr) {
@@ -50,7 +53,7 @@ bool H264FileWriter::encode(const unsigned char* bytes, int length)
     // Never waits for the encoder: the packet callback, which takes this
     // mutex, runs on the encoder's own thread.
     QMutexLocker lock(&m_mutex);
-    if (m_handle == nullptr || !vy_video_encode_data(m_handle, bytes, length)) {
+    if (m_handle == nullptr || length != m_frame_length || !vy_video_encode_data(m_handle, bytes, length)) {
         return false;
     }
     ++m_frames;
@@ -65,11 +68,16 @@ void H264FileWriter::on_packet(const unsigned char* data, int size, int /*flags*
     }
     QMutexLocker lock(&writer->m_mutex);
     ++writer->m_delivered;
-    if (writer->m_file != nullptr && size > 0) {
+    // After a refused packet the stream is broken: the rest of the file's
+    // packets are dropped.
+    if (writer->m_file != nullptr && size > 0 && writer->m_write_error == 0) {
         ++writer->m_packets;
         writer->m_largest_packet = std::max(writer->m_largest_packet, int64_t(size));
-        if (std::fwrite(data, 1, std::size_t(size), writer->m_file) != std::size_t(size)) {
-            qCWarning(lc_source) << "H.264 packet not written:" << size << "bytes";
+        errno = 0;
+        if (std::fwrite(data, 1, std::size_t(size), writer->m_file) != std::size_t(size) ||
+            std::fflush(writer->m_file) != 0) {
+            writer->m_write_error = errno != 0 ? errno : EIO;
+            qCWarning(lc_source) << "H.264 packet not written:" << size << "bytes:" << std::strerror(writer->m_write_error);
         } else {
             writer->m_file_bytes += size;
         }
@@ -95,6 +103,7 @@ bool H264FileWriter::open_file(const QString& path)
     }
     m_packets = 0;
     m_file_bytes = 0;
+    m_write_error = 0;
     if (m_handle != nullptr) {
         vy_video_encode_force_key_frame(m_handle);
     }
@@ -117,8 +126,11 @@ bool H264FileWriter::close_file()
     bool ok = true;
     if (m_file != nullptr) {
         // A packet the disk refused leaves the stream broken.
-        ok = std::ferror(m_file) == 0;
+        ok = m_write_error == 0 && std::ferror(m_file) == 0;
         ok = std::fclose(m_file) == 0 && ok;
+        if (m_write_error != 0) {
+            errno = m_write_error;
+        }
         m_file = nullptr;
         qCInfo(lc_source) << "-----------stop_record " << m_frames << " -- " << m_packets;
     }
@@ -154,6 +166,12 @@ bool H264FileWriter::deinit()
     // for the mutex: it runs with the mutex free.
     vy_video_encode_deinit(&handle);
     return true;
+}
+
+int H264FileWriter::write_error()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_write_error;
 }
 
 int64_t H264FileWriter::frame_bytes_bound()

@@ -23,6 +23,7 @@ public:
     // frames per second (the rate the stream declares).
     bool init(int width, int height, int fps);
     // Queues one frame of width x height x 4 bytes; counted when accepted.
+    // A frame of another length is refused (the stream's size is fixed).
     bool encode(const unsigned char* bytes, int length);
     // Opens (truncating) the next file; the next frame encoded is a key frame.
     bool open_file(const QString& path);
@@ -31,6 +32,9 @@ public:
     bool close_file();
     // Bytes in the open file, 0 when none.
     int64_t file_size();
+    // The errno of the first packet the open file refused (0: none); the
+    // packets after it are dropped, and logged once.
+    int write_error();
     // Bytes the open file holds once the frames queued so far reach it, each
     // counted as the largest packet of the run (before the first packet, as
     // a raw picture); 0 when no file is open.
@@ -58,4 +62,6 @@ private:
     int64_t m_file_bytes = 0;
     int64_t m_largest_packet = 0;
     int64_t m_picture_bytes = 0;
+    int64_t m_frame_length = 0;
+    int m_write_error = 0;
 };

@@ -311,11 +311,16 @@ void IRBase::update_warning_sound(bool alarmed)
         m_sound_loading = true;
         sound_devices_for(this, [this](SoundDevices* devices) {
             m_sound_loading = false;
-            if (devices == nullptr || m_sound_warning != nullptr) {
+            if (devices == nullptr) {
+                tell_cannot_sound();
+                return;
+            }
+            if (m_sound_warning != nullptr) {
                 return;
             }
             init_sounds();
             m_sound_warning.reset(devices->loop(QStringLiteral(":/sounds/warning.wav")));
+            m_sound_warning->set_failed([this] { tell_cannot_sound(); });
             if (m_b_warning_sound_on) {
                 m_sound_warning->play();
             }
@@ -327,6 +332,19 @@ void IRBase::update_warning_sound(bool alarmed)
     // not at every check.
     if (!was_alarmed) {
         m_sound_warning->play();
+    }
+}
+
+void IRBase::tell_cannot_sound()
+{
+    // Said once: the alarm panel keeps it shown.
+    if (m_told_cannot_sound) {
+        return;
+    }
+    m_told_cannot_sound = true;
+    qCInfo(lc_source) << "the alarm cannot sound";
+    if (m_p_wnd_ir_show != nullptr) {
+        emit m_p_wnd_ir_show->sig_warning_cannot_sound();
     }
 }
 

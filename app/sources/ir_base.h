@@ -322,6 +322,7 @@ protected:
     std::unique_ptr<SoundLoop> m_sound_warning;
     bool m_sound_loading = false;  // the sound module loads off the GUI thread
     bool m_b_warning_sound_on = false;
+    bool m_told_cannot_sound = false;
     // Set once per alarm episode. The camera's show thread and the GUI
     // thread may both evaluate: an evaluation and the flag it sets go
     // together, so a condition deleted meanwhile begins no episode.
@@ -342,6 +343,8 @@ protected:
 
 private:
     void update_warning_sound(bool alarmed);
+    // No sound device plays the alarm: its panel is told, once.
+    void tell_cannot_sound();
     template <class AddMode>
     bool add_shape(AddMode add_mode);
     bool apply_ana_info_record(void* frame, const AnaInfoRecord& record, bool& changed_existing);

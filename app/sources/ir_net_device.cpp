@@ -177,6 +177,7 @@ bool IRNetDevice::open_net_device(const QString& sn, const QString& ip, const QS
 
 bool IRNetDevice::open_stream(const QString& sn, const QString& ip, const QString& discover_mac, void* stream)
 {
+    const QString previous_sn = m_sn;
     m_sn = sn;
     m_ip = ip;
     m_discover_mac = discover_mac;
@@ -240,7 +241,10 @@ bool IRNetDevice::open_stream(const QString& sn, const QString& ip, const QStrin
     if (m_b_cooled.load() && is_wait_cold() && m_p_wnd_ir_show != nullptr) {
         emit m_p_wnd_ir_show->sig_show_wait_cold_wnd();
     }
-    m_opened_at = QDateTime::currentDateTime();
+    // The same camera found again keeps the time it was first opened.
+    if (!m_opened_at.isValid() || previous_sn != m_sn) {
+        m_opened_at = QDateTime::currentDateTime();
+    }
     OpenCameras::instance().hold(m_stream, OpenCameras::Camera{m_ip, m_sn, m_discover_mac});
     m_connected.store(true);
     update_waiting_for_frames();
@@ -309,6 +313,7 @@ void IRNetDevice::note_frame()
     }
     m_last_frame_wall_ms.store(QDateTime::currentMSecsSinceEpoch());
     m_frame_count.fetch_add(1);
+    m_rate_meter.frame_at(now);
     if (m_thread_show != nullptr) {
         m_thread_show->notify_frame();
     }
@@ -822,8 +827,18 @@ bool IRNetDevice::start_capture()
     // be a drive letter); one whose free space is not known, or not told in
     // time, is refused too.
     m_record_room_folder = path;
-    m_record_room.ask([path] { return RecordRoom{path, free_bytes_for(path)}; }, kFreeSpaceAnswerMs,
-                      RecordRoom{path, -1});
+    // In the mode that deletes the oldest recordings to keep the drive's
+    // minimum free, a run starts once they made room, and is refused only
+    // when nothing older is left to delete.
+    const bool delete_oldest = !DataConfig::instance()->get_record_stop_mode(record_settings_key());
+    m_record_room.ask(
+        [path, delete_oldest] {
+            if (delete_oldest) {
+                ThreadDeleteIRV::make_room(path);
+            }
+            return RecordRoom{path, free_bytes_for(path)};
+        },
+        kFreeSpaceAnswerMs, RecordRoom{path, -1});
     return true;
 }
 

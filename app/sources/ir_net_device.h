@@ -8,6 +8,7 @@
 
 #include "shell/off_thread_question.h"
 #include "sources/ir_base.h"
+#include "sources/rate_meter.h"
 #include "sources/target_gate.h"
 
 #include <QDateTime>
@@ -96,6 +97,9 @@ public:
     int len_adjust_method() const;
     bool supports_len_pos() const;
     int frame_rate() const { return m_frame_rate.load(); }
+    // The camera's rate measured over several seconds of frames; false
+    // while it is not (just after a start or a stall).
+    bool measured_rate(double* fps) const { return m_rate_meter.rate(fps); }
     int current_range() const;
     // The per-frame work of the frame thread.
     void process_frame();
@@ -218,7 +222,7 @@ private:
     std::atomic<bool> m_b_waiting_frames{false};
     QString m_sn;
     QString m_ip;
-    QDateTime m_opened_at;  // when the camera was last opened
+    QDateTime m_opened_at;  // when the camera was opened (a reconnection keeps it)
     QString m_discover_mac;
     // Guards the lens and range fields between the frame thread's automatic
     // switch and a switch by hand; never held across a call to the camera.
@@ -234,5 +238,6 @@ private:
     qint64 m_forgotten_frame_ms = 0;
     bool m_stall_logged = false;  // the return of frames is logged once
     std::atomic<int> m_frame_rate{0};
+    RateMeter m_rate_meter;
     std::atomic<int> m_n_trend_id{0};
 };

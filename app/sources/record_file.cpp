@@ -3,6 +3,7 @@
 #include "markpen.h"
 #include "shell/file_name_component.h"
 #include "sources/avi_writer.h"
+#include "sources/record_claim.h"
 #include "sources/record_settings.h"
 #include "sources/record_split.h"
 #include "thermframe.h"
@@ -16,6 +17,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
+#include <cerrno>
+#include <cstring>
 #include <utility>
 
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
@@ -116,44 +120,107 @@ QString RecordFile::make_file_name(const QString& folder, const QString& sn, int
     // The serial number is the camera's: it becomes one safe name component.
     const QString stem = path + QLatin1Char('/') + file_name_component::from_outside(sn) + QLatin1Char('-') + at.toString(QStringLiteral("yyyyMMdd-hhmmss"));
     const QString ext = extension(type);
+    // A name is taken by making its file, so that two recorders of any copy
+    // of the program never get one name.
     QString name = stem + ext;
-    for (int n = 2; QFileInfo::exists(name); ++n) {
-        if (n > kMaxFilesPerSecond) {
-            qCWarning(lc_source) << "recording file name taken:" << stem;
+    for (int n = 2; !record_claim::take_name(name); ++n) {
+        if (n > kMaxFilesPerSecond || !QFileInfo::exists(name)) {
+            qCWarning(lc_source) << "recording file name not taken:" << name;
             return QString();
         }
         name = stem + QLatin1Char('-') + QString::number(n) + ext;
     }
+    // Numbered as it begins: the clean-up's order whatever the clocks do.
+    const qint64 order = record_claim::next_order(folder);
+    if (order < 0 || !record_claim::set_order(name, order)) {
+        qCInfo(lc_source) << "recording not numbered, ordered by its name:" << name;
+    }
     return name;
 }
 
-bool RecordFile::begin(void* frame_doc, void* paint, int type, int fps)
+bool RecordFile::read_picture_size(int* width, int* height)
+{
+    uint16_t w = 0;
+    uint16_t h = 0;
+    if (m_frame == nullptr || !thermframe_get_show_resolution(m_frame, w, h) || w == 0 || h == 0) {
+        return false;
+    }
+    *width = w;
+    *height = h;
+    return true;
+}
+
+bool RecordFile::begin(void* frame_doc, void* paint, int type, double fps)
 {
     m_frame = frame_doc;
     m_paint = paint;
     m_type = type;
     m_largest_frame = 0;
-    uint16_t width = 0;
-    uint16_t height = 0;
-    if (thermframe_get_show_resolution(m_frame, width, height) && width > 0 && height > 0) {
-        m_width = width;
-        m_height = height;
-    }
+    read_picture_size(&m_width, &m_height);
     if (m_type == RecordSettings::H264) {
-        return m_h264.init(m_width, m_height, fps);
+        // A stream's size and rate are fixed: a change starts the encoder anew.
+        m_h264.deinit();
+        return m_h264.init(m_width, m_height, std::max(1, int(std::lround(fps))));
     }
     return true;
 }
 
-bool RecordFile::start_record(const QString& file, int fps)
+bool RecordFile::picture_changed()
+{
+    int width = 0;
+    int height = 0;
+    return read_picture_size(&width, &height) && (width != m_width || height != m_height);
+}
+
+void RecordFile::set_rate(double fps)
+{
+    if (m_avi != nullptr) {
+        avi_set_video(m_avi, m_width, -m_height, fps, nullptr);
+    }
+}
+
+void RecordFile::set_fault(Fault fault, int error)
+{
+    m_fault = fault;
+    m_fault_error = fault == Fault::Disk && error == 0 ? EIO : error;
+    static const char* const kNames[] = {"none", "no picture", "picture of another size", "encoder behind",
+                                         "write failed"};
+    const char* name = kNames[int(fault)];
+    if (m_faults.failed("frame", name)) {
+        qCWarning(lc_source).noquote() << "recording frame not recorded:" << name << m_path
+                                       << (fault == Fault::Disk ? QString::fromLocal8Bit(std::strerror(m_fault_error))
+                                                                : QString());
+    }
+}
+
+bool RecordFile::start_record(const QString& file, double fps)
 {
     if (file.isEmpty()) {
         return false;
     }
-    // Marked before the file is made, so that no clean-up sees it unmarked.
+    // Marked before the file is made, so that no clean-up sees it unmarked;
+    // locked once it is, so that no clean-up of another copy deletes it.
     set_open(file);
     m_path = file;
     m_frames = 0;
+    if (!open_writer(file, fps)) {
+        // The name taken for it goes with it.
+        if (QFileInfo(file).size() == 0) {
+            QFile::remove(file);
+        }
+        set_open(QString());
+        m_path.clear();
+        return false;
+    }
+    m_lock = record_claim::hold(file);
+    if (m_lock < 0) {
+        qCWarning(lc_source) << "recording not locked against other copies of the program:" << file;
+    }
+    return true;
+}
+
+bool RecordFile::open_writer(const QString& file, double fps)
+{
     if (m_type == RecordSettings::H264) {
         m_h264_open = m_h264.open_file(file);
         return m_h264_open;
@@ -165,7 +232,7 @@ bool RecordFile::start_record(const QString& file, int fps)
             return false;
         }
         // A negative height: the rendered rows come top row first.
-        avi_set_video(m_avi, m_width, -m_height, double(fps), nullptr);
+        avi_set_video(m_avi, m_width, -m_height, fps, nullptr);
         return true;
     }
     std::wstring wide = file.toStdWString();
@@ -180,8 +247,14 @@ bool RecordFile::start_record(const QString& file, int fps)
 bool RecordFile::record_one_frame()
 {
     const int64_t before = closed_bytes();
+    m_fault = Fault::None;
+    m_fault_error = 0;
     if (!write_frame()) {
         return false;
+    }
+    int unlogged = 0;
+    if (m_faults.succeeded("frame", &unlogged)) {
+        qCInfo(lc_source) << "recording frames recorded again;" << unlogged << "more were not";
     }
     ++m_frames;
     // A file's first frame of a frame recording carries the temperature
@@ -195,21 +268,55 @@ bool RecordFile::write_frame()
     if (m_type == RecordSettings::H264 || m_type == RecordSettings::Avi) {
         unsigned int length = 0;
         if (!markpen_get_org_bits(m_paint, nullptr, length) || length == 0) {
+            set_fault(Fault::NoPicture);
+            return false;
+        }
+        // The picture changed size since the file was begun: not for it.
+        if (int64_t(length) != int64_t(m_width) * m_height * 4) {
+            set_fault(Fault::WrongSize);
             return false;
         }
         if (m_buffer.size() < length) {
             m_buffer.resize(length);
         }
         if (!markpen_get_org_bits(m_paint, m_buffer.data(), length)) {
+            set_fault(Fault::NoPicture);
             return false;
         }
         if (m_type == RecordSettings::H264) {
-            return m_h264_open && encode_h264(length);
+            if (!m_h264_open) {
+                set_fault(Fault::Disk, EBADF);
+                return false;
+            }
+            if (!encode_h264(length)) {
+                set_fault(Fault::EncoderBehind);
+                return false;
+            }
+            // The disk refuses a packet after the frame was taken.
+            const int error = m_h264.write_error();
+            if (error != 0) {
+                set_fault(Fault::Disk, error);
+                return false;
+            }
+            return true;
         }
-        return m_avi != nullptr && avi_write_frame(m_avi, m_buffer.data(), length) == 0;
+        errno = 0;
+        if (m_avi == nullptr) {
+            set_fault(Fault::Disk, EBADF);
+            return false;
+        }
+        if (avi_write_frame(m_avi, m_buffer.data(), length) != 0) {
+            const int error = errno;
+            set_fault(avi_error() == AVI_ERR_FRAME_SIZE ? Fault::WrongSize : Fault::Disk, error);
+            return false;
+        }
+        return true;
     }
+    errno = 0;
     if (m_record == nullptr || !thermframe_record_one_frame(m_frame, m_record, 0, nullptr)) {
-        qCWarning(lc_source) << "failed thermframe_record_one_frame";
+        const int error = m_record == nullptr ? EBADF : errno;
+        // The frame document changed size under the recording.
+        set_fault(picture_changed() ? Fault::WrongSize : Fault::Disk, error);
         return false;
     }
     return true;
@@ -221,16 +328,9 @@ bool RecordFile::encode_h264(unsigned int length)
     // make the stream play faster than it was recorded.
     for (int i = 0; i < kEncodeRetries; ++i) {
         if (m_h264.encode(m_buffer.data(), int(length))) {
-            int unlogged = 0;
-            if (m_encode_failures.succeeded("encoder", &unlogged)) {
-                qCInfo(lc_source) << "H.264 encoder keeps up again;" << unlogged << "more frames were dropped";
-            }
             return true;
         }
         QThread::msleep(kEncodeRetryMs);
-    }
-    if (m_encode_failures.failed("encoder", "behind")) {
-        qCWarning(lc_source) << "H.264 frame dropped: the encoder is behind";
     }
     return false;
 }
@@ -283,6 +383,7 @@ bool RecordFile::stop_record()
         m_record = nullptr;
     }
     m_close_failed = !closed;
+    record_claim::release(std::exchange(m_lock, -1));
     set_open(QString());
     const QString path = std::exchange(m_path, QString());
     if (path.isEmpty() || m_frames > 0) {

@@ -19,6 +19,15 @@ struct AviOutput;
 
 class RecordFile {
 public:
+    // Why the last frame was not recorded.
+    enum class Fault {
+        None,
+        NoPicture,      // the camera's picture could not be read
+        WrongSize,      // the picture is no longer the file's size
+        EncoderBehind,  // the H.264 encoder dropped the frame
+        Disk,           // the file refused the frame (fault_error() says why)
+    };
+
     RecordFile() = default;
     ~RecordFile();
 
@@ -28,7 +37,8 @@ public:
     // folder/yyyyMMdd/sn-yyyyMMdd-hhmmss.ext (sn made a safe name
     // component), the date folder made when missing, with "-2", "-3"...
     // before the extension when that name is taken; empty when the folder
-    // cannot be made.
+    // cannot be made. The name is taken by making the empty file, numbered
+    // in the order recordings began under folder.
     static QString make_file_name(const QString& folder, const QString& sn, int type, const QDateTime& at);
     // folder/yyyyMMdd: the day folder of a file opened at `at`.
     static QString day_folder(const QString& folder, const QDateTime& at);
@@ -44,12 +54,25 @@ public:
     static QString identity(const QString& path);
 
     // Binds the frame document and the drawing handle of the camera and
-    // the file type of this run; for H.264 the encoder starts at fps.
-    bool begin(void* frame_doc, void* paint, int type, int fps);
+    // the file type of this run and takes the picture's size; for H.264 the
+    // encoder (re)starts at fps. Called again between two files when the
+    // picture or the rate changed.
+    bool begin(void* frame_doc, void* paint, int type, double fps);
+    // Whether the camera's picture is no longer the size the files of this
+    // run were begun with.
+    bool picture_changed();
     // Opens the next file; false (with a log line) when it cannot be
     // written to.
-    bool start_record(const QString& file, int fps);
+    bool start_record(const QString& file, double fps);
+    // False with fault() set when the frame was not recorded.
     bool record_one_frame();
+    Fault fault() const { return m_fault; }
+    // The errno of a Disk fault (EIO when the writer gave none).
+    int fault_error() const { return m_fault_error; }
+    // Frames in the open file.
+    int frames() const { return m_frames; }
+    // An AVI file's rate, as its frames came; the header is rewritten.
+    void set_rate(double fps);
     // True when the next frame would take the open file, as closed, past
     // limit_bytes; never for a file without frames.
     bool is_file_full(int64_t limit_bytes);
@@ -70,11 +93,14 @@ public:
     int type() const { return m_type; }
 
 private:
+    bool open_writer(const QString& file, double fps);
     bool write_frame();
     // Bytes of the open file once closed now, its index included.
     int64_t closed_bytes();
     bool encode_h264(unsigned int length);
     void set_open(const QString& file);
+    void set_fault(Fault fault, int error = 0);
+    bool read_picture_size(int* width, int* height);
 
     void* m_frame = nullptr;
     void* m_paint = nullptr;
@@ -89,9 +115,12 @@ private:
     int m_frames = 0;
     int64_t m_largest_frame = 0;
     bool m_close_failed = false;
+    Fault m_fault = Fault::None;
+    int m_fault_error = 0;
+    // Each kind of fault is logged once until a frame is recorded again.
+    vybase::RepeatFailures m_faults;
     H264FileWriter m_h264;
-    // An encoder behind drops frame after frame: logged once, with the count
-    // when it keeps up again.
-    vybase::RepeatFailures m_encode_failures;
     QString m_open_file;
+    // The open file's lock against other copies of the program.
+    int m_lock = -1;
 };

@@ -22,10 +22,10 @@ void ThreadCapture::run()
         finish();
         return;
     }
-    // The time counts recorded frames, so a run of n minutes holds n
-    // minutes of pictures at the chosen frequency.
-    int64_t seconds = 0;
-    int frames_this_second = 0;
+    // Each recorded frame holds 1/frequency of a second: the time shown is
+    // the time of pictures held, so a run of n minutes holds n minutes at
+    // the chosen frequency.
+    int64_t frames = 0;
     while (!stopped()) {
         const int64_t t0 = elapsed_ms();
         if (!check_free_space() || !switch_if_full()) {
@@ -35,15 +35,20 @@ void ThreadCapture::run()
         // the time stands while it does not.
         bool waiting = true;
         with_device([&waiting](IRNetDevice* device) { waiting = device->is_waiting_for_frames(); });
-        if (!waiting && m_file.record_one_frame()) {
-            if (frames_this_second % frequency == 0) {
-                ++seconds;
-                emit_time(seconds);
-                frames_this_second = 0;
+        if (!waiting) {
+            const int64_t covered = (frames + 1) * 1000 / frequency - frames * 1000 / frequency;
+            const Frame result = record_frame(covered);
+            if (result == Frame::Failed) {
+                break;
             }
-            ++frames_this_second;
+            if (result == Frame::Recorded) {
+                ++frames;
+                if (!tell_time()) {
+                    break;
+                }
+            }
         }
-        if (!m_settings.unlimited && seconds >= int64_t(m_settings.duration_minutes) * 60) {
+        if (!m_settings.unlimited && run_held_ms() >= int64_t(m_settings.duration_minutes) * 60000) {
             break;
         }
         int64_t rest = interval - (elapsed_ms() - t0);

@@ -1,5 +1,6 @@
 #include "sources/thread_delete_irv.h"
 
+#include "sources/record_claim.h"
 #include "sources/record_file.h"
 #include "sources/record_settings.h"
 #include "sources/thread_recorder.h"
@@ -16,7 +17,9 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
 
@@ -87,24 +90,55 @@ bool contains_path(const QString& file, const QString& path)
     return contains_identity(RecordFile::identity(file), RecordFile::identity(path));
 }
 
-// A recording as the clean-up orders it: by the time it began (its name
-// holds it to the second), then by its last write.
+// The recording that file is the temporary of, or file itself.
+QString recording_of(const QString& file);
+
+// A recording as the clean-up orders it: by the number it was given as it
+// began (clocks may have jumped since); one without a number (from before
+// the numbering, or on a drive that keeps none) by the time its name holds,
+// then by its last write.
 struct Recording {
     QString path;
+    qint64 order = -1;
     QDateTime begun;
     QDateTime modified;
+    qint64 size = 0;
 
     explicit Recording(const QString& file) : path(file), begun(ThreadDeleteIRV::begin_time(file))
     {
-        modified = QFileInfo(file).lastModified();
+        order = record_claim::order_of(file);
+        if (order < 0) {
+            order = record_claim::order_of(recording_of(file));
+        }
+        const QFileInfo info(file);
+        modified = info.lastModified();
+        size = info.size();
     }
     bool operator<(const Recording& other) const
     {
+        if ((order >= 0) != (other.order >= 0)) {
+            return order < 0;
+        }
+        if (order != other.order) {
+            return order < other.order;
+        }
         if (begun != other.begun) {
             // A name without a time sorts last: it is never taken for old.
             return begun.isValid() && (!other.begun.isValid() || begun < other.begun);
         }
         return modified != other.modified ? modified < other.modified : path < other.path;
+    }
+    // Began before `current`, which is still being written: of two begun in
+    // one second by their names, the current one ends last.
+    bool began_before(const Recording& current) const
+    {
+        if (order >= 0 && current.order >= 0) {
+            return order < current.order;
+        }
+        if ((order >= 0) != (current.order >= 0)) {
+            return order < 0;
+        }
+        return begun.isValid() && (!current.begun.isValid() || begun <= current.begun);
     }
 };
 
@@ -116,10 +150,12 @@ QString recording_of(const QString& file)
     return ThreadDeleteIRV::is_interrupted_record(name) ? info.dir().filePath(vy::temp_file_target(name)) : file;
 }
 
-// Any recorder of the program is writing the file.
+// A recorder of this program, or of another copy, is writing the file.
 bool is_being_written(const QString& file)
 {
-    return RecordFile::is_open(file) || RecordFile::is_open(recording_of(file));
+    const QString recording = recording_of(file);
+    return RecordFile::is_open(file) || RecordFile::is_open(recording) || record_claim::is_held(file) ||
+           record_claim::is_held(recording);
 }
 
 // A recorder is writing into the folder (its file may not be made yet).
@@ -134,6 +170,8 @@ bool holds_open_recording(const QString& folder)
     return false;
 }
 
+constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
+
 // Cameras recording into one folder clean it up one at a time.
 QMutex g_clean_up_mutex;
 
@@ -146,6 +184,93 @@ QDateTime ThreadDeleteIRV::begin_time(const QString& file)
     return m.hasMatch() ? QDateTime::fromString(m.captured(1), QStringLiteral("yyyyMMdd-hhmmss")) : QDateTime();
 }
 
+namespace {
+
+// The day folders directly under path, by name; links never followed.
+QStringList day_folders(const QString& path, const QSet<QString>& failed)
+{
+    QStringList days;
+    for (const QFileInfo& info :
+         QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
+        if (ThreadDeleteIRV::is_day_folder(info.fileName()) && !failed.contains(info.absoluteFilePath())) {
+            days << info.absoluteFilePath();
+        }
+    }
+    return days;
+}
+
+// The recordings of any camera that no recorder is writing, oldest first.
+// An empty file frees nothing, and may be a name a recorder just took.
+std::vector<Recording> recordings_by_age(const QStringList& days, const QSet<QString>& failed)
+{
+    std::vector<Recording> recordings;
+    for (const QString& day : days) {
+        for (const QString& file : record_files(QDir(day))) {
+            if (!failed.contains(file) && QFileInfo(file).size() > 0 && !is_being_written(file)) {
+                recordings.emplace_back(file);
+            }
+        }
+    }
+    std::sort(recordings.begin(), recordings.end());
+    return recordings;
+}
+
+// Whether the day of the oldest recording may go whole: its recordings are
+// the oldest of all, all began before `current`, and every one of them has
+// to go to free `needed` bytes.
+bool day_goes_whole(const QString& day, const std::vector<Recording>& by_age, const Recording& current,
+                    qint64 needed)
+{
+    qint64 bytes = 0;
+    std::size_t in_day = 0;
+    for (const Recording& recording : by_age) {
+        if (QFileInfo(recording.path).absolutePath() == day) {
+            ++in_day;
+        }
+    }
+    for (std::size_t i = 0; i < in_day; ++i) {
+        if (QFileInfo(by_age[i].path).absolutePath() != day || !by_age[i].began_before(current)) {
+            return false;
+        }
+        bytes += by_age[i].size;
+    }
+    return bytes <= needed;
+}
+
+// Removes a day folder left without anything in it.
+void remove_if_empty(const QString& day)
+{
+    QDir(QFileInfo(day).absolutePath()).rmdir(QFileInfo(day).fileName());
+}
+
+}  // namespace
+
+bool ThreadDeleteIRV::make_room(const QString& path)
+{
+    QMutexLocker lock(&g_clean_up_mutex);
+    QSet<QString> failed;
+    for (;;) {
+        const float free_gb = record_free_space_gb(path);
+        if (free_gb < 0.0f || free_gb >= kRecordMinFreeGb) {
+            return free_gb >= 0.0f;
+        }
+        const std::vector<Recording> by_age = recordings_by_age(day_folders(path, failed), failed);
+        const std::optional<Recording> oldest =
+            by_age.empty() ? std::nullopt : std::optional<Recording>(by_age.front());
+        if (!oldest) {
+            qCInfo(lc_source) << "no recording left to delete for room under" << path;
+            return false;
+        }
+        if (!QFile::remove(oldest->path) && QFileInfo::exists(oldest->path)) {
+            failed.insert(oldest->path);
+            qCWarning(lc_source) << "recording not deleted:" << oldest->path;
+            continue;
+        }
+        qCInfo(lc_source) << "recording deleted to make room:" << oldest->path;
+        remove_if_empty(QFileInfo(oldest->path).absolutePath());
+    }
+}
+
 void ThreadDeleteIRV::slot_delete_old_video(const QString& path, const QString& current_file)
 {
     QMutexLocker lock(&g_clean_up_mutex);
@@ -155,47 +280,16 @@ void ThreadDeleteIRV::slot_delete_old_video(const QString& path, const QString& 
     if (free_gb >= kRecordMinFreeGb) {
         return;
     }
-    QStringList days;
     // A linked day folder leads outside the recording folder: never followed.
-    for (const QFileInfo& info :
-         QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
-        if (is_day_folder(info.fileName()) && !m_failed.contains(info.absoluteFilePath())) {
-            days << info.absoluteFilePath();
-        }
-    }
+    const QStringList days = day_folders(path, m_failed);
     if (days.isEmpty()) {
         return;
     }
-    // A whole day older than the current recording goes at once, unless
-    // another camera is still writing into it.
-    const QString folder = days.first();
-    if (!contains_path(current_file, folder) &&
-        QFileInfo(folder).fileName() < QFileInfo(current_file).dir().dirName() && !holds_open_recording(folder)) {
-        if (!delete_dir(folder)) {
-            m_failed.insert(folder);
-        }
-        qCInfo(lc_source) << "mp_ir_net_device->slot_delete_old_video Delete dir" << folder;
-        return;
-    }
-    // Otherwise the oldest recording of any camera that no recorder is
-    // writing; none older than the current one: this camera stops.
-    std::optional<Recording> oldest;
-    for (const QString& day : days) {
-        for (const QString& file : record_files(QDir(day))) {
-            if (m_failed.contains(file) || is_being_written(file)) {
-                continue;
-            }
-            Recording recording(file);
-            if (!oldest || recording < *oldest) {
-                oldest = recording;
-            }
-        }
-    }
-    // Still being written, the current file ends last of all that began
-    // in its second.
-    const QDateTime current_begun = begin_time(current_file);
-    const bool older =
-        oldest && oldest->begun.isValid() && (!current_begun.isValid() || oldest->begun <= current_begun);
+    // The oldest recording of any camera that no recorder is writing; none
+    // older than the current one: this camera stops.
+    const std::vector<Recording> by_age = recordings_by_age(days, m_failed);
+    const Recording current(current_file);
+    const bool older = !by_age.empty() && by_age.front().began_before(current);
     if (!older && !RecordFile::is_open(current_file)) {
         // The camera has moved on to a newer file since it asked.
         qCInfo(lc_source) << "clean-up request of a closed recording left:" << current_file;
@@ -208,10 +302,24 @@ void ThreadDeleteIRV::slot_delete_old_video(const QString& path, const QString& 
                              << current_file;
         return;
     }
-    if (!QFile::remove(oldest->path) && QFileInfo::exists(oldest->path)) {
-        m_failed.insert(oldest->path);
+    const Recording& oldest = by_age.front();
+    const QString day = QFileInfo(oldest.path).absolutePath();
+    // Its whole day goes at once only when all of it has to go anyway, and
+    // no camera writes into it.
+    const qint64 needed = free_gb < 0.0f ? 0 : qint64(double(kRecordMinFreeGb - free_gb) * kGiB);
+    if (!contains_path(current_file, day) && !holds_open_recording(day) &&
+        day_goes_whole(day, by_age, current, needed)) {
+        if (!delete_dir(day)) {
+            m_failed.insert(day);
+        }
+        qCInfo(lc_source) << "mp_ir_net_device->slot_delete_old_video Delete dir" << day;
+        return;
     }
-    qCInfo(lc_source) << "mp_ir_net_device->slot_delete_old_video Delete file" << oldest->path;
+    if (!QFile::remove(oldest.path) && QFileInfo::exists(oldest.path)) {
+        m_failed.insert(oldest.path);
+    }
+    remove_if_empty(day);
+    qCInfo(lc_source) << "mp_ir_net_device->slot_delete_old_video Delete file" << oldest.path;
 }
 
 bool ThreadDeleteIRV::delete_dir(const QString& path)
@@ -228,7 +336,8 @@ bool ThreadDeleteIRV::delete_dir(const QString& path)
         return true;
     }
     for (const QString& file : record_files(dir)) {
-        if (is_being_written(file)) {
+        // An empty one may be a name a recorder just took.
+        if (QFileInfo(file).size() == 0 || is_being_written(file)) {
             continue;
         }
         if (!QFile::remove(file)) {

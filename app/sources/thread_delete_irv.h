@@ -36,6 +36,12 @@ public:
     // when the name holds no time.
     static QDateTime begin_time(const QString& file);
 
+    // Deletes the oldest recordings under path (of any camera, none being
+    // written) until the drive has the recorders' minimum free; false when
+    // it still has not once no recording is left to delete, or its free
+    // space is unknown. Safe on any thread.
+    static bool make_room(const QString& path);
+
 public slots:
     void slot_delete_old_video(const QString& path, const QString& current_file);
     // Removes the recorders' files of a day folder and the folder when

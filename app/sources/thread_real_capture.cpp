@@ -1,10 +1,12 @@
 #include "sources/thread_real_capture.h"
 
 #include "sources/ir_net_device.h"
+#include "sources/rate_meter.h"
 
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <cmath>
 
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
 
@@ -19,26 +21,52 @@ int ThreadRealCapture::h264_step(int rate)
     return std::max(1, (rate + kMaxH264Rate - 1) / kMaxH264Rate);
 }
 
-int ThreadRealCapture::usable_rate(int measured)
+bool ThreadRealCapture::rate_changed(double declared, double measured)
 {
-    return measured > 0 ? measured : kAssumedRate;
+    return std::fabs(measured - declared) > kRateTolerance * declared;
+}
+
+bool ThreadRealCapture::wait_for_rate(double* rate)
+{
+    for (;;) {
+        bool known = false;
+        with_device([&](IRNetDevice* device) { known = device->measured_rate(rate); });
+        if (known) {
+            return true;
+        }
+        if (!wait_frame()) {
+            return false;
+        }
+    }
 }
 
 void ThreadRealCapture::run()
 {
     qCInfo(lc_source) << "ThreadRealCapture::run start";
-    int measured = 0;
-    with_device([&measured](IRNetDevice* device) { measured = device->frame_rate(); });
-    const int rate = usable_rate(measured);
     const int type = RecordSettings::read(m_settings_key).file_type;
-    const int step = type == RecordSettings::H264 ? h264_step(rate) : 1;
-    qCInfo(lc_source) << "x capture n_rate:" << rate << "step:" << step;
-    if (!open_run(std::max(1, rate / step))) {
+    // A video file states its rate: it is the camera's own, measured, never
+    // assumed. A frame recording keeps each frame's time instead.
+    double rate = 0.0;
+    const bool video = type == RecordSettings::H264 || type == RecordSettings::Avi;
+    if (video && !wait_for_rate(&rate)) {
         finish();
         return;
     }
-    int64_t last_second = -1;
+    const int step = type == RecordSettings::H264 ? h264_step(int(std::lround(rate))) : 1;
+    qCInfo(lc_source) << "x capture n_rate:" << rate << "step:" << step;
+    set_rate_from_frames(type == RecordSettings::Avi);
+    if (!open_run(video ? rate / step : 1.0)) {
+        finish();
+        return;
+    }
+    // The rate of the frames written over the last seconds, against the
+    // rate the file states. A difference may come from frames of two rates
+    // in the span: it is measured again, from frames after it only, before
+    // a new file takes the new rate.
+    RateMeter written(RateMeter::kMinSpanMs);
+    bool suspect = false;
     int64_t frame = 0;
+    int64_t last_recorded = -1;
     while (wait_frame()) {
         ++frame;
         if (frame % step != 0) {
@@ -50,13 +78,42 @@ void ThreadRealCapture::run()
         if (!switch_if_full()) {
             break;
         }
-        m_file.record_one_frame();
-        const int64_t seconds = elapsed_ms() / 1000;
-        if (seconds != last_second) {
-            emit_time(seconds);
-            last_second = seconds;
+        const int64_t now = elapsed_ms();
+        double measured = 0.0;
+        if (video && written.rate(&measured)) {
+            if (!rate_changed(m_fps, measured)) {
+                suspect = false;
+            } else if (!suspect) {
+                suspect = true;
+                written.reset();
+            } else {
+                qCInfo(lc_source) << "the camera's rate changed from" << m_fps << "to" << measured
+                                  << "fps: the recording goes on in a new file";
+                suspect = false;
+                m_fps = measured;
+                written.reset();
+                if (!roll_over(true)) {
+                    break;
+                }
+            }
         }
-        if (!m_settings.unlimited && seconds >= int64_t(m_settings.duration_minutes) * 60) {
+        // A frame holds the time since the one before it, unless the camera
+        // stalled between them: the time stands while no picture comes.
+        const int64_t covered =
+            last_recorded >= 0 && now - last_recorded <= RateMeter::kStallMs ? now - last_recorded : 0;
+        const Frame result = record_frame(covered);
+        if (result == Frame::Failed) {
+            break;
+        }
+        if (result == Frame::Skipped) {
+            continue;
+        }
+        last_recorded = now;
+        written.frame_at(now);
+        if (!tell_time()) {
+            break;
+        }
+        if (!m_settings.unlimited && run_held_ms() >= int64_t(m_settings.duration_minutes) * 60000) {
             break;
         }
     }

@@ -11,16 +11,20 @@ class ThreadRealCapture : public ThreadRecorder {
 public:
     using ThreadRecorder::ThreadRecorder;
 
-    // The rate assumed when the camera's rate is not measured yet.
-    static constexpr int kAssumedRate = 25;
     static constexpr int kMaxH264Rate = 50;
+    // A rate this far (as a fraction) from the file's is a change of rate.
+    static constexpr double kRateTolerance = 0.2;
 
     // Every step-th delivered frame is written to an H.264 stream at
     // rate / step frames per second.
     static int h264_step(int rate);
-    // The measured rate, or the assumed one when none was measured.
-    static int usable_rate(int measured);
+    static bool rate_changed(double declared, double measured);
 
 protected:
     void run() override;
+
+private:
+    // Waits for frames until the camera's rate is measured; false once
+    // stopped.
+    bool wait_for_rate(double* rate);
 };

@@ -97,7 +97,7 @@ QString refusal_of(const QString& file, const QString& folder, const QDateTime& 
 
 }  // namespace
 
-bool ThreadRecorder::open_run(int fps)
+bool ThreadRecorder::open_run(double fps)
 {
     if (m_previous.valid()) {
         m_previous.wait();
@@ -108,6 +108,10 @@ bool ThreadRecorder::open_run(int fps)
     }
     m_clock.start();
     m_kept_earlier.clear();
+    m_run_held_ms = 0;
+    m_file_held_ms = 0;
+    m_last_told = -1;
+    m_write_failure.clear();
     const QString sn = m_name;
     m_settings = RecordSettings::read(m_settings_key);
     m_fps = fps;
@@ -165,9 +169,33 @@ bool ThreadRecorder::switch_if_full()
         qCWarning(lc_source) << "a frame of" << m_file.frame_bytes_bound() << "bytes is larger than the file size limit"
                              << m_settings.size_limit_bytes << ": one frame per file";
     }
+    return roll_over(false);
+}
+
+bool ThreadRecorder::switch_if_picture_changed()
+{
+    if (!m_file.picture_changed()) {
+        return true;
+    }
+    qCInfo(lc_source) << "the camera's picture changed size: the recording goes on in a new file";
+    return roll_over(true);
+}
+
+bool ThreadRecorder::close_file()
+{
+    const int frames = m_file.frames();
+    if (m_rate_from_frames && frames > 1 && m_file_held_ms > 0) {
+        m_file.set_rate((frames - 1) * 1000.0 / double(m_file_held_ms));
+    }
+    m_file_held_ms = 0;
+    return m_file.stop_record();
+}
+
+bool ThreadRecorder::roll_over(bool begin_anew)
+{
     const QString full = m_file.path();
     errno = 0;
-    const bool kept = m_file.stop_record();
+    const bool kept = close_file();
     if (m_file.close_failed()) {
         // The run goes on in a new file; the one that did not close whole is
         // told now, as it would be at the end of the run.
@@ -180,14 +208,65 @@ bool ThreadRecorder::switch_if_full()
         m_kept_earlier = full;
     }
     const QDateTime now = QDateTime::currentDateTime();
+    bool begun = true;
+    if (begin_anew) {
+        void* frame = nullptr;
+        void* paint = nullptr;
+        with_device([&](IRNetDevice* device) {
+            frame = device->get_ir_data();
+            paint = device->get_ir_paint();
+        });
+        begun = m_file.begin(frame, paint, m_settings.file_type, m_fps);
+    }
     m_file_name = RecordFile::make_file_name(m_settings.path, m_name, m_settings.file_type, now);
     errno = 0;
-    if (!m_file.start_record(m_file_name, m_fps)) {
-        const QString reason = refusal_of(m_file_name, m_settings.path, now, errno);
+    if (!begun || !m_file.start_record(m_file_name, m_fps)) {
+        const QString reason = begun ? refusal_of(m_file_name, m_settings.path, now, errno) : QString();
         qCWarning(lc_source) << "recording file not switched:" << m_file_name << reason;
         with_device([&reason](IRNetDevice* device) {
             emit device->sig_capture_status(system_reason::worded(reason), 3);
         });
+        return false;
+    }
+    return true;
+}
+
+ThreadRecorder::Frame ThreadRecorder::record_frame(int64_t covered_ms)
+{
+    // The size is asked before the picture is read: a change between the
+    // two is refused by the writer and taken at the next frame.
+    if (!switch_if_picture_changed()) {
+        return Frame::Failed;
+    }
+    if (m_file.record_one_frame()) {
+        m_run_held_ms += covered_ms;
+        m_file_held_ms += covered_ms;
+        return Frame::Recorded;
+    }
+    if (m_file.fault() != RecordFile::Fault::Disk) {
+        return Frame::Skipped;
+    }
+    m_failed_file = m_file.path();
+    m_failed_file_ms = m_file_held_ms;
+    m_write_failure = shown_text::write_failure(m_failed_file, m_file.fault_error());
+    return Frame::Failed;
+}
+
+bool ThreadRecorder::tell_time()
+{
+    const int64_t seconds = m_run_held_ms / 1000;
+    if (seconds == m_last_told) {
+        return true;
+    }
+    m_last_told = seconds;
+    emit_time(seconds);
+    // A drive pulled or unmounted may take writes without a fault: the file
+    // is looked for once a second. Gone, it holds nothing.
+    const QString file = m_file.path();
+    if (!file.isEmpty() && !QFileInfo::exists(file)) {
+        m_failed_file = file;
+        m_failed_file_ms = 0;
+        m_write_failure = shown_text::write_failure(file, ENOENT);
         return false;
     }
     return true;
@@ -200,6 +279,14 @@ void ThreadRecorder::emit_time(int64_t seconds)
     with_device([&time](IRNetDevice* device) { emit device->sig_capture_status(time, 0); });
 }
 
+QString ThreadRecorder::write_failed_text(const QString& file, int64_t seconds, const QString& reason)
+{
+    const QString text = QCoreApplication::translate("IRNetDevice", "录像写入失败，录像已停止：%1\n文件中保存了 %2 秒的录像")
+                             .arg(file)
+                             .arg(seconds);
+    return reason.isEmpty() ? text : text + QLatin1Char('\n') + reason;
+}
+
 QString ThreadRecorder::not_closed_text(const QString& file, const QString& reason)
 {
     const QString text = QCoreApplication::translate("IRNetDevice", "录像文件没有完整保存：%1").arg(file);
@@ -210,7 +297,7 @@ void ThreadRecorder::finish()
 {
     const QString file = m_file.path();
     errno = 0;
-    const bool kept = m_file.stop_record();
+    const bool kept = close_file();
     const int error = errno;
     // A last file that got no frame (the camera stalled after a roll-over)
     // is dropped: the run is told by the file before it, if it kept one.
@@ -221,16 +308,24 @@ void ThreadRecorder::finish()
     const bool whole =
         (!kept || !m_file.close_failed()) && (last.isEmpty() || QFileInfo::exists(last));
     m_file.end();
-    m_ended_whole = run_kept && whole;
+    // A run that lost frames is never told as saved.
+    const bool failed = !m_write_failure.isEmpty();
+    m_ended_whole = run_kept && whole && !failed;
     m_last_file = last;
     // The earlier file's only fault can be that it is gone; the errno left
     // by closing the dropped file is not its.
     const QString reason = whole ? QString() : shown_text::write_failure(last, kept ? error : ENOENT);
-    if (!whole) {
+    if (failed) {
+        qCWarning(lc_source) << "recording ended: frames not written to" << m_failed_file << m_write_failure
+                             << "; it holds" << m_failed_file_ms << "ms";
+    } else if (!whole) {
         qCWarning(lc_source) << "recording not saved whole:" << last << reason;
     }
     with_device([&](IRNetDevice* device) {
-        if (!run_kept) {
+        if (failed) {
+            emit device->sig_capture_status(
+                write_failed_text(m_failed_file, m_failed_file_ms / 1000, system_reason::worded(m_write_failure)), -1);
+        } else if (!run_kept) {
             emit device->sig_capture_status(no_frames_text(), -1);
         } else if (!whole) {
             emit device->sig_capture_status(not_closed_text(last, system_reason::worded(reason)), -1);

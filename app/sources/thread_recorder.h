@@ -51,17 +51,40 @@ public:
     static QString no_frames_to_start_text();
     // The file could not be closed whole, and why (may be empty).
     static QString not_closed_text(const QString& file, const QString& reason);
+    // Frames could not be written: the run ended; the file holds `seconds`
+    // of pictures; why (may be empty).
+    static QString write_failed_text(const QString& file, int64_t seconds, const QString& reason);
 
 protected:
     // Reads the settings and opens the first file; false (status 2 sent)
     // when the run cannot record.
-    bool open_run(int fps);
+    bool open_run(double fps);
     // The free-space rule: false when the run has to end.
     bool check_free_space();
     // Rolls over to a new file before a frame would take the current one
     // past the size limit; false (status 3 sent) when the new file cannot be
     // started.
     bool switch_if_full();
+    // Rolls over to a new file, begun anew, when the camera's picture
+    // changed size: a file's header states one size. False as above.
+    bool switch_if_picture_changed();
+    // Closes the file and opens the next; begin_anew starts the run's
+    // writer again at the picture's size and m_fps. False as above.
+    bool roll_over(bool begin_anew);
+    enum class Frame { Recorded, Skipped, Failed };
+    // Records the camera's picture, which covers covered_ms of the run; a
+    // picture changed in size rolls over first. Failed: the run must end (a
+    // write failed; told when it finishes).
+    Frame record_frame(int64_t covered_ms);
+    // Milliseconds of pictures the run and the open file hold.
+    int64_t run_held_ms() const { return m_run_held_ms; }
+    int64_t file_held_ms() const { return m_file_held_ms; }
+    // An AVI file's rate is set from its own frames as it closes (per-frame
+    // runs; a timed run's rate is its frequency).
+    void set_rate_from_frames(bool on) { m_rate_from_frames = on; }
+    // Emits the time, once a second of pictures; a file gone from its
+    // folder (the drive removed) ends the run: false then.
+    bool tell_time();
     // Waits for the next frame; false once stopped.
     bool wait_frame();
     // Waits ms milliseconds unless stopped first; false once stopped.
@@ -87,7 +110,7 @@ protected:
     RecordSettings m_settings;
     RecordFile m_file;
     QString m_file_name;
-    int m_fps = 1;
+    double m_fps = 1;
     // A frame larger than the size limit is logged once a run.
     bool m_logged_large_frame = false;
 
@@ -101,5 +124,16 @@ private:
     QString m_last_file;
     // The last file of the run closed with frames at a roll-over.
     QString m_kept_earlier;
+    // Closes the open file (an AVI's rate set first); what stop_record says.
+    bool close_file();
+    int64_t m_run_held_ms = 0;
+    int64_t m_file_held_ms = 0;
+    int64_t m_last_told = -1;
+    bool m_rate_from_frames = false;
+    // Why frames could not be written (empty: they all were), and how much
+    // the failed file holds.
+    QString m_write_failure;
+    QString m_failed_file;
+    int64_t m_failed_file_ms = 0;
     QElapsedTimer m_clock;
 };

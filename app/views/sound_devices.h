@@ -41,6 +41,9 @@ public:
     virtual ~SoundLoop() = default;
     virtual void play() = 0;
     virtual void stop() = 0;
+    // Called on the thread that made the loop when a play finds no output
+    // device to sound on (or no sound to play).
+    virtual void set_failed(std::function<void()> failed) = 0;
 };
 
 class SoundDevices {

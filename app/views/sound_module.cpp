@@ -420,10 +420,20 @@ struct LoopSound {
     }
 };
 
+// Who a loop tells that it cannot sound: an object on the loop's thread,
+// cleared (under the mutex) before it goes.
+struct LoopTell {
+    QMutex mutex;
+    QObject* context = nullptr;
+    std::function<void()> failed;  // used on the context's thread
+};
+
 class Loop : public SoundLoop {
 public:
-    explicit Loop(const QString& path) : m_sound(std::make_shared<LoopSound>())
+    explicit Loop(const QString& path)
+        : m_sound(std::make_shared<LoopSound>()), m_tell(std::make_shared<LoopTell>()), m_context(new QObject)
     {
+        m_tell->context = m_context;
         const auto sound = m_sound;
         SoundThread::instance().run([sound, path] {
             sound->sound = std::make_unique<QSound>(path);
@@ -432,6 +442,12 @@ public:
     }
     ~Loop() override
     {
+        {
+            QMutexLocker lock(&m_tell->mutex);
+            m_tell->context = nullptr;
+        }
+        m_tell->failed = nullptr;
+        delete m_context;
         // Moved into the work, never copied: the last reference is dropped on
         // the sound thread, however soon it runs.
         SoundThread::instance().run([sound = std::move(m_sound)]() mutable { sound.reset(); });
@@ -439,16 +455,31 @@ public:
     void play() override
     {
         const auto sound = m_sound;
-        SoundThread::instance().run([sound] { sound->sound->play(); });
+        const auto tell = m_tell;
+        SoundThread::instance().run([sound, tell] {
+            if (!QAudioDeviceInfo::defaultOutputDevice().isNull() && sound->sound != nullptr) {
+                sound->sound->play();
+                return;
+            }
+            qCInfo(lc_sound_module) << "a loop cannot sound: no audio output device";
+            QMutexLocker lock(&tell->mutex);
+            if (tell->context != nullptr) {
+                QMetaObject::invokeMethod(
+                    tell->context, [tell] { if (tell->failed) tell->failed(); }, Qt::QueuedConnection);
+            }
+        });
     }
     void stop() override
     {
         const auto sound = m_sound;
         SoundThread::instance().run([sound] { sound->sound->stop(); });
     }
+    void set_failed(std::function<void()> failed) override { m_tell->failed = std::move(failed); }
 
 private:
     std::shared_ptr<LoopSound> m_sound;  // used on the sound thread only
+    std::shared_ptr<LoopTell> m_tell;
+    QObject* m_context;
 };
 
 class Devices : public SoundDevices {

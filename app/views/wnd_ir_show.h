@@ -332,6 +332,8 @@ signals:
     void sig_warning_condition(const QVariantList& lst_condition);
     // The conditions the last check could not evaluate.
     void sig_warning_unevaluable(const QVariantList& lst_condition);
+    // A met alarm cannot be heard: no sound device plays it.
+    void sig_warning_cannot_sound();
     void sig_update_rotate();
     void sig_waiting_frames_changed();
     void sig_toolbar_ir_unchecked_ana_btn();

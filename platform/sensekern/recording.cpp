@@ -109,13 +109,35 @@ Recorder* recorder_of(void* handle)
     return static_cast<Recorder*>(static_cast<_VYBaseObject*>(handle));
 }
 
+// An empty regular file, not a link: a name taken for this recording.
+bool is_reserved_name(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+}
+
 // Opens the target, or a temporary file beside it when the target exists so
-// that it is replaced only by a complete recording.
+// that it is replaced only by a complete recording. An empty target (the
+// caller took the name by making it) holds nothing to keep: it is written
+// in place, so that a recording cut short is there under its own name.
 bool open_target(Recorder& r, const char* function)
 {
     r.fd = ::open(r.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (r.fd >= 0) {
         return true;
+    }
+    if (errno == EEXIST && is_reserved_name(r.path)) {
+        r.fd = ::open(r.path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        // Something wrote to it between the look and the open: not ours.
+        struct stat st {};
+        if (r.fd >= 0 && ::fstat(r.fd, &st) == 0 && st.st_size == 0) {
+            return true;
+        }
+        if (r.fd >= 0) {
+            ::close(r.fd);
+            r.fd = -1;
+        }
+        errno = EEXIST;
     }
     if (errno != EEXIST) {
         const int code = errno;

@@ -62,6 +62,8 @@ Rectangle {
     property string strRefusedFolder: ""
     property real fRefusedFree: -1
     property string strSnapRefusal: ""
+    // A met alarm could not be heard: said once, and kept shown.
+    property bool bCannotSound: false
     function set_snap_folder(url) {
         strAskedUrl = url
         strAskedFolder = GlobalFunction.local_path_of_url(url)
@@ -109,6 +111,7 @@ Rectangle {
         target: id_area.wndIRShow
         function onSig_warning_condition(lst_condition) { id_area.set_warnings(lst_condition) }
         function onSig_warning_unevaluable(lst_condition) { id_area.set_unevaluable(lst_condition) }
+        function onSig_warning_cannot_sound() { id_area.bCannotSound = true }
         function onSig_update_ana_alias(b_delete) { if (b_delete) id_area.rebuild_list(); else id_area.refresh_texts() }
     }
     Connections {
@@ -140,10 +143,22 @@ Rectangle {
             onSig_clicked: id_area.clear_list() }
     }
 
+    Text {
+        id: id_cannot_sound
+        objectName: "text_cannot_sound"
+        anchors { left: parent.left; right: parent.right; top: id_title.bottom; leftMargin: 10; rightMargin: 10; topMargin: visible ? 4 : 0 }
+        height: visible ? implicitHeight : 0
+        visible: id_area.bCannotSound
+        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+        textFormat: Text.PlainText
+        color: "#FF4040"
+        font.pixelSize: 12
+        text: qsTr("报警无法发声：没有可用的音频输出设备")
+    }
     ListView {
         id: id_list
         objectName: "list_warning"
-        anchors { left: parent.left; right: parent.right; top: id_title.bottom; bottom: id_snap_refusal.top; margins: 10 }
+        anchors { left: parent.left; right: parent.right; top: id_cannot_sound.bottom; bottom: id_snap_refusal.top; margins: 10 }
         clip: true
         spacing: 4
         model: id_model

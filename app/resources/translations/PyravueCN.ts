@@ -266,6 +266,12 @@
         <translation>录像文件没有完整保存：%1</translation>
     </message>
     <message>
+        <source>录像写入失败，录像已停止：%1
+文件中保存了 %2 秒的录像</source>
+        <translation>录像写入失败，录像已停止：%1
+文件中保存了 %2 秒的录像</translation>
+    </message>
+    <message>
         <source>相机没有发送画面，无法开始录像！</source>
         <translation>相机没有发送画面，无法开始录像！</translation>
     </message>
@@ -411,6 +417,10 @@
     <message>
         <source>报警信息</source>
         <translation>报警信息</translation>
+    </message>
+    <message>
+        <source>报警无法发声：没有可用的音频输出设备</source>
+        <translation>报警无法发声：没有可用的音频输出设备</translation>
     </message>
     <message>
         <source>关联诊断规则</source>

@@ -266,6 +266,12 @@
         <translation>The recording was not saved whole: %1</translation>
     </message>
     <message>
+        <source>录像写入失败，录像已停止：%1
+文件中保存了 %2 秒的录像</source>
+        <translation>Frames could not be written, the recording stopped: %1
+The file holds %2 s of recording</translation>
+    </message>
+    <message>
         <source>相机没有发送画面，无法开始录像！</source>
         <translation>The camera sends no frames: recording cannot start!</translation>
     </message>
@@ -413,6 +419,10 @@
     <message>
         <source>报警信息</source>
         <translation>Alarm information</translation>
+    </message>
+    <message>
+        <source>报警无法发声：没有可用的音频输出设备</source>
+        <translation>The alarm cannot sound: no audio output device</translation>
     </message>
     <message>
         <source>关联诊断规则</source>

@@ -266,6 +266,12 @@
         <translation>錄影檔案沒有完整儲存：%1</translation>
     </message>
     <message>
+        <source>录像写入失败，录像已停止：%1
+文件中保存了 %2 秒的录像</source>
+        <translation>錄影寫入失敗，錄影已停止：%1
+檔案中儲存了 %2 秒的錄影</translation>
+    </message>
+    <message>
         <source>相机没有发送画面，无法开始录像！</source>
         <translation>相機沒有發送畫面，無法開始錄影！</translation>
     </message>
@@ -411,6 +417,10 @@
     <message>
         <source>报警信息</source>
         <translation>報警訊息</translation>
+    </message>
+    <message>
+        <source>报警无法发声：没有可用的音频输出设备</source>
+        <translation>報警無法發聲：沒有可用的音訊輸出裝置</translation>
     </message>
     <message>
         <source>关联诊断规则</source>

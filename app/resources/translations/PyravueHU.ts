@@ -266,6 +266,12 @@
         <translation>A felvétel nem lett teljesen mentve: %1</translation>
     </message>
     <message>
+        <source>录像写入失败，录像已停止：%1
+文件中保存了 %2 秒的录像</source>
+        <translation>A képkockák nem írhatók, a felvétel leállt: %1
+A fájl %2 másodpercnyi felvételt tartalmaz</translation>
+    </message>
+    <message>
         <source>相机没有发送画面，无法开始录像！</source>
         <translation>A kamera nem küld képkockát: a felvétel nem indítható!</translation>
     </message>
@@ -411,6 +417,10 @@
     <message>
         <source>报警信息</source>
         <translation>Riasztási információk</translation>
+    </message>
+    <message>
+        <source>报警无法发声：没有可用的音频输出设备</source>
+        <translation>A riasztás nem szólal meg: nincs hangkimeneti eszköz</translation>
     </message>
     <message>
         <source>关联诊断规则</source>

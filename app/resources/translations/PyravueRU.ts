@@ -266,6 +266,12 @@
         <translation>Запись сохранена не полностью: %1</translation>
     </message>
     <message>
+        <source>录像写入失败，录像已停止：%1
+文件中保存了 %2 秒的录像</source>
+        <translation>Не удалось записать кадры, запись остановлена: %1
+Файл содержит %2 с записи</translation>
+    </message>
+    <message>
         <source>相机没有发送画面，无法开始录像！</source>
         <translation>Камера не передаёт кадры: запись не может начаться!</translation>
     </message>
@@ -415,6 +421,10 @@
     <message>
         <source>报警信息</source>
         <translation>Сведения о тревогах</translation>
+    </message>
+    <message>
+        <source>报警无法发声：没有可用的音频输出设备</source>
+        <translation>Тревога не может прозвучать: нет устройства вывода звука</translation>
     </message>
     <message>
         <source>关联诊断规则</source>

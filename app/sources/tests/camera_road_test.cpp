@@ -67,6 +67,7 @@
 #include "views/wnd_ir_show.h"
 #include "wirereel.h"
 
+#include <QAudioDeviceInfo>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QPainter>
@@ -1401,6 +1402,11 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
         return row != nullptr && row->property("bWarning").toBool();
     };
     QVERIFY(RoadWindow::wait_for(alarm_met));
+    // With no sound output the alarm panel says the alarm cannot sound.
+    if (QAudioDeviceInfo::defaultOutputDevice().isNull()) {
+        QVERIFY(RoadWindow::wait_for([&] { return road.find_item("text_cannot_sound")->isVisible(); }));
+        QVERIFY(!road.save_screen("camera-stalled", "0-alarm-cannot-sound").isEmpty());
+    }
     const auto shows_digits = [&](const char* name) {
         return road.find_item(name)->property("text").toString().contains(QRegularExpression("[0-9]"));
     };

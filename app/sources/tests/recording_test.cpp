@@ -7,6 +7,7 @@
 #include "live_camera.h"
 #include "markpen.h"
 #include "message_guard.h"
+#include "recording_log.h"
 #include "shell/data_config.h"
 #include "shell/file_name_component.h"
 #include "stream_tools.h"
@@ -31,6 +32,11 @@
 #include <QtTest>
 
 #include <QRegularExpression>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -75,24 +81,7 @@ void touch(const QString& path)
     file.write("x");
 }
 
-// The recorders signal from their own threads: the log takes the signals
-// queued onto the test's thread, as the view does.
-struct StatusLog : QObject {
-    QList<int> status;
-    QStringList texts;
-    int stopped = 0;
-    explicit StatusLog(IRNetDevice* device)
-    {
-        connect(
-            device, &IRNetDevice::sig_capture_status, this,
-            [this](const QString& text, int n) {
-                texts << text;
-                status << n;
-            },
-            Qt::QueuedConnection);
-        connect(device, &IRNetDevice::sig_stop_capture, this, [this] { ++stopped; }, Qt::QueuedConnection);
-    }
-};
+using StatusLog = RecordingLog;
 
 // The recorders and their clean-up see a disk short of space while it
 // lives: a stand-in for a full drive.
@@ -297,6 +286,7 @@ private slots:
     void clean_up_stops_when_only_the_current_file_is_left();
     void clean_up_never_follows_links();
     void clean_up_takes_the_oldest_across_cameras();
+    void clean_up_follows_the_order_recorded();
     void clean_up_knows_a_folder_by_any_name_data();
     void clean_up_knows_a_folder_by_any_name();
     void two_recorders_share_a_small_disk();
@@ -312,6 +302,8 @@ private slots:
     void records_and_rolls_over_by_size();
     void failed_start_and_failed_switch_end_the_run();
     void start_refused_without_a_folder();
+    void start_on_a_short_drive_data();
+    void start_on_a_short_drive();
     void limited_runs_end_after_their_duration();
     void camera_names_stay_in_their_folders_data();
     void camera_names_stay_in_their_folders();
@@ -353,9 +345,9 @@ void RecordingTest::settings_and_names()
     QCOMPARE(ThreadRealCapture::h264_step(50), 1);
     QCOMPARE(ThreadRealCapture::h264_step(25), 1);
     QCOMPARE(ThreadRealCapture::h264_step(101), 3);
-    // No measured rate yet is not a rate of 0.
-    QCOMPARE(ThreadRealCapture::usable_rate(0), ThreadRealCapture::kAssumedRate);
-    QCOMPARE(ThreadRealCapture::usable_rate(12), 12);
+    QVERIFY(!ThreadRealCapture::rate_changed(10.0, 11.5));
+    QVERIFY(ThreadRealCapture::rate_changed(10.0, 5.0));
+    QVERIFY(ThreadRealCapture::rate_changed(10.0, 12.5));
 
     QTemporaryDir dir;
     const QDateTime at(QDate(2024, 3, 9), QTime(7, 5, 2));
@@ -368,6 +360,10 @@ void RecordingTest::settings_and_names()
     // A second file within the same second does not replace the first.
     touch(name);
     const QString second = RecordFile::make_file_name(dir.path(), "SN1", RecordSettings::H264, at);
+    // A name is taken as it is given: the next in the same second differs
+    // before anything is written.
+    QVERIFY(RecordFile::make_file_name(dir.path(), "SN2", RecordSettings::Avi, at) !=
+            RecordFile::make_file_name(dir.path(), "SN2", RecordSettings::Avi, at));
     QCOMPARE(second, dir.path() + "/20240309/SN1-20240309-070502-2.h264");
     touch(second);
     QCOMPARE(RecordFile::make_file_name(dir.path(), "SN1", RecordSettings::H264, at),
@@ -543,6 +539,92 @@ void RecordingTest::clean_up_takes_the_oldest_across_cameras()
     set_free_space_probe(nullptr);
     cleaner.slot_delete_old_video(root, current);
     QCOMPARE(files_under(root), kept);
+}
+
+// A file locked by another process, as a recorder of another copy of the
+// program holds the file it writes, while the object lives.
+class HeldElsewhere {
+public:
+    explicit HeldElsewhere(const QString& path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        int ready[2];
+        QVERIFY(::pipe(ready) == 0 && ::pipe(m_release) == 0);
+        m_child = ::fork();
+        if (m_child == 0) {
+            // Only system calls in the child of a threaded process.
+            ::close(m_release[1]);
+            const int fd = ::open(name.constData(), O_RDONLY);
+            const bool held = fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+            const char answer = held ? 'y' : 'n';
+            (void)!::write(ready[1], &answer, 1);
+            char c = 0;
+            (void)!::read(m_release[0], &c, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(m_release[0]);
+        char answer = 0;
+        QVERIFY(::read(ready[0], &answer, 1) == 1);
+        ::close(ready[0]);
+        QCOMPARE(answer, 'y');
+    }
+    ~HeldElsewhere()
+    {
+        ::close(m_release[1]);
+        if (m_child > 0) {
+            ::waitpid(m_child, nullptr, 0);
+        }
+    }
+
+private:
+    int m_release[2] = {-1, -1};
+    pid_t m_child = -1;
+};
+
+// Recordings made while the clock went back an hour, then forward a day:
+// the clean-up takes them in the order they were recorded, whatever their
+// names say, frees no more than it has to (no day of recent recordings
+// goes whole), and never takes a file another process holds.
+void RecordingTest::clean_up_follows_the_order_recorded()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QDateTime first(QDate(2024, 10, 27), QTime(5, 32, 0));
+    const QList<QDateTime> clocks = {first, first.addSecs(60), first.addSecs(-3600 + 120), first.addSecs(-3600 + 180),
+                                     first.addDays(1), first.addDays(1).addSecs(60)};
+    QStringList recorded;
+    for (const QDateTime& at : clocks) {
+        recorded << RecordFile::make_file_name(root, "SNO", RecordSettings::Avi, at);
+        QFile file(recorded.last());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(QByteArray(65536, 'o')), qint64(65536));
+    }
+    const QString current = RecordFile::make_file_name(root, "SNO", RecordSettings::Avi, first.addDays(1).addSecs(120));
+    OpenRecording asker(current);
+    HeldElsewhere held(recorded[1]);
+    SmallDisk disk(root, 0);
+
+    ThreadDeleteIRV cleaner(false);
+    QSignalSpy stop(&cleaner, &ThreadDeleteIRV::sig_stop_capture);
+    QStringList left = files_under(root);
+    // A few kB short each time: one recording frees enough.
+    const auto fall_short = [&] {
+        SmallDisk::budget = 0;
+        SmallDisk::budget = qint64(kRecordMinFreeGb * kGiB) - SmallDisk::free_bytes(root) - 4096;
+    };
+    for (int i : {0, 2, 3, 4, 5}) {
+        fall_short();
+        cleaner.slot_delete_old_video(root, current);
+        left.removeOne(recorded[i]);
+        QCOMPARE(files_under(root), left);
+        QCOMPARE(stop.count(), 0);
+    }
+    fall_short();
+    m_guard.expect(QRegularExpression("Delete Err"));
+    cleaner.slot_delete_old_video(root, current);
+    QCOMPARE(stop.count(), 1);
+    QCOMPARE(files_under(root), (QStringList{recorded[1], current}));
 }
 
 void RecordingTest::clean_up_knows_a_folder_by_any_name_data()
@@ -926,19 +1008,24 @@ void RecordingTest::failed_start_and_failed_switch_end_the_run()
     }
 
     // The folder vanishes under a running recording and a file takes its
-    // place: the next file cannot be made, and the run says so and ends.
+    // place: the file being written is found gone, or the next file cannot
+    // be made (whichever comes first), and the run says so and ends.
     const QString root = dir.filePath("records");
     set_settings("SNF", root, RecordSettings::Avi, 0);
     StatusLog log(camera.device.get());
     QVERIFY(camera.device->start_capture());
     QVERIFY(QTest::qWaitFor([&] { return files_under(root).size() == 1; }, 10000));
-    m_guard.expect(QRegularExpression("recording folder not made"));
-    m_guard.expect(QRegularExpression("recording file not switched"));
+    m_guard.allow(QRegularExpression("recording folder not made"));
+    m_guard.allow(QRegularExpression("recording file not switched"));
+    m_guard.allow(QRegularExpression("recording ended: frames not written"));
     QVERIFY(QDir(root).removeRecursively());
     touch(root);
     QVERIFY(QTest::qWaitFor([&] { return !camera.device->is_recording() && log.stopped == 1; }, 30000));
     QVERIFY(!log.status.isEmpty());
-    QCOMPARE(log.status.last(), 3);
+    QVERIFY2(log.status.last() == 3 ||
+                 (log.status.last() == -1 && log.texts.last().startsWith(
+                                                 ThreadRecorder::write_failed_text({}, 0, {}).section('\n', 0, 0))),
+             qPrintable(log.texts.last()));
     QVERIFY2(log.texts.last().endsWith(": Not a directory"), qPrintable(log.texts.last()));
 
     // The folder removed under a running recording: its file closes without
@@ -984,6 +1071,61 @@ void RecordingTest::start_refused_without_a_folder()
     for (const QList<QVariant>& answer : started) {
         QVERIFY(!answer.at(0).toBool());
     }
+}
+
+void RecordingTest::start_on_a_short_drive_data()
+{
+    QTest::addColumn<bool>("stop_mode");
+    QTest::addColumn<int>("older");  // older recordings of 1 MiB each
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<int>("left");
+    // The drive holds 1.5 MiB of recordings above its minimum free.
+    QTest::newRow("delete mode, older recordings") << false << 3 << true << 1;
+    QTest::newRow("delete mode, nothing older") << false << 0 << false << 0;
+    QTest::newRow("stop mode, older recordings") << true << 3 << false << 3;
+}
+
+// A drive below the minimum free: in the mode that deletes the oldest
+// videos the start makes room first, the oldest first, and is refused only
+// when nothing older is left; the mode that stops on a full disk refuses.
+void RecordingTest::start_on_a_short_drive()
+{
+    QFETCH(bool, stop_mode);
+    QFETCH(int, older);
+    QFETCH(bool, started);
+    QFETCH(int, left);
+    roadtest::LiveCamera camera;
+    QVERIFY(camera.open("SND", 160, 120, 25));
+    QTemporaryDir dir;
+    set_settings("SND", dir.path(), RecordSettings::Avi, 0);
+    DataConfig::instance()->set_record_stop_mode("SND", stop_mode);
+    QStringList files;
+    for (int i = 0; i < older; ++i) {
+        files << dir.path() + QString("/2024010%1/SND-2024010%1-080000.avi").arg(i + 1);
+        touch(files.last());
+        QFile file(files.last());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(QByteArray(int(kMiB), 'r')) == kMiB);
+    }
+    // Room for the minimum and 1.5 MiB more, less any file made: short now
+    // whenever it holds anything, and with no file made, as a drive other
+    // programs filled.
+    SmallDisk disk(dir.path(), older > 0 ? 3 * kMiB / 2 : -kMiB);
+    RecordingLog log(camera.device.get());
+    QSignalSpy answered(camera.device.get(), &IRNetDevice::sig_capture_started);
+    QVERIFY(camera.device->start_capture());
+    QVERIFY(QTest::qWaitFor([&] { return answered.count() == 1; }, 30000));
+    QCOMPARE(answered[0][0].toBool(), started);
+    if (started) {
+        camera.device->stop_capture();
+        QVERIFY(QTest::qWaitFor([&] { return !camera.device->is_saving(); }, 30000));
+    } else {
+        QVERIFY(QTest::qWaitFor([&] { return log.messages().size() == 1; }, 10000));
+        QCOMPARE(log.messages()[0], record_space_refusal(dir.path(), disk.free_bytes(dir.path())));
+    }
+    // The newest older recordings stay.
+    const QStringList kept = files_under(dir.path());
+    QCOMPARE(kept.mid(0, left), files.mid(older - left, left));
 }
 
 void RecordingTest::limited_runs_end_after_their_duration()

@@ -32,6 +32,7 @@ private slots:
     void avi_layout();
     void avi_cut_off_plays_to_its_last_frame();
     void avi_refuses_a_frame_past_the_size_limit();
+    void writers_refuse_a_picture_of_another_size();
     void avi_open_failure();
     void h264_every_file_starts_with_a_key_frame();
     void h264_refuses_bad_parameters();
@@ -46,9 +47,12 @@ void VideoWritersTest::avi_layout_data()
     QTest::addColumn<QList<int>>("lengths");
     QTest::addColumn<uint32_t>("usec");
     QTest::addColumn<uint32_t>("rate");
-    QTest::newRow("25 fps, odd frame padded") << 25.0 << QList<int>{12, 7, 10} << 40000u << 25u;
-    QTest::newRow("fps 0") << 0.0 << QList<int>{4} << 0u << 0u;
-    QTest::newRow("no frames") << 30.0 << QList<int>{} << 33333u << 30u;
+    QTest::addColumn<uint32_t>("scale");
+    QTest::newRow("25 fps, odd frame padded") << 25.0 << QList<int>{12, 7, 10} << 40000u << 25u << 1u;
+    QTest::newRow("fps 0") << 0.0 << QList<int>{4} << 0u << 0u << 1u;
+    QTest::newRow("no frames") << 30.0 << QList<int>{} << 33333u << 30u << 1u;
+    // A measured rate keeps its fraction.
+    QTest::newRow("9.75 fps") << 9.75 << QList<int>{4} << 102564u << 9750u << 1000u;
 }
 
 void VideoWritersTest::avi_layout()
@@ -57,6 +61,7 @@ void VideoWritersTest::avi_layout()
     QFETCH(QList<int>, lengths);
     QFETCH(uint32_t, usec);
     QFETCH(uint32_t, rate);
+    QFETCH(uint32_t, scale);
     const QString path = m_dir.filePath(QString("layout-%1.avi").arg(QTest::currentDataTag()));
     // A longer file at the same path is cut to the new one's length.
     QFile old(path);
@@ -66,7 +71,8 @@ void VideoWritersTest::avi_layout()
 
     AviOutput* avi = avi_open_output_file(path);
     QVERIFY(avi != nullptr);
-    avi_set_video(avi, 6, -4, fps, nullptr);
+    // Compressed frames: their lengths vary.
+    avi_set_video(avi, 6, -4, fps, "TEST");
     for (int i = 0; i < lengths.size(); ++i) {
         const QByteArray frame(lengths[i], char('a' + i));
         QCOMPARE(avi_write_frame(avi, frame.constData(), frame.size()), 0);
@@ -83,6 +89,8 @@ void VideoWritersTest::avi_layout()
     QCOMPARE(u32_at(file, 44), 0x810u);
     QCOMPARE(u32_at(file, 48), uint32_t(lengths.size()));
     QCOMPARE(int32_t(u32_at(file, 68)), -4);
+    QCOMPARE(file.mid(112, 4), QByteArray("TEST"));
+    QCOMPARE(u32_at(file, 128), scale);
     QCOMPARE(u32_at(file, 132), rate);
     QCOMPARE(u32_at(file, 192), 6u * 4u * 4u);
     QCOMPARE(u32_at(file, 216), 1816u);
@@ -155,6 +163,37 @@ void VideoWritersTest::avi_refuses_a_frame_past_the_size_limit()
     const QByteArray file = read_all(path);
     QCOMPARE(u32_at(file, 48), 2u);
     QCOMPARE(file.size(), 2048 + 2 * (8 + 16) + 8 + 2 * 16);
+}
+
+// An uncompressed video takes only pictures of its own size: another size
+// would decode as stripes under the header.
+void VideoWritersTest::writers_refuse_a_picture_of_another_size()
+{
+    const QString path = m_dir.filePath("sized.avi");
+    AviOutput* avi = avi_open_output_file(path);
+    QVERIFY(avi != nullptr);
+    avi_set_video(avi, 4, -2, 10.0, nullptr);
+    const QByteArray frame(4 * 2 * 4, 'p');
+    QCOMPARE(avi_write_frame(avi, frame.constData(), frame.size()), 0);
+    for (int bytes : {frame.size() - 4, frame.size() + 4, 8 * 4 * 4}) {
+        const QByteArray other(bytes, 'q');
+        QCOMPARE(avi_write_frame(avi, other.constData(), other.size()), -1);
+        QCOMPARE(avi_error(), int(AVI_ERR_FRAME_SIZE));
+    }
+    QCOMPARE(avi_write_frame(avi, frame.constData(), frame.size()), 0);
+    QCOMPARE(avi_close_output_file(avi), 0);
+    const QByteArray file = read_all(path);
+    QCOMPARE(u32_at(file, 48), 2u);
+    QCOMPARE(file.size(), 2048 + 2 * (8 + 32) + 8 + 2 * 16);
+
+    H264FileWriter writer;
+    QVERIFY(writer.init(64, 48, 25));
+    QVERIFY(writer.open_file(m_dir.filePath("sized.h264")));
+    std::vector<unsigned char> small(32 * 24 * 4, 1);
+    QVERIFY(!writer.encode(small.data(), int(small.size())));
+    QCOMPARE(writer.frame_count(), 0);
+    QVERIFY(writer.close_file());
+    QVERIFY(writer.deinit());
 }
 
 void VideoWritersTest::avi_open_failure()

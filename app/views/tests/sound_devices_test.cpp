@@ -111,6 +111,32 @@ private slots:
         line->start();
         QTRY_VERIFY_WITH_TIMEOUT(ended == 2, 60000);
     }
+
+    // An alarm loop with no output device to sound on tells so on the
+    // loop's thread, at each play; a loop gone first tells nothing.
+    void loop_without_a_device_tells_it_cannot_sound()
+    {
+        if (!QAudioDeviceInfo::defaultOutputDevice().isNull()) QSKIP("the machine has a sound output device");
+        SoundDevices* devices = sound_devices();
+        QVERIFY(devices != nullptr);
+        std::unique_ptr<SoundLoop> loop(devices->loop(QStringLiteral(":/sounds/warning.wav")));
+        int failed = 0;
+        bool on_loop_thread = true;
+        loop->set_failed([&] {
+            ++failed;
+            on_loop_thread = on_loop_thread && QThread::currentThread() == thread();
+        });
+        loop->play();
+        QTRY_VERIFY_WITH_TIMEOUT(failed == 1, 60000);
+        QVERIFY(on_loop_thread);
+        loop->play();
+        QTRY_VERIFY_WITH_TIMEOUT(failed == 2, 60000);
+        loop->play();
+        loop.reset();
+        QVERIFY(settle(*devices));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(failed, 2);
+    }
 };
 
 QTEST_MAIN(SoundDevicesTest)

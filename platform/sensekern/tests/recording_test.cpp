@@ -555,6 +555,33 @@ TEST(irv_recording, replaces_an_existing_file_only_when_complete)
     EXPECT_FALSE(sensekern_start_record(f.h(), "/nonexistent-folder/r.irv", &rec));
 }
 
+// A name taken by making the empty file is written in place: the frames are
+// there under it while the recording runs, and a link is never written
+// through.
+TEST(irv_recording, an_empty_file_is_written_in_place)
+{
+    sktest::TempDir dir;
+    const std::string path = dir.file("taken.irv");
+    sktest::write_bytes(path, Bytes{});
+    samples::Scene s = samples::make_scene(32, 24);
+    sktest::Frame f(s);
+    void* rec = nullptr;
+    ASSERT_TRUE(sensekern_start_record(f.h(), path.c_str(), &rec));
+    ASSERT_TRUE(sensekern_record_one_frame(f.h(), rec, 0, nullptr));
+    EXPECT_GT(sktest::read_bytes(path).size(), 32u * 24u);
+    ASSERT_TRUE(sensekern_stop_record(f.h(), &rec, 0, nullptr));
+    EXPECT_EQ(frames_in(path), 1);
+
+    const std::string target = dir.file("elsewhere.irv");
+    sktest::write_bytes(target, Bytes{});
+    const std::string link = dir.file("link.irv");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(sensekern_start_record(f.h(), link.c_str(), &rec));
+    ASSERT_TRUE(sensekern_record_one_frame(f.h(), rec, 0, nullptr));
+    EXPECT_TRUE(sktest::read_bytes(target).empty());
+    ASSERT_TRUE(sensekern_stop_record(f.h(), &rec, 0, nullptr));
+}
+
 // A recording whose model carries a hostile script: every frame loads at
 // once with its stored table, the script refused within its limits.
 TEST(recording, a_hostile_model_script_is_refused_within_its_limits)
