@@ -392,7 +392,7 @@ void WndChartTrend::show_all_chart()
     }
 }
 
-bool WndChartTrend::copy_chart_info()
+bool WndChartTrend::samples_text(int h_ir, QString& text, std::map<int, int>& points)
 {
     struct Column {
         QString title;
@@ -403,6 +403,8 @@ bool WndChartTrend::copy_chart_info()
     {
         QMutexLocker lock(&m_mutex_series);
         for (const auto& source : m_series.sources()) {
+            if (h_ir != 0 && source.first != h_ir) continue;
+            points[source.first] = m_series.point_count(source.first);
             for (const auto& ana : source.second) {
                 const QString alias = chart_source::alias_of(analysis_ids().handle_of(ana.first));
                 for (const auto& kind : ana.second) {
@@ -413,7 +415,7 @@ bool WndChartTrend::copy_chart_info()
         }
     }
     const bool recording = !mb_live;
-    QString text = tr("Current frame time:") + "\t";
+    text = tr("Current frame time:") + "\t";
     if (recording) text += tr("Frame number:") + "\t";
     for (const Column& column : columns) text += column.title + "\t";
     text += "\r\n";
@@ -440,11 +442,21 @@ bool WndChartTrend::copy_chart_info()
         if (first) continue;
         text += line + "\r\n";
     }
+    return true;
+}
+
+bool WndChartTrend::copy_chart_info()
+{
+    QString text;
+    std::map<int, int> copied;
+    if (!samples_text(0, text, copied)) return false;
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard != nullptr) {
         clipboard->clear();
         clipboard->setText(text);
     }
+    QMutexLocker lock(&m_mutex_series);
+    for (const auto& source : copied) m_copied_points[source.first] = source.second;
     return true;
 }
 

@@ -32,6 +32,7 @@ public:
     bool restart_series() override;
     bool remove_ana_all(int h_ana, bool b_recalc) override;
     bool is_pixel_trend() const override { return true; }
+    int source_points(int h_ir) const override { return m_pixel_series.point_count(h_ir); }
     QString tooltip_text(int index) override;
     // Its y axis shows percentages.
     int temperature_unit() const override { return -1; }

@@ -2862,6 +2862,10 @@
         <source>正在保存…</source>
         <translation>Saving…</translation>
     </message>
+    <message>
+        <source>相机%1的分析对象、报警条件和未复制的趋势数据没有保存，关闭后将丢失。仍要关闭吗？</source>
+        <translation>The analysis objects, alarm conditions and uncopied trend samples of camera %1 are not saved and are lost when it closes. Close anyway?</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRPlayer</name>

@@ -2859,6 +2859,10 @@
         <source>正在保存…</source>
         <translation>正在儲存…</translation>
     </message>
+    <message>
+        <source>相机%1的分析对象、报警条件和未复制的趋势数据没有保存，关闭后将丢失。仍要关闭吗？</source>
+        <translation>相機%1的分析對象、報警條件和未複製的趨勢資料沒有儲存，關閉後將遺失。仍要關閉嗎？</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRPlayer</name>

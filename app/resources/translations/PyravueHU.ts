@@ -2859,6 +2859,10 @@
         <source>正在保存…</source>
         <translation>Mentés…</translation>
     </message>
+    <message>
+        <source>相机%1的分析对象、报警条件和未复制的趋势数据没有保存，关闭后将丢失。仍要关闭吗？</source>
+        <translation>A(z) %1 kamera elemzőobjektumai, riasztási feltételei és ki nem másolt trendmintái nincsenek mentve, bezáráskor elvesznek. Mégis bezárja?</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRPlayer</name>

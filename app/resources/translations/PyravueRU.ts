@@ -2865,6 +2865,10 @@
         <source>正在保存…</source>
         <translation>Сохранение…</translation>
     </message>
+    <message>
+        <source>相机%1的分析对象、报警条件和未复制的趋势数据没有保存，关闭后将丢失。仍要关闭吗？</source>
+        <translation>Объекты анализа, условия тревоги и нескопированные точки трендов камеры %1 не сохранены и будут потеряны при закрытии. Всё равно закрыть?</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRPlayer</name>
