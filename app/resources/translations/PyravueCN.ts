@@ -3592,5 +3592,13 @@
         <translation>程序上次被系统结束时，以下文件的未保存修改无法另存，已丢失：
 %1</translation>
     </message>
+    <message>
+        <source>设置无法保存到文件夹：%1
+原因：%2
+本次的更改在程序结束后将丢失。</source>
+        <translation>设置无法保存到文件夹：%1
+原因：%2
+本次的更改在程序结束后将丢失。</translation>
+    </message>
 </context>
 </TS>

@@ -3596,5 +3596,13 @@
         <translation>When the system last ended the program, the unsaved changes of these files could not be kept and are lost:
 %1</translation>
     </message>
+    <message>
+        <source>设置无法保存到文件夹：%1
+原因：%2
+本次的更改在程序结束后将丢失。</source>
+        <translation>The settings cannot be saved in the folder: %1
+Reason: %2
+Changes made now are lost when the program ends.</translation>
+    </message>
 </context>
 </TS>

@@ -3592,5 +3592,13 @@
         <translation>程式上次被系統結束時，以下檔案的未儲存修改無法另存，已遺失：
 %1</translation>
     </message>
+    <message>
+        <source>设置无法保存到文件夹：%1
+原因：%2
+本次的更改在程序结束后将丢失。</source>
+        <translation>設定無法儲存到資料夾：%1
+原因：%2
+本次的變更在程式結束後將遺失。</translation>
+    </message>
 </context>
 </TS>

@@ -3592,5 +3592,13 @@
         <translation>Amikor a rendszer legutóbb leállította a programot, ezeknek a fájloknak a nem mentett módosításait nem lehetett megőrizni, elvesztek:
 %1</translation>
     </message>
+    <message>
+        <source>设置无法保存到文件夹：%1
+原因：%2
+本次的更改在程序结束后将丢失。</source>
+        <translation>A beállítások nem menthetők ebbe a mappába: %1
+Ok: %2
+A most végzett módosítások a program bezárásakor elvesznek.</translation>
+    </message>
 </context>
 </TS>

@@ -146,27 +146,34 @@ std::vector<Work> UnsavedWorkRoadTest::kinds(RoadWindow& road, camsim::CameraSim
          [&road, shown_view, this] {
              WndIRShow* view = shown_view();
              auto* source = qobject_cast<IRNetDevice*>(view->source());
-             if (!shows_live_picture(source) || !RoadWindow::click(shown_item(road, "btn_add_rect")) ||
-                 !RoadWindow::drag(view, QPointF(40, 40), QPointF(120, 100))) {
+             const auto failed = [](const char* step) {
+                 qWarning("camera work: %s failed", step);
                  return false;
+             };
+             if (!shows_live_picture(source)) return failed("live picture");
+             if (!RoadWindow::click(shown_item(road, "btn_add_rect")) ||
+                 !RoadWindow::drag(view, QPointF(40, 40), QPointF(120, 100))) {
+                 return failed("drawing");
              }
              void* box = nullptr;
              std::string alias;
              if (!thermframe_get_ana(source->get_ir_data(), ANA_RECT, 0, box) || !thermframe_ana_get_alias(box, alias)) {
-                 return false;
+                 return failed("the drawn rectangle");
              }
              const QString formula = QString::fromStdString(alias) + ":Max > -100";
              const QJsonArray rows{QJsonObject{{"n_ana_a_handle", analysis_ids().id_of(box)}, {"str_formula", formula}}};
-             if (view->add_warning_condition(1, rows, formula) != formula) return false;
+             if (view->add_warning_condition(1, rows, formula) != formula) return failed("condition");
              m_chart = std::make_unique<WndChartTrend>();
              m_chart->setSize(QSizeF(600, 200));
              ManagerChartTrend::instance()->insert_wnd_chart(m_chart.get());
-             if (!m_chart->add_ana(analysis_ids().id_of(box), source->trend_id(), TREND_MAX)) return false;
+             if (!m_chart->add_ana(analysis_ids().id_of(box), source->trend_id(), TREND_MAX)) return failed("trend");
+             // Frames may stall on a loaded machine: the samples come once
+             // they flow again.
              return RoadWindow::wait_for([&] {
-                 m_chart->on_pace_tick();
-                 m_chart->on_refresh_timer();
-                 return m_chart->has_uncopied_samples(source->trend_id());
-             }, 30000);
+                        m_chart->on_pace_tick();
+                        m_chart->on_refresh_timer();
+                        return m_chart->has_uncopied_samples(source->trend_id());
+                    }, 120000) || failed("trend samples");
          },
          [shown_view] {
              WndIRShow* view = shown_view();
@@ -299,6 +306,9 @@ void UnsavedWorkRoadTest::every_kind_asks_every_way_and_cancel_keeps_it()
         m_chart.reset();
     }
     device_teardowns::wait_files();
+    // The closed cameras' links end off the GUI thread, and log as they end:
+    // all before the test's log closes, however loaded the machine.
+    QVERIFY(device_teardowns::wait_all(240000));
     const QStringList copies = QDir(recovered).entryList(QDir::Files);
     QCOMPARE(copied.size(), size_t(4));
     for (const auto& work : copied) {
