@@ -205,6 +205,27 @@ bool ManagerChartTrend::is_trend_running(int h_ir)
     return false;
 }
 
+bool ManagerChartTrend::has_uncopied_samples(int h_ir)
+{
+    QMutexLocker lock(&m_mutex);
+    for (WndChartTrend* chart : m_list_chart) {
+        if (chart->has_uncopied_samples(h_ir)) return true;
+    }
+    return false;
+}
+
+QStringList ManagerChartTrend::uncopied_samples_text(int h_ir)
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList texts;
+    for (WndChartTrend* chart : m_list_chart) {
+        QString text;
+        std::map<int, int> points;
+        if (chart->has_uncopied_samples(h_ir) && chart->samples_text(h_ir, text, points)) texts.append(text);
+    }
+    return texts;
+}
+
 bool ManagerChartTrend::restart_trend_of_ir(int h_ir)
 {
     QMutexLocker lock(&m_mutex);

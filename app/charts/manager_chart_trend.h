@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QRecursiveMutex>
 #include <QString>
+#include <QStringList>
 
 class IRBase;
 class WndChartTrend;
@@ -57,6 +58,10 @@ public:
     bool remove_ana_from_charts(int h_ana);
     bool notify_trend_frame(int h_ir, int n_frame);
     bool is_trend_running(int h_ir);
+    // Whether a chart holds samples of h_ir that no copy took.
+    bool has_uncopied_samples(int h_ir);
+    // The text of each chart's samples of h_ir that no copy took.
+    QStringList uncopied_samples_text(int h_ir);
     bool restart_trend_of_ir(int h_ir);
     bool add_trend_gap(int h_ir);
     bool add_mark(int h_ir, const QString& file, int frame, const QString& text);

@@ -42,6 +42,18 @@ public:
         }
     }
 
+    // Points of every curve of h_ir together.
+    int point_count(int h_ir) const
+    {
+        const auto source = m_map.find(h_ir);
+        if (source == m_map.end()) return 0;
+        int count = 0;
+        for (const auto& ana : source->second) {
+            for (const auto& key : ana.second) count += key.second->point_count();
+        }
+        return count;
+    }
+
     bool has(int h_ir, int h_ana, const Key& key) const
     {
         const auto source = m_map.find(h_ir);

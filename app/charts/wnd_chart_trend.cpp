@@ -125,6 +125,14 @@ int WndChartTrend::pending_samples()
     return count;
 }
 
+bool WndChartTrend::has_uncopied_samples(int h_ir)
+{
+    QMutexLocker lock(&m_mutex_series);
+    const int points = source_points(h_ir);
+    const auto copied = m_copied_points.find(h_ir);
+    return points > 1 && (copied == m_copied_points.end() || copied->second != points);
+}
+
 int WndChartTrend::mark_count()
 {
     QMutexLocker lock(&m_mutex_series);

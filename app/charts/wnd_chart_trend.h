@@ -51,6 +51,12 @@ public:
     // Pending samples not yet moved into series (for tests and the pixel chart).
     int pending_samples();
     int mark_count();
+    // Whether the curves of h_ir hold points that no copy to the clipboard
+    // took since they were taken.
+    bool has_uncopied_samples(int h_ir);
+    // The samples of h_ir (0: of every source) as the copy to the clipboard
+    // puts them, and the points each source held; false when there are none.
+    bool samples_text(int h_ir, QString& text, std::map<int, int>& points);
     int play_index() const { return mn_play_index; }
     int cursor_px() const { return mn_cursor_px; }
     int decimation_level(int span, int width) const;
@@ -64,6 +70,8 @@ public:
     virtual bool remove_ir_data(int h_ir, bool b_recalc);
     virtual bool remove_ana_all(int h_ana, bool b_recalc);
     virtual bool is_pixel_trend() const { return false; }
+    // Points of every curve of h_ir; call under the lock.
+    virtual int source_points(int h_ir) const { return m_series.point_count(h_ir); }
     virtual bool hit_mark(const QPoint& pos, const QRect& strip);
     virtual void on_repaint_timer();
     virtual QString tooltip_text(int index);
@@ -134,12 +142,12 @@ protected:
     // of every source; under the series lock.
     virtual void sample_frame(int n_frame, int64_t now);
     // The columns of the clipboard copy, in series order: a title and the
-    // series' points; under the series lock.
+    // series' points, of one source (h_ir) or all (0); under the series lock.
     struct CopyColumn {
         QString title;
         std::vector<TrendPoint> points;
     };
-    virtual void collect_copy_columns(std::vector<CopyColumn>& columns) const;
+    virtual void collect_copy_columns(int h_ir, std::vector<CopyColumn>& columns) const;
     // A y range that does not follow the data (the pixel chart's).
     virtual bool fixed_y_range(float& lo, float& hi) const { (void)lo, (void)hi; return false; }
     // Step 2 of taking a frame: whether this frame yields a sample (live
@@ -194,6 +202,8 @@ protected:
 
     std::map<int, std::vector<TrendSample>> m_map_ana_samples;
     TrendSeriesTree<int> m_series;
+    // Points of each source the last copy to the clipboard held.
+    std::map<int, int> m_copied_points;
     QMutex m_mutex_condition;
     std::map<int, std::map<QString, RecordCondition>> m_map_ir_conditions;
     int mn_condition_frame = 0;

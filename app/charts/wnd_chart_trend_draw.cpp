@@ -394,9 +394,10 @@ void WndChartTrend::show_all_chart()
     }
 }
 
-void WndChartTrend::collect_copy_columns(std::vector<CopyColumn>& columns) const
+void WndChartTrend::collect_copy_columns(int h_ir, std::vector<CopyColumn>& columns) const
 {
     for (const auto& source : m_series.sources()) {
+        if (h_ir != 0 && source.first != h_ir) continue;
         for (const auto& ana : source.second) {
             const QString alias = chart_source::alias_of(analysis_ids().handle_of(ana.first));
             for (const auto& kind : ana.second) {
@@ -406,19 +407,24 @@ void WndChartTrend::collect_copy_columns(std::vector<CopyColumn>& columns) const
     }
 }
 
-bool WndChartTrend::copy_chart_info()
+bool WndChartTrend::samples_text(int h_ir, QString& text, std::map<int, int>& points)
 {
     std::vector<CopyColumn> columns;
     size_t rows = 0;
     {
         QMutexLocker lock(&m_mutex_series);
-        collect_copy_columns(columns);
+        collect_copy_columns(h_ir, columns);
+        std::vector<int> sources;
+        collect_sources(sources);
+        for (const int source : sources) {
+            if (h_ir == 0 || source == h_ir) points[source] = source_points(source);
+        }
     }
     for (const CopyColumn& column : columns) {
         rows = std::max(rows, column.points.size());
     }
     const bool recording = !mb_live;
-    QString text = tr("Current frame time:") + "\t";
+    text = tr("Current frame time:") + "\t";
     if (recording) text += tr("Frame number:") + "\t";
     for (const CopyColumn& column : columns) text += column.title + "\t";
     text += "\r\n";
@@ -445,11 +451,21 @@ bool WndChartTrend::copy_chart_info()
         if (first) continue;
         text += line + "\r\n";
     }
+    return true;
+}
+
+bool WndChartTrend::copy_chart_info()
+{
+    QString text;
+    std::map<int, int> copied;
+    if (!samples_text(0, text, copied)) return false;
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard != nullptr) {
         clipboard->clear();
         clipboard->setText(text);
     }
+    QMutexLocker lock(&m_mutex_series);
+    for (const auto& source : copied) m_copied_points[source.first] = source.second;
     return true;
 }
 

@@ -47,9 +47,10 @@ TrendSample WndChartTrendPixel::band_sample(const std::vector<float>& temps, con
 
 void WndChartTrendPixel::collect_sources(std::vector<int>& sources) const { m_pixel_series.collect_sources(sources); }
 
-void WndChartTrendPixel::collect_copy_columns(std::vector<CopyColumn>& columns) const
+void WndChartTrendPixel::collect_copy_columns(int h_ir, std::vector<CopyColumn>& columns) const
 {
     for (const auto& source : m_pixel_series.sources()) {
+        if (h_ir != 0 && source.first != h_ir) continue;
         for (const auto& ana : source.second) {
             const QString alias = chart_source::alias_of(analysis_ids().handle_of(ana.first));
             for (const auto& range : ana.second) {

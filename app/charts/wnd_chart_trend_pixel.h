@@ -32,6 +32,7 @@ public:
     bool restart_series() override;
     bool remove_ana_all(int h_ana, bool b_recalc) override;
     bool is_pixel_trend() const override { return true; }
+    int source_points(int h_ir) const override { return m_pixel_series.point_count(h_ir); }
     QString tooltip_text(int index) override;
     // Its y axis shows percentages.
     int temperature_unit() const override { return -1; }
@@ -58,7 +59,7 @@ protected:
     void emit_source_removed(int h_ir) override { emit sig_pixel_trend_del_ir(h_ir); }
     bool fixed_y_range(float& lo, float& hi) const override;
     // A column per curve: the object's alias and the curve's range text.
-    void collect_copy_columns(std::vector<CopyColumn>& columns) const override;
+    void collect_copy_columns(int h_ir, std::vector<CopyColumn>& columns) const override;
     void queue_end_marker(int h_ir, const TrendSample& end) override;
     void sample_frame(int n_frame, int64_t now) override;
 

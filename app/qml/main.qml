@@ -62,6 +62,7 @@ Window {
             notes.push(qsTr("程序上次被系统结束时，以下文件的未保存修改无法另存，已丢失：\n%1").arg(lost.join("\n")))
         if (notes.length > 0)
             (aside !== "" ? id_messge_box2 : id_messge_box).show_message_box_width(notes.join("\n\n"), 420, 200)
+        DataConfig.check_settings_folder()
     }
 
     function language_file(n) {
@@ -265,6 +266,17 @@ Window {
 
     ItemMessageBox { id: id_messge_box; objectName: "message_box" }
     ItemMessageBox { id: id_messge_box2; objectName: "message_box2" }
+    // Settings that cannot be written are told once a run, with the folder
+    // and the reason; they hold until the program ends.
+    ItemMessageBox { id: id_settings_unwritable; objectName: "message_box_settings_unwritable" }
+    Connections {
+        target: DataConfig
+        function onSig_settings_unwritable(folder, reason) {
+            id_settings_unwritable.show_message_box_width(function() {
+                return qsTr("设置无法保存到文件夹：%1\n原因：%2\n本次的更改在程序结束后将丢失。").arg(GlobalFunction.shown_text(folder)).arg(reason)
+            }, 420, 200)
+        }
+    }
     ItemMessageBox {
         id: id_close_recording
         objectName: "message_box_close_recording"

@@ -49,7 +49,9 @@ WndReportClient::WndReportClient(QQuickItem* parent) : QQuickPaintedItem(parent)
     connect(&m_layout_saver, &FileSaver::sig_saved, this,
             [this](const QString& path, bool saved, const QString& reason) {
                 const bool save_as = !m_layout_saves_as.isEmpty() && m_layout_saves_as.takeFirst();
+                const QByteArray state = m_layout_saves_state.isEmpty() ? QByteArray() : m_layout_saves_state.takeFirst();
                 if (saved && save_as) m_layout_path = path;
+                if (saved && !state.isEmpty()) m_saved_layout_state = state;
                 emit sig_layout_saved(saved, save_as, get_file_name(path), reason);
             });
     connect(&m_report_saver, &FileSaver::sig_saved, this,
@@ -60,6 +62,7 @@ WndReportClient::WndReportClient(QQuickItem* parent) : QQuickPaintedItem(parent)
     m_data.set_word_writer(std::make_unique<ReportWord>());
     m_data.reset_from_printer();
     m_tool.bind(&m_data);
+    m_saved_layout_state = layout_state(m_data.layout_bytes());
 }
 
 WndReportClient::~WndReportClient()

@@ -65,6 +65,9 @@ public:
     // At a quit no one can answer: the layout as shown goes to a recovery
     // copy; false when none can be begun.
     Q_INVOKABLE bool keep_unsaved_changes();
+    // True while the layout shown differs from the one last opened or
+    // saved (a new designer: from the empty page it began with).
+    Q_INVOKABLE bool has_unsaved_changes() const;
     Q_INVOKABLE bool open_word_dot(QString str_dot_path);
     // 3 (.xml): the layout's save began, ending with sig_layout_saved; 4
     // (.doc, .dot): the report's save began, ending with sig_report_saved;
@@ -181,6 +184,9 @@ private:
     QImage m_arrows[8];
     ReportEditTool m_tool;
     ReportData m_data;
+    // The digest that tells one layout's bytes from another's.
+    static QByteArray layout_state(const QByteArray& layout);
+
     QString m_layout_path;
     QString m_report_path;
     // Writes layouts off the GUI thread; a save begun ends whole after the
@@ -188,5 +194,9 @@ private:
     // order begun (the saver ends them in that order).
     FileSaver m_layout_saver;
     QList<bool> m_layout_saves_as;
+    // Digests of the layouts being saved, in the saver's order, and of the
+    // layout last opened or saved whole.
+    QList<QByteArray> m_layout_saves_state;
+    QByteArray m_saved_layout_state;
     FileSaver m_report_saver;
 };

@@ -12,6 +12,7 @@
 #include "shell/desktop_open.h"
 #include "shell/recovery_copies.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -73,7 +74,18 @@ void WndReportClient::save_layout_later(const QString& path, bool save_as)
 {
     const QByteArray bytes = m_data.layout_bytes();
     m_layout_saves_as.append(save_as);
+    m_layout_saves_state.append(layout_state(bytes));
     m_layout_saver.save(path, [path, bytes] { return ReportData::write_layout(path, bytes); });
+}
+
+QByteArray WndReportClient::layout_state(const QByteArray& layout)
+{
+    return QCryptographicHash::hash(layout, QCryptographicHash::Sha1);
+}
+
+bool WndReportClient::has_unsaved_changes() const
+{
+    return layout_state(m_data.layout_bytes()) != m_saved_layout_state;
 }
 
 bool WndReportClient::keep_unsaved_changes()
@@ -93,6 +105,7 @@ bool WndReportClient::open_word_dot(QString str_dot_path)
         return false;
     }
     m_layout_path = path;
+    m_saved_layout_state = layout_state(m_data.layout_bytes());
     emit sig_update_com_property(0, 0);
     // The file may bring another page count or page size.
     update_scroll_geometry();

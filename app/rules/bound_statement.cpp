@@ -1,5 +1,7 @@
 #include "rules/bound_statement.h"
 
+#include "rules/rules_log.h"
+
 #include <QVariant>
 
 bool run_bound(QSqlQuery& query, const QString& sql, const QVariantList& values)
@@ -12,4 +14,16 @@ bool run_bound(QSqlQuery& query, const QString& sql, const QVariantList& values)
         query.addBindValue(null_text ? QVariant(QStringLiteral("")) : value);
     }
     return query.exec();
+}
+
+bool run_bound_on_row(QSqlQuery& query, const QString& sql, const QVariantList& values)
+{
+    if (!run_bound(query, sql, values)) {
+        return false;
+    }
+    if (query.numRowsAffected() == 1) {
+        return true;
+    }
+    qCWarning(lc_db) << "no row changed, it was removed meanwhile:" << sql << values;
+    return false;
 }

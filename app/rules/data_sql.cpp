@@ -477,7 +477,7 @@ bool DataSql::modify_detect_rule(qint64 n_id_rule, const QString& str_save_path,
     QSqlDatabase* db = holder.open_connection();
     QSqlQuery query(db != nullptr ? *db : QSqlDatabase());
     if (db == nullptr ||
-        !run(query, QStringLiteral("UPDATE t_detect_rules SET image_file_name = ?, anas = ? WHERE id = ?"),
+        !run_bound_on_row(query, QStringLiteral("UPDATE t_detect_rules SET image_file_name = ?, anas = ? WHERE id = ?"),
              {str_save_path, str_anas, n_id_rule})) {
         qCDebug(lc_db) << "modify_detect_rule a" << n_id_rule << query.lastError().text();
         return false;
@@ -548,7 +548,7 @@ bool DataSql::modify_rule_formula(const QJsonObject& obj_info)
     auto str = [&obj_info](const char* key) { return obj_info.value(QString::fromLatin1(key)).toString(); };
     const int degree = obj_info.value(QStringLiteral("fault_degree_id")).toInt();
     if (db == nullptr ||
-        !run(query,
+        !run_bound_on_row(query,
              QStringLiteral("UPDATE t_formula_of_detect_rules SET fault_degree_id = ?, fault_degree_name = ?, "
                             "formula = ?, des_of_formula = ?, judgement_result = ?, thermal_feature = ?, "
                             "handing_suggestion = ? WHERE id = ?"),

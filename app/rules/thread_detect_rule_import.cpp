@@ -329,8 +329,10 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
         qint64 rule_id = -1;
         if (run(query, kFindRule, key) && query.next()) {
             rule_id = query.value(0).toLongLong();
-            if (!run(query, "UPDATE t_detect_rules SET anas = ?, image_file_name = ?, des_of_judgement = ? WHERE id = ?",
-                     {row.texts[kAnas], row.target, row.texts[kJudgement], rule_id})) {
+            if (!run_bound_on_row(query,
+                                  QStringLiteral("UPDATE t_detect_rules SET anas = ?, image_file_name = ?, "
+                                                 "des_of_judgement = ? WHERE id = ?"),
+                                  {row.texts[kAnas], row.target, row.texts[kJudgement], rule_id})) {
                 return fail(query, Status::RES_SQL_ERR);
             }
         } else {

@@ -10,6 +10,7 @@
 #include "shell/qt_message_filter.h"
 #include "shell/quit_on_signal.h"
 #include "shell/shell_log.h"
+#include "shell/single_copy.h"
 #include "rules/data_sql.h"
 #include "rules/rule_database_file.h"
 #include "rules/rule_exchange_leftovers.h"
@@ -28,6 +29,8 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
+
+#include <cstdio>
 
 namespace {
 
@@ -176,16 +179,40 @@ void AppShell::quit()
     QCoreApplication::quit();
 }
 
+void AppShell::come_forward()
+{
+    QQuickWindow* window = main_window();
+    if (window == nullptr) {
+        return;
+    }
+    if (window->visibility() == QWindow::Minimized || !window->isVisible()) {
+        window->showNormal();
+    }
+    window->raise();
+    window->requestActivate();
+}
+
 int run_program(const std::function<void(AppShell&)>& on_loaded)
 {
     // Made first and released last: a signal during the shutdown is only
     // noted, and the shutdown goes on.
     QuitOnSignal quit_on_signal;
     QtMessageFilter message_filter;
+    // Before anything reads or writes the shared stores.
+    SingleCopy single_copy(DataConfig::settings_folder());
+    switch (single_copy.claim()) {
+    case SingleCopy::Start::HandedOver: return 0;
+    case SingleCopy::Start::Failed:
+        std::fprintf(stderr, "pyravue: another copy uses the settings folder %s and does not answer\n",
+                     qPrintable(DataConfig::settings_folder()));
+        return 1;
+    case SingleCopy::Start::First: break;
+    }
     AppShell shell;
     // The engine as the connection's context: no quit reaches a shell that
     // is being released.
     QObject::connect(&quit_on_signal, &QuitOnSignal::sig_quit, shell.engine(), [&shell] { shell.quit(); });
+    QObject::connect(&single_copy, &SingleCopy::sig_come_forward, shell.engine(), [&shell] { shell.come_forward(); });
     shell.load_main_window();
     if (on_loaded) {
         on_loaded(shell);

@@ -43,6 +43,9 @@ public:
     // tells of; the log names each copy, and each file whose unsaved changes
     // cannot be kept.
     void quit();
+    // Another start with the same settings folder asked for this copy: its
+    // main window shows, raised and active.
+    void come_forward();
 
 private:
     GlobalFunction* m_global = nullptr;
@@ -53,5 +56,7 @@ private:
 // The program's run on the application object made by the caller: start-up,
 // the main window, the event loop and the shutdown, with SIGTERM, SIGINT and
 // SIGHUP quitting unasked (AppShell::quit). on_loaded, when given, runs once the
-// main window is loaded (test programs make their changes there).
+// main window is loaded (test programs make their changes there). A start
+// whose settings folder a running copy holds brings that copy's window
+// forward and ends at once (0), or with 1 when that copy does not answer.
 int run_program(const std::function<void(AppShell&)>& on_loaded = {});

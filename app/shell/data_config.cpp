@@ -5,6 +5,7 @@
 #include "shell/input_file.h"
 #include "shell/program_files.h"
 #include "shell/shell_log.h"
+#include "shell/system_reason.h"
 #include "save_file.h"
 
 #include <QColor>
@@ -19,7 +20,10 @@
 #include <QOperatingSystemVersion>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QUrl>
+
+#include <cerrno>
 
 namespace {
 
@@ -140,7 +144,7 @@ bool DataConfig::has_instance()
     return g_instance != nullptr;
 }
 
-DataConfig::DataConfig() : m_folder_name(QStringLiteral("KorvaneIrReportEU"))
+DataConfig::DataConfig()
 {
     load_config();
     m_app_path = QCoreApplication::applicationDirPath() + QLatin1Char('/');
@@ -183,10 +187,15 @@ QString DataConfig::get_app_path() const
     return m_app_path;
 }
 
+QString DataConfig::settings_folder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/KorvaneIrReportEU/");
+}
+
 QString DataConfig::config_folder() const
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') + m_folder_name +
-           QLatin1Char('/');
+    return settings_folder();
 }
 
 QString DataConfig::get_config_path() const
@@ -298,11 +307,39 @@ bool DataConfig::parse_settings(const QByteArray& bytes, QJsonObject& settings, 
     return true;
 }
 
+void DataConfig::tell_unwritable(const QString& folder, const QString& reason)
+{
+    if (!m_told_unwritable.exchange(true)) {
+        emit sig_settings_unwritable(QDir::toNativeSeparators(folder), reason);
+    }
+}
+
+bool DataConfig::check_settings_folder()
+{
+    const QString folder = config_folder() + QStringLiteral("config");
+    if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
+        const int error = errno;
+        qCWarning(lcShell, "cannot create the configuration folder %s", qPrintable(folder));
+        tell_unwritable(folder, system_reason::of_error(error));
+        return false;
+    }
+    QTemporaryFile probe(folder + QStringLiteral("/.write-probe-XXXXXX"));
+    if (!probe.open()) {
+        qCWarning(lcShell, "cannot write into the configuration folder %s: %s", qPrintable(folder),
+                  qPrintable(probe.errorString()));
+        tell_unwritable(folder, system_reason::worded(probe.errorString()));
+        return false;
+    }
+    return true;
+}
+
 bool DataConfig::save_config(const std::function<bool()>& before_commit)
 {
     const QString folder = get_config_path() + QStringLiteral("config");
     if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
+        const int error = errno;
         qCWarning(lcShell, "cannot create the configuration folder %s", qPrintable(folder));
+        tell_unwritable(folder, system_reason::of_error(error));
         return false;
     }
     QJsonObject settings;
@@ -318,6 +355,7 @@ bool DataConfig::save_config(const std::function<bool()>& before_commit)
     vy::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         qCWarning(lcShell, "cannot write %s: %s", qPrintable(file.target()), qPrintable(file.errorString()));
+        tell_unwritable(folder, system_reason::worded(file.errorString()));
         file.cancelWriting();
         return false;
     }
@@ -328,6 +366,7 @@ bool DataConfig::save_config(const std::function<bool()>& before_commit)
     QString error;
     if (!vy::commit_save_file(file, &error)) {
         qCWarning(lcShell, "cannot replace %s: %s", qPrintable(file.target()), qPrintable(error));
+        tell_unwritable(folder, system_reason::worded(error));
         return false;
     }
     return true;

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
 #include <future>
 
@@ -47,6 +48,9 @@ public:
     // The same folder's name alone, touching no disk: for work handed to a
     // thread that makes the folder itself.
     QString config_folder() const;
+    // The same folder without an instance (nothing read, nothing made): a
+    // start that may hand over to a running copy must not touch the settings.
+    static QString settings_folder();
     Q_INVOKABLE bool add_browsing_history(const QString& path);
     Q_INVOKABLE QJsonArray get_browsing_history() const;
 
@@ -105,6 +109,9 @@ public:
     void add_recovery_lost(const QString& original);
     // Those files, once: the note is removed.
     Q_INVOKABLE QStringList take_recovery_lost();
+    // Whether settings can be written into their folder now (a file is
+    // made there and removed); when not, sig_settings_unwritable tells it.
+    Q_INVOKABLE bool check_settings_folder();
 
     // The Word template for a report: the selected custom template, else the
     // built-in one of the interface language (its visible-light variant when
@@ -157,6 +164,10 @@ public:
 signals:
     void sig_change_language();
     void sig_paths_changed();
+    // The settings cannot be written into `folder`, for `reason` (worded in
+    // the language in force): the changes hold for this run only. Emitted
+    // once a run, from the thread that found it.
+    void sig_settings_unwritable(const QString& folder, const QString& reason);
 
 private:
     DataConfig();
@@ -182,8 +193,9 @@ private:
     void save_in_background();
     // Waits for a save on the worker to end.
     void wait_for_background_save();
+    // Emits sig_settings_unwritable, the first time only.
+    void tell_unwritable(const QString& folder, const QString& reason);
 
-    const QString m_folder_name;
     QString m_app_path;
     mutable QMutex m_mutex;
     mutable QJsonObject m_settings;
@@ -191,4 +203,5 @@ private:
     QString m_kept_aside;
     QTimer m_save_timer;
     std::future<bool> m_background_save;
+    std::atomic<bool> m_told_unwritable{false};
 };

@@ -48,7 +48,9 @@ QuitOnSignal::QuitOnSignal(QObject* parent) : QObject(parent)
     std::memset(&action, 0, sizeof(action));
     action.sa_handler = on_signal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    // The handler stays: a second signal while the first quit writes the
+    // recovery copies must not end the program before they are whole.
+    action.sa_flags = SA_RESTART;
     g_installed = true;
     m_active = true;
     for (int i = 0; i < kSignalCount; ++i) {
@@ -82,8 +84,14 @@ void QuitOnSignal::on_readable()
     while (::read(g_pipe[1], &byte, 1) == 1) {
         last = byte;
     }
-    if (last != 0) {
-        qCInfo(lcShell, "signal %d: quitting without asking", last);
-        emit sig_quit(last);
+    if (last == 0) {
+        return;
     }
+    if (m_quitting) {
+        qCInfo(lcShell, "signal %d during the shutdown: noted, the shutdown goes on", last);
+        return;
+    }
+    m_quitting = true;
+    qCInfo(lcShell, "signal %d: quitting without asking", last);
+    emit sig_quit(last);
 }

@@ -1,7 +1,8 @@
 // Turns SIGTERM, SIGINT and SIGHUP (logout, shutdown, kill, Ctrl+C) into the
 // program's normal quit: the signal handler only writes the signal's number
-// into a pipe, and the GUI thread, woken by it, emits sig_quit. The first
-// signal resets its handler, so a second one ends a quit that hangs.
+// into a pipe, and the GUI thread, woken by it, emits sig_quit once. Later
+// signals, while the quit keeps the unsaved work in recovery copies, are
+// only noted; the handlers stay until this object goes.
 #pragma once
 
 #include <QObject>
@@ -30,4 +31,5 @@ private:
 
     QSocketNotifier* m_notifier = nullptr;
     bool m_active = false;
+    bool m_quitting = false;
 };

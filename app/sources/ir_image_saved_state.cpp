@@ -27,6 +27,18 @@ QByteArray IRImage::saved_state()
     // The save stores the turn too.
     RotationAngle rotation = ROTATION_NONE;
     out << (thermframe_get_rotation_angle(frame, rotation) ? int(rotation) : -1);
+    // The isotherm bands, which the picture's save is to keep as well.
+    int32_t bands = 0;
+    if (!thermframe_isotherm_get_count(frame, bands)) bands = 0;
+    out << bands;
+    for (int32_t i = 0; i < bands; ++i) {
+        void* band = nullptr;
+        float band_low = 0.0f, band_high = 0.0f;
+        uint32_t colour = 0;
+        bool flag = false;
+        if (thermframe_isotherm_get_handle(frame, i, band, band_low, band_high, colour, flag))
+            out << band_low << band_high << colour << flag;
+    }
     // The objects, the palette and the texts as the save puts them into the
     // user data.
     QJsonObject user_data = m_user_data;

@@ -56,6 +56,11 @@ public:
     void* prepare_as_image_to_file(const QString& path) override;
     void* prepare_as_sgcc_image_to_file(const QString& path) override;
     bool add_source_property(QJsonObject& json) override;
+    // Its analysis objects, alarm conditions and trend samples not copied
+    // yet: nothing saves them, so they count as unsaved while there.
+    bool has_unsaved_changes() override;
+    // At a quit no one can answer they go to one recovery copy.
+    bool keep_unsaved_changes() override;
     // The camera's name: its serial number, or its address when it sends
     // none. Its recording settings and file names go by it.
     QString get_file_name() const override { return m_sn.isEmpty() ? m_ip : m_sn; }

@@ -1,5 +1,7 @@
 #include "views/wnd_ir_show.h"
 
+#include "sources/frame_anas.h"
+
 #include "alarms/warning_formula.h"
 
 #include "charts/wnd_chart_area.h"
@@ -8,6 +10,7 @@
 #include "reports/report_cut_note.h"
 #include "reports/picture_report.h"
 #include "sources/ana_info_file.h"
+#include "sources/frame_anas.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_image.h"
 #include "sources/ir_net_device.h"
@@ -501,19 +504,7 @@ void WndIRShow::use_rule_aliases()
 
 QString WndIRShow::get_anas_json()
 {
-    void* doc = frame();
-    QJsonArray array;
-    for (AnaType type : kListOrder) {
-        int32_t count = 0;
-        thermframe_get_anas_count(doc, type, count);
-        for (int32_t i = 0; i < count; ++i) {
-            std::string text, alias;
-            if (!thermframe_get_ana(doc, type, i, text)) continue;
-            thermframe_ana_get_alias(doc, text, alias);
-            array.append(QJsonObject{{"ana_alias", QString::fromStdString(alias)},
-                                     {"ana_str", QString::fromStdString(text)}});
-        }
-    }
+    const QJsonArray array = frame_anas::listed(frame());
     return array.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 

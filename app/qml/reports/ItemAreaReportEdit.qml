@@ -77,16 +77,16 @@ Item {
         return false
     }
 
-    // A save that failed leaves the page's work unsaved until a save
-    // succeeds or another layout is opened: quitting asks to save it, drop
-    // it or stay.
+    // Work on the page that its layout file does not hold (never saved,
+    // changed since, or a save that failed): closing or quitting asks to
+    // save it, drop it or stay.
     property bool bSaveFailed: false
-    function has_unsaved_changes() { return bSaveFailed }
+    function has_unsaved_changes() { return bSaveFailed || id_report.has_unsaved_changes() }
     // A leaving waiting for the answer, then for the save: { go, stay }.
     property var m_leaving: null
     property var m_leaving_saved: null
     function leave(then_go, on_stay) {
-        if (!bSaveFailed) {
+        if (!has_unsaved_changes()) {
             then_go()
             return
         }

@@ -49,7 +49,18 @@ FocusScope {
     // stopped and every save of the window still running ends first; one
     // that fails keeps the window, showing why.
     function has_running_saves() { return id_toolbar.bRecording || wndIRShow.is_saving() }
+    // Objects, alarm conditions and trend samples not copied: nothing saves
+    // them, so closing asks first.
+    function has_unsaved_changes() { return wndIRShow.has_unsaved_changes() }
+    property var m_leaving: null
     function leave(then_go, on_stay) {
+        if (m_leaving === null && wndIRShow.has_unsaved_changes()) {
+            m_leaving = { go: then_go, stay: on_stay }
+            var name = wndIRShow.get_file_name()
+            id_unsaved_box.show_choose_box_width(id_wnd, function() { return qsTr("相机%1的分析对象、报警条件和未复制的趋势数据没有保存，关闭后将丢失。仍要关闭吗？").arg(GlobalFunction.shown_text(name)) }, 320)
+            return
+        }
+        m_leaving = null
         if (id_toolbar.bRecording) id_toolbar.toggle_record()
         if (wndIRShow.is_saving()) strTip = strSaving
         id_leaving.leave(then_go, function() {
@@ -58,6 +69,20 @@ FocusScope {
         })
     }
     ItemLeaveAfterSaves { id: id_leaving; wndIRShow: id_wnd.wndIRShow }
+    ItemMessageBox {
+        id: id_unsaved_box
+        objectName: "message_box_unsaved"
+        onSig_return: {
+            var leaving = id_wnd.m_leaving
+            if (!leaving) return
+            if (result === 1) {
+                id_wnd.leave(leaving.go, leaving.stay)
+            } else {
+                id_wnd.m_leaving = null
+                if (leaving.stay) leaving.stay()
+            }
+        }
+    }
     function show_snapshot_failure() {
         strTip = strSnapshotFailure === "" ? "" : strSnapshotFailed
         strTipFile = strSnapshotFailure

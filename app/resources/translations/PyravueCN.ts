@@ -2946,6 +2946,10 @@
         <source>正在保存…</source>
         <translation>正在保存…</translation>
     </message>
+    <message>
+        <source>相机%1的分析对象、报警条件和未复制的趋势数据没有保存，关闭后将丢失。仍要关闭吗？</source>
+        <translation>相机%1的分析对象、报警条件和未复制的趋势数据没有保存，关闭后将丢失。仍要关闭吗？</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRPlayer</name>
@@ -3734,6 +3738,14 @@
 %1</source>
         <translation>程序上次被系统结束时，以下文件的未保存修改无法另存，已丢失：
 %1</translation>
+    </message>
+    <message>
+        <source>设置无法保存到文件夹：%1
+原因：%2
+本次的更改在程序结束后将丢失。</source>
+        <translation>设置无法保存到文件夹：%1
+原因：%2
+本次的更改在程序结束后将丢失。</translation>
     </message>
 </context>
 </TS>

@@ -2949,6 +2949,10 @@ The file holds %2 s of recording</translation>
         <source>正在保存…</source>
         <translation>Saving…</translation>
     </message>
+    <message>
+        <source>相机%1的分析对象、报警条件和未复制的趋势数据没有保存，关闭后将丢失。仍要关闭吗？</source>
+        <translation>The analysis objects, alarm conditions and uncopied trend samples of camera %1 are not saved and are lost when it closes. Close anyway?</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRPlayer</name>
@@ -3738,6 +3742,14 @@ The file holds %2 s of recording</translation>
 %1</source>
         <translation>When the system last ended the program, the unsaved changes of these files could not be kept and are lost:
 %1</translation>
+    </message>
+    <message>
+        <source>设置无法保存到文件夹：%1
+原因：%2
+本次的更改在程序结束后将丢失。</source>
+        <translation>The settings cannot be saved in the folder: %1
+Reason: %2
+Changes made now are lost when the program ends.</translation>
     </message>
 </context>
 </TS>

@@ -2946,6 +2946,10 @@
         <source>正在保存…</source>
         <translation>正在儲存…</translation>
     </message>
+    <message>
+        <source>相机%1的分析对象、报警条件和未复制的趋势数据没有保存，关闭后将丢失。仍要关闭吗？</source>
+        <translation>相機%1的分析對象、報警條件和未複製的趨勢資料沒有儲存，關閉後將遺失。仍要關閉嗎？</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRPlayer</name>
@@ -3734,6 +3738,14 @@
 %1</source>
         <translation>程式上次被系統結束時，以下檔案的未儲存修改無法另存，已遺失：
 %1</translation>
+    </message>
+    <message>
+        <source>设置无法保存到文件夹：%1
+原因：%2
+本次的更改在程序结束后将丢失。</source>
+        <translation>設定無法儲存到資料夾：%1
+原因：%2
+本次的變更在程式結束後將遺失。</translation>
     </message>
 </context>
 </TS>

@@ -2946,6 +2946,10 @@ A fájl %2 másodpercnyi felvételt tartalmaz</translation>
         <source>正在保存…</source>
         <translation>Mentés…</translation>
     </message>
+    <message>
+        <source>相机%1的分析对象、报警条件和未复制的趋势数据没有保存，关闭后将丢失。仍要关闭吗？</source>
+        <translation>A(z) %1 kamera elemzőobjektumai, riasztási feltételei és ki nem másolt trendmintái nincsenek mentve, bezáráskor elvesznek. Mégis bezárja?</translation>
+    </message>
 </context>
 <context>
     <name>ItemWndIRPlayer</name>
@@ -3734,6 +3738,14 @@ A fájl %2 másodpercnyi felvételt tartalmaz</translation>
 %1</source>
         <translation>Amikor a rendszer legutóbb leállította a programot, ezeknek a fájloknak a nem mentett módosításait nem lehetett megőrizni, elvesztek:
 %1</translation>
+    </message>
+    <message>
+        <source>设置无法保存到文件夹：%1
+原因：%2
+本次的更改在程序结束后将丢失。</source>
+        <translation>A beállítások nem menthetők ebbe a mappába: %1
+Ok: %2
+A most végzett módosítások a program bezárásakor elvesznek.</translation>
     </message>
 </context>
 </TS>

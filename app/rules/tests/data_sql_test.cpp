@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <functional>
+
 class DataSqlTest : public QObject {
     Q_OBJECT
 
@@ -35,6 +37,7 @@ private slots:
     void fault_info_joins_matching_degrees();
     void apply_rule_degree_five_has_no_formula_text();
     void broken_database_fails_every_call();
+    void edit_of_a_row_removed_elsewhere_fails();
 
 private:
     int count(const QString& sql) { return rule_db_scalar(m_db.path(), sql).toInt(); }
@@ -270,6 +273,34 @@ void DataSqlTest::broken_database_fails_every_call()
     QFile file(junk);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray(4096, 'j'));
+}
+
+// Another copy of the program (a connection of its own) clears the rules
+// while this one edits them: each edit fails instead of being told as saved.
+void DataSqlTest::edit_of_a_row_removed_elsewhere_fails()
+{
+    DataSql* sql = DataSql::instance();
+    const int rule = sql->insert_detect_rule(0, "breaker", "110kV", "joint", "round", "");
+    QVERIFY(rule > 0);
+    const int formula_id = sql->insert_rule_formula(formula(rule, 3, "serious", "R01:Max > 80"));
+    QVERIFY(formula_id > 0);
+    QJsonObject changed = formula(rule, 2, "critical", "R01:Max > 90");
+    changed.insert("id_formula", formula_id);
+    const struct {
+        const char* name;
+        const char* clear;
+        std::function<bool()> edit;
+    } edits[] = {
+        {"formula", "DELETE FROM t_formula_of_detect_rules", [&] { return sql->modify_rule_formula(changed); }},
+        {"rule", "DELETE FROM t_detect_rules", [&] { return sql->modify_detect_rule(rule, "a.jpg", "[]"); }},
+    };
+    for (const auto& e : edits) {
+        QVERIFY2(e.edit(), e.name);
+        rule_db_scalar(m_db.path(), e.clear);
+        m_guard.expect(QRegularExpression("no row changed, it was removed meanwhile"));
+        QVERIFY2(!e.edit(), e.name);
+    }
+    QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), 0);
 }
 
 QTEST_MAIN(DataSqlTest)

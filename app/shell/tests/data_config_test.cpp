@@ -1,5 +1,6 @@
 #include "basekit.h"
 #include "message_guard.h"
+#include "own_file_work.h"
 #include "shell/data_config.h"
 #include "test_folders.h"
 
@@ -14,6 +15,8 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+
+#include <unistd.h>
 
 class DataConfigTest : public QObject {
     Q_OBJECT
@@ -39,6 +42,8 @@ private slots:
     void config_selected_report_template();
     void config_interrupted_save_keeps_old_file();
     void config_unwritable_folder_fails_save();
+    void config_unwritable_is_told_once_data();
+    void config_unwritable_is_told_once();
     void config_language_change_signal();
     void config_every_change_written_soon();
     void config_recording_read_while_written();
@@ -447,6 +452,45 @@ void DataConfigTest::config_unwritable_folder_fails_save()
     m_guard.expect(QRegularExpression(QStringLiteral("cannot create the configuration folder")));
     DataConfig::destroy();
     QVERIFY(QFileInfo(blocker.fileName()).isFile());
+}
+
+void DataConfigTest::config_unwritable_is_told_once_data()
+{
+    QTest::addColumn<QString>("blocked");
+    QTest::addColumn<bool>("folder_refused");
+    // What stands in the way, below the settings folder.
+    QTest::newRow("a file where the folder belongs") << "config" << true;
+    QTest::newRow("a folder where the file belongs") << "config/config.json/" << false;
+    if (::geteuid() != 0) QTest::newRow("a read-only folder") << "config/-" << true;
+}
+
+// Whichever way the settings cannot be written, the window is told once a
+// run, with the folder and the system's reason; each failure is logged.
+void DataConfigTest::config_unwritable_is_told_once()
+{
+    QFETCH(QString, blocked);
+    QFETCH(bool, folder_refused);
+    DataConfig* config = DataConfig::instance();
+    const QString settings = config->get_config_path();
+    const QString folder = settings + QStringLiteral("config");
+    if (blocked == "config") {
+        QVERIFY(roadtest::write_own_file(folder, ""));
+    } else if (blocked.endsWith('/')) {
+        QVERIFY(QDir().mkpath(settings + blocked));
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    QSignalSpy told(config, &DataConfig::sig_settings_unwritable);
+    m_guard.allow(QRegularExpression(QStringLiteral("cannot (create|write|replace)")));
+    QCOMPARE(config->check_settings_folder(), !folder_refused);
+    QVERIFY(!config->save_config());
+    QVERIFY(!config->save_config());
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().at(0).toString(), QDir::toNativeSeparators(folder));
+    QVERIFY(!told.first().at(1).toString().isEmpty());
+    DataConfig::destroy();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void DataConfigTest::config_language_change_signal()

@@ -10,6 +10,8 @@
 #include "shell/app_shell.h"
 #include "shell/data_common.h"
 #include "shell/data_config.h"
+#include "shell/system_reason.h"
+#include "own_file_work.h"
 #include "test_folders.h"
 #include "views/wnd_ir_show.h"
 
@@ -85,6 +87,7 @@ private slots:
     void main_window_languages_settings_about_and_exit();
     void main_window_tabs_open_reuse_and_close();
     void main_window_tells_of_unreadable_settings_once();
+    void main_window_tells_of_unwritable_settings_once();
     void main_window_status_bar_resize_and_widths();
     void main_window_keeps_its_geometry_across_languages_data();
     void main_window_keeps_its_geometry_across_languages();
@@ -268,6 +271,44 @@ void MainWindowRoadTest::main_window_tells_of_unreadable_settings_once()
     QCOMPARE(DataConfig::instance()->take_recovery_lost(), QStringList());
     shell.reset();
     QFile::remove(QFileInfo(config_file()).dir().filePath(aside.first()));
+}
+
+// Settings that cannot be written (a file stands where their folder
+// belongs) are told once on screen, with the folder and the reason, at the
+// start and not again when a change then fails to be saved.
+void MainWindowRoadTest::main_window_tells_of_unwritable_settings_once()
+{
+    DataConfig::destroy();
+    const QString folder = QFileInfo(config_file()).path();
+    QVERIFY(QDir(folder).removeRecursively());
+    QVERIFY(QDir().mkpath(QFileInfo(folder).path()));
+    QVERIFY(roadtest::write_own_file(folder, ""));
+    m_guard.allow(QRegularExpression(QStringLiteral("cannot create the configuration folder")));
+    {
+        roadtest::RoadShell shell;
+        QVERIFY(RoadWindow::load_main_window(shell));
+        RoadWindow road(shell.main_window());
+        QVERIFY(road.show());
+        QQuickWindow* box = road.find_window(QStringLiteral("message_box_settings_unwritable"));
+        QVERIFY(box != nullptr);
+        QVERIFY(RoadWindow::wait_for([&] { return box->isVisible(); }));
+        const QString text = box->property("strText").toString();
+        QVERIFY2(text.contains(QDir::toNativeSeparators(folder)), qPrintable(text));
+        QVERIFY2(text.contains(system_reason::of_error(EEXIST)) || text.contains(system_reason::of_error(ENOTDIR)),
+                 qPrintable(text));
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QVERIFY(!RoadWindow(box).save_screen(QStringLiteral("main_window"), QStringLiteral("unwritable-settings")).isEmpty());
+        QVERIFY(RoadWindow::click(RoadWindow(box).find_item(QStringLiteral("message_box_ok"))));
+        QVERIFY(RoadWindow::wait_for([&] { return !box->isVisible(); }));
+        // A change holds for the run; its save fails again, untold.
+        QVERIFY(QMetaObject::invokeMethod(road.window(), "set_language", Q_ARG(QVariant, 3)));
+        QCOMPARE(DataConfig::instance()->get_language_type(), 3);
+        QVERIFY(!DataConfig::instance()->save_config());
+        QCoreApplication::processEvents();
+        QVERIFY(!box->isVisible());
+    }
+    DataConfig::destroy();
+    QVERIFY(QFile::remove(folder));
 }
 
 void MainWindowRoadTest::main_window_tabs_open_reuse_and_close()

@@ -16,6 +16,7 @@
 #include "parameter_probe.h"
 #include "road_shell.h"
 #include "road_window.h"
+#include "unsaved_question.h"
 #include "shell/app_shell.h"
 #include "shell/data_config.h"
 #include "shell/recovery_copies.h"
@@ -51,8 +52,10 @@
 
 #include <unistd.h>
 
+using roadtest::answer_unsaved;
 using roadtest::HeldDisk;
 using roadtest::RoadWindow;
+using roadtest::unsaved_question;
 
 namespace {
 
@@ -218,41 +221,10 @@ struct PictureShown {
     }
 };
 
-// The question a picture with unsaved changes asks before it leaves the
-// screen, when one is shown.
-QQuickWindow* unsaved_question()
-{
-    for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (window->objectName() == "message_box_unsaved" && window->isVisible()) {
-            return qobject_cast<QQuickWindow*>(window);
-        }
-    }
-    return nullptr;
-}
-
 // The picture saves the window began have ended and been told.
 bool picture_saves_ended(const WndIRShow* view)
 {
     return RoadWindow::wait_for([view] { return !view->is_saving_picture(); }, 60000);
-}
-
-// Answers that question by its button: message_box_ok (Save),
-// message_box_discard or message_box_cancel.
-bool answer_unsaved(const char* button)
-{
-    QQuickWindow* box = unsaved_question();
-    if (box == nullptr || !QTest::qWaitForWindowExposed(box)) return false;
-    QList<QQuickItem*> pending{box->contentItem()};
-    while (!pending.isEmpty()) {
-        QQuickItem* item = pending.takeFirst();
-        if (item->objectName() == button) {
-            // Closing a tab takes the question with its window.
-            QPointer<QQuickWindow> asked(box);
-            return RoadWindow::click(item) && RoadWindow::wait_for([asked] { return !asked || !asked->isVisible(); });
-        }
-        pending.append(item->childItems());
-    }
-    return false;
 }
 
 bool checked(RoadWindow& road, const char* name) { return road.find_item(name)->property("bChecked").toBool(); }
