@@ -522,7 +522,7 @@ void ReportDesignerRoadTest::number_fields_take_the_language_decimal_mark()
         input->forceActiveFocus(Qt::MouseFocusReason);
         QTRY_VERIFY(input->hasActiveFocus());
         QTest::keyClick(m_road->window(), Qt::Key_A, Qt::ControlModifier);
-        type_text(m_road->window(), value);
+        QVERIFY(RoadWindow::type_to(m_road->window(), value));
     };
     for (int language : {3, 4}) {
         call(m_shell->main_window(), "set_language", {language});
@@ -556,7 +556,7 @@ void ReportDesignerRoadTest::number_fields_take_the_language_decimal_mark()
     // A long text widens the mark near the page's right edge: it moves left
     // to fit, and the panel follows it.
     QVERIFY(RoadWindow::click(m_road->find_item("mark_text")));
-    type_text(m_road->window(), "a long text for the mark at the right edge of the page");
+    QVERIFY(RoadWindow::type_to(m_road->window(), "a long text for the mark at the right edge of the page"));
     QTRY_VERIFY(mark->rect().left() < 700);
     QTRY_COMPARE(x_input->property("text").toString(), QString::number(mark->rect().left()));
     QCOMPARE(m_road->find_item("general_w")->property("text").toString(), QString::number(mark->rect().width()));
