@@ -813,7 +813,9 @@ void DetectRuleExchangeTest::import_formulas_at_and_past_their_bounds()
     }
     const QString package = m_out->filePath("bounds.zip");
     QVERIFY(write_package(package, {{"s.xls", sheet_bytes(rows)}}));
-    m_guard.expect(QRegularExpression("condition left out|conditions cannot be read"));
+    for (int i = 0; i < refusals.size(); ++i) {
+        m_guard.expect(QRegularExpression("condition left out"));
+    }
     QCOMPARE(import_package(package), int(Status::RES_SUCCESS));
     QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), cases.size());
     QCOMPARE(count("SELECT COUNT(*) FROM t_formula_of_detect_rules"), taken.size());
