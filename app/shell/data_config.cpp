@@ -314,13 +314,21 @@ void DataConfig::tell_unwritable(const QString& folder, const QString& reason)
     }
 }
 
+bool DataConfig::make_config_folder(const QString& folder)
+{
+    if (QDir(folder).exists() || QDir().mkpath(folder)) {
+        return true;
+    }
+    const int error = errno;
+    qCWarning(lcShell, "cannot create the configuration folder %s", qPrintable(folder));
+    tell_unwritable(folder, system_reason::of_error(error));
+    return false;
+}
+
 bool DataConfig::check_settings_folder()
 {
     const QString folder = config_folder() + QStringLiteral("config");
-    if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
-        const int error = errno;
-        qCWarning(lcShell, "cannot create the configuration folder %s", qPrintable(folder));
-        tell_unwritable(folder, system_reason::of_error(error));
+    if (!make_config_folder(folder)) {
         return false;
     }
     QTemporaryFile probe(folder + QStringLiteral("/.write-probe-XXXXXX"));
@@ -336,10 +344,7 @@ bool DataConfig::check_settings_folder()
 bool DataConfig::save_config(const std::function<bool()>& before_commit)
 {
     const QString folder = get_config_path() + QStringLiteral("config");
-    if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
-        const int error = errno;
-        qCWarning(lcShell, "cannot create the configuration folder %s", qPrintable(folder));
-        tell_unwritable(folder, system_reason::of_error(error));
+    if (!make_config_folder(folder)) {
         return false;
     }
     QJsonObject settings;

@@ -195,6 +195,9 @@ private:
     void wait_for_background_save();
     // Emits sig_settings_unwritable, the first time only.
     void tell_unwritable(const QString& folder, const QString& reason);
+    // Makes the folder config.json goes into; false, logged and told, when
+    // it cannot be made.
+    bool make_config_folder(const QString& folder);
 
     QString m_app_path;
     mutable QMutex m_mutex;

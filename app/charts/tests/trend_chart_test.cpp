@@ -248,6 +248,26 @@ void TrendChartTest::live_pacing_under_an_injected_clock()
     QCOMPARE(labels, (QStringList{"0", "2"}));
     QVERIFY(offsets[0] < offsets[1]);
     QVERIFY(!chart.copy_chart_info() || !QGuiApplication::clipboard()->text().contains("Frame number"));
+
+    // Samples are the camera's unsaved work until a copy took them all.
+    ManagerChartTrend* registry = ManagerChartTrend::instance();
+    QVERIFY(!chart.has_uncopied_samples(camera.id()));
+    QVERIFY(!registry->has_uncopied_samples(camera.id()));
+    for (int tick = 0; tick < 4; ++tick) chart.on_pace_tick();
+    clock += 2000;
+    camera.show(0);
+    chart.on_refresh_timer();
+    QCOMPARE(chart.first_series()->point_count(), 4);
+    QVERIFY(registry->has_uncopied_samples(camera.id()));
+    const QStringList kept = registry->uncopied_samples_text(camera.id());
+    QCOMPARE(kept.size(), 1);
+    QVERIFY2(kept.first().contains(QDateTime::fromMSecsSinceEpoch(clock).toString("yyyy-MM-dd hh:mm:ss zzz")),
+             qPrintable(kept.first()));
+    QVERIFY(chart.copy_chart_info());
+    QVERIFY(!registry->has_uncopied_samples(camera.id()));
+    QVERIFY(registry->uncopied_samples_text(camera.id()).isEmpty());
+    // Another source's samples are not this one's.
+    QVERIFY(!registry->has_uncopied_samples(camera.id() + 1));
 }
 
 void TrendChartTest::live_record_conditions()

@@ -6,6 +6,7 @@
 #include "camera_sim.h"
 #include "harness_sim.h"
 #include "road_window.h"
+#include "unsaved_question.h"
 #include "sources/ir_net_device.h"
 #include "views/wnd_ir_show.h"
 
@@ -92,12 +93,20 @@ inline bool wait_for_no_camera_window(const roadtest::RoadWindow& road)
     }, kCloseHangMs);
 }
 
-// The user clicks the close mark of the first document tab.
-inline bool click_first_tab_close(const roadtest::RoadWindow& road)
+// The user clicks the close mark of the first document tab, and nothing more.
+inline bool click_first_tab_mark(const roadtest::RoadWindow& road)
 {
     QQuickItem* tab = road.find_item(QStringLiteral("doc_tab_0"));
     QQuickItem* close = tab != nullptr ? tab->findChild<QQuickItem*>(QStringLiteral("tab_close")) : nullptr;
     return close != nullptr && close->isVisible() && roadtest::RoadWindow::click(close);
+}
+
+// The same; work drawn on the camera (objects, alarm conditions, trend
+// samples) asks first, within the click, and the user drops it.
+inline bool click_first_tab_close(const roadtest::RoadWindow& road)
+{
+    return click_first_tab_mark(road) &&
+           (roadtest::unsaved_question() == nullptr || roadtest::answer_unsaved("message_box_ok"));
 }
 
 // The user closes the first document tab with its close mark; true once the

@@ -151,8 +151,10 @@ std::vector<Work> UnsavedWorkRoadTest::kinds(RoadWindow& road, camsim::CameraSim
                  return false;
              };
              if (!shows_live_picture(source)) return failed("live picture");
+             // Over the middle of the picture, wherever the view placed it.
+             const QPointF centre(view->width() / 2, view->height() / 2);
              if (!RoadWindow::click(shown_item(road, "btn_add_rect")) ||
-                 !RoadWindow::drag(view, QPointF(40, 40), QPointF(120, 100))) {
+                 !RoadWindow::drag(view, centre - QPointF(40, 30), centre + QPointF(40, 30))) {
                  return failed("drawing");
              }
              void* box = nullptr;
@@ -242,13 +244,21 @@ void UnsavedWorkRoadTest::every_kind_asks_every_way_and_cancel_keeps_it()
             std::function<bool()> go;
         };
         const Way ways[] = {
-            {"tab close", [&] { return click_first_tab_close(road); }},
+            {"tab close", [&] { return click_first_tab_mark(road); }},
             {"window close", [&] { return window->close() || true; }},
             {"quit", [&] { return QMetaObject::invokeMethod(window, "close_exe"); }},
         };
+        const auto leaving = [&road] {
+            QVariant list;
+            QMetaObject::invokeMethod(road.find_object("wnd_client"), "leaving_wnds", Q_RETURN_ARG(QVariant, list));
+            return list.toList().size();
+        };
         for (const Work& work : kinds(road, camera)) {
             QVERIFY2(work.open(), work.name);
+            // Nothing made yet: nothing to ask about.
+            QVERIFY2(leaving() == 0, work.name);
             QVERIFY2(work.make(), work.name);
+            QVERIFY2(leaving() == 1, work.name);
             const QString made = work.state();
             const int tabs = tab_count(road);
             for (const Way& way : ways) {
@@ -263,7 +273,7 @@ void UnsavedWorkRoadTest::every_kind_asks_every_way_and_cancel_keeps_it()
             QVERIFY(RoadWindow::activate(window));
             if (!work.in_tab) continue;
             // Dropped when the user agrees: the tab goes.
-            QVERIFY2(click_first_tab_close(road), work.name);
+            QVERIFY2(click_first_tab_mark(road), work.name);
             QVERIFY2(unsaved_question() != nullptr, work.name);
             QVERIFY(!RoadWindow::save_screen(unsaved_question(), kTest, QString("question-%1").arg(QString(work.name).remove(QLatin1Char(',')).replace(QLatin1Char(' '), QLatin1Char('-')))).isEmpty());
             const char* drop = QByteArray(work.name).startsWith("camera") ? "message_box_ok" : "message_box_discard";
