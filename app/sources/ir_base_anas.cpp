@@ -204,7 +204,9 @@ bool IRBase::remove_ana_from_charts(void* handle)
 {
     m_chart_waiting.erase(std::remove(m_chart_waiting.begin(), m_chart_waiting.end(), handle), m_chart_waiting.end());
     // Its trend curves go with it: they would stay without a name.
-    ManagerChartTrend::instance()->remove_ana_from_charts(analysis_ids().id_of(handle));
+    if (const int id = analysis_ids().find_id(handle)) {
+        ManagerChartTrend::instance()->remove_ana_from_charts(id);
+    }
     AnaType type = ANA_ALL;
     if (m_p_chart_line == nullptr || m_p_chart_area == nullptr ||
         !thermframe_ana_get_type(handle, type) || type == ANA_POINT) {
@@ -236,8 +238,9 @@ bool IRBase::clear_charts()
         thermframe_get_anas_count(frame, type, count);
         for (int32_t i = 0; i < count; ++i) {
             void* ana = nullptr;
-            if (thermframe_get_ana(frame, type, i, ana) && ana != nullptr) {
-                ManagerChartTrend::instance()->remove_ana_from_charts(analysis_ids().id_of(ana));
+            const int id = thermframe_get_ana(frame, type, i, ana) ? analysis_ids().find_id(ana) : 0;
+            if (id != 0) {
+                ManagerChartTrend::instance()->remove_ana_from_charts(id);
             }
         }
     }
