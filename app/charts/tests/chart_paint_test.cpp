@@ -177,7 +177,9 @@ void ChartPaintTest::charts_bound_late_take_the_objects_drawn()
     view.setSize(QSizeF(640, 512));
     QVERIFY(view.init_wnd(1));
     QVERIFY(view.open_file(QDir::current().absoluteFilePath("samples/sample.jpg")));
-    thermframe_delete_all_ana(view.source()->get_ir_data());
+    // Through the source, which forgets the objects waiting for charts: a
+    // new object may take a deleted one's address.
+    QVERIFY(view.source()->delete_all_ana());
     void* rect = add(view, "R:100,100;300,260;-", "R1");
     void* line_ana = add(view, "L:60,250;560,330;-", "L1");
     add(view, "P:320,256;-", "P1");
