@@ -29,6 +29,13 @@ public:
         }
         return id;
     }
+    // The id the handle has, without registering it: 0 for a handle no
+    // one asked an id of (nothing can have been keyed by it).
+    int find_id(void* handle)
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_ids.value(handle, 0);
+    }
     // The handle registered under id, or null. Callers still check that the
     // handle is live in its library before using it.
     void* handle_of(int id) const { return m_table.get(id); }

@@ -218,6 +218,9 @@ public:
     bool take_added_ana();
     bool add_ana_to_charts(void* handle);
     bool remove_ana_from_charts(void* handle);
+    // The trend curves of an object that goes (or of every object).
+    void forget_trend_curves(void* handle);
+    void forget_all_trend_curves();
     bool update_ana_in_charts(void* handle);
     bool clear_charts();
     // The selected object as the view last saw it (null: none).

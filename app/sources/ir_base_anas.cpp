@@ -203,8 +203,6 @@ bool IRBase::add_ana_to_charts(void* handle)
 bool IRBase::remove_ana_from_charts(void* handle)
 {
     m_chart_waiting.erase(std::remove(m_chart_waiting.begin(), m_chart_waiting.end(), handle), m_chart_waiting.end());
-    // Its trend curves go with it: they would stay without a name.
-    ManagerChartTrend::instance()->remove_ana_from_charts(analysis_ids().id_of(handle));
     AnaType type = ANA_ALL;
     if (m_p_chart_line == nullptr || m_p_chart_area == nullptr ||
         !thermframe_ana_get_type(handle, type) || type == ANA_POINT) {
@@ -230,17 +228,6 @@ bool IRBase::update_ana_in_charts(void* handle)
 bool IRBase::clear_charts()
 {
     m_chart_waiting.clear();
-    void* frame = get_ir_data();
-    for (AnaType type : kKindOrder) {
-        int32_t count = 0;
-        thermframe_get_anas_count(frame, type, count);
-        for (int32_t i = 0; i < count; ++i) {
-            void* ana = nullptr;
-            if (thermframe_get_ana(frame, type, i, ana) && ana != nullptr) {
-                ManagerChartTrend::instance()->remove_ana_from_charts(analysis_ids().id_of(ana));
-            }
-        }
-    }
     if (m_p_chart_line == nullptr || m_p_chart_area == nullptr) {
         return false;
     }
@@ -250,6 +237,29 @@ bool IRBase::clear_charts()
 }
 
 // --- Deleting, nudging, aliases -------------------------------------------------------------
+
+void IRBase::forget_trend_curves(void* handle)
+{
+    // A trend curve keeps the id its object was given; none was, none has.
+    if (const int id = analysis_ids().find_id(handle)) {
+        ManagerChartTrend::instance()->remove_ana_from_charts(id);
+    }
+}
+
+void IRBase::forget_all_trend_curves()
+{
+    void* frame = get_ir_data();
+    for (AnaType type : kKindOrder) {
+        int32_t count = 0;
+        thermframe_get_anas_count(frame, type, count);
+        for (int32_t i = 0; i < count; ++i) {
+            void* ana = nullptr;
+            if (thermframe_get_ana(frame, type, i, ana) && ana != nullptr) {
+                forget_trend_curves(ana);
+            }
+        }
+    }
+}
 
 bool IRBase::delete_ana()
 {
@@ -262,6 +272,8 @@ bool IRBase::delete_ana()
     if (m_p_wnd_palette != nullptr && m_p_wnd_palette->shown_ana() != nullptr) {
         m_p_wnd_palette->refresh();
     }
+    // Its trend curves go with it: they would stay without a name.
+    forget_trend_curves(handle);
     remove_ana_from_charts(handle);
     if (!thermframe_delete_ana(frame, text)) {
         return false;
@@ -283,6 +295,7 @@ bool IRBase::delete_all_ana()
     if (frame == nullptr) {
         return false;
     }
+    forget_all_trend_curves();
     clear_charts();
     thermframe_delete_all_ana(frame);
     if (m_p_wnd_palette != nullptr && m_p_wnd_palette->shown_ana() != nullptr) {
@@ -424,6 +437,7 @@ bool IRBase::apply_ana_info_record(void* frame, const AnaInfoRecord& record, boo
             }
             thermframe_get_ana_handle_from_alias(frame, record.alias, ana);
         } else {
+            forget_trend_curves(ana);
             remove_ana_from_charts(ana);
             thermframe_delete_ana(frame, ana_string_of(frame, ana));
             ana = nullptr;
@@ -520,6 +534,7 @@ bool IRBase::load_detect_rule_anas(const QString& json_text)
     uint16_t height = 480;
     thermframe_get_resolution(frame, width, height);
     const bool scale = width != 640 || height != 480;
+    forget_all_trend_curves();
     clear_charts();
     thermframe_delete_all_ana(frame);
     for (const QJsonValue& value : array) {

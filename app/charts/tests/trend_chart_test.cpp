@@ -423,8 +423,7 @@ void TrendChartTest::copies_name_columns_and_deleted_objects_take_their_curves()
     QCOMPARE(QGuiApplication::clipboard()->text().count("\r\n"), 4);
 
     // One object goes as its view deletes it, then the rest with all.
-    // (It answers whether line and area charts were told; this source has none.)
-    source.remove_ana_from_charts(analysis_ids().handle_of(rect));
+    source.forget_trend_curves(analysis_ids().handle_of(rect));
     std::vector<ChartTrendInfo*> series;
     chart->collect_series(series);
     QCOMPARE(series.size(), size_t(1));
