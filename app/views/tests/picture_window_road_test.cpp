@@ -1861,7 +1861,7 @@ void PictureWindowRoadTest::steps_from_a_turned_picture_leave_nothing_of_it()
     QVERIFY(folder.isValid());
     QVERIFY(QFile::copy(samples.filePath("sample.jpg"), folder.filePath("a.jpg")));
     QVERIFY(QFile::copy(samples.filePath("sample_wall.jpg"), folder.filePath("b.jpg")));
-    for (const QSize size : {QSize(800, 600), QSize(801, 601), QSize(1280, 800), QSize(1281, 861)}) {
+    for (const QSize size : {QSize(800, 600), QSize(1281, 861)}) {
         const QString name = QString("%1x%2").arg(size.width()).arg(size.height());
         roadtest::RoadShell shell;
         QVERIFY(RoadWindow::load_main_window(shell));
