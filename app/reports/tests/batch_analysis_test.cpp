@@ -486,6 +486,30 @@ private slots:
         }
     }
 
+    // A picture deleted or renamed after it was chosen is told as gone, a
+    // file that is no infrared picture as such; neither is made or written.
+    void gone_and_unreadable_files_told_apart()
+    {
+        QTemporaryDir dir;
+        QStringList files;
+        QList<QByteArray> digests;
+        QVERIFY(make_digested(dir.path(), 1, files, digests));
+        const QString bad = dir.filePath("bad.jpg");
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not a picture at all") > 0);
+        file.close();
+        const QString gone = dir.filePath("gone.jpg");
+        ThreadPrintReport worker;
+        Collector collector(worker);
+        QCOMPARE(run(worker, collector, QJsonArray::fromStringList({gone, bad, files[0]})), 0);
+        QCOMPARE(collector.info.size(), 3);
+        QCOMPARE(collector.info[0], QString("File gone.jpg no longer exists."));
+        QCOMPARE(collector.info[1], QString("File bad.jpg non-infrared image!"));
+        QVERIFY2(collector.info[2].contains("successful"), qPrintable(collector.info[2]));
+        QVERIFY(!QFile::exists(gone));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+
     // A stop request is honoured between pictures: the rest stay untouched.
     void stop_leaves_the_rest_untouched()
     {

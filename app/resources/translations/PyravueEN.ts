@@ -3297,6 +3297,10 @@
 <context>
     <name>ThreadPrintReport</name>
     <message>
+        <source>File %1 no longer exists.</source>
+        <translation>File %1 no longer exists.</translation>
+    </message>
+    <message>
         <source>File %1 non-infrared image!</source>
         <translation>File %1 is not an infrared picture!</translation>
     </message>

@@ -3293,6 +3293,10 @@
 <context>
     <name>ThreadPrintReport</name>
     <message>
+        <source>File %1 no longer exists.</source>
+        <translation>A(z) %1 fájl már nem létezik.</translation>
+    </message>
+    <message>
         <source>File %1 non-infrared image!</source>
         <translation>A(z) %1 fájl nem infravörös kép!</translation>
     </message>
