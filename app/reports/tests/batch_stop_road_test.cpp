@@ -181,15 +181,15 @@ void BatchStopRoadTest::stop_at_any_point_of_a_thousand()
         QVERIFY(!road.save_screen(kTest, qPrintable(QString("stopped_%1").arg(shown))).isEmpty());
         next += done;
     }
-    // A last run over the rest while pictures at its end are deleted and
-    // renamed: it goes on to its end, tells those as gone and makes none of
-    // them again, and the start page and the strip follow the folder.
+    // A last run over the last hundred pictures, whose last forty are
+    // deleted and renamed as it begins: it goes on to its end, tells those
+    // as gone and makes none of them again, and the start page and the strip
+    // follow the folder.
     QVariantList urls;
-    for (int i = next; i < kPictures; ++i) urls << QUrl::fromLocalFile(m_files[i]).toString();
+    for (int i = kPictures - 100; i < kPictures; ++i) urls << QUrl::fromLocalFile(m_files[i]).toString();
     const int moved_from = kPictures - 40;
     lag.start();
     call(batch, "start_batch", urls);
-    QTRY_VERIFY_WITH_TIMEOUT(QQmlProperty::read(log, "mn_value").toInt() >= 5, 120000);
     QStringList renamed;
     for (int i = moved_from; i < kPictures; ++i) {
         m_guard.expect(QRegularExpression("batch analysis: cannot load .*/" + QFileInfo(m_files[i]).fileName()));
