@@ -100,7 +100,8 @@ QString ThreadPrintReport::apply_anas(void* handle, const QString& path, const Q
     // the container a new one.
     if (handle == nullptr || !picfold_load_file_w(handle, path.toStdWString(), false) ||
         !picfold_get_ir_data(handle, frame) || frame == nullptr) {
-        return tr("File %1 non-infrared image!").arg(name);
+        qCWarning(lc_report) << "batch analysis: cannot load" << path;
+        return unopened_line(path, name);
     }
     bool sgcc = false;
     picfold_is_sgcc_file(handle, sgcc);

@@ -118,6 +118,12 @@ int ThreadPrintReport::slot_print_report(const QString& str_file_path, const QJs
     return 0;
 }
 
+QString ThreadPrintReport::unopened_line(const QString& path, const QString& name)
+{
+    if (!QFileInfo::exists(path)) return tr("File %1 no longer exists.").arg(name);
+    return tr("File %1 non-infrared image!").arg(name);
+}
+
 int ThreadPrintReport::run_pictures(void* handle, const QJsonArray& arr_info, bool chinese, const WritePicture& write,
                                     int& written)
 {
@@ -136,7 +142,7 @@ int ThreadPrintReport::run_pictures(void* handle, const QJsonArray& arr_info, bo
         const QString path = record.value("strPicPath").toString();
         if (!picture.open_file(path)) {
             qCWarning(lc_report) << "print report: cannot load" << path;
-            emit sig_report_info(tr("File %1 non-infrared image!").arg(name));
+            emit sig_report_info(unopened_line(path, name));
         } else {
             ReportFieldValues values;
             report_field_values::fill_report_info(picture, values, chinese);

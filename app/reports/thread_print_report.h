@@ -84,6 +84,9 @@ private:
     // The report could not be saved to `path`: the info line says so, with
     // the reason the place refuses it. Returns kSaveFailed.
     int report_save_failed(const QString& path);
+    // The info line of a picture that could not be opened: gone since it
+    // was chosen (deleted or renamed), or not an infrared picture.
+    static QString unopened_line(const QString& path, const QString& name);
     // One picture of a batch analysis; the info line of its outcome.
     QString apply_anas(void* handle, const QString& path, const QJsonArray& arr_anas);
 

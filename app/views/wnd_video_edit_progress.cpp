@@ -125,7 +125,10 @@ bool WndVideoEditProgress::set_video_clip_info(QObject* editor, const QString& p
         qCWarning(lc_video_edit) << "clip refused: another one waits for its disk";
         return false;
     }
+    // A job stopped just before (its end not handled yet) gives the player
+    // back its place before the next one notes where it stands.
     stop_thread();
+    resume_player();
     m_b_cancelled = false;
     m_str_refusal.clear();
     m_str_failure.clear();

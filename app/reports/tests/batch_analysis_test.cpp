@@ -410,6 +410,28 @@ private slots:
             << objects({{"hot spot", "P:10,10;-"}, {"Box", "R:5,5;40,30;-"}})
             << objects({{"Other", "P:10,10;-"}, {"hot spot", "P:50,50;-"}})
             << QVariantMap{{"P:10,10;-", "hot spot"}, {"R:5,5;40,30;-", "Box"}, {"P:50,50;-", "*"}} << true;
+        QTest::newRow("the user's own P2 when a point is added")
+            << objects({{"P2", "P:10,10;-"}}) << objects({{"P1", "P:30,30;-"}, {"P2", "P:40,40;-"}})
+            << QVariantMap{{"P:10,10;-", "P2"}, {"P:30,30;-", "P1"}, {"P:40,40;-", "*"}} << true;
+        QTest::newRow("held names in another order than the fresh ones")
+            << objects({{"P3", "P:10,10;-"}, {"P1", "P:12,12;-"}}) << objects({{"P2", "P:30,30;-"}})
+            << QVariantMap{{"P:10,10;-", "P3"}, {"P:12,12;-", "P1"}, {"P:30,30;-", "P2"}} << true;
+        {
+            // Thirty-five points named against their order, and as many
+            // applied whose names are those of the held ones.
+            QJsonArray held;
+            QJsonArray applied;
+            QVariantMap expected;
+            for (int i = 0; i < 35; ++i) {
+                const QString text = QString("P:%1,%2;-").arg(2 + i).arg(3);
+                held.append(QJsonObject{{"ana_alias", QString("P%1").arg(35 - i)}, {"ana_str", text}});
+                expected.insert(text, QString("P%1").arg(35 - i));
+                const QString added = QString("P:%1,%2;-").arg(2 + i).arg(20);
+                applied.append(QJsonObject{{"ana_alias", QString("P%1").arg(i + 1)}, {"ana_str", added}});
+                expected.insert(added, "*");
+            }
+            QTest::newRow("thirty-five held, thirty-five added") << held << applied << expected << true;
+        }
         QTest::newRow("nothing new")
             << objects({{"hot spot", "P:10,10;-"}, {"Box", "R:5,5;40,30;-"}})
             << objects({{"Spot", "P:10,10;-"}, {"Frame", "R:5,5;40,30;-"}})
@@ -462,6 +484,30 @@ private slots:
             }
             QCOMPARE(stored, names);
         }
+    }
+
+    // A picture deleted or renamed after it was chosen is told as gone, a
+    // file that is no infrared picture as such; neither is made or written.
+    void gone_and_unreadable_files_told_apart()
+    {
+        QTemporaryDir dir;
+        QStringList files;
+        QList<QByteArray> digests;
+        QVERIFY(make_digested(dir.path(), 1, files, digests));
+        const QString bad = dir.filePath("bad.jpg");
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not a picture at all") > 0);
+        file.close();
+        const QString gone = dir.filePath("gone.jpg");
+        ThreadPrintReport worker;
+        Collector collector(worker);
+        QCOMPARE(run(worker, collector, QJsonArray::fromStringList({gone, bad, files[0]})), 0);
+        QCOMPARE(collector.info.size(), 3);
+        QCOMPARE(collector.info[0], QString("File gone.jpg no longer exists."));
+        QCOMPARE(collector.info[1], QString("File bad.jpg non-infrared image!"));
+        QVERIFY2(collector.info[2].contains("successful"), qPrintable(collector.info[2]));
+        QVERIFY(!QFile::exists(gone));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
 
     // A stop request is honoured between pictures: the rest stay untouched.

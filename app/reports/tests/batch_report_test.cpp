@@ -158,6 +158,22 @@ private slots:
         }
     }
 
+    // A picture deleted or renamed after it was chosen is told as gone, not
+    // as a file that is no infrared picture.
+    void gone_picture_told_as_gone()
+    {
+        QJsonArray records{batch_pictures::records_of(m_pictures).first()};
+        records.append(batch_pictures::record_of(m_dir.filePath("gone.jpg"), "gone.jpg"));
+        records.append(batch_pictures::record_of(m_dir.filePath("bad.jpg"), "bad.jpg"));
+        const QString out = m_dir.filePath("gone.doc");
+        ThreadPrintReport worker;
+        Collector collector(worker);
+        QCOMPARE(print(worker, collector, out, records, settings_for(m_layout)), int(ThreadPrintReport::kPrinted));
+        QVERIFY2(collector.info.contains("File gone.jpg no longer exists."), qPrintable(collector.info.join('|')));
+        QVERIFY(collector.info.contains("File bad.jpg non-infrared image!"));
+        QCOMPARE(collector.info.filter("is printed.").size(), 1);
+    }
+
     // A stop request after the fifth picture ends the job before the sixth;
     // no document is written (nor any partial one).
     void stop_mid_batch_writes_nothing()

@@ -15,6 +15,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QJSValue>
 #include <QQmlProperty>
 #include <QtTest>
 
@@ -180,6 +181,54 @@ void BatchStopRoadTest::stop_at_any_point_of_a_thousand()
         QVERIFY(!road.save_screen(kTest, qPrintable(QString("stopped_%1").arg(shown))).isEmpty());
         next += done;
     }
+    // A last run over the last hundred pictures, whose last forty are
+    // deleted and renamed as it begins: it goes on to its end, tells those
+    // as gone and makes none of them again, and the start page and the strip
+    // follow the folder.
+    QVariantList urls;
+    for (int i = kPictures - 100; i < kPictures; ++i) urls << QUrl::fromLocalFile(m_files[i]).toString();
+    const int moved_from = kPictures - 40;
+    lag.start();
+    call(batch, "start_batch", urls);
+    QStringList renamed;
+    for (int i = moved_from; i < kPictures; ++i) {
+        m_guard.expect(QRegularExpression("batch analysis: cannot load .*/" + QFileInfo(m_files[i]).fileName()));
+        if (i % 2 == 0) {
+            QVERIFY(QFile::remove(m_files[i]));
+        } else {
+            renamed << m_folder + QString("/R%1.png").arg(i);
+            QVERIFY(QFile::rename(m_files[i], renamed.last()));
+        }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!batch->property("mb_start_processing").toBool(), 300000);
+    lag.stop();
+    QCOMPARE(QQmlProperty::read(log, "mn_value").toInt(), urls.size());
+    QObject* lines = log->findChild<QObject*>("job_log");
+    QVERIFY(lines != nullptr);
+    auto* model = qvariant_cast<QObject*>(lines->property("model"));
+    QVERIFY(model != nullptr);
+    QCOMPARE(model->property("count").toInt(), urls.size() + 1);
+    QStringList gone;
+    for (int row = 0; row < urls.size() + 1; ++row) {
+        QJSValue line;
+        QVERIFY(QMetaObject::invokeMethod(model, "get", Q_RETURN_ARG(QJSValue, line), Q_ARG(int, row)));
+        gone << line.property("strName").toString();
+    }
+    for (int i = moved_from; i < kPictures; ++i) {
+        const QString said =
+            QCoreApplication::translate("ThreadPrintReport", "File %1 no longer exists.").arg(QFileInfo(m_files[i]).fileName());
+        QVERIFY2(gone.contains(said), qPrintable(said));
+        QVERIFY(!QFile::exists(m_files[i]));
+    }
+    for (const QString& path : renamed) {
+        const int i = QFileInfo(path).baseName().mid(1).toInt();
+        QCOMPARE(digest_of(path), m_digests[i % 4]);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(QQmlProperty::read(grid, "nPictures").toInt(), kPictures - 20, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(QQmlProperty::read(strip, "mn_preview_count").toInt(), kPictures - 20, 60000);
+    QVERIFY2(lag.worst_ms() <= roadtest::GuiWatchdog::kBlockLimitMs,
+             qPrintable(QString("the window's queue fell %1 ms behind").arg(lag.worst_ms(), 0, 'f', 0)));
+    QVERIFY(!road.save_screen(kTest, "files_gone").isEmpty());
     QVERIFY(RoadWindow::click(road.find_item("batch_ana_exit")));
     QTRY_VERIFY(!batch->property("visible").toBool());
 }

@@ -3432,6 +3432,10 @@
 <context>
     <name>ThreadPrintReport</name>
     <message>
+        <source>File %1 no longer exists.</source>
+        <translation>文件 %1 已不存在。</translation>
+    </message>
+    <message>
         <source>File %1 non-infrared image!</source>
         <translation>文件 %1 不是红外图片！</translation>
     </message>

@@ -3436,6 +3436,10 @@ The file holds %2 s of recording</translation>
 <context>
     <name>ThreadPrintReport</name>
     <message>
+        <source>File %1 no longer exists.</source>
+        <translation>File %1 no longer exists.</translation>
+    </message>
+    <message>
         <source>File %1 non-infrared image!</source>
         <translation>File %1 is not an infrared picture!</translation>
     </message>

@@ -3432,6 +3432,10 @@
 <context>
     <name>ThreadPrintReport</name>
     <message>
+        <source>File %1 no longer exists.</source>
+        <translation>檔案 %1 已不存在。</translation>
+    </message>
+    <message>
         <source>File %1 non-infrared image!</source>
         <translation>檔案 %1 不是紅外圖片！</translation>
     </message>

@@ -3432,6 +3432,10 @@ A fájl %2 másodpercnyi felvételt tartalmaz</translation>
 <context>
     <name>ThreadPrintReport</name>
     <message>
+        <source>File %1 no longer exists.</source>
+        <translation>A(z) %1 fájl már nem létezik.</translation>
+    </message>
+    <message>
         <source>File %1 non-infrared image!</source>
         <translation>A(z) %1 fájl nem infravörös kép!</translation>
     </message>

@@ -3440,6 +3440,10 @@
 <context>
     <name>ThreadPrintReport</name>
     <message>
+        <source>File %1 no longer exists.</source>
+        <translation>Файл %1 больше не существует.</translation>
+    </message>
+    <message>
         <source>File %1 non-infrared image!</source>
         <translation>Файл %1 не является инфракрасным снимком!</translation>
     </message>

@@ -182,6 +182,7 @@ private slots:
     void clip_of_a_one_frame_recording();
     void clip_cancelled_midway_leaves_no_file();
     void clip_stopped_during_its_save_is_saved();
+    void clip_started_again_right_after_a_stop_keeps_the_place();
     void clip_window_closed_midway_leaves_no_file_data();
     void clip_window_closed_midway_leaves_no_file();
     void clip_start_waits_for_a_held_disk_data();
@@ -631,6 +632,30 @@ void ClipEditTest::clip_cancelled_midway_leaves_no_file()
     QCoreApplication::processEvents();
     QCOMPARE(ok.count() + err.count(), 0);
     QCOMPARE(stopped.count(), 1);
+}
+
+// Stop and a new start in one go, before the stopped worker's end reached
+// this thread: the player still goes back to where the user left it, not to
+// where the stopped job had moved it.
+void ClipEditTest::clip_started_again_right_after_a_stop_keeps_the_place()
+{
+    EditorOn on(sample(), 480);
+    QVERIFY(on.opened);
+    on.edit.set_start_mark(ClipMark{0, 0});
+    on.edit.set_end_mark(ClipMark{0, 239});
+    on.edit.set_current(ClipMark{0, 230});
+    QTemporaryDir out;
+    WndVideoEditProgress progress;
+    progress.set_frame_pause_ms(0);
+    QSignalSpy ok(&progress, &WndVideoEditProgress::sig_record_ok);
+    QVERIFY(progress.set_video_clip_info(&on.edit, out.filePath("first.irv")));
+    QTRY_VERIFY(progress.frames_done() >= 20);
+    progress.cancel_clip();
+    on.edit.set_end_mark(ClipMark{0, 9});
+    QVERIFY(progress.set_video_clip_info(&on.edit, out.filePath("second.irv")));
+    QTRY_COMPARE_WITH_TIMEOUT(ok.count(), 1, 30000);
+    QTRY_VERIFY(!progress.is_running());
+    QCOMPARE(on.player->current_frame(), 230u);
 }
 
 // Stop pressed while the last frames are being saved: the save finishes
