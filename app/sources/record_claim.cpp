@@ -44,6 +44,11 @@ int lock(int fd, int operation)
 
 namespace record_claim {
 
+const char* counter_name()
+{
+    return kCounterName;
+}
+
 bool take_name(const QString& path)
 {
     const int fd = open_file(path, O_WRONLY | O_CREAT | O_EXCL, 0644);

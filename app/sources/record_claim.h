@@ -11,6 +11,8 @@
 
 namespace record_claim {
 
+// The name of the counter file in a recording folder.
+const char* counter_name();
 // Makes path as an empty file; false when it exists (or cannot be made).
 bool take_name(const QString& path);
 // The next number of the recordings under folder; -1 when the counter

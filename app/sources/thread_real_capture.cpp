@@ -45,12 +45,25 @@ void ThreadRealCapture::run()
     qCInfo(lc_source) << "ThreadRealCapture::run start";
     const int type = RecordSettings::read(m_settings_key).file_type;
     // A video file states its rate: it is the camera's own, measured, never
-    // assumed. A frame recording keeps each frame's time instead.
+    // assumed. An H.264 stream states it from its start: the run waits until
+    // it is measured. An AVI's header is rewritten as it grows: it starts
+    // at once with the last second's count, takes the rate once its own
+    // frames measure it, and closes with the rate its frames came at. A
+    // frame recording keeps each frame's time instead.
     double rate = 0.0;
     const bool video = type == RecordSettings::H264 || type == RecordSettings::Avi;
-    if (video && !wait_for_rate(&rate)) {
+    bool provisional = false;
+    if (type == RecordSettings::H264 && !wait_for_rate(&rate)) {
         finish();
         return;
+    }
+    if (type == RecordSettings::Avi) {
+        with_device([&](IRNetDevice* device) {
+            provisional = !device->measured_rate(&rate);
+            if (provisional) {
+                rate = device->frame_rate();
+            }
+        });
     }
     const int step = type == RecordSettings::H264 ? h264_step(int(std::lround(rate))) : 1;
     qCInfo(lc_source) << "x capture n_rate:" << rate << "step:" << step;
@@ -81,7 +94,11 @@ void ThreadRealCapture::run()
         const int64_t now = elapsed_ms();
         double measured = 0.0;
         if (video && written.rate(&measured)) {
-            if (!rate_changed(m_fps, measured)) {
+            if (provisional) {
+                provisional = false;
+                m_fps = measured;
+                m_file.set_rate(measured);
+            } else if (!rate_changed(m_fps, measured)) {
                 suspect = false;
             } else if (!suspect) {
                 suspect = true;

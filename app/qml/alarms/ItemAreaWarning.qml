@@ -143,22 +143,10 @@ Rectangle {
             onSig_clicked: id_area.clear_list() }
     }
 
-    Text {
-        id: id_cannot_sound
-        objectName: "text_cannot_sound"
-        anchors { left: parent.left; right: parent.right; top: id_title.bottom; leftMargin: 10; rightMargin: 10; topMargin: visible ? 4 : 0 }
-        height: visible ? implicitHeight : 0
-        visible: id_area.bCannotSound
-        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-        textFormat: Text.PlainText
-        color: "#FF4040"
-        font.pixelSize: 12
-        text: qsTr("报警无法发声：没有可用的音频输出设备")
-    }
     ListView {
         id: id_list
         objectName: "list_warning"
-        anchors { left: parent.left; right: parent.right; top: id_cannot_sound.bottom; bottom: id_snap_refusal.top; margins: 10 }
+        anchors { left: parent.left; right: parent.right; top: id_title.bottom; bottom: id_cannot_sound.top; margins: 10 }
         clip: true
         spacing: 4
         model: id_model
@@ -176,6 +164,19 @@ Rectangle {
     }
     ItemFlickScroll { flick: id_list }
 
+    // Under the list, so that its rows stay where they are when it shows.
+    Text {
+        id: id_cannot_sound
+        objectName: "text_cannot_sound"
+        anchors { left: parent.left; right: parent.right; bottom: id_snap_refusal.top; leftMargin: 10; rightMargin: 10 }
+        height: visible ? implicitHeight : 0
+        visible: id_area.bCannotSound
+        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+        textFormat: Text.PlainText
+        color: "#FF4040"
+        font.pixelSize: 12
+        text: qsTr("报警无法发声：没有可用的音频输出设备")
+    }
     Text {
         id: id_snap_refusal
         objectName: "text_snap_refusal"

@@ -12,6 +12,7 @@
 #include "sources/device_teardowns.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_net_device.h"
+#include "sources/record_claim.h"
 #include "sources/record_settings.h"
 #include "test_camera.h"
 #include "test_folders.h"
@@ -37,11 +38,15 @@ namespace {
 
 const char kTest[] = "held_disk";
 
+// Every file but the recordings' order counter.
 QStringList files_under(const QString& folder)
 {
     QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) files << it.next();
+    while (it.hasNext()) {
+        it.next();
+        if (it.fileName() != QLatin1String(record_claim::counter_name())) files << it.filePath();
+    }
     files.sort();
     return files;
 }

@@ -224,6 +224,8 @@ void RecordingFaultsTest::start(roadtest::LiveCamera& camera, const QString& fol
     config->set_record_frequency(sn, 0);
     config->set_record_unlimit(sn, true);
     config->set_record_stop_mode(sn, false);
+    // A camera that has not sent a valid frame yet refuses to record.
+    QVERIFY(QTest::qWaitFor([&] { return !camera.device->is_waiting_for_frames(); }, kWaitMs));
     QVERIFY(camera.device->start_capture());
     QVERIFY(QTest::qWaitFor([&] { return camera.device->is_recording(); }, kWaitMs));
 }
