@@ -30,7 +30,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -76,11 +75,6 @@ QString sample_path()
     return QFileInfo(QString::fromLocal8Bit(g_self.c_str())).dir().filePath(QStringLiteral("samples/sample.jpg"));
 }
 
-// The program as main.cpp starts it, with the sample picture opened through
-// the main window once it shows; once a frame that was synchronised after
-// the open has been swapped (the picture painted in it), it writes its peak
-// resident kB on its standard output. Frames queued before the open do not
-// count: they show the window without the picture.
 // Writes the peak resident kB on the standard output and ends the child.
 void print_peak_and_exit(QCoreApplication* app)
 {
@@ -91,32 +85,14 @@ void print_peak_and_exit(QCoreApplication* app)
     });
 }
 
-// The program as main.cpp starts it; at the first frame its main window
-// shows, it writes its peak resident kB on its standard output.
-int start_memory_child_main(int argc, char** argv)
-{
-    QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL, true);
-    QApplication app(argc, argv);
-    AppShell shell;
-    shell.load_main_window();
-    QQuickWindow* window = shell.main_window();
-    if (window == nullptr) {
-        return 2;
-    }
-    bool shown = false;
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, &app,
-        [&] {
-            if (!std::exchange(shown, true)) {
-                print_peak_and_exit(&app);
-            }
-        },
-        Qt::DirectConnection);
-    QTimer::singleShot(60000, &app, [] { QCoreApplication::exit(3); });
-    return app.exec();
-}
-
-int picture_child_main(int argc, char** argv)
+// The program as main.cpp starts it, with the sample picture opened through
+// the main window once it shows; once a frame that was synchronised after
+// the open has been swapped (the picture painted in it), it writes its peak
+// resident kB on its standard output. Frames queued before the open do not
+// count: they show the window without the picture.
+// Without a picture to open, the same at the first frame the main window
+// shows.
+int memory_child_main(int argc, char** argv, bool open_picture)
 {
     QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL, true);
     QApplication app(argc, argv);
@@ -127,8 +103,8 @@ int picture_child_main(int argc, char** argv)
     if (client == nullptr) {
         return 2;
     }
-    bool asked = false;
-    std::atomic<bool> opened{false};
+    bool asked = !open_picture;
+    std::atomic<bool> opened{!open_picture};
     std::atomic<bool> synced{false};
     std::atomic<bool> shown{false};
     QObject::connect(
@@ -270,10 +246,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], kPictureFlag) == 0) {
             g_self = argv[0];
-            return picture_child_main(argc, argv);
+            return memory_child_main(argc, argv, true);
         }
         if (std::strcmp(argv[i], kStartMemoryFlag) == 0) {
-            return start_memory_child_main(argc, argv);
+            return memory_child_main(argc, argv, false);
         }
         if (std::strncmp(argv[i], kChildFlag, std::strlen(kChildFlag)) == 0) {
             return child_main(argc, argv, argv[i] + std::strlen(kChildFlag));
