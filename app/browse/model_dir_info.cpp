@@ -1,6 +1,7 @@
 #include "browse/model_dir_info.h"
 
 #include "browse/browse_log.h"
+#include "browse/mount_table_watcher.h"
 #include "heatreel.h"
 #include "shell/update_pacer.h"
 
@@ -12,16 +13,11 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QStorageInfo>
-#include <QTimer>
 #include <QUrl>
 
 Q_LOGGING_CATEGORY(lc_browse, "pyravue.browse")
 
 namespace {
-
-// Drives are polled: mounts have no notice Qt delivers, and a stick shows up
-// within the period.
-constexpr int kDrivePollMs = 2000;
 
 ModelDirInfo::VolumeLister g_lister;
 ModelDirInfo::ListingProbe g_probe;
@@ -130,10 +126,10 @@ ModelDirInfo::ModelDirInfo(QObject* parent)
     ask_volumes();
     if (g_watcher == nullptr) {
         g_watcher = this;
-        m_poll = new QTimer(this);
-        m_poll->setInterval(kDrivePollMs);
-        connect(m_poll, &QTimer::timeout, this, &ModelDirInfo::poll_drives);
-        m_poll->start();
+        // The volumes are listed again only when the mount table changed; a
+        // change told while a listing runs is listed after it.
+        m_mounts = new MountTableWatcher(this);
+        connect(m_mounts, &MountTableWatcher::changed, this, &ModelDirInfo::ask_volumes);
     }
 }
 

@@ -12,8 +12,8 @@
 
 #include <functional>
 
+class MountTableWatcher;
 class QFileSystemWatcher;
-class QTimer;
 class UpdatePacer;
 
 class ModelDirInfo : public QObject {
@@ -103,7 +103,7 @@ private:
     OffThreadQuestion<QStringList> m_volumes;
     OffThreadQuestion<Listing> m_sub_paths;
     OffThreadQuestion<Listing> m_files;
-    QTimer* m_poll = nullptr;
+    MountTableWatcher* m_mounts = nullptr;
     QStringList m_known_drives;
     QFileSystemWatcher* m_folders = nullptr;
     UpdatePacer* m_changes = nullptr;

@@ -72,10 +72,11 @@ bool ADData::set_resolution(uint16_t width, uint16_t height)
         FK_INFO("ADData::set_resolution", "resolution [%d, %d] is same", width, height);
         return true;
     }
-    return resize_locked(width, height);
+    // Readers may see the plane before a frame is loaded into it: zeros.
+    return resize_locked(width, height, false);
 }
 
-bool ADData::resize_locked(uint16_t width, uint16_t height)
+bool ADData::resize_locked(uint16_t width, uint16_t height, bool overwritten)
 {
     std::size_t pixels = static_cast<std::size_t>(width) * height;
     // Room is reserved first, so a refusal changes nothing; buffers keep
@@ -93,7 +94,11 @@ bool ADData::resize_locked(uint16_t width, uint16_t height)
         FK_ERROR("ADData::set_resolution", "no memory for resolution [%d, %d]", width, height);
         return false;
     }
-    ad_.assign(pixels, 0);
+    if (overwritten) {
+        ad_.resize(pixels);
+    } else {
+        ad_.assign(pixels, 0);
+    }
     // Only the first compressed_length_ bytes are ever read.
     compressed_.resize(3 * pixels);
     if (super_.load()) {
@@ -350,8 +355,9 @@ bool ADData::load_from_buffer(const uint8_t* buffer, std::size_t length)
         FK_ERROR(function, "compressed bytes %llu is error", static_cast<unsigned long long>(stored));
         return false;
     }
-    // Decoded aside first: a refused buffer leaves the frame as it was.
-    vybase::StockVector<uint16_t> plane(pixels_, 0);
+    // Decoded aside first: a refused buffer leaves the frame as it was. Both
+    // ways below write every value, so the plane is not cleared first.
+    vybase::StockVector<uint16_t> plane(pixels_);
     if (type == 1) {
         if (vy_high_low_uncompress(static_cast<uint32_t>(stored), data, plane.data(), static_cast<int>(n)) !=
             VY_OK) {

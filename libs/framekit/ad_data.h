@@ -116,7 +116,9 @@ protected:
     // Whether analyses are measured when they are added or moved.
     virtual bool measures_on_edit() const { return true; }
     // Resizes the planes; called under the data, buffer and index locks.
-    virtual bool resize_locked(uint16_t width, uint16_t height);
+    // overwritten: the caller writes every AD value before it lets the locks
+    // go, so the plane is not cleared first.
+    virtual bool resize_locked(uint16_t width, uint16_t height, bool overwritten);
     // Told when the AD plane is replaced by anything but the class's own
     // loader; under the data lock.
     virtual void plane_replaced_locked() {}
@@ -193,7 +195,7 @@ public:
 protected:
     const char* class_name() const override { return "ADIndexData"; }
     bool measures_on_edit() const override { return false; }
-    bool resize_locked(uint16_t width, uint16_t height) override;
+    bool resize_locked(uint16_t width, uint16_t height, bool overwritten) override;
     bool refresh_ad_locked() override;
 
 private:
@@ -211,7 +213,7 @@ public:
 
 protected:
     const char* class_name() const override { return "NationalGridData"; }
-    bool resize_locked(uint16_t width, uint16_t height) override;
+    bool resize_locked(uint16_t width, uint16_t height, bool overwritten) override;
     PlaneView view_locked() override;
     void plane_replaced_locked() override { temps_valid_ = false; }
 

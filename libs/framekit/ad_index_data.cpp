@@ -31,11 +31,11 @@ bool ADIndexData::init()
     return palettor_init(&imaging_, !fire) && palettor_init_image_process(imaging_);
 }
 
-bool ADIndexData::resize_locked(uint16_t width, uint16_t height)
+bool ADIndexData::resize_locked(uint16_t width, uint16_t height, bool overwritten)
 {
     try {
         std::vector<uint8_t> index(static_cast<std::size_t>(width) * height, 0);
-        if (!ADData::resize_locked(width, height)) {
+        if (!ADData::resize_locked(width, height, overwritten)) {
             return false;
         }
         index_.swap(index);

@@ -86,7 +86,7 @@ bool ADData::zoom(uint16_t width, uint16_t height)
     } catch (const std::bad_alloc&) {
         return false;
     }
-    if (!resize_locked(width, height)) {
+    if (!resize_locked(width, height, true)) {
         return false;
     }
     resample_bilinear(source_.data(), old_width, old_height, ad_.data(), width, height);

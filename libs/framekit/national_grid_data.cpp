@@ -14,11 +14,11 @@
 namespace framekit {
 namespace detail {
 
-bool NationalGridData::resize_locked(uint16_t width, uint16_t height)
+bool NationalGridData::resize_locked(uint16_t width, uint16_t height, bool overwritten)
 {
     try {
         std::vector<float> temps(static_cast<std::size_t>(width) * height, 0.0f);
-        if (!ADData::resize_locked(width, height)) {
+        if (!ADData::resize_locked(width, height, overwritten)) {
             return false;
         }
         temps_.swap(temps);

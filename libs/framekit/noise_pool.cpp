@@ -428,6 +428,12 @@ void NoisePool::dispatch(const Pass& pass)
     // No more members than help a frame of this size or than the machine has
     // idle processors for, and more than one only while sharing has paid.
     const std::size_t useful = std::clamp<std::size_t>(pixels / kPixelsPerMember, 1, threads_.size() + 1);
+    if (useful == 1) {
+        // Nothing to share nor to choose: neither the load nor the pass's
+        // times are read (system calls that cost a busy caller its turn).
+        share_out(pass, 1);
+        return;
+    }
     const unsigned most = static_cast<unsigned>(
         std::min<std::size_t>(useful, static_cast<std::size_t>(vybase::processors_to_share())));
     const unsigned members = static_cast<unsigned>(pacer_.members(static_cast<int>(most)));

@@ -51,11 +51,13 @@ constexpr int64_t kPixelsPerWorker = 400000;
 // leaves idle for the caller's helpers.
 inline int workers_for(int workers, int64_t pixels)
 {
-    if (workers <= 1) {
+    const int64_t useful = pixels / kPixelsPerWorker;
+    // A frame too small to split is not worth asking the load about: a
+    // system call now and then that costs a busy caller its turn.
+    if (workers <= 1 || useful <= 1) {
         return 1;
     }
-    const int64_t useful = std::min<int64_t>(pixels / kPixelsPerWorker, vybase::processors_to_share());
-    return static_cast<int>(std::clamp<int64_t>(useful, 1, workers));
+    return static_cast<int>(std::clamp<int64_t>(std::min<int64_t>(useful, vybase::processors_to_share()), 1, workers));
 }
 
 // Borrows the pool the filter engine uses for a frame of `pixels`, from

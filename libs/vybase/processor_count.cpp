@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -139,6 +140,12 @@ int cgroup_processor_limit(const std::string& root, const std::string& membershi
 
 }  // namespace detail
 
+namespace {
+
+constexpr auto kMaskReadEvery = std::chrono::seconds(1);
+
+}  // namespace
+
 int machine_processors()
 {
     const long online = sysconf(_SC_NPROCESSORS_ONLN);
@@ -153,14 +160,23 @@ int usable_processors()
         all << in.rdbuf();
         return detail::cgroup_processor_limit("/sys/fs/cgroup", all.str());
     }();
-    int mask = 0;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        mask = CPU_COUNT(&set);
-    }
-    if (mask <= 0) {
-        mask = machine_processors();
+    // Pools and the load guard ask about once a frame; a mask changes
+    // rarely (taskset, a container's cpuset), so each thread reads its own
+    // at most once a second.
+    thread_local int mask = 0;
+    thread_local std::chrono::steady_clock::time_point read_at;
+    const auto now = std::chrono::steady_clock::now();
+    if (mask <= 0 || now - read_at >= kMaskReadEvery) {
+        mask = 0;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof set, &set) == 0) {
+            mask = CPU_COUNT(&set);
+        }
+        if (mask <= 0) {
+            mask = machine_processors();
+        }
+        read_at = now;
     }
     return std::max(1, quota > 0 ? std::min(mask, quota) : mask);
 }

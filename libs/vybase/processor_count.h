@@ -9,7 +9,8 @@ namespace vybase {
 
 // Processors in the calling thread's affinity mask (what taskset or
 // sched_setaffinity left it), at most the CPU quota of its cgroup rounded
-// up; at least 1. The mask is read at every call, the quota once.
+// up; at least 1. Each thread reads its mask at most once a second, the
+// quota once.
 int usable_processors();
 
 // Processors online on the machine.

@@ -449,6 +449,7 @@ void SaveFailureTest::job_logs_show_names_visibly()
     ThreadPrintReport worker;
     QStringList info;
     connect(&worker, &ThreadPrintReport::sig_batch_anas_info, this, [&](const QString& s) { info << s; });
+    m_guard.expect(QRegularExpression("batch analysis: cannot load"));
     worker.slot_batch_anas(QJsonArray{dir.filePath(name)}, QJsonArray{QJsonObject{{"ana_alias", "P9"}, {"ana_str", "P:5,5;-"}}});
     const QString log = info.join('|');
     QVERIFY2(log.contains("ab\\u202Egpj.exe\\u000Ax.jpg"), qPrintable(log));

@@ -63,6 +63,12 @@ TEST(Frame, resolution_limits_and_same_size)
     ASSERT_TRUE(vy_ad_get_data(f.h(), back.data()));
     EXPECT_EQ(plane, back);
     EXPECT_FALSE(vy_ad_get_resolution(f.h(), nullptr, &h));
+    // A new size reads as zeros until a frame comes, whatever the reused
+    // buffers held before.
+    ASSERT_TRUE(vy_ad_set_resolution(f.h(), 6, 8));
+    ASSERT_TRUE(vy_ad_set_resolution(f.h(), 8, 6));
+    ASSERT_TRUE(vy_ad_get_data(f.h(), back.data()));
+    EXPECT_EQ(std::vector<uint16_t>(plane.size(), 0), back);
 }
 
 TEST(Frame, borrowed_plane_is_the_plane_get_data_copies)
