@@ -41,16 +41,61 @@ QString SingleCopy::server_name(const QString& settings_folder)
            QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(20));
 }
 
+bool SingleCopy::lock_names_owner()
+{
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    return m_lock.getLockInfo(&pid, &host, &app) && pid > 0;
+}
+
+SingleCopy::Taken SingleCopy::take_ownerless_lock()
+{
+    // Held while the lock is checked, removed and taken again, so that two
+    // starts never remove a lock one of them has just taken.
+    const QString path = QDir(m_folder).filePath(QLatin1String(kLockName));
+    QLockFile removing(path + QStringLiteral(".rmlock"));
+    removing.setStaleLockTime(0);
+    if (!removing.tryLock(kRetryMs)) {
+        return Taken::Retry;
+    }
+    if (lock_names_owner()) {
+        return Taken::Retry;
+    }
+    qCWarning(lcShell, "the lock %s names no owner: taken over", qPrintable(path));
+    if (!m_lock.removeStaleLockFile() || !m_lock.tryLock(0)) {
+        return Taken::Unlockable;
+    }
+    return Taken::Locked;
+}
+
 SingleCopy::Start SingleCopy::claim(int wait_ms)
 {
     QDir().mkpath(m_folder);
     const QDeadlineTimer deadline(wait_ms);
+    // A lock naming no owner (empty, other text, a folder) twice in a row,
+    // a retry apart, is no copy writing its lock: nothing else frees it.
+    bool ownerless_before = false;
     for (;;) {
         if (m_lock.tryLock(0)) {
             listen();
             return Start::First;
         }
-        if (m_lock.error() != QLockFile::LockFailedError) {
+        Taken taken = Taken::Retry;
+        if (m_lock.error() == QLockFile::LockFailedError) {
+            const bool ownerless = !lock_names_owner();
+            if (ownerless && ownerless_before) {
+                taken = take_ownerless_lock();
+            }
+            ownerless_before = ownerless;
+        } else {
+            taken = Taken::Unlockable;
+        }
+        if (taken == Taken::Locked) {
+            listen();
+            return Start::First;
+        }
+        if (taken == Taken::Unlockable) {
             qCWarning(lcShell, "cannot lock the settings folder %s (error %d): no check for another copy",
                       qPrintable(m_folder), int(m_lock.error()));
             return Start::First;

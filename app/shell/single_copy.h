@@ -47,7 +47,13 @@ signals:
     void sig_come_forward();
 
 private:
+    enum class Taken { Locked, Retry, Unlockable };
+
     bool listen();
+    // Whether the lock file names the process holding it.
+    bool lock_names_owner();
+    // Removes a lock that names no owner and takes it.
+    Taken take_ownerless_lock();
     // One attempt at asking the running copy; true once it answered.
     bool ask_running_copy(int wait_ms);
     void on_new_connection();

@@ -5,6 +5,7 @@
 #include "message_guard.h"
 #include "shell/single_copy.h"
 
+#include <QElapsedTimer>
 #include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,7 +29,7 @@ private:
 namespace {
 
 // What holds the folder while a later start claims it.
-enum class Holder { Nothing, RunningCopy, DeadCopy, SilentHolder };
+enum class Holder { Nothing, RunningCopy, DeadCopy, SilentHolder, EmptyLock, GarbageLock, LockDirectory };
 
 // Leaves the lock file of a process that has ended: Qt's own lines with the
 // process id of none.
@@ -66,6 +67,13 @@ void SingleCopyTest::later_starts_by_what_holds_the_folder()
         {"a running copy", Holder::RunningCopy, SingleCopy::Start::HandedOver},
         {"a copy that died", Holder::DeadCopy, SingleCopy::Start::First},
         {"a holder that never answers", Holder::SilentHolder, SingleCopy::Start::Failed},
+        // Left by a copy killed while it wrote the lock, or by hand: no owner
+        // is named in it and none answers.
+        {"an empty lock file", Holder::EmptyLock, SingleCopy::Start::First},
+        {"a lock file of other text", Holder::GarbageLock, SingleCopy::Start::First},
+        // Cannot be taken over: the copy runs unlocked, as in a folder it
+        // cannot write.
+        {"a folder in place of the lock", Holder::LockDirectory, SingleCopy::Start::First},
     };
     for (const auto& row : rows) {
         QVERIFY(QDir(folder).removeRecursively());
@@ -78,11 +86,35 @@ void SingleCopyTest::later_starts_by_what_holds_the_folder()
             QVERIFY(silent.tryLock(0));
             m_guard.expect(QRegularExpression("does not answer"));
         }
+        if (row.holder == Holder::EmptyLock || row.holder == Holder::GarbageLock) {
+            QFile file(lock);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (row.holder == Holder::GarbageLock) file.write("not a lock\n");
+        }
+        if (row.holder == Holder::EmptyLock || row.holder == Holder::GarbageLock) {
+            m_guard.expect(QRegularExpression("names no owner"));
+        }
+        if (row.holder == Holder::LockDirectory) {
+            QVERIFY(QDir().mkpath(lock));
+            m_guard.expect(QRegularExpression("names no owner"));
+            m_guard.expect(QRegularExpression("cannot lock the settings folder"));
+        }
         QSignalSpy forwarded(&running, &SingleCopy::sig_come_forward);
         SingleCopy later(folder);
         if (row.holder != Holder::RunningCopy) {
-            QVERIFY2(later.claim(500) == row.start, row.name);
+            QElapsedTimer took;
+            took.start();
+            QVERIFY2(later.claim(row.holder == Holder::SilentHolder ? 500 : 5000) == row.start, row.name);
             QCOMPARE(forwarded.size(), 0);
+            // Only a holder that is alive is waited for.
+            if (row.holder != Holder::SilentHolder) QVERIFY2(took.elapsed() < 4000, row.name);
+            if (row.holder == Holder::EmptyLock || row.holder == Holder::GarbageLock) {
+                // Taken over: the lock now names this process.
+                qint64 pid = 0;
+                QString host, app;
+                QLockFile reread(lock);
+                QVERIFY2(reread.getLockInfo(&pid, &host, &app) && pid == QCoreApplication::applicationPid(), row.name);
+            }
             continue;
         }
         // The later start blocks as a start does; the running copy answers
