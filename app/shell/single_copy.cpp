@@ -5,9 +5,12 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+
+#include <sys/un.h>
 
 namespace {
 
@@ -37,8 +40,16 @@ SingleCopy::~SingleCopy()
 QString SingleCopy::server_name(const QString& settings_folder)
 {
     const QByteArray folder = QDir(settings_folder).absolutePath().toUtf8();
-    return QStringLiteral("pyravue-") +
-           QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(20));
+    const QString name =
+        QStringLiteral("pyravue-") +
+        QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(20));
+    // A bare name is a socket in the temporary folder; where that path would
+    // not fit a socket address, the socket goes into /tmp.
+    const QByteArray path = QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + name);
+    if (size_t(path.size()) < sizeof(sockaddr_un::sun_path)) {
+        return name;
+    }
+    return QStringLiteral("/tmp/") + name;
 }
 
 bool SingleCopy::lock_names_owner()

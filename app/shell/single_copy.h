@@ -39,7 +39,8 @@ public:
     Start claim(int wait_ms = 10000);
 
     // The local socket's name for a settings folder: the same folder gives
-    // the same name, in every process of the user.
+    // the same name, in every process of the user (a path in /tmp when the
+    // temporary folder is too deep for a socket address).
     static QString server_name(const QString& settings_folder);
 
 signals:

@@ -21,6 +21,7 @@ private slots:
     void cleanup() { m_guard.verify(); }
     void later_starts_by_what_holds_the_folder();
     void folders_have_names_of_their_own();
+    void hands_over_with_a_deep_temporary_folder();
 
 private:
     roadtest::MessageGuard m_guard;
@@ -133,6 +134,30 @@ void SingleCopyTest::folders_have_names_of_their_own()
     QVERIFY(SingleCopy::server_name("/home/a/.config/x") != SingleCopy::server_name("/home/b/.config/x"));
     // Short enough for a socket path in any temporary folder.
     QVERIFY(SingleCopy::server_name(QString(400, 'x')).size() < 40);
+}
+
+// A socket path holds about a hundred bytes: a temporary folder deeper than
+// that must not cost the hand-over.
+void SingleCopyTest::hands_over_with_a_deep_temporary_folder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString deep = dir.path() + "/" + QString(60, 't') + "/" + QString(60, 'u');
+    QVERIFY(QDir().mkpath(deep));
+    const QByteArray kept = qgetenv("TMPDIR");
+    qputenv("TMPDIR", deep.toUtf8());
+    const QString folder = dir.path() + "/settings";
+    SingleCopy running(folder);
+    const SingleCopy::Start first = running.claim(0);
+    QSignalSpy forwarded(&running, &SingleCopy::sig_come_forward);
+    SingleCopy later(folder);
+    std::future<SingleCopy::Start> started = std::async(std::launch::async, [&later] { return later.claim(3000); });
+    QVERIFY(QTest::qWaitFor([&] { return started.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                            60000));
+    qputenv("TMPDIR", kept);
+    QCOMPARE(first, SingleCopy::Start::First);
+    QCOMPARE(started.get(), SingleCopy::Start::HandedOver);
+    QTRY_COMPARE(forwarded.size(), 1);
 }
 
 QTEST_MAIN(SingleCopyTest)
