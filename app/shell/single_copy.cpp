@@ -5,9 +5,12 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+
+#include <sys/un.h>
 
 namespace {
 
@@ -37,20 +40,73 @@ SingleCopy::~SingleCopy()
 QString SingleCopy::server_name(const QString& settings_folder)
 {
     const QByteArray folder = QDir(settings_folder).absolutePath().toUtf8();
-    return QStringLiteral("pyravue-") +
-           QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(20));
+    const QString name =
+        QStringLiteral("pyravue-") +
+        QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha1).toHex().left(20));
+    // A bare name is a socket in the temporary folder; where that path would
+    // not fit a socket address, the socket goes into /tmp.
+    const QByteArray path = QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + name);
+    if (size_t(path.size()) < sizeof(sockaddr_un::sun_path)) {
+        return name;
+    }
+    return QStringLiteral("/tmp/") + name;
+}
+
+bool SingleCopy::lock_names_owner()
+{
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    return m_lock.getLockInfo(&pid, &host, &app) && pid > 0;
+}
+
+SingleCopy::Taken SingleCopy::take_ownerless_lock()
+{
+    // Held while the lock is checked, removed and taken again, so that two
+    // starts never remove a lock one of them has just taken.
+    const QString path = QDir(m_folder).filePath(QLatin1String(kLockName));
+    QLockFile removing(path + QStringLiteral(".rmlock"));
+    removing.setStaleLockTime(0);
+    if (!removing.tryLock(kRetryMs)) {
+        return Taken::Retry;
+    }
+    if (lock_names_owner()) {
+        return Taken::Retry;
+    }
+    qCWarning(lcShell, "the lock %s names no owner: taken over", qPrintable(path));
+    if (!m_lock.removeStaleLockFile() || !m_lock.tryLock(0)) {
+        return Taken::Unlockable;
+    }
+    return Taken::Locked;
 }
 
 SingleCopy::Start SingleCopy::claim(int wait_ms)
 {
     QDir().mkpath(m_folder);
     const QDeadlineTimer deadline(wait_ms);
+    // A lock naming no owner (empty, other text, a folder) twice in a row,
+    // a retry apart, is no copy writing its lock: nothing else frees it.
+    bool ownerless_before = false;
     for (;;) {
         if (m_lock.tryLock(0)) {
             listen();
             return Start::First;
         }
-        if (m_lock.error() != QLockFile::LockFailedError) {
+        Taken taken = Taken::Retry;
+        if (m_lock.error() == QLockFile::LockFailedError) {
+            const bool ownerless = !lock_names_owner();
+            if (ownerless && ownerless_before) {
+                taken = take_ownerless_lock();
+            }
+            ownerless_before = ownerless;
+        } else {
+            taken = Taken::Unlockable;
+        }
+        if (taken == Taken::Locked) {
+            listen();
+            return Start::First;
+        }
+        if (taken == Taken::Unlockable) {
             qCWarning(lcShell, "cannot lock the settings folder %s (error %d): no check for another copy",
                       qPrintable(m_folder), int(m_lock.error()));
             return Start::First;

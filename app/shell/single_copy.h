@@ -39,7 +39,8 @@ public:
     Start claim(int wait_ms = 10000);
 
     // The local socket's name for a settings folder: the same folder gives
-    // the same name, in every process of the user.
+    // the same name, in every process of the user (a path in /tmp when the
+    // temporary folder is too deep for a socket address).
     static QString server_name(const QString& settings_folder);
 
 signals:
@@ -47,7 +48,13 @@ signals:
     void sig_come_forward();
 
 private:
+    enum class Taken { Locked, Retry, Unlockable };
+
     bool listen();
+    // Whether the lock file names the process holding it.
+    bool lock_names_owner();
+    // Removes a lock that names no owner and takes it.
+    Taken take_ownerless_lock();
     // One attempt at asking the running copy; true once it answered.
     bool ask_running_copy(int wait_ms);
     void on_new_connection();
