@@ -18,7 +18,8 @@ enum class Outcome { Varies, AlwaysTrue, NeverTrue, NoObject };
 // refuses it.
 using Evaluate = std::function<bool(const QByteArray& text, double ambient, bool& result)>;
 
-// The formula's objects are the aliases its tokens name; an older rule
+// The formula's objects are the aliases its tokens name (NoObject when it
+// names none and not the ambient either); an older rule
 // alias and its three-character form (R1, R01) are one object. Sets the
 // engine refuses are skipped; Varies when none could be run.
 Outcome judge(const QString& formula, const Evaluate& evaluate);
