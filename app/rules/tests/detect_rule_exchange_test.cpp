@@ -187,6 +187,7 @@ private slots:
     void import_unwritable_picture_keeps_database_and_pictures();
     void import_removes_only_stale_staging_folders();
     void import_stop_keeps_the_rows_before();
+    void import_stop_keeps_a_rule_of_several_rows_whole();
     void progress_passes_whole_percents();
 
 private:
@@ -1035,6 +1036,33 @@ void DetectRuleExchangeTest::import_stop_keeps_the_rows_before()
         lines << args.at(0).toString();
     }
     QVERIFY2(lines.filter("2 / 3").size() == 1, qPrintable(lines.join('\n')));
+}
+
+void DetectRuleExchangeTest::import_stop_keeps_a_rule_of_several_rows_whole()
+{
+    // S1's conditions span two rows, as an export writes a rule no cell holds.
+    const QList<QStringList> rows{
+        {"0", "0", "T", "110kV", "P", "S1", "", "", "judge",
+         R"([{"fault_degree":"紧急","detect_formula":"R01:Max > 1"}])"},
+        {"0", "0", "T", "110kV", "P", "S1", "", "", "judge",
+         R"([{"fault_degree":"紧急","detect_formula":"R01:Max > 2"}])"},
+        {"0", "0", "T", "110kV", "P", "S2", "", "", "judge", "[]"}};
+    const QString package = m_out->filePath("split.zip");
+    QVERIFY(write_package(package, {Entry{"s.xls", sheet_bytes(rows)}}));
+    // Stopped once the first row is in: the rule's second row goes in too.
+    connect(
+        m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_progress, this,
+        [this](int pos) {
+            if (pos == 2) {
+                m_job->stop_import_detect_rules();
+            }
+        },
+        Qt::DirectConnection);
+    QCOMPARE(import_package(package), int(Status::RES_EXIT_SUCESS));
+    QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM t_formula_of_detect_rules f JOIN t_detect_rules r ON f.detect_rule_id = r.id "
+                   "WHERE r.shape = 'S1'"),
+             2);
 }
 
 void DetectRuleExchangeTest::progress_passes_whole_percents()
