@@ -31,6 +31,9 @@
 #include <quazip/quazipnewinfo.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 using Status = DetectRuleImportExport::eRuleEndStatus;
 
 namespace {
@@ -172,6 +175,7 @@ private slots:
     void export_full_disk_leaves_no_package();
     void stopped_jobs_leftovers_are_swept_data();
     void stopped_jobs_leftovers_are_swept();
+    void export_beside_a_running_sweep();
     void exchange_refuses_what_does_not_fit_data();
     void exchange_refuses_what_does_not_fit();
     void import_hostile_packages_data();
@@ -508,6 +512,26 @@ void DetectRuleExchangeTest::export_full_disk_leaves_no_package()
         QCOMPARE(export_rules(m_out->path(), true, false, false), int(Status::RES_ZIP_CREAT_ERR));
     }
     QVERIFY(files_below(m_out->path()).isEmpty());
+}
+
+// Another copy's start sweeps the export folder while exports run: it
+// never takes a package being written.
+void DetectRuleExchangeTest::export_beside_a_running_sweep()
+{
+    add_rule(0, "A", "S1", QByteArray(), 1);
+    std::atomic<bool> done{false};
+    std::thread sweeper([&done, folder = m_out->path()] {
+        while (!done) {
+            rule_exchange_leftovers::remove_partial_packages(folder);
+        }
+    });
+    int failed = 0;
+    for (int i = 0; i < 60; ++i) {
+        failed += export_rules(m_out->path(), true, false, false) == int(Status::RES_SUCCESS) ? 0 : 1;
+    }
+    done = true;
+    sweeper.join();
+    QCOMPARE(failed, 0);
 }
 
 void DetectRuleExchangeTest::exchange_refuses_what_does_not_fit_data()
