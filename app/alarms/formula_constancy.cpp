@@ -97,8 +97,10 @@ Outcome judge(const QString& formula, const Evaluate& evaluate)
     std::uniform_int_distribution<std::size_t> pick(0, values.size() - 1);
 
     bool seen[2] = {false, false};
+    long long work = 0;
     const auto run = [&](const std::function<double()>& draw) {
         QByteArray text = plain.toUtf8();
+        work += text.size();
         for (const auto& object : objects) {
             double three[3] = {draw(), draw(), draw()};
             std::sort(three, three + 3);
@@ -119,13 +121,13 @@ Outcome judge(const QString& formula, const Evaluate& evaluate)
     for (std::size_t i = 0; i < count; ++i) {
         const double value = values[i % 2 == 0 ? i / 2 : count - 1 - i / 2];
         run([value] { return value; });
-        if (seen[0] && seen[1]) {
+        if ((seen[0] && seen[1]) || work > kMaxWork) {
             return Outcome::Varies;
         }
     }
     for (int i = 0; i < kRandomSets; ++i) {
         run([&] { return values[pick(random)]; });
-        if (seen[0] && seen[1]) {
+        if ((seen[0] && seen[1]) || work > kMaxWork) {
             return Outcome::Varies;
         }
     }
@@ -134,7 +136,7 @@ Outcome judge(const QString& formula, const Evaluate& evaluate)
         const int reach = kCloseReach[i % 4];
         std::uniform_int_distribution<int> step(-reach, reach);
         run([&] { return base + 0.1 * step(random); });
-        if (seen[0] && seen[1]) {
+        if ((seen[0] && seen[1]) || work > kMaxWork) {
             return Outcome::Varies;
         }
     }

@@ -2,6 +2,8 @@
 // negative values that cannot make a comment, alias renames that leave
 // longer aliases alone, and the aliases of detection-rule formulas.
 #include "alarms/formula_check.h"
+#include "alarms/formula_constancy.h"
+#include "alarms/formula_grammar.h"
 #include "alarms/warning_formula.h"
 
 #include <QtTest>
@@ -18,6 +20,7 @@ private slots:
     void number_only_text();
     void constancy_data();
     void constancy();
+    void constancy_work_is_bounded();
 };
 
 void WarningFormulaTest::temperatures_into_tokens_data()
@@ -142,6 +145,24 @@ void WarningFormulaTest::constancy()
     } else {
         QVERIFY2(problem.contains(refusal), qPrintable(problem));
     }
+}
+
+// A formula of many numbers gives many sets to try: the text run through
+// the engine stays bounded, and a formula not judged in time is kept.
+void WarningFormulaTest::constancy_work_is_bounded()
+{
+    QString formula = QStringLiteral("R01:Max > 0.5");
+    for (int i = 1; formula.size() < FormulaGrammar::kMaxLength - 40; ++i) {
+        formula += QStringLiteral(" or R01:Max > %1.5 and R01:Max < %1.25").arg(i);
+    }
+    QVERIFY(FormulaGrammar::problem(formula).isEmpty());
+    long long work = 0;
+    const auto refuse_all = [&work](const QByteArray& text, double, bool&) {
+        work += text.size();
+        return false;
+    };
+    QCOMPARE(formula_constancy::judge(formula, refuse_all), formula_constancy::Outcome::Varies);
+    QVERIFY2(work <= formula_constancy::kMaxWork + 2 * FormulaGrammar::kMaxLength, qPrintable(QString::number(work)));
 }
 
 QTEST_MAIN(WarningFormulaTest)
