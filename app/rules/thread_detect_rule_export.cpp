@@ -178,7 +178,7 @@ public:
     }
 
 private:
-    static constexpr int kOpenAttempts = 8;
+    static constexpr int kOpenAttempts = 32;
 
     // Reads every entry of the package at `path` through its central
     // directory, checking each entry's checksum.
