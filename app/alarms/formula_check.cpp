@@ -37,13 +37,34 @@ bool FormulaCheck::is_rule_alias(const QString& alias)
            form.at(2).isDigit() && form.at(1).unicode() < 0x80 && form.at(2).unicode() < 0x80;
 }
 
+namespace {
+
+// Cyrillic and Greek letters drawn as Latin ones (Cyrillic Р as P, Greek
+// Ρ as P), with the Latin letter each looks like.
+QString homoglyph(QChar c)
+{
+    static const QString cyrillic = QStringLiteral("АВЕКМНОРСТХаеорсухіјѕ");
+    static const QString cyrillic_plain = QStringLiteral("ABEKMHOPCTXaeopcyxijs");
+    static const QString greek = QStringLiteral("ΑΒΕΖΗΙΚΜΝΟΡΤΥΧοκνρ");
+    static const QString greek_plain = QStringLiteral("ABEZHIKMNOPTYXokvp");
+    int at = cyrillic.indexOf(c);
+    if (at >= 0) {
+        return cyrillic_plain.mid(at, 1);
+    }
+    at = greek.indexOf(c);
+    return at >= 0 ? greek_plain.mid(at, 1) : QString();
+}
+
+}  // namespace
+
 QString FormulaCheck::lookalike_note(const QString& text)
 {
     for (const QChar c : text.left(FormulaGrammar::kMaxLength)) {
         if (c.unicode() < 0x80 || c.isSurrogate()) {
             continue;
         }
-        const QString plain = QString(c).normalized(QString::NormalizationForm_KC);
+        const QString like = homoglyph(c);
+        const QString plain = like.isEmpty() ? QString(c).normalized(QString::NormalizationForm_KC) : like;
         const bool looks_plain = !plain.isEmpty() && std::all_of(plain.begin(), plain.end(), [](QChar p) {
             return p.unicode() > 0x20 && p.unicode() < 0x7f;
         });

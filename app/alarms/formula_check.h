@@ -2,8 +2,8 @@
 // (FormulaGrammar), every alias it names must be an object the caller has,
 // the formula engine must take the text with each token given a
 // temperature and give a boolean result within the engine's limits, and
-// its result must be able to change (it names an object and is not the
-// same for every temperature).
+// its result must be able to change (it names an object or the ambient
+// and is not the same for every temperature).
 #pragma once
 
 #include <QCoreApplication>
@@ -37,7 +37,8 @@ public:
     // digits, or the older letter and one digit.
     static bool is_rule_alias(const QString& alias);
     // A sentence naming the first character of the text that only looks
-    // like a plain one (a full-width letter or digit, a ligature), which
+    // like a plain one (a full-width letter or digit, a ligature, a Cyrillic
+// or Greek letter drawn as a Latin one), which
     // a refusal shows beside the text; empty when there is none.
     static QString lookalike_note(const QString& text);
 

@@ -17,6 +17,11 @@ namespace {
 // own numbers is met; a varying condition usually shows both answers within
 // the first few.
 constexpr int kRandomSets = 600;
+// Sets of temperatures a few tenths apart around one value, for conditions
+// on small differences or ratios of temperatures.
+constexpr int kCloseSets = 600;
+constexpr int kCloseReach[4] = {1, 2, 5, 20};
+constexpr std::size_t kSolvedNumbers = 8;
 
 std::vector<double> candidates(const QString& formula)
 {
@@ -42,6 +47,20 @@ std::vector<double> candidates(const QString& formula)
         }
         values.insert(values.end(), {k * 2, k / 2, k * 100});
     }
+    // A temperature that meets a threshold through the formula's own
+    // arithmetic (T * a + b == k): solved for from up to three of its numbers.
+    own.resize(std::min<std::size_t>(own.size(), kSolvedNumbers));
+    for (double k : own) {
+        for (double a : own) {
+            if (a == 0.0) {
+                continue;
+            }
+            values.insert(values.end(), {k / a, k * a});
+            for (double b : own) {
+                values.insert(values.end(), {(k - b) / a, (k + b) / a});
+            }
+        }
+    }
     std::sort(values.begin(), values.end());
     values.erase(std::unique(values.begin(), values.end()), values.end());
     // Between neighbours, for conditions that hold only between two numbers.
@@ -66,7 +85,9 @@ Outcome judge(const QString& formula, const Evaluate& evaluate)
             names << alias;
         }
     }
-    if (objects.empty()) {
+    // The ambient alone differs from picture to picture.
+    static const QRegularExpression ambient(QStringLiteral("(?<![\\w.])EnvTemp(?!\\w)"));
+    if (objects.empty() && !ambient.match(formula).hasMatch()) {
         return Outcome::NoObject;
     }
     QString plain = formula;
@@ -76,8 +97,10 @@ Outcome judge(const QString& formula, const Evaluate& evaluate)
     std::uniform_int_distribution<std::size_t> pick(0, values.size() - 1);
 
     bool seen[2] = {false, false};
+    long long work = 0;
     const auto run = [&](const std::function<double()>& draw) {
         QByteArray text = plain.toUtf8();
+        work += text.size();
         for (const auto& object : objects) {
             double three[3] = {draw(), draw(), draw()};
             std::sort(three, three + 3);
@@ -98,13 +121,22 @@ Outcome judge(const QString& formula, const Evaluate& evaluate)
     for (std::size_t i = 0; i < count; ++i) {
         const double value = values[i % 2 == 0 ? i / 2 : count - 1 - i / 2];
         run([value] { return value; });
-        if (seen[0] && seen[1]) {
+        if ((seen[0] && seen[1]) || work > kMaxWork) {
             return Outcome::Varies;
         }
     }
     for (int i = 0; i < kRandomSets; ++i) {
         run([&] { return values[pick(random)]; });
-        if (seen[0] && seen[1]) {
+        if ((seen[0] && seen[1]) || work > kMaxWork) {
+            return Outcome::Varies;
+        }
+    }
+    for (int i = 0; i < kCloseSets; ++i) {
+        const double base = values[pick(random)];
+        const int reach = kCloseReach[i % 4];
+        std::uniform_int_distribution<int> step(-reach, reach);
+        run([&] { return base + 0.1 * step(random); });
+        if ((seen[0] && seen[1]) || work > kMaxWork) {
             return Outcome::Varies;
         }
     }

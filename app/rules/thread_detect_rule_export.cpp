@@ -34,6 +34,10 @@
 #include <quazip/quazipnewinfo.h>
 #include <zlib.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 #include <vector>
 
@@ -80,8 +84,23 @@ public:
         m_zip.setAutoClose(false);
         m_zip.setUtf8Enabled(true);
         // Held while written: a sweep never takes a package being written.
-        m_ok = m_file.open(QIODevice::WriteOnly) && rule_exchange_leftovers::hold_partial_package(m_file.handle()) &&
-               m_zip.open(QuaZip::mdCreate);
+        // One that took the new file before its lock leaves it unnamed (or
+        // still holds it); a new file is made then.
+        for (int attempt = 0; attempt < kOpenAttempts && !m_ok; ++attempt) {
+            if (!m_file.open(QIODevice::WriteOnly)) {
+                break;
+            }
+            struct stat held;
+            m_ok = rule_exchange_leftovers::hold_partial_package(m_file.handle()) &&
+                   ::fstat(m_file.handle(), &held) == 0 && held.st_nlink > 0;
+            if (!m_ok) {
+                m_file.close();
+            }
+        }
+        // The lock outlives the file's closing before its rename.
+        m_lock.fd = m_ok ? ::fcntl(m_file.handle(), F_DUPFD_CLOEXEC, 0) : -1;
+        m_ok = m_ok && m_lock.fd >= 0;
+        m_ok = m_ok && m_zip.open(QuaZip::mdCreate);
         if (!m_ok) {
             qCWarning(lc_db) << "cannot create the package" << path << m_file.errorString();
         }
@@ -159,6 +178,8 @@ public:
     }
 
 private:
+    static constexpr int kOpenAttempts = 32;
+
     // Reads every entry of the package at `path` through its central
     // directory, checking each entry's checksum.
     static bool reads_back(const QString& path, int entries)
@@ -192,6 +213,19 @@ private:
         return false;
     }
 
+    // A second descriptor of the package's file, holding its lock until
+    // the file is renamed or discarded.
+    struct Lock {
+        int fd = -1;
+        ~Lock()
+        {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    };
+
+    Lock m_lock;
     vy::SaveFile m_file;  // discarded unless committed
     QuaZip m_zip;
     int m_entries = 0;

@@ -33,6 +33,7 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfileinfo.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -302,8 +303,13 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
 
     int counter = 2;
     JobProgress progress(static_cast<qint64>(rows.size()) + 1);
+    const ImportRow* previous = nullptr;
     for (const ImportRow& row : rows) {
-        if (stopping()) {
+        // A rule's further rows go in with its first: a stop keeps rules whole.
+        const bool same_rule = previous != nullptr && previous->kind == row.kind &&
+                               std::equal(row.texts + kDevType, row.texts + kShape + 1, previous->texts + kDevType);
+        previous = &row;
+        if (!same_rule && stopping()) {
             qCInfo(lc_db) << "rule import stopped after" << counter - 2 << "of" << rows.size() << "rows";
             tell(&DetectRuleImportExport::sig_import_detect_rules_info,
                  tr("已停止：已导入 %1 / %2 行，已导入的规则已保存。").arg(counter - 2).arg(rows.size()));

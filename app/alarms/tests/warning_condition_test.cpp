@@ -566,6 +566,8 @@ void WarningConditionTest::formulas_checked_before_saving_data()
     QTest::newRow("full-width letter") << QString::fromUtf8("Ｒ01:Max > 50") << "U+FF32" << "U+FF32";
     QTest::newRow("full-width feature") << QString::fromUtf8("R01:Ｍax > 50") << "U+FF2D" << "U+FF2D";
     QTest::newRow("full-width digit") << QString::fromUtf8("R01:Max > ５0") << "U+FF15" << "U+FF15";
+    QTest::newRow("Cyrillic letter") << QString::fromUtf8("R01:Mаx > 50") << "U+0430" << "U+0430";
+    QTest::newRow("Greek letter") << QString::fromUtf8("R01:Αvg > 50") << "U+0391" << "U+0391";
     QTest::newRow("misspelt feature") << "R01:Maxx > 5" << "R01:Max" << "R01:Max";
     QTest::newRow("library call") << "os.execute('touch x') or R01:Max > 5" << "“os”" << "“os”";
     QTest::newRow("loop") << "(function(n) while n do end end)(1) or R01:Max > 5" << "“function”" << "“function”";

@@ -1,6 +1,9 @@
 // Formula text of alarm conditions: temperatures put into whole tokens only,
 // negative values that cannot make a comment, alias renames that leave
 // longer aliases alone, and the aliases of detection-rule formulas.
+#include "alarms/formula_check.h"
+#include "alarms/formula_constancy.h"
+#include "alarms/formula_grammar.h"
 #include "alarms/warning_formula.h"
 
 #include <QtTest>
@@ -15,6 +18,9 @@ private slots:
     void rename_whole_tokens();
     void rule_formula_aliases();
     void number_only_text();
+    void constancy_data();
+    void constancy();
+    void constancy_work_is_bounded();
 };
 
 void WarningFormulaTest::temperatures_into_tokens_data()
@@ -99,6 +105,64 @@ void WarningFormulaTest::number_only_text()
     QVERIFY(warning_formula::is_number_only("52.3 > 50 and math.abs((-5.0)-1.0) > 2"));
     QVERIFY(!warning_formula::is_number_only("52.3 > R09:Max"));
     QVERIFY(!warning_formula::is_number_only("math.max() > 1"));
+}
+
+// Conditions that change only within a narrow band of temperatures, or
+// with the picture's ambient alone, are kept; only those that cannot
+// change are refused.
+void WarningFormulaTest::constancy_data()
+{
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("far threshold") << "R01:Max > 1000" << "";
+    QTest::newRow("very far threshold") << "R01:Max > 99999" << "";
+    QTest::newRow("small spread") << "R01:Max - R01:Min > 0.01" << "";
+    QTest::newRow("spread of one tenth") << "R01:Max - R01:Min > 0.05 and R01:Max - R01:Min < 0.15" << "";
+    // Temperatures reach formulas in tenths of a degree.
+    QTest::newRow("spread below a tenth") << "R01:Max - R01:Min > 0.01 and R01:Max - R01:Min < 0.02"
+                                          << "永远不会报警";
+    QTest::newRow("two objects close") << "math.abs(R01:Max - R02:Max) < 0.001 and R01:Max > 30" << "";
+    QTest::newRow("ratio in a narrow band") << "R01:Max / R02:Max > 1.001 and R01:Max / R02:Max < 1.002" << "";
+    QTest::newRow("equal after arithmetic") << "R01:Max * 1.8 + 32 == 100.4" << "";
+    QTest::newRow("difference equal") << "R01:Max - R02:Max == 5" << "";
+    QTest::newRow("average near the top") << "R01:Max - R01:Avg < 0.01 and R01:Avg - R01:Min > 3" << "";
+    QTest::newRow("near the ambient") << "R01:Max > EnvTemp + 0.01 and R01:Max < EnvTemp + 0.02" << "";
+    QTest::newRow("ambient only") << "EnvTemp > 30" << "";
+    QTest::newRow("ambient only, constant") << "EnvTemp > 30 and EnvTemp < 20" << "永远不会报警";
+    QTest::newRow("no object") << "1 < 2" << "没有分析对象";
+    QTest::newRow("contradiction") << "R01:Max > 30 and R01:Max < 20" << "永远不会报警";
+    QTest::newRow("equal truths, same") << "(R01:Max > 30) == (R01:Max > 30)" << "每一帧都会报警";
+    QTest::newRow("not equal to itself") << "R01:Max ~= R01:Max" << "永远不会报警";
+}
+
+void WarningFormulaTest::constancy()
+{
+    QFETCH(QString, formula);
+    QFETCH(QString, refusal);
+    const QString problem = FormulaCheck().rule_problem(formula);
+    if (refusal.isEmpty()) {
+        QCOMPARE(problem, QString());
+    } else {
+        QVERIFY2(problem.contains(refusal), qPrintable(problem));
+    }
+}
+
+// A formula of many numbers gives many sets to try: the text run through
+// the engine stays bounded, and a formula not judged in time is kept.
+void WarningFormulaTest::constancy_work_is_bounded()
+{
+    QString formula = QStringLiteral("R01:Max > 0.5");
+    for (int i = 1; formula.size() < FormulaGrammar::kMaxLength - 40; ++i) {
+        formula += QStringLiteral(" or R01:Max > %1.5 and R01:Max < %1.25").arg(i);
+    }
+    QVERIFY(FormulaGrammar::problem(formula).isEmpty());
+    long long work = 0;
+    const auto refuse_all = [&work](const QByteArray& text, double, bool&) {
+        work += text.size();
+        return false;
+    };
+    QCOMPARE(formula_constancy::judge(formula, refuse_all), formula_constancy::Outcome::Varies);
+    QVERIFY2(work <= formula_constancy::kMaxWork + 2 * FormulaGrammar::kMaxLength, qPrintable(QString::number(work)));
 }
 
 QTEST_MAIN(WarningFormulaTest)

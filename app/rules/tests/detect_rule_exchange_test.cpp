@@ -31,6 +31,9 @@
 #include <quazip/quazipnewinfo.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 using Status = DetectRuleImportExport::eRuleEndStatus;
 
 namespace {
@@ -172,6 +175,7 @@ private slots:
     void export_full_disk_leaves_no_package();
     void stopped_jobs_leftovers_are_swept_data();
     void stopped_jobs_leftovers_are_swept();
+    void export_beside_a_running_sweep();
     void exchange_refuses_what_does_not_fit_data();
     void exchange_refuses_what_does_not_fit();
     void import_hostile_packages_data();
@@ -187,6 +191,7 @@ private slots:
     void import_unwritable_picture_keeps_database_and_pictures();
     void import_removes_only_stale_staging_folders();
     void import_stop_keeps_the_rows_before();
+    void import_stop_keeps_a_rule_of_several_rows_whole();
     void progress_passes_whole_percents();
 
 private:
@@ -507,6 +512,26 @@ void DetectRuleExchangeTest::export_full_disk_leaves_no_package()
         QCOMPARE(export_rules(m_out->path(), true, false, false), int(Status::RES_ZIP_CREAT_ERR));
     }
     QVERIFY(files_below(m_out->path()).isEmpty());
+}
+
+// Another copy's start sweeps the export folder while exports run: it
+// never takes a package being written.
+void DetectRuleExchangeTest::export_beside_a_running_sweep()
+{
+    add_rule(0, "A", "S1", QByteArray(), 1);
+    std::atomic<bool> done{false};
+    std::thread sweeper([&done, folder = m_out->path()] {
+        while (!done) {
+            rule_exchange_leftovers::remove_partial_packages(folder);
+        }
+    });
+    int failed = 0;
+    for (int i = 0; i < 60; ++i) {
+        failed += export_rules(m_out->path(), true, false, false) == int(Status::RES_SUCCESS) ? 0 : 1;
+    }
+    done = true;
+    sweeper.join();
+    QCOMPARE(failed, 0);
 }
 
 void DetectRuleExchangeTest::exchange_refuses_what_does_not_fit_data()
@@ -1035,6 +1060,33 @@ void DetectRuleExchangeTest::import_stop_keeps_the_rows_before()
         lines << args.at(0).toString();
     }
     QVERIFY2(lines.filter("2 / 3").size() == 1, qPrintable(lines.join('\n')));
+}
+
+void DetectRuleExchangeTest::import_stop_keeps_a_rule_of_several_rows_whole()
+{
+    // S1's conditions span two rows, as an export writes a rule no cell holds.
+    const QList<QStringList> rows{
+        {"0", "0", "T", "110kV", "P", "S1", "", "", "judge",
+         R"([{"fault_degree":"紧急","detect_formula":"R01:Max > 1"}])"},
+        {"0", "0", "T", "110kV", "P", "S1", "", "", "judge",
+         R"([{"fault_degree":"紧急","detect_formula":"R01:Max > 2"}])"},
+        {"0", "0", "T", "110kV", "P", "S2", "", "", "judge", "[]"}};
+    const QString package = m_out->filePath("split.zip");
+    QVERIFY(write_package(package, {Entry{"s.xls", sheet_bytes(rows)}}));
+    // Stopped once the first row is in: the rule's second row goes in too.
+    connect(
+        m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_progress, this,
+        [this](int pos) {
+            if (pos == 2) {
+                m_job->stop_import_detect_rules();
+            }
+        },
+        Qt::DirectConnection);
+    QCOMPARE(import_package(package), int(Status::RES_EXIT_SUCESS));
+    QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM t_formula_of_detect_rules f JOIN t_detect_rules r ON f.detect_rule_id = r.id "
+                   "WHERE r.shape = 'S1'"),
+             2);
 }
 
 void DetectRuleExchangeTest::progress_passes_whole_percents()
