@@ -1,7 +1,9 @@
 // Ids for the QML of the library handles a source hands out (source
 // objects, frame documents, painters, analysis objects): one id per handle
-// for the program's life, so the QML can compare ids, and a lookup that
-// finds nothing for a stale or forged id.
+// while it lives, so the QML can compare ids, and a lookup that finds
+// nothing for a stale or forged id. The owner forgets a handle when its
+// object goes, so an object later made at the same address gets an id of
+// its own rather than inheriting the old one (and what was keyed by it).
 #pragma once
 
 #include "shell/handle_table.h"
@@ -35,6 +37,18 @@ public:
     {
         QMutexLocker lock(&m_mutex);
         return m_ids.value(handle, 0);
+    }
+    // Drops the handle's id: from now on that id finds nothing.
+    void forget(void* handle)
+    {
+        if (handle == nullptr) {
+            return;
+        }
+        QMutexLocker lock(&m_mutex);
+        const int id = m_ids.take(handle);
+        if (id != 0) {
+            m_table.take(id);
+        }
     }
     // The handle registered under id, or null. Callers still check that the
     // handle is live in its library before using it.

@@ -221,6 +221,13 @@ public:
     // The trend curves of an object that goes (or of every object).
     void forget_trend_curves(void* handle);
     void forget_all_trend_curves();
+    // Every analysis object of the frame, kind by kind.
+    std::vector<void*> all_anas() const;
+    // The QML ids of objects that went: an object made later at the same
+    // address gets an id of its own.
+    static void forget_ana_ids(const std::vector<void*>& anas);
+    // At the source's end: the ids of its analyses, frame, painter and handle.
+    void forget_handle_ids();
     bool update_ana_in_charts(void* handle);
     bool clear_charts();
     // The selected object as the view last saw it (null: none).

@@ -248,17 +248,44 @@ void IRBase::forget_trend_curves(void* handle)
 
 void IRBase::forget_all_trend_curves()
 {
+    for (void* ana : all_anas()) {
+        forget_trend_curves(ana);
+    }
+}
+
+std::vector<void*> IRBase::all_anas() const
+{
+    std::vector<void*> anas;
     void* frame = get_ir_data();
+    if (frame == nullptr) {
+        return anas;
+    }
     for (AnaType type : kKindOrder) {
         int32_t count = 0;
         thermframe_get_anas_count(frame, type, count);
         for (int32_t i = 0; i < count; ++i) {
             void* ana = nullptr;
             if (thermframe_get_ana(frame, type, i, ana) && ana != nullptr) {
-                forget_trend_curves(ana);
+                anas.push_back(ana);
             }
         }
     }
+    return anas;
+}
+
+void IRBase::forget_ana_ids(const std::vector<void*>& anas)
+{
+    for (void* ana : anas) {
+        analysis_ids().forget(ana);
+    }
+}
+
+void IRBase::forget_handle_ids()
+{
+    forget_ana_ids(all_anas());
+    library_ids().forget(get_ir_data());
+    library_ids().forget(get_ir_paint());
+    library_ids().forget(get_ir_handle());
 }
 
 bool IRBase::delete_ana()
@@ -278,6 +305,7 @@ bool IRBase::delete_ana()
     if (!thermframe_delete_ana(frame, text)) {
         return false;
     }
+    analysis_ids().forget(handle);
     if (m_p_warning_condition != nullptr) {
         m_p_warning_condition->delete_condition_of_ana(handle);
         m_p_warning_condition->check_warning_condition();
@@ -295,9 +323,11 @@ bool IRBase::delete_all_ana()
     if (frame == nullptr) {
         return false;
     }
+    const std::vector<void*> gone = all_anas();
     forget_all_trend_curves();
     clear_charts();
     thermframe_delete_all_ana(frame);
+    forget_ana_ids(gone);
     if (m_p_wnd_palette != nullptr && m_p_wnd_palette->shown_ana() != nullptr) {
         m_p_wnd_palette->refresh();
     }
@@ -439,7 +469,9 @@ bool IRBase::apply_ana_info_record(void* frame, const AnaInfoRecord& record, boo
         } else {
             forget_trend_curves(ana);
             remove_ana_from_charts(ana);
-            thermframe_delete_ana(frame, ana_string_of(frame, ana));
+            if (thermframe_delete_ana(frame, ana_string_of(frame, ana))) {
+                analysis_ids().forget(ana);
+            }
             ana = nullptr;
         }
     }
@@ -534,9 +566,11 @@ bool IRBase::load_detect_rule_anas(const QString& json_text)
     uint16_t height = 480;
     thermframe_get_resolution(frame, width, height);
     const bool scale = width != 640 || height != 480;
+    const std::vector<void*> gone = all_anas();
     forget_all_trend_curves();
     clear_charts();
     thermframe_delete_all_ana(frame);
+    forget_ana_ids(gone);
     for (const QJsonValue& value : array) {
         const QJsonObject item = value.toObject();
         std::string text = item.value(QStringLiteral("ana_str")).toString().toStdString();

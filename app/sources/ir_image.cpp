@@ -43,6 +43,7 @@ IRImage::IRImage(WndIRShow* owner) : IRBase(owner)
 IRImage::~IRImage()
 {
     m_audio_tool.clear_sound();
+    forget_handle_ids();
     picfold_uninit(m_h_ir);
 }
 
@@ -155,9 +156,12 @@ void IRImage::timerEvent(QTimerEvent* event)
 
 bool IRImage::open_file(const QString& path)
 {
+    // The previous picture's objects go with it.
+    const std::vector<void*> previous = all_anas();
     if (!picfold_load_file_w(m_h_ir, path.toStdWString(), true)) {
         return load_plain_image(path);
     }
+    forget_ana_ids(previous);
     void* frame = get_ir_data();
     picfold_is_sgcc_file(m_h_ir, m_b_sgcc_image);
     m_b_normal_image = false;
@@ -197,7 +201,9 @@ void IRImage::load_stored_anas()
     if (frame == nullptr) {
         return;
     }
+    const std::vector<void*> gone = all_anas();
     thermframe_delete_all_ana(frame);
+    forget_ana_ids(gone);
     clear_charts();
     std::string anas;
     std::vector<std::string> single;

@@ -141,6 +141,7 @@ void IRNetDevice::release_stream(ThreadDeviceRequests* requests)
         return;
     }
     OpenCameras::instance().release(m_stream);
+    forget_handle_ids();
     m_stream_gate->close();
     wirereel_set_on_received_one_frame(m_stream, nullptr, nullptr);
     wirereel_set_cb_on_disconnected(m_stream, nullptr, nullptr);

@@ -79,6 +79,7 @@ IRPlayer::~IRPlayer()
     ManagerChartTrend::instance()->remove_ir_from_charts(m_n_trend_id);
     delete m_p_warning_condition;
     m_p_warning_condition = nullptr;
+    forget_handle_ids();
     reelplay_uninit(m_h_ir);
 }
 

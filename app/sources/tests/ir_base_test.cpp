@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 class ScriptedCondition : public WarningCondition {
@@ -64,6 +66,8 @@ private slots:
     void a_picture_snapshot_carries_its_file_name();
     void alarmed_object_keeps_its_alarm_colour();
     void timer_starts_again_after_stop();
+    void ids_of_objects_that_went_find_nothing_data();
+    void ids_of_objects_that_went_find_nothing();
 
 private:
     roadtest::TestFolders m_folders;
@@ -137,6 +141,64 @@ void IRBaseTest::alarmed_object_keeps_its_alarm_colour()
         painter.end();
         QVERIFY2(roadtest::pixels_of_colour(canvas, alarm, 45, 115, 40) >= 35, qPrintable(QString::number(tick)));
     }
+}
+
+// Every way an object goes drops its QML id: a kept id finds nothing, and an
+// object made later (perhaps at the same address) gets an id of its own.
+void IRBaseTest::ids_of_objects_that_went_find_nothing_data()
+{
+    QTest::addColumn<QString>("road");
+    for (const char* road : {"delete selected", "delete all", "rule objects", "open another", "close"}) {
+        QTest::newRow(road) << QString::fromLatin1(road);
+    }
+}
+
+void IRBaseTest::ids_of_objects_that_went_find_nothing()
+{
+    QFETCH(QString, road);
+    const QString path = QDir::current().absoluteFilePath("samples/sample.jpg");
+    auto picture = std::make_unique<IRImage>(nullptr);
+    QVERIFY(picture->open_file(path));
+    QVERIFY(picture->set_show_size(picture->get_ir_width(), picture->get_ir_height()));
+    picture->delete_all_ana();
+    // The first box the picture holds, drawn as the mouse draws it.
+    const auto draw_box = [&picture](int left, int top, int right, int bottom) {
+        void* box = nullptr;
+        if (picture->add_rect()) {
+            picture->mouse_down(left, top);
+            picture->mouse_move(right, bottom);
+            picture->mouse_up(right, bottom);
+            thermframe_get_ana(picture->get_ir_data(), ANA_RECT, 0, box);
+        }
+        return box;
+    };
+    void* box = draw_box(40, 40, 120, 100);
+    QVERIFY(box != nullptr);
+    const int id = analysis_ids().id_of(box);
+    const int frame_id = library_ids().id_of(picture->get_ir_data());
+    QCOMPARE(analysis_ids().handle_of(id), box);
+
+    if (road == "delete selected") {
+        picture->mouse_down(80, 70);
+        picture->mouse_up(80, 70);
+        QVERIFY(picture->delete_ana());
+    } else if (road == "delete all") {
+        QVERIFY(picture->delete_all_ana());
+    } else if (road == "rule objects") {
+        QVERIFY(picture->load_detect_rule_anas(QStringLiteral("[]")));
+    } else if (road == "open another") {
+        QVERIFY(picture->open_file(path));
+    } else {
+        picture.reset();
+        QVERIFY(library_ids().handle_of(frame_id) == nullptr);
+        QVERIFY(analysis_ids().handle_of(id) == nullptr);
+        return;
+    }
+    QVERIFY(analysis_ids().handle_of(id) == nullptr);
+
+    void* next = draw_box(30, 30, 90, 90);
+    QVERIFY(next != nullptr);
+    QVERIFY(analysis_ids().id_of(next) != id);
 }
 
 void IRBaseTest::timer_starts_again_after_stop()
