@@ -22,6 +22,11 @@ class QQmlEngine;
 
 namespace roadtest {
 
+// How long a wait lasts before it fails. A wait ends as soon as its
+// condition holds, so the limit costs only a failing run: it is set for a
+// hang, with room for the sanitizers on a machine busy with other work.
+constexpr int kWaitLimitMs = 30000;
+
 class RoadWindow {
 public:
     // Drives a window that already exists (such as the main window that
@@ -54,8 +59,8 @@ public:
     QQuickWindow* find_window(const QString& name) const;
     // The same once it exists and is visible (a press may make it only when
     // the press is handled), or null when it did not show within timeout_ms.
-    QQuickItem* wait_item(const QString& name, int timeout_ms = 10000) const;
-    QQuickWindow* wait_window(const QString& name, int timeout_ms = 10000) const;
+    QQuickItem* wait_item(const QString& name, int timeout_ms = kWaitLimitMs) const;
+    QQuickWindow* wait_window(const QString& name, int timeout_ms = kWaitLimitMs) const;
 
     // The text of the tool tip shown over the window's content (the tips of
     // controls live there), or an empty text.
@@ -104,7 +109,7 @@ public:
     void key_release(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
     // Processes events until the condition holds or timeout_ms passed.
-    static bool wait_for(const std::function<bool()>& condition, int timeout_ms = 10000);
+    static bool wait_for(const std::function<bool()>& condition, int timeout_ms = kWaitLimitMs);
 
     // Renders the window and writes <screens>/<test>-<step>.png; answers the
     // path, or an empty text when the picture could not be taken or written.
