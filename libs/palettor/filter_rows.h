@@ -112,4 +112,22 @@ void blur_quotients_avx2(const int16_t den[64], const int16_t lean[64], int16_t 
 // As blur_row_avx512; w >= 36.
 void blur_row_avx2(const uint8_t* const rows[5], int w, uint8_t* out);
 
+// Whether the SSE2 kernels below run: on x86-64, where every processor has
+// SSE2, for the plain path (callers take the wider kernels first). Tests
+// turn them off to compare them with the portable row code.
+bool sse2_rows();
+void allow_sse2_rows(bool allow);
+
+#if defined(__x86_64__)
+// As the AVX2 kernels of the same names, 8 pixels a step (w >= 12), and 16
+// for the sharpen.
+int sobel_row_sse2(const uint8_t* up, const uint8_t* in, const uint8_t* down, int w, uint8_t* s);
+void gauss_sums_sse2(const uint8_t* row, int w, const GaussSums& out);
+int gauss_sobel_row_sse2(const GaussSums sums[5], const uint8_t* const rows[5], int w, uint8_t* g, uint8_t* s,
+                         bool edged_only = false, int* edged_steps = nullptr);
+int sobel_gauss_edged_row_sse2(const uint8_t* const rows[5], int w, uint8_t* s, uint8_t* g, int* edged_steps);
+size_t sharpen_span_sse2(const uint8_t* a, const uint8_t* sobel, const uint8_t* gauss, size_t count, int sobel_min,
+                         int sobel_max, int k, uint8_t* out);
+#endif
+
 }  // namespace palettor::detail

@@ -278,6 +278,27 @@ const GaussKernels kGaussAvx512{32, 36, sobel_row_avx512, gauss_sums_avx512, gau
                                 sobel_gauss_edged_row_avx512};
 const GaussKernels kGaussAvx2{16, 20, sobel_row_avx2, gauss_sums_avx2, gauss_sobel_row_avx2,
                               sobel_gauss_edged_row_avx2};
+#if defined(__x86_64__)
+const GaussKernels kGaussSse2{8, 12, sobel_row_sse2, gauss_sums_sse2, gauss_sobel_row_sse2,
+                              sobel_gauss_edged_row_sse2};
+#endif
+
+// The vector kernels of the path in force, null for the portable rows.
+const GaussKernels* gauss_kernels()
+{
+    if (avx512_rows()) {
+        return &kGaussAvx512;
+    }
+    if (avx2_rows()) {
+        return &kGaussAvx2;
+    }
+#if defined(__x86_64__)
+    if (sse2_rows()) {
+        return &kGaussSse2;
+    }
+#endif
+    return nullptr;
+}
 
 // sobel_gauss_rows with the vector rows of one path (w >= its least width).
 // The Gaussian reads the pair sums of each row, made once per row rather
@@ -352,7 +373,7 @@ void sobel_gauss_rows_wide(const GaussKernels& kernels, const uint8_t* a, int w,
 void sobel_gauss_rows_in(const uint8_t* a, int w, int h, int row_begin, int row_end, uint8_t* sobel,
                          uint8_t* gauss, int* sobel_min, int* sobel_max, RowScratch& scratch, bool edged_only)
 {
-    const GaussKernels* kernels = avx512_rows() ? &kGaussAvx512 : avx2_rows() ? &kGaussAvx2 : nullptr;
+    const GaussKernels* kernels = gauss_kernels();
     if (kernels != nullptr && w >= kernels->least_width) {
         sobel_gauss_rows_wide(*kernels, a, w, h, row_begin, row_end, sobel, gauss, sobel_min, sobel_max,
                               scratch.sums, edged_only);
@@ -379,6 +400,7 @@ struct SharpenPlan {
     int k;
     bool wide512;  // sharpen_span_avx512 runs
     bool wide2;    // else sharpen_span_avx2 runs
+    bool narrow;   // else sharpen_span_sse2 runs
     uint8_t s_of_sobel[256];  // the scaled edge strength of each Sobel value, for wide512
 };
 
@@ -391,6 +413,7 @@ SharpenPlan plan_sharpen(int sobel_min, int sobel_max, int strength)
     const bool scaled = sobel_max > sobel_min && plan.k >= 0 && plan.k <= 128;
     plan.wide512 = scaled && avx512_byte_lookup();
     plan.wide2 = scaled && !plan.wide512 && avx2_rows();
+    plan.narrow = scaled && !plan.wide512 && !plan.wide2 && sse2_rows();
     if (plan.wide512) {
         for (int v = 0; v < 256; ++v) {
             const int inside = std::clamp(v, sobel_min, sobel_max) - sobel_min;
@@ -431,6 +454,12 @@ void sharpen_rows_to(const SharpenPlan& plan, const uint8_t* a, const uint8_t* s
             done = sharpen_span_avx2(a + begin, sobel + begin, gauss + begin, end - begin, plan.sobel_min,
                                      plan.sobel_max, plan.k, out_rows + (begin - origin));
         }
+#if defined(__x86_64__)
+        else if (plan.narrow) {
+            done = sharpen_span_sse2(a + begin, sobel + begin, gauss + begin, end - begin, plan.sobel_min,
+                                     plan.sobel_max, plan.k, out_rows + (begin - origin));
+        }
+#endif
         sharpen_span(a + begin, sobel + begin, gauss + begin, done, end - begin, plan.sobel_min,
                      plan.sobel_max - plan.sobel_min, plan.k, out_rows + (begin - origin));
     }

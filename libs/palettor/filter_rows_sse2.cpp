@@ -1,0 +1,321 @@
+// SSE2 row kernels of the CPU filter path: the plain x86-64 path, which
+// every x86-64 processor runs. Built with -ffp-contract=off like the rest of
+// the filter engine. SSE2 has no byte shuffle, no multiply-add of bytes and
+// no word maximum of unsigned values; where the AVX2 kernels use them these
+// take the nearest SSE2 instructions, with the same results.
+#include "filter_rows.h"
+
+#include "sharpen_blur.h"
+
+#include <algorithm>
+#include <atomic>
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
+namespace palettor::detail {
+
+namespace {
+
+std::atomic<bool> g_sse2_allowed{true};
+
+}  // namespace
+
+void allow_sse2_rows(bool allow)
+{
+    g_sse2_allowed.store(allow, std::memory_order_relaxed);
+}
+
+#if defined(__x86_64__)
+
+bool sse2_rows()
+{
+    return g_sse2_allowed.load(std::memory_order_relaxed);
+}
+
+namespace {
+
+constexpr int kGaussScale = 10000;
+
+inline __m128i load(const uint8_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline void store(uint8_t* p, __m128i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+
+inline bool all_lanes(__m128i mask)
+{
+    return _mm_movemask_epi8(mask) == 0xFFFF;
+}
+
+// 8 pixels as 16-bit lanes.
+inline __m128i widen(const uint8_t* p)
+{
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+
+inline __m128i load_words(const int16_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline void store_words(int16_t* p, __m128i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+
+// 8 words (0..255 each) to bytes.
+inline void store_bytes(uint8_t* p, __m128i words)
+{
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(words, words));
+}
+
+inline __m128i abs_words(__m128i v)
+{
+    return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v));
+}
+
+// The highest of 8 words of 0..32767.
+inline int highest_word(__m128i words)
+{
+    words = _mm_max_epi16(words, _mm_shuffle_epi32(words, _MM_SHUFFLE(1, 0, 3, 2)));
+    words = _mm_max_epi16(words, _mm_shuffle_epi32(words, _MM_SHUFFLE(2, 3, 0, 1)));
+    words = _mm_max_epi16(words, _mm_srli_epi32(words, 16));
+    return _mm_cvtsi128_si32(words) & 0xFFFF;
+}
+
+// The Sobel magnitude of 8 pixels from the differences across (right less
+// left) of the three rows and the vertical sum's two sides.
+inline __m128i sobel_of(__m128i across_up, __m128i across_in, __m128i across_down, __m128i up_side,
+                        __m128i down_side)
+{
+    const __m128i hs = _mm_add_epi16(_mm_add_epi16(across_up, across_down), _mm_slli_epi16(across_in, 1));
+    const __m128i vs = _mm_sub_epi16(up_side, down_side);
+    return _mm_srli_epi16(_mm_add_epi16(abs_words(hs), abs_words(vs)), 3);
+}
+
+// The Gaussian of the 8 pixels from x on from the sums of pixels of equal
+// weight, as gauss_sobel_row_avx512 takes it.
+inline void gauss_of_groups(__m128i g1, __m128i g2, __m128i g3, __m128i g4, __m128i g5, __m128i g6, __m128i g7,
+                            const uint8_t* const rows[5], int x, uint8_t* g)
+{
+    const __m128i w12 = _mm_set1_epi32(37 | (147 << 16));
+    const __m128i w34 = _mm_set1_epi32(256 | (262 << 16));
+    const __m128i w56 = _mm_set1_epi32(586 | (952 << 16));
+    const __m128i w7 = _mm_set1_epi32(1502);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 lower = _mm_set1_ps((1.0f - 2e-6f) / static_cast<float>(kGaussScale));
+    const __m128 upper = _mm_set1_ps((1.0f + 2e-6f) / static_cast<float>(kGaussScale));
+    __m128i quotient[2];
+    unsigned unsure = 0;  // pixels 0-3, then 4-7
+    for (int half = 0; half < 2; ++half) {
+        auto pairs = [&](__m128i a, __m128i b) {
+            return half ? _mm_unpackhi_epi16(a, b) : _mm_unpacklo_epi16(a, b);
+        };
+        const __m128i e = _mm_add_epi32(
+            _mm_add_epi32(_mm_madd_epi16(pairs(g1, g2), w12), _mm_madd_epi16(pairs(g3, g4), w34)),
+            _mm_add_epi32(_mm_madd_epi16(pairs(g5, g6), w56), _mm_madd_epi16(pairs(g7, zero), w7)));
+        const __m128 exact = _mm_cvtepi32_ps(e);
+        const __m128i below = _mm_cvttps_epi32(_mm_mul_ps(exact, lower));
+        const __m128i above = _mm_cvttps_epi32(_mm_mul_ps(exact, upper));
+        const int differ = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(below, above))) ^ 0xF;
+        unsure |= static_cast<unsigned>(differ) << (4 * half);
+        quotient[half] = below;
+    }
+    store_bytes(g + x, _mm_packs_epi32(quotient[0], quotient[1]));
+    for (; unsure != 0; unsure &= unsure - 1) {
+        const int at = x + __builtin_ctz(unsure);
+        g[at] = gauss_pixel(rows, at);
+    }
+}
+
+}  // namespace
+
+// The AVX2 Sobel, Gaussian sums and Gaussian (see there), 8 pixels a step.
+int sobel_row_sse2(const uint8_t* up, const uint8_t* in, const uint8_t* down, int w, uint8_t* s)
+{
+    __m128i high = _mm_setzero_si128();
+    // The last step overlaps the one before rather than leaving a tail.
+    for (int step = 1; step < w - 1; step += 8) {
+        const int x = std::min(step, w - 1 - 8);
+        const __m128i ul = widen(up + x - 1), uc = widen(up + x), ur = widen(up + x + 1);
+        const __m128i dl = widen(down + x - 1), dc = widen(down + x), dr = widen(down + x + 1);
+        const __m128i v = sobel_of(_mm_sub_epi16(ur, ul), _mm_sub_epi16(widen(in + x + 1), widen(in + x - 1)),
+                                   _mm_sub_epi16(dr, dl), _mm_add_epi16(_mm_add_epi16(ul, ur), _mm_slli_epi16(uc, 1)),
+                                   _mm_add_epi16(_mm_add_epi16(dl, dr), _mm_slli_epi16(dc, 1)));
+        high = _mm_max_epi16(high, v);
+        store_bytes(s + x, v);
+    }
+    return highest_word(high);
+}
+
+void gauss_sums_sse2(const uint8_t* row, int w, const GaussSums& to)
+{
+    // A copy the stores cannot alias, so the pointers stay in registers.
+    const GaussSums out = to;
+    for (int step = 2; step < w - 2; step += 8) {
+        const int x = std::min(step, w - 2 - 8);
+        const __m128i left = widen(row + x - 1), right = widen(row + x + 1);
+        store_words(out.outer + x, _mm_add_epi16(widen(row + x - 2), widen(row + x + 2)));
+        store_words(out.inner + x, _mm_add_epi16(left, right));
+        store_words(out.centre + x, widen(row + x));
+        store_words(out.across + x, _mm_sub_epi16(right, left));
+    }
+}
+
+int gauss_sobel_row_sse2(const GaussSums sum_of[5], const uint8_t* const row_of[5], int w, uint8_t* g, uint8_t* s,
+                         bool edged_only, int* edged_steps)
+{
+    // Copies the stores cannot alias, so the pointers stay in registers.
+    const GaussSums sums[5] = {sum_of[0], sum_of[1], sum_of[2], sum_of[3], sum_of[4]};
+    const uint8_t* const rows[5] = {row_of[0], row_of[1], row_of[2], row_of[3], row_of[4]};
+    const __m128i zero = _mm_setzero_si128();
+    __m128i high = zero;
+    int edges = 0;
+    for (int step = 2; step < w - 2; step += 8) {
+        const int x = std::min(step, w - 2 - 8);
+        const __m128i up_inner = load_words(sums[1].inner + x), down_inner = load_words(sums[3].inner + x);
+        const __m128i up_centre = load_words(sums[1].centre + x), down_centre = load_words(sums[3].centre + x);
+        const __m128i edge =
+            sobel_of(load_words(sums[1].across + x), load_words(sums[2].across + x), load_words(sums[3].across + x),
+                     _mm_add_epi16(up_inner, _mm_slli_epi16(up_centre, 1)),
+                     _mm_add_epi16(down_inner, _mm_slli_epi16(down_centre, 1)));
+        high = _mm_max_epi16(high, edge);
+        store_bytes(s + x, edge);
+        const bool edged = !all_lanes(_mm_cmpeq_epi16(edge, zero));
+        edges += edged ? 1 : 0;
+        if (edged_only && !edged) {
+            continue;
+        }
+        const __m128i g1 = _mm_add_epi16(load_words(sums[0].outer + x), load_words(sums[4].outer + x));
+        const __m128i g2 = _mm_add_epi16(_mm_add_epi16(load_words(sums[0].inner + x), load_words(sums[4].inner + x)),
+                                         _mm_add_epi16(load_words(sums[1].outer + x), load_words(sums[3].outer + x)));
+        const __m128i g3 = _mm_add_epi16(load_words(sums[0].centre + x), load_words(sums[2].outer + x));
+        const __m128i g4 = load_words(sums[4].centre + x);
+        const __m128i g5 = _mm_add_epi16(up_inner, down_inner);
+        const __m128i g6 = _mm_add_epi16(_mm_add_epi16(up_centre, down_centre), load_words(sums[2].inner + x));
+        const __m128i g7 = load_words(sums[2].centre + x);
+        gauss_of_groups(g1, g2, g3, g4, g5, g6, g7, rows, x, g);
+    }
+    if (edged_steps != nullptr) {
+        *edged_steps = edges;
+    }
+    return highest_word(high);
+}
+
+int sobel_gauss_edged_row_sse2(const uint8_t* const row_of[5], int w, uint8_t* s, uint8_t* g, int* edged_steps)
+{
+    const uint8_t* const rows[5] = {row_of[0], row_of[1], row_of[2], row_of[3], row_of[4]};
+    const __m128i zero = _mm_setzero_si128();
+    __m128i high = zero;
+    int edges = 0;
+    for (int step = 2; step < w - 2; step += 8) {
+        const int x = std::min(step, w - 2 - 8);
+        // Each row's pixels left of, at and right of each pixel: the middle
+        // three for the Sobel and, where it finds an edge, all five for the
+        // Gaussian.
+        __m128i left[5], centre[5], right[5];
+        for (int r = 1; r < 4; ++r) {
+            left[r] = widen(rows[r] + x - 1);
+            centre[r] = widen(rows[r] + x);
+            right[r] = widen(rows[r] + x + 1);
+        }
+        const __m128i edge =
+            sobel_of(_mm_sub_epi16(right[1], left[1]), _mm_sub_epi16(right[2], left[2]),
+                     _mm_sub_epi16(right[3], left[3]),
+                     _mm_add_epi16(_mm_add_epi16(left[1], right[1]), _mm_slli_epi16(centre[1], 1)),
+                     _mm_add_epi16(_mm_add_epi16(left[3], right[3]), _mm_slli_epi16(centre[3], 1)));
+        high = _mm_max_epi16(high, edge);
+        store_bytes(s + x, edge);
+        if (all_lanes(_mm_cmpeq_epi16(edge, zero))) {
+            continue;
+        }
+        ++edges;
+        for (int r : {0, 4}) {
+            left[r] = widen(rows[r] + x - 1);
+            centre[r] = widen(rows[r] + x);
+            right[r] = widen(rows[r] + x + 1);
+        }
+        __m128i outer[5], inner[5];
+        for (int r = 0; r < 5; ++r) {
+            outer[r] = _mm_add_epi16(widen(rows[r] + x - 2), widen(rows[r] + x + 2));
+            inner[r] = _mm_add_epi16(left[r], right[r]);
+        }
+        gauss_of_groups(_mm_add_epi16(outer[0], outer[4]),
+                        _mm_add_epi16(_mm_add_epi16(inner[0], inner[4]), _mm_add_epi16(outer[1], outer[3])),
+                        _mm_add_epi16(centre[0], outer[2]), centre[4], _mm_add_epi16(inner[1], inner[3]),
+                        _mm_add_epi16(_mm_add_epi16(centre[1], centre[3]), inner[2]), centre[2], rows, x, g);
+    }
+    *edged_steps = edges;
+    return highest_word(high);
+}
+
+// The AVX2 sharpen's arithmetic (see there), 16 pixels a step.
+size_t sharpen_span_sse2(const uint8_t* a, const uint8_t* sobel, const uint8_t* gauss, size_t count, int sobel_min,
+                         int sobel_max, int k, uint8_t* out)
+{
+    const int range = sobel_max - sobel_min;
+    const __m128i low = _mm_set1_epi8(static_cast<char>(sobel_min));
+    const __m128i high = _mm_set1_epi8(static_cast<char>(sobel_max));
+    const __m128i range_words = _mm_set1_epi16(static_cast<short>(range));
+    const __m128i range_less_one = _mm_set1_epi16(static_cast<short>(range - 1));
+    const __m128i factor = _mm_set1_epi16(static_cast<short>(std::min(65535, 65536 / range)));
+    const __m128i mix = _mm_set1_epi32(k | ((128 - k) << 16));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i three = _mm_set1_epi8(3);
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m128i p8 = load(a + i);
+        const __m128i sob = load(sobel + i);
+        // At sobel_min or below the edge strength is 0 and the output p.
+        if (all_lanes(_mm_cmpeq_epi8(_mm_max_epu8(sob, low), low))) {
+            store(out + i, p8);
+            continue;
+        }
+        const __m128i left = load(a + i - 1);
+        const __m128i right = load(a + i + 1);
+        const __m128i g8 = load(gauss + i);
+        const __m128i inside = _mm_subs_epu8(_mm_min_epu8(_mm_max_epu8(sob, low), high), low);
+        __m128i sharp[2];
+        for (int half = 0; half < 2; ++half) {
+            const __m128i p = half ? _mm_unpackhi_epi8(p8, zero) : _mm_unpacklo_epi8(p8, zero);
+            const __m128i g = half ? _mm_unpackhi_epi8(g8, zero) : _mm_unpacklo_epi8(g8, zero);
+            const __m128i in = half ? _mm_unpackhi_epi8(inside, zero) : _mm_unpacklo_epi8(inside, zero);
+            // The edge strength as the AVX2 sharpen takes it.
+            const __m128i num = _mm_sub_epi16(_mm_slli_epi16(in, 8), in);
+            const __m128i q = _mm_mulhi_epu16(num, factor);
+            const __m128i rest = _mm_sub_epi16(num, _mm_mullo_epi16(q, range_words));
+            const __m128i s = _mm_sub_epi16(q, _mm_cmpgt_epi16(rest, range_less_one));
+            const __m128i value = _mm_srli_epi16(_mm_mullo_epi16(s, g), 6);
+            const __m128i lifted = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, p), 6), p);
+            const __m128i tv = _mm_max_epi16(_mm_sub_epi16(lifted, value), zero);
+            const __m128i lo = _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(tv, p), mix), 7);
+            const __m128i hi = _mm_srai_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(tv, p), mix), 7);
+            sharp[half] = _mm_packs_epi32(lo, hi);
+        }
+        const __m128i sharpened = _mm_packus_epi16(sharp[0], sharp[1]);
+        const __m128i to_left = _mm_or_si128(_mm_subs_epu8(p8, left), _mm_subs_epu8(left, p8));
+        const __m128i to_right = _mm_or_si128(_mm_subs_epu8(p8, right), _mm_subs_epu8(right, p8));
+        // Not a spike: a neighbour at most 3 away.
+        const __m128i kept = _mm_or_si128(_mm_cmpeq_epi8(_mm_subs_epu8(to_left, three), zero),
+                                          _mm_cmpeq_epi8(_mm_subs_epu8(to_right, three), zero));
+        store(out + i, _mm_or_si128(_mm_and_si128(kept, sharpened), _mm_andnot_si128(kept, p8)));
+    }
+    return i;
+}
+
+#else
+
+bool sse2_rows()
+{
+    return false;
+}
+
+#endif
+
+}  // namespace palettor::detail
