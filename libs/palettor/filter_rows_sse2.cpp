@@ -255,6 +255,112 @@ int sobel_gauss_edged_row_sse2(const uint8_t* const row_of[5], int w, uint8_t* s
     return highest_word(high);
 }
 
+namespace {
+
+// lean / den rounded down for 8 pixels, each a pair of words (lean, den
+// factor) weighed by `factors` into 32 bits; as in the AVX2 blur, the
+// single-precision quotient of these integers rounds down exactly.
+inline __m128i floor_quotients(__m128i lean_pairs[2], __m128i den_pairs[2], __m128i lean_factors,
+                               __m128i den_factors)
+{
+    __m128i q[2];
+    for (int half = 0; half < 2; ++half) {
+        const __m128 ratio = _mm_div_ps(_mm_cvtepi32_ps(_mm_madd_epi16(lean_pairs[half], lean_factors)),
+                                        _mm_cvtepi32_ps(_mm_madd_epi16(den_pairs[half], den_factors)));
+        const __m128i toward_zero = _mm_cvttps_epi32(ratio);
+        // Truncation rounds a negative quotient up: a true comparison is -1.
+        q[half] = _mm_add_epi32(toward_zero,
+                                _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(toward_zero), ratio)));
+    }
+    return _mm_packs_epi32(q[0], q[1]);
+}
+
+// The blur of 8 pixels p (words) whose neighbours all lie within 14 of them,
+// where every weight is 100 - 4 |d| (the weight table's entries one lower
+// lie from 15 on): den = 2500 - 4 sum |d| and lean = 100 sum d - 4 sum d |d|;
+// diffs: sum d.
+inline __m128i linear_step(const uint8_t* const rows[5], int x, __m128i p, __m128i diffs)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i sizes = zero, products = zero;
+    for (int dy = 0; dy < 5; ++dy) {
+        for (int dx = -2; dx <= 2; ++dx) {
+            if (dy == 2 && dx == 0) {
+                continue;
+            }
+            const __m128i d = _mm_sub_epi16(widen(rows[dy] + x + dx), p);
+            const __m128i size = abs_words(d);
+            sizes = _mm_add_epi16(sizes, size);
+            products = _mm_add_epi16(products, _mm_mullo_epi16(d, size));
+        }
+    }
+    const __m128i one = _mm_set1_epi16(1);
+    __m128i lean_pairs[2] = {_mm_unpacklo_epi16(diffs, products), _mm_unpackhi_epi16(diffs, products)};
+    __m128i den_pairs[2] = {_mm_unpacklo_epi16(sizes, one), _mm_unpackhi_epi16(sizes, one)};
+    const __m128i q = floor_quotients(lean_pairs, den_pairs, _mm_set1_epi32(100 | (0xFFFC << 16)),
+                                      _mm_set1_epi32(0xFFFC | (2500 << 16)));
+    return _mm_add_epi16(p, q);
+}
+
+}  // namespace
+
+int blur_row_sse2(const uint8_t* const row_of[5], int w, uint8_t* highest, uint8_t* lowest, int16_t* sums,
+                  uint8_t* out, int* left)
+{
+    const uint8_t* const rows[5] = {row_of[0], row_of[1], row_of[2], row_of[3], row_of[4]};
+    const __m128i zero = _mm_setzero_si128();
+    // Each column's highest, lowest and sum of its five pixels, once for the
+    // five steps that read it.
+    for (int step = 0; step < w; step += 16) {
+        const int x = std::min(step, w - 16);
+        __m128i high = load(rows[0] + x);
+        __m128i low = high;
+        __m128i sum_low = _mm_unpacklo_epi8(high, zero), sum_high = _mm_unpackhi_epi8(high, zero);
+        for (int r = 1; r < 5; ++r) {
+            const __m128i v = load(rows[r] + x);
+            high = _mm_max_epu8(high, v);
+            low = _mm_min_epu8(low, v);
+            sum_low = _mm_add_epi16(sum_low, _mm_unpacklo_epi8(v, zero));
+            sum_high = _mm_add_epi16(sum_high, _mm_unpackhi_epi8(v, zero));
+        }
+        store(highest + x, high);
+        store(lowest + x, low);
+        store_words(sums + x, sum_low);
+        store_words(sums + x + 8, sum_high);
+    }
+    auto bytes = [](const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i linear_limit = _mm_set1_epi8(14);
+    const __m128i times = _mm_set1_epi16(25);
+    int count = 0;
+    for (int step = 2; step < w - 2; step += 8) {
+        // The last step overlaps the one before rather than leaving a tail.
+        const int x = std::min(step, w - 2 - 8);
+        __m128i high = bytes(highest + x - 2), low = bytes(lowest + x - 2);
+        __m128i sum = load_words(sums + x - 2);
+        for (int dx = -1; dx <= 2; ++dx) {
+            high = _mm_max_epu8(high, bytes(highest + x + dx));
+            low = _mm_min_epu8(low, bytes(lowest + x + dx));
+            sum = _mm_add_epi16(sum, load_words(sums + x + dx));
+        }
+        const __m128i p8 = bytes(rows[2] + x);
+        const __m128i p = _mm_unpacklo_epi8(p8, zero);
+        // The neighbours' differences from their pixel sum to the window's
+        // sum less 25 times the pixel.
+        const __m128i diffs = _mm_sub_epi16(sum, _mm_mullo_epi16(p, times));
+        // How far each pixel's farthest neighbour lies from it.
+        const __m128i reach = _mm_max_epu8(_mm_subs_epu8(high, p8), _mm_subs_epu8(p8, low));
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(reach, one), zero)) & 0xFF) == 0xFF) {
+            store_bytes(out + x, _mm_add_epi16(p, _mm_cmpgt_epi16(zero, diffs)));
+        } else if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(reach, linear_limit), zero)) & 0xFF) == 0xFF) {
+            store_bytes(out + x, linear_step(rows, x, p, diffs));
+        } else {
+            left[count++] = x;
+        }
+    }
+    return count;
+}
+
 // The AVX2 sharpen's arithmetic (see there), 16 pixels a step.
 size_t sharpen_span_sse2(const uint8_t* a, const uint8_t* sobel, const uint8_t* gauss, size_t count, int sobel_min,
                          int sobel_max, int k, uint8_t* out)
