@@ -109,8 +109,10 @@ void bias_row_avx2(const uint8_t* row, int w, uint8_t* out);
 // steps of 32.
 void blur_quotients_avx2(const int16_t den[64], const int16_t lean[64], int16_t out[64]);
 
-// As blur_row_avx512; w >= 36.
-void blur_row_avx2(const uint8_t* const rows[5], int w, uint8_t* out);
+// As blur_row_avx512; w >= 36. highest, lowest: w bytes each, sums: w
+// words, of scratch.
+void blur_row_avx2(const uint8_t* const rows[5], int w, uint8_t* highest, uint8_t* lowest, int16_t* sums,
+                   uint8_t* out);
 
 // Whether the SSE2 kernels below run: on x86-64, where every processor has
 // SSE2, for the plain path (callers take the wider kernels first). Tests

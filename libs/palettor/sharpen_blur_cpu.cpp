@@ -528,6 +528,10 @@ void blur_rows_from(const SharpenedRow& sharpened, const uint8_t* s_rows, int s_
     const bool wide512 = wide && avx512_byte_lookup() && w >= 68;
     rows.biased.resize(wide ? 5 * width : 0);
     rows.sharpened.resize(wide ? 5 * width : 0);
+    if (wide && !wide512) {
+        rows.columns.resize(2 * width);
+        rows.column_sums.resize(width);
+    }
     int lowest[5], highest[5];  // of the sharpened rows, for the AVX-512 blur
     auto biased_of = [&](int r) { return rows.biased.data() + static_cast<size_t>(r % 5) * width; };
     auto sharpened_of = [&](int r) { return rows.sharpened.data() + static_cast<size_t>(r % 5) * width; };
@@ -558,7 +562,8 @@ void blur_rows_from(const SharpenedRow& sharpened, const uint8_t* s_rows, int s_
                         *std::max_element(highest, highest + 5) - *std::min_element(lowest, lowest + 5);
                     blur_row_avx512(five, spread, w, out + row);
                 } else {
-                    blur_row_avx2(five, w, out + row);
+                    blur_row_avx2(five, w, rows.columns.data(), rows.columns.data() + width,
+                                  rows.column_sums.data(), out + row);
                 }
             }
         } else {
