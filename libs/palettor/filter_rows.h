@@ -129,14 +129,10 @@ int gauss_sobel_row_sse2(const GaussSums sums[5], const uint8_t* const rows[5], 
                          bool edged_only = false, int* edged_steps = nullptr);
 int sobel_gauss_edged_row_sse2(const uint8_t* const rows[5], int w, uint8_t* s, uint8_t* g, int* edged_steps);
 // The pixels 2 .. w - 3 of one row of the plain blur (stabilization off)
-// from its five rows, 8 a step (w >= 16), where each of a step's pixels has
-// every neighbour within 14 of it: there the weights are 100 - 4 |d|, and
-// within one of it the quotient is -1 or 0, the pixel less one exactly where
-// the differences sum below 0. The other steps are left as they were, their
-// first pixels written to `left` (w / 8 + 1 of them at most); returns how
-// many. highest, lowest: w bytes each, sums: w words, of scratch.
-int blur_row_sse2(const uint8_t* const rows[5], int w, uint8_t* highest, uint8_t* lowest, int16_t* sums,
-                  uint8_t* out, int* left);
+// from its five rows, 8 a step; w >= 16. highest, lowest: w bytes each,
+// sums: w words, of scratch.
+void blur_row_sse2(const uint8_t* const rows[5], int w, uint8_t* highest, uint8_t* lowest, int16_t* sums,
+                   uint8_t* out);
 size_t sharpen_span_sse2(const uint8_t* a, const uint8_t* sobel, const uint8_t* gauss, size_t count, int sobel_min,
                          int sobel_max, int k, uint8_t* out);
 #endif

@@ -257,32 +257,45 @@ int sobel_gauss_edged_row_sse2(const uint8_t* const row_of[5], int w, uint8_t* s
 
 namespace {
 
-// lean / den rounded down for 8 pixels, each a pair of words (lean, den
-// factor) weighed by `factors` into 32 bits; as in the AVX2 blur, the
-// single-precision quotient of these integers rounds down exactly.
-inline __m128i floor_quotients(__m128i lean_pairs[2], __m128i den_pairs[2], __m128i lean_factors,
-                               __m128i den_factors)
+// lean / den rounded down for 8 words, 100 <= den <= 2,500. Where every
+// |lean| lies below twice its den (most steps), from -2 to 1 by comparing
+// lean with -den, 0 and den; else from a single-precision division, which
+// rounds down exactly as in the AVX2 blur.
+inline __m128i floor_quotients(__m128i den, __m128i lean)
 {
+    const __m128i zero = _mm_setzero_si128();
+    if (all_lanes(_mm_cmpgt_epi16(_mm_add_epi16(den, den), abs_words(lean)))) {
+        // (lean < 0 ? -1 : 0) + (lean >= den) - (lean < -den); a true comparison is -1.
+        const __m128i up =
+            _mm_add_epi16(_mm_add_epi16(_mm_srai_epi16(lean, 15), _mm_set1_epi16(1)), _mm_cmpgt_epi16(den, lean));
+        return _mm_add_epi16(up, _mm_cmpgt_epi16(_mm_sub_epi16(zero, den), lean));
+    }
+    const __m128i sign = _mm_srai_epi16(lean, 15);
     __m128i q[2];
     for (int half = 0; half < 2; ++half) {
-        const __m128 ratio = _mm_div_ps(_mm_cvtepi32_ps(_mm_madd_epi16(lean_pairs[half], lean_factors)),
-                                        _mm_cvtepi32_ps(_mm_madd_epi16(den_pairs[half], den_factors)));
+        const __m128i l = half ? _mm_unpackhi_epi16(lean, sign) : _mm_unpacklo_epi16(lean, sign);
+        const __m128i d = half ? _mm_unpackhi_epi16(den, zero) : _mm_unpacklo_epi16(den, zero);
+        const __m128 ratio = _mm_div_ps(_mm_cvtepi32_ps(l), _mm_cvtepi32_ps(d));
         const __m128i toward_zero = _mm_cvttps_epi32(ratio);
         // Truncation rounds a negative quotient up: a true comparison is -1.
-        q[half] = _mm_add_epi32(toward_zero,
-                                _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(toward_zero), ratio)));
+        q[half] = _mm_add_epi32(toward_zero, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(toward_zero), ratio)));
     }
     return _mm_packs_epi32(q[0], q[1]);
 }
 
-// The blur of 8 pixels p (words) whose neighbours all lie within 14 of them,
-// where every weight is 100 - 4 |d| (the weight table's entries one lower
-// lie from 15 on): den = 2500 - 4 sum |d| and lean = 100 sum d - 4 sum d |d|;
-// diffs: sum d.
-inline __m128i linear_step(const uint8_t* const rows[5], int x, __m128i p, __m128i diffs)
+// The blur of 8 pixels p (words), diffs the sum of their neighbours'
+// differences from them. Linear: every neighbour lies within 14 of its
+// pixel, where each weight is 100 - 4 |d| (the weight table's entries one
+// lower lie from 15 on), so den = 2500 - 4 sum |d| and lean = 100 sum d -
+// 4 sum d |d|; the words wrap on the way, but lean itself fits. Else each
+// weight as range_weight_of takes it.
+template <bool Linear>
+inline __m128i blur_step(const uint8_t* const rows[5], int x, __m128i p, __m128i diffs)
 {
     const __m128i zero = _mm_setzero_si128();
-    __m128i sizes = zero, products = zero;
+    const __m128i hundred = _mm_set1_epi16(100);
+    __m128i sizes = zero, products = zero;   // linear
+    __m128i den = hundred, lean = zero;      // else
     for (int dy = 0; dy < 5; ++dy) {
         for (int dx = -2; dx <= 2; ++dx) {
             if (dy == 2 && dx == 0) {
@@ -290,22 +303,32 @@ inline __m128i linear_step(const uint8_t* const rows[5], int x, __m128i p, __m12
             }
             const __m128i d = _mm_sub_epi16(widen(rows[dy] + x + dx), p);
             const __m128i size = abs_words(d);
-            sizes = _mm_add_epi16(sizes, size);
-            products = _mm_add_epi16(products, _mm_mullo_epi16(d, size));
+            if (Linear) {
+                sizes = _mm_add_epi16(sizes, size);
+                products = _mm_add_epi16(products, _mm_mullo_epi16(d, size));
+                continue;
+            }
+            // From 25 on the weight is 0.
+            const __m128i capped = _mm_min_epi16(size, _mm_set1_epi16(25));
+            __m128i weight = _mm_sub_epi16(hundred, _mm_slli_epi16(capped, 2));
+            for (int lower : {15, 18, 20, 23}) {
+                weight = _mm_add_epi16(weight, _mm_cmpeq_epi16(capped, _mm_set1_epi16(static_cast<short>(lower))));
+            }
+            den = _mm_add_epi16(den, weight);
+            lean = _mm_add_epi16(lean, _mm_mullo_epi16(d, weight));
         }
     }
-    const __m128i one = _mm_set1_epi16(1);
-    __m128i lean_pairs[2] = {_mm_unpacklo_epi16(diffs, products), _mm_unpackhi_epi16(diffs, products)};
-    __m128i den_pairs[2] = {_mm_unpacklo_epi16(sizes, one), _mm_unpackhi_epi16(sizes, one)};
-    const __m128i q = floor_quotients(lean_pairs, den_pairs, _mm_set1_epi32(100 | (0xFFFC << 16)),
-                                      _mm_set1_epi32(0xFFFC | (2500 << 16)));
-    return _mm_add_epi16(p, q);
+    if (Linear) {
+        den = _mm_sub_epi16(_mm_set1_epi16(2500), _mm_slli_epi16(sizes, 2));
+        lean = _mm_sub_epi16(_mm_mullo_epi16(diffs, hundred), _mm_slli_epi16(products, 2));
+    }
+    return _mm_add_epi16(p, floor_quotients(den, lean));
 }
 
 }  // namespace
 
-int blur_row_sse2(const uint8_t* const row_of[5], int w, uint8_t* highest, uint8_t* lowest, int16_t* sums,
-                  uint8_t* out, int* left)
+void blur_row_sse2(const uint8_t* const row_of[5], int w, uint8_t* highest, uint8_t* lowest, int16_t* sums,
+                   uint8_t* out)
 {
     const uint8_t* const rows[5] = {row_of[0], row_of[1], row_of[2], row_of[3], row_of[4]};
     const __m128i zero = _mm_setzero_si128();
@@ -332,7 +355,6 @@ int blur_row_sse2(const uint8_t* const row_of[5], int w, uint8_t* highest, uint8
     const __m128i one = _mm_set1_epi8(1);
     const __m128i linear_limit = _mm_set1_epi8(14);
     const __m128i times = _mm_set1_epi16(25);
-    int count = 0;
     for (int step = 2; step < w - 2; step += 8) {
         // The last step overlaps the one before rather than leaving a tail.
         const int x = std::min(step, w - 2 - 8);
@@ -353,12 +375,11 @@ int blur_row_sse2(const uint8_t* const row_of[5], int w, uint8_t* highest, uint8
         if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(reach, one), zero)) & 0xFF) == 0xFF) {
             store_bytes(out + x, _mm_add_epi16(p, _mm_cmpgt_epi16(zero, diffs)));
         } else if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(reach, linear_limit), zero)) & 0xFF) == 0xFF) {
-            store_bytes(out + x, linear_step(rows, x, p, diffs));
+            store_bytes(out + x, blur_step<true>(rows, x, p, diffs));
         } else {
-            left[count++] = x;
+            store_bytes(out + x, blur_step<false>(rows, x, p, diffs));
         }
     }
-    return count;
 }
 
 // The AVX2 sharpen's arithmetic (see there), 16 pixels a step.

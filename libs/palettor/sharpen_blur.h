@@ -64,7 +64,6 @@ struct RowScratch {
     ScratchVector<uint8_t> sharpened;  // and the same rows as they are
     ScratchVector<uint8_t> columns;    // the SSE2 and AVX2 blurs' highest and lowest of each column
     ScratchVector<int16_t> column_sums;  // and the sum of each column
-    ScratchVector<int> unsettled;      // and the steps it leaves to the row code
 };
 
 void sobel_gauss_rows(const uint8_t* in, int width, int height, int row_begin, int row_end,

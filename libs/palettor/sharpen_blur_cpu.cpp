@@ -104,11 +104,11 @@ inline int exact_quotient(int num, int den)
 // (stabilization off) every term stays within 16 bits: Int = int16_t runs on
 // twice as many lanes as 32-bit sums, with the same quotient.
 template <class Int, bool Shifted>
-__attribute__((always_inline)) inline void blur_row(const uint8_t* centre, int w, int first, int end,
-                                                    const int32_t* shifts, uint8_t* out)
+__attribute__((always_inline)) inline void blur_row(const uint8_t* centre, int w, int first, const int32_t* shifts,
+                                                    uint8_t* out)
 {
     const uint8_t* rows[5] = {centre - 2 * w, centre - w, centre, centre + w, centre + 2 * w};
-    for (int x = first; x < end; ++x) {
+    for (int x = first; x < w - 2; ++x) {
         const Int value = centre[x];
         Int den = 0, lean = 0;
 #pragma GCC unroll 5
@@ -129,19 +129,16 @@ __attribute__((always_inline)) inline void blur_row(const uint8_t* centre, int w
 }
 
 // Both built for each processor path (kernel_path.h).
-// Pixels [first, end) of the row.
-__attribute__((always_inline)) inline void blur_row_plain_body(const uint8_t* centre, int w, int first, int end,
-                                                               uint8_t* out)
+__attribute__((always_inline)) inline void blur_row_plain_body(const uint8_t* centre, int w, int first, uint8_t* out)
 {
-    blur_row<int16_t, false>(centre, w, first, end, nullptr, out);
+    blur_row<int16_t, false>(centre, w, first, nullptr, out);
 }
-VY_ROW_KERNEL(void, blur_row_plain, (const uint8_t* centre, int w, int first, int end, uint8_t* out),
-              (centre, w, first, end, out))
+VY_ROW_KERNEL(void, blur_row_plain, (const uint8_t* centre, int w, int first, uint8_t* out), (centre, w, first, out))
 
 __attribute__((always_inline)) inline void blur_row_shifted_body(const uint8_t* centre, int w, const int32_t* shifts,
                                                                  uint8_t* out)
 {
-    blur_row<int32_t, true>(centre, w, 2, w - 2, shifts, out);
+    blur_row<int32_t, true>(centre, w, 2, shifts, out);
 }
 VY_ROW_KERNEL(void, blur_row_shifted, (const uint8_t* centre, int w, const int32_t* shifts, uint8_t* out),
               (centre, w, shifts, out))
@@ -472,9 +469,8 @@ void sharpen_rows_to(const SharpenPlan& plan, const uint8_t* a, const uint8_t* s
 // order, written to `to`.
 using SharpenedRow = std::function<void(int row, uint8_t* to)>;
 
-// The inner pixels of one row of the plain blur (stabilization off): on
-// x86-64 the SSE2 rows settle the steps whose pixels have every neighbour
-// within 14 of them, the row code the others.
+// The inner pixels of one row of the plain blur (stabilization off), on
+// x86-64 by the SSE2 rows.
 void blur_row_plain_rows(const uint8_t* centre, int w, RowScratch& scratch, uint8_t* out)
 {
 #if defined(__x86_64__)
@@ -482,26 +478,15 @@ void blur_row_plain_rows(const uint8_t* centre, int w, RowScratch& scratch, uint
         const size_t width = static_cast<size_t>(w);
         scratch.columns.resize(2 * width);
         scratch.column_sums.resize(width);
-        scratch.unsettled.resize(width / 8 + 1);
         const uint8_t* rows[5] = {centre - 2 * width, centre - width, centre, centre + width, centre + 2 * width};
-        int* left = scratch.unsettled.data();
-        const int count = blur_row_sse2(rows, w, scratch.columns.data(), scratch.columns.data() + width,
-                                             scratch.column_sums.data(), out, left);
-        // Neighbouring steps as one span (the last step may overlap the one before).
-        for (int i = 0; i < count;) {
-            const int begin = left[i];
-            int end = begin + 8;
-            for (++i; i < count && left[i] <= end; ++i) {
-                end = std::max(end, left[i] + 8);
-            }
-            blur_row_plain(centre, w, begin, end, out);
-        }
+        blur_row_sse2(rows, w, scratch.columns.data(), scratch.columns.data() + width, scratch.column_sums.data(),
+                      out);
         return;
     }
 #else
     (void)scratch;
 #endif
-    blur_row_plain(centre, w, 2, w - 2, out);
+    blur_row_plain(centre, w, 2, out);
 }
 
 // Whether blur_rows_from runs the AVX-512 or AVX2 blur, which reads the
