@@ -11,7 +11,7 @@
 #include <atomic>
 
 #if defined(__x86_64__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace palettor::detail {
