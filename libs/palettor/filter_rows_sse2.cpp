@@ -168,39 +168,93 @@ void gauss_sums_sse2(const uint8_t* row, int w, const GaussSums& to)
     }
 }
 
-int gauss_sobel_row_sse2(const GaussSums sum_of[5], const uint8_t* const row_of[5], int w, uint8_t* g, uint8_t* s,
-                         bool edged_only, int* edged_steps)
+namespace {
+
+// The Gaussian groups of the 8 pixels from x on, from the rows' pair sums
+// (FromSums) or from the pixels; the Sobel from either, its middle rows'
+// vectors kept for the Gaussian.
+template <bool FromSums>
+struct SobelGaussStep {
+    const GaussSums* sums;
+    const uint8_t* const* rows;
+    int x;
+    __m128i left[5], centre[5], right[5];  // from the pixels: rows 1 to 3 at first
+
+    __m128i words(const int16_t* const GaussSums::*array, int r) const { return load_words(sums[r].*array + x); }
+
+    __m128i sobel()
+    {
+        if (FromSums) {
+            return sobel_of(words(&GaussSums::across, 1), words(&GaussSums::across, 2), words(&GaussSums::across, 3),
+                            _mm_add_epi16(words(&GaussSums::inner, 1), _mm_slli_epi16(words(&GaussSums::centre, 1), 1)),
+                            _mm_add_epi16(words(&GaussSums::inner, 3), _mm_slli_epi16(words(&GaussSums::centre, 3), 1)));
+        }
+        for (int r = 1; r < 4; ++r) {
+            pixels(r);
+        }
+        return sobel_of(_mm_sub_epi16(right[1], left[1]), _mm_sub_epi16(right[2], left[2]),
+                        _mm_sub_epi16(right[3], left[3]),
+                        _mm_add_epi16(_mm_add_epi16(left[1], right[1]), _mm_slli_epi16(centre[1], 1)),
+                        _mm_add_epi16(_mm_add_epi16(left[3], right[3]), _mm_slli_epi16(centre[3], 1)));
+    }
+
+    void pixels(int r)
+    {
+        left[r] = widen(rows[r] + x - 1);
+        centre[r] = widen(rows[r] + x);
+        right[r] = widen(rows[r] + x + 1);
+    }
+
+    void gauss(uint8_t* g)
+    {
+        __m128i outer[5], inner[5], middle[5];
+        if (!FromSums) {
+            pixels(0);
+            pixels(4);
+        }
+        for (int r = 0; r < 5; ++r) {
+            if (FromSums) {
+                outer[r] = words(&GaussSums::outer, r);
+                inner[r] = words(&GaussSums::inner, r);
+                middle[r] = words(&GaussSums::centre, r);
+            } else {
+                outer[r] = _mm_add_epi16(widen(rows[r] + x - 2), widen(rows[r] + x + 2));
+                inner[r] = _mm_add_epi16(left[r], right[r]);
+                middle[r] = centre[r];
+            }
+        }
+        gauss_of_groups(_mm_add_epi16(outer[0], outer[4]),
+                        _mm_add_epi16(_mm_add_epi16(inner[0], inner[4]), _mm_add_epi16(outer[1], outer[3])),
+                        _mm_add_epi16(middle[0], outer[2]), middle[4], _mm_add_epi16(inner[1], inner[3]),
+                        _mm_add_epi16(_mm_add_epi16(middle[1], middle[3]), inner[2]), middle[2], rows, x, g);
+    }
+};
+
+// The Sobel row and the Gaussian of its steps (edged_only: of its steps
+// with an edge) of pixels 2 .. w - 3; returns the highest Sobel pixel.
+template <bool FromSums>
+int sobel_gauss_steps(const GaussSums* sum_of, const uint8_t* const row_of[5], int w, uint8_t* g, uint8_t* s,
+                      bool edged_only, int* edged_steps)
 {
     // Copies the stores cannot alias, so the pointers stay in registers.
-    const GaussSums sums[5] = {sum_of[0], sum_of[1], sum_of[2], sum_of[3], sum_of[4]};
+    GaussSums sums[5];
+    if (FromSums) {
+        std::copy(sum_of, sum_of + 5, sums);
+    }
     const uint8_t* const rows[5] = {row_of[0], row_of[1], row_of[2], row_of[3], row_of[4]};
     const __m128i zero = _mm_setzero_si128();
     __m128i high = zero;
     int edges = 0;
     for (int step = 2; step < w - 2; step += 8) {
-        const int x = std::min(step, w - 2 - 8);
-        const __m128i up_inner = load_words(sums[1].inner + x), down_inner = load_words(sums[3].inner + x);
-        const __m128i up_centre = load_words(sums[1].centre + x), down_centre = load_words(sums[3].centre + x);
-        const __m128i edge =
-            sobel_of(load_words(sums[1].across + x), load_words(sums[2].across + x), load_words(sums[3].across + x),
-                     _mm_add_epi16(up_inner, _mm_slli_epi16(up_centre, 1)),
-                     _mm_add_epi16(down_inner, _mm_slli_epi16(down_centre, 1)));
+        SobelGaussStep<FromSums> at{sums, rows, std::min(step, w - 2 - 8), {}, {}, {}};
+        const __m128i edge = at.sobel();
         high = _mm_max_epi16(high, edge);
-        store_bytes(s + x, edge);
+        store_bytes(s + at.x, edge);
         const bool edged = !all_lanes(_mm_cmpeq_epi16(edge, zero));
         edges += edged ? 1 : 0;
-        if (edged_only && !edged) {
-            continue;
+        if (edged || !edged_only) {
+            at.gauss(g);
         }
-        const __m128i g1 = _mm_add_epi16(load_words(sums[0].outer + x), load_words(sums[4].outer + x));
-        const __m128i g2 = _mm_add_epi16(_mm_add_epi16(load_words(sums[0].inner + x), load_words(sums[4].inner + x)),
-                                         _mm_add_epi16(load_words(sums[1].outer + x), load_words(sums[3].outer + x)));
-        const __m128i g3 = _mm_add_epi16(load_words(sums[0].centre + x), load_words(sums[2].outer + x));
-        const __m128i g4 = load_words(sums[4].centre + x);
-        const __m128i g5 = _mm_add_epi16(up_inner, down_inner);
-        const __m128i g6 = _mm_add_epi16(_mm_add_epi16(up_centre, down_centre), load_words(sums[2].inner + x));
-        const __m128i g7 = load_words(sums[2].centre + x);
-        gauss_of_groups(g1, g2, g3, g4, g5, g6, g7, rows, x, g);
     }
     if (edged_steps != nullptr) {
         *edged_steps = edges;
@@ -208,51 +262,17 @@ int gauss_sobel_row_sse2(const GaussSums sum_of[5], const uint8_t* const row_of[
     return highest_word(high);
 }
 
-int sobel_gauss_edged_row_sse2(const uint8_t* const row_of[5], int w, uint8_t* s, uint8_t* g, int* edged_steps)
+}  // namespace
+
+int gauss_sobel_row_sse2(const GaussSums sums[5], const uint8_t* const rows[5], int w, uint8_t* g, uint8_t* s,
+                         bool edged_only, int* edged_steps)
 {
-    const uint8_t* const rows[5] = {row_of[0], row_of[1], row_of[2], row_of[3], row_of[4]};
-    const __m128i zero = _mm_setzero_si128();
-    __m128i high = zero;
-    int edges = 0;
-    for (int step = 2; step < w - 2; step += 8) {
-        const int x = std::min(step, w - 2 - 8);
-        // Each row's pixels left of, at and right of each pixel: the middle
-        // three for the Sobel and, where it finds an edge, all five for the
-        // Gaussian.
-        __m128i left[5], centre[5], right[5];
-        for (int r = 1; r < 4; ++r) {
-            left[r] = widen(rows[r] + x - 1);
-            centre[r] = widen(rows[r] + x);
-            right[r] = widen(rows[r] + x + 1);
-        }
-        const __m128i edge =
-            sobel_of(_mm_sub_epi16(right[1], left[1]), _mm_sub_epi16(right[2], left[2]),
-                     _mm_sub_epi16(right[3], left[3]),
-                     _mm_add_epi16(_mm_add_epi16(left[1], right[1]), _mm_slli_epi16(centre[1], 1)),
-                     _mm_add_epi16(_mm_add_epi16(left[3], right[3]), _mm_slli_epi16(centre[3], 1)));
-        high = _mm_max_epi16(high, edge);
-        store_bytes(s + x, edge);
-        if (all_lanes(_mm_cmpeq_epi16(edge, zero))) {
-            continue;
-        }
-        ++edges;
-        for (int r : {0, 4}) {
-            left[r] = widen(rows[r] + x - 1);
-            centre[r] = widen(rows[r] + x);
-            right[r] = widen(rows[r] + x + 1);
-        }
-        __m128i outer[5], inner[5];
-        for (int r = 0; r < 5; ++r) {
-            outer[r] = _mm_add_epi16(widen(rows[r] + x - 2), widen(rows[r] + x + 2));
-            inner[r] = _mm_add_epi16(left[r], right[r]);
-        }
-        gauss_of_groups(_mm_add_epi16(outer[0], outer[4]),
-                        _mm_add_epi16(_mm_add_epi16(inner[0], inner[4]), _mm_add_epi16(outer[1], outer[3])),
-                        _mm_add_epi16(centre[0], outer[2]), centre[4], _mm_add_epi16(inner[1], inner[3]),
-                        _mm_add_epi16(_mm_add_epi16(centre[1], centre[3]), inner[2]), centre[2], rows, x, g);
-    }
-    *edged_steps = edges;
-    return highest_word(high);
+    return sobel_gauss_steps<true>(sums, rows, w, g, s, edged_only, edged_steps);
+}
+
+int sobel_gauss_edged_row_sse2(const uint8_t* const rows[5], int w, uint8_t* s, uint8_t* g, int* edged_steps)
+{
+    return sobel_gauss_steps<false>(nullptr, rows, w, g, s, true, edged_steps);
 }
 
 namespace {
