@@ -1,8 +1,10 @@
 // Row kernels of the CPU filter path for AVX-512 machines, 32 or 64 pixels a
-// step, and for AVX2 machines, 16 or 32 pixels a step. Each gives exactly
-// the bytes of the plain row code in sharpen_blur_cpu.cpp; callers use the
-// AVX-512 ones only where avx512_rows() (and, for the sharpen and the blur,
-// avx512_byte_lookup()) is true, and the AVX2 ones where avx2_rows() is.
+// step, for AVX2 machines, 16 or 32 pixels a step, and for every other
+// x86-64 processor in SSE2, 8 or 16. Each gives exactly the bytes of the
+// portable row code in sharpen_blur_cpu.cpp; callers use the AVX-512 ones
+// only where avx512_rows() (and, for the sharpen and the blur,
+// avx512_byte_lookup()) is true, the AVX2 ones where avx2_rows() is, and
+// the SSE2 ones where sse2_rows() is.
 #pragma once
 
 #include <stddef.h>
