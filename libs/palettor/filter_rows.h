@@ -111,9 +111,9 @@ void bias_row_avx2(const uint8_t* row, int w, uint8_t* out);
 // steps of 32.
 void blur_quotients_avx2(const int16_t den[64], const int16_t lean[64], int16_t out[64]);
 
-// As blur_row_avx512; w >= 36. highest, lowest: w bytes each, sums: w
-// words, of scratch.
-void blur_row_avx2(const uint8_t* const rows[5], int w, uint8_t* highest, uint8_t* lowest, int16_t* sums,
+// As blur_row_avx512; w >= 36. highest, lowest, sums: w bytes each, of
+// scratch.
+void blur_row_avx2(const uint8_t* const rows[5], int w, uint8_t* highest, uint8_t* lowest, uint8_t* sums,
                    uint8_t* out);
 
 // Whether the SSE2 kernels below run: on x86-64, where every processor has
@@ -131,9 +131,9 @@ int gauss_sobel_row_sse2(const GaussSums sums[5], const uint8_t* const rows[5], 
                          bool edged_only = false, int* edged_steps = nullptr);
 int sobel_gauss_edged_row_sse2(const uint8_t* const rows[5], int w, uint8_t* s, uint8_t* g, int* edged_steps);
 // The pixels 2 .. w - 3 of one row of the plain blur (stabilization off)
-// from its five rows, 8 a step; w >= 16. highest, lowest: w bytes each,
-// sums: w words, of scratch.
-void blur_row_sse2(const uint8_t* const rows[5], int w, uint8_t* highest, uint8_t* lowest, int16_t* sums,
+// from its five rows, 8 a step; w >= 16. highest, lowest, sums: w bytes
+// each, of scratch.
+void blur_row_sse2(const uint8_t* const rows[5], int w, uint8_t* highest, uint8_t* lowest, uint8_t* sums,
                    uint8_t* out);
 size_t sharpen_span_sse2(const uint8_t* a, const uint8_t* sobel, const uint8_t* gauss, size_t count, int sobel_min,
                          int sobel_max, int k, uint8_t* out);

@@ -504,7 +504,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i step_blur(const Bl
 // pixel sum below 0 (the window's sum less 25 times the pixel); within 14,
 // the weights are 100 - 4 |d|, without the table.
 __attribute__((target("avx2"))) void blur_row_avx2(const uint8_t* const rows[5], int w, uint8_t* highest,
-                                                  uint8_t* lowest, int16_t* sums, uint8_t* out)
+                                                  uint8_t* lowest, uint8_t* sums, uint8_t* out)
 {
     alignas(32) uint8_t small_sizes[32], large_sizes[32];
     for (int i = 0; i < 16; ++i) {
@@ -514,29 +514,26 @@ __attribute__((target("avx2"))) void blur_row_avx2(const uint8_t* const rows[5],
     const BlurWeights weights{_mm256_load_si256(reinterpret_cast<const __m256i*>(small_sizes)),
                               _mm256_load_si256(reinterpret_cast<const __m256i*>(large_sizes)),
                               _mm256_set1_epi8(0x70), _mm256_set1_epi8(0x60)};
-    // Each column's highest, lowest and sum of its five (biased) pixels,
-    // once for the five steps that read it.
+    // Each column's highest, lowest and sum of its five (biased) pixels, the
+    // sum in bytes that wrap: it serves where every difference it adds up
+    // lies within one, and their sum within 24. Once for the five steps
+    // that read it.
     for (int step = 0; step < w; step += 32) {
         const int x = std::min(step, w - 32);
         __m256i high = load(rows[0] + x);
-        __m256i low = high;
-        __m256i sum_low = _mm256_cvtepi8_epi16(_mm256_castsi256_si128(high));
-        __m256i sum_high = _mm256_cvtepi8_epi16(_mm256_extracti128_si256(high, 1));
+        __m256i low = high, sum = high;
         for (int r = 1; r < 5; ++r) {
             const __m256i v = load(rows[r] + x);
             high = _mm256_max_epi8(high, v);
             low = _mm256_min_epi8(low, v);
-            sum_low = _mm256_add_epi16(sum_low, _mm256_cvtepi8_epi16(_mm256_castsi256_si128(v)));
-            sum_high = _mm256_add_epi16(sum_high, _mm256_cvtepi8_epi16(_mm256_extracti128_si256(v, 1)));
+            sum = _mm256_add_epi8(sum, v);
         }
         store(highest + x, high);
         store(lowest + x, low);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + x), sum_low);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sums + x + 16), sum_high);
+        store(sums + x, sum);
     }
     const __m256i one = _mm256_set1_epi8(1);
     const __m256i linear_limit = _mm256_set1_epi8(14);
-    const __m256i times = _mm256_set1_epi16(25);
     for (int step = 2; step < w - 2; step += 32) {
         const int x = std::min(step, w - 2 - 32);
         const __m256i centre = load(rows[2] + x);
@@ -548,18 +545,18 @@ __attribute__((target("avx2"))) void blur_row_avx2(const uint8_t* const rows[5],
         // How far each pixel's farthest neighbour lies from it (at most 127).
         const __m256i reach = _mm256_max_epi8(_mm256_subs_epi8(high, centre), _mm256_subs_epi8(centre, low));
         if (_mm256_movemask_epi8(_mm256_cmpgt_epi8(reach, one)) == 0) {
-            __m256i moved[2];
-            for (int half = 0; half < 2; ++half) {
-                __m256i sum = load_words(sums + x + 16 * half - 2);
-                for (int dx = -1; dx <= 2; ++dx) {
-                    sum = _mm256_add_epi16(sum, load_words(sums + x + 16 * half + dx));
-                }
-                const __m256i p = _mm256_cvtepi8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[2] + x + 16 * half)));
-                const __m256i diffs = _mm256_sub_epi16(sum, _mm256_mullo_epi16(p, times));
-                moved[half] = _mm256_cmpgt_epi16(_mm256_setzero_si256(), diffs);
+            // The differences sum to the window's sum less 25 times the
+            // pixel (the bias drops out); -1 where below 0, added to the
+            // pixel as it is.
+            __m256i sum = load(sums + x - 2);
+            for (int dx = -1; dx <= 2; ++dx) {
+                sum = _mm256_add_epi8(sum, load(sums + x + dx));
             }
-            // -1 or 0 a pixel, added to the pixel as it is.
-            const __m256i down = _mm256_permute4x64_epi64(_mm256_packs_epi16(moved[0], moved[1]), 0xD8);
+            const __m256i twice = _mm256_add_epi8(centre, centre), four = _mm256_add_epi8(twice, twice);
+            const __m256i eight = _mm256_add_epi8(four, four), sixteen = _mm256_add_epi8(eight, eight);
+            const __m256i diffs =
+                _mm256_sub_epi8(sum, _mm256_add_epi8(_mm256_add_epi8(sixteen, eight), centre));
+            const __m256i down = _mm256_cmpgt_epi8(_mm256_setzero_si256(), diffs);
             store(out + x, _mm256_add_epi8(_mm256_xor_si256(centre, _mm256_set1_epi8(static_cast<char>(0x80))), down));
         } else if (_mm256_movemask_epi8(_mm256_cmpgt_epi8(reach, linear_limit)) == 0) {
             store(out + x, step_blur<true>(weights, rows, x, centre));

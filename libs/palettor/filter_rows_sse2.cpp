@@ -303,19 +303,18 @@ inline __m128i floor_quotients(__m128i den, __m128i lean)
     return _mm_packs_epi32(q[0], q[1]);
 }
 
-// The blur of 8 pixels p (words), diffs the sum of their neighbours'
-// differences from them. Linear: every neighbour lies within 14 of its
-// pixel, where each weight is 100 - 4 |d| (the weight table's entries one
-// lower lie from 15 on), so den = 2500 - 4 sum |d| and lean = 100 sum d -
-// 4 sum d |d|; the words wrap on the way, but lean itself fits. Else each
+// The blur of 8 pixels p (words). Linear: every neighbour lies within 14
+// of its pixel, where each weight is 100 - 4 |d| (the weight table's entries
+// one lower lie from 15 on), so den = 2500 - 4 sum |d| and lean = 100 sum d
+// - 4 sum d |d|; the words wrap on the way, but lean itself fits. Else each
 // weight as range_weight_of takes it.
 template <bool Linear>
-inline __m128i blur_step(const uint8_t* const rows[5], int x, __m128i p, __m128i diffs)
+inline __m128i blur_step(const uint8_t* const rows[5], int x, __m128i p)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i hundred = _mm_set1_epi16(100);
-    __m128i sizes = zero, products = zero;   // linear
-    __m128i den = hundred, lean = zero;      // else
+    __m128i diffs = zero, sizes = zero, products = zero;  // linear
+    __m128i den = hundred, lean = zero;                   // else
     for (int dy = 0; dy < 5; ++dy) {
         for (int dx = -2; dx <= 2; ++dx) {
             if (dy == 2 && dx == 0) {
@@ -324,6 +323,7 @@ inline __m128i blur_step(const uint8_t* const rows[5], int x, __m128i p, __m128i
             const __m128i d = _mm_sub_epi16(widen(rows[dy] + x + dx), p);
             const __m128i size = abs_words(d);
             if (Linear) {
+                diffs = _mm_add_epi16(diffs, d);
                 sizes = _mm_add_epi16(sizes, size);
                 products = _mm_add_epi16(products, _mm_mullo_epi16(d, size));
                 continue;
@@ -347,57 +347,61 @@ inline __m128i blur_step(const uint8_t* const rows[5], int x, __m128i p, __m128i
 
 }  // namespace
 
-void blur_row_sse2(const uint8_t* const row_of[5], int w, uint8_t* highest, uint8_t* lowest, int16_t* sums,
+void blur_row_sse2(const uint8_t* const row_of[5], int w, uint8_t* highest, uint8_t* lowest, uint8_t* sums,
                    uint8_t* out)
 {
     const uint8_t* const rows[5] = {row_of[0], row_of[1], row_of[2], row_of[3], row_of[4]};
     const __m128i zero = _mm_setzero_si128();
-    // Each column's highest, lowest and sum of its five pixels, once for the
-    // five steps that read it.
+    // Each column's highest, lowest and sum of its five pixels, the sum in
+    // bytes that wrap: it serves where every difference it adds up lies
+    // within one, and their sum within 24. Once for the five steps that
+    // read it.
     for (int step = 0; step < w; step += 16) {
         const int x = std::min(step, w - 16);
         __m128i high = load(rows[0] + x);
-        __m128i low = high;
-        __m128i sum_low = _mm_unpacklo_epi8(high, zero), sum_high = _mm_unpackhi_epi8(high, zero);
+        __m128i low = high, sum = high;
         for (int r = 1; r < 5; ++r) {
             const __m128i v = load(rows[r] + x);
             high = _mm_max_epu8(high, v);
             low = _mm_min_epu8(low, v);
-            sum_low = _mm_add_epi16(sum_low, _mm_unpacklo_epi8(v, zero));
-            sum_high = _mm_add_epi16(sum_high, _mm_unpackhi_epi8(v, zero));
+            sum = _mm_add_epi8(sum, v);
         }
         store(highest + x, high);
         store(lowest + x, low);
-        store_words(sums + x, sum_low);
-        store_words(sums + x + 8, sum_high);
+        store(sums + x, sum);
     }
     auto bytes = [](const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
     const __m128i one = _mm_set1_epi8(1);
     const __m128i linear_limit = _mm_set1_epi8(14);
-    const __m128i times = _mm_set1_epi16(25);
     for (int step = 2; step < w - 2; step += 8) {
         // The last step overlaps the one before rather than leaving a tail.
         const int x = std::min(step, w - 2 - 8);
         __m128i high = bytes(highest + x - 2), low = bytes(lowest + x - 2);
-        __m128i sum = load_words(sums + x - 2);
         for (int dx = -1; dx <= 2; ++dx) {
             high = _mm_max_epu8(high, bytes(highest + x + dx));
             low = _mm_min_epu8(low, bytes(lowest + x + dx));
-            sum = _mm_add_epi16(sum, load_words(sums + x + dx));
         }
         const __m128i p8 = bytes(rows[2] + x);
-        const __m128i p = _mm_unpacklo_epi8(p8, zero);
-        // The neighbours' differences from their pixel sum to the window's
-        // sum less 25 times the pixel.
-        const __m128i diffs = _mm_sub_epi16(sum, _mm_mullo_epi16(p, times));
         // How far each pixel's farthest neighbour lies from it.
         const __m128i reach = _mm_max_epu8(_mm_subs_epu8(high, p8), _mm_subs_epu8(p8, low));
         if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(reach, one), zero)) & 0xFF) == 0xFF) {
-            store_bytes(out + x, _mm_add_epi16(p, _mm_cmpgt_epi16(zero, diffs)));
-        } else if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(reach, linear_limit), zero)) & 0xFF) == 0xFF) {
-            store_bytes(out + x, blur_step<true>(rows, x, p, diffs));
+            // The differences sum to the window's sum less 25 times the
+            // pixel; -1 where below 0, added to the pixel.
+            __m128i sum = bytes(sums + x - 2);
+            for (int dx = -1; dx <= 2; ++dx) {
+                sum = _mm_add_epi8(sum, bytes(sums + x + dx));
+            }
+            const __m128i twice = _mm_add_epi8(p8, p8), four = _mm_add_epi8(twice, twice);
+            const __m128i eight = _mm_add_epi8(four, four), sixteen = _mm_add_epi8(eight, eight);
+            const __m128i diffs = _mm_sub_epi8(sum, _mm_add_epi8(_mm_add_epi8(sixteen, eight), p8));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_add_epi8(p8, _mm_cmpgt_epi8(zero, diffs)));
+            continue;
+        }
+        const __m128i p = _mm_unpacklo_epi8(p8, zero);
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(reach, linear_limit), zero)) & 0xFF) == 0xFF) {
+            store_bytes(out + x, blur_step<true>(rows, x, p));
         } else {
-            store_bytes(out + x, blur_step<false>(rows, x, p, diffs));
+            store_bytes(out + x, blur_step<false>(rows, x, p));
         }
     }
 }

@@ -476,11 +476,10 @@ void blur_row_plain_rows(const uint8_t* centre, int w, RowScratch& scratch, uint
 #if defined(__x86_64__)
     if (sse2_rows() && w >= 16) {
         const size_t width = static_cast<size_t>(w);
-        scratch.columns.resize(2 * width);
-        scratch.column_sums.resize(width);
+        scratch.columns.resize(3 * width);
         const uint8_t* rows[5] = {centre - 2 * width, centre - width, centre, centre + width, centre + 2 * width};
-        blur_row_sse2(rows, w, scratch.columns.data(), scratch.columns.data() + width, scratch.column_sums.data(),
-                      out);
+        uint8_t* columns = scratch.columns.data();
+        blur_row_sse2(rows, w, columns, columns + width, columns + 2 * width, out);
         return;
     }
 #else
@@ -514,8 +513,7 @@ void blur_rows_from(const SharpenedRow& sharpened, const uint8_t* s_rows, int s_
     rows.biased.resize(wide ? 5 * width : 0);
     rows.sharpened.resize(wide ? 5 * width : 0);
     if (wide && !wide512) {
-        rows.columns.resize(2 * width);
-        rows.column_sums.resize(width);
+        rows.columns.resize(3 * width);
     }
     int lowest[5], highest[5];  // of the sharpened rows, for the AVX-512 blur
     auto biased_of = [&](int r) { return rows.biased.data() + static_cast<size_t>(r % 5) * width; };
@@ -547,8 +545,8 @@ void blur_rows_from(const SharpenedRow& sharpened, const uint8_t* s_rows, int s_
                         *std::max_element(highest, highest + 5) - *std::min_element(lowest, lowest + 5);
                     blur_row_avx512(five, spread, w, out + row);
                 } else {
-                    blur_row_avx2(five, w, rows.columns.data(), rows.columns.data() + width,
-                                  rows.column_sums.data(), out + row);
+                    uint8_t* columns = rows.columns.data();
+                    blur_row_avx2(five, w, columns, columns + width, columns + 2 * width, out + row);
                 }
             }
         } else {
