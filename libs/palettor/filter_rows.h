@@ -131,7 +131,7 @@ int gauss_sobel_row_sse2(const GaussSums sums[5], const uint8_t* const rows[5], 
                          bool edged_only = false, int* edged_steps = nullptr);
 int sobel_gauss_edged_row_sse2(const uint8_t* const rows[5], int w, uint8_t* s, uint8_t* g, int* edged_steps);
 // The pixels 2 .. w - 3 of one row of the plain blur (stabilization off)
-// from its five rows, 8 a step; w >= 16. highest, lowest, sums: w bytes
+// from its five rows, 16 a step; w >= 20. highest, lowest, sums: w bytes
 // each, of scratch.
 void blur_row_sse2(const uint8_t* const rows[5], int w, uint8_t* highest, uint8_t* lowest, uint8_t* sums,
                    uint8_t* out);

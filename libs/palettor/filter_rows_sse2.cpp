@@ -370,38 +370,40 @@ void blur_row_sse2(const uint8_t* const row_of[5], int w, uint8_t* highest, uint
         store(lowest + x, low);
         store(sums + x, sum);
     }
-    auto bytes = [](const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); };
     const __m128i one = _mm_set1_epi8(1);
     const __m128i linear_limit = _mm_set1_epi8(14);
-    for (int step = 2; step < w - 2; step += 8) {
+    for (int step = 2; step < w - 2; step += 16) {
         // The last step overlaps the one before rather than leaving a tail.
-        const int x = std::min(step, w - 2 - 8);
-        __m128i high = bytes(highest + x - 2), low = bytes(lowest + x - 2);
+        const int x = std::min(step, w - 2 - 16);
+        __m128i high = load(highest + x - 2), low = load(lowest + x - 2), sum = load(sums + x - 2);
         for (int dx = -1; dx <= 2; ++dx) {
-            high = _mm_max_epu8(high, bytes(highest + x + dx));
-            low = _mm_min_epu8(low, bytes(lowest + x + dx));
+            high = _mm_max_epu8(high, load(highest + x + dx));
+            low = _mm_min_epu8(low, load(lowest + x + dx));
+            sum = _mm_add_epi8(sum, load(sums + x + dx));
         }
-        const __m128i p8 = bytes(rows[2] + x);
+        const __m128i p16 = load(rows[2] + x);
         // How far each pixel's farthest neighbour lies from it.
-        const __m128i reach = _mm_max_epu8(_mm_subs_epu8(high, p8), _mm_subs_epu8(p8, low));
-        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(reach, one), zero)) & 0xFF) == 0xFF) {
-            // The differences sum to the window's sum less 25 times the
-            // pixel; -1 where below 0, added to the pixel.
-            __m128i sum = bytes(sums + x - 2);
-            for (int dx = -1; dx <= 2; ++dx) {
-                sum = _mm_add_epi8(sum, bytes(sums + x + dx));
-            }
-            const __m128i twice = _mm_add_epi8(p8, p8), four = _mm_add_epi8(twice, twice);
-            const __m128i eight = _mm_add_epi8(four, four), sixteen = _mm_add_epi8(eight, eight);
-            const __m128i diffs = _mm_sub_epi8(sum, _mm_add_epi8(_mm_add_epi8(sixteen, eight), p8));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_add_epi8(p8, _mm_cmpgt_epi8(zero, diffs)));
+        const __m128i reach = _mm_max_epu8(_mm_subs_epu8(high, p16), _mm_subs_epu8(p16, low));
+        const int near = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(reach, one), zero));
+        // Within one: the differences sum to the window's sum less 25 times
+        // the pixel; -1 where below 0, added to the pixel. Written for all
+        // 16, then the halves with a pixel farther out written over.
+        const __m128i twice = _mm_add_epi8(p16, p16), four = _mm_add_epi8(twice, twice);
+        const __m128i eight = _mm_add_epi8(four, four), sixteen = _mm_add_epi8(eight, eight);
+        const __m128i diffs = _mm_sub_epi8(sum, _mm_add_epi8(_mm_add_epi8(sixteen, eight), p16));
+        store(out + x, _mm_add_epi8(p16, _mm_cmpgt_epi8(zero, diffs)));
+        if (near == 0xFFFF) {
             continue;
         }
-        const __m128i p = _mm_unpacklo_epi8(p8, zero);
-        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(reach, linear_limit), zero)) & 0xFF) == 0xFF) {
-            store_bytes(out + x, blur_step<true>(rows, x, p));
-        } else {
-            store_bytes(out + x, blur_step<false>(rows, x, p));
+        const int linear = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_subs_epu8(reach, linear_limit), zero));
+        for (int half = 0; half < 2; ++half) {
+            const int mask = 0xFF << (8 * half);
+            if ((near & mask) == mask) {
+                continue;
+            }
+            const int at = x + 8 * half;
+            const __m128i p = half ? _mm_unpackhi_epi8(p16, zero) : _mm_unpacklo_epi8(p16, zero);
+            store_bytes(out + at, (linear & mask) == mask ? blur_step<true>(rows, at, p) : blur_step<false>(rows, at, p));
         }
     }
 }

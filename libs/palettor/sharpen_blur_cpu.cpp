@@ -474,7 +474,7 @@ using SharpenedRow = std::function<void(int row, uint8_t* to)>;
 void blur_row_plain_rows(const uint8_t* centre, int w, RowScratch& scratch, uint8_t* out)
 {
 #if defined(__x86_64__)
-    if (sse2_rows() && w >= 16) {
+    if (sse2_rows() && w >= 20) {
         const size_t width = static_cast<size_t>(w);
         scratch.columns.resize(3 * width);
         const uint8_t* rows[5] = {centre - 2 * width, centre - width, centre, centre + width, centre + 2 * width};
