@@ -426,7 +426,8 @@ private:
     bool runs_ = false;
 };
 
-// The filter row with the kernels of one processor path.
+// The filter row with the kernels of one processor path (the plain one runs
+// SSE2 on x86-64).
 void BM_row_sharpen_blur_peer_on_path(benchmark::State& state)
 {
     const ForcedPath forced(state);
@@ -532,6 +533,7 @@ void BM_pool_cpu_paced(benchmark::State& state)
 BENCHMARK(BM_row_colour_new_frame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_row_sharpen_blur_peer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_row_sharpen_blur_peer_on_path)
+    ->Arg(static_cast<int>(vybase::KernelPath::avx512))
     ->Arg(static_cast<int>(vybase::KernelPath::avx2))
     ->Arg(static_cast<int>(vybase::KernelPath::plain))
     ->Unit(benchmark::kMicrosecond);

@@ -1,8 +1,10 @@
 // Row kernels of the CPU filter path for AVX-512 machines, 32 or 64 pixels a
-// step, and for AVX2 machines, 16 or 32 pixels a step. Each gives exactly
-// the bytes of the plain row code in sharpen_blur_cpu.cpp; callers use the
-// AVX-512 ones only where avx512_rows() (and, for the sharpen and the blur,
-// avx512_byte_lookup()) is true, and the AVX2 ones where avx2_rows() is.
+// step, for AVX2 machines, 16 or 32 pixels a step, and for every other
+// x86-64 processor in SSE2, 8 or 16. Each gives exactly the bytes of the
+// portable row code in sharpen_blur_cpu.cpp; callers use the AVX-512 ones
+// only where avx512_rows() (and, for the sharpen and the blur,
+// avx512_byte_lookup()) is true, the AVX2 ones where avx2_rows() is, and
+// the SSE2 ones where sse2_rows() is.
 #pragma once
 
 #include <stddef.h>
@@ -109,7 +111,32 @@ void bias_row_avx2(const uint8_t* row, int w, uint8_t* out);
 // steps of 32.
 void blur_quotients_avx2(const int16_t den[64], const int16_t lean[64], int16_t out[64]);
 
-// As blur_row_avx512; w >= 36.
-void blur_row_avx2(const uint8_t* const rows[5], int w, uint8_t* out);
+// As blur_row_avx512; w >= 36. highest, lowest, sums: w bytes each, of
+// scratch.
+void blur_row_avx2(const uint8_t* const rows[5], int w, uint8_t* highest, uint8_t* lowest, uint8_t* sums,
+                   uint8_t* out);
+
+// Whether the SSE2 kernels below run: on x86-64, where every processor has
+// SSE2, for the plain path (callers take the wider kernels first). Tests
+// turn them off to compare them with the portable row code.
+bool sse2_rows();
+void allow_sse2_rows(bool allow);
+
+#if defined(__x86_64__)
+// As the AVX2 kernels of the same names, 8 pixels a step (w >= 12), and 16
+// for the sharpen.
+int sobel_row_sse2(const uint8_t* up, const uint8_t* in, const uint8_t* down, int w, uint8_t* s);
+void gauss_sums_sse2(const uint8_t* row, int w, const GaussSums& out);
+int gauss_sobel_row_sse2(const GaussSums sums[5], const uint8_t* const rows[5], int w, uint8_t* g, uint8_t* s,
+                         bool edged_only = false, int* edged_steps = nullptr);
+int sobel_gauss_edged_row_sse2(const uint8_t* const rows[5], int w, uint8_t* s, uint8_t* g, int* edged_steps);
+// The pixels 2 .. w - 3 of one row of the plain blur (stabilization off)
+// from its five rows, 16 a step; w >= 20. highest, lowest, sums: w bytes
+// each, of scratch.
+void blur_row_sse2(const uint8_t* const rows[5], int w, uint8_t* highest, uint8_t* lowest, uint8_t* sums,
+                   uint8_t* out);
+size_t sharpen_span_sse2(const uint8_t* a, const uint8_t* sobel, const uint8_t* gauss, size_t count, int sobel_min,
+                         int sobel_max, int k, uint8_t* out);
+#endif
 
 }  // namespace palettor::detail

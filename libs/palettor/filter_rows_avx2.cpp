@@ -423,20 +423,30 @@ struct BlurWeights {
     __m256i large_offset;
 };
 
+// Linear: every difference lies within 14, where the weight is 100 - 4 |d|
+// (the table's entries one lower lie from 15 on).
+template <bool Linear>
 __attribute__((target("avx2"), always_inline)) inline __m256i weigh(const BlurWeights& weights, __m256i pairs,
                                                                    __m256i centres, __m256i* lean)
 {
     const __m256i diff = _mm256_subs_epi8(pairs, centres);
     const __m256i size = _mm256_abs_epi8(diff);
-    const __m256i weight =
-        _mm256_max_epu8(_mm256_shuffle_epi8(weights.small_sizes, _mm256_adds_epu8(size, weights.small_offset)),
-                        _mm256_shuffle_epi8(weights.large_sizes, _mm256_adds_epu8(size, weights.large_offset)));
+    __m256i weight;
+    if (Linear) {
+        // Four times a size below 64 stays inside its byte.
+        weight = _mm256_sub_epi8(_mm256_set1_epi8(100), _mm256_slli_epi16(size, 2));
+    } else {
+        weight = _mm256_max_epu8(
+            _mm256_shuffle_epi8(weights.small_sizes, _mm256_adds_epu8(size, weights.small_offset)),
+            _mm256_shuffle_epi8(weights.large_sizes, _mm256_adds_epu8(size, weights.large_offset)));
+    }
     *lean = _mm256_add_epi16(*lean, _mm256_maddubs_epi16(weight, diff));
     return weight;
 }
 
 // The weight and lean sums of the pixels at + 2i, each one's centre in both
 // bytes of its word of centres.
+template <bool Linear>
 __attribute__((target("avx2"), always_inline)) inline void half_sums(const BlurWeights& weights,
                                                                     const uint8_t* const rows[5], int at,
                                                                     __m256i centres, __m256i* den, __m256i* lean)
@@ -447,17 +457,39 @@ __attribute__((target("avx2"), always_inline)) inline void half_sums(const BlurW
     __m256i sums[2] = {_mm256_set1_epi16(100), _mm256_setzero_si256()};  // the centre's weight
     __m256i leans[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
     for (int dy = 0; dy < 5; ++dy) {
-        const __m256i left = weigh(weights, load(rows[dy] + at - 2), centres, &leans[0]);
-        const __m256i right = weigh(weights, load(rows[dy] + at + 1), centres, &leans[1]);
+        const __m256i left = weigh<Linear>(weights, load(rows[dy] + at - 2), centres, &leans[0]);
+        const __m256i right = weigh<Linear>(weights, load(rows[dy] + at + 1), centres, &leans[1]);
         sums[dy % 2] = _mm256_add_epi16(sums[dy % 2], _mm256_maddubs_epi16(_mm256_add_epi8(left, right), ones));
     }
-    const __m256i up = weigh(weights, _mm256_blendv_epi8(load(rows[0] + at), load(rows[1] + at - 1), high_bytes),
-                             centres, &leans[0]);
-    const __m256i down = weigh(weights, _mm256_blendv_epi8(load(rows[3] + at), load(rows[4] + at - 1), high_bytes),
-                               centres, &leans[1]);
+    const __m256i up = weigh<Linear>(
+        weights, _mm256_blendv_epi8(load(rows[0] + at), load(rows[1] + at - 1), high_bytes), centres, &leans[0]);
+    const __m256i down = weigh<Linear>(
+        weights, _mm256_blendv_epi8(load(rows[3] + at), load(rows[4] + at - 1), high_bytes), centres, &leans[1]);
     sums[1] = _mm256_add_epi16(sums[1], _mm256_maddubs_epi16(_mm256_add_epi8(up, down), ones));
     *den = _mm256_add_epi16(sums[0], sums[1]);
     *lean = _mm256_add_epi16(leans[0], leans[1]);
+}
+
+// The blur of the 32 pixels from x on, as bytes beside their biased centres.
+template <bool Linear>
+__attribute__((target("avx2"), always_inline)) inline __m256i step_blur(const BlurWeights& weights,
+                                                                       const uint8_t* const rows[5], int x,
+                                                                       __m256i centre)
+{
+    // Byte 2i, or 2i + 1, of each 16 into both bytes of word i.
+    const __m256i even_twice =
+        _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14));
+    const __m256i odd_twice =
+        _mm256_broadcastsi128_si256(_mm_setr_epi8(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15));
+    __m256i den0, lean0, den1, lean1;
+    half_sums<Linear>(weights, rows, x, _mm256_shuffle_epi8(centre, even_twice), &den0, &lean0);
+    half_sums<Linear>(weights, rows, x + 1, _mm256_shuffle_epi8(centre, odd_twice), &den1, &lean1);
+    __m256i q0, q1;
+    step_quotients(den0, lean0, den1, lean1, &q0, &q1);
+    // The quotients as bytes beside their pixels: the sums lie in 0..255,
+    // so bytes add them.
+    const __m256i bytes = _mm256_or_si256(_mm256_and_si256(q0, _mm256_set1_epi16(0xFF)), _mm256_slli_epi16(q1, 8));
+    return _mm256_add_epi8(_mm256_xor_si256(centre, _mm256_set1_epi8(static_cast<char>(0x80))), bytes);
 }
 
 }  // namespace
@@ -466,8 +498,13 @@ __attribute__((target("avx2"), always_inline)) inline void half_sums(const BlurW
 // pixels apart, each word of a vector two neighbours of one pixel, their
 // differences from the centre saturated to signed bytes, and their weights
 // (100 at most) added two vectors at a time in bytes. The pairs are loaded
-// as they are weighed: AVX2 has half the registers.
-__attribute__((target("avx2"))) void blur_row_avx2(const uint8_t* const rows[5], int w, uint8_t* out)
+// as they are weighed: AVX2 has half the registers. Most steps of a picture
+// have every neighbour of each pixel near it, and take less: within one,
+// the quotient is -1 or 0, below 0 exactly where the differences from the
+// pixel sum below 0 (the window's sum less 25 times the pixel); within 14,
+// the weights are 100 - 4 |d|, without the table.
+__attribute__((target("avx2"))) void blur_row_avx2(const uint8_t* const rows[5], int w, uint8_t* highest,
+                                                  uint8_t* lowest, uint8_t* sums, uint8_t* out)
 {
     alignas(32) uint8_t small_sizes[32], large_sizes[32];
     for (int i = 0; i < 16; ++i) {
@@ -477,25 +514,55 @@ __attribute__((target("avx2"))) void blur_row_avx2(const uint8_t* const rows[5],
     const BlurWeights weights{_mm256_load_si256(reinterpret_cast<const __m256i*>(small_sizes)),
                               _mm256_load_si256(reinterpret_cast<const __m256i*>(large_sizes)),
                               _mm256_set1_epi8(0x70), _mm256_set1_epi8(0x60)};
-    const __m256i low_bytes = _mm256_set1_epi16(0xFF);
-    // Byte 2i, or 2i + 1, of each 16 into both bytes of word i.
-    const __m256i even_twice =
-        _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 0, 2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14));
-    const __m256i odd_twice =
-        _mm256_broadcastsi128_si256(_mm_setr_epi8(1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15));
-    const __m256i bias = _mm256_set1_epi8(static_cast<char>(0x80));
+    // Each column's highest, lowest and sum of its five (biased) pixels, the
+    // sum in bytes that wrap: it serves where every difference it adds up
+    // lies within one, and their sum within 24. Once for the five steps
+    // that read it.
+    for (int step = 0; step < w; step += 32) {
+        const int x = std::min(step, w - 32);
+        __m256i high = load(rows[0] + x);
+        __m256i low = high, sum = high;
+        for (int r = 1; r < 5; ++r) {
+            const __m256i v = load(rows[r] + x);
+            high = _mm256_max_epi8(high, v);
+            low = _mm256_min_epi8(low, v);
+            sum = _mm256_add_epi8(sum, v);
+        }
+        store(highest + x, high);
+        store(lowest + x, low);
+        store(sums + x, sum);
+    }
+    const __m256i one = _mm256_set1_epi8(1);
+    const __m256i linear_limit = _mm256_set1_epi8(14);
     for (int step = 2; step < w - 2; step += 32) {
         const int x = std::min(step, w - 2 - 32);
         const __m256i centre = load(rows[2] + x);
-        __m256i den0, lean0, den1, lean1;
-        half_sums(weights, rows, x, _mm256_shuffle_epi8(centre, even_twice), &den0, &lean0);
-        half_sums(weights, rows, x + 1, _mm256_shuffle_epi8(centre, odd_twice), &den1, &lean1);
-        __m256i q0, q1;
-        step_quotients(den0, lean0, den1, lean1, &q0, &q1);
-        // The quotients as bytes beside their pixels: the sums lie in 0..255,
-        // so bytes add them.
-        const __m256i bytes = _mm256_or_si256(_mm256_and_si256(q0, low_bytes), _mm256_slli_epi16(q1, 8));
-        store(out + x, _mm256_add_epi8(_mm256_xor_si256(centre, bias), bytes));
+        __m256i high = load(highest + x - 2), low = load(lowest + x - 2);
+        for (int dx = -1; dx <= 2; ++dx) {
+            high = _mm256_max_epi8(high, load(highest + x + dx));
+            low = _mm256_min_epi8(low, load(lowest + x + dx));
+        }
+        // How far each pixel's farthest neighbour lies from it (at most 127).
+        const __m256i reach = _mm256_max_epi8(_mm256_subs_epi8(high, centre), _mm256_subs_epi8(centre, low));
+        if (_mm256_movemask_epi8(_mm256_cmpgt_epi8(reach, one)) == 0) {
+            // The differences sum to the window's sum less 25 times the
+            // pixel (the bias drops out); -1 where below 0, added to the
+            // pixel as it is.
+            __m256i sum = load(sums + x - 2);
+            for (int dx = -1; dx <= 2; ++dx) {
+                sum = _mm256_add_epi8(sum, load(sums + x + dx));
+            }
+            const __m256i twice = _mm256_add_epi8(centre, centre), four = _mm256_add_epi8(twice, twice);
+            const __m256i eight = _mm256_add_epi8(four, four), sixteen = _mm256_add_epi8(eight, eight);
+            const __m256i diffs =
+                _mm256_sub_epi8(sum, _mm256_add_epi8(_mm256_add_epi8(sixteen, eight), centre));
+            const __m256i down = _mm256_cmpgt_epi8(_mm256_setzero_si256(), diffs);
+            store(out + x, _mm256_add_epi8(_mm256_xor_si256(centre, _mm256_set1_epi8(static_cast<char>(0x80))), down));
+        } else if (_mm256_movemask_epi8(_mm256_cmpgt_epi8(reach, linear_limit)) == 0) {
+            store(out + x, step_blur<true>(weights, rows, x, centre));
+        } else {
+            store(out + x, step_blur<false>(weights, rows, x, centre));
+        }
     }
 }
 

@@ -62,6 +62,7 @@ struct RowScratch {
     ScratchVector<int16_t> sums;    // the AVX-512 and AVX2 Gaussians' pair sums
     ScratchVector<uint8_t> biased;  // the AVX-512 and AVX2 blurs' biased rows
     ScratchVector<uint8_t> sharpened;  // and the same rows as they are
+    ScratchVector<uint8_t> columns;    // the SSE2 and AVX2 blurs' highest, lowest and sum of each column
 };
 
 void sobel_gauss_rows(const uint8_t* in, int width, int height, int row_begin, int row_end,

@@ -278,6 +278,27 @@ const GaussKernels kGaussAvx512{32, 36, sobel_row_avx512, gauss_sums_avx512, gau
                                 sobel_gauss_edged_row_avx512};
 const GaussKernels kGaussAvx2{16, 20, sobel_row_avx2, gauss_sums_avx2, gauss_sobel_row_avx2,
                               sobel_gauss_edged_row_avx2};
+#if defined(__x86_64__)
+const GaussKernels kGaussSse2{8, 12, sobel_row_sse2, gauss_sums_sse2, gauss_sobel_row_sse2,
+                              sobel_gauss_edged_row_sse2};
+#endif
+
+// The vector kernels of the path in force, null for the portable rows.
+const GaussKernels* gauss_kernels()
+{
+    if (avx512_rows()) {
+        return &kGaussAvx512;
+    }
+    if (avx2_rows()) {
+        return &kGaussAvx2;
+    }
+#if defined(__x86_64__)
+    if (sse2_rows()) {
+        return &kGaussSse2;
+    }
+#endif
+    return nullptr;
+}
 
 // sobel_gauss_rows with the vector rows of one path (w >= its least width).
 // The Gaussian reads the pair sums of each row, made once per row rather
@@ -352,7 +373,7 @@ void sobel_gauss_rows_wide(const GaussKernels& kernels, const uint8_t* a, int w,
 void sobel_gauss_rows_in(const uint8_t* a, int w, int h, int row_begin, int row_end, uint8_t* sobel,
                          uint8_t* gauss, int* sobel_min, int* sobel_max, RowScratch& scratch, bool edged_only)
 {
-    const GaussKernels* kernels = avx512_rows() ? &kGaussAvx512 : avx2_rows() ? &kGaussAvx2 : nullptr;
+    const GaussKernels* kernels = gauss_kernels();
     if (kernels != nullptr && w >= kernels->least_width) {
         sobel_gauss_rows_wide(*kernels, a, w, h, row_begin, row_end, sobel, gauss, sobel_min, sobel_max,
                               scratch.sums, edged_only);
@@ -379,6 +400,7 @@ struct SharpenPlan {
     int k;
     bool wide512;  // sharpen_span_avx512 runs
     bool wide2;    // else sharpen_span_avx2 runs
+    bool narrow;   // else sharpen_span_sse2 runs
     uint8_t s_of_sobel[256];  // the scaled edge strength of each Sobel value, for wide512
 };
 
@@ -391,6 +413,7 @@ SharpenPlan plan_sharpen(int sobel_min, int sobel_max, int strength)
     const bool scaled = sobel_max > sobel_min && plan.k >= 0 && plan.k <= 128;
     plan.wide512 = scaled && avx512_byte_lookup();
     plan.wide2 = scaled && !plan.wide512 && avx2_rows();
+    plan.narrow = scaled && !plan.wide512 && !plan.wide2 && sse2_rows();
     if (plan.wide512) {
         for (int v = 0; v < 256; ++v) {
             const int inside = std::clamp(v, sobel_min, sobel_max) - sobel_min;
@@ -431,6 +454,12 @@ void sharpen_rows_to(const SharpenPlan& plan, const uint8_t* a, const uint8_t* s
             done = sharpen_span_avx2(a + begin, sobel + begin, gauss + begin, end - begin, plan.sobel_min,
                                      plan.sobel_max, plan.k, out_rows + (begin - origin));
         }
+#if defined(__x86_64__)
+        else if (plan.narrow) {
+            done = sharpen_span_sse2(a + begin, sobel + begin, gauss + begin, end - begin, plan.sobel_min,
+                                     plan.sobel_max, plan.k, out_rows + (begin - origin));
+        }
+#endif
         sharpen_span(a + begin, sobel + begin, gauss + begin, done, end - begin, plan.sobel_min,
                      plan.sobel_max - plan.sobel_min, plan.k, out_rows + (begin - origin));
     }
@@ -439,6 +468,25 @@ void sharpen_rows_to(const SharpenPlan& plan, const uint8_t* a, const uint8_t* s
 // The sharpened rows a blur reads: each row the blur asks for, once and in
 // order, written to `to`.
 using SharpenedRow = std::function<void(int row, uint8_t* to)>;
+
+// The inner pixels of one row of the plain blur (stabilization off), on
+// x86-64 by the SSE2 rows.
+void blur_row_plain_rows(const uint8_t* centre, int w, RowScratch& scratch, uint8_t* out)
+{
+#if defined(__x86_64__)
+    if (sse2_rows() && w >= 20) {
+        const size_t width = static_cast<size_t>(w);
+        scratch.columns.resize(3 * width);
+        const uint8_t* rows[5] = {centre - 2 * width, centre - width, centre, centre + width, centre + 2 * width};
+        uint8_t* columns = scratch.columns.data();
+        blur_row_sse2(rows, w, columns, columns + width, columns + 2 * width, out);
+        return;
+    }
+#else
+    (void)scratch;
+#endif
+    blur_row_plain(centre, w, 2, out);
+}
 
 // Whether blur_rows_from runs the AVX-512 or AVX2 blur, which reads the
 // sharpened rows one at a time, each once.
@@ -464,6 +512,9 @@ void blur_rows_from(const SharpenedRow& sharpened, const uint8_t* s_rows, int s_
     const bool wide512 = wide && avx512_byte_lookup() && w >= 68;
     rows.biased.resize(wide ? 5 * width : 0);
     rows.sharpened.resize(wide ? 5 * width : 0);
+    if (wide && !wide512) {
+        rows.columns.resize(3 * width);
+    }
     int lowest[5], highest[5];  // of the sharpened rows, for the AVX-512 blur
     auto biased_of = [&](int r) { return rows.biased.data() + static_cast<size_t>(r % 5) * width; };
     auto sharpened_of = [&](int r) { return rows.sharpened.data() + static_cast<size_t>(r % 5) * width; };
@@ -494,14 +545,15 @@ void blur_rows_from(const SharpenedRow& sharpened, const uint8_t* s_rows, int s_
                         *std::max_element(highest, highest + 5) - *std::min_element(lowest, lowest + 5);
                     blur_row_avx512(five, spread, w, out + row);
                 } else {
-                    blur_row_avx2(five, w, out + row);
+                    uint8_t* columns = rows.columns.data();
+                    blur_row_avx2(five, w, columns, columns + width, columns + 2 * width, out + row);
                 }
             }
         } else {
             const uint8_t* centre = s_rows + static_cast<size_t>(y - s_first) * width;
             std::copy(centre, centre + w, out + row);
             if (inner && plain) {
-                blur_row_plain(centre, w, 2, out + row);
+                blur_row_plain_rows(centre, w, rows, out + row);
             } else if (inner) {
                 blur_row_shifted(centre, w, shifts, out + row);
             }

@@ -45,9 +45,11 @@ std::vector<Plane> planes()
     noise("tiny_3x3", 3, 3, 0, 255);
     noise("single_row_33x1", 33, 1, 0, 255);
     noise("odd_5x7", 5, 7, 0, 255);
-    // Near 0 the Gaussian sums lie close to whole numbers, and 20 and 35 to
-    // 37 columns sit at the edge of the vector rows.
+    // Near 0 the Gaussian sums lie close to whole numbers, and 11 and 12, 20
+    // and 35 to 37 columns sit at the edge of the vector rows.
     noise("dark_noise_70x40", 70, 40, 0, 2);
+    noise("narrow_11x9", 11, 9, 0, 255);
+    noise("narrow_12x9", 12, 9, 0, 255);
     noise("narrow_20x9", 20, 9, 0, 255);
     noise("narrow_35x9", 35, 9, 0, 255);
     noise("narrow_36x9", 36, 9, 0, 255);
@@ -260,17 +262,35 @@ TEST(filter, stabilization_alone_runs_with_the_setting_off)
     }
 }
 
+namespace {
+
+// fn's result from the portable row code, which every processor path must
+// match: the plain path itself runs SSE2 kernels on x86-64.
+template <class Fn>
+auto on_portable_rows(Fn&& fn)
+{
+    struct Restore {
+        ~Restore() { allow_sse2_rows(true); }
+    } restore;
+    vybase::force_kernel_path(vybase::KernelPath::plain);
+    allow_sse2_rows(false);
+    return fn();
+}
+
+}  // namespace
+
 // The CPU filters on each processor path this machine runs (plain, AVX2,
-// AVX-512) give the plain path's bytes, with and without stabilization.
+// AVX-512) give the portable rows' bytes, with and without stabilization.
 TEST(filter, every_processor_path_gives_the_plain_bytes)
 {
     vytest::KernelPathGuard guard;
     for (const Plane& p : planes()) {
         SCOPED_TRACE(p.name);
-        ASSERT_EQ(vybase::force_kernel_path(vybase::KernelPath::plain), vybase::KernelPath::plain);
-        ImageSharpenBlur plain_engine;
-        ASSERT_TRUE(plain_engine.init(false, 3));
-        const auto plain = run_sequence(plain_engine, p);
+        const auto plain = on_portable_rows([&] {
+            ImageSharpenBlur plain_engine;
+            EXPECT_TRUE(plain_engine.init(false, 3));
+            return run_sequence(plain_engine, p);
+        });
         for (vybase::KernelPath path : vybase::kernel_paths()) {
             ASSERT_EQ(vybase::force_kernel_path(path), path);
             // The blur's quotients in half precision where the processor
@@ -309,8 +329,10 @@ TEST(filter, sharpen_gives_the_plain_bytes_for_every_edge_range)
             }
             for (int strength : {0, 50, 80, 100}) {
                 SCOPED_TRACE(testing::Message() << "Sobel " << lo << " to " << lo + range << ", strength " << strength);
-                vybase::force_kernel_path(vybase::KernelPath::plain);
-                sharpen_rows(a.data(), sobel.data(), gauss.data(), w, h, 0, h, lo, lo + range, strength, plain.data());
+                on_portable_rows([&] {
+                    sharpen_rows(a.data(), sobel.data(), gauss.data(), w, h, 0, h, lo, lo + range, strength,
+                                 plain.data());
+                });
                 for (vybase::KernelPath path : vybase::kernel_paths()) {
                     vybase::force_kernel_path(path);
                     sharpen_rows(a.data(), sobel.data(), gauss.data(), w, h, 0, h, lo, lo + range, strength,
@@ -544,8 +566,9 @@ TEST(filter, every_processor_path_blurs_each_spread_of_values_as_the_plain_one)
                 const int value = y == h / 2 ? (x % 2) * spread : static_cast<int>(random() % (spread + 1));
                 in[i] = static_cast<uint8_t>(low + value);
             }
-            vybase::force_kernel_path(vybase::KernelPath::plain);
-            blur_rows(in.data(), w, h, 0, h, shifts, false, true, last.data(), shake, plain.data());
+            on_portable_rows([&] {
+                blur_rows(in.data(), w, h, 0, h, shifts, false, true, last.data(), shake, plain.data());
+            });
             for (vybase::KernelPath path : vybase::kernel_paths()) {
                 vybase::force_kernel_path(path);
                 blur_rows(in.data(), w, h, 0, h, shifts, false, true, last.data(), shake, out.data());
