@@ -275,7 +275,7 @@ bool ReportData::open_layout(const QString& path)
         qCWarning(lc_report) << "open_layout: file too large" << path << file.size();
         return false;
     }
-    return open_layout_bytes(file.readAll());
+    return open_layout_bytes(read_at_most(file, kMaxLayoutBytes));
 }
 
 bool ReportData::open_layout_bytes(const QByteArray& bytes)

@@ -82,7 +82,7 @@ bool ReportXml::load_file(const QString& path)
         qCWarning(lc_report) << "layout file too large:" << path << file.size();
         return false;
     }
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    const QByteArray bytes = read_at_most(file, kMaxFileBytes);
     if (bytes.size() > kMaxFileBytes || !report_layout_check::check(bytes, ReportData::kMaxComs)) return false;
     QString message;
     int line = 0;

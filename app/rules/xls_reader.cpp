@@ -40,7 +40,8 @@ bool XlsReader::open(const QString& path)
     QByteArray stream;
     QByteArray rewritten;
     const char* name = nullptr;
-    if (!libraries->workbook_stream(file.read(kMaxSheetBytes), kMaxSheetBytes, stream, name) ||
+    const QByteArray bytes = read_at_most(file, kMaxSheetBytes);
+    if (bytes.size() > kMaxSheetBytes || !libraries->workbook_stream(bytes, kMaxSheetBytes, stream, name) ||
         !XlsWriter::compound_file(stream, name, rewritten)) {
         qCWarning(lc_db) << "cannot read the workbook" << path << "no workbook stream";
         return false;

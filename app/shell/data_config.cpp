@@ -255,7 +255,7 @@ bool DataConfig::read_settings(const QString& path, QJsonObject& settings, QStri
         why = QStringLiteral("larger than %1 bytes").arg(kMaxConfigBytes);
         return false;
     }
-    bytes = file.read(kMaxConfigBytes + 1);
+    bytes = read_at_most(file, kMaxConfigBytes);
     return parse_settings(bytes, settings, why);
 }
 

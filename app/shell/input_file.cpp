@@ -20,3 +20,19 @@ bool open_input_file(QFile& file, const QString& path, QString* why)
     }
     return true;
 }
+
+QByteArray read_at_most(QFile& file, qint64 cap)
+{
+    QByteArray bytes;
+    const qint64 left = qMax<qint64>(file.size() - file.pos(), 0);
+    bytes.reserve(int(qMin(left, cap) + 1));
+    char chunk[65536];
+    while (bytes.size() <= cap) {
+        const qint64 got = file.read(chunk, qMin<qint64>(sizeof(chunk), cap + 1 - bytes.size()));
+        if (got <= 0) {
+            break;
+        }
+        bytes.append(chunk, int(got));
+    }
+    return bytes;
+}

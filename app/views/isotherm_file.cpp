@@ -117,6 +117,6 @@ bool IsothermFile::read(const QString& path, std::vector<IsothermFileBand>& band
     // The largest valid file is small: anything longer is refused unread.
     const qint64 limit = kHeaderBytes + static_cast<qint64>(kBandBytes) * kMaxBands;
     if (file.size() > limit) return fail(error, QStringLiteral("file too large"));
-    const QByteArray bytes = file.read(limit + 1);
+    const QByteArray bytes = read_at_most(file, limit);
     return parse(bytes, bands, error);
 }

@@ -11,8 +11,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    report_fuzz_app();
-    QLoggingCategory::setFilterRules("*.debug=false\n*.warning=false");
+    // Set once: the rules are parsed again and every category updated on each call.
+    static const bool quiet = [] {
+        report_fuzz_app();
+        QLoggingCategory::setFilterRules("*.debug=false\n*.warning=false");
+        return true;
+    }();
+    (void)quiet;
     ReportData layout(nullptr);
     layout.set_page_size(600, 800);
     layout.clear_all();

@@ -8,8 +8,20 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+namespace {
+
+// The seeds are a few kilobytes: a header with its calibration model, tables
+// of the ADs in use and three small frames. Larger inputs only make each run
+// slower without reaching other code.
+constexpr size_t kMaxInput = 64 * 1024;
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (size > kMaxInput) {
+        return 0;
+    }
     static void* frame = [] {
         void* h = nullptr;
         sensekern_init(&h);

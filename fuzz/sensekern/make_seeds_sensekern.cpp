@@ -4,7 +4,9 @@
 #include "scene.h"
 #include "seed_writer.h"
 #include "sensekern.h"
+#include "small_tables.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -81,7 +83,16 @@ int main(int argc, char** argv)
         }
     }
     ok = ok && sensekern_stop_record(frame, &record, 0, nullptr);
-    Bytes recording = read_all(irv);
+    // The tables keep the ADs around the scene's middle one; the others read
+    // the nearest entry, as the format allows.
+    std::vector<uint16_t> ad(static_cast<std::size_t>(scene.width) * scene.height);
+    uint32_t count = static_cast<uint32_t>(ad.size());
+    ok = ok && sensekern_get_ad_frame(frame, ad.data(), &count) && count == ad.size();
+    std::nth_element(ad.begin(), ad.begin() + ad.size() / 2, ad.end());
+    const uint16_t middle = ok ? ad[ad.size() / 2] : 0;
+    const uint16_t first = middle > 512 ? middle - 512 : 0;
+    Bytes recording = skfuzz::with_small_tables(read_all(irv), first, std::min(65536u - first, 1024u));
+    ok = ok && !recording.empty();
     ok = ok && seed(root, "fuzz_sensekern_recording", "complete", recording) &&
          seed(root, "fuzz_sensekern_recording", "cut_off", Bytes(recording.begin(), recording.end() - 40));
     unlink(pic.c_str());

@@ -38,11 +38,14 @@ void* document()
     return doc;
 }
 
+// The save flushes its file to the disk before renaming it, which on a disk
+// costs more than the rest of a run: the files go to a memory file system
+// where there is one.
 std::string temp_path(const char* suffix)
 {
     const char* dir = std::getenv("TMPDIR");
-    return std::string(dir != nullptr ? dir : "/tmp") + "/fuzz_thermframe_" +
-           std::to_string(getpid()) + suffix;
+    const char* folder = dir != nullptr ? dir : (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+    return std::string(folder) + "/fuzz_thermframe_" + std::to_string(getpid()) + suffix;
 }
 
 }  // namespace

@@ -115,18 +115,20 @@ void QuitSignalTest::signal_quits_with_settings_written()
     QCOMPARE(next.exitCode(), 0);
 }
 
-// The thumbnail workers are still at work when the window goes: each run
-// ends with a clean exit, the sanitizers' reports included.
+// The thumbnail workers are inside slow recordings when the window goes,
+// at a later one in each run: each run ends with a clean exit, the
+// sanitizers' reports included.
 void QuitSignalTest::quit_while_the_start_page_reads_a_folder()
 {
     const QString folder = m_folders.home() + QStringLiteral("/many");
     QVERIFY(QDir().mkpath(folder));
     const QString samples = QCoreApplication::applicationDirPath() + QStringLiteral("/samples/");
-    // Pictures that are made quickly, and recordings whose scripts keep the
-    // workers busy while the program ends.
+    // Recordings whose scripts keep the workers busy while the program ends,
+    // named first so that their tiles are the ones shown, and pictures that
+    // are made quickly.
     for (int i = 0; i < 12; ++i) {
         QVERIFY(QFile::copy(samples + "sample.jpg", folder + QStringLiteral("/p%1.jpg").arg(i, 2, 10, QChar('0'))));
-        QVERIFY(write_slow_recording(folder + QStringLiteral("/r%1.irv").arg(i, 2, 10, QChar('0')), 20000 + i));
+        QVERIFY(write_slow_recording(folder + QStringLiteral("/a%1.irv").arg(i, 2, 10, QChar('0')), 20000 + i));
     }
     const QString config = m_folders.config_home() + QStringLiteral("/KorvaneIrReportEU/config");
     QVERIFY(QDir().mkpath(config));
@@ -134,10 +136,10 @@ void QuitSignalTest::quit_while_the_start_page_reads_a_folder()
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(QJsonDocument(QJsonObject{{"path_preview", folder}, {"language_type", 1}}).toJson());
     file.close();
-    for (int run = 0; run < 4; ++run) {
+    for (int run = 0; run < 6; ++run) {
         QProcess browse;
         browse.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        browse.start(probe_path(), {QStringLiteral("browse")});
+        browse.start(probe_path(), {QStringLiteral("browse"), QString::number(1 + run % 3)});
         QVERIFY2(browse.waitForStarted(kDeadlineMs), qPrintable(browse.errorString()));
         QByteArray line;
         QVERIFY(wait_for_line(browse, &line));

@@ -3,8 +3,9 @@
 // settings window makes it, or with the settings read at start printed.
 //   settings_probe change <language> <folder>: changes, prints "ready", runs
 //   settings_probe show: prints "language=<n> folder=<path>" and quits
-//   settings_probe browse: quits once the first thumbnail of the folder the
-//   start page shows is made, and prints "quitting"
+//   settings_probe browse <n>: quits once n recordings of the folder the
+//   start page shows have their thumbnails made (or refused), and prints
+//   "quitting"
 #include "browse/thread_image_loading.h"
 #include "shell/app_shell.h"
 #include "shell/data_config.h"
@@ -39,16 +40,17 @@ int main(int argc, char* argv[])
             QTimer::singleShot(0, [&shell] { shell.quit(); });
         });
     }
-    if (args.size() == 2 && args[1] == QLatin1String("browse")) {
-        return run_program([](AppShell& shell) {
+    if (args.size() == 3 && args[1] == QLatin1String("browse")) {
+        const int recordings = qMax(1, args[2].toInt());
+        return run_program([recordings](AppShell& shell) {
             // The grid makes its tiles, and asks for their thumbnails, once
-            // it has a size; the first one made leaves the others at work.
+            // it has a size. The pictures are made quickly; once some
+            // recordings are done, the workers are inside others.
             shell.main_window()->show();
             QObject::connect(ThreadImageLoading::instance(), &ThreadImageLoading::sig_thumbnail_done, shell.engine(),
-                             [&shell] {
-                                 static bool quitting = false;
-                                 if (!quitting) {
-                                     quitting = true;
+                             [&shell, recordings](const QString& path) {
+                                 static int done = 0;
+                                 if (path.endsWith(QLatin1String(".irv")) && ++done == recordings) {
                                      std::printf("quitting\n");
                                      std::fflush(stdout);
                                      shell.quit();
@@ -56,6 +58,6 @@ int main(int argc, char* argv[])
                              });
         });
     }
-    std::fprintf(stderr, "usage: settings_probe change <language> <folder> | show | browse\n");
+    std::fprintf(stderr, "usage: settings_probe change <language> <folder> | show | browse <n>\n");
     return 2;
 }
