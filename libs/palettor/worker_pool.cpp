@@ -182,8 +182,11 @@ private:
 
 PoolLender& pool_lender()
 {
-    static PoolLender lender;  // its pools are joined at exit
-    return lender;
+    // Never destroyed: a thread of the program may still filter while the
+    // exit handlers run, and would borrow from or give back to a lender
+    // already gone. The idle workers end with the process.
+    static PoolLender* const lender = new PoolLender;
+    return *lender;
 }
 
 }  // namespace

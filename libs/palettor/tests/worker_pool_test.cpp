@@ -135,6 +135,30 @@ TEST(worker_pool, engines_borrow_idle_pools_of_their_size)
     EXPECT_EQ(other->count(), count - 1);
 }
 
+// A thread still filtering while the process exits borrows and gives back
+// pools while the exit handlers run; the lender is still there for it.
+TEST(worker_pool, a_thread_borrowing_pools_outlives_the_exit_handlers)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atomic<bool> running{false};
+            std::thread([&running] {
+                for (int round = 0;; ++round) {
+                    BorrowedPool pool(2 + round % 3);
+                    DealtJob job;
+                    job.run_on(*pool.operator->());
+                    running.store(true);
+                }
+            }).detach();
+            while (!running.load()) {
+                std::this_thread::yield();
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(worker_pool, counts_the_processor_time_its_workers_spend_in_jobs)
 {
     WorkerPool pool(2);
