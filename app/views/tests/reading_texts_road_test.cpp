@@ -315,6 +315,8 @@ void ReadingTextsRoadTest::one_reading_on_every_road()
         if (name.endsWith(".png")) png = saved;
         faults += bar_faults(saved, shown.bar_high, shown.bar_low, name.endsWith(".png") ? 0.0 : 0.03, name);
     }
+    QVERIFY(QDir().mkpath(RoadWindow::screens_dir()));
+    QVERIFY(png.save(RoadWindow::screens_dir() + "/" + kTest + "-1b-saved-picture.png"));
     // The reader tells one text from another.
     QVERIFY(!bar_reads(png, true, shown.bar_high + "0", 0.03));
     QVERIFY(!bar_reads(png, false, "-20", 0.03));
