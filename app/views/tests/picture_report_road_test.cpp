@@ -516,11 +516,13 @@ void PictureReportRoadTest::picture_window_report_to_hostile_places()
 
     // A full disk: the picture cannot be written to the settings folder, and
     // the message says why. The disk is full for the whole program: the
-    // database's keep-alive beat, when one falls in, fails and says so.
+    // database's keep-alive beat and a settings save, when one falls in,
+    // fail and say so.
     const QString full = out.filePath("full.doc");
     m_guard.expect(QRegularExpression("report: cannot write the picture"));
     m_guard.expect(QRegularExpression("cannot save " + QRegularExpression::escape(full)));
     m_guard.allow(QRegularExpression("heartbeat failed: .*disk I/O error"));
+    m_guard.allow(QRegularExpression("cannot replace .*config\\.json: File too large"));
     int result = -1;
     {
         vytest::FailingWrites failing;
@@ -623,6 +625,7 @@ void PictureReportRoadTest::picture_window_copy_temp_on_a_held_disk()
     ended.clear();
     m_guard.expect(QRegularExpression("cannot save " + QRegularExpression::escape(settings) + ".*File too large"));
     m_guard.allow(QRegularExpression("heartbeat failed: .*disk I/O error"));
+    m_guard.allow(QRegularExpression("cannot replace .*config\\.json: File too large"));
     {
         vytest::FailingWrites failing;
         QVERIFY(failing.ok());
