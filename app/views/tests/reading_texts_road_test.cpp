@@ -33,9 +33,9 @@ const char kTest[] = "reading_texts";
 const QString kDegree = QString(QChar(0x2103));
 
 // The sample at emissivity 0.2 and 120 degrees around: its hottest pixels
-// read beyond the measuring range, its coldest below it. Points on both, on
-// one pixel inside under 100 and one inside above 100, and a rectangle over
-// the picture.
+// read beyond the measuring range, its coldest below it. Points on a pixel
+// of each, on one inside under 100 and one inside above 100, and a
+// rectangle over the picture.
 bool make_readings_picture(const QString& path)
 {
     void* handle = nullptr;
@@ -204,6 +204,16 @@ QString layout_faults(const QString& text, const Shown& shown, const QString& ro
     return faults;
 }
 
+// The infrared picture a report document holds (the one of the saved
+// picture's size) and its bar against the window's.
+QString report_picture_faults(const QString& document, const QSize& size, const Shown& shown, const QString& road)
+{
+    for (const QImage& inside : pictures_in(document)) {
+        if (inside.size() == size) return bar_faults(inside, shown.bar_high, shown.bar_low, 0.03, road);
+    }
+    return road + ": no picture of the saved size\n";
+}
+
 // What a report from a built-in template must hold against what the window
 // shows: the picture's hottest and coldest, and the analysis table's rows
 // of name and maximum.
@@ -362,9 +372,7 @@ void ReadingTextsRoadTest::one_reading_on_every_road()
             const QString body = office_test::text_of(
                 office_test::dom_of(office_test::read_parts(document).value("word/document.xml")));
             faults += selected == 0 ? template_faults(body, shown, road_name) : layout_faults(body, shown, road_name);
-            for (const QImage& inside : pictures_in(document)) {
-                if (inside.width() == png.width()) faults += bar_faults(inside, shown.bar_high, shown.bar_low, 0.03, road_name);
-            }
+            faults += report_picture_faults(document, png.size(), shown, road_name);
         }
         // The batch report, from the layout and from the language's template.
         for (bool from_layout : {true, false}) {
@@ -379,9 +387,7 @@ void ReadingTextsRoadTest::one_reading_on_every_road()
             const QString body = office_test::text_of(
                 office_test::dom_of(office_test::read_parts(document).value("word/document.xml")));
             faults += from_layout ? layout_faults(body, shown, road_name) : template_faults(body, shown, road_name);
-            for (const QImage& inside : pictures_in(document)) {
-                if (inside.width() == png.width()) faults += bar_faults(inside, shown.bar_high, shown.bar_low, 0.03, road_name);
-            }
+            faults += report_picture_faults(document, png.size(), shown, road_name);
         }
         road.save_screen(kTest, QString("2-language-%1").arg(language));
     }
