@@ -247,6 +247,9 @@ public:
     // The limits of the picture's measuring range; low > high when none is
     // known.
     void measuring_range(double& low, double& high) const;
+    // The same of a frame document (null: none known), on any thread.
+    static void measuring_range_of(void* frame, double& low, double& high);
+    static QString reading_text_of(void* frame, float value);
     bool set_ana_property(const QJsonObject& json);
     QJsonObject get_cur_ana_property() const;
     QJsonObject get_cur_ana_temp_info() const;

@@ -230,11 +230,12 @@ TemperatureUnit IRBase::temperature_unit() const
     return TEMP_UNIT_FAHRENHEIT;
 }
 
-void IRBase::measuring_range(double& low, double& high) const
+void IRBase::measuring_range(double& low, double& high) const { measuring_range_of(get_ir_data(), low, high); }
+
+void IRBase::measuring_range_of(void* frame, double& low, double& high)
 {
     tagLenInfo lens;
     std::memset(&lens, 0, sizeof(lens));
-    void* frame = get_ir_data();
     if (frame == nullptr || !thermframe_get_cur_len_range_info(frame, &lens) ||
         lens.ranges[0].min_temp >= lens.ranges[0].max_temp) {
         low = 1.0;
@@ -245,10 +246,12 @@ void IRBase::measuring_range(double& low, double& high) const
     high = lens.ranges[0].max_temp;
 }
 
-QString IRBase::reading_text(float value) const
+QString IRBase::reading_text(float value) const { return reading_text_of(get_ir_data(), value); }
+
+QString IRBase::reading_text_of(void* frame, float value)
 {
     double low = 0.0, high = 0.0;
-    measuring_range(low, high);
+    measuring_range_of(frame, low, high);
     return temperature_text::reading(value, low, high);
 }
 

@@ -99,6 +99,11 @@ public:
     // a national-grid one), applied to its frame; true when the rotation
     // was set.
     static bool apply_view_settings_to(void* frame, const QJsonObject& user_data, bool national_grid);
+    // A picture loaded off the window (handle: its picfold container)
+    // prepared as the window opens it: continuous automatic imaging, the
+    // stored temperature parameters, then the stored view. Answers the
+    // picture's user data.
+    static QJsonObject show_as_opened(void* handle, void* frame, bool national_grid);
     // The stored imaging range (or automatic imaging) alone.
     static void apply_imaging_to(void* frame, const QJsonObject& user_data);
     // The stored rotation alone (none without the key); true when set.

@@ -132,6 +132,15 @@ bool IRImage::apply_view_settings_to(void* frame, const QJsonObject& user_data, 
     return apply_rotation_to(frame, user_data);
 }
 
+QJsonObject IRImage::show_as_opened(void* handle, void* frame, bool national_grid)
+{
+    thermframe_set_palette_type(frame, PALETTE_TYPE_AUTO_EVERY_FRAME);
+    picfold_set_use_temperature_para(handle, true);
+    const QJsonObject user_data = read_user_data(frame);
+    apply_view_settings_to(frame, user_data, national_grid);
+    return user_data;
+}
+
 void IRImage::apply_imaging_to(void* frame, const QJsonObject& user_data)
 {
     if (user_data.contains("VYAutoImaging")) {

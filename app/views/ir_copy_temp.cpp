@@ -1,5 +1,8 @@
 #include "views/ir_copy_temp.h"
 
+#include "sources/ir_base.h"
+#include "sources/ir_image.h"
+
 #include "picfold.h"
 #include "thermframe.h"
 
@@ -40,6 +43,14 @@ void append_fixed(std::string& text, float value, int decimals)
 }
 
 void append_int(std::string& text, long long value) { text += std::to_string(value); }
+
+// A reading as the window shows it: one decimal, marked beyond the frame's
+// measuring range where clamped at a limit; a value that could not be read
+// stays an empty cell.
+void append_reading(std::string& text, void* frame, float value)
+{
+    text += IRBase::reading_text_of(frame, value).toStdString();
+}
 
 }  // namespace
 
@@ -117,10 +128,10 @@ void IRCopyTemp::gather_picture_block(void* frame, CopiedTemps& copied)
     text += kEnd;
     append_orientation(frame, text);
     text += label(QT_TRANSLATE_NOOP("IRCopyTemp", "Maximum temperature")) + "\t";
-    append_fixed(text, max, 1);
+    append_reading(text, frame, max);
     text += kEnd;
     text += label(QT_TRANSLATE_NOOP("IRCopyTemp", "Minimum temperature")) + "\t";
-    append_fixed(text, min, 1);
+    append_reading(text, frame, min);
     text += kEnd;
     append_conditions(frame, emissivity, distance, text);
     // The matrix is stored unrotated: its rows are as wide as the stored
@@ -179,7 +190,7 @@ void IRCopyTemp::gather_ana_block(void* frame, const std::string& item, CopiedTe
         text += ',';
         append_int(text, cy);
         text += "),";
-        append_fixed(text, cursor, 1);
+        append_reading(text, frame, cursor);
         text += kEnd;
     } else if (type == ANA_POINT && !nodes.empty()) {
         text += label(QT_TRANSLATE_NOOP("IRCopyTemp", "Position(X,Y)")) + "\t";
@@ -193,7 +204,7 @@ void IRCopyTemp::gather_ana_block(void* frame, const std::string& item, CopiedTe
     thermframe_ana_get_max_temp(ana, x, y, ad, max);
     if (type == ANA_POINT) {
         text += label(QT_TRANSLATE_NOOP("IRCopyTemp", "Temperature")) + "\t";
-        append_fixed(text, max, 1);
+        append_reading(text, frame, max);
         text += kEnd;
     } else {
         thermframe_ana_get_min_temp(ana, x, y, ad, min);
@@ -202,7 +213,7 @@ void IRCopyTemp::gather_ana_block(void* frame, const std::string& item, CopiedTe
                                  std::make_pair(QT_TRANSLATE_NOOP("IRCopyTemp", "Minimum temperature"), min),
                                  std::make_pair(QT_TRANSLATE_NOOP("IRCopyTemp", "Average temperature"), avg)}) {
             text += label(line.first) + "\t";
-            append_fixed(text, line.second, 1);
+            append_reading(text, frame, line.second);
             text += kEnd;
         }
     }
@@ -290,6 +301,10 @@ bool IRCopyTemp::text_of_picture_file(const QStringList& items, const QString& p
     const bool loaded = picfold_load_file_w(picture, picture_path.toStdWString(), true);
     void* frame = nullptr;
     if (loaded && picfold_get_ir_data(picture, frame) && frame != nullptr) {
+        bool sgcc = false;
+        picfold_is_sgcc_file(picture, sgcc);
+        // Read as the window shows it: turned where the window turned it.
+        IRImage::show_as_opened(picture, frame, sgcc);
         picfold_add_anas_saved_in_file(picture);
         text = build_text(items, frame);
     } else {

@@ -31,7 +31,7 @@ public:
     int status = -1;
 };
 
-BatchReportSettings settings_for(const QString& custom = QString())
+inline BatchReportSettings settings_for(const QString& custom = QString())
 {
     BatchReportSettings settings;
     const QString dot = QCoreApplication::applicationDirPath() + "/DefaultDotEn.dot";

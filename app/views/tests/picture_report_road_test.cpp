@@ -9,6 +9,7 @@
 #include "office.h"
 #include "office_test_support.h"
 #include "opened_urls.h"
+#include "picture_roads.h"
 #include "gui_watchdog.h"
 #include "road_shell.h"
 #include "road_window.h"
@@ -40,60 +41,11 @@
 #include <vector>
 
 using roadtest::RoadWindow;
+using namespace picture_roads;
 
 namespace {
 
 const char kTest[] = "picture_window_report";
-
-QString sample_path(const char* name) { return QDir::current().absoluteFilePath(QStringLiteral("samples/") + name); }
-
-// The picture window shown by the client area.
-QObject* current_wnd(QObject* client)
-{
-    QVariant shown;
-    QMetaObject::invokeMethod(client, "current_wnd", Q_RETURN_ARG(QVariant, shown));
-    return shown.value<QObject*>();
-}
-
-bool open_picture(QObject* client, const QString& path)
-{
-    QVariant ok;
-    return QMetaObject::invokeMethod(client, "open_picture", Q_RETURN_ARG(QVariant, ok), Q_ARG(QVariant, path)) &&
-           ok.toBool();
-}
-
-// Asks for the picture's report to path as the window does: what it
-// answered at once; -1 when the call failed.
-int begin_report(QObject* wnd, const QString& path)
-{
-    QVariant result;
-    return QMetaObject::invokeMethod(wnd, "export_report", Q_RETURN_ARG(QVariant, result),
-                                     Q_ARG(QVariant, QUrl::fromLocalFile(path).toString()))
-               ? result.toInt()
-               : -1;
-}
-
-// Exports the picture's report to path as the window does: what it answered,
-// or once the report began, how it ended; -1 when the call failed or the
-// report never ended.
-int export_report(QObject* wnd, WndIRShow* view, const QString& path)
-{
-    QSignalSpy saved(view, &WndIRShow::sig_report_saved);
-    const int result = begin_report(wnd, path);
-    if (result != WndIRShow::kReportSaving) return result;
-    return QTest::qWaitFor([&] { return !saved.isEmpty(); }, 60000) ? saved.at(0).at(0).toInt() : -1;
-}
-
-// The pictures a report document holds, decoded.
-QList<QImage> pictures_in(const QString& document)
-{
-    QList<QImage> pictures;
-    const QMap<QString, QByteArray> parts = office_test::read_parts(document);
-    for (auto it = parts.begin(); it != parts.end(); ++it) {
-        if (it.key().startsWith("word/media/")) pictures << QImage::fromData(it.value()).convertToFormat(QImage::Format_ARGB32);
-    }
-    return pictures;
-}
 
 // The picture as the report draws it now (the saved picture's pixels).
 QImage drawn_picture(WndIRShow* view, const QString& path)
@@ -106,21 +58,6 @@ QStringList scratch_folders()
 {
     return QDir(DataConfig::instance()->config_folder())
         .entryList({QStringLiteral(".report" VY_TEMP_TAG "*")}, QDir::AllEntries | QDir::Hidden);
-}
-
-// Saves the picture to path as the window does, on its saver: true once
-// the file is written whole.
-bool save_picture(WndIRShow* view, const QString& path, bool sgcc)
-{
-    QSignalSpy saved(view, &WndIRShow::sig_picture_saved);
-    const bool begun = sgcc ? view->save_as_sgcc_image_to_file(path) : view->save_as_image_to_file(path);
-    return begun && QTest::qWaitFor([&] { return !saved.isEmpty(); }, 60000) && saved.at(0).at(0).toBool();
-}
-
-template <class T>
-T* child_of(QObject* wnd, const char* name)
-{
-    return wnd->findChild<T*>(QLatin1String(name));
 }
 
 // The picture as the view paints it, pixel by pixel: for each row of the
@@ -234,29 +171,6 @@ private:
     roadtest::MessageGuard m_guard;
     OpenedUrls m_opened;
 };
-
-// Opens the main window wide enough for the whole analysis toolbar.
-struct MainWindow {
-    roadtest::RoadShell shell;
-    std::unique_ptr<RoadWindow> road;
-    QObject* client = nullptr;
-
-    bool open()
-    {
-        if (!RoadWindow::load_main_window(shell)) return false;
-        road = std::make_unique<RoadWindow>(shell.main_window());
-        if (!road->show(QSize(1600, 900))) return false;
-        client = road->find_object("wnd_client");
-        return client != nullptr;
-    }
-    // Opens a picture as the start page does: the window that shows it.
-    QObject* show(const QString& path) { return open_picture(client, path) ? current_wnd(client) : nullptr; }
-};
-
-WndIRShow* view_of(QObject* wnd)
-{
-    return wnd != nullptr ? qvariant_cast<WndIRShow*>(wnd->property("wndIRShow")) : nullptr;
-}
 
 void PictureReportRoadTest::picture_window_report()
 {
@@ -602,11 +516,13 @@ void PictureReportRoadTest::picture_window_report_to_hostile_places()
 
     // A full disk: the picture cannot be written to the settings folder, and
     // the message says why. The disk is full for the whole program: the
-    // database's keep-alive beat, when one falls in, fails and says so.
+    // database's keep-alive beat and a settings save, when one falls in,
+    // fail and say so.
     const QString full = out.filePath("full.doc");
     m_guard.expect(QRegularExpression("report: cannot write the picture"));
     m_guard.expect(QRegularExpression("cannot save " + QRegularExpression::escape(full)));
     m_guard.allow(QRegularExpression("heartbeat failed: .*disk I/O error"));
+    m_guard.allow(QRegularExpression("cannot replace .*config\\.json: File too large"));
     int result = -1;
     {
         vytest::FailingWrites failing;
@@ -709,6 +625,7 @@ void PictureReportRoadTest::picture_window_copy_temp_on_a_held_disk()
     ended.clear();
     m_guard.expect(QRegularExpression("cannot save " + QRegularExpression::escape(settings) + ".*File too large"));
     m_guard.allow(QRegularExpression("heartbeat failed: .*disk I/O error"));
+    m_guard.allow(QRegularExpression("cannot replace .*config\\.json: File too large"));
     {
         vytest::FailingWrites failing;
         QVERIFY(failing.ok());
