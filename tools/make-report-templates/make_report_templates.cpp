@@ -21,8 +21,8 @@ struct Field {
 };
 
 const Field kFields[] = {
-    {"DocumentTitle", {"报告标题", "Title", "報告標題"}, true},
-    {"SubstationName", {"变电站名称", "Substation", "變電站名稱"}, true},
+    {"DocumentTitle", {"报告标题", "Title", "報告標題"}},
+    {"SubstationName", {"变电站名称", "Substation", "變電站名稱"}},
     {"DeviceArea", {"设备区域", "Device area", "設備區域"}},
     {"DeviceName", {"设备名称", "Device name", "設備名稱"}},
     {"DeviceType", {"设备类型", "Device type", "設備類型"}},

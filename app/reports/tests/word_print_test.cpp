@@ -137,15 +137,14 @@ private slots:
     }
 
     // Long texts (the names of the analyses a table has no place for, the
-    // title, the description, the presets) run to the table's right end in
-    // a row of their own in every built-in template; the list is a few
-    // lines tall.
+    // description, the presets) run to the table's right end in a row of
+    // their own in every built-in template; the list is a few lines tall.
     void built_in_templates_run_long_texts_across_the_table()
     {
         QStringList names;
         for (int n = 11; n <= 40; ++n) names << QStringLiteral("P%1").arg(n);
         const QString list = QStringLiteral("Not in the table: ") + names.join(QStringLiteral(", "));
-        const QStringList wide = {"AnalyzeOmitted", "DocumentTitle", "IR1DesMark", "IR1PresetText"};
+        const QStringList wide = {"AnalyzeOmitted", "IR1DesMark", "IR1PresetText"};
         const auto text_for = [&](const QString& field) {
             return field == QLatin1String("AnalyzeOmitted") ? list : field + QStringLiteral(" a long text").repeated(20);
         };
