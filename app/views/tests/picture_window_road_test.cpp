@@ -1203,7 +1203,7 @@ void PictureWindowRoadTest::picture_window_steps_past_a_damaged_picture()
         case kPrevious: QVERIFY(RoadWindow::click(road.find_item("btn_pic_previous"))); break;
         case kRight: road.key_click(Qt::Key_Right); break;
         case kLeft: road.key_click(Qt::Key_Left); break;
-        case kStrip: QVERIFY(RoadWindow::click(road.find_item(QString("pic_thumb_%1").arg(landing)))); break;
+        case kStrip: QVERIFY(RoadWindow::click(road.find_item(QString("pic_thumb_%1").arg(listed.indexOf(names[landing]))))); break;
         }
         const QString where = QString("%1 onto %2: ").arg(way_names[way]).arg(names[landing]);
         QVERIFY2(shown() == (onto_damaged ? before : names[landing]), qPrintable(where + shown()));
@@ -1258,7 +1258,11 @@ void PictureWindowRoadTest::picture_window_steps_past_a_damaged_picture()
     step(kNext, 3);
     step(kPrevious, 2);
     step(kPrevious, 0);
-    QCOMPARE(counter->property("text").toString(), QString("1 / 5 - 1 plain.png"));
+    step(kStrip, 4);
+    step(kStrip, 5);
+    step(kLeft, 4);
+    step(kLeft, 3);
+    QCOMPARE(counter->property("text").toString(), QString("3 / 5 - 4 cut.jpg"));
 }
 
 // The picture shown is deleted from its folder and the strip lists the
