@@ -111,8 +111,9 @@ VY_API bool markpen_set_top_corner_clear(void* handle, uint16_t width, uint16_t 
 // The boxes of the texts (labels, cursor readouts, extremes, mark numbers)
 // and panel elements (palette bar, logo, caption) that the last drawing
 // (update, org bits or save) put on its picture, in that picture's pixels:
-// one kind ("label", "cursor", "max", "min", "mark", "high", "strip", "low",
-// "logo", "caption", ...) and four values (x, y, width, height) per element.
+// one kind ("label", "cursor", "max", "min", "mark", "high", "strip", "band"
+// (the coloured part of the strip), "low", "logo", "caption", ...) and four
+// values (x, y, width, height) per element.
 VY_API bool markpen_get_drawn_boxes(void* handle, std::vector<std::string>& kinds,
                                     std::vector<int32_t>& boxes);
 

@@ -284,11 +284,12 @@ QJsonObject IRBase::get_ir_property()
     tagLenInfo lens;
     std::memset(&lens, 0, sizeof(lens));
     if (thermframe_get_cur_len_range_info(frame, &lens)) {
-        // National-grid pictures too, which keep their lens record.
+        // National-grid pictures too, which keep their lens record; their
+        // measuring range is not shown (no key: the panel says not known).
         json.insert("strSettingLenType", ModelIRInfo::lens_text(lens));
         json.insert("strSettingLenTypeIndex", lens.len_type);
         json.insert("strSettingTempRangeIndex", lens.ranges[0].meas_range);
-        if (lens.ranges[0].min_temp < lens.ranges[0].max_temp)
+        if (!m_b_sgcc_image && lens.ranges[0].min_temp < lens.ranges[0].max_temp)
             json.insert("strSettingTempRange", QString::asprintf("%d - %d", lens.ranges[0].min_temp,
                                                                  lens.ranges[0].max_temp));
         json.insert("strSettingLenSN", gb18030_text(lens.serial, 16));

@@ -6,6 +6,8 @@
 #include "thermframe.h"
 #include "views/wnd_ir_show.h"
 
+#include "palette_band.h"
+
 #include <QCursor>
 #include <QFontMetrics>
 #include <QLoggingCategory>
@@ -37,9 +39,7 @@ namespace palette_bar {
 
 void strip_range(int coldest, int hottest, int& min_range, int& max_range)
 {
-    const int d = (hottest - coldest) / 2;
-    min_range = std::max(0, coldest - d);
-    max_range = std::min(kMaxAd, hottest + d);
+    vy::palette_strip_range(coldest, hottest, min_range, max_range);
 }
 
 int level_at(int min_range, int max_range, int yy, int length)
@@ -295,9 +295,8 @@ void WndIRPalette::update_adjust(int n_type, int pi, int n_min_range, int n_max_
 
 void WndIRPalette::recompute_positions()
 {
-    const float span = static_cast<float>(m_max_range - m_min_range);
-    m_low_pos = 1.0f - static_cast<float>(m_level - m_min_range) / span;
-    m_high_pos = 1.0f - static_cast<float>(m_level_span - m_min_range) / span;
+    m_low_pos = vy::palette_position(m_level, m_min_range, m_max_range);
+    m_high_pos = vy::palette_position(m_level_span, m_min_range, m_max_range);
 }
 
 void WndIRPalette::set_palette_range(int n_level, int n_level_span, float f_level_temp, float f_level_span_temp)
@@ -522,16 +521,14 @@ void WndIRPalette::paint(QPainter* painter)
                 recompute_positions();
             }
         }
-        int yl = std::min(length - 1, static_cast<int>(length * m_low_pos));
-        const int yh = std::max(1, static_cast<int>(length * m_high_pos));
-        if (yl < 1) yl = yh + 1;
-        const int top = yh < yl ? yh : yl - 1;
+        int top = 0, rows = 0;
+        vy::palette_band_rows(m_low_pos, m_high_pos, length, top, rows);
         // A bar without temperatures (no frame) shows no levels.
         const bool levels = !std::isnan(m_level_temp) && !std::isnan(m_level_span_temp);
         if (levels && m_max_range - m_min_range > 0 && !m_image.isNull()) {
-            p.drawImage(QRect(2, kStripTop + top, w - 4, yl - top + 1), painted_strip(yl - top + 1));
+            p.drawImage(QRect(2, kStripTop + top, w - 4, rows), painted_strip(rows));
             p.setPen(kOutline);
-            p.drawRect(QRect(1, kStripTop + top, w - 3, yl - top + 1));
+            p.drawRect(QRect(1, kStripTop + top, w - 3, rows));
         }
     }
     const int low_top = kStripTop + std::max(0, length) + 2;

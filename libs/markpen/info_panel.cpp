@@ -2,6 +2,7 @@
 // exported pictures.
 #include "paint_renderer.h"
 
+#include "palette_band.h"
 #include "temperature_label.h"
 
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <QPicture>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace markpen::detail {
@@ -159,11 +161,27 @@ void PaintRenderer::draw_palette_bar(QPainter& painter, const QImage& target, bo
     painter.fillRect(high_box, kPanelFill);
     painter.drawRect(high_box);
     painter.drawText(high_box, Qt::AlignCenter, high_text);
-    const QImage picture = painted_strip(palette, low_ad, high_ad, strip.height());
-    if (!picture.isNull()) {
-        painter.drawImage(strip, picture);
+    // The band lies where the program's bar draws it: between the imaging
+    // range's ends in a strip standing for the scene's widened levels.
+    QRect band = strip;
+    uint16_t x = 0, y = 0, coldest = 0, hottest = 0;
+    float t = 0.0f;
+    if (high_ad > low_ad && frame_->get_min_temp(x, y, coldest, t) && frame_->get_max_temp(x, y, hottest, t)) {
+        int min_range = 0, max_range = 0;
+        vy::palette_strip_range(coldest, hottest, min_range, max_range);
+        min_range = std::min<int>(min_range, low_ad);
+        max_range = std::max<int>(max_range, high_ad);
+        int top = 0, rows = 0;
+        vy::palette_band_rows(vy::palette_position(low_ad, min_range, max_range),
+                              vy::palette_position(high_ad, min_range, max_range), strip.height(), top, rows);
+        band = QRect(strip.left(), strip.top() + top, strip.width(), rows);
+        painter.fillRect(strip, kPanelFill);
     }
-    painter.drawRect(strip.left() - 1, strip.top() - 1, strip.width() + 1, strip.height() + 1);
+    const QImage picture = painted_strip(palette, low_ad, high_ad, band.height());
+    if (!picture.isNull()) {
+        painter.drawImage(band, picture);
+    }
+    painter.drawRect(band.left() - 1, band.top() - 1, band.width() + 1, band.height() + 1);
     painter.setFont(fitted_bar_font(font, low_text, box_width - 6));
     painter.fillRect(low_box, kPanelFill);
     painter.drawRect(low_box);
@@ -171,6 +189,7 @@ void PaintRenderer::draw_palette_bar(QPainter& painter, const QImage& target, bo
     painter.setFont(kept);
     note("high", high_text, high_box);
     note("strip", QString::number(point_size), strip);
+    note("band", QString(), band);
     note("low", low_text, low_box);
 }
 

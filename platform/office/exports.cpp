@@ -262,6 +262,13 @@ bool office_table_set_min_row_height(void* doc, int table, int row, int height)
     return document != nullptr && checked(document->set_row_height(table, row, height, false, error), __func__, error);
 }
 
+bool office_table_merge_cells(void* doc, int table, int row, int column, int count)
+{
+    WordDocument* document = document_of(doc, __func__);
+    QString error;
+    return document != nullptr && checked(document->merge_cells(table, row, column, count, error), __func__, error);
+}
+
 bool office_cell_append_text(void* doc, int table, int row, int column, const std::string& text)
 {
     WordDocument* document = nullptr;

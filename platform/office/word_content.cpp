@@ -36,6 +36,9 @@ const std::initializer_list<const char*> kParagraphOrder = {
     "w:snapToGrid", "w:spacing", "w:ind", "w:contextualSpacing", "w:mirrorIndents", "w:suppressOverlap", "w:jc",
     "w:textDirection", "w:textAlignment", "w:textboxTightWrap", "w:outlineLvl", "w:divId", "w:cnfStyle", "w:rPr",
     "w:sectPr", "w:pPrChange"};
+const std::initializer_list<const char*> kCellOrder = {
+    "w:cnfStyle", "w:tcW", "w:gridSpan", "w:hMerge", "w:vMerge", "w:tcBorders", "w:shd", "w:noWrap", "w:tcMar",
+    "w:textDirection", "w:tcFitText", "w:vAlign", "w:hideMark"};
 const std::initializer_list<const char*> kRowOrder = {
     "w:cnfStyle", "w:divId", "w:gridBefore", "w:gridAfter", "w:wBefore", "w:wAfter", "w:cantSplit", "w:trHeight",
     "w:tblHeader", "w:tblCellSpacing", "w:jc", "w:hidden"};
@@ -417,11 +420,63 @@ bool WordDocument::set_column_width(int table, int column, int width, QString& e
     }
     ref.table->child("w:tblPr")->child("w:tblW")->set_attribute(QStringLiteral("w:w"), QString::number(total));
     for (int r = 0; r < ref.rows; ++r) {
-        TextPlace& place = ref.cells[r * ref.columns + column];
-        place.holder->child("w:tcPr")->child("w:tcW")->set_attribute(QStringLiteral("w:w"), twips(width));
-        place.room_cx = width * kEmuPerPoint;
+        fit_cell_width(ref, r, column);
     }
     fit_table_shape(ref);
+    return true;
+}
+
+// The cell of the row over that grid column takes the width of the columns
+// it spans.
+void WordDocument::fit_cell_width(TableRef& ref, int row, int column)
+{
+    int first = column;
+    while (first > 0 && ref.cells[row * ref.columns + first].holder == nullptr) {
+        --first;
+    }
+    TextPlace& place = ref.cells[row * ref.columns + first];
+    std::vector<XmlNode*> cols;
+    ref.table->child("w:tblGrid")->find_all("w:gridCol", cols);
+    qint64 width = 0;
+    for (int c = first; c < first + place.span && c < static_cast<int>(cols.size()); ++c) {
+        width += cols[c]->attribute(QStringLiteral("w:w")).toLongLong();
+    }
+    place.holder->child("w:tcPr")->child("w:tcW")->set_attribute(QStringLiteral("w:w"), QString::number(width));
+    place.room_cx = width * kEmuPerTwip;
+}
+
+bool WordDocument::merge_cells(int table, int row, int column, int count, QString& error)
+{
+    TableRef* ref = live_table(table);
+    if (ref == nullptr || row < 0 || row >= ref->rows || column < 0 || count < 1 || count > ref->columns - column) {
+        error = QStringLiteral("no %1 cells from %2,%3 in table %4 to merge").arg(count).arg(row).arg(column).arg(table);
+        return false;
+    }
+    // Every cell of the span stands alone and the covered ones hold nothing
+    // but their empty paragraph, so that a merge loses nothing.
+    for (int c = column; c < column + count; ++c) {
+        const TextPlace& place = ref->cells[row * ref->columns + c];
+        const bool empty = place.holder != nullptr && place.holder->children.size() == 2 &&
+                           place.holder->children[1]->is("w:p") && place.holder->children[1]->children.empty();
+        if (place.holder == nullptr || place.span != 1 || (c > column && !empty)) {
+            error = QStringLiteral("cell %1,%2 of table %3 is merged already or holds content").arg(row).arg(c).arg(table);
+            return false;
+        }
+    }
+    if (count == 1) {
+        return true;
+    }
+    TextPlace& first = ref->cells[row * ref->columns + column];
+    XmlNode* tr = first.holder->parent;
+    for (int c = column + 1; c < column + count; ++c) {
+        TextPlace& covered = ref->cells[row * ref->columns + c];
+        tr->take(covered.holder->index_in_parent());
+        covered.holder = nullptr;
+    }
+    first.span = count;
+    ordered_child(first.holder->child("w:tcPr"), "w:gridSpan", kCellOrder)
+        ->set_attribute(QStringLiteral("w:val"), QString::number(count));
+    fit_cell_width(*ref, row, column);
     return true;
 }
 
@@ -463,7 +518,8 @@ TextPlace* WordDocument::cell(int table, int row, int column)
     if (row < 0 || row >= ref.rows || column < 0 || column >= ref.columns) {
         return nullptr;
     }
-    return &ref.cells[row * ref.columns + column];
+    TextPlace* place = &ref.cells[row * ref.columns + column];
+    return place->holder != nullptr ? place : nullptr;
 }
 
 std::unique_ptr<XmlNode> WordDocument::make_text_run(const QString& text, const XmlNode* run_properties) const

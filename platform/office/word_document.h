@@ -34,6 +34,9 @@ struct TextPlace {
     bool has_font = false;
     RunFont font;
     int alignment = -1;
+    // Grid columns a table cell spans; a cell covered by a span to its left
+    // has no holder.
+    int span = 1;
 };
 
 struct TableRef {
@@ -72,6 +75,9 @@ public:
     bool set_column_width(int table, int column, int width, QString& error);
     // exact: the row keeps its height; else it grows with its content.
     bool set_row_height(int table, int row, int height, bool exact, QString& error);
+    // One cell of the row spans `count` columns from `column` on; the cells
+    // it covers must be empty.
+    bool merge_cells(int table, int row, int column, int count, QString& error);
     TextPlace* box(int id);
     TextPlace* cell(int table, int row, int column);
 
@@ -119,6 +125,7 @@ private:
     bool adopt_package(QString& error);
     XmlNode* add_box_shape(qint64 left, qint64 top, qint64 width, qint64 height, bool grow);
     void fit_table_shape(TableRef& ref);
+    void fit_cell_width(TableRef& ref, int row, int column);
     bool check_namespaces(QString& error);
     void scan_ids();
     XmlNode* anchor_paragraph();

@@ -15,6 +15,9 @@ namespace {
 struct Field {
     const char* key;
     const char* label[3];  // Chinese, English, Hong Kong
+    // A long text (a description, a list): its value runs across the
+    // table in a row of its own.
+    bool wide = false;
 };
 
 const Field kFields[] = {
@@ -40,8 +43,8 @@ const Field kFields[] = {
     {"IR1Longitude", {"经度", "Longitude", "經度"}},
     {"IR1Latitude", {"纬度", "Latitude", "緯度"}},
     {"IR1Altitude", {"海拔", "Altitude", "海拔"}},
-    {"IR1DesMark", {"描述", "Description", "描述"}},
-    {"IR1PresetText", {"预置位", "Preset", "預置位"}},
+    {"IR1DesMark", {"描述", "Description", "描述"}, true},
+    {"IR1PresetText", {"预置位", "Preset", "預置位"}, true},
 };
 
 const char* const kTitle[3] = {"红外检测报告", "Infrared Inspection Report", "紅外檢測報告"};
@@ -110,9 +113,23 @@ bool write_template(const std::string& path, int language, bool visible)
              && office_cell_add_bookmark(doc, pictures, 0, c, names[c])
              && office_cell_set_alignment(doc, pictures, 0, c, OFFICE_ALIGN_CENTER);
     }
-    // One table holds the fields and, below them, the analyses.
+    // One table holds the fields, two a row and the wide ones a row each,
+    // and below them the analyses.
     const int count = static_cast<int>(sizeof(kFields) / sizeof(kFields[0]));
-    const int field_rows = (count + 1) / 2;
+    int row_of[sizeof(kFields) / sizeof(kFields[0])] = {};
+    int column_of[sizeof(kFields) / sizeof(kFields[0])] = {};
+    // In order: a wide field starts a row of its own, the others fill rows
+    // two by two.
+    int field_rows = 0;
+    bool half = false;
+    for (int i = 0; i < count; ++i) {
+        if (kFields[i].wide || !half) {
+            ++field_rows;
+        }
+        row_of[i] = field_rows - 1;
+        column_of[i] = half && !kFields[i].wide ? 2 : 0;
+        half = !kFields[i].wide && !half;
+    }
     // The last row names the analyses the table has no place for.
     const int rows = field_rows + 1 + kAnalysisRows + 1;
     int table = -1;
@@ -123,17 +140,18 @@ bool write_template(const std::string& path, int language, bool visible)
     }
     // Rows are at least as tall as their longest label and grow with the
     // values written into them.
+    int lines[sizeof(kFields) / sizeof(kFields[0])] = {};
+    for (int i = 0; i < count; ++i) {
+        lines[row_of[i]] = std::max(lines[row_of[i]], lines_needed(kFields[i].label[language], widths[column_of[i]]));
+    }
     for (int row = 0; ok && row < rows; ++row) {
-        int lines = 1;
-        for (int i = row * 2; row < field_rows && i < std::min(count, row * 2 + 2); ++i) {
-            lines = std::max(lines, lines_needed(kFields[i].label[language], widths[(i % 2) * 2]));
-        }
-        ok = office_table_set_min_row_height(doc, table, row, lines * kLinePoints + 3);
+        ok = office_table_set_min_row_height(doc, table, row, (row < field_rows ? std::max(1, lines[row]) : 1) * kLinePoints + 3);
     }
     for (int i = 0; ok && i < count; ++i) {
-        const int row = i / 2;
-        const int column = (i % 2) * 2;
-        ok = labelled_cell(doc, table, row, column, kFields[i].label[language], body)
+        const int row = row_of[i];
+        const int column = column_of[i];
+        ok = (!kFields[i].wide || office_table_merge_cells(doc, table, row, 1, 3))
+             && labelled_cell(doc, table, row, column, kFields[i].label[language], body)
              && office_cell_add_bookmark(doc, table, row, column + 1, kFields[i].key)
              && office_cell_set_font(doc, table, row, column + 1, body);
     }
@@ -150,7 +168,9 @@ bool write_template(const std::string& path, int language, bool visible)
              && office_cell_set_font(doc, table, row, column, body)
              && office_cell_set_font(doc, table, row, column + 1, body);
     }
-    ok = ok && office_cell_add_bookmark(doc, table, rows - 1, 0, "AnalyzeOmitted")
+    // The list runs across the table's width.
+    ok = ok && office_table_merge_cells(doc, table, rows - 1, 0, 4)
+         && office_cell_add_bookmark(doc, table, rows - 1, 0, "AnalyzeOmitted")
          && office_cell_set_font(doc, table, rows - 1, 0, body);
     ok = ok && office_doc_save_w(doc, QString::fromLocal8Bit(path.c_str()).toStdWString());
     office_doc_uninit(doc);

@@ -227,29 +227,62 @@ Rectangle {
 
     // The pages and tabs run in a clipped strip. Past the room they have,
     // arrows at its end move the row by a tab, the wheel over it moves it
-    // too, and the page or tab shown is moved into view.
+    // too, and the page or tab shown is moved into view. The row always
+    // starts at a page's left edge and the strip ends after the last page
+    // whole in it, so no page is cut at either edge.
     property real nScroll: 0
     readonly property real nTabRoom: width - 4 - id_strip.x
     readonly property bool bTabsOverflow: id_pages.width > nTabRoom + 0.5
-    readonly property real nShift: Math.max(0, Math.min(nScroll, id_pages.width - id_strip.width))
-    function shown_pages() {
-        id_pages.forceLayout()
+    readonly property real nStripRoom: Math.max(0, nTabRoom - (bTabsOverflow ? id_tab_arrows.width + 2 : 0))
+    readonly property real nMaxShift: bTabsOverflow ? start_fitting(id_pages.width) : 0
+    readonly property real nShift: bTabsOverflow ? start_from(Math.min(nScroll, nMaxShift)) : 0
+    onNStripRoomChanged: scroll_to(nShift)
+    // The pages shown, left to right (read in bindings: no layout forced).
+    function row_pages() {
         var shown = []
-        for (var i = 0; i < id_pages.children.length; ++i) {
-            var item = id_pages.children[i]
-            if (item.visible && item.width > 0)
-                shown.push(item)
-        }
+        var children = id_pages.visibleChildren
+        for (var i = 0; i < children.length; ++i)
+            if (children[i].width > 0)
+                shown.push(children[i])
+        shown.sort(function(a, b) { return a.x - b.x })
         return shown
     }
+    // The left edge of the first page at or past x.
+    function start_from(x) {
+        var shown = row_pages()
+        for (var i = 0; i < shown.length; ++i)
+            if (shown[i].x >= x - 0.5)
+                return shown[i].x
+        return shown.length > 0 ? shown[shown.length - 1].x : 0
+    }
+    // The smallest page edge from which the row up to `right` fits the strip.
+    function start_fitting(right) {
+        return start_from(right - nStripRoom)
+    }
+    // Width of the pages whole in the strip from the shift on; a single page
+    // wider than the room is cut, having no other place.
+    function whole_width() {
+        var shown = row_pages()
+        var end = 0
+        for (var i = 0; i < shown.length; ++i) {
+            var right = shown[i].x + shown[i].width - nShift
+            if (shown[i].x >= nShift - 0.5 && right <= nStripRoom + 0.5)
+                end = Math.max(end, right)
+        }
+        return end > 0 ? end : nStripRoom
+    }
+    function shown_pages() {
+        id_pages.forceLayout()
+        return row_pages()
+    }
     function scroll_to(x) {
-        nScroll = Math.max(0, Math.min(x, id_pages.width - id_strip.width))
+        nScroll = Math.max(0, Math.min(x, nMaxShift))
     }
     function scroll_ahead() {
         var shown = shown_pages()
         for (var i = 0; i < shown.length; ++i) {
             if (shown[i].x + shown[i].width > nShift + id_strip.width + 0.5) {
-                scroll_to(shown[i].x + shown[i].width - id_strip.width)
+                scroll_to(Math.max(start_fitting(shown[i].x + shown[i].width), start_from(nShift + 1)))
                 return
             }
         }
@@ -269,10 +302,10 @@ Rectangle {
             var item = shown[i]
             if (!item.checked)
                 continue
-            if (item.x < nShift)
+            if (item.x < nShift - 0.5)
                 scroll_to(item.x)
-            else if (item.x + item.width > nShift + id_strip.width)
-                scroll_to(item.x + item.width - id_strip.width)
+            else if (item.x + item.width > nShift + id_strip.width + 0.5)
+                scroll_to(start_fitting(item.x + item.width))
             return
         }
     }
@@ -286,9 +319,8 @@ Rectangle {
         anchors.leftMargin: 12
         anchors.bottom: parent.bottom
         height: id_pages.height
-        width: Math.max(0, Math.min(id_pages.width, id_title.nTabRoom - (id_title.bTabsOverflow ? id_tab_arrows.width + 2 : 0)))
+        width: id_title.bTabsOverflow ? id_title.whole_width() : id_pages.width
         clip: true
-        onWidthChanged: id_title.scroll_to(id_title.nShift)
         // Scrolled as a Flickable is: its row is what the arrows reach.
         readonly property bool bScroller: true
         readonly property Item contentItem: id_pages
@@ -352,8 +384,10 @@ Rectangle {
             onWheel: {
                 var delta = wheel.angleDelta.y !== 0 ? wheel.angleDelta.y : wheel.angleDelta.x
                 wheel.accepted = id_title.bTabsOverflow
-                if (id_title.bTabsOverflow)
-                    id_title.scroll_to(id_title.nShift - delta / 2)
+                if (id_title.bTabsOverflow && delta > 0)
+                    id_title.scroll_back()
+                else if (id_title.bTabsOverflow && delta < 0)
+                    id_title.scroll_ahead()
             }
         }
     }
@@ -362,7 +396,8 @@ Rectangle {
         // The strip these arrows scroll.
         property Item flick: id_strip
         visible: id_title.bTabsOverflow
-        x: id_strip.x + id_strip.width + 2
+        // At the end of the room, where the strip ends moved or not.
+        x: id_strip.x + id_title.nStripRoom + 2
         anchors.bottom: parent.bottom
         width: id_arrow_row.width
         height: id_arrow_row.height

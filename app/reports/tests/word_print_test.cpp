@@ -4,6 +4,7 @@
 
 #include "office.h"
 #include "office_test_support.h"
+#include "road_window.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -135,7 +136,91 @@ private slots:
         }
     }
 
+    // Long texts (the names of the analyses a table has no place for, the
+    // description, the presets) run to the table's right end in a row of
+    // their own in every built-in template; the list is a few lines tall.
+    void built_in_templates_run_long_texts_across_the_table()
+    {
+        QStringList names;
+        for (int n = 11; n <= 40; ++n) names << QStringLiteral("P%1").arg(n);
+        const QString list = QStringLiteral("Not in the table: ") + names.join(QStringLiteral(", "));
+        const QStringList wide = {"AnalyzeOmitted", "IR1DesMark", "IR1PresetText"};
+        const auto text_for = [&](const QString& field) {
+            return field == QLatin1String("AnalyzeOmitted") ? list : field + QStringLiteral(" a long text").repeated(20);
+        };
+        QTemporaryDir dir;
+        for (const char* name : {"DefaultDot", "DefaultDotEn", "DefaultDotHk"}) {
+            for (const QString& suffix : {QString(), QStringLiteral("VI")}) {
+                const QString kind = QLatin1String(name) + suffix;
+                WordPrint print;
+                QVERIFY(print.open_application());
+                QVERIFY(print.new_document(QCoreApplication::applicationDirPath() + QLatin1Char('/') + kind + ".dot"));
+                for (const QString& field : wide) QVERIFY(print.set_bookmark_text(field, text_for(field)));
+                print.append_page_document();
+                const QString out = dir.filePath(kind + QStringLiteral(".doc"));
+                QVERIFY(print.save_document(out));
+                const QDomDocument body = dom_of(read_parts(out).value(QStringLiteral("word/document.xml")));
+                for (const QDomElement& mark : elements(body, kW, QStringLiteral("bookmarkStart"))) {
+                    const QString field = mark.attributeNS(kW, QStringLiteral("name"));
+                    if (!wide.contains(field)) continue;
+                    QDomElement cell;
+                    for (QDomNode up = mark; !up.isNull() && cell.isNull(); up = up.parentNode()) {
+                        if (up.localName() == QLatin1String("tc")) cell = up.toElement();
+                    }
+                    QVERIFY2(!cell.isNull(), qPrintable(kind + " " + field));
+                    QCOMPARE(text_of(cell), text_for(field));
+                    const auto width_of = [](const QDomElement& e) { return e.attributeNS(kW, QStringLiteral("w")).toLongLong(); };
+                    qint64 table_width = 0;
+                    for (const QDomElement& column : elements(cell.parentNode().parentNode(), kW, QStringLiteral("gridCol"))) {
+                        table_width += width_of(column);
+                    }
+                    qint64 reach = 0;
+                    const auto row = elements(cell.parentNode(), kW, QStringLiteral("tc"));
+                    QVERIFY2(row.size() <= 2, qPrintable(kind + " " + field));
+                    for (const QDomElement& in_row : row) {
+                        reach += width_of(elements(in_row, kW, QStringLiteral("tcW")).at(0));
+                    }
+                    QVERIFY2(row.back() == cell && reach == table_width, qPrintable(kind + " " + field));
+                }
+                if (kind == QLatin1String("DefaultDotEn")) check_list_in_reader(out, dir.path(), names);
+            }
+        }
+    }
+
 private:
+    // Where a reader is installed: the names lie on a few lines that reach
+    // over more than half the page's text width (in the first column they
+    // took twenty).
+    static void check_list_in_reader(const QString& document, const QString& folder, const QStringList& names)
+    {
+        QString pdf;
+        if (!to_pdf(document, folder, pdf)) {
+            QVERIFY2(!can_render(), "soffice could not render the report");
+            qInfo("soffice is not installed: the list is not checked in a reader");
+            return;
+        }
+        std::vector<PdfWord> words;
+        QList<QSizeF> pages;
+        QVERIFY(pdf_words(pdf, words, pages));
+        if (!pdf_images(pdf, roadtest::RoadWindow::screens_dir() + QStringLiteral("/report-left-out"))) {
+            qInfo("pdftoppm is not installed: no page images");
+        }
+        QRectF spread;
+        QSet<int> lines;
+        int found = 0;
+        for (const PdfWord& word : words) {
+            QString bare = word.text;
+            bare.remove(QLatin1Char(','));
+            if (!names.contains(bare)) continue;
+            ++found;
+            spread = spread.isNull() ? word.box : spread.united(word.box);
+            lines.insert(qRound(word.box.top()));
+        }
+        QCOMPARE(found, names.size());
+        QVERIFY2(lines.size() <= 4, qPrintable(QString::number(lines.size())));
+        QVERIFY2(spread.width() > 415 / 2, qPrintable(QString::number(spread.width())));
+    }
+
     static QString value_of(int field) { return QStringLiteral("#%1#").arg(field, 2, 10, QLatin1Char('0')); }
 
     // Where a reader is installed: two pages, each showing every value.

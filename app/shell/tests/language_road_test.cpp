@@ -122,6 +122,34 @@ QQuickItem* input_of(QQuickItem* field)
     return walk_items(field, false, [](QQuickItem* item) { return item->inherits("QQuickTextInput"); });
 }
 
+// The title bar's pages and tabs that its strip shows only in part: each
+// is whole in the strip or out of it.
+QStringList cut_title_pages(QQuickWindow* window)
+{
+    QStringList faults;
+    QQuickItem* strip = shown_item(window, QStringLiteral("doc_tab_strip"));
+    QQuickItem* row = strip != nullptr ? strip->property("contentItem").value<QQuickItem*>() : nullptr;
+    if (row == nullptr) {
+        return {QStringLiteral("the title bar has no strip of pages")};
+    }
+    for (QQuickItem* page : row->childItems()) {
+        if (!page->isVisible() || page->width() <= 0) {
+            continue;
+        }
+        const QRectF box = page->mapRectToItem(strip, QRectF(0, 0, page->width(), page->height()));
+        const bool out = box.right() <= 0.5 || box.left() >= strip->width() - 0.5;
+        const bool whole = box.left() >= -0.5 && box.right() <= strip->width() + 0.5;
+        if (!out && !whole) {
+            faults << QStringLiteral("the title bar cuts \"%1\" at its edge (%2..%3 of 0..%4)")
+                          .arg(page->property("ms_text").toString())
+                          .arg(box.left())
+                          .arg(box.right())
+                          .arg(strip->width());
+        }
+    }
+    return faults;
+}
+
 // The values the cards of the cameras page list after their labels (serial
 // number, address, versions): what the camera sent, shown as sent.
 QStringList card_values(QQuickItem* card)
@@ -1064,6 +1092,9 @@ void LanguageRoadTest::every_window_whole_in_its_language()
             QVERIFY2(roadtest::wait_for_settled_windows(kPatience), step.name);
             QVERIFY(window->isVisible());
             const QString where = QStringLiteral("%1, %2%3: ").arg(tag, QLatin1String(step.name), suffix);
+            for (const QString& fault : cut_title_pages(window)) {
+                faults << where + fault;
+            }
             const QList<QQuickWindow*> windows = shown_windows();
             for (QQuickWindow* shown : windows) {
                 const QStringList found =

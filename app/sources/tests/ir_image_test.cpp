@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -218,8 +219,9 @@ void IRImageTest::open_every_sample()
     const QJsonObject property = source.get_ir_property();
     QCOMPARE(property.value("strSettingResolution").toString(), QString("640 x 512"));
     QVERIFY(property.contains("strSettingMaxTemp"));
-    // National-grid pictures keep their lens record, measuring range too.
-    QVERIFY(property.value("strSettingTempRange").toString().contains(" - "));
+    // National-grid pictures show no measuring range.
+    QCOMPARE(property.contains("strSettingTempRange"), !sgcc);
+    if (!sgcc) QVERIFY(property.value("strSettingTempRange").toString().contains(" - "));
     QCOMPARE(property.value("bSgcc").toBool(), sgcc);
     QCOMPARE(source.get_file_path(), sample(file));
     // The picture window names the device as the start page does.
@@ -855,7 +857,7 @@ void IRImageTest::a_picture_opens_as_alone_after_any_other()
 }
 
 // A picture saved in each format reopens with the lens, measuring range and
-// object names it had (a national-grid picture too).
+// object names it had (a national-grid picture too, which shows no range).
 void IRImageTest::saved_pictures_keep_lens_range_and_names()
 {
     IRImage source(nullptr);
@@ -879,9 +881,17 @@ void IRImageTest::saved_pictures_keep_lens_range_and_names()
         QCOMPARE(again.is_sgcc_image(), save.sgcc);
         const QJsonObject after = again.get_ir_property();
         for (const char* key : keys) {
-            QVERIFY2(after.value(key) == before.value(key),
+            // A national-grid picture keeps its range in its lens record
+            // but shows none.
+            const bool hidden = save.sgcc && QLatin1String(key) == QLatin1String("strSettingTempRange");
+            QVERIFY2(hidden ? !after.contains(key) : after.value(key) == before.value(key),
                      qPrintable(QString("%1 %2: %3").arg(save.name, key, after.value(key).toVariant().toString())));
         }
+        tagLenInfo kept;
+        std::memset(&kept, 0, sizeof(kept));
+        QVERIFY(thermframe_get_cur_len_range_info(again.get_ir_data(), &kept));
+        QCOMPARE(QString("%1 - %2").arg(kept.ranges[0].min_temp).arg(kept.ranges[0].max_temp),
+                 before.value("strSettingTempRange").toString());
         QCOMPARE(aliases_of(again.get_ir_data()), names);
     }
 }

@@ -3,19 +3,45 @@
 // recording's frames moving the range only while it is automatic.
 #include "item_events.h"
 #include "message_guard.h"
+#include "road_window.h"
 #include "sources/ir_base.h"
 #include "sources/ir_player.h"
 #include "thermframe.h"
 #include "views/wnd_ir_palette.h"
 #include "views/wnd_ir_show.h"
 
+#include "markpen.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <limits>
+
+namespace {
+
+// A bar beside the view of a sample file, as a document window holds them;
+// the view goes before the bar.
+struct BarOnView {
+    WndIRPalette bar;
+    WndIRShow view;
+    BarOnView() { bar.setSize(QSizeF(36, 575)); }
+    // Opens samples/<name> in a view of that kind (1 picture, 2 recording);
+    // false when the samples were not generated or it does not open.
+    bool open(const char* name, int kind)
+    {
+        const QString sample = QDir::current().absoluteFilePath(QStringLiteral("samples/") + QLatin1String(name));
+        if (!QFile::exists(sample) || !view.init_wnd(kind)) return false;
+        view.set_palette_wnd(&bar);
+        return view.open_file(sample);
+    }
+};
+
+}  // namespace
 
 class PaletteBarTest : public QObject {
     Q_OBJECT
@@ -121,18 +147,13 @@ private slots:
 
     void palette_bar_drags_over_a_picture()
     {
-        WndIRPalette bar;
-        bar.setSize(QSizeF(36, 575));
+        BarOnView shown;
+        WndIRPalette& bar = shown.bar;
         QCOMPARE(bar.low_pos(), 0.75f);
         QCOMPARE(bar.high_pos(), 0.25f);
-
-        const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
-        if (!QFile::exists(sample)) QSKIP("samples were not generated");
-        WndIRShow view;
-        QVERIFY(view.init_wnd(1));
-        view.set_palette_wnd(&bar);
-        QVERIFY(view.open_file(sample));
-        void* doc = view.source()->get_ir_data();
+        if (!QFile::exists(QDir::current().absoluteFilePath("samples/sample.jpg"))) QSKIP("samples were not generated");
+        QVERIFY(shown.open("sample.jpg", 1));
+        void* doc = shown.view.source()->get_ir_data();
         QSignalSpy routed(&bar, &WndIRPalette::sig_palette_change_btn);
         bar.update_palette_info();
         QCOMPARE(routed.count(), 1);
@@ -192,15 +213,11 @@ private slots:
 
     void palette_bar_follows_recording_frames_only_while_automatic()
     {
-        const QString sample = QDir::current().absoluteFilePath("samples/sample.irv");
-        if (!QFile::exists(sample)) QSKIP("samples were not generated");
-        WndIRPalette bar;
-        bar.setSize(QSizeF(36, 575));
-        WndIRShow view;
-        QVERIFY(view.init_wnd(2));
-        view.set_palette_wnd(&bar);
-        QVERIFY(view.open_file(sample));
-        auto* player = qobject_cast<IRPlayer*>(view.source());
+        if (!QFile::exists(QDir::current().absoluteFilePath("samples/sample.irv"))) QSKIP("samples were not generated");
+        BarOnView shown;
+        WndIRPalette& bar = shown.bar;
+        QVERIFY(shown.open("sample.irv", 2));
+        auto* player = qobject_cast<IRPlayer*>(shown.view.source());
         QVERIFY(player != nullptr);
         void* doc = player->get_ir_data();
 
@@ -227,6 +244,97 @@ private slots:
         QVERIFY(thermframe_set_imaging_range(doc, uint16_t(low), uint16_t(high - 700)));
         player->slot_update_ctrl_with_frame(20);
         QCOMPARE(bar.level_span(), high - 700);
+    }
+
+    // The bar of a saved picture draws the band the window's bar draws: at
+    // the same places in its strip, in the same colours at its ends, for a
+    // picture whose readings go beyond its measuring range, with the range
+    // automatic, narrowed by hand and moved to the strip's top.
+    void palette_bar_band_is_the_same_on_screen_and_in_files()
+    {
+        if (!QFile::exists(QDir::current().absoluteFilePath("samples/sample.jpg"))) QSKIP("samples were not generated");
+        BarOnView shown;
+        WndIRPalette& bar = shown.bar;
+        WndIRShow& view = shown.view;
+        QVERIFY(shown.open("sample.jpg", 1));
+        void* doc = view.source()->get_ir_data();
+        QVERIFY(thermframe_set_emiss(doc, 0.2f));
+        bar.update_palette_info();
+        QVERIFY2(bar.high_text().startsWith(QLatin1String("> ")), qPrintable(bar.high_text()));
+        const int low = bar.level();
+        const int high = bar.level_span();
+        const int span = high - low;
+        const struct {
+            const char* name;
+            int low, high;  // 0: the automatic range
+        } cases[] = {{"automatic", 0, 0}, {"narrowed", low + span / 3, high - span / 3}, {"top", high - span / 4, high}};
+        QTemporaryDir dir;
+        for (const auto& c : cases) {
+            if (c.low != 0) {
+                QVERIFY(thermframe_set_palette_type(doc, PALETTE_TYPE_MANUAL));
+                QVERIFY(thermframe_set_imaging_range(doc, uint16_t(c.low), uint16_t(c.high)));
+            }
+            bar.update_palette_info();
+            QImage screen(36, 575, QImage::Format_RGB32);
+            {
+                QPainter painter(&screen);
+                bar.paint(&painter);
+            }
+            // The band's outline rows on screen: what is not the strip's dark.
+            const int length = bar.strip_length();
+            int first = -1, last = -1;
+            for (int y = 25; y < 25 + length; ++y) {
+                if ((screen.pixel(18, y) & 0xffffff) != 0x071017u) {
+                    if (first < 0) first = y;
+                    last = y;
+                }
+            }
+            QVERIFY2(first > 25 && last > first + 2, c.name);
+
+            const QString file = dir.filePath(QLatin1String(c.name) + QStringLiteral(".png"));
+            QVERIFY(view.source()->save_as_image_to_file(file));
+            std::vector<std::string> kinds;
+            std::vector<int32_t> boxes;
+            QVERIFY(markpen_get_drawn_boxes(view.source()->get_ir_paint(), kinds, boxes));
+            QRect strip, band;
+            for (size_t i = 0; i < kinds.size(); ++i) {
+                const QRect box(boxes[4 * i], boxes[4 * i + 1], boxes[4 * i + 2], boxes[4 * i + 3]);
+                if (kinds[i] == "strip") strip = box;
+                if (kinds[i] == "band") band = box;
+            }
+            QVERIFY2(!strip.isEmpty() && !band.isEmpty(), c.name);
+            // The outline stands a row above the band and one below it.
+            const double tolerance = 2.0 / length + 2.0 / strip.height();
+            const auto near = [&](double file_at, double screen_at) {
+                return std::abs(file_at - screen_at) <= tolerance;
+            };
+            const double file_top = double(band.top() - 1 - strip.top()) / strip.height();
+            const double file_bottom = double(band.top() + band.height() - strip.top()) / strip.height();
+            QVERIFY2(near(file_top, double(first - 25) / length), qPrintable(QString("%1: top %2 against %3").arg(c.name).arg(file_top).arg(double(first - 25) / length)));
+            QVERIFY2(near(file_bottom, double(last - 25) / length), qPrintable(QString("%1: bottom %2 against %3").arg(c.name).arg(file_bottom).arg(double(last - 25) / length)));
+
+            const QImage saved(file);
+            QVERIFY(!saved.isNull());
+            // Both bars side by side in build/screens/, for people to look at.
+            QImage pair(saved.width() + 40, saved.height(), QImage::Format_RGB32);
+            pair.fill(Qt::black);
+            {
+                QPainter painter(&pair);
+                painter.drawImage(0, 0, saved);
+                painter.drawImage(saved.width() + 4, 0, screen);
+            }
+            QDir().mkpath(roadtest::RoadWindow::screens_dir());
+            pair.save(roadtest::RoadWindow::screens_dir() + QStringLiteral("/palette-bar-") + c.name + QStringLiteral(".png"));
+            const auto apart = [](QRgb a, QRgb b) {
+                return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            };
+            const int x = band.center().x();
+            // The band's bottom row is its low end in both; its second row
+            // lies a few levels below the high end, one band being a few rows
+            // taller than the other.
+            QVERIFY2(apart(saved.pixel(x, band.bottom()), screen.pixel(18, last - 1)) <= 6, c.name);
+            QVERIFY2(apart(saved.pixel(x, band.top() + 1), screen.pixel(18, first + 1)) <= 64, c.name);
+        }
     }
 
 private:

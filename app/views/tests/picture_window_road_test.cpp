@@ -1150,16 +1150,27 @@ void PictureWindowRoadTest::picture_window_steps_past_a_damaged_picture()
     if (!samples.exists("sample.jpg")) QSKIP("samples were not generated");
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QStringList names{"1 plain.png", "2 cabinet.jpg", "3 damaged.jpg", "4 wall.jpg"};
+    // Damaged pictures between good ones: text, a JPEG cut in the middle of
+    // its picture, and no bytes at all.
+    const QStringList names{"1 plain.png", "2 cabinet.jpg", "3 damaged.jpg", "4 cut.jpg", "5 empty.jpg", "6 wall.jpg"};
+    const QSet<int> damaged_at{2, 4};
     QImage plain(64, 48, QImage::Format_RGB32);
     plain.fill(QColor(40, 90, 160));
     QVERIFY(plain.save(folder.filePath(names[0]), "PNG"));
     QVERIFY(QFile::copy(samples.filePath("sample.jpg"), folder.filePath(names[1])));
-    QFile damaged(folder.filePath(names[2]));
-    QVERIFY(damaged.open(QIODevice::WriteOnly));
-    damaged.write("damaged: no picture in here");
-    damaged.close();
-    QVERIFY(QFile::copy(samples.filePath("sample_wall.jpg"), folder.filePath(names[3])));
+    QFile whole(samples.filePath("sample.jpg"));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray jpeg = whole.readAll();
+    QVERIFY(roadtest::write_own_file(folder.filePath(names[2]), "damaged: no picture in here"));
+    // Cut inside its picture's data, before the end marker.
+    const int image_end = jpeg.indexOf(QByteArray("\xff\xd9", 2));
+    QVERIFY(image_end > 0);
+    QVERIFY(roadtest::write_own_file(folder.filePath(names[3]), jpeg.left(image_end / 2)));
+    QVERIFY(roadtest::write_own_file(folder.filePath(names[4]), QByteArray()));
+    QVERIFY(QFile::copy(samples.filePath("sample_wall.jpg"), folder.filePath(names[5])));
+    const int count = names.size();
+    // Its thumbnail and its opening read what it holds, with a warning.
+    m_guard.allow(QRegularExpression("Corrupt JPEG data"));
 
     roadtest::RoadShell shell;
     QVERIFY(RoadWindow::load_main_window(shell));
@@ -1172,61 +1183,86 @@ void PictureWindowRoadTest::picture_window_steps_past_a_damaged_picture()
     QQuickItem* tip = road.find_item("text_tip");
     QQuickItem* strip = road.find_item("list_ir_pic");
     auto shown = [&] { return QFileInfo(view->get_file_path()).fileName(); };
-    QVERIFY(RoadWindow::wait_for([&] { return counter->property("text").toString() == "2 / 4 - 2 cabinet.jpg"; }));
+    QVERIFY(RoadWindow::wait_for([&] { return counter->property("text").toString() == "2 / 6 - 2 cabinet.jpg"; }));
 
-    // Each way of stepping, in both directions: a step onto the damaged
-    // picture says so and keeps the picture shown; the next one passes it.
-    const std::vector<std::pair<const char*, std::function<void()>>> steps{
-        {"Next", [&] { QVERIFY(RoadWindow::click(road.find_item("btn_pic_next"))); }},
-        {"Previous", [&] { QVERIFY(RoadWindow::click(road.find_item("btn_pic_previous"))); }},
-        {"Right", [&] { road.key_click(Qt::Key_Right); }},
-        {"Left", [&] { road.key_click(Qt::Key_Left); }},
-    };
-    auto step = [&](int way, const QString& expected) {
-        const bool onto_damaged = expected.isEmpty();
+    // Each way of stepping, in both directions, and a press on the strip: a
+    // step onto a damaged picture says so and keeps the picture shown; the
+    // next one passes it.
+    enum Way { kNext, kPrevious, kRight, kLeft, kStrip };
+    const char* const way_names[] = {"Next", "Previous", "Right", "Left", "Strip"};
+    QStringList listed = names;
+    auto step = [&](Way way, int landing) {
+        const bool onto_damaged = damaged_at.contains(landing);
         if (onto_damaged) {
             m_guard.expect(QRegularExpression("Not a JPEG file"));
             m_guard.expect(QRegularExpression("plain image refused"));
         }
         const QString before = shown();
-        steps[way].second();
-        QCOMPARE(shown(), onto_damaged ? before : expected);
-        QCOMPARE(tip->isVisible(), onto_damaged);
+        switch (way) {
+        case kNext: QVERIFY(RoadWindow::click(road.find_item("btn_pic_next"))); break;
+        case kPrevious: QVERIFY(RoadWindow::click(road.find_item("btn_pic_previous"))); break;
+        case kRight: road.key_click(Qt::Key_Right); break;
+        case kLeft: road.key_click(Qt::Key_Left); break;
+        case kStrip: QVERIFY(RoadWindow::click(road.find_item(QString("pic_thumb_%1").arg(listed.indexOf(names[landing]))))); break;
+        }
+        const QString where = QString("%1 onto %2: ").arg(way_names[way]).arg(names[landing]);
+        QVERIFY2(shown() == (onto_damaged ? before : names[landing]), qPrintable(where + shown()));
+        QVERIFY2(tip->isVisible() == onto_damaged, qPrintable(where));
         // The counter and the strip's highlight name the picture shown.
-        const int at = names.indexOf(shown());
+        const int at = listed.indexOf(shown());
+        const QString counted = QString("%1 / %2 - %3").arg(at >= 0 ? QString::number(at + 1) : "-").arg(listed.size()).arg(shown());
         QVERIFY2(RoadWindow::wait_for([&] {
-            return counter->property("text").toString() == QString("%1 / 4 - %2").arg(at + 1).arg(shown()) &&
-                   strip->property("nCurIndex").toInt() == at;
-        }), qPrintable(steps[way].first + QString(": ") + counter->property("text").toString() + " " +
-                       strip->property("nCurIndex").toString()));
+            return counter->property("text").toString() == counted && strip->property("nCurIndex").toInt() == at;
+        }), qPrintable(where + counter->property("text").toString() + " " + strip->property("nCurIndex").toString()));
         // The tip names the picture that failed.
-        if (onto_damaged) QVERIFY(tip->property("text").toString().endsWith("\n" + names[2]));
+        if (onto_damaged) QVERIFY2(tip->property("text").toString().endsWith("\n" + names[landing]), qPrintable(where));
     };
-    enum { kNext, kPrevious, kRight, kLeft };
-    step(kNext, QString());
+    const struct {
+        Way way;
+        int landing;
+    } walk[] = {
+        {kNext, 2}, {kNext, 3}, {kNext, 4}, {kNext, 5}, {kNext, 5},  // the last stays
+        {kPrevious, 4}, {kPrevious, 3}, {kPrevious, 2}, {kPrevious, 1}, {kPrevious, 0},
+        {kRight, 1}, {kRight, 2}, {kStrip, 5}, {kLeft, 4}, {kStrip, 3}, {kLeft, 2}, {kStrip, 4},
+        {kRight, 5}, {kLeft, 4},
+    };
+    for (const auto& s : walk) {
+        step(s.way, s.landing);
+        if (QTest::currentTestFailed()) return;
+    }
     road.save_screen(kTest, "30-damaged-picture");
-    step(kNext, names[3]);
-    QCOMPARE(counter->property("text").toString(), QString("4 / 4 - 4 wall.jpg"));
-    step(kNext, names[3]);  // the last stays
-    step(kPrevious, QString());
-    step(kPrevious, names[1]);
-    step(kPrevious, names[0]);
-    QCOMPARE(counter->property("text").toString(), QString("1 / 4 - 1 plain.png"));
-    step(kRight, names[1]);
-    step(kRight, QString());
-    step(kRight, names[3]);
-    step(kLeft, QString());
+    QCOMPARE(counter->property("text").toString(), QString("6 / 6 - 6 wall.jpg"));
+    QCOMPARE(strip->property("nCurIndex").toInt(), 5);
 
     // The tip follows a language switch, and back.
     for (int language : {1, 0}) {
         QVERIFY(QMetaObject::invokeMethod(road.window(), "set_language", Q_ARG(QVariant, language)));
         const QString expected = QCoreApplication::translate("ItemWndIRImage", "打开图片失败！");
         QCOMPARE(expected == QString::fromUtf8("打开图片失败！"), language == 0);
-        QVERIFY(RoadWindow::wait_for([&] { return tip->property("text").toString() == expected + "\n" + names[2]; }));
+        QVERIFY(RoadWindow::wait_for([&] { return tip->property("text").toString() == expected + "\n" + names[4]; }));
         road.save_screen(kTest, QString("31-damaged-tip-language-%1").arg(language));
     }
-    step(kLeft, names[1]);
-    QCOMPARE(counter->property("text").toString(), QString("2 / 4 - 2 cabinet.jpg"));
+    step(kLeft, 3);
+    road.save_screen(kTest, "32-cut-picture");
+    step(kLeft, 2);
+    step(kLeft, 1);
+    QCOMPARE(counter->property("text").toString(), QString("2 / 6 - 2 cabinet.jpg"));
+
+    // The picture shown leaves its folder: the strip lists the others, the
+    // counter has no place for it, and the steps go on from where it stood.
+    QVERIFY(QFile::remove(folder.filePath(names[1])));
+    listed.removeAt(1);
+    QVERIFY(RoadWindow::wait_for([&] { return strip->property("mn_preview_count").toInt() == count - 1; }));
+    QVERIFY(RoadWindow::wait_for([&] { return counter->property("text").toString() == "- / 5 - 2 cabinet.jpg"; }));
+    step(kNext, 2);
+    step(kNext, 3);
+    step(kPrevious, 2);
+    step(kPrevious, 0);
+    step(kStrip, 4);
+    step(kStrip, 5);
+    step(kLeft, 4);
+    step(kLeft, 3);
+    QCOMPARE(counter->property("text").toString(), QString("3 / 5 - 4 cut.jpg"));
 }
 
 // The picture shown is deleted from its folder and the strip lists the

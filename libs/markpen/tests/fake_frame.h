@@ -48,6 +48,8 @@ public:
     bool show_max = false, show_min = false;
     uint16_t max_x = 0, max_y = 0, min_x = 0, min_y = 0;
     float max_t = 0, min_t = 0;
+    // The ADs of the hottest and the coldest pixel.
+    uint16_t max_ad = 0, min_ad = 0;
     // The measuring range; none while low >= high.
     float range_low = 0, range_high = 0;
     std::vector<FakeMark> marks;
@@ -191,11 +193,11 @@ public:
     }
     bool get_max_temp(uint16_t& x, uint16_t& y, uint16_t& ad, float& t) override
     {
-        return extreme(max_x, max_y, max_t, x, y, ad, t);
+        return extreme(max_x, max_y, max_t, x, y, ad, t) && (ad = max_ad, true);
     }
     bool get_min_temp(uint16_t& x, uint16_t& y, uint16_t& ad, float& t) override
     {
-        return extreme(min_x, min_y, min_t, x, y, ad, t);
+        return extreme(min_x, min_y, min_t, x, y, ad, t) && (ad = min_ad, true);
     }
     bool get_measuring_range(float& low, float& high) override
     {

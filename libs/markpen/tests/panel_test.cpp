@@ -148,13 +148,15 @@ TEST(panel, strips_follow_palettor_colours)
         EXPECT_EQ(strip.pixel(13, 0) & 0xffffff, hot) << palette;
         EXPECT_EQ(strip.pixel(0, height - 1) & 0xffffff, cold) << palette;
     }
-    // The bar shows the strip of the frame's palette.
+    // The bar's band shows the strip of the frame's palette.
     Panel p({640, 480});
     p.frame->palette = PAL_RAINBOW;
     p.draw(false, "");
     const QImage& output = p.renderer->output_picture();
-    EXPECT_EQ(pixel(output, 627, 36), palette_strip(PAL_RAINBOW).pixel(13, 0) & 0xffffff);
-    EXPECT_EQ(pixel(output, 627, 443), palette_strip(PAL_RAINBOW).pixel(13, 164) & 0xffffff);
+    const DrawnItem* band = only(p, "band");
+    ASSERT_NE(band, nullptr);
+    EXPECT_EQ(pixel(output, 627, band->box.top()), palette_strip(PAL_RAINBOW).pixel(13, 0) & 0xffffff);
+    EXPECT_EQ(pixel(output, 627, band->box.bottom()), palette_strip(PAL_RAINBOW).pixel(13, 164) & 0xffffff);
 }
 
 // The bar of a saved picture shows the colours the frame paints its ADs in,
@@ -166,11 +168,11 @@ TEST(panel, strip_shows_the_colours_the_picture_is_painted_in)
     // ADs 100..200: the lowest fifth blue, the rest red.
     p.frame->colour_of = [](uint16_t ad) { return ad < 120 ? 0xFF0000FFu : 0xFFFF0000u; };
     p.draw(false, "");
-    const DrawnItem* strip = only(p, "strip");
-    ASSERT_NE(strip, nullptr);
+    const DrawnItem* band = only(p, "band");
+    ASSERT_NE(band, nullptr);
     const QImage& output = p.renderer->output_picture();
-    const int x = strip->box.center().x();
-    const int top = strip->box.top(), bottom = strip->box.bottom(), rows = strip->box.height();
+    const int x = band->box.center().x();
+    const int top = band->box.top(), bottom = band->box.bottom(), rows = band->box.height();
     EXPECT_EQ(pixel(output, x, top), 0x00ff0000u);
     EXPECT_EQ(pixel(output, x, bottom), 0x000000ffu);
     EXPECT_EQ(pixel(output, x, top + rows * 3 / 4), 0x00ff0000u);
@@ -179,6 +181,35 @@ TEST(panel, strip_shows_the_colours_the_picture_is_painted_in)
     p.frame->colour_of = nullptr;
     p.draw(false, "");
     EXPECT_EQ(pixel(output, x, top), palette_strip(PAL_IRON).pixel(13, 0) & 0xffffff);
+}
+
+// The band lies where the program's bar draws it: between the imaging
+// range's ends in a strip standing for the scene's levels widened by half
+// their width on both sides, and as wide as a range past them.
+TEST(panel, band_stands_where_the_range_lies_in_the_scene)
+{
+    const struct {
+        uint16_t coldest, hottest, low, high;
+        double top, bottom;  // fractions of the strip
+    } cases[] = {
+        {100, 200, 100, 200, 0.25, 0.75},  // the scene's own range
+        {100, 200, 150, 200, 0.25, 0.50},  // narrowed from below
+        {100, 200, 20, 400, 0.0, 1.0},     // past the scene on both sides
+    };
+    for (const auto& c : cases) {
+        Panel p({640, 480});
+        p.frame->min_ad = c.coldest;
+        p.frame->max_ad = c.hottest;
+        p.frame->low_ad = c.low;
+        p.frame->high_ad = c.high;
+        p.draw(false, "");
+        const DrawnItem* strip = only(p, "strip");
+        const DrawnItem* band = only(p, "band");
+        ASSERT_TRUE(strip != nullptr && band != nullptr);
+        const int rows = strip->box.height();
+        EXPECT_NEAR(band->box.top() - strip->box.top(), c.top * rows, 1.5) << c.low << ".." << c.high;
+        EXPECT_NEAR(band->box.bottom() + 1 - strip->box.top(), c.bottom * rows, 1.5) << c.low << ".." << c.high;
+    }
 }
 
 TEST(panel, caption_box_and_logo)

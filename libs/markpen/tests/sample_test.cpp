@@ -54,6 +54,18 @@ int channel_distance(QRgb a, QRgb b)
                      std::abs(qBlue(a) - qBlue(b))});
 }
 
+// First and last row of the palette bar's band in the last saved picture.
+std::pair<int, int> band_rows(void* paint)
+{
+    std::vector<std::string> kinds;
+    std::vector<int32_t> boxes;
+    if (!markpen_get_drawn_boxes(paint, kinds, boxes)) return {-1, -1};
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        if (kinds[i] == "band") return {boxes[4 * i + 1], boxes[4 * i + 1] + boxes[4 * i + 3] - 1};
+    }
+    return {-1, -1};
+}
+
 TEST(sample, annotated_picture_keeps_its_data_and_shows_the_bar)
 {
     if (!QFile::exists(kSample)) {
@@ -108,27 +120,29 @@ TEST(sample, annotated_picture_keeps_its_data_and_shows_the_bar)
         EXPECT_EQ(ta, tb) << ana;
     }
 
-    // The picture shows the bar: the top of the strip carries the iron
+    // The picture shows the bar: the top of its band carries the iron
     // palette's hot end, and every row the colour the picture paints its AD
     // in, from the range's high end down to its low end (JPEG keeps them
     // close).
     QImage saved(QString::fromStdString(out));
     ASSERT_EQ(saved.size(), QSize(picture.width, picture.height));
+    const std::pair<int, int> band = band_rows(picture.paint);
+    ASSERT_GT(band.second, band.first + 40);
     const QImage strip(":/images/clr_iron.png");
     const int x = picture.width - 5 - 8;
     if (!strip.isNull()) {
-        EXPECT_LE(channel_distance(saved.pixel(x, 40), strip.pixel(13, 0)), 40);
+        EXPECT_LE(channel_distance(saved.pixel(x, band.first + 2), strip.pixel(13, 0)), 40);
     }
     uint16_t low = 0, high = 0;
     ASSERT_TRUE(thermframe_get_imaging_range(doc, low, high));
-    const int strip_top = 35, rows = picture.height - 70;
-    for (int y : {40, picture.height / 2, picture.height - 40}) {
-        const uint16_t ad = static_cast<uint16_t>(high - (high - low) * (y - strip_top) / (rows - 1));
+    const int rows = band.second - band.first + 1;
+    for (int y : {band.first + 5, (band.first + band.second) / 2, band.second - 5}) {
+        const uint16_t ad = static_cast<uint16_t>(high - (high - low) * (y - band.first) / (rows - 1));
         uint32_t painted = 0;
         ASSERT_TRUE(thermframe_get_colours_of_ad(doc, &ad, 1, &painted));
         EXPECT_LE(channel_distance(saved.pixel(x, y), painted), 40) << y;
     }
-    EXPECT_LE(channel_distance(saved.pixel(x, 40), qRgb(255, 255, 230)), 60);
+    EXPECT_LE(channel_distance(saved.pixel(x, band.first + 2), qRgb(255, 255, 230)), 60);
 
     // The national-grid form carries its own block.
     const std::wstring grid = dir.filePath("grid.jpg").toStdWString();
@@ -180,16 +194,13 @@ QString screen_path(const char* name)
     return dir.absoluteFilePath(QString::fromLatin1(name));
 }
 
-// Rows of the palette bar in a saved picture: from 35 to height - 36.
-constexpr int kBarTop = 35;
-constexpr int kBarBottomMargin = 36;
-
-// Row of the palette bar's column whose colour lies nearest to c, and how
+// Row of the palette bar's band whose colour lies nearest to c, and how
 // near it is.
-std::pair<int, int> bar_row_of(const QImage& picture, int bar_x, QRgb c)
+std::pair<int, int> bar_row_of(const QImage& picture, void* paint, int bar_x, QRgb c)
 {
     int best_row = -1, best = 1000;
-    for (int y = kBarTop; y <= picture.height() - kBarBottomMargin; ++y) {
+    const std::pair<int, int> band = band_rows(paint);
+    for (int y = band.first; y >= 0 && y <= band.second; ++y) {
         const int d = channel_distance(picture.pixel(bar_x, y), c);
         if (d < best) {
             best = d;
@@ -291,7 +302,7 @@ TEST(sample, drawn_picture_shows_the_scene_with_yellow_outlines)
             EXPECT_GE(channel_distance(ordered[i], ordered[j]), 40)
                 << std::hex << ordered[i] << " like " << names[j] << " " << ordered[j];
         }
-        const std::pair<int, int> row = bar_row_of(whole, bar_x, ordered[i]);
+        const std::pair<int, int> row = bar_row_of(whole, picture.paint, bar_x, ordered[i]);
         EXPECT_LE(row.second, 12) << "not a colour of the bar: " << std::hex << ordered[i];
         EXPECT_GT(row.first, previous_row) << "hotter regions sit higher on the bar";
         std::printf("%s: %08x at bar row %d\n", names[i], ordered[i], row.first);
@@ -316,19 +327,19 @@ TEST(sample, drawn_picture_shows_the_scene_with_yellow_outlines)
     const QImage narrow = save_both(picture.paint, dir, "sample-shapes-narrow-range.png");
     ASSERT_FALSE(narrow.isNull());
     const RegionColours n = region_colours(narrow, s);
-    const int first_row = kBarTop, last_row = picture.height - kBarBottomMargin;
+    const int first_row = band_rows(picture.paint).first, last_row = band_rows(picture.paint).second;
     for (QRgb top : {n.hot, n.warm}) {
-        const std::pair<int, int> row = bar_row_of(narrow, bar_x, top);
+        const std::pair<int, int> row = bar_row_of(narrow, picture.paint, bar_x, top);
         EXPECT_LE(row.second, 12) << std::hex << top;
         EXPECT_LE(row.first, first_row + 4) << std::hex << top;
     }
-    const std::pair<int, int> cold_row = bar_row_of(narrow, bar_x, n.cold);
+    const std::pair<int, int> cold_row = bar_row_of(narrow, picture.paint, bar_x, n.cold);
     EXPECT_LE(cold_row.second, 12) << std::hex << n.cold;
     EXPECT_GE(cold_row.first, last_row - 4);
-    const std::pair<int, int> middle = bar_row_of(narrow, bar_x, n.background);
+    const std::pair<int, int> middle = bar_row_of(narrow, picture.paint, bar_x, n.background);
     EXPECT_LE(middle.second, 12);
-    EXPECT_GT(middle.first, first_row + 100);
-    EXPECT_LT(middle.first, last_row - 100);
+    EXPECT_GT(middle.first, first_row + (last_row - first_row) / 5);
+    EXPECT_LT(middle.first, last_row - (last_row - first_row) / 5);
 }
 
 // thermframe lays labels out with the font markpen draws them with. A

@@ -68,6 +68,10 @@ VY_API bool office_table_set_column_width(void* doc, int table, int column, int 
 VY_API bool office_table_set_row_height(void* doc, int table, int row, int height);
 // A row at least that high, growing with what its cells hold.
 VY_API bool office_table_set_min_row_height(void* doc, int table, int row, int height);
+// One cell of the row spans `count` columns from `column` on, written to
+// and named by its first column; the cells it covers must be empty, and no
+// cell is merged twice.
+VY_API bool office_table_merge_cells(void* doc, int table, int row, int column, int count);
 VY_API bool office_cell_append_text(void* doc, int table, int row, int column, const std::string& text);
 VY_API bool office_cell_add_bookmark(void* doc, int table, int row, int column, const std::string& name);
 VY_API bool office_cell_add_picture_w(void* doc, int table, int row, int column, const std::wstring& path);

@@ -164,6 +164,48 @@ TEST_F(OfficeDocument, table_is_a_fixed_bordered_grid_placed_on_the_page)
     EXPECT_EQ(tbl.nextSiblingElement().localName(), QStringLiteral("p"));
 }
 
+// A merged cell spans its columns and keeps their width as they change; a
+// merge that would lose content or merge twice is refused.
+TEST_F(OfficeDocument, merged_cells_span_their_columns_and_lose_nothing)
+{
+    int table = -1;
+    ASSERT_TRUE(office_doc_add_table(doc_, 2, 4, table));
+    ASSERT_TRUE(office_cell_append_text(doc_, table, 0, 3, "kept"));
+    ASSERT_TRUE(office_cell_append_text(doc_, table, 1, 1, "wide"));
+    const struct {
+        int row, column, count;
+    } refused[] = {{0, 2, 2}, {1, 2, 3}, {1, 0, 0}, {2, 0, 2}, {-1, 0, 2}, {1, -1, 2}};
+    for (const auto& r : refused) {
+        EXPECT_FALSE(office_table_merge_cells(doc_, table, r.row, r.column, r.count)) << r.row << "," << r.column << "+" << r.count;
+    }
+    ASSERT_TRUE(office_table_merge_cells(doc_, table, 1, 1, 3));
+    EXPECT_FALSE(office_table_merge_cells(doc_, table, 1, 0, 2));
+    EXPECT_FALSE(office_table_merge_cells(doc_, table, 1, 1, 2));
+    EXPECT_FALSE(office_cell_append_text(doc_, table, 1, 2, "covered"));
+    ASSERT_TRUE(office_cell_add_bookmark(doc_, table, 1, 1, "Wide"));
+    // Widths set after the merge, the merged column among them.
+    ASSERT_TRUE(office_table_set_column_width(doc_, table, 0, 40));
+    ASSERT_TRUE(office_table_set_column_width(doc_, table, 2, 60));
+
+    const QDomDocument body = saved_body();
+    const auto rows = elements(body, kW, QStringLiteral("tr"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(elements(rows[0], kW, QStringLiteral("tc")).size(), 4u);
+    EXPECT_EQ(text_of(rows[0]), QStringLiteral("kept"));
+    const auto cells = elements(rows[1], kW, QStringLiteral("tc"));
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(text_of(cells[1]), QStringLiteral("wide"));
+    EXPECT_EQ(w_attr(elements(cells[1], kW, QStringLiteral("gridSpan"))[0], "val"), QStringLiteral("3"));
+    const auto cols = elements(body, kW, QStringLiteral("gridCol"));
+    ASSERT_EQ(cols.size(), 4u);
+    const qint64 spanned = w_attr(cols[1], "w").toLongLong() + 1200 + w_attr(cols[3], "w").toLongLong();
+    EXPECT_EQ(w_attr(elements(cells[1], kW, QStringLiteral("tcW"))[0], "w").toLongLong(), spanned);
+    EXPECT_EQ(w_attr(elements(cells[0], kW, QStringLiteral("tcW"))[0], "w"), QStringLiteral("800"));
+    // The span stands before the cell's vertical alignment, as the schema orders them.
+    const QDomElement tcpr = child(cells[1], "tcPr");
+    EXPECT_EQ(child(tcpr, "tcW").nextSiblingElement().localName(), QStringLiteral("gridSpan"));
+}
+
 TEST_F(OfficeDocument, pictures_are_parts_with_relationships_and_inline_drawings)
 {
     int box = -1;
