@@ -300,7 +300,7 @@ signals:
     // A recording's marks were written to their file after an edit, or not.
     void sig_marks_saved(bool b_saved, const QString& str_reason);
     // A stopped recording's last file is closed (empty: none kept).
-    void sig_recording_saved(bool b_whole, const QString& str_file);
+    void sig_recording_saved(bool b_whole, const QString& str_file, int n_seconds);
     // Some save of the window ended, after the signal of its own kind.
     void sig_save_ended(bool b_saved);
     // The report begun by print_report to str_path ended with n_result

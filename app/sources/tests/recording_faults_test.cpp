@@ -459,5 +459,42 @@ void RecordingFaultsTest::record_right_after_a_stall()
     QVERIFY2(std::fabs(plays - log.shown_seconds()) < 1.2, qPrintable(QString::number(plays)));
 }
 
+void RecordingFaultsTest::stop_while_the_camera_is_away_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("frame data") << int(RecordSettings::Irv);
+    QTest::newRow("AVI") << int(RecordSettings::Avi);
+    QTest::newRow("H.264") << int(RecordSettings::H264);
+}
+
+// Stop while the camera is gone (its window would be reconnecting): the
+// run is told once as saved, with the seconds shown, and its file plays.
+void RecordingFaultsTest::stop_while_the_camera_is_away()
+{
+    QFETCH(int, type);
+    roadtest::LiveCamera camera;
+    QTemporaryDir dir;
+    std::unique_ptr<RecordingLog> run;
+    record_two_seconds(camera, "SNA", dir.path(), type, &run);
+    const RecordingLog& log = *run;
+    camera.sim.stop();
+    QVERIFY(QTest::qWaitFor([&] { return !camera.device->is_connected(); }, kWaitMs));
+    QVERIFY(camera.device->is_recording());
+    const int shown = log.shown_seconds();
+    stop(camera);
+    QVERIFY(QTest::qWaitFor([&] { return log.closed == 1 && log.stopped == 1; }, kWaitMs));
+    QVERIFY2(log.messages().isEmpty(), qPrintable(log.messages().join(" | ")));
+    QVERIFY(log.closed_whole);
+    QCOMPARE(log.closed_seconds, shown);
+    QCOMPARE(log.shown_seconds(), shown);
+    const QStringList files = files_under(dir.path());
+    QCOMPARE(files, QStringList{log.closed_file});
+    Played played;
+    QString why;
+    QVERIFY2(play(type, log.closed_file, &played, &why), qPrintable(why));
+    QCOMPARE(played.width, 160);
+    QCOMPARE(log.closed, 1);
+}
+
 QTEST_MAIN(RecordingFaultsTest)
 #include "recording_faults_test.moc"

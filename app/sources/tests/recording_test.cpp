@@ -301,6 +301,7 @@ private slots:
     void records_and_rolls_over_by_size_data();
     void records_and_rolls_over_by_size();
     void failed_start_and_failed_switch_end_the_run();
+    void a_run_stopped_before_its_first_picture_says_so();
     void start_refused_without_a_folder();
     void start_on_a_short_drive_data();
     void start_on_a_short_drive();
@@ -1042,6 +1043,28 @@ void RecordingTest::failed_start_and_failed_switch_end_the_run()
     camera.device->stop_capture();
     QVERIFY(QTest::qWaitFor([&] { return gone_log.status.contains(-1); }, 30000));
     QVERIFY2(gone_log.texts.last().contains("No such file or directory"), qPrintable(gone_log.texts.last()));
+}
+
+// A run stopped while it waits to open its file (a run before it still
+// closing, an H.264 rate not measured yet) says that nothing was saved, once.
+void RecordingTest::a_run_stopped_before_its_first_picture_says_so()
+{
+    roadtest::LiveCamera camera;
+    QVERIFY(camera.open("SNB", 160, 120, 25));
+    QTemporaryDir dir;
+    set_settings("SNB", dir.path(), RecordSettings::Avi, 0);
+    StatusLog log(camera.device.get());
+    std::promise<void> previous;
+    ThreadRealCapture recorder(camera.device.get());
+    recorder.run_after(previous.get_future().share());
+    recorder.start();
+    recorder.request_stop();
+    previous.set_value();
+    recorder.wait();
+    QVERIFY(QTest::qWaitFor([&] { return log.stopped == 1; }, 10000));
+    QCOMPARE(log.messages(), QStringList{ThreadRecorder::nothing_recorded_text()});
+    QVERIFY(!recorder.ended_whole());
+    QVERIFY(files_under(dir.path()).isEmpty());
 }
 
 void RecordingTest::start_refused_without_a_folder()
