@@ -181,10 +181,11 @@ bool ThreadRecorder::switch_if_full()
 
 bool ThreadRecorder::switch_if_picture_changed()
 {
-    if (!m_file.picture_changed()) {
+    if (!m_file.header_changed()) {
         return true;
     }
-    qCInfo(lc_source) << "the camera's picture changed size: the recording goes on in a new file";
+    qCInfo(lc_source) << "the camera's picture changed (size, lens, range or calibration): the recording goes on "
+                         "in a new file";
     return roll_over(true);
 }
 

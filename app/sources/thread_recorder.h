@@ -70,7 +70,8 @@ protected:
     // started.
     bool switch_if_full();
     // Rolls over to a new file, begun anew, when the camera's picture
-    // changed size: a file's header states one size. False as above.
+    // changed what the file's header states (size; camera, lens and range,
+    // calibration). False as above.
     bool switch_if_picture_changed();
     // Closes the file and opens the next; begin_anew starts the run's
     // writer again at the picture's size and m_fps. False as above.
