@@ -254,6 +254,9 @@ public:
     Q_INVOKABLE bool remove_mark(int n_frame);
     Q_INVOKABLE bool update_mark(int n_frame, const QString& str_text);
     Q_INVOKABLE QJsonArray get_all_mark();
+    // Seconds from its start where the recording shown ends when it was cut
+    // off before its end (never closed); -1 when it is whole.
+    Q_INVOKABLE int get_player_cut_off_at() const;
     Q_INVOKABLE QString get_file_name();
 
     // Companion items (the charts, palette bar, isotherm editor, tables and

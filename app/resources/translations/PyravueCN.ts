@@ -2761,6 +2761,10 @@
         <source>视频剪辑</source>
         <translation>视频剪辑</translation>
     </message>
+    <message>
+        <source>录像在 %1 处结束：录像没有正常关闭</source>
+        <translation>录像在 %1 处结束：录像没有正常关闭</translation>
+    </message>
 </context>
 <context>
     <name>ItemTrendCharts</name>

@@ -2764,6 +2764,10 @@ The file holds %2 s of recording</translation>
         <source>视频剪辑</source>
         <translation>Clip</translation>
     </message>
+    <message>
+        <source>录像在 %1 处结束：录像没有正常关闭</source>
+        <translation>The recording ends at %1: it was not closed properly</translation>
+    </message>
 </context>
 <context>
     <name>ItemTrendCharts</name>

@@ -2761,6 +2761,10 @@
         <source>视频剪辑</source>
         <translation>影片剪輯</translation>
     </message>
+    <message>
+        <source>录像在 %1 处结束：录像没有正常关闭</source>
+        <translation>錄影在 %1 處結束：錄影沒有正常關閉</translation>
+    </message>
 </context>
 <context>
     <name>ItemTrendCharts</name>

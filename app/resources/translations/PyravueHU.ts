@@ -2761,6 +2761,10 @@ A fájl %2 másodpercnyi felvételt tartalmaz</translation>
         <source>视频剪辑</source>
         <translation>Klip vágása</translation>
     </message>
+    <message>
+        <source>录像在 %1 处结束：录像没有正常关闭</source>
+        <translation>A felvétel itt ér véget: %1 – nem zárták le rendesen</translation>
+    </message>
 </context>
 <context>
     <name>ItemTrendCharts</name>

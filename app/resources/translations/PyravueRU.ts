@@ -2767,6 +2767,10 @@
         <source>视频剪辑</source>
         <translation>Вырезать клип</translation>
     </message>
+    <message>
+        <source>录像在 %1 处结束：录像没有正常关闭</source>
+        <translation>Запись обрывается на %1: она не была закрыта правильно</translation>
+    </message>
 </context>
 <context>
     <name>ItemTrendCharts</name>
