@@ -131,8 +131,7 @@ QString RecordFile::make_file_name(const QString& folder, const QString& sn, int
         name = stem + QLatin1Char('-') + QString::number(n) + ext;
     }
     // Numbered as it begins: the clean-up's order whatever the clocks do.
-    const qint64 order = record_claim::next_order(folder);
-    if (order < 0 || !record_claim::set_order(name, order)) {
+    if (record_claim::number(folder, name) < 0) {
         qCInfo(lc_source) << "recording not numbered, ordered by its name:" << name;
     }
     return name;

@@ -38,14 +38,14 @@ namespace {
 
 const char kTest[] = "held_disk";
 
-// Every file but the recordings' order counter.
+// Every file but the recordings' order counter and book.
 QStringList files_under(const QString& folder)
 {
     QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
-        if (it.fileName() != QLatin1String(record_claim::counter_name())) files << it.filePath();
+        if (!record_claim::is_order_file(it.fileName())) files << it.filePath();
     }
     files.sort();
     return files;

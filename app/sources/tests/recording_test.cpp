@@ -35,6 +35,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -286,6 +287,7 @@ private slots:
     void clean_up_stops_when_only_the_current_file_is_left();
     void clean_up_never_follows_links();
     void clean_up_takes_the_oldest_across_cameras();
+    void clean_up_follows_the_order_recorded_data();
     void clean_up_follows_the_order_recorded();
     void clean_up_knows_a_folder_by_any_name_data();
     void clean_up_knows_a_folder_by_any_name();
@@ -587,8 +589,27 @@ private:
 // the clean-up takes them in the order they were recorded, whatever their
 // names say, frees no more than it has to (no day of recent recordings
 // goes whole), and never takes a file another process holds.
+enum class OrderKept { WithFiles, InBook, Nowhere, DamagedBook };
+Q_DECLARE_METATYPE(OrderKept)
+
+void RecordingTest::clean_up_follows_the_order_recorded_data()
+{
+    QTest::addColumn<OrderKept>("kept");
+    QTest::addColumn<QList<int>>("deleted");  // the recordings below, in the order deleted
+    QTest::newRow("numbers with the files") << OrderKept::WithFiles << QList<int>{0, 2, 3, 4, 5};
+    // A drive that keeps no extended attributes: the folder's order book.
+    QTest::newRow("numbers in the book") << OrderKept::InBook << QList<int>{0, 2, 3, 4, 5};
+    // Recordings from before the numbering: by the time in their names.
+    QTest::newRow("no numbers") << OrderKept::Nowhere << QList<int>{2, 3, 0, 4, 5};
+    QTest::newRow("a damaged book") << OrderKept::DamagedBook << QList<int>{2, 3, 0, 4, 5};
+}
+
+// Recordings begun as a clock moved back an hour (daylight saving) and on
+// a day: the oldest recorded goes first, wherever its number is kept.
 void RecordingTest::clean_up_follows_the_order_recorded()
 {
+    QFETCH(OrderKept, kept);
+    QFETCH(QList<int>, deleted);
     QTemporaryDir dir;
     const QString root = dir.path();
     const QDateTime first(QDate(2024, 10, 27), QTime(5, 32, 0));
@@ -602,6 +623,20 @@ void RecordingTest::clean_up_follows_the_order_recorded()
         QCOMPARE(file.write(QByteArray(65536, 'o')), qint64(65536));
     }
     const QString current = RecordFile::make_file_name(root, "SNO", RecordSettings::Avi, first.addDays(1).addSecs(120));
+    if (kept != OrderKept::WithFiles) {
+        for (const QString& file : recorded + QStringList{current}) {
+            ::lremovexattr(QFile::encodeName(file).constData(), "user.pyravue.record_order");
+        }
+    }
+    const QString book = root + "/.pyravue-record-book";
+    if (kept == OrderKept::Nowhere) {
+        QVERIFY(QFile::remove(book));
+    } else if (kept == OrderKept::DamagedBook) {
+        QFile damaged(book);
+        QVERIFY(damaged.open(QIODevice::WriteOnly) && damaged.write("\0\xff 1 20241027/x\n", 16) == 16);
+        damaged.close();
+        m_guard.allow(QRegularExpression("recording order book not read"));
+    }
     OpenRecording asker(current);
     HeldElsewhere held(recorded[1]);
     SmallDisk disk(root, 0);
@@ -614,7 +649,7 @@ void RecordingTest::clean_up_follows_the_order_recorded()
         SmallDisk::budget = 0;
         SmallDisk::budget = qint64(kRecordMinFreeGb * kGiB) - SmallDisk::free_bytes(root) - 4096;
     };
-    for (int i : {0, 2, 3, 4, 5}) {
+    for (int i : deleted) {
         fall_short();
         cleaner.slot_delete_old_video(root, current);
         left.removeOne(recorded[i]);
