@@ -337,6 +337,7 @@ void ThreadRecorder::finish()
                              << "; it holds" << m_failed_file_ms << "ms";
         told = write_failed_text(m_failed_file, m_failed_file_ms / 1000, system_reason::worded(m_write_failure));
     } else if (!run_kept) {
+        qCInfo(lc_source) << "recording ended without a frame to keep";
         told = no_frames_text();
     } else if (!whole) {
         qCWarning(lc_source) << "recording not saved whole:" << last << reason;

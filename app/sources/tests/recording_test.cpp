@@ -1050,7 +1050,10 @@ void RecordingTest::failed_start_and_failed_switch_end_the_run()
     set_settings("SNF", root, RecordSettings::Avi, 0);
     StatusLog log(camera.device.get());
     QVERIFY(camera.device->start_capture());
-    QVERIFY(QTest::qWaitFor([&] { return files_under(root).size() == 1; }, 10000));
+    // The run has begun once its file holds the AVI header: the name alone
+    // is taken before the file is numbered and opened.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return files_under(root).size() == 1 && QFileInfo(files_under(root)[0]).size() > 0; }, 10000));
     m_guard.allow(QRegularExpression("recording folder not made"));
     m_guard.allow(QRegularExpression("recording file not switched"));
     m_guard.allow(QRegularExpression("recording ended: frames not written"));
