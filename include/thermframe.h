@@ -164,6 +164,9 @@ VY_API bool thermframe_start_record_w(void* doc, std::wstring& path, void*& reco
 VY_API bool thermframe_record_one_frame(void* doc, void* record, uint16_t mark_length, void* mark);
 VY_API bool thermframe_stop_record(void* doc, void*& record, uint32_t note_length, void* note);
 VY_API bool thermframe_get_record_file_length(void* doc, void* record, uint32_t& length);
+// Whether the document's frame still fits the recording's header (size,
+// camera, lens and range, calibration); one that does not is refused.
+VY_API bool thermframe_record_fits(void* doc, void* record, bool& fits);
 // A recording written on another thread than the document's: prepare and
 // take touch no disk; flush and finish run on the writing thread (see
 // sensekern_prepare_record_w). A failed flush or finish answers errno.

@@ -60,8 +60,8 @@ IRNetDevice::IRNetDevice(WndIRShow* owner)
         connect(this, &IRNetDevice::sig_capture_status, owner, &WndIRShow::sig_capture_status);
         connect(this, &IRNetDevice::sig_capture_started, owner, &WndIRShow::sig_capture_started);
         connect(this, &IRNetDevice::sig_stop_capture, owner, &WndIRShow::sig_stop_capture);
-        connect(this, &IRNetDevice::sig_recording_closed, owner, [owner](bool whole, const QString& file) {
-            emit owner->sig_recording_saved(whole, file);
+        connect(this, &IRNetDevice::sig_recording_closed, owner, [owner](bool whole, const QString& file, int seconds) {
+            emit owner->sig_recording_saved(whole, file, seconds);
             emit owner->sig_save_ended(whole);
         });
     }
@@ -946,8 +946,9 @@ void IRNetDevice::destroy_record_thread()
         recorder->wait();
         const bool whole = recorder->ended_whole();
         const QString file = recorder->last_file();
+        const int seconds = int(recorder->held_seconds());
         delete recorder;
         finished->set_value();
-        gate->call([&](IRNetDevice* device) { emit device->sig_recording_closed(whole, file); });
+        gate->call([&](IRNetDevice* device) { emit device->sig_recording_closed(whole, file, seconds); });
     });
 }

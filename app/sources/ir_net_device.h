@@ -130,7 +130,7 @@ signals:
     void sig_stop_capture();
     // A stopped run's last file is closed, whole or not, after the run's
     // own status (any thread); `file` is empty when none was kept.
-    void sig_recording_closed(bool b_whole, const QString& file);
+    void sig_recording_closed(bool b_whole, const QString& file, int n_seconds);
     void sig_capture_status(const QString& str_text, int n_status);
     // Answers a start_capture that returned true.
     void sig_capture_started(bool b_started);

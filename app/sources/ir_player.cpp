@@ -326,6 +326,13 @@ bool IRPlayer::open_file(const QString& path)
             return false;
         }
         update_frame_timing();
+        bool cut_off = false;
+        m_n_cut_off_at = reelplay_is_cut_off(m_h_ir, cut_off) && cut_off
+                             ? int((std::max(m_n_end_time, m_n_start_time) - m_n_start_time) / 1000)
+                             : -1;
+        if (cut_off) {
+            qCInfo(lc_source) << "recording cut off before its end, read up to" << m_n_cut_off_at << "s:" << path;
+        }
         m_n_generation.fetch_add(1);
         m_str_file_path = path;
         update_image_size();

@@ -105,6 +105,9 @@ public:
     uint32_t current_frame() const { return m_n_cur_frame.load(); }
     uint32_t frame_count() const { return m_n_frames.load(); }
     uint32_t last_frame() const { return m_n_last_frame.load(); }
+    // Where the open recording ends, in seconds from its first frame, when
+    // it was cut off before its end (never closed); -1 when it is whole.
+    int cut_off_at() const { return m_n_cut_off_at; }
     int play_mode() const { return m_n_play_mode; }
     QStringList play_list() const { return m_list_files; }
 
@@ -185,6 +188,7 @@ private:
     std::atomic<uint32_t> m_n_generation{0};
     uint64_t m_n_start_time = 0;
     uint64_t m_n_end_time = 0;
+    int m_n_cut_off_at = -1;
     mutable QMutex m_player_mutex;
     QStringList m_list_files;
     bool m_b_resume_armed = false;

@@ -1,8 +1,12 @@
 #include "sources/record_claim.h"
 
+#include "save_file.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +15,7 @@
 #include <sys/file.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
 
@@ -20,6 +25,24 @@ constexpr char kOrderAttribute[] = "user.pyravue.record_order";
 // Hidden in the recording folder, beside the day folders; the clean-up
 // touches only day folders.
 constexpr char kCounterName[] = ".pyravue-record-order";
+constexpr char kBookName[] = ".pyravue-record-book";
+constexpr char kBookMagic[] = "PVORDER1\n";
+// A book of a million recordings is far below this.
+constexpr qint64 kMaxBookBytes = 64 << 20;
+
+// "yyyyMMdd/name": a recording of a day folder.
+bool is_book_key(const QString& key)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d{8}/[^/\\n]+$"));
+    return pattern.match(key).hasMatch();
+}
+
+// The book's key of `file` under folder; empty for a file elsewhere.
+QString book_key(const QString& folder, const QString& file)
+{
+    const QString key = QDir(folder).relativeFilePath(file);
+    return is_book_key(key) ? key : QString();
+}
 
 int open_file(const QString& path, int flags, mode_t mode = 0)
 {
@@ -40,13 +63,53 @@ int lock(int fd, int operation)
     return result;
 }
 
+// Enters `file` with its number in folder's order book, leaving out the
+// recordings gone since; the book is replaced whole. Run under the
+// counter's lock.
+bool write_book(const QString& folder, const QString& file, qint64 order)
+{
+    const QString key = book_key(folder, file);
+    if (key.isEmpty()) {
+        return false;
+    }
+    const QDir dir(folder);
+    const record_claim::OrderBook old = record_claim::read_book(folder);
+    std::vector<std::pair<qint64, QString>> entries;
+    for (auto it = old.cbegin(); it != old.cend(); ++it) {
+        if (it.key() != key && QFileInfo::exists(dir.filePath(it.key()))) {
+            entries.emplace_back(it.value(), it.key());
+        }
+    }
+    entries.emplace_back(order, key);
+    std::sort(entries.begin(), entries.end());
+    QByteArray text(kBookMagic);
+    for (const auto& entry : entries) {
+        text += QByteArray::number(entry.first) + ' ' + entry.second.toUtf8() + '\n';
+    }
+    vy::SaveFile book(dir.filePath(QLatin1String(kBookName)));
+    QString error;
+    if (!book.open(QIODevice::WriteOnly) || book.write(text) != text.size() || !vy::commit_save_file(book, &error)) {
+        qCWarning(lc_source) << "recording order book not written under" << folder << error << book.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool set_order(const QString& file, qint64 order)
+{
+    const QByteArray value = QByteArray::number(order);
+    return ::lsetxattr(QFile::encodeName(file).constData(), kOrderAttribute, value.constData(), size_t(value.size()),
+                       0) == 0;
+}
+
 }  // namespace
 
 namespace record_claim {
 
-const char* counter_name()
+bool is_order_file(const QString& name)
 {
-    return kCounterName;
+    return name == QLatin1String(kCounterName) || name == QLatin1String(kBookName) ||
+           vy::temp_file_target(name) == QLatin1String(kBookName);
 }
 
 bool take_name(const QString& path)
@@ -59,13 +122,44 @@ bool take_name(const QString& path)
     return true;
 }
 
-qint64 next_order(const QString& folder)
+OrderBook read_book(const QString& folder)
+{
+    OrderBook book;
+    QFile file(QDir(folder).filePath(QLatin1String(kBookName)));
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBookBytes) {
+        return book;
+    }
+    const QByteArray text = file.read(kMaxBookBytes);
+    if (!text.startsWith(kBookMagic)) {
+        qCWarning(lc_source) << "recording order book not read:" << file.fileName();
+        return book;
+    }
+    // A line that is not "number day/name" is passed over.
+    for (const QByteArray& line : text.mid(int(sizeof(kBookMagic) - 1)).split('\n')) {
+        const int space = line.indexOf(' ');
+        bool ok = false;
+        const qint64 order = line.left(space).toLongLong(&ok);
+        const QString key = QString::fromUtf8(line.mid(space + 1));
+        if (space > 0 && ok && order > 0 && is_book_key(key)) {
+            book.insert(key, order);
+        }
+    }
+    return book;
+}
+
+qint64 order_in(const OrderBook& book, const QString& folder, const QString& file)
+{
+    return book.value(book_key(folder, file), -1);
+}
+
+qint64 number(const QString& folder, const QString& file)
 {
     const int fd = open_file(QDir(folder).filePath(QLatin1String(kCounterName)), O_RDWR | O_CREAT, 0644);
     if (fd < 0) {
         return -1;
     }
     qint64 next = -1;
+    bool booked = false;
     if (lock(fd, LOCK_EX) == 0) {
         char text[32] = {};
         const ssize_t n = ::pread(fd, text, sizeof(text) - 1, 0);
@@ -74,21 +168,17 @@ qint64 next_order(const QString& folder)
         if (::pwrite(fd, written.constData(), size_t(written.size()), 0) == written.size() &&
             ::ftruncate(fd, written.size()) == 0) {
             next = std::max<qint64>(last, 0) + 1;
+            booked = write_book(folder, file, next);
         }
         lock(fd, LOCK_UN);
     }
     ::close(fd);
-    if (next < 0) {
+    const bool attributed = next > 0 && set_order(file, next);
+    if (next < 0 || (!booked && !attributed)) {
         qCWarning(lc_source) << "recording order not kept under" << folder;
+        return -1;
     }
     return next;
-}
-
-bool set_order(const QString& file, qint64 order)
-{
-    const QByteArray value = QByteArray::number(order);
-    return ::lsetxattr(QFile::encodeName(file).constData(), kOrderAttribute, value.constData(), size_t(value.size()),
-                       0) == 0;
 }
 
 qint64 order_of(const QString& file)

@@ -3,25 +3,33 @@
 // one name), a file being written holds an advisory lock (so no clean-up of
 // any copy deletes it), and each recording is numbered in the order it
 // began, by a counter in the recording folder, so that "oldest" follows
-// what happened and no clock change reorders it.
+// what happened and no clock change reorders it. The number is kept with
+// the file (an extended attribute) and in the folder's order book, which
+// serves drives that keep no extended attributes.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QtGlobal>
 
 namespace record_claim {
 
-// The name of the counter file in a recording folder.
-const char* counter_name();
+// Whether a file of a recording folder is one of the numbering's own (the
+// counter, the order book and its temporary files).
+bool is_order_file(const QString& name);
 // Makes path as an empty file; false when it exists (or cannot be made).
 bool take_name(const QString& path);
-// The next number of the recordings under folder; -1 when the counter
-// cannot be kept there.
-qint64 next_order(const QString& folder);
-// Stores a recording's number with its file (an extended attribute); the
-// number read back, -1 when it has none.
-bool set_order(const QString& file, qint64 order);
+// Numbers `file`, a recording under folder, as it begins: the next number,
+// kept with the file and in the folder's order book; -1 when it could be
+// kept in neither.
+qint64 number(const QString& folder, const QString& file);
+// The number of a recording kept with its file, -1 when it has none.
 qint64 order_of(const QString& file);
+// The numbers the order book of folder holds, by "day/name" under it.
+using OrderBook = QHash<QString, qint64>;
+OrderBook read_book(const QString& folder);
+// The number of `file` in a book of folder, -1 when it has none.
+qint64 order_in(const OrderBook& book, const QString& folder, const QString& file);
 // Locks the file while the returned descriptor is open (-1: not locked);
 // waits only for a look by is_held.
 int hold(const QString& file);

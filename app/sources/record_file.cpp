@@ -131,8 +131,7 @@ QString RecordFile::make_file_name(const QString& folder, const QString& sn, int
         name = stem + QLatin1Char('-') + QString::number(n) + ext;
     }
     // Numbered as it begins: the clean-up's order whatever the clocks do.
-    const qint64 order = record_claim::next_order(folder);
-    if (order < 0 || !record_claim::set_order(name, order)) {
+    if (record_claim::number(folder, name) < 0) {
         qCInfo(lc_source) << "recording not numbered, ordered by its name:" << name;
     }
     return name;
@@ -165,11 +164,15 @@ bool RecordFile::begin(void* frame_doc, void* paint, int type, double fps)
     return true;
 }
 
-bool RecordFile::picture_changed()
+bool RecordFile::header_changed()
 {
     int width = 0;
     int height = 0;
-    return read_picture_size(&width, &height) && (width != m_width || height != m_height);
+    if (read_picture_size(&width, &height) && (width != m_width || height != m_height)) {
+        return true;
+    }
+    bool fits = true;
+    return m_record != nullptr && thermframe_record_fits(m_frame, m_record, fits) && !fits;
 }
 
 void RecordFile::set_rate(double fps)
@@ -183,7 +186,7 @@ void RecordFile::set_fault(Fault fault, int error)
 {
     m_fault = fault;
     m_fault_error = fault == Fault::Disk && error == 0 ? EIO : error;
-    static const char* const kNames[] = {"none", "no picture", "picture of another size", "encoder behind",
+    static const char* const kNames[] = {"none", "no picture", "picture the file's header does not state", "encoder behind",
                                          "write failed"};
     const char* name = kNames[int(fault)];
     if (m_faults.failed("frame", name)) {
@@ -315,8 +318,8 @@ bool RecordFile::write_frame()
     errno = 0;
     if (m_record == nullptr || !thermframe_record_one_frame(m_frame, m_record, 0, nullptr)) {
         const int error = m_record == nullptr ? EBADF : errno;
-        // The frame document changed size under the recording.
-        set_fault(picture_changed() ? Fault::WrongSize : Fault::Disk, error);
+        // The frame document changed under the recording.
+        set_fault(header_changed() ? Fault::WrongSize : Fault::Disk, error);
         return false;
     }
     return true;

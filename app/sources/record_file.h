@@ -23,7 +23,7 @@ public:
     enum class Fault {
         None,
         NoPicture,      // the camera's picture could not be read
-        WrongSize,      // the picture is no longer the file's size
+        WrongSize,      // the picture no longer fits the file's header (its size, lens...)
         EncoderBehind,  // the H.264 encoder dropped the frame
         Disk,           // the file refused the frame (fault_error() says why)
     };
@@ -58,9 +58,10 @@ public:
     // encoder (re)starts at fps. Called again between two files when the
     // picture or the rate changed.
     bool begin(void* frame_doc, void* paint, int type, double fps);
-    // Whether the camera's picture is no longer the size the files of this
-    // run were begun with.
-    bool picture_changed();
+    // Whether the camera's picture no longer fits what the open file's
+    // header states: the size the run was begun with, and for a frame
+    // recording the camera, lens and range, and calibration.
+    bool header_changed();
     // Opens the next file; false (with a log line) when it cannot be
     // written to.
     bool start_record(const QString& file, double fps);

@@ -93,10 +93,30 @@ bool contains_path(const QString& file, const QString& path)
 // The recording that file is the temporary of, or file itself.
 QString recording_of(const QString& file);
 
+// The numbers recordings under a recording folder were given as they
+// began: kept with each file, and in the folder's order book for drives
+// that keep nothing with a file.
+struct Numbers {
+    QString folder;
+    record_claim::OrderBook book;
+    explicit Numbers(const QString& root) : folder(root), book(record_claim::read_book(root)) {}
+    qint64 of(const QString& file) const
+    {
+        const qint64 kept = record_claim::order_of(file);
+        if (kept >= 0) {
+            return kept;
+        }
+        // The book names files as its folder's recorders reached them; the
+        // asker may reach them through a link.
+        const qint64 booked = record_claim::order_in(book, folder, file);
+        return booked >= 0 ? booked
+                           : record_claim::order_in(book, RecordFile::identity(folder), RecordFile::identity(file));
+    }
+};
+
 // A recording as the clean-up orders it: by the number it was given as it
 // began (clocks may have jumped since); one without a number (from before
-// the numbering, or on a drive that keeps none) by the time its name holds,
-// then by its last write.
+// the numbering) by the time its name holds, then by its last write.
 struct Recording {
     QString path;
     qint64 order = -1;
@@ -104,11 +124,11 @@ struct Recording {
     QDateTime modified;
     qint64 size = 0;
 
-    explicit Recording(const QString& file) : path(file), begun(ThreadDeleteIRV::begin_time(file))
+    Recording(const QString& file, const Numbers& numbers) : path(file), begun(ThreadDeleteIRV::begin_time(file))
     {
-        order = record_claim::order_of(file);
+        order = numbers.of(file);
         if (order < 0) {
-            order = record_claim::order_of(recording_of(file));
+            order = numbers.of(recording_of(file));
         }
         const QFileInfo info(file);
         modified = info.lastModified();
@@ -201,13 +221,13 @@ QStringList day_folders(const QString& path, const QSet<QString>& failed)
 
 // The recordings of any camera that no recorder is writing, oldest first.
 // An empty file frees nothing, and may be a name a recorder just took.
-std::vector<Recording> recordings_by_age(const QStringList& days, const QSet<QString>& failed)
+std::vector<Recording> recordings_by_age(const QStringList& days, const QSet<QString>& failed, const Numbers& numbers)
 {
     std::vector<Recording> recordings;
     for (const QString& day : days) {
         for (const QString& file : record_files(QDir(day))) {
             if (!failed.contains(file) && QFileInfo(file).size() > 0 && !is_being_written(file)) {
-                recordings.emplace_back(file);
+                recordings.emplace_back(file, numbers);
             }
         }
     }
@@ -254,7 +274,7 @@ bool ThreadDeleteIRV::make_room(const QString& path)
         if (free_gb < 0.0f || free_gb >= kRecordMinFreeGb) {
             return free_gb >= 0.0f;
         }
-        const std::vector<Recording> by_age = recordings_by_age(day_folders(path, failed), failed);
+        const std::vector<Recording> by_age = recordings_by_age(day_folders(path, failed), failed, Numbers(path));
         const std::optional<Recording> oldest =
             by_age.empty() ? std::nullopt : std::optional<Recording>(by_age.front());
         if (!oldest) {
@@ -287,8 +307,9 @@ void ThreadDeleteIRV::slot_delete_old_video(const QString& path, const QString& 
     }
     // The oldest recording of any camera that no recorder is writing; none
     // older than the current one: this camera stops.
-    const std::vector<Recording> by_age = recordings_by_age(days, m_failed);
-    const Recording current(current_file);
+    const Numbers numbers(path);
+    const std::vector<Recording> by_age = recordings_by_age(days, m_failed, numbers);
+    const Recording current(current_file, numbers);
     const bool older = !by_age.empty() && by_age.front().began_before(current);
     if (!older && !RecordFile::is_open(current_file)) {
         // The camera has moved on to a newer file since it asked.

@@ -39,6 +39,11 @@ QString ThreadRecorder::no_frames_to_start_text()
     return QCoreApplication::translate("IRNetDevice", "相机没有发送画面，无法开始录像！");
 }
 
+QString ThreadRecorder::nothing_recorded_text()
+{
+    return QCoreApplication::translate("IRNetDevice", "录像在录下画面之前已停止，没有保存录像");
+}
+
 void ThreadRecorder::notify_frame()
 {
     QMutexLocker lock(&m_mutex);
@@ -106,6 +111,7 @@ bool ThreadRecorder::open_run(double fps)
             return false;
         }
     }
+    m_open_asked = true;
     m_clock.start();
     m_kept_earlier.clear();
     m_run_held_ms = 0;
@@ -141,6 +147,7 @@ bool ThreadRecorder::open_run(double fps)
         });
         return false;
     }
+    m_opened = true;
     return true;
 }
 
@@ -174,10 +181,11 @@ bool ThreadRecorder::switch_if_full()
 
 bool ThreadRecorder::switch_if_picture_changed()
 {
-    if (!m_file.picture_changed()) {
+    if (!m_file.header_changed()) {
         return true;
     }
-    qCInfo(lc_source) << "the camera's picture changed size: the recording goes on in a new file";
+    qCInfo(lc_source) << "the camera's picture changed (size, lens, range or calibration): the recording goes on "
+                         "in a new file";
     return roll_over(true);
 }
 
@@ -310,25 +318,36 @@ void ThreadRecorder::finish()
     m_file.end();
     // A run that lost frames is never told as saved.
     const bool failed = !m_write_failure.isEmpty();
-    m_ended_whole = run_kept && whole && !failed;
+    m_ended_whole = m_opened && run_kept && whole && !failed;
     m_last_file = last;
     // The earlier file's only fault can be that it is gone; the errno left
     // by closing the dropped file is not its.
     const QString reason = whole ? QString() : shown_text::write_failure(last, kept ? error : ENOENT);
-    if (failed) {
+    // Refused at its start, the run was told so then; stopped before its
+    // start (a previous run still closing, an H.264 rate not yet measured),
+    // it made no file.
+    QString told;
+    if (!m_opened) {
+        if (!m_open_asked) {
+            qCInfo(lc_source) << "recording stopped before a picture was recorded";
+            told = nothing_recorded_text();
+        }
+    } else if (failed) {
         qCWarning(lc_source) << "recording ended: frames not written to" << m_failed_file << m_write_failure
                              << "; it holds" << m_failed_file_ms << "ms";
+        told = write_failed_text(m_failed_file, m_failed_file_ms / 1000, system_reason::worded(m_write_failure));
+    } else if (!run_kept) {
+        qCInfo(lc_source) << "recording ended without a frame to keep";
+        told = no_frames_text();
     } else if (!whole) {
         qCWarning(lc_source) << "recording not saved whole:" << last << reason;
+        told = not_closed_text(last, system_reason::worded(reason));
+    } else {
+        qCInfo(lc_source) << "recording saved:" << last << "holds" << held_seconds() << "s";
     }
     with_device([&](IRNetDevice* device) {
-        if (failed) {
-            emit device->sig_capture_status(
-                write_failed_text(m_failed_file, m_failed_file_ms / 1000, system_reason::worded(m_write_failure)), -1);
-        } else if (!run_kept) {
-            emit device->sig_capture_status(no_frames_text(), -1);
-        } else if (!whole) {
-            emit device->sig_capture_status(not_closed_text(last, system_reason::worded(reason)), -1);
+        if (!told.isEmpty()) {
+            emit device->sig_capture_status(told, -1);
         }
         emit device->sig_stop_capture();
     });

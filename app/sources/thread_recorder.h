@@ -42,6 +42,8 @@ public:
     // file (empty: none kept).
     bool ended_whole() const { return m_ended_whole; }
     const QString& last_file() const { return m_last_file; }
+    // Seconds of pictures the run kept.
+    int64_t held_seconds() const { return m_run_held_ms / 1000; }
 
     // Status texts of the recorder (the view shows -1 in a message box).
     static QString low_space_text();
@@ -49,6 +51,8 @@ public:
     static QString no_frames_text();
     // The camera sends no frame: a run cannot start.
     static QString no_frames_to_start_text();
+    // Stopped before a picture was recorded: no file was made.
+    static QString nothing_recorded_text();
     // The file could not be closed whole, and why (may be empty).
     static QString not_closed_text(const QString& file, const QString& reason);
     // Frames could not be written: the run ended; the file holds `seconds`
@@ -66,7 +70,8 @@ protected:
     // started.
     bool switch_if_full();
     // Rolls over to a new file, begun anew, when the camera's picture
-    // changed size: a file's header states one size. False as above.
+    // changed what the file's header states (size; camera, lens and range,
+    // calibration). False as above.
     bool switch_if_picture_changed();
     // Closes the file and opens the next; begin_anew starts the run's
     // writer again at the picture's size and m_fps. False as above.
@@ -121,6 +126,9 @@ private:
     std::atomic<bool> m_stop{false};
     std::shared_future<void> m_previous;
     bool m_ended_whole = true;
+    // open_run was asked (and failed: told already) or made the first file.
+    bool m_open_asked = false;
+    bool m_opened = false;
     QString m_last_file;
     // The last file of the run closed with frames at a roll-over.
     QString m_kept_earlier;

@@ -254,6 +254,9 @@ public:
     Q_INVOKABLE bool remove_mark(int n_frame);
     Q_INVOKABLE bool update_mark(int n_frame, const QString& str_text);
     Q_INVOKABLE QJsonArray get_all_mark();
+    // Seconds from its start where the recording shown ends when it was cut
+    // off before its end (never closed); -1 when it is whole.
+    Q_INVOKABLE int get_player_cut_off_at() const;
     Q_INVOKABLE QString get_file_name();
 
     // Companion items (the charts, palette bar, isotherm editor, tables and
@@ -300,7 +303,7 @@ signals:
     // A recording's marks were written to their file after an edit, or not.
     void sig_marks_saved(bool b_saved, const QString& str_reason);
     // A stopped recording's last file is closed (empty: none kept).
-    void sig_recording_saved(bool b_whole, const QString& str_file);
+    void sig_recording_saved(bool b_whole, const QString& str_file, int n_seconds);
     // Some save of the window ended, after the signal of its own kind.
     void sig_save_ended(bool b_saved);
     // The report begun by print_report to str_path ended with n_result

@@ -35,6 +35,8 @@ bool WndIRShow::set_player_mode(int n_mode)
     return true;
 }
 
+int WndIRShow::get_player_cut_off_at() const { return player() != nullptr ? player()->cut_off_at() : -1; }
+
 bool WndIRShow::is_playing() { return player() != nullptr && player()->is_playing(); }
 
 bool WndIRShow::set_player_progress_bar(QObject* bar)

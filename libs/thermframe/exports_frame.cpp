@@ -749,6 +749,11 @@ bool thermframe_get_record_file_length(void* handle, void* record, uint32_t& len
     });
 }
 
+bool thermframe_record_fits(void* handle, void* record, bool& fits)
+{
+    return forward_locked(handle, __func__, [&](void* sk) { return sensekern_record_fits(sk, record, &fits); });
+}
+
 bool thermframe_prepare_record_w(void* handle, std::wstring& path, void*& record)
 {
     return forward_locked(handle, __func__, [&](void* sk) {

@@ -131,6 +131,14 @@ bool reelplay_get_total_frames(void* handle, uint32_t& count)
     });
 }
 
+bool reelplay_is_cut_off(void* handle, bool& cut_off)
+{
+    return guarded(handle, [&](Player& p) {
+        cut_off = p.cut_off();
+        return p.open();
+    });
+}
+
 bool reelplay_get_start_time(void* handle, tagTimeVal& time)
 {
     return guarded(handle, [&](Player& p) { return p.frame_time(0, &time); });

@@ -31,9 +31,10 @@ bool Player::load(const std::wstring& wide)
     // Everything is read before the document changes, so a refused
     // recording leaves the one open before in place.
     uint32_t count = 0;
+    bool cut_off = false;
     struct stat st;
     MarkStore marks;
-    bool ok = sensekern_record_get_info(reader, &count, nullptr, nullptr, nullptr) && count != 0 &&
+    bool ok = sensekern_record_get_info(reader, &count, nullptr, nullptr, &cut_off) && count != 0 &&
               ::stat(path.c_str(), &st) == 0 &&
               marks.load(reader, path, count, static_cast<uint64_t>(st.st_size));
     docstack::Parameters kept;
@@ -51,6 +52,7 @@ bool Player::load(const std::wstring& wide)
     path_ = path;
     wide_path_ = wide;
     frame_count_ = count;
+    cut_off_ = cut_off;
     marks.set_writes(marks_.writes());
     marks_ = std::move(marks);
     stack_.sync_image_size();

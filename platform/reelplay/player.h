@@ -32,6 +32,7 @@ public:
     bool seek(uint32_t frame);
     bool frame_time(uint32_t frame, tagTimeVal* time);
     uint32_t frame_count() const { return frame_count_; }
+    bool cut_off() const { return cut_off_; }
     const std::string& path() const { return path_; }
     const std::wstring& wide_path() const { return wide_path_; }
     void set_use_stored_parameters(bool on) { use_stored_ = on; }
@@ -44,6 +45,7 @@ private:
     std::string path_;
     std::wstring wide_path_;
     uint32_t frame_count_ = 0;
+    bool cut_off_ = false;
     bool use_stored_ = true;
     MarkStore marks_;
 };

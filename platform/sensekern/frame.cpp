@@ -48,6 +48,12 @@ Frame::~Frame()
     drop_engine();
 }
 
+void Frame::calibration_changed()
+{
+    static std::atomic<uint64_t> serials{0};
+    calibration_serial_ = ++serials;
+}
+
 void Frame::drop_engine()
 {
     if (calib_ != nullptr && engine_as_made_ && model_.present()) {
@@ -150,6 +156,7 @@ bool Frame::load_calibration(const char* path)
     // The engine is the file's now, not one made from a picture's model.
     drop_engine();
     calib_ = engine;
+    calibration_changed();
     table_ = Table();
     matrix_.clear();
     para_record_.clear();
@@ -292,6 +299,9 @@ bool Frame::commit(LoadedFrame&& data, bool with_anas, const char* function)
         return false;
     }
     if (!modelled) {
+        if (calib_ != nullptr) {
+            calibration_changed();
+        }
         drop_engine();
         std::fill(sensors_, sensors_ + 5, kNewFrameSensor);
     }

@@ -196,6 +196,10 @@ public:
     tagTimeVal time() const { return time_; }
     void set_time(const tagTimeVal& t) { time_ = t; }
     std::atomic<int>& open_records() { return open_records_; }
+    // Changes whenever the calibration that converts changes (data loaded
+    // anew, a model of other calibration data taken, or none): the one a
+    // recording's header states. Frames of one recording keep it.
+    uint64_t calibration_serial() const { return calibration_serial_; }
 
     bool load_calibration(const char* path);
     bool select_len_and_range(int32_t lens, int32_t range);
@@ -301,6 +305,8 @@ private:
     std::map<Isotherm*, std::unique_ptr<Isotherm>> isotherms_;
     std::map<std::string, std::string> ana_texts_;
     std::atomic<int> open_records_{0};
+    uint64_t calibration_serial_ = 0;
+    void calibration_changed();
 };
 
 // The live frame of a handle, or null (logged by the caller's result).

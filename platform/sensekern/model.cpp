@@ -143,8 +143,8 @@ bool Frame::adopt_model(LoadedFrame& data, const AdRange* plane, const char* fun
     // calibration data and nobody outside changed it; it is then started
     // again as a new engine would be, so that the frame converts as if
     // opened alone.
-    const bool reuse = calib_ != nullptr && !lent_ && model_.present() && model_.calibration == m.calibration &&
-                       model_.lens == m.lens && model_.range == m.range;
+    const bool same_calibration = calib_ != nullptr && model_.present() && model_.calibration == m.calibration;
+    const bool reuse = same_calibration && !lent_ && model_.lens == m.lens && model_.range == m.range;
     // An engine of the stock was made from this very model at these
     // parameters and needs nothing more; a reused one that is still started
     // for its model needs only the parameters when the new model's inputs
@@ -195,6 +195,7 @@ bool Frame::adopt_model(LoadedFrame& data, const AdRange* plane, const char* fun
         }
         if (reuse) {
             calib_ = nullptr;
+            calibration_changed();
             model_ = Model();
             engine_as_made_ = false;
             engine_started_ = false;
@@ -206,6 +207,9 @@ bool Frame::adopt_model(LoadedFrame& data, const AdRange* plane, const char* fun
         engine_params_ = p;
     }
     calib_ = engine;
+    if (!same_calibration) {
+        calibration_changed();
+    }
     model_ = m;
     engine_as_made_ = as_made;
     engine_started_ = true;

@@ -17,6 +17,32 @@ using namespace sensekern::detail;
 
 namespace {
 
+// What a recording's header states of its frames besides their size: the
+// camera's identity texts, the lens and range, and the calibration that
+// converts. Frames are taken only while these stay as the header states.
+struct HeaderFacts {
+    MacTexts mac;
+    std::vector<uint8_t> lens;
+    uint64_t calibration = 0;
+    bool operator==(const HeaderFacts& other) const
+    {
+        return mac == other.mac && lens == other.lens && calibration == other.calibration;
+    }
+};
+
+HeaderFacts header_facts(Frame& f)
+{
+    HeaderFacts facts;
+    f.mac_texts(&facts.mac);
+    tagLenInfo lens{};
+    if (f.lens_info(&lens)) {
+        ByteWriter w(&facts.lens);
+        write_lens(w, lens);
+    }
+    facts.calibration = f.calibration_serial();
+    return facts;
+}
+
 class Recorder : public _VYBaseObject {
 public:
     Recorder() : _VYBaseObject(kRecordTag) {}
@@ -34,6 +60,7 @@ public:
     std::string temp;  // set when an existing file is replaced at the end
     uint16_t width = 0;
     uint16_t height = 0;
+    HeaderFacts facts;
     // The file's writes: taken under the frame's lock, kept while a frame
     // is written after the frame's lock is let go, so that the frame's
     // readers (painting, hovering) never wait on the disk.
@@ -198,6 +225,7 @@ std::unique_ptr<Recorder> new_recorder(Frame& f, const std::string& path)
     r->path = path;
     r->width = f.width();
     r->height = f.height();
+    r->facts = header_facts(f);
     return r;
 }
 
@@ -250,6 +278,12 @@ bool take_frame(Frame& f, const Recorder& r, const Table& last, uint32_t number,
     if (f.width() != r.width || f.height() != r.height || number >= kMaxFrames) {
         SK_LOG(function, "frame %ux%u does not fit the recording", static_cast<unsigned>(f.width()),
                static_cast<unsigned>(f.height()));
+        return false;
+    }
+    // A clip's frames come from a recording whose header it copies: only a
+    // live frame's facts can change under its recording.
+    if (!r.prepared && !(header_facts(f) == r.facts)) {
+        SK_LOG(function, "the frame's camera, lens, range or calibration is not the recording's");
         return false;
     }
     Params params;
@@ -547,6 +581,18 @@ bool sensekern_finish_record(void** record, uint32_t note_length, void* note, in
     }
     vy::destroy_handle(record, kRecordTag);
     return ok;
+}
+
+bool sensekern_record_fits(void* handle, void* record, bool* fits)
+{
+    return fits != nullptr && with_frame(handle, "sensekern_record_fits", [&](Frame& f) {
+               Recorder* r = recorder_of(record);
+               if (r == nullptr || r->owner != &f) {
+                   return false;
+               }
+               *fits = f.width() == r->width && f.height() == r->height && header_facts(f) == r->facts;
+               return true;
+           });
 }
 
 bool sensekern_get_record_file_length(void* handle, void* record, uint32_t* length)

@@ -22,6 +22,7 @@ Rectangle {
     // The last run's file: still being saved, or its name once saved whole.
     property bool bRecordSaving: false
     property string strRecordSaved: ""
+    property int nRecordSavedSeconds: 0
     // The key of the camera window's recording settings.
     property string strRecordKey: ""
     property bool bRecordSetting: false
@@ -83,11 +84,14 @@ Rectangle {
         bRecording = false
         strRecordTime = "00:00:00"
     }
-    // A stopped run's last file was closed: named once saved whole.
-    function take_recording_saved(b_whole, str_file) {
+    // A stopped run's last file was closed: named, with the seconds the run
+    // holds, once saved whole (a run not saved was told in a message).
+    function take_recording_saved(b_whole, str_file, n_seconds) {
         bRecordSaving = false
-        if (b_whole && str_file !== "")
+        if (b_whole && str_file !== "") {
             strRecordSaved = str_file.substring(str_file.lastIndexOf("/") + 1)
+            nRecordSavedSeconds = n_seconds
+        }
     }
     // 0: the elapsed time; -1: a message; 1 to 3: the file could not be
     // made, the run could not start or the file could not be switched.
@@ -222,17 +226,19 @@ Rectangle {
             text: id_bar.strRecordTime
         }
         // What recording does now: paused while the camera sends nothing,
-        // the last run's file being saved or saved, or why it cannot start.
+        // the last run's file being saved or saved (whatever the camera does
+        // since), or why it cannot start.
         ItemSteadyText {
             objectName: "text_record_note"
             itemBefore: id_record_time
             height: 30
             verticalAlignment: Text.AlignVCenter
-            color: id_bar.bNoFrames ? "#ff5050" : ItemCommonClr.clrTextLabel
+            readonly property bool bSaved: !id_bar.bRecording && !id_bar.bRecordSaving && id_bar.strRecordSaved !== ""
+            color: id_bar.bNoFrames && !bSaved ? "#ff5050" : ItemCommonClr.clrTextLabel
             text: id_bar.bRecording ? (id_bar.bNoFrames ? id_bar.no_frames_text() : "")
                   : id_bar.bRecordSaving ? qsTr("正在保存录像…")
-                  : id_bar.bNoFrames ? id_bar.no_frames_text()
-                  : id_bar.strRecordSaved !== "" ? qsTr("录像已保存：%1").arg(id_bar.strRecordSaved) : ""
+                  : bSaved ? qsTr("录像已保存（%1 秒）：%2").arg(id_bar.nRecordSavedSeconds).arg(id_bar.strRecordSaved)
+                  : id_bar.bNoFrames ? id_bar.no_frames_text() : ""
         }
     }
     // Its digits as wide as the widest: the bar keeps its width as the clock ticks.

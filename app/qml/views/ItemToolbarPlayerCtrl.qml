@@ -13,6 +13,14 @@ Rectangle {
     // The frame shown (from 1) of nFrames; no counter while nFrames is 0.
     property int nFrames: 0
     property int nFrameCur: 0
+    // Where the recording shown ends, in seconds, when it was never closed
+    // (a power cut); -1: it is whole.
+    property int nCutOffAt: -1
+    function clock_of(n_seconds) {
+        var m = Math.floor(n_seconds / 60)
+        var s = n_seconds % 60
+        return (m < 10 ? "0" : "") + m + ":" + (s < 10 ? "0" : "") + s
+    }
 
     signal sig_press_btn(int n_id)
     signal sig_speed(real f_speed)
@@ -53,7 +61,16 @@ Rectangle {
             ItemIRToolButton { objectName: "btn_player_stop"; nBtnId: ItemCommonDef.idBtnPlayerStop; strText: qsTr("停止"); onSig_press_btn: id_bar.sig_press_btn(n_id) }
             ItemIRToolButton { objectName: "btn_player_next"; nBtnId: ItemCommonDef.idBtnPlayerNext; strText: qsTr("下一帧"); onSig_press_btn: id_bar.sig_press_btn(n_id) }
             ItemIRToolButton { objectName: "btn_player_last"; nBtnId: ItemCommonDef.idBtnPlayerLast; strText: qsTr("末帧"); onSig_press_btn: id_bar.sig_press_btn(n_id) }
-            ItemIRToolButton { objectName: "btn_video_edit"; nBtnId: ItemCommonDef.idBtnVideoEdit; strText: qsTr("视频剪辑"); onSig_press_btn: id_bar.sig_press_btn(n_id) }
+            ItemIRToolButton { id: id_edit; objectName: "btn_video_edit"; nBtnId: ItemCommonDef.idBtnVideoEdit; strText: qsTr("视频剪辑"); onSig_press_btn: id_bar.sig_press_btn(n_id) }
+            ItemSteadyText {
+                objectName: "text_player_cut_off"
+                itemBefore: id_edit
+                visible: id_bar.nCutOffAt >= 0
+                height: 30
+                verticalAlignment: Text.AlignVCenter
+                color: "#ff5050"
+                text: visible ? qsTr("录像在 %1 处结束：录像没有正常关闭").arg(id_bar.clock_of(id_bar.nCutOffAt)) : ""
+            }
         }
         Flow {
             width: parent.width

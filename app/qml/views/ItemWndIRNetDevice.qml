@@ -264,7 +264,9 @@ FocusScope {
         function onSig_capture_status(str_text, n_status) { id_toolbar.take_capture_status(str_text, n_status) }
         function onSig_capture_started(b_started) { id_toolbar.take_capture_started(b_started) }
         function onSig_stop_capture() { id_toolbar.end_record() }
-        function onSig_recording_saved(b_whole, str_file) { id_toolbar.take_recording_saved(b_whole, str_file) }
+        function onSig_recording_saved(b_whole, str_file, n_seconds) {
+            id_toolbar.take_recording_saved(b_whole, str_file, n_seconds)
+        }
         // Turned, or found again at another size.
         function onSig_update_rotate() { id_wnd.report_status() }
         function onSig_snapshot_saved(b_saved, str_reason) {

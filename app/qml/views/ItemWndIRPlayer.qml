@@ -99,6 +99,7 @@ FocusScope {
     // After the recording shown changed.
     function show_file() {
         strCurPath = wndIRShow.get_file_path()
+        id_toolbar.nCutOffAt = wndIRShow.get_player_cut_off_at()
         id_marks.update_marks()
         id_property.update_ir_property()
         report_status()

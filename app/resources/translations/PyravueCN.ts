@@ -262,6 +262,10 @@
         <translation>相机没有发送画面，没有可保存的录像！</translation>
     </message>
     <message>
+        <source>录像在录下画面之前已停止，没有保存录像</source>
+        <translation>录像在录下画面之前已停止，没有保存录像</translation>
+    </message>
+    <message>
         <source>录像文件没有完整保存：%1</source>
         <translation>录像文件没有完整保存：%1</translation>
     </message>
@@ -2667,8 +2671,8 @@
         <translation>正在保存录像…</translation>
     </message>
     <message>
-        <source>录像已保存：%1</source>
-        <translation>录像已保存：%1</translation>
+        <source>录像已保存（%1 秒）：%2</source>
+        <translation>录像已保存（%1 秒）：%2</translation>
     </message>
     <message>
         <source>录像暂停：相机没有发送画面</source>
@@ -2756,6 +2760,10 @@
     <message>
         <source>视频剪辑</source>
         <translation>视频剪辑</translation>
+    </message>
+    <message>
+        <source>录像在 %1 处结束：录像没有正常关闭</source>
+        <translation>录像在 %1 处结束：录像没有正常关闭</translation>
     </message>
 </context>
 <context>

@@ -262,6 +262,10 @@
         <translation>The camera sends no frames: there is nothing to record!</translation>
     </message>
     <message>
+        <source>录像在录下画面之前已停止，没有保存录像</source>
+        <translation>The recording stopped before a picture was recorded: nothing was saved</translation>
+    </message>
+    <message>
         <source>录像文件没有完整保存：%1</source>
         <translation>The recording was not saved whole: %1</translation>
     </message>
@@ -2670,8 +2674,8 @@ The file holds %2 s of recording</translation>
         <translation>Saving the recording…</translation>
     </message>
     <message>
-        <source>录像已保存：%1</source>
-        <translation>Recording saved: %1</translation>
+        <source>录像已保存（%1 秒）：%2</source>
+        <translation>Recording saved (%1 s): %2</translation>
     </message>
     <message>
         <source>录像暂停：相机没有发送画面</source>
@@ -2759,6 +2763,10 @@ The file holds %2 s of recording</translation>
     <message>
         <source>视频剪辑</source>
         <translation>Clip</translation>
+    </message>
+    <message>
+        <source>录像在 %1 处结束：录像没有正常关闭</source>
+        <translation>The recording ends at %1: it was not closed properly</translation>
     </message>
 </context>
 <context>

@@ -262,6 +262,10 @@
         <translation>相機沒有發送畫面，沒有可儲存的錄像！</translation>
     </message>
     <message>
+        <source>录像在录下画面之前已停止，没有保存录像</source>
+        <translation>錄影在錄下畫面之前已停止，沒有儲存錄影</translation>
+    </message>
+    <message>
         <source>录像文件没有完整保存：%1</source>
         <translation>錄影檔案沒有完整儲存：%1</translation>
     </message>
@@ -2667,8 +2671,8 @@
         <translation>正在儲存錄影…</translation>
     </message>
     <message>
-        <source>录像已保存：%1</source>
-        <translation>錄影已儲存：%1</translation>
+        <source>录像已保存（%1 秒）：%2</source>
+        <translation>錄影已儲存（%1 秒）：%2</translation>
     </message>
     <message>
         <source>录像暂停：相机没有发送画面</source>
@@ -2756,6 +2760,10 @@
     <message>
         <source>视频剪辑</source>
         <translation>影片剪輯</translation>
+    </message>
+    <message>
+        <source>录像在 %1 处结束：录像没有正常关闭</source>
+        <translation>錄影在 %1 處結束：錄影沒有正常關閉</translation>
     </message>
 </context>
 <context>

@@ -262,6 +262,10 @@
         <translation>A kamera nem küld képkockát: nincs mit rögzíteni!</translation>
     </message>
     <message>
+        <source>录像在录下画面之前已停止，没有保存录像</source>
+        <translation>A felvétel az első kép előtt leállt: semmi sem lett mentve</translation>
+    </message>
+    <message>
         <source>录像文件没有完整保存：%1</source>
         <translation>A felvétel nem lett teljesen mentve: %1</translation>
     </message>
@@ -2667,8 +2671,8 @@ A fájl %2 másodpercnyi felvételt tartalmaz</translation>
         <translation>A felvétel mentése…</translation>
     </message>
     <message>
-        <source>录像已保存：%1</source>
-        <translation>Felvétel mentve: %1</translation>
+        <source>录像已保存（%1 秒）：%2</source>
+        <translation>Felvétel mentve (%1 mp): %2</translation>
     </message>
     <message>
         <source>录像暂停：相机没有发送画面</source>
@@ -2756,6 +2760,10 @@ A fájl %2 másodpercnyi felvételt tartalmaz</translation>
     <message>
         <source>视频剪辑</source>
         <translation>Klip vágása</translation>
+    </message>
+    <message>
+        <source>录像在 %1 处结束：录像没有正常关闭</source>
+        <translation>A felvétel itt ér véget: %1 – nem zárták le rendesen</translation>
     </message>
 </context>
 <context>

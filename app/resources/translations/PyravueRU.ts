@@ -262,6 +262,10 @@
         <translation>Камера не передаёт кадры: записывать нечего!</translation>
     </message>
     <message>
+        <source>录像在录下画面之前已停止，没有保存录像</source>
+        <translation>Запись остановлена до первого кадра: ничего не сохранено</translation>
+    </message>
+    <message>
         <source>录像文件没有完整保存：%1</source>
         <translation>Запись сохранена не полностью: %1</translation>
     </message>
@@ -2673,8 +2677,8 @@
         <translation>Сохранение записи…</translation>
     </message>
     <message>
-        <source>录像已保存：%1</source>
-        <translation>Запись сохранена: %1</translation>
+        <source>录像已保存（%1 秒）：%2</source>
+        <translation>Запись сохранена (%1 с): %2</translation>
     </message>
     <message>
         <source>录像暂停：相机没有发送画面</source>
@@ -2762,6 +2766,10 @@
     <message>
         <source>视频剪辑</source>
         <translation>Вырезать клип</translation>
+    </message>
+    <message>
+        <source>录像在 %1 处结束：录像没有正常关闭</source>
+        <translation>Запись обрывается на %1: она не была закрыта правильно</translation>
     </message>
 </context>
 <context>

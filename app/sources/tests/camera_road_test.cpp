@@ -69,6 +69,7 @@
 
 #include <QAudioDeviceInfo>
 #include <QClipboard>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QQuickWindow>
@@ -1516,12 +1517,28 @@ void CameraRoadTest::stalled_camera_waits_and_comes_back()
     camera.set_frames_paused(false);
     QVERIFY(RoadWindow::wait_for([&] { return note->property("text").toString().isEmpty(); }));
     QVERIFY(source->is_recording());
+    // Stopped while the camera sends nothing again: the note says the file
+    // is saved, with the seconds it holds, over what the camera does.
+    QObject* toolbar = road.find_object("toolbar_net_device");
+    QVERIFY(RoadWindow::wait_for([&] { return toolbar->property("strRecordTime").toString() >= "00:00:02"; }));
+    camera.set_frames_paused(true);
+    QVERIFY(RoadWindow::wait_for([&] { return note_says("录像暂停：相机没有发送画面"); }));
+    const QString held = toolbar->property("strRecordTime").toString();
     QVERIFY(RoadWindow::click(road.find_item("btn_record")));
     QVERIFY(RoadWindow::wait_for([&] { return !source->is_saving(); }, 30000));
-    QVERIFY(RoadWindow::wait_for([&] {
-        return note->isVisible() && note->property("text").toString().startsWith(
-                                        QCoreApplication::translate("ItemToolbarNetDevice", "录像已保存：%1").arg(""));
-    }));
+    QStringList kept;
+    for (QDirIterator it(records.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        kept << QFileInfo(it.next()).fileName();
+    }
+    QCOMPARE(kept.size(), 1);
+    const QString saved =
+        QCoreApplication::translate("ItemToolbarNetDevice", "录像已保存（%1 秒）：%2")
+            .arg(QTime::fromString(held, "hh:mm:ss").msecsSinceStartOfDay() / 1000)
+            .arg(kept[0]);
+    QVERIFY2(RoadWindow::wait_for([&] { return note->isVisible() && note->property("text").toString() == saved; }),
+             qPrintable(note->property("text").toString() + " | " + saved));
+    QVERIFY(!road.save_screen("camera-stalled", "4-saved-while-waiting-800x600").isEmpty());
+    camera.set_frames_paused(false);
     road.window()->resize(1280, 860);
 
     QVERIFY(close_first_tab(road));

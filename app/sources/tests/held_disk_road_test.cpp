@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -38,14 +39,14 @@ namespace {
 
 const char kTest[] = "held_disk";
 
-// Every file but the recordings' order counter.
+// Every file but the recordings' order counter and book.
 QStringList files_under(const QString& folder)
 {
     QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
-        if (it.fileName() != QLatin1String(record_claim::counter_name())) files << it.filePath();
+        if (!record_claim::is_order_file(it.fileName())) files << it.filePath();
     }
     files.sort();
     return files;
@@ -61,6 +62,15 @@ bool avi_whole(const QString& path)
     const quint32 riff = quint32(quint8(bytes[4])) | quint32(quint8(bytes[5])) << 8 |
                          quint32(quint8(bytes[6])) << 16 | quint32(quint8(bytes[7])) << 24;
     return riff + 8 == quint32(bytes.size()) && bytes.contains("idx1");
+}
+
+// The one recording under records holds a frame: the AVI writer writes a
+// frame's chunk after its 2048-byte header at once. A file only named, or
+// only begun, is dropped by a Stop.
+bool records_a_frame(const QString& records)
+{
+    const QStringList files = files_under(records);
+    return files.size() == 1 && QFileInfo(files[0]).size() > 2048;
 }
 
 // The test camera records AVI files of 5 frames a second into records,
@@ -147,7 +157,9 @@ void HeldDiskRoadTest::closing_on_a_held_disk_returns_at_once_and_loses_nothing(
                  !RoadWindow::click(road.find_item("btn_record"))) {
                  return false;
              }
-             if (!RoadWindow::wait_for([&] { return files_under(records).size() == 1; })) return false;
+             // Held once the run holds a frame: the recording's close is what
+             // waits, not its start.
+             if (!RoadWindow::wait_for([&] { return records_a_frame(records); })) return false;
              HeldDisk::hold(records);
              return RoadWindow::wait_for([] { return HeldDisk::waiting() > 0; });
          },
@@ -290,7 +302,7 @@ void HeldDiskRoadTest::recording_start_waits_for_a_held_disk()
     case HeldStart::Answered:
         HeldDisk::release();
         QVERIFY(RoadWindow::wait_for([&] { return toolbar->property("bRecording").toBool(); }));
-        QVERIFY(RoadWindow::wait_for([&] { return files_under(records).size() == 1; }));
+        QVERIFY(RoadWindow::wait_for([&] { return records_a_frame(records); }));
         QVERIFY(RoadWindow::click(record));
         QVERIFY(RoadWindow::wait_for([&] { return !view->is_saving(); }));
         QCOMPARE(files_under(records).size(), 1);

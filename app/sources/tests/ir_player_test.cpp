@@ -75,6 +75,8 @@ private slots:
     void speeds_outside_the_offered_range_are_refused();
     void play_list_choice_at_the_end_of_a_recording();
     void sample_opens_with_its_frames_and_refused_files_keep_it();
+    void a_recording_cut_off_says_where_it_ends_data();
+    void a_recording_cut_off_says_where_it_ends();
     void seek_stays_inside_the_recording();
     void marks_are_inserted_once_listed_and_removed();
     void marks_being_written_show_when_their_recording_opens_again();
@@ -220,6 +222,61 @@ void IRPlayerTest::sample_opens_with_its_frames_and_refused_files_keep_it()
     QCOMPARE(player.frame_count(), 240u);
     QCOMPARE(player.get_file_path(), sample());
     QCOMPARE(player.current_frame(), 17u);
+}
+
+void IRPlayerTest::a_recording_cut_off_says_where_it_ends_data()
+{
+    // Bytes cut from the end of a whole recording, or its length kept.
+    QTest::addColumn<qint64>("cut");  // -1: whole; else bytes cut off
+    QTest::addColumn<qint64>("kept");  // or bytes kept (when cut is 0)
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("whole") << qint64(-1) << qint64(0) << true;
+    QTest::newRow("end marker torn") << qint64(5) << qint64(0) << true;
+    QTest::newRow("no end marker") << qint64(16) << qint64(0) << true;
+    QTest::newRow("trailer torn") << qint64(100) << qint64(0) << true;
+    QTest::newRow("frame torn in the middle") << qint64(0) << qint64(-2) << true;
+    QTest::newRow("header only") << qint64(0) << qint64(200) << false;
+}
+
+// A recording held up to its last frame but never closed (a power cut): the
+// player opens its frames and says where it ends; one with no whole frame
+// is refused.
+void IRPlayerTest::a_recording_cut_off_says_where_it_ends()
+{
+    if (!QFile::exists(sample())) QSKIP("samples were not generated");
+    QFETCH(qint64, cut);
+    QFETCH(qint64, kept);
+    QFETCH(bool, opens);
+    const QString path = m_dir.filePath(QString("cut-%1-%2.irv").arg(cut).arg(kept));
+    QVERIFY(write_recording(path, 240));
+    const qint64 whole = QFileInfo(path).size();
+    if (cut >= 0) {
+        QVERIFY(QFile::resize(path, cut > 0 ? whole - cut : kept > 0 ? kept : whole / -kept));
+    }
+    IRPlayer player(nullptr);
+    if (!opens) {
+        m_guard.expect(QRegularExpression("recording refused"));
+        QVERIFY(!player.open_file(path));
+        return;
+    }
+    QVERIFY(player.open_file(path));
+    if (cut < 0) {
+        QCOMPARE(player.cut_off_at(), -1);
+        return;
+    }
+    // Read up to its last whole frame: where that frame was taken.
+    const uint32_t frames = player.frame_count();
+    QVERIFY(frames > 0 && frames <= 240);
+    QVERIFY(kept == 0 || frames < 240);
+    void* reel = nullptr;
+    QVERIFY(reelplay_init(reel));
+    tagTimeVal first{};
+    tagTimeVal last{};
+    QVERIFY(reelplay_load_file_w(reel, sample().toStdWString()) && reelplay_get_time_of_frame(reel, 0, first) &&
+            reelplay_get_time_of_frame(reel, frames - 1, last));
+    reelplay_uninit(reel);
+    const int64_t ends_ms = (int64_t(last.sec) * 1000 + last.usec / 1000) - (int64_t(first.sec) * 1000 + first.usec / 1000);
+    QCOMPARE(player.cut_off_at(), int(ends_ms / 1000));
 }
 
 void IRPlayerTest::seek_stays_inside_the_recording()

@@ -65,6 +65,9 @@ struct Played {
     int height = 0;
     int frames = 0;
     double fps = 0.0;
+    // A frame recording's lens and measuring range (-1: none).
+    int lens = -1;
+    int range = -1;
 };
 
 // An AVI file: every chunk of the movie list is a picture of the header's
@@ -138,6 +141,11 @@ bool play_irv(const QString& path, Played* played, QString* why)
     const bool ok = reelplay_load_file_w(player, path.toStdWString()) && reelplay_get_total_frames(player, frames) &&
                     frames > 0 && reelplay_get_ir_data(player, doc) &&
                     thermframe_get_show_resolution(doc, width, height);
+    tagLenInfo lens{};
+    if (ok && thermframe_get_cur_len_range_info(doc, &lens) && lens.range_count > 0) {
+        played->lens = lens.len_type;
+        played->range = lens.ranges[0].meas_range;
+    }
     reelplay_uninit(player);
     played->frames = int(frames);
     played->width = width;
@@ -198,9 +206,13 @@ private slots:
     void rate_meter();
     void camera_changes_under_a_run_data();
     void camera_changes_under_a_run();
+    void lens_or_range_changes_under_a_run_data();
+    void lens_or_range_changes_under_a_run();
     void lost_frames_end_the_run_data();
     void lost_frames_end_the_run();
     void record_right_after_a_stall();
+    void stop_while_the_camera_is_away_data();
+    void stop_while_the_camera_is_away();
 
 private:
     void start(roadtest::LiveCamera& camera, const QString& folder, int type);
@@ -209,6 +221,10 @@ private:
     void record_two_seconds(roadtest::LiveCamera& camera, const QString& sn, const QString& folder, int type,
                             std::unique_ptr<RecordingLog>* log);
     void stop(roadtest::LiveCamera& camera);
+    // Once the run went on in a new file and showed `seconds` more, stops
+    // it: told once, as saved, with no message. The files left.
+    void stop_once_rolled_over(roadtest::LiveCamera& camera, const QString& folder, const RecordingLog& log,
+                               int seconds, QStringList* files);
 
     roadtest::TestFolders m_folders;
     roadtest::MessageGuard m_guard;
@@ -243,6 +259,20 @@ void RecordingFaultsTest::stop(roadtest::LiveCamera& camera)
 {
     camera.device->stop_capture();
     QVERIFY(QTest::qWaitFor([&] { return !camera.device->is_saving(); }, kWaitMs));
+}
+
+void RecordingFaultsTest::stop_once_rolled_over(roadtest::LiveCamera& camera, const QString& folder,
+                                                const RecordingLog& log, int seconds, QStringList* files)
+{
+    const int before = log.shown_seconds();
+    QVERIFY(QTest::qWaitFor([&] { return files_under(folder).size() >= 2 && log.shown_seconds() >= before + seconds; },
+                            kWaitMs));
+    stop(camera);
+    QVERIFY(QTest::qWaitFor([&] { return log.closed == 1; }, kWaitMs));
+    QVERIFY2(log.messages().isEmpty(), qPrintable(log.messages().join(" | ")));
+    QVERIFY(log.closed_whole);
+    *files = files_under(folder);
+    QCOMPARE(log.closed_file, files->last());
 }
 
 void RecordingFaultsTest::rate_meter_data()
@@ -329,16 +359,11 @@ void RecordingFaultsTest::camera_changes_under_a_run()
     // The camera found again keeps the time it was opened.
     QCOMPARE(opened_at(), opened);
     // A new rate shows once measured over seconds of frames.
-    const int before = log.shown_seconds();
-    QVERIFY(QTest::qWaitFor([&] { return files_under(dir.path()).size() >= 2 && log.shown_seconds() >= before + 2; },
-                            kWaitMs));
-    stop(camera);
-    QVERIFY(QTest::qWaitFor([&] { return log.closed == 1; }, kWaitMs));
-    QVERIFY2(log.messages().isEmpty(), qPrintable(log.messages().join(" | ")));
-    QVERIFY(log.closed_whole);
-
-    const QStringList files = files_under(dir.path());
-    QCOMPARE(log.closed_file, files.last());
+    QStringList files;
+    stop_once_rolled_over(camera, dir.path(), log, 2, &files);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
     for (const QString& file : files) {
         Played played;
         QString why;
@@ -372,6 +397,63 @@ void RecordingFaultsTest::camera_changes_under_a_run()
             QVERIFY2(std::fabs(last.fps - fps) < fps * 0.15, qPrintable(QString::number(last.fps)));
         }
     }
+}
+
+void RecordingFaultsTest::lens_or_range_changes_under_a_run_data()
+{
+    QTest::addColumn<bool>("other_lens");  // else another range of the lens
+    QTest::newRow("another range") << false;
+    QTest::newRow("another lens") << true;
+}
+
+// A frame recording's header states the lens, the measuring range and the
+// calibration: switched during the run, the run goes on in a new file that
+// states the new ones, and each file plays with its own.
+void RecordingFaultsTest::lens_or_range_changes_under_a_run()
+{
+    QFETCH(bool, other_lens);
+    roadtest::LiveCamera camera;
+    QTemporaryDir dir;
+    std::unique_ptr<RecordingLog> run;
+    record_two_seconds(camera, "SNL", dir.path(), RecordSettings::Irv, &run);
+    const RecordingLog& log = *run;
+    void* doc = camera.device->get_ir_data();
+    tagLenInfo current{};
+    QVERIFY(thermframe_get_cur_len_range_info(doc, &current));
+    unsigned char count = 0;
+    QVERIFY(thermframe_get_supported_lens_info(doc, nullptr, &count) && count >= 2);
+    std::vector<tagLenInfo> lenses(count);
+    QVERIFY(thermframe_get_supported_lens_info(doc, lenses.data(), &count));
+    int lens = current.len_type;
+    int range = -1;
+    for (const tagLenInfo& info : lenses) {
+        if ((info.len_type != current.len_type) != other_lens) {
+            continue;
+        }
+        for (int i = 0; i < info.range_count && range < 0; ++i) {
+            if (other_lens || info.ranges[i].meas_range != current.ranges[0].meas_range) {
+                lens = info.len_type;
+                range = info.ranges[i].meas_range;
+            }
+        }
+    }
+    QVERIFY(range >= 0);
+    QVERIFY(camera.device->set_len_and_meas_range(lens, range));
+    QStringList files;
+    stop_once_rolled_over(camera, dir.path(), log, 1, &files);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QCOMPARE(files.size(), 2);
+    Played first;
+    Played last;
+    QString why;
+    QVERIFY2(play_irv(files.first(), &first, &why), qPrintable(why));
+    QVERIFY2(play_irv(files.last(), &last, &why), qPrintable(why));
+    QCOMPARE(first.lens, int(current.len_type));
+    QCOMPARE(first.range, int(current.ranges[0].meas_range));
+    QCOMPARE(last.lens, lens);
+    QCOMPARE(last.range, range);
 }
 
 void RecordingFaultsTest::lost_frames_end_the_run_data()
@@ -457,6 +539,43 @@ void RecordingFaultsTest::record_right_after_a_stall()
     // It plays as long as the time shown, to a frame or two.
     const double plays = played.frames / played.fps;
     QVERIFY2(std::fabs(plays - log.shown_seconds()) < 1.2, qPrintable(QString::number(plays)));
+}
+
+void RecordingFaultsTest::stop_while_the_camera_is_away_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("frame data") << int(RecordSettings::Irv);
+    QTest::newRow("AVI") << int(RecordSettings::Avi);
+    QTest::newRow("H.264") << int(RecordSettings::H264);
+}
+
+// Stop while the camera is gone (its window would be reconnecting): the
+// run is told once as saved, with the seconds shown, and its file plays.
+void RecordingFaultsTest::stop_while_the_camera_is_away()
+{
+    QFETCH(int, type);
+    roadtest::LiveCamera camera;
+    QTemporaryDir dir;
+    std::unique_ptr<RecordingLog> run;
+    record_two_seconds(camera, "SNA", dir.path(), type, &run);
+    const RecordingLog& log = *run;
+    camera.sim.stop();
+    QVERIFY(QTest::qWaitFor([&] { return !camera.device->is_connected(); }, kWaitMs));
+    QVERIFY(camera.device->is_recording());
+    const int shown = log.shown_seconds();
+    stop(camera);
+    QVERIFY(QTest::qWaitFor([&] { return log.closed == 1 && log.stopped == 1; }, kWaitMs));
+    QVERIFY2(log.messages().isEmpty(), qPrintable(log.messages().join(" | ")));
+    QVERIFY(log.closed_whole);
+    QCOMPARE(log.closed_seconds, shown);
+    QCOMPARE(log.shown_seconds(), shown);
+    const QStringList files = files_under(dir.path());
+    QCOMPARE(files, QStringList{log.closed_file});
+    Played played;
+    QString why;
+    QVERIFY2(play(type, log.closed_file, &played, &why), qPrintable(why));
+    QCOMPARE(played.width, 160);
+    QCOMPARE(log.closed, 1);
 }
 
 QTEST_MAIN(RecordingFaultsTest)

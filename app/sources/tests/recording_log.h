@@ -16,6 +16,7 @@ struct RecordingLog : QObject {
     int closed = 0;
     bool closed_whole = false;
     QString closed_file;
+    int closed_seconds = -1;
     explicit RecordingLog(IRNetDevice* device)
     {
         connect(
@@ -28,10 +29,11 @@ struct RecordingLog : QObject {
         connect(device, &IRNetDevice::sig_stop_capture, this, [this] { ++stopped; }, Qt::QueuedConnection);
         connect(
             device, &IRNetDevice::sig_recording_closed, this,
-            [this](bool whole, const QString& file) {
+            [this](bool whole, const QString& file, int seconds) {
                 ++closed;
                 closed_whole = whole;
                 closed_file = file;
+                closed_seconds = seconds;
             },
             Qt::QueuedConnection);
     }

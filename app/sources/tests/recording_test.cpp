@@ -35,6 +35,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -286,6 +287,7 @@ private slots:
     void clean_up_stops_when_only_the_current_file_is_left();
     void clean_up_never_follows_links();
     void clean_up_takes_the_oldest_across_cameras();
+    void clean_up_follows_the_order_recorded_data();
     void clean_up_follows_the_order_recorded();
     void clean_up_knows_a_folder_by_any_name_data();
     void clean_up_knows_a_folder_by_any_name();
@@ -301,6 +303,7 @@ private slots:
     void records_and_rolls_over_by_size_data();
     void records_and_rolls_over_by_size();
     void failed_start_and_failed_switch_end_the_run();
+    void a_run_stopped_before_its_first_picture_says_so();
     void start_refused_without_a_folder();
     void start_on_a_short_drive_data();
     void start_on_a_short_drive();
@@ -586,8 +589,27 @@ private:
 // the clean-up takes them in the order they were recorded, whatever their
 // names say, frees no more than it has to (no day of recent recordings
 // goes whole), and never takes a file another process holds.
+enum class OrderKept { WithFiles, InBook, Nowhere, DamagedBook };
+Q_DECLARE_METATYPE(OrderKept)
+
+void RecordingTest::clean_up_follows_the_order_recorded_data()
+{
+    QTest::addColumn<OrderKept>("kept");
+    QTest::addColumn<QList<int>>("deleted");  // the recordings below, in the order deleted
+    QTest::newRow("numbers with the files") << OrderKept::WithFiles << QList<int>{0, 2, 3, 4, 5};
+    // A drive that keeps no extended attributes: the folder's order book.
+    QTest::newRow("numbers in the book") << OrderKept::InBook << QList<int>{0, 2, 3, 4, 5};
+    // Recordings from before the numbering: by the time in their names.
+    QTest::newRow("no numbers") << OrderKept::Nowhere << QList<int>{2, 3, 0, 4, 5};
+    QTest::newRow("a damaged book") << OrderKept::DamagedBook << QList<int>{2, 3, 0, 4, 5};
+}
+
+// Recordings begun as a clock moved back an hour (daylight saving) and on
+// a day: the oldest recorded goes first, wherever its number is kept.
 void RecordingTest::clean_up_follows_the_order_recorded()
 {
+    QFETCH(OrderKept, kept);
+    QFETCH(QList<int>, deleted);
     QTemporaryDir dir;
     const QString root = dir.path();
     const QDateTime first(QDate(2024, 10, 27), QTime(5, 32, 0));
@@ -601,6 +623,20 @@ void RecordingTest::clean_up_follows_the_order_recorded()
         QCOMPARE(file.write(QByteArray(65536, 'o')), qint64(65536));
     }
     const QString current = RecordFile::make_file_name(root, "SNO", RecordSettings::Avi, first.addDays(1).addSecs(120));
+    if (kept != OrderKept::WithFiles) {
+        for (const QString& file : recorded + QStringList{current}) {
+            ::lremovexattr(QFile::encodeName(file).constData(), "user.pyravue.record_order");
+        }
+    }
+    const QString book = root + "/.pyravue-record-book";
+    if (kept == OrderKept::Nowhere) {
+        QVERIFY(QFile::remove(book));
+    } else if (kept == OrderKept::DamagedBook) {
+        QFile damaged(book);
+        QVERIFY(damaged.open(QIODevice::WriteOnly) && damaged.write("\0\xff 1 20241027/x\n", 16) == 16);
+        damaged.close();
+        m_guard.allow(QRegularExpression("recording order book not read"));
+    }
     OpenRecording asker(current);
     HeldElsewhere held(recorded[1]);
     SmallDisk disk(root, 0);
@@ -613,7 +649,7 @@ void RecordingTest::clean_up_follows_the_order_recorded()
         SmallDisk::budget = 0;
         SmallDisk::budget = qint64(kRecordMinFreeGb * kGiB) - SmallDisk::free_bytes(root) - 4096;
     };
-    for (int i : {0, 2, 3, 4, 5}) {
+    for (int i : deleted) {
         fall_short();
         cleaner.slot_delete_old_video(root, current);
         left.removeOne(recorded[i]);
@@ -1014,7 +1050,10 @@ void RecordingTest::failed_start_and_failed_switch_end_the_run()
     set_settings("SNF", root, RecordSettings::Avi, 0);
     StatusLog log(camera.device.get());
     QVERIFY(camera.device->start_capture());
-    QVERIFY(QTest::qWaitFor([&] { return files_under(root).size() == 1; }, 10000));
+    // The run has begun once its file holds the AVI header: the name alone
+    // is taken before the file is numbered and opened.
+    QVERIFY(QTest::qWaitFor(
+        [&] { return files_under(root).size() == 1 && QFileInfo(files_under(root)[0]).size() > 0; }, 10000));
     m_guard.allow(QRegularExpression("recording folder not made"));
     m_guard.allow(QRegularExpression("recording file not switched"));
     m_guard.allow(QRegularExpression("recording ended: frames not written"));
@@ -1042,6 +1081,28 @@ void RecordingTest::failed_start_and_failed_switch_end_the_run()
     camera.device->stop_capture();
     QVERIFY(QTest::qWaitFor([&] { return gone_log.status.contains(-1); }, 30000));
     QVERIFY2(gone_log.texts.last().contains("No such file or directory"), qPrintable(gone_log.texts.last()));
+}
+
+// A run stopped while it waits to open its file (a run before it still
+// closing, an H.264 rate not measured yet) says that nothing was saved, once.
+void RecordingTest::a_run_stopped_before_its_first_picture_says_so()
+{
+    roadtest::LiveCamera camera;
+    QVERIFY(camera.open("SNB", 160, 120, 25));
+    QTemporaryDir dir;
+    set_settings("SNB", dir.path(), RecordSettings::Avi, 0);
+    StatusLog log(camera.device.get());
+    std::promise<void> previous;
+    ThreadRealCapture recorder(camera.device.get());
+    recorder.run_after(previous.get_future().share());
+    recorder.start();
+    recorder.request_stop();
+    previous.set_value();
+    recorder.wait();
+    QVERIFY(QTest::qWaitFor([&] { return log.stopped == 1; }, 10000));
+    QCOMPARE(log.messages(), QStringList{ThreadRecorder::nothing_recorded_text()});
+    QVERIFY(!recorder.ended_whole());
+    QVERIFY(files_under(dir.path()).isEmpty());
 }
 
 void RecordingTest::start_refused_without_a_folder()

@@ -184,6 +184,7 @@ private slots:
     void player_window_parameters_follow_emissivity_and_tools_work();
     void player_window_list_from_dialog_clip_across_named_mark();
     void player_window_labels_whole_at_every_edge();
+    void player_window_says_where_a_cut_recording_ends();
     void player_window_recordings_opened_again_and_again();
     void player_window_closes_while_its_frame_thread_is_held();
 
@@ -212,6 +213,8 @@ void PlayerWindowRoadTest::player_window_open_play_pause_step_seek_mark()
     QCOMPARE(bar->frame_max(), 239);
     QQuickItem* frame_text = road.find_item("text_player_frame");
     QCOMPARE(frame_text->property("text").toString(), QString("1 / 240"));
+    // A whole recording says nothing of its end.
+    QVERIFY(!road.find_item("text_player_cut_off")->isVisible());
     QTRY_VERIFY(road.find_item("mark_110") != nullptr);
     road.save_screen(kTest, "1-opened");
     // The picture is painted as its bar shows from the first frame on.
@@ -746,6 +749,40 @@ void PlayerWindowRoadTest::player_window_list_from_dialog_clip_across_named_mark
                                       Q_ARG(QVariant, false)));
     QTRY_VERIFY(player_of(shell.main_window(), clip) != nullptr);
     QCOMPARE(int(player_of(shell.main_window(), clip)->frame_count()), clip_frames);
+}
+
+// A recording never closed (a power cut) plays up to its last whole frame,
+// and the bar says where it ends, whole or as the tip of its elided text,
+// in every language at 800 x 600.
+void PlayerWindowRoadTest::player_window_says_where_a_cut_recording_ends()
+{
+    QTemporaryDir out;
+    const QString path = copy_sample(out);
+    if (path.isEmpty()) QSKIP("samples were not generated");
+    QVERIFY(roadtest::own_file_work([&] { return QFile::resize(path, QFileInfo(path).size() - 100); }));
+    roadtest::RoadShell shell;
+    QVERIFY(RoadWindow::load_main_window(shell));
+    RoadWindow road(shell.main_window());
+    IRPlayer* player = show_and_open(road, path);
+    QVERIFY(player != nullptr);
+    QCOMPARE(player->frame_count(), 240u);
+    QCOMPARE(player->cut_off_at(), 9);
+    QQuickItem* note = road.find_item("text_player_cut_off");
+    for (int language = 0; language < 5; ++language) {
+        QVERIFY(road.show(QSize(800, 600)));
+        if (language != DataConfig::instance()->get_language_type())
+            QVERIFY(roadtest::switch_language(road, language));
+        const QString text = QCoreApplication::translate("ItemToolbarPlayerCtrl", "录像在 %1 处结束：录像没有正常关闭")
+                                 .arg("00:09");
+        QVERIFY(RoadWindow::wait_for([&] { return note->isVisible() && note->property("text").toString() == text; }));
+        const QRectF on_window = note->mapRectToScene(QRectF(0, 0, note->width(), note->height()));
+        QVERIFY2(QRectF(0, 0, 800, 600).contains(on_window), qPrintable(text));
+        if (note->property("truncated").toBool()) {
+            QVERIFY(RoadWindow::move_to(note, QPointF(note->width() / 2, note->height() / 2)));
+            QVERIFY(RoadWindow::wait_for([&] { return road.shown_tool_tip() == text; }));
+        }
+        QVERIFY(!road.save_screen(kTest, QString("cut-off-%1-800x600").arg(language)).isEmpty());
+    }
 }
 
 void PlayerWindowRoadTest::player_window_labels_whole_at_every_edge()

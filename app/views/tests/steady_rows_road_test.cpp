@@ -227,24 +227,38 @@ void SteadyRowsRoadTest::changing_texts_move_no_control()
         const auto note_is = [=](const QString& text) {
             return RoadWindow::wait_for([=] { return text_of(child("text_record_note")).startsWith(text); }, 60000);
         };
+        // The saved line up to its seconds.
+        const QString saved_form = note("录像已保存（%1 秒）：%2");
+        const QString saved = saved_form.left(saved_form.indexOf("%1"));
         const QString clock = text_of(child("text_time"));
         steps = {{"clock", [=] { return RoadWindow::wait_for([=] { return text_of(child("text_time")) != clock; }); }},
-                 {"recording", [=] {
-                      return click("btn_record") && RoadWindow::wait_for([=] {
-                                 return source->is_recording() && text_of(child("text_record_time")) >= "00:00:01";
-                             }, 60000);
-                  }},
-                 {"saved", [=] {
-                      return click("btn_record") && note_is(note("录像已保存：%1").arg(QString())) &&
-                             RoadWindow::wait_for([=] { return !source->is_saving(); }, 60000);
-                  }},
                  {"no-frames", [=, &camera] {
                       camera.set_frames_paused(true);
                       return note_is(note("相机没有发送画面，无法录像"));
                   }},
                  {"frames-again", [=, &camera] {
                       camera.set_frames_paused(false);
-                      return note_is(note("录像已保存：%1").arg(QString()));
+                      return RoadWindow::wait_for([=] { return text_of(child("text_record_note")).isEmpty(); }, 60000);
+                  }},
+                 {"recording", [=] {
+                      return click("btn_record") && RoadWindow::wait_for([=] {
+                                 return source->is_recording() && text_of(child("text_record_time")) >= "00:00:01";
+                             }, 60000);
+                  }},
+                 {"saved", [=] {
+                      return click("btn_record") && note_is(saved) &&
+                             RoadWindow::wait_for([=] { return !source->is_saving(); }, 60000);
+                  }},
+                 // The saved line stays whatever the camera does since.
+                 {"saved-no-frames", [=, &camera] {
+                      camera.set_frames_paused(true);
+                      return RoadWindow::wait_for([=] { return source->is_waiting_for_frames(); }, 60000) &&
+                             note_is(saved);
+                  }},
+                 {"saved-frames-again", [=, &camera] {
+                      camera.set_frames_paused(false);
+                      return RoadWindow::wait_for([=] { return !source->is_waiting_for_frames(); }, 60000) &&
+                             note_is(saved);
                   }},
                  {"recording-again", [=] {
                       return click("btn_record") && RoadWindow::wait_for([=] { return source->is_recording(); }, 60000);

@@ -39,6 +39,9 @@ VY_API bool reelplay_get_ir_data(void* handle, void*& doc);
 VY_API bool reelplay_get_ir_paint(void* handle, void*& painter);
 
 VY_API bool reelplay_get_total_frames(void* handle, uint32_t& count);
+// Whether the open recording was cut off before its end (never closed: a
+// power cut, a pulled drive) and only its frames up to the cut were read.
+VY_API bool reelplay_is_cut_off(void* handle, bool& cut_off);
 VY_API bool reelplay_get_start_time(void* handle, tagTimeVal& time);
 VY_API bool reelplay_get_end_time(void* handle, tagTimeVal& time);
 VY_API bool reelplay_get_time_of_frame(void* handle, uint32_t frame, tagTimeVal& time);

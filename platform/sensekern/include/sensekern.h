@@ -225,6 +225,10 @@ VY_API bool sensekern_record_one_frame(void* handle, void* record, uint16_t mark
 // null or 0 for none) and closes the file; clears *record.
 VY_API bool sensekern_stop_record(void* handle, void** record, uint32_t note_length, void* note);
 VY_API bool sensekern_get_record_file_length(void* handle, void* record, uint32_t* length);
+// Whether the current frame fits the recording started on it as the
+// header states it: the same size, camera identity, lens and range, and
+// calibration. A frame that does not is refused by record_one_frame.
+VY_API bool sensekern_record_fits(void* handle, void* record, bool* fits);
 // A recording whose file is written on another thread than its frame's:
 // prepare and take run on the frame's thread and touch no disk; flush
 // (makes the file on its first call and writes the frames taken) and finish
