@@ -114,6 +114,8 @@ bool ThreadRecorder::open_run(double fps)
     m_open_asked = true;
     m_clock.start();
     m_kept_earlier.clear();
+    m_kept_earlier_ms = 0;
+    m_last_file_ms = 0;
     m_run_held_ms = 0;
     m_file_held_ms = 0;
     m_last_told = -1;
@@ -195,6 +197,7 @@ bool ThreadRecorder::close_file()
     if (m_rate_from_frames && frames > 1 && m_file_held_ms > 0) {
         m_file.set_rate((frames - 1) * 1000.0 / double(m_file_held_ms));
     }
+    m_closed_file_ms = m_file_held_ms;
     m_file_held_ms = 0;
     return m_file.stop_record();
 }
@@ -214,6 +217,7 @@ bool ThreadRecorder::roll_over(bool begin_anew)
         });
     } else if (kept) {
         m_kept_earlier = full;
+        m_kept_earlier_ms = m_closed_file_ms;
     }
     const QDateTime now = QDateTime::currentDateTime();
     bool begun = true;
@@ -310,6 +314,7 @@ void ThreadRecorder::finish()
     // A last file that got no frame (the camera stalled after a roll-over)
     // is dropped: the run is told by the file before it, if it kept one.
     const QString last = kept ? file : m_kept_earlier;
+    m_last_file_ms = kept ? m_closed_file_ms : m_kept_earlier_ms;
     const bool run_kept = kept || !m_kept_earlier.isEmpty();
     // A file whose folder went while it was written, or that the clean-up
     // took once closed, is gone all the same.

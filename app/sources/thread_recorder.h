@@ -42,8 +42,9 @@ public:
     // file (empty: none kept).
     bool ended_whole() const { return m_ended_whole; }
     const QString& last_file() const { return m_last_file; }
-    // Seconds of pictures the run kept.
-    int64_t held_seconds() const { return m_run_held_ms / 1000; }
+    // Seconds of pictures last_file() holds (after a roll-over, that file's
+    // share of the run).
+    int64_t held_seconds() const { return m_last_file_ms / 1000; }
 
     // Status texts of the recorder (the view shows -1 in a message box).
     static QString low_space_text();
@@ -130,8 +131,13 @@ private:
     bool m_open_asked = false;
     bool m_opened = false;
     QString m_last_file;
-    // The last file of the run closed with frames at a roll-over.
+    // The last file of the run closed with frames at a roll-over, and what
+    // it holds.
     QString m_kept_earlier;
+    int64_t m_kept_earlier_ms = 0;
+    // What the file close_file() closed last holds, and last_file().
+    int64_t m_closed_file_ms = 0;
+    int64_t m_last_file_ms = 0;
     // Closes the open file (an AVI's rate set first); what stop_record says.
     bool close_file();
     int64_t m_run_held_ms = 0;

@@ -273,6 +273,10 @@ void RecordingFaultsTest::stop_once_rolled_over(roadtest::LiveCamera& camera, co
     QVERIFY(log.closed_whole);
     *files = files_under(folder);
     QCOMPARE(log.closed_file, files->last());
+    // The seconds told are the last file's, begun after `before`, not the run's.
+    QVERIFY2(log.closed_seconds >= 0 && log.closed_seconds <= log.shown_seconds() - before + 1,
+             qPrintable(QString("%1 s told, %2 s shown, %3 s before").arg(log.closed_seconds)
+                            .arg(log.shown_seconds()).arg(before)));
 }
 
 void RecordingFaultsTest::rate_meter_data()
