@@ -81,7 +81,7 @@ int BatchingFile::start_report(QString str_file_path, const QJsonArray& arr_info
 int BatchingFile::stop_report()
 {
     if (!m_worker) return -1;
-    m_worker->request_stop();
+    m_worker->request_stop_report();
     return 0;
 }
 
@@ -95,7 +95,12 @@ int BatchingFile::start_batch_ana(const QJsonArray& arr_file, const QJsonArray& 
     return 0;
 }
 
-int BatchingFile::stop_batch_ana() { return stop_report(); }
+int BatchingFile::stop_batch_ana()
+{
+    if (!m_worker) return -1;
+    m_worker->request_stop_batch_anas();
+    return 0;
+}
 
 void BatchingFile::open_report()
 {

@@ -37,7 +37,9 @@ public:
     Q_INVOKABLE int start_export_detect_rules(const QString& str_file_path, bool b_export_station,
                                               bool b_export_translation, bool b_export_distribution);
     Q_INVOKABLE int start_import_detect_rules(const QString& str_zip_path);
-    // -1 without a worker, else 0: the running job stops before its next row.
+    // -1 without a worker, else 0: the running export (or import) stops
+    // before its next row, with those queued before; a job of the other
+    // kind goes on.
     Q_INVOKABLE int stop_export_detect_rules();
     Q_INVOKABLE int stop_import_detect_rules();
 

@@ -65,14 +65,14 @@ int ThreadDetectRuleManage::end_import(int status)
 int ThreadDetectRuleManage::slot_export_detect_rules(const QString& str_file_path, bool b_export_station,
                                                      bool b_export_translation, bool b_export_distribution)
 {
-    m_stops.start();
+    m_stops.start(kExportJob);
     return run_export(rule_exchange_local_path(str_file_path), b_export_station, b_export_translation,
                       b_export_distribution);
 }
 
 int ThreadDetectRuleManage::slot_import_detect_rules(const QString& str_zip_path)
 {
-    m_stops.start();
+    m_stops.start(kImportJob);
     return run_import(rule_exchange_local_path(str_zip_path));
 }
 

@@ -40,11 +40,16 @@ public:
     // next row with the stopped status.
     ~ThreadDetectRuleManage() override;
 
-    // Any thread, as a job is queued for the worker.
-    void job_queued() { m_stops.queued(); }
-    // Any thread: the running job stops before its next row, and a job
-    // queued before the stop ends stopped as it starts.
-    void request_stop() { m_stops.stop(); }
+    enum JobKind { kExportJob, kImportJob, kJobKinds };
+
+    // Any thread, as a job of kind is queued for the worker.
+    void job_queued(JobKind kind) { m_stops.queued(kind); }
+    // Any thread: the running job of kind stops before its next row, and a
+    // job of kind queued before the stop ends stopped as it starts; a job
+    // of the other kind goes on.
+    void request_stop(JobKind kind) { m_stops.stop(kind); }
+    // Both kinds.
+    void request_stop_all() { m_stops.stop_all(); }
     void set_limits(qint64 entry_bytes, qint64 total_bytes);
 
 public slots:
@@ -115,7 +120,7 @@ private:
     QThread m_thread;
     std::shared_ptr<OwnerGate> m_owner;
     std::atomic<bool> m_exit{false};
-    JobStops m_stops;
+    KindJobStops<kJobKinds> m_stops;
     std::atomic<qint64> m_entry_limit{kEntryLimit};
     std::atomic<qint64> m_total_limit{kTotalLimit};
 };

@@ -20,6 +20,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -153,6 +154,20 @@ QStringList check_job_log(const QSignalSpy& info, const QString& format, const Q
     return lines;
 }
 
+// A package of one rule per shape, each of type T with a picture of its own.
+bool write_rules_package(const QString& path, const QStringList& shapes)
+{
+    QList<QStringList> rows;
+    QList<Entry> entries;
+    for (const QString& shape : shapes) {
+        const QString picture = QStringLiteral("0/%1.jpg").arg(shape);
+        rows << QStringList{"0", "0", "T", "110kV", "P", shape, "[]", picture, "judge", ""};
+        entries << Entry{picture, shape.toUtf8()};
+    }
+    entries << Entry{"s.xls", sheet_bytes(rows)};
+    return write_package(path, entries);
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(QList<Entry>)
@@ -192,6 +207,8 @@ private slots:
     void import_removes_only_stale_staging_folders();
     void import_stop_keeps_the_rows_before();
     void import_stop_keeps_a_rule_of_several_rows_whole();
+    void a_stop_holds_for_its_own_kind_data();
+    void a_stop_holds_for_its_own_kind();
     void progress_passes_whole_percents();
 
 private:
@@ -1032,16 +1049,8 @@ void DetectRuleExchangeTest::stopped_jobs_leftovers_are_swept()
 
 void DetectRuleExchangeTest::import_stop_keeps_the_rows_before()
 {
-    QList<QStringList> rows;
-    QList<Entry> entries;
-    for (const char* shape : {"S1", "S2", "S3"}) {
-        const QString picture = QStringLiteral("0/%1.jpg").arg(shape);
-        rows << QStringList{"0", "0", "T", "110kV", "P", shape, "[]", picture, "judge", ""};
-        entries << Entry{picture, QByteArray(shape)};
-    }
-    entries << Entry{"s.xls", sheet_bytes(rows)};
     const QString package = m_out->filePath("three.zip");
-    QVERIFY(write_package(package, entries));
+    QVERIFY(write_rules_package(package, {"S1", "S2", "S3"}));
     QSignalSpy info(m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_info);
     // The first row is step 2: stopped once the second row is in.
     connect(
@@ -1060,6 +1069,66 @@ void DetectRuleExchangeTest::import_stop_keeps_the_rows_before()
         lines << args.at(0).toString();
     }
     QVERIFY2(lines.filter("2 / 3").size() == 1, qPrintable(lines.join('\n')));
+}
+
+// Export and import share one worker: the Stop of one window stops its own
+// job alone, and the other job, queued behind it, runs to its end.
+void DetectRuleExchangeTest::a_stop_holds_for_its_own_kind_data()
+{
+    QTest::addColumn<bool>("stop_export");
+    QTest::newRow("export stopped, import goes on") << true;
+    QTest::newRow("import stopped, export goes on") << false;
+}
+
+void DetectRuleExchangeTest::a_stop_holds_for_its_own_kind()
+{
+    QFETCH(bool, stop_export);
+    add_rule(0, "A", "S1", QByteArray("a", 1), 1);
+    add_rule(2, "B", "S2", QByteArray("b", 1), 2);
+    const QString package = m_out->filePath("two.zip");
+    QVERIFY(write_rules_package(package, {"N1", "N2"}));
+    const QString folder = m_out->filePath("export");
+    QVERIFY(QDir().mkpath(folder));
+
+    int export_end = -100;
+    int import_end = -100;
+    connect(m_job.get(), &DetectRuleImportExport::sig_export_detect_rules_end, this,
+            [&export_end](int s) { export_end = s; });
+    connect(m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_end, this,
+            [&import_end](int s) { import_end = s; });
+    // The job to be stopped holds on the worker's thread at its first step
+    // until the other job is queued behind it and the stop is pressed.
+    std::atomic<bool> held{false};
+    QSemaphore release;
+    auto hold = [&](int) {
+        if (!held.exchange(true)) release.acquire();
+    };
+    if (stop_export) {
+        connect(m_job.get(), &DetectRuleImportExport::sig_export_detect_rules_progress, this, hold,
+                Qt::DirectConnection);
+        m_job->start_export_detect_rules(QUrl::fromLocalFile(folder).toString(), true, false, true);
+    } else {
+        connect(m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_progress, this, hold,
+                Qt::DirectConnection);
+        m_job->start_import_detect_rules(package);
+    }
+    roadtest::RoadWindow::wait_for([&held] { return held.load(); }, 30000);
+    QVERIFY(held.load());
+    if (stop_export) {
+        m_job->start_import_detect_rules(package);
+        QCOMPARE(m_job->stop_export_detect_rules(), 0);
+    } else {
+        m_job->start_export_detect_rules(QUrl::fromLocalFile(folder).toString(), true, false, true);
+        QCOMPARE(m_job->stop_import_detect_rules(), 0);
+    }
+    release.release();
+    roadtest::RoadWindow::wait_for([&] { return export_end != -100 && import_end != -100; }, 60000);
+    QCOMPARE(export_end, int(stop_export ? Status::RES_EXIT_SUCESS : Status::RES_SUCCESS));
+    QCOMPARE(import_end, int(stop_export ? Status::RES_SUCCESS : Status::RES_EXIT_SUCESS));
+    // The import brings its two rules when it runs to the end.
+    QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), stop_export ? 4 : 2);
+    // Two packages, one per substation type, when the export runs through.
+    QCOMPARE(files_below(folder).size(), stop_export ? 0 : 2);
 }
 
 void DetectRuleExchangeTest::import_stop_keeps_a_rule_of_several_rows_whole()
