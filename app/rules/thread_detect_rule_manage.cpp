@@ -117,7 +117,7 @@ bool ThreadDetectRuleManage::thread_export_detect_rules_insert_item(
     return true;
 }
 
-bool ThreadDetectRuleManage::extract_current_file(QuaZip* zip, const QString& target, qint64 limit)
+bool ThreadDetectRuleManage::extract_current_file(QuaZip* zip, const QString& target, qint64 limit, bool stoppable)
 {
     QuaZipFile entry(zip);
     if (!entry.open(QIODevice::ReadOnly)) {
@@ -146,7 +146,7 @@ bool ThreadDetectRuleManage::extract_current_file(QuaZip* zip, const QString& ta
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
-        if (m_exit) {
+        if (stoppable ? stopping() : m_exit.load()) {
             return refuse();
         }
         const qint64 got = entry.read(buffer.data(), buffer.size());

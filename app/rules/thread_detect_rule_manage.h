@@ -105,8 +105,9 @@ private:
 
     // Copies the zip's current entry into target, a file of the job's own
     // staging folder, at most limit bytes; false (and no file) when the entry
-    // is longer, is damaged or the file cannot be written.
-    bool extract_current_file(QuaZip* zip, const QString& target, qint64 limit);
+    // is longer, is damaged or the file cannot be written, and when the
+    // program quits, or (stoppable) the job is stopped, while it copies.
+    bool extract_current_file(QuaZip* zip, const QString& target, qint64 limit, bool stoppable = false);
     // Moves staged pictures (file, target) over their targets, keeping each
     // picture replaced as "old-<n>" in backup_folder. On failure every
     // picture moved is put back and false is answered; on success `undo`

@@ -205,6 +205,7 @@ private slots:
     void import_refused_keeps_old_pictures();
     void import_unwritable_picture_keeps_database_and_pictures();
     void import_removes_only_stale_staging_folders();
+    void import_stop_keeps_the_rows_before_data();
     void import_stop_keeps_the_rows_before();
     void import_stop_keeps_a_rule_of_several_rows_whole();
     void a_stop_holds_for_its_own_kind_data();
@@ -1047,28 +1048,42 @@ void DetectRuleExchangeTest::stopped_jobs_leftovers_are_swept()
     }
 }
 
+// A stop while the sheet is unpacked and checked ends the job before the
+// database is touched; a stop among the rows keeps the rows before it.
+void DetectRuleExchangeTest::import_stop_keeps_the_rows_before_data()
+{
+    QTest::addColumn<int>("stop_at");  // the progress step the stop comes at
+    QTest::addColumn<QStringList>("kept");
+    // Step 1 is told once the sheet is unpacked, and the first row is step 2.
+    QTest::newRow("before the rows") << 1 << QStringList();
+    QTest::newRow("after the second row") << 3 << QStringList{"0/S1.jpg", "0/S2.jpg"};
+}
+
 void DetectRuleExchangeTest::import_stop_keeps_the_rows_before()
 {
+    QFETCH(int, stop_at);
+    QFETCH(QStringList, kept);
     const QString package = m_out->filePath("three.zip");
     QVERIFY(write_rules_package(package, {"S1", "S2", "S3"}));
     QSignalSpy info(m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_info);
-    // The first row is step 2: stopped once the second row is in.
     connect(
         m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_progress, this,
-        [this](int pos) {
-            if (pos == 3) {
+        [this, stop_at](int pos) {
+            if (pos == stop_at) {
                 m_job->stop_import_detect_rules();
             }
         },
         Qt::DirectConnection);
     QCOMPARE(import_package(package), int(Status::RES_EXIT_SUCESS));
-    QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), 2);
-    QCOMPARE(files_below(pictures()), (QStringList{"0/S1.jpg", "0/S2.jpg"}));
+    QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), kept.size());
+    QCOMPARE(files_below(pictures()), kept);
     QStringList lines;
     for (const QList<QVariant>& args : info) {
         lines << args.at(0).toString();
     }
-    QVERIFY2(lines.filter("2 / 3").size() == 1, qPrintable(lines.join('\n')));
+    const bool rows_begun = !lines.filter(QString::fromUtf8("连接数据库并开始数据导入")).isEmpty();
+    QVERIFY2(rows_begun == !kept.isEmpty(), qPrintable(lines.join('\n')));
+    if (!kept.isEmpty()) QVERIFY2(lines.filter("2 / 3").size() == 1, qPrintable(lines.join('\n')));
 }
 
 // Export and import share one worker: the Stop of one window stops its own
