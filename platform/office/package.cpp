@@ -225,12 +225,23 @@ bool Package::write(const QString& path, QString& error) const
                            QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     QFile::setPermissions(temp_path, permissions);
     vy_note_save(QFile::encodeName(target.absoluteFilePath()).constData());
+    auto stop_asked = [&] {
+        if (stopped && stopped()) {
+            error = QStringLiteral("stopped");
+            return true;
+        }
+        return false;
+    };
+    // Asked before the flush, which can take long for a large document, and
+    // after it, the last moment before the old file is replaced.
+    if (stop_asked()) {
+        return false;
+    }
     if (!flush_to_disk(temp_path)) {
         error = QStringLiteral("cannot flush %1").arg(temp_path);
         return false;
     }
-    if (stopped && stopped()) {
-        error = QStringLiteral("stopped");
+    if (stop_asked()) {
         return false;
     }
     if (std::rename(QFile::encodeName(temp_path).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
