@@ -1,6 +1,7 @@
 #include "rules/detect_rule_import_export.h"
 
 #include "rules/thread_detect_rule_manage.h"
+#include "shell/job_feed.h"
 #include "sources/device_teardowns.h"
 #include "sources/target_gate.h"
 
@@ -10,6 +11,17 @@ DetectRuleImportExport::DetectRuleImportExport(QQuickItem* parent)
       m_entry_limit(ThreadDetectRuleManage::kEntryLimit),
       m_total_limit(ThreadDetectRuleManage::kTotalLimit)
 {
+    using Self = DetectRuleImportExport;
+    m_export_feed = new JobFeed(this);
+    m_export_feed->listen(this, &Self::sig_export_detect_rules_init, &Self::sig_export_detect_rules_progress,
+                          &Self::sig_export_detect_rules_info, &Self::sig_export_detect_rules_end);
+    m_export_feed->relay_to(this, &Self::sig_export_shown_init, &Self::sig_export_shown_progress,
+                            &Self::sig_export_shown_lines, &Self::sig_export_shown_end);
+    m_import_feed = new JobFeed(this);
+    m_import_feed->listen(this, &Self::sig_import_detect_rules_init, &Self::sig_import_detect_rules_progress,
+                          &Self::sig_import_detect_rules_info, &Self::sig_import_detect_rules_end);
+    m_import_feed->relay_to(this, &Self::sig_import_shown_init, &Self::sig_import_shown_progress,
+                            &Self::sig_import_shown_lines, &Self::sig_import_shown_end);
 }
 
 DetectRuleImportExport::~DetectRuleImportExport()

@@ -11,6 +11,7 @@
 #include "rules/job_progress.h"
 #include "rules/rule_exchange_leftovers.h"
 #include "rules/xls_writer.h"
+#include "shell/update_pacer.h"
 #include "sources/device_teardowns.h"
 #include "basekit.h"
 #include "stand_in_disk.h"
@@ -18,6 +19,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QSemaphore>
@@ -210,6 +212,7 @@ private slots:
     void import_stop_keeps_a_rule_of_several_rows_whole();
     void a_stop_holds_for_its_own_kind_data();
     void a_stop_holds_for_its_own_kind();
+    void import_lines_reach_the_window_paced();
     void progress_passes_whole_percents();
 
 private:
@@ -1144,6 +1147,41 @@ void DetectRuleExchangeTest::a_stop_holds_for_its_own_kind()
     QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), stop_export ? 4 : 2);
     // Two packages, one per substation type, when the export runs through.
     QCOMPARE(files_below(folder).size(), stop_export ? 0 : 2);
+}
+
+// A sheet of many rows that each tell a line: the window gets every line,
+// in order, a few relays a second rather than one call per row, and the
+// end after the last of them.
+void DetectRuleExchangeTest::import_lines_reach_the_window_paced()
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < 400; ++i) {
+        rows << QStringList{"1", "0", "T", "110kV", "P", QStringLiteral("B%1").arg(i), "[]", "", "judge", ""};
+    }
+    QList<Entry> entries{Entry{"s.xls", sheet_bytes(rows)}};
+    const QString package = m_out->filePath("many.zip");
+    QVERIFY(write_package(package, entries));
+    QSignalSpy told(m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_info);
+    QSignalSpy relays(m_job.get(), &DetectRuleImportExport::sig_import_shown_lines);
+    QStringList order;  // what the window is told, relays and end in order
+    connect(m_job.get(), &DetectRuleImportExport::sig_import_shown_end, this,
+            [&order](int status) { order << QStringLiteral("end %1").arg(status); });
+    connect(m_job.get(), &DetectRuleImportExport::sig_import_shown_lines, this,
+            [&order](const QStringList& lines) { order << lines; });
+    QElapsedTimer clock;
+    clock.start();
+    import_package(package);
+    roadtest::RoadWindow::wait_for([&order] { return !order.isEmpty() && order.last().startsWith("end"); }, 30000);
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY(!order.isEmpty() && order.last().startsWith("end"));
+    QStringList lines;
+    for (const QList<QVariant>& args : told) lines << args.at(0).toString();
+    QVERIFY(lines.size() >= 400);
+    QCOMPARE(order.mid(0, order.size() - 1), lines);
+    // A relay per interval, the first and the last at once; the job starts
+    // its count again once it has read the sheet, which parts a relay.
+    QVERIFY2(relays.size() <= 5 + elapsed / UpdatePacer::kIntervalMs,
+             qPrintable(QString("%1 relays in %2 ms").arg(relays.size()).arg(elapsed)));
 }
 
 void DetectRuleExchangeTest::import_stop_keeps_a_rule_of_several_rows_whole()
