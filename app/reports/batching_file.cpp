@@ -23,14 +23,10 @@ QString local_path(const QString& text)
 BatchingFile::BatchingFile(QQuickItem* parent)
     : QQuickItem(parent), m_report_feed(new JobFeed(this)), m_batch_anas_feed(new JobFeed(this))
 {
-    connect(m_report_feed, &JobFeed::sig_init, this, &BatchingFile::sig_report_init);
-    connect(m_report_feed, &JobFeed::sig_progress, this, &BatchingFile::sig_report_progress);
-    connect(m_report_feed, &JobFeed::sig_lines, this, &BatchingFile::sig_report_lines);
-    connect(m_report_feed, &JobFeed::sig_end, this, &BatchingFile::sig_report_end);
-    connect(m_batch_anas_feed, &JobFeed::sig_init, this, &BatchingFile::sig_batch_anas_init);
-    connect(m_batch_anas_feed, &JobFeed::sig_progress, this, &BatchingFile::sig_batch_anas_progress);
-    connect(m_batch_anas_feed, &JobFeed::sig_lines, this, &BatchingFile::sig_batch_anas_lines);
-    connect(m_batch_anas_feed, &JobFeed::sig_end, this, &BatchingFile::sig_batch_anas_end);
+    m_report_feed->relay_to(this, &BatchingFile::sig_report_init, &BatchingFile::sig_report_progress,
+                            &BatchingFile::sig_report_lines, &BatchingFile::sig_report_end);
+    m_batch_anas_feed->relay_to(this, &BatchingFile::sig_batch_anas_init, &BatchingFile::sig_batch_anas_progress,
+                                &BatchingFile::sig_batch_anas_lines, &BatchingFile::sig_batch_anas_end);
 }
 
 BatchingFile::~BatchingFile()
@@ -52,16 +48,10 @@ ThreadPrintReport* BatchingFile::worker()
     ThreadPrintReport* w = m_worker.get();
     // Told on the worker's thread into the feeds, which hold what a
     // worker tells after this item is gone.
-    const JobFeed::Sink report = m_report_feed->sink();
-    connect(w, &ThreadPrintReport::sig_report_init, [report](int n) { report.init(n); });
-    connect(w, &ThreadPrintReport::sig_report_progress, [report](int n) { report.progress(n); });
-    connect(w, &ThreadPrintReport::sig_report_info, [report](const QString& s) { report.line(s); });
-    connect(w, &ThreadPrintReport::sig_report_end, [report](int n) { report.end(n); });
-    const JobFeed::Sink anas = m_batch_anas_feed->sink();
-    connect(w, &ThreadPrintReport::sig_batch_anas_init, [anas](int n) { anas.init(n); });
-    connect(w, &ThreadPrintReport::sig_batch_anas_progress, [anas](int n) { anas.progress(n); });
-    connect(w, &ThreadPrintReport::sig_batch_anas_info, [anas](const QString& s) { anas.line(s); });
-    connect(w, &ThreadPrintReport::sig_batch_anas_end, [anas](int n) { anas.end(n); });
+    m_report_feed->listen(w, &ThreadPrintReport::sig_report_init, &ThreadPrintReport::sig_report_progress,
+                          &ThreadPrintReport::sig_report_info, &ThreadPrintReport::sig_report_end);
+    m_batch_anas_feed->listen(w, &ThreadPrintReport::sig_batch_anas_init, &ThreadPrintReport::sig_batch_anas_progress,
+                              &ThreadPrintReport::sig_batch_anas_info, &ThreadPrintReport::sig_batch_anas_end);
     return w;
 }
 
@@ -81,7 +71,7 @@ int BatchingFile::start_report(QString str_file_path, const QJsonArray& arr_info
 int BatchingFile::stop_report()
 {
     if (!m_worker) return -1;
-    m_worker->request_stop();
+    m_worker->request_stop_report();
     return 0;
 }
 
@@ -95,7 +85,12 @@ int BatchingFile::start_batch_ana(const QJsonArray& arr_file, const QJsonArray& 
     return 0;
 }
 
-int BatchingFile::stop_batch_ana() { return stop_report(); }
+int BatchingFile::stop_batch_ana()
+{
+    if (!m_worker) return -1;
+    m_worker->request_stop_batch_anas();
+    return 0;
+}
 
 void BatchingFile::open_report()
 {

@@ -27,11 +27,13 @@ public:
     // Always 0. The pictures are records {"strPicPath", "strPicName"}; the
     // path may be a file: URL.
     Q_INVOKABLE int start_report(QString str_file_path, const QJsonArray& arr_info);
-    // 0, or -1 when no job was ever started.
+    // Stops the running print job and those queued before; a batch
+    // analysis goes on. 0, or -1 when no job was ever started.
     Q_INVOKABLE int stop_report();
     // Always 0. Files are local paths or file: URLs, analyses
     // {"ana_alias", "ana_str"}.
     Q_INVOKABLE int start_batch_ana(const QJsonArray& arr_file, const QJsonArray& arr_anas);
+    // The same for batch analyses; a print job goes on.
     Q_INVOKABLE int stop_batch_ana();
     // Opens the last report in the desktop's program for it (nothing before
     // any report); sig_report_not_opened when no program does.

@@ -336,7 +336,9 @@ bool ReportWord::append_page_document()
     return office_doc_append(m_main, m_page);
 }
 
-bool ReportWord::save_document(const QString& path)
+bool ReportWord::save_document(const QString& path) { return save_document(path, {}); }
+
+bool ReportWord::save_document(const QString& path, const std::function<bool()>& stopped)
 {
     if (m_main == nullptr) {
         return false;
@@ -346,7 +348,17 @@ bool ReportWord::save_document(const QString& path)
         errno = error;
         return false;
     }
-    return office_doc_save_w(m_main, path.toStdWString());
+    return save_unless_stopped(m_main, path, stopped);
+}
+
+bool ReportWord::save_unless_stopped(void* document, const QString& path, const std::function<bool()>& stopped)
+{
+    const OfficeStopFn ask = [](void* user) { return (*static_cast<const std::function<bool()>*>(user))(); };
+    if (stopped) office_doc_set_stop(document, ask, const_cast<std::function<bool()>*>(&stopped));
+    const bool saved = office_doc_save_w(document, path.toStdWString());
+    // The function is the caller's: the document must not ask it later.
+    if (stopped) office_doc_set_stop(document, nullptr, nullptr);
+    return saved;
 }
 
 void* ReportWord::take_document()

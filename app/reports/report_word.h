@@ -41,6 +41,9 @@ public:
     bool add_text_box_picture_later(ReportWordItem* box, ReportBoxPicture picture) override;
     bool append_page_document() override;
     bool save_document(const QString& path) override;
+    // As save_document, asking stopped between the blocks it writes: true
+    // ends the save as a failure, with the file at path as it was.
+    bool save_document(const QString& path, const std::function<bool()>& stopped);
     std::function<bool()> take_save(const QString& path) override;
     bool close_word() override;
     QString unique_bookmark_name(const QString& base) override;
@@ -56,6 +59,9 @@ public:
     void* take_document();
     // Saves a taken document to path and frees it; any thread.
     static bool save_and_free(void* document, const QString& path);
+    // Saves a document to path, asking stopped (when not empty) as
+    // save_document does.
+    static bool save_unless_stopped(void* document, const QString& path, const std::function<bool()>& stopped);
 
 private:
     struct Item;

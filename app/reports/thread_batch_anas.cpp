@@ -66,7 +66,7 @@ QJsonArray anas_of(void* frame)
 
 int ThreadPrintReport::slot_batch_anas(const QJsonArray& arr_file, const QJsonArray& arr_anas)
 {
-    m_stops.start();
+    m_stops.start(kBatchAnasJob);
     qCDebug(lc_report) << "bathanas file:" << arr_file;
     qCDebug(lc_report) << "bathanas anas:" << arr_anas;
     void* handle = nullptr;

@@ -39,7 +39,8 @@ int ThreadPrintReport::print_with_layout(void* handle, const QString& path, cons
     }
     report_cut_values(word.cut_values());
     emit sig_report_info(tr("Saving file."));
-    const bool saved = word.save_document(path);
+    const bool saved = word.save_document(path, [this] { return stopping(); });
     word.close_word();
-    return saved ? kPrinted : report_save_failed(path);
+    if (saved) return kPrinted;
+    return stopping() ? report_stopped(arr_info.size(), arr_info.size()) : report_save_failed(path);
 }

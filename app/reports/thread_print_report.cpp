@@ -46,7 +46,7 @@ ThreadPrintReport::~ThreadPrintReport()
 void ThreadPrintReport::queue_print_report(const QString& str_file_path, const QJsonArray& arr_info,
                                            const BatchReportSettings& settings)
 {
-    m_stops.queued();
+    m_stops.queued(kPrintJob);
     QMetaObject::invokeMethod(
         this, [this, str_file_path, arr_info, settings] { slot_print_report(str_file_path, arr_info, settings); },
         Qt::QueuedConnection);
@@ -54,7 +54,7 @@ void ThreadPrintReport::queue_print_report(const QString& str_file_path, const Q
 
 void ThreadPrintReport::queue_batch_anas(const QJsonArray& arr_file, const QJsonArray& arr_anas)
 {
-    m_stops.queued();
+    m_stops.queued(kBatchAnasJob);
     QMetaObject::invokeMethod(
         this, [this, arr_file, arr_anas] { slot_batch_anas(arr_file, arr_anas); }, Qt::QueuedConnection);
 }
@@ -62,7 +62,7 @@ void ThreadPrintReport::queue_batch_anas(const QJsonArray& arr_file, const QJson
 int ThreadPrintReport::slot_print_report(const QString& str_file_path, const QJsonArray& arr_info,
                                          const BatchReportSettings& settings)
 {
-    m_stops.start();
+    m_stops.start(kPrintJob);
     emit sig_report_init(100);
     // Whatever the dialog returned, the report must not replace a picture
     // or a template it is printed from.
@@ -131,12 +131,8 @@ int ThreadPrintReport::run_pictures(void* handle, const QJsonArray& arr_info, bo
     BatchReportPicture picture(handle);
     const int count = arr_info.size();
     for (int i = 0; i < count; ++i) {
-        if (stopping()) {
-            // Nothing is saved: a stopped report leaves no file behind.
-            qCInfo(lc_report) << "print report stopped after" << i << "of" << count << "pictures";
-            emit sig_report_info(tr("已停止：已处理 %1 / %2 张图片，报告未保存。").arg(i).arg(count));
-            return kStopped;
-        }
+        // Nothing is saved: a stopped report leaves no file behind.
+        if (stopping()) return report_stopped(i, count);
         const QJsonObject record = arr_info.at(i).toObject();
         const QString name = shown_text::from_outside(record.value("strPicName").toString());
         const QString path = record.value("strPicPath").toString();
@@ -154,6 +150,13 @@ int ThreadPrintReport::run_pictures(void* handle, const QJsonArray& arr_info, bo
         emit sig_report_progress(10 + 80 * (i + 1) / count);
     }
     return -1;
+}
+
+int ThreadPrintReport::report_stopped(int done, int count)
+{
+    qCInfo(lc_report) << "print report stopped after" << done << "of" << count << "pictures";
+    emit sig_report_info(tr("已停止：已处理 %1 / %2 张图片，报告未保存。").arg(done).arg(count));
+    return kStopped;
 }
 
 void ThreadPrintReport::report_cut_values(int count)
@@ -194,7 +197,8 @@ int ThreadPrintReport::print_with_template(void* handle, const QString& path, co
     if (written == 0) return kNoPicture;
     report_cut_values(print.cut_values());
     emit sig_report_info(tr("Saving file."));
-    const bool saved = print.save_document(path);
+    const bool saved = print.save_document(path, [this] { return stopping(); });
     print.close_application();
-    return saved ? kPrinted : report_save_failed(path);
+    if (saved) return kPrinted;
+    return stopping() ? report_stopped(arr_info.size(), arr_info.size()) : report_save_failed(path);
 }

@@ -2,7 +2,8 @@
 // pictures (from a layout or a template) and applies one set of analysis
 // objects to many pictures. It lives on a thread of its own; jobs arrive
 // queued and run one after the other; progress leaves by queued signals.
-// Stop and quit are checked between pictures.
+// Stop and quit are checked between pictures and while a report is saved;
+// a stop of print jobs leaves batch analyses running, and the other way.
 #pragma once
 
 #include "reports/batch_report_settings.h"
@@ -39,9 +40,14 @@ public:
     // Quits the current job at the next picture and joins the thread.
     ~ThreadPrintReport() override;
 
-    // Any thread: the running job stops before its next picture, and every
-    // job queued before the stop ends stopped as it starts.
-    void request_stop() { m_stops.stop(); }
+    // Any thread: the running print job stops before its next picture (or
+    // within its save), and every print job queued before the stop ends
+    // stopped as it starts. Batch analyses go on.
+    void request_stop_report() { m_stops.stop(kPrintJob); }
+    // The same for batch analyses; print jobs go on.
+    void request_stop_batch_anas() { m_stops.stop(kBatchAnasJob); }
+    // Both kinds.
+    void request_stop() { m_stops.stop_all(); }
     // Any thread: the worker is being destroyed and quits its job.
     bool quitting() const { return m_quitting; }
 
@@ -70,7 +76,12 @@ private:
     using WritePicture = std::function<bool(int written, const ReportFieldValues& values, const QString& path,
                                             const QString& companion, int& status)>;
 
+    enum JobKind { kPrintJob, kBatchAnasJob, kJobKinds };
+
     bool stopping() const { return m_stops.stopped() || m_quitting; }
+    // The info line of a print job stopped after done of count pictures;
+    // returns kStopped.
+    int report_stopped(int done, int count);
     // The picture loop both writers share: loads each picture, computes its
     // values and hands it to write. Returns the end status, or -1 when the
     // pictures went through; written counts the pictures written.
@@ -92,5 +103,5 @@ private:
 
     QThread* m_thread = nullptr;
     std::atomic<bool> m_quitting{false};
-    JobStops m_stops;
+    KindJobStops<kJobKinds> m_stops;
 };

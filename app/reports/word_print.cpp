@@ -2,6 +2,7 @@
 #include "reports/word_print.h"
 
 #include "reports/report_log.h"
+#include "reports/report_word.h"
 
 #include "office.h"
 
@@ -66,9 +67,9 @@ void WordPrint::append_page_document()
     }
 }
 
-bool WordPrint::save_document(const QString& path)
+bool WordPrint::save_document(const QString& path, const std::function<bool()>& stopped)
 {
-    return m_main != nullptr && office_doc_save_w(m_main, path.toStdWString());
+    return m_main != nullptr && ReportWord::save_unless_stopped(m_main, path, stopped);
 }
 
 void* WordPrint::take_document()

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class WordPrint : public QObject {
 public:
     explicit WordPrint(QObject* parent = nullptr);
@@ -23,7 +25,9 @@ public:
     // The second document after a page break at the end of the main one;
     // nothing while there is no second document.
     void append_page_document();
-    bool save_document(const QString& path);
+    // stopped (when not empty) is asked between the blocks the save
+    // writes: true ends it as a failure, with the file at path as it was.
+    bool save_document(const QString& path, const std::function<bool()>& stopped = {});
     // The main document, handed to the caller to save (ReportWord::
     // save_and_free); null when none is open.
     void* take_document();

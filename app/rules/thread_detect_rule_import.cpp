@@ -164,10 +164,16 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
     }
     vy::StagingDir scratch(QDir::tempPath(), QString::fromLatin1(rule_exchange_leftovers::kImportSheet));
     const QString sheet_path = scratch.filePath(QStringLiteral("RulesDataTemp.xls"));
+    // Nothing is written before the rows: a stop until then ends the job
+    // at once, having changed nothing.
+    auto stopped_before_rows = [this] {
+        qCInfo(lc_db) << "rule import stopped before its rows";
+        return end_import(Status::RES_EXIT_SUCESS);
+    };
     if (!scratch.isValid() || !zip.setCurrentFile(sheet_entry) ||
-        !extract_current_file(&zip, sheet_path, entry_limit)) {
-        if (m_exit) {
-            return end_import(Status::RES_EXIT_SUCESS);
+        !extract_current_file(&zip, sheet_path, entry_limit, true)) {
+        if (stopping()) {
+            return stopped_before_rows();
         }
         return end_import(Status::RES_ZIP_OPEN_ERR);
     }
@@ -199,6 +205,9 @@ int ThreadDetectRuleManage::run_import(const QString& zip_path)
     QSet<QString> refused_rules;
     const FormulaCheck check;
     for (int r = 1; r < sheet.size(); ++r) {
+        if (stopping()) {
+            return stopped_before_rows();
+        }
         QStringList cells = sheet[r];
         while (cells.size() < 10) {
             cells.append(QString());

@@ -65,14 +65,14 @@ int ThreadDetectRuleManage::end_import(int status)
 int ThreadDetectRuleManage::slot_export_detect_rules(const QString& str_file_path, bool b_export_station,
                                                      bool b_export_translation, bool b_export_distribution)
 {
-    m_stops.start();
+    m_stops.start(kExportJob);
     return run_export(rule_exchange_local_path(str_file_path), b_export_station, b_export_translation,
                       b_export_distribution);
 }
 
 int ThreadDetectRuleManage::slot_import_detect_rules(const QString& str_zip_path)
 {
-    m_stops.start();
+    m_stops.start(kImportJob);
     return run_import(rule_exchange_local_path(str_zip_path));
 }
 
@@ -117,7 +117,7 @@ bool ThreadDetectRuleManage::thread_export_detect_rules_insert_item(
     return true;
 }
 
-bool ThreadDetectRuleManage::extract_current_file(QuaZip* zip, const QString& target, qint64 limit)
+bool ThreadDetectRuleManage::extract_current_file(QuaZip* zip, const QString& target, qint64 limit, bool stoppable)
 {
     QuaZipFile entry(zip);
     if (!entry.open(QIODevice::ReadOnly)) {
@@ -146,7 +146,7 @@ bool ThreadDetectRuleManage::extract_current_file(QuaZip* zip, const QString& ta
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     qint64 total = 0;
     for (;;) {
-        if (m_exit) {
+        if (stoppable ? stopping() : m_exit.load()) {
             return refuse();
         }
         const qint64 got = entry.read(buffer.data(), buffer.size());

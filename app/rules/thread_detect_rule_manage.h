@@ -40,11 +40,16 @@ public:
     // next row with the stopped status.
     ~ThreadDetectRuleManage() override;
 
-    // Any thread, as a job is queued for the worker.
-    void job_queued() { m_stops.queued(); }
-    // Any thread: the running job stops before its next row, and a job
-    // queued before the stop ends stopped as it starts.
-    void request_stop() { m_stops.stop(); }
+    enum JobKind { kExportJob, kImportJob, kJobKinds };
+
+    // Any thread, as a job of kind is queued for the worker.
+    void job_queued(JobKind kind) { m_stops.queued(kind); }
+    // Any thread: the running job of kind stops before its next row, and a
+    // job of kind queued before the stop ends stopped as it starts; a job
+    // of the other kind goes on.
+    void request_stop(JobKind kind) { m_stops.stop(kind); }
+    // Both kinds.
+    void request_stop_all() { m_stops.stop_all(); }
     void set_limits(qint64 entry_bytes, qint64 total_bytes);
 
 public slots:
@@ -100,8 +105,9 @@ private:
 
     // Copies the zip's current entry into target, a file of the job's own
     // staging folder, at most limit bytes; false (and no file) when the entry
-    // is longer, is damaged or the file cannot be written.
-    bool extract_current_file(QuaZip* zip, const QString& target, qint64 limit);
+    // is longer, is damaged or the file cannot be written, and when the
+    // program quits, or (stoppable) the job is stopped, while it copies.
+    bool extract_current_file(QuaZip* zip, const QString& target, qint64 limit, bool stoppable = false);
     // Moves staged pictures (file, target) over their targets, keeping each
     // picture replaced as "old-<n>" in backup_folder. On failure every
     // picture moved is put back and false is answered; on success `undo`
@@ -115,7 +121,7 @@ private:
     QThread m_thread;
     std::shared_ptr<OwnerGate> m_owner;
     std::atomic<bool> m_exit{false};
-    JobStops m_stops;
+    KindJobStops<kJobKinds> m_stops;
     std::atomic<qint64> m_entry_limit{kEntryLimit};
     std::atomic<qint64> m_total_limit{kTotalLimit};
 };

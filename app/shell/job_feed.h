@@ -37,6 +37,29 @@ public:
 
     Sink sink() const { return m_sink; }
 
+    // Tells the feed what a sender's four job signals say, on whatever
+    // thread they are emitted.
+    template <typename Sender>
+    void listen(Sender* sender, void (Sender::*init)(int), void (Sender::*progress)(int),
+                void (Sender::*line)(const QString&), void (Sender::*end)(int)) const
+    {
+        const Sink sink = m_sink;
+        connect(sender, init, [sink](int n) { sink.init(n); });
+        connect(sender, progress, [sink](int n) { sink.progress(n); });
+        connect(sender, line, [sink](const QString& text) { sink.line(text); });
+        connect(sender, end, [sink](int n) { sink.end(n); });
+    }
+    // Passes the feed's paced signals on as a receiver's own.
+    template <typename Receiver>
+    void relay_to(Receiver* receiver, void (Receiver::*init)(int), void (Receiver::*progress)(int),
+                  void (Receiver::*lines)(const QStringList&), void (Receiver::*end)(int)) const
+    {
+        connect(this, &JobFeed::sig_init, receiver, init);
+        connect(this, &JobFeed::sig_progress, receiver, progress);
+        connect(this, &JobFeed::sig_lines, receiver, lines);
+        connect(this, &JobFeed::sig_end, receiver, end);
+    }
+
 signals:
     void sig_init(int n_total);
     void sig_progress(int n_pos);

@@ -3,6 +3,7 @@
 // or not; a job queued after the stop runs.
 #pragma once
 
+#include <array>
 #include <atomic>
 
 class JobStops {
@@ -33,4 +34,31 @@ private:
     std::atomic<long long> m_started{0};
     std::atomic<long long> m_stop_through{0};
     long long m_current = 0;  // the worker's alone
+};
+
+// The stops of a worker that runs jobs of several kinds in one queue (a
+// print job behind a batch analysis): a stop holds for the jobs of its own
+// kind alone, so that the window of one kind never stops the other's run.
+template <int Kinds>
+class KindJobStops {
+public:
+    // Any thread.
+    void queued(int kind) { m_kinds[kind].queued(); }
+    void stop(int kind) { m_kinds[kind].stop(); }
+    void stop_all()
+    {
+        for (JobStops& stops : m_kinds) stops.stop();
+    }
+    // The worker, as a job of kind starts.
+    void start(int kind)
+    {
+        m_kinds[kind].start();
+        m_running = kind;
+    }
+    // The worker: whether the current job is stopped.
+    bool stopped() const { return m_running >= 0 && m_kinds[m_running].stopped(); }
+
+private:
+    std::array<JobStops, Kinds> m_kinds;
+    int m_running = -1;  // the worker's alone
 };

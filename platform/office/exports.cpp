@@ -393,3 +393,13 @@ bool office_doc_save_w(void* doc, const std::wstring& path)
     log_cuts(*document);
     return ok;
 }
+
+bool office_doc_set_stop(void* doc, OfficeStopFn fn, void* user)
+{
+    WordDocument* document = document_of(doc, __func__);
+    if (document == nullptr) {
+        return false;
+    }
+    document->set_stop(fn == nullptr ? std::function<bool()>() : [fn, user] { return fn(user); });
+    return true;
+}

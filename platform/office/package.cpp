@@ -67,7 +67,7 @@ bool write_part(QuaZipFile& out, const QString& name, const Package& package, QS
                 error = QStringLiteral("cannot write %1").arg(name);
                 return false;
             }
-        } else if (package.spool == nullptr || !package.spool->copy(piece, out, error)) {
+        } else if (package.spool == nullptr || !package.spool->copy(piece, out, error, package.stopped)) {
             error = QStringLiteral("cannot write %1: %2").arg(name, error);
             return false;
         }
@@ -91,6 +91,11 @@ bool write_parts(const QString& zip_path, const Package& package, QString& error
     }
     bool ok = true;
     for (const QString& name : order) {
+        if (package.stopped && package.stopped()) {
+            error = QStringLiteral("stopped");
+            ok = false;
+            break;
+        }
         QuaZipFile out(&zip);
         const bool stored = stored_uncompressed(name);
         if (!out.open(QIODevice::WriteOnly, QuaZipNewInfo(name), nullptr, 0, stored ? 0 : Z_DEFLATED,
@@ -220,8 +225,23 @@ bool Package::write(const QString& path, QString& error) const
                            QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     QFile::setPermissions(temp_path, permissions);
     vy_note_save(QFile::encodeName(target.absoluteFilePath()).constData());
+    auto stop_asked = [&] {
+        if (stopped && stopped()) {
+            error = QStringLiteral("stopped");
+            return true;
+        }
+        return false;
+    };
+    // Asked before the flush, which can take long for a large document, and
+    // after it, the last moment before the old file is replaced.
+    if (stop_asked()) {
+        return false;
+    }
     if (!flush_to_disk(temp_path)) {
         error = QStringLiteral("cannot flush %1").arg(temp_path);
+        return false;
+    }
+    if (stop_asked()) {
         return false;
     }
     if (std::rename(QFile::encodeName(temp_path).constData(), QFile::encodeName(target.absoluteFilePath()).constData())

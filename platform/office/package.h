@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 namespace office::detail {
@@ -38,6 +39,9 @@ public:
     // Parts written from pieces, some of them kept in the spool.
     QMap<QString, QVector<PartPiece>> pieced;
     std::shared_ptr<Spool> spool;
+    // Asked between the blocks a write copies: true ends the write as a
+    // failure. Empty asks nothing.
+    std::function<bool()> stopped;
     bool has_part(const QString& name) const { return parts.contains(name) || pieced.contains(name); }
     // Content types by extension and by part name (both kept lower-case for
     // extensions, as written for part names).

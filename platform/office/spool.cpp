@@ -44,7 +44,7 @@ bool Spool::append(const QByteArray& bytes, PartPiece& piece, QString& error)
     return true;
 }
 
-bool Spool::copy(const PartPiece& piece, QIODevice& out, QString& error)
+bool Spool::copy(const PartPiece& piece, QIODevice& out, QString& error, const std::function<bool()>& stopped)
 {
     if (!file_.isOpen() || piece.offset < 0 || piece.size < 0 || piece.offset + piece.size > end_
         || !file_.seek(piece.offset)) {
@@ -53,6 +53,10 @@ bool Spool::copy(const PartPiece& piece, QIODevice& out, QString& error)
     }
     QByteArray block;
     for (qint64 left = piece.size; left > 0;) {
+        if (stopped && stopped()) {
+            error = QStringLiteral("stopped");
+            return false;
+        }
         block = file_.read(std::min(left, kCopyBlock));
         if (block.isEmpty()) {
             error = QStringLiteral("cannot read the spool file: %1").arg(file_.errorString());

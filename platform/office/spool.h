@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTemporaryFile>
 
+#include <functional>
+
 namespace office::detail {
 
 // Bytes of a part: held in memory, or a range of a spool (offset >= 0).
@@ -26,8 +28,10 @@ public:
     // Appends bytes; piece tells where they lie. False when the file cannot
     // be made or written (a full disk), with nothing recorded.
     bool append(const QByteArray& bytes, PartPiece& piece, QString& error);
-    // Writes the range of piece to out in blocks.
-    bool copy(const PartPiece& piece, QIODevice& out, QString& error);
+    // Writes the range of piece to out in blocks; false when stopped (when
+    // not empty) answers true before a block.
+    bool copy(const PartPiece& piece, QIODevice& out, QString& error,
+              const std::function<bool()>& stopped = {});
 
 private:
     bool open(QString& error);

@@ -212,6 +212,7 @@ bool WordDocument::save(const QString& path, QString& error)
     }
     fit_fixed_places();
     Package out = package_;
+    out.stopped = stop_;
     if (frozen_.isEmpty()) {
         out.parts.insert(main_part_, write_xml(*root_));
     } else {

@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -66,6 +67,8 @@ public:
     // converted by an installed soffice.
     bool open(const QString& path, QString& error);
     bool save(const QString& path, QString& error);
+    // Asked between the blocks a save writes: true fails the save.
+    void set_stop(std::function<bool()> stopped) { stop_ = std::move(stopped); }
 
     // Positions and sizes in points relative to the page.
     int add_text_box(int left, int top, int width, int height, QString& error);
@@ -176,6 +179,7 @@ private:
     TextSpacing default_spacing_;
     int cut_values_ = 0;
     QStringList cut_notes_;
+    std::function<bool()> stop_;
 };
 
 }  // namespace office::detail

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import QtQuick.Controls 1.4
 import VY.ModelDirInfo 1.0
 import "../common"
+import "../common/ListRows.js" as ListRows
 
 // Thumbnail area of the start page: every picture and recording of the
 // chosen folder as a tile, with selection by mouse and keys, opening by
@@ -91,7 +92,6 @@ Rectangle {
         }
         var cursor = keep && nCursor >= 0 && nCursor < id_files.count ? id_files.get(nCursor).PicPath : ""
         var clicked = keep && nLastClicked >= 0 && nLastClicked < id_files.count ? id_files.get(nLastClicked).PicPath : ""
-        id_files.clear()
         var pictures = 0
         var flags = []
         var rows = []
@@ -105,7 +105,8 @@ Rectangle {
             if (files[i].str_path === cursor) nCursor = i
             if (files[i].str_path === clicked) nLastClicked = i
         }
-        id_files.append(rows)
+        // Tiles of files still there stay as they are, thumbnails and all.
+        ListRows.sync(id_files, rows, "PicPath", ["PicName", "bJpg"])
         nPictures = pictures
         nVideos = files.length - pictures
         arrSelected = flags

@@ -38,10 +38,10 @@ ItemRuleDialogBox {
 
     Connections {
         target: id_wnd.m_job
-        function onSig_export_detect_rules_init(n_total) { id_log.mn_maximum = n_total }
-        function onSig_export_detect_rules_progress(n_pos) { id_log.mn_value = n_pos }
-        function onSig_export_detect_rules_info(str_info) { id_log.insert_logo(str_info) }
-        function onSig_export_detect_rules_end(n_status) {
+        function onSig_export_shown_init(n_total) { id_log.mn_maximum = n_total }
+        function onSig_export_shown_progress(n_pos) { id_log.mn_value = n_pos }
+        function onSig_export_shown_lines(lines) { id_log.insert_lines(lines) }
+        function onSig_export_shown_end(n_status) {
             id_log.insert_logo(n_status >= 1 && n_status <= 9 ? ItemRuleText.lstEndStatus[n_status]
                                                                : ItemRuleText.strExportDetectRuleSuccess)
             id_wnd.mb_start_processing = false

@@ -40,10 +40,10 @@ ItemRuleDialogBox {
 
     Connections {
         target: id_wnd.m_job
-        function onSig_import_detect_rules_init(n_total) { id_log.mn_maximum = n_total }
-        function onSig_import_detect_rules_progress(n_pos) { id_log.mn_value = n_pos }
-        function onSig_import_detect_rules_info(str_info) { id_log.insert_logo(str_info) }
-        function onSig_import_detect_rules_end(n_status) {
+        function onSig_import_shown_init(n_total) { id_log.mn_maximum = n_total }
+        function onSig_import_shown_progress(n_pos) { id_log.mn_value = n_pos }
+        function onSig_import_shown_lines(lines) { id_log.insert_lines(lines) }
+        function onSig_import_shown_end(n_status) {
             // 2, stopped: the import keeps the rules it took in, but says
             // it stopped.
             const failed = n_status >= 1 && n_status <= 9 && n_status !== 2

@@ -2,6 +2,7 @@ import QtQuick 2.15
 import VY.ModelDirInfo 1.0
 import VY.WndPicPreview 1.0
 import "../common"
+import "../common/ListRows.js" as ListRows
 
 // The thumbnail strip of the picture window: every picture of the folder
 // shown; pressing one, or stepping with previous and next, opens it.
@@ -81,10 +82,12 @@ Rectangle {
         var stepped = strStepGap === "" && nStepIndex >= 0 && nStepIndex < id_model.count
                       ? id_model.get(nStepIndex).strPicName : strStepGap
         if (!same_files(files)) {
-            id_model.clear()
+            var rows = []
             for (var i = 0; i < files.length; ++i)
-                id_model.append({"strPicName": files[i]["str_name"], "strPicPath": files[i]["str_path"],
-                                 "bJpg": files[i]["b_jpg"], "bUpdatePic": false})
+                rows.push({"strPicName": files[i]["str_name"], "strPicPath": files[i]["str_path"],
+                           "bJpg": files[i]["b_jpg"], "bUpdatePic": false})
+            // Pictures still there keep their places in the strip.
+            ListRows.sync(id_model, rows, "strPicPath", ["strPicName", "bJpg"])
         }
         if (mb_open_first) {
             mb_open_first = false

@@ -161,12 +161,9 @@ FocusScope {
                 id_wnd.strFirstAdded = path
         }
     }
-    function update_play_list_names() {
-        id_play_list.clear()
-        for (var i = 0; i < arrPlayList.length; ++i) {
-            var path = arrPlayList[i]
-            id_play_list.append({ path: path, name: path.substring(path.lastIndexOf("/") + 1) })
-        }
+    // A recording joins the list as one more row: the rows shown stay.
+    function add_play_list_name(path) {
+        id_play_list.append({ path: path, name: path.substring(path.lastIndexOf("/") + 1) })
     }
     property var arrPlayList: []
     function press_btn(n_id) {
@@ -288,7 +285,7 @@ FocusScope {
                 var list = id_wnd.arrPlayList
                 list.push(str_path)
                 id_wnd.arrPlayList = list
-                id_wnd.update_play_list_names()
+                id_wnd.add_play_list_name(str_path)
             }
         }
     }

@@ -193,6 +193,109 @@ private slots:
         QCOMPARE(QDir(m_dir.path()).entryList({"stopped*"}, QDir::Files | QDir::Hidden).size(), 0);
     }
 
+    // A stop while the report is being saved ends the job stopped within
+    // the save: the report it would replace stays as it was, and nothing
+    // is left beside it.
+    void stop_during_save_keeps_the_old_report_data()
+    {
+        QTest::addColumn<bool>("layout");
+        QTest::newRow("layout") << true;
+        QTest::newRow("template") << false;
+    }
+    void stop_during_save_keeps_the_old_report()
+    {
+        QFETCH(bool, layout);
+        QTemporaryDir dir;
+        const QString out = dir.filePath("report.doc");
+        QFile old(out);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old report") > 0);
+        old.close();
+        ThreadPrintReport worker;
+        Collector collector(worker);
+        // Direct: on the worker's thread as the save begins.
+        connect(&worker, &ThreadPrintReport::sig_report_info, &worker, [&](const QString& info) {
+            if (info == "Saving file.") worker.request_stop_report();
+        }, Qt::DirectConnection);
+        const QJsonArray records = batch_pictures::records_of(m_pictures);
+        QCOMPARE(print(worker, collector, out, records, settings_for(layout ? m_layout : QString())),
+                 int(ThreadPrintReport::kStopped));
+        QCOMPARE(collector.info.filter("is printed.").size(), records.size());
+        QVERIFY2(collector.info.last().contains(QString("%1 / %1").arg(records.size())),
+                 qPrintable(collector.info.last()));
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old report"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"report.doc"});
+    }
+
+    // The report and the batch-analysis windows share one worker: the Stop
+    // of one stops its own run (and its queued jobs) alone, while the
+    // other's run goes on to its end.
+    void a_stop_holds_for_its_own_kind_data()
+    {
+        QTest::addColumn<bool>("stop_report");
+        QTest::newRow("report stopped, analysis goes on") << true;
+        QTest::newRow("analysis stopped, report goes on") << false;
+    }
+    void a_stop_holds_for_its_own_kind()
+    {
+        QFETCH(bool, stop_report);
+        QTemporaryDir dir;
+        std::vector<Expected> files;
+        QVERIFY(batch_pictures::make_pictures(dir.path(), 3, files));
+        QStringList paths;
+        QList<QByteArray> contents;
+        for (const Expected& file : files) {
+            paths << file.path;
+            QFile in(file.path);
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            contents << in.readAll();
+        }
+        const QString out = dir.filePath("report.doc");
+        ThreadPrintReport worker;
+        Collector collector(worker);
+        int anas_end = -1;
+        connect(&worker, &ThreadPrintReport::sig_batch_anas_end, this, [&anas_end](int n) { anas_end = n; },
+                Qt::QueuedConnection);
+        // The job to be stopped runs first. Direct: at its first progress,
+        // on the worker's thread, the other job is queued behind it and then
+        // the stop comes, so the other job is always queued before the stop.
+        const QJsonArray anas{QJsonObject{{"ana_alias", "Hot"}, {"ana_str", "R:20,20;60,60;-"}}};
+        const QJsonArray records = batch_pictures::records_of(m_pictures);
+        const BatchReportSettings settings = settings_for(m_layout);
+        std::atomic<bool> stopped{false};
+        auto queue_other_and_stop = [&] {
+            if (stopped.exchange(true)) return;
+            if (stop_report) {
+                worker.queue_batch_anas(QJsonArray::fromStringList(paths), anas);
+                worker.request_stop_report();
+            } else {
+                worker.queue_print_report(out, records, settings);
+                worker.request_stop_batch_anas();
+            }
+        };
+        if (stop_report) {
+            connect(&worker, &ThreadPrintReport::sig_report_progress, &worker, queue_other_and_stop,
+                    Qt::DirectConnection);
+            worker.queue_print_report(out, records, settings);
+        } else {
+            connect(&worker, &ThreadPrintReport::sig_batch_anas_progress, &worker, queue_other_and_stop,
+                    Qt::DirectConnection);
+            worker.queue_batch_anas(QJsonArray::fromStringList(paths), anas);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(collector.status >= 0 && anas_end >= 0, 120000);
+        QVERIFY(stopped.load());
+        QCOMPARE(collector.status, int(stop_report ? ThreadPrintReport::kStopped : ThreadPrintReport::kPrinted));
+        QCOMPARE(QFile::exists(out), !stop_report);
+        QCOMPARE(anas_end, stop_report ? 0 : int(ThreadPrintReport::kStopped));
+        for (int i = 0; i < paths.size(); ++i) {
+            QFile in(paths[i]);
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            // A stopped analysis has done its first picture alone.
+            QCOMPARE(in.readAll() != contents[i], stop_report || i == 0);
+        }
+    }
+
     // "name-ir.jpg" with only "name-vi.png" beside it: the visible-light
     // template variant, with the PNG in its place.
     void companion_picture_in_the_template()

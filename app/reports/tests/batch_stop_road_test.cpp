@@ -3,23 +3,33 @@
 // both show and watch, and Stop clicked at several points of the run. The
 // run ends at the picture it was on, the pictures after it stay as they
 // were, the window shows where the run stopped, and the window's queue
-// never falls behind by more than the watchdog allows a block.
+// never falls behind by more than the watchdog allows a block, nor is it
+// told of the run more than a few times a second, however fast the
+// pictures go: neither the job's log nor the watchers of the folder.
+#include "browse/model_dir_info.h"
 #include "event_lag_probe.h"
 #include "gui_watchdog.h"
 #include "message_guard.h"
 #include "model_pictures.h"
 #include "road_shell.h"
 #include "road_window.h"
+#include "shell/update_pacer.h"
 #include "test_folders.h"
 #include "views/wnd_ir_show.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJSValue>
+#include <QPointer>
 #include <QQmlProperty>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <sys/stat.h>
+
+#include <memory>
+#include <vector>
 
 using roadtest::RoadWindow;
 
@@ -48,6 +58,41 @@ QByteArray digest_of(const QString& path)
     return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1)
                                           : QByteArray();
 }
+
+// How often the window is told of a run: the job log's progress and lines,
+// and each watcher of the folder the run rewrites (of that folder: other
+// folders it watches change as they will). Paced, each is told at most once
+// an interval and at the start and the end of the run, beside the window's
+// own changes (the log cleared as the run starts, its closing line).
+class UpdateCount {
+public:
+    UpdateCount(QObject* log, const QList<ModelDirInfo*>& watchers, const QString& folder) : m_folder(folder)
+    {
+        m_spies.emplace_back(new QSignalSpy(log, SIGNAL(mn_valueChanged())));
+        m_spies.emplace_back(new QSignalSpy(log, SIGNAL(countChanged())));
+        for (ModelDirInfo* watcher : watchers) {
+            m_spies.emplace_back(new QSignalSpy(watcher, &ModelDirInfo::sig_folder_changed));
+        }
+        m_clock.start();
+    }
+    // Empty when none was told more often than paced, else what was.
+    QString excess() const
+    {
+        const qint64 allowed = 5 + m_clock.elapsed() / UpdatePacer::kIntervalMs;
+        QStringList told;
+        for (const auto& spy : m_spies) {
+            qint64 count = 0;
+            for (const QList<QVariant>& args : *spy) count += args.isEmpty() || args.at(0).toString() == m_folder;
+            if (count > allowed) told << QString("%1 told %2 times").arg(spy->signal().constData()).arg(count);
+        }
+        return told.isEmpty() ? QString() : told.join(", ") + QString(" in %1 ms").arg(m_clock.elapsed());
+    }
+
+private:
+    const QString m_folder;
+    std::vector<std::unique_ptr<QSignalSpy>> m_spies;
+    QElapsedTimer m_clock;
+};
 
 }  // namespace
 
@@ -137,6 +182,9 @@ void BatchStopRoadTest::stop_at_any_point_of_a_thousand()
     QObject* log = road.find_object("batch_ana_log");
     QVERIFY(log != nullptr);
 
+    // The start page's and the strip's watchers.
+    const QList<ModelDirInfo*> watchers = shell.main_window()->findChildren<ModelDirInfo*>();
+    QVERIFY(watchers.size() >= 2);
     roadtest::EventLagProbe lag;
     // Each run takes the pictures the last one left, from the second on
     // (the first is the one applied); Stop is clicked before anything is
@@ -148,6 +196,7 @@ void BatchStopRoadTest::stop_at_any_point_of_a_thousand()
         for (int i = next; i < kPictures; ++i) urls << QUrl::fromLocalFile(m_files[i]).toString();
         const int total = urls.size();
         lag.start();
+        const UpdateCount updates(log, watchers, m_folder);
         call(batch, "start_batch", urls);
         QVERIFY(batch->property("mb_start_processing").toBool());
         if (shown > 0) {
@@ -176,6 +225,7 @@ void BatchStopRoadTest::stop_at_any_point_of_a_thousand()
                  qPrintable(QString("the window's queue fell %1 ms behind (%2 ms of the clock) over %3 probes")
                                 .arg(lag.worst_ms(), 0, 'f', 0).arg(lag.worst_wall_ms(), 0, 'f', 0)
                                 .arg(lag.probes())));
+        QVERIFY2(updates.excess().isEmpty(), qPrintable(updates.excess()));
         qInfo("stopped after %d of %d: queue lag at most %.0f ms counted, %.0f ms of the clock", done, total,
               lag.worst_ms(), lag.worst_wall_ms());
         QVERIFY(!road.save_screen(kTest, qPrintable(QString("stopped_%1").arg(shown))).isEmpty());
@@ -188,7 +238,13 @@ void BatchStopRoadTest::stop_at_any_point_of_a_thousand()
     QVariantList urls;
     for (int i = kPictures - 100; i < kPictures; ++i) urls << QUrl::fromLocalFile(m_files[i]).toString();
     const int moved_from = kPictures - 40;
+    // The tiles of pictures that stay are kept as the folder changes, not
+    // made again with every listing.
+    const QPointer<QQuickItem> first_tile = road.find_item("preview_cell_0");
+    const QPointer<QQuickItem> first_thumb = road.find_item("pic_thumb_0");
+    QVERIFY(first_tile != nullptr && first_thumb != nullptr);
     lag.start();
+    const UpdateCount updates(log, watchers, m_folder);
     call(batch, "start_batch", urls);
     QStringList renamed;
     for (int i = moved_from; i < kPictures; ++i) {
@@ -202,6 +258,7 @@ void BatchStopRoadTest::stop_at_any_point_of_a_thousand()
     }
     QTRY_VERIFY_WITH_TIMEOUT(!batch->property("mb_start_processing").toBool(), 300000);
     lag.stop();
+    QVERIFY2(updates.excess().isEmpty(), qPrintable(updates.excess()));
     QCOMPARE(QQmlProperty::read(log, "mn_value").toInt(), urls.size());
     QObject* lines = log->findChild<QObject*>("job_log");
     QVERIFY(lines != nullptr);
@@ -226,6 +283,8 @@ void BatchStopRoadTest::stop_at_any_point_of_a_thousand()
     }
     QTRY_COMPARE_WITH_TIMEOUT(QQmlProperty::read(grid, "nPictures").toInt(), kPictures - 20, 60000);
     QTRY_COMPARE_WITH_TIMEOUT(QQmlProperty::read(strip, "mn_preview_count").toInt(), kPictures - 20, 60000);
+    QCOMPARE(road.find_item("preview_cell_0"), first_tile.data());
+    QCOMPARE(road.find_item("pic_thumb_0"), first_thumb.data());
     QVERIFY2(lag.worst_ms() <= roadtest::GuiWatchdog::kBlockLimitMs,
              qPrintable(QString("the window's queue fell %1 ms behind").arg(lag.worst_ms(), 0, 'f', 0)));
     QVERIFY(!road.save_screen(kTest, "files_gone").isEmpty());

@@ -11,6 +11,7 @@
 #include "rules/job_progress.h"
 #include "rules/rule_exchange_leftovers.h"
 #include "rules/xls_writer.h"
+#include "shell/update_pacer.h"
 #include "sources/device_teardowns.h"
 #include "basekit.h"
 #include "stand_in_disk.h"
@@ -18,8 +19,10 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -153,6 +156,20 @@ QStringList check_job_log(const QSignalSpy& info, const QString& format, const Q
     return lines;
 }
 
+// A package of one rule per shape, each of type T with a picture of its own.
+bool write_rules_package(const QString& path, const QStringList& shapes)
+{
+    QList<QStringList> rows;
+    QList<Entry> entries;
+    for (const QString& shape : shapes) {
+        const QString picture = QStringLiteral("0/%1.jpg").arg(shape);
+        rows << QStringList{"0", "0", "T", "110kV", "P", shape, "[]", picture, "judge", ""};
+        entries << Entry{picture, shape.toUtf8()};
+    }
+    entries << Entry{"s.xls", sheet_bytes(rows)};
+    return write_package(path, entries);
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(QList<Entry>)
@@ -190,8 +207,12 @@ private slots:
     void import_refused_keeps_old_pictures();
     void import_unwritable_picture_keeps_database_and_pictures();
     void import_removes_only_stale_staging_folders();
+    void import_stop_keeps_the_rows_before_data();
     void import_stop_keeps_the_rows_before();
     void import_stop_keeps_a_rule_of_several_rows_whole();
+    void a_stop_holds_for_its_own_kind_data();
+    void a_stop_holds_for_its_own_kind();
+    void import_lines_reach_the_window_paced();
     void progress_passes_whole_percents();
 
 private:
@@ -1030,36 +1051,137 @@ void DetectRuleExchangeTest::stopped_jobs_leftovers_are_swept()
     }
 }
 
+// A stop while the sheet is unpacked and checked ends the job before the
+// database is touched; a stop among the rows keeps the rows before it.
+void DetectRuleExchangeTest::import_stop_keeps_the_rows_before_data()
+{
+    QTest::addColumn<int>("stop_at");  // the progress step the stop comes at
+    QTest::addColumn<QStringList>("kept");
+    // Step 1 is told once the sheet is unpacked, and the first row is step 2.
+    QTest::newRow("before the rows") << 1 << QStringList();
+    QTest::newRow("after the second row") << 3 << QStringList{"0/S1.jpg", "0/S2.jpg"};
+}
+
 void DetectRuleExchangeTest::import_stop_keeps_the_rows_before()
 {
-    QList<QStringList> rows;
-    QList<Entry> entries;
-    for (const char* shape : {"S1", "S2", "S3"}) {
-        const QString picture = QStringLiteral("0/%1.jpg").arg(shape);
-        rows << QStringList{"0", "0", "T", "110kV", "P", shape, "[]", picture, "judge", ""};
-        entries << Entry{picture, QByteArray(shape)};
-    }
-    entries << Entry{"s.xls", sheet_bytes(rows)};
+    QFETCH(int, stop_at);
+    QFETCH(QStringList, kept);
     const QString package = m_out->filePath("three.zip");
-    QVERIFY(write_package(package, entries));
+    QVERIFY(write_rules_package(package, {"S1", "S2", "S3"}));
     QSignalSpy info(m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_info);
-    // The first row is step 2: stopped once the second row is in.
     connect(
         m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_progress, this,
-        [this](int pos) {
-            if (pos == 3) {
+        [this, stop_at](int pos) {
+            if (pos == stop_at) {
                 m_job->stop_import_detect_rules();
             }
         },
         Qt::DirectConnection);
     QCOMPARE(import_package(package), int(Status::RES_EXIT_SUCESS));
-    QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), 2);
-    QCOMPARE(files_below(pictures()), (QStringList{"0/S1.jpg", "0/S2.jpg"}));
+    QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), kept.size());
+    QCOMPARE(files_below(pictures()), kept);
     QStringList lines;
     for (const QList<QVariant>& args : info) {
         lines << args.at(0).toString();
     }
-    QVERIFY2(lines.filter("2 / 3").size() == 1, qPrintable(lines.join('\n')));
+    const bool rows_begun = !lines.filter(QString::fromUtf8("连接数据库并开始数据导入")).isEmpty();
+    QVERIFY2(rows_begun == !kept.isEmpty(), qPrintable(lines.join('\n')));
+    if (!kept.isEmpty()) QVERIFY2(lines.filter("2 / 3").size() == 1, qPrintable(lines.join('\n')));
+}
+
+// Export and import share one worker: the Stop of one window stops its own
+// job alone, and the other job, queued behind it, runs to its end.
+void DetectRuleExchangeTest::a_stop_holds_for_its_own_kind_data()
+{
+    QTest::addColumn<bool>("stop_export");
+    QTest::newRow("export stopped, import goes on") << true;
+    QTest::newRow("import stopped, export goes on") << false;
+}
+
+void DetectRuleExchangeTest::a_stop_holds_for_its_own_kind()
+{
+    QFETCH(bool, stop_export);
+    add_rule(0, "A", "S1", QByteArray("a", 1), 1);
+    add_rule(2, "B", "S2", QByteArray("b", 1), 2);
+    const QString package = m_out->filePath("two.zip");
+    QVERIFY(write_rules_package(package, {"N1", "N2"}));
+    const QString folder = m_out->filePath("export");
+    QVERIFY(QDir().mkpath(folder));
+
+    int export_end = -100;
+    int import_end = -100;
+    connect(m_job.get(), &DetectRuleImportExport::sig_export_detect_rules_end, this,
+            [&export_end](int s) { export_end = s; });
+    connect(m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_end, this,
+            [&import_end](int s) { import_end = s; });
+    // The job to be stopped holds on the worker's thread at its first step
+    // until the other job is queued behind it and the stop is pressed.
+    std::atomic<bool> held{false};
+    QSemaphore release;
+    auto hold = [&](int) {
+        if (!held.exchange(true)) release.acquire();
+    };
+    if (stop_export) {
+        connect(m_job.get(), &DetectRuleImportExport::sig_export_detect_rules_progress, this, hold,
+                Qt::DirectConnection);
+        m_job->start_export_detect_rules(QUrl::fromLocalFile(folder).toString(), true, false, true);
+    } else {
+        connect(m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_progress, this, hold,
+                Qt::DirectConnection);
+        m_job->start_import_detect_rules(package);
+    }
+    roadtest::RoadWindow::wait_for([&held] { return held.load(); }, 30000);
+    QVERIFY(held.load());
+    if (stop_export) {
+        m_job->start_import_detect_rules(package);
+        QCOMPARE(m_job->stop_export_detect_rules(), 0);
+    } else {
+        m_job->start_export_detect_rules(QUrl::fromLocalFile(folder).toString(), true, false, true);
+        QCOMPARE(m_job->stop_import_detect_rules(), 0);
+    }
+    release.release();
+    roadtest::RoadWindow::wait_for([&] { return export_end != -100 && import_end != -100; }, 60000);
+    QCOMPARE(export_end, int(stop_export ? Status::RES_EXIT_SUCESS : Status::RES_SUCCESS));
+    QCOMPARE(import_end, int(stop_export ? Status::RES_SUCCESS : Status::RES_EXIT_SUCESS));
+    // The import brings its two rules when it runs to the end.
+    QCOMPARE(count("SELECT COUNT(*) FROM t_detect_rules"), stop_export ? 4 : 2);
+    // Two packages, one per substation type, when the export runs through.
+    QCOMPARE(files_below(folder).size(), stop_export ? 0 : 2);
+}
+
+// A sheet of many rows that each tell a line: the window gets every line,
+// in order, a few relays a second rather than one call per row, and the
+// end after the last of them.
+void DetectRuleExchangeTest::import_lines_reach_the_window_paced()
+{
+    QList<QStringList> rows;
+    for (int i = 0; i < 400; ++i) {
+        rows << QStringList{"1", "0", "T", "110kV", "P", QStringLiteral("B%1").arg(i), "[]", "", "judge", ""};
+    }
+    QList<Entry> entries{Entry{"s.xls", sheet_bytes(rows)}};
+    const QString package = m_out->filePath("many.zip");
+    QVERIFY(write_package(package, entries));
+    QSignalSpy told(m_job.get(), &DetectRuleImportExport::sig_import_detect_rules_info);
+    QSignalSpy relays(m_job.get(), &DetectRuleImportExport::sig_import_shown_lines);
+    QStringList order;  // what the window is told, relays and end in order
+    connect(m_job.get(), &DetectRuleImportExport::sig_import_shown_end, this,
+            [&order](int status) { order << QStringLiteral("end %1").arg(status); });
+    connect(m_job.get(), &DetectRuleImportExport::sig_import_shown_lines, this,
+            [&order](const QStringList& lines) { order << lines; });
+    QElapsedTimer clock;
+    clock.start();
+    import_package(package);
+    roadtest::RoadWindow::wait_for([&order] { return !order.isEmpty() && order.last().startsWith("end"); }, 30000);
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY(!order.isEmpty() && order.last().startsWith("end"));
+    QStringList lines;
+    for (const QList<QVariant>& args : told) lines << args.at(0).toString();
+    QVERIFY(lines.size() >= 400);
+    QCOMPARE(order.mid(0, order.size() - 1), lines);
+    // A relay per interval, the first and the last at once; the job starts
+    // its count again once it has read the sheet, which parts a relay.
+    QVERIFY2(relays.size() <= 5 + elapsed / UpdatePacer::kIntervalMs,
+             qPrintable(QString("%1 relays in %2 ms").arg(relays.size()).arg(elapsed)));
 }
 
 void DetectRuleExchangeTest::import_stop_keeps_a_rule_of_several_rows_whole()

@@ -353,7 +353,8 @@ void DetectRuleRoadTest::rule_page_add_export_delete_import()
     // A stopped import keeps what it took in but never says it succeeded.
     QObject* job = importer->property("m_job").value<QObject*>();
     QVERIFY(QMetaObject::invokeMethod(job, "sig_import_detect_rules_end", Q_ARG(int, 2)));
-    QCOMPARE(call(road.find_object("import_log"), "first_text").toString(), QString::fromUtf8("退出成功"));
+    // Relayed to the window at its loop's next turn.
+    QTRY_COMPARE(call(road.find_object("import_log"), "first_text").toString(), QString::fromUtf8("退出成功"));
     QVERIFY(RoadWindow::click(visual("wnd_import_rule_close")));
     QCOMPARE(rule_count(), 1);
     QVERIFY(QFile::exists(stored_picture));

@@ -657,12 +657,17 @@ void PlayerWindowRoadTest::player_window_list_from_dialog_clip_across_named_mark
     const QVariantList urls{QUrl::fromLocalFile(paths[1]), QUrl::fromLocalFile(junk), QUrl::fromLocalFile(paths[2])};
     files->setProperty("folder", QUrl::fromLocalFile(out.path()));
     m_guard.expect(QRegularExpression(QStringLiteral("recording refused")));
+    // Each recording joins the list as a row of its own: the rows shown
+    // are kept, not made again for every one added.
+    const QPointer<QQuickItem> first_row = road.find_item("play_list_0");
+    QVERIFY(first_row != nullptr);
     QVERIFY(QMetaObject::invokeMethod(files, "sig_accepted", Q_ARG(QVariant, files->property("curItem")),
                                       Q_ARG(int, 0), Q_ARG(QVariant, QVariant(urls))));
     // The first one added shows when all are in.
     QTRY_COMPARE(player->play_list(), paths);
     QTRY_COMPARE(player->get_file_path(), paths[1]);
     QCOMPARE(road.find_item("play_list_2")->property("text").toString(), QString("pump c.irv"));
+    QCOMPARE(road.find_item("play_list_0"), first_row.data());
     QCOMPARE(DataConfig::instance()->get_irv_open_path(), out.path());
     road.save_screen(kTest, "l2-list-added");
 

@@ -107,3 +107,10 @@ VY_API bool office_doc_append(void* doc, void*& page);
 // Writes the whole document into a temporary file beside path and renames
 // it over path; on failure path is untouched and nothing is left behind.
 VY_API bool office_doc_save_w(void* doc, const std::wstring& path);
+
+// Asked by the document's saves between the blocks they write, on the
+// saving thread: true ends the save as a failure (path untouched, nothing
+// left behind), so that a long save stops when its job is stopped. A null
+// fn asks nothing (the default).
+typedef bool (*OfficeStopFn)(void* user);
+VY_API bool office_doc_set_stop(void* doc, OfficeStopFn fn, void* user);

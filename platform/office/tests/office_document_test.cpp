@@ -309,6 +309,51 @@ void write_three_pages(void* doc, const QString& picture)
     }
 }
 
+// A save stopped at any point of its writing fails and leaves the file it
+// would replace as it was, with nothing beside it; an unstopped one saves.
+TEST_F(OfficeDocument, a_stopped_save_leaves_the_old_file_whole)
+{
+    write_three_pages(doc_, picture(QStringLiteral("ir.png"), 160, 120));
+    QDir folder(dir_.filePath(QStringLiteral("out")));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    const QString target = folder.filePath(QStringLiteral("report.docx"));
+    struct Asks {
+        int count = 0;
+        int stop_at = -1;  // never
+    } asks;
+    const OfficeStopFn ask = [](void* user) {
+        Asks* a = static_cast<Asks*>(user);
+        return a->count++ == a->stop_at;
+    };
+    ASSERT_TRUE(office_doc_set_stop(doc_, ask, &asks));
+    ASSERT_TRUE(office_doc_save_w(doc_, wide(target)));
+    const QByteArray whole = read_parts(target).value(QStringLiteral("word/document.xml"));
+    ASSERT_FALSE(whole.isEmpty());
+    const int points = asks.count;
+    // Every part and every spooled page is a point where a save looks.
+    ASSERT_GE(points, 8);
+    QFile old(target);
+    for (int stop_at = 0; stop_at < points; ++stop_at) {
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old contents");
+        old.close();
+        asks = Asks{0, stop_at};
+        EXPECT_FALSE(office_doc_save_w(doc_, wide(target))) << stop_at;
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("old contents")) << stop_at;
+        old.close();
+        EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("report.docx")})
+            << stop_at;
+    }
+    // Without a stop the document saves again, whole.
+    ASSERT_TRUE(office_doc_set_stop(doc_, nullptr, nullptr));
+    ASSERT_TRUE(office_doc_save_w(doc_, wide(target)));
+    EXPECT_EQ(read_parts(target).value(QStringLiteral("word/document.xml")), whole);
+    void* freed = nullptr;
+    EXPECT_FALSE(office_doc_set_stop(freed, ask, &asks));
+}
+
 TEST_F(OfficeDocument, three_pages_keep_unique_ids_and_resolvable_pictures)
 {
     write_three_pages(doc_, picture(QStringLiteral("ir.png"), 160, 120));
