@@ -6,6 +6,9 @@
 
 #include "office.h"
 
+#include <string>
+#include <vector>
+
 WordPrint::WordPrint(QObject* parent) : QObject(parent) {}
 
 WordPrint::~WordPrint() { close_application(); }
@@ -26,6 +29,13 @@ bool WordPrint::new_document(const QString& template_path)
         qCWarning(lc_report) << "cannot open the report template" << template_path;
         return false;
     }
+    std::vector<std::string> names;
+    m_names.clear();
+    if (office_doc_bookmark_names(doc, names)) {
+        for (const std::string& name : names) {
+            m_names.insert(QString::fromStdString(name).toLower());
+        }
+    }
     if (m_main == nullptr) {
         m_main = doc;
         return true;
@@ -42,8 +52,7 @@ bool WordPrint::new_document(const QString& template_path)
 bool WordPrint::insert_bookmark_picture(const QString& name, const QString& path)
 {
     void* doc = last_document();
-    bool exists = false;
-    if (doc == nullptr || !office_doc_has_bookmark(doc, name.toStdString(), exists) || !exists) {
+    if (doc == nullptr || !has_bookmark(name)) {
         return false;
     }
     qCDebug(lc_report) << " word add pic :" << path;
@@ -53,8 +62,7 @@ bool WordPrint::insert_bookmark_picture(const QString& name, const QString& path
 bool WordPrint::set_bookmark_text(const QString& name, const QString& text)
 {
     void* doc = last_document();
-    bool exists = false;
-    if (doc == nullptr || !office_doc_has_bookmark(doc, name.toStdString(), exists) || !exists) {
+    if (doc == nullptr || !has_bookmark(name)) {
         return false;
     }
     return office_doc_set_bookmark_text(doc, name.toStdString(), text.toStdString());
@@ -64,6 +72,8 @@ void WordPrint::append_page_document()
 {
     if (m_main != nullptr && m_second != nullptr) {
         office_doc_append(m_main, m_second);
+        // What was appended is final: none of its bookmarks can be written.
+        m_names.clear();
     }
 }
 
@@ -76,6 +86,7 @@ void* WordPrint::take_document()
 {
     void* document = m_main;
     m_main = nullptr;
+    m_names.clear();
     return document;
 }
 
@@ -87,6 +98,7 @@ bool WordPrint::close_application()
     if (m_main != nullptr) {
         office_doc_uninit(m_main);
     }
+    m_names.clear();
     m_open = false;
     return true;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -38,8 +39,15 @@ public:
 
 private:
     void* last_document() const { return m_second != nullptr ? m_second : m_main; }
+    // Whether the last document has the bookmark, from its names read once
+    // when it was opened: a template is asked for hundreds of names it mostly
+    // lacks, and each question of the document walks its whole tree.
+    bool has_bookmark(const QString& name) const { return !name.isEmpty() && m_names.contains(name.toLower()); }
 
     bool m_open = false;
     void* m_main = nullptr;
     void* m_second = nullptr;
+    // The last document's bookmark names, lower-case: the document compares
+    // them without regard to case.
+    QSet<QString> m_names;
 };

@@ -894,12 +894,23 @@ void GuiWatchdog::start()
     w.delivery_target = new QObject();
     t_on_gui_thread = true;
     w.running.store(true);
+    {
+        std::lock_guard<std::mutex> lock(w.mutex);
+        w.stopping = false;
+    }
     w.monitor = std::thread(monitor_loop);
     QInternal::registerCallback(QInternal::EventNotifyCallback, note_delivery);
     GMainContext* context = g_main_context_default();
     w.gui.poll = g_main_context_get_poll_func(context);
     g_main_context_set_poll_func(context, watched_poll);
     qAddPostRoutine(stop_watching);
+}
+
+void GuiWatchdog::stop()
+{
+    if (watch().running.load()) {
+        stop_watching();
+    }
 }
 
 bool GuiWatchdog::running()

@@ -46,6 +46,9 @@ public:
     // Starts watching the thread that calls it (the GUI thread); later calls
     // do nothing. The road-test support calls it for every road test.
     static void start();
+    // Ends the watching (hooks and thread); a benchmark that drives the
+    // window as a test does measures the program without it.
+    static void stop();
     static bool running();
 
     // What a block found is handed to: by default it fails the running test.

@@ -4,10 +4,12 @@
 // resident size after the first cycle and after the twentieth, and the
 // growth per cycle between them; the same once the script engine collected
 // its garbage and the free heap went back to the system; and the heap in
-// use. Together they tell memory held from memory the allocator keeps.
+// use. Together they tell memory held from memory the allocator keeps. Each
+// figure is taken once what the closed window let go has gone.
 #include "live_camera.h"
 #include "shell/app_shell.h"
 #include "sources/ir_net_device.h"
+#include "sources/device_teardowns.h"
 #include "views/wnd_ir_show.h"
 
 #include <QElapsedTimer>
@@ -48,8 +50,23 @@ struct Resident {
     double heap = 0.0;       // bytes the heap has handed out
 };
 
+bool wait_for(const std::function<bool()>& condition, int timeout_ms);
+
+// A closed window's stream and frame thread end off the GUI thread, and the
+// libraries keep the buffers of its frames for the next window for a while
+// (two seconds); the figures are taken once both are over, so that they
+// tell what stays, not what is still going.
+void settle()
+{
+    wait_for([] { return device_teardowns::pending() == 0; }, 60000);
+    QElapsedTimer idle;
+    idle.start();
+    wait_for([&idle] { return idle.hasExpired(2500); }, 60000);
+}
+
 Resident measure(AppShell& shell)
 {
+    settle();
     Resident r;
     r.as_is = resident_mb();
     shell.engine()->collectGarbage();

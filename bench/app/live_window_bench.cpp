@@ -8,6 +8,7 @@
 // software scene graph; under Xvfb (QT_QPA_PLATFORM=xcb) the program
 // chooses its renderer as it does on a machine without a GPU.
 #include "camera_process.h"
+#include "gui_watchdog.h"
 #include "program_child.h"
 #include "road_window.h"
 #include "test_camera.h"
@@ -81,6 +82,9 @@ void BM_row_live_window(benchmark::State& state)
                 QTimer::singleShot(0, window, [&shell] { shell.quit(); });
                 return;
             }
+            // The road tests' watchdog hooks every event and polls the GUI
+            // thread's times: the program a user starts has none of it.
+            roadtest::GuiWatchdog::stop();
             QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { ++swaps; });
             QTimer::singleShot(kWarmMs, window, [&, window] {
                 const auto start = std::chrono::steady_clock::now();

@@ -83,6 +83,14 @@ double cpu_seconds()
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Kernel CPU time alone: the document's pages going to disk show here.
+double system_seconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+}
+
 double resident_mb()
 {
     long pages = 0, resident = 0;
@@ -125,19 +133,23 @@ void run(benchmark::State& state, bool layout)
         ThreadPrintReport worker;
         int status = -1;
         int printed = 0;
-        std::vector<double> block_ms, block_cpu_ms, block_mb;
+        std::vector<double> block_ms, block_cpu_ms, block_sys_ms, block_mb;
         auto block_start = std::chrono::steady_clock::now();
         double block_cpu = cpu_seconds();
+        double block_sys = system_seconds();
         QObject::connect(&worker, &ThreadPrintReport::sig_report_end, [&status](int n) { status = n; });
         QObject::connect(&worker, &ThreadPrintReport::sig_report_info, [&](const QString&) {
             if (++printed % kBlock != 0) return;
             const auto now = std::chrono::steady_clock::now();
             const double cpu = cpu_seconds();
+            const double sys = system_seconds();
             block_ms.push_back(std::chrono::duration<double, std::milli>(now - block_start).count() / kBlock);
             block_cpu_ms.push_back((cpu - block_cpu) * 1000.0 / kBlock);
+            block_sys_ms.push_back((sys - block_sys) * 1000.0 / kBlock);
             block_mb.push_back(resident_mb());
             block_start = now;
             block_cpu = cpu;
+            block_sys = sys;
         });
         const auto start = std::chrono::steady_clock::now();
         worker.slot_print_report(out, records, settings);
@@ -149,10 +161,11 @@ void run(benchmark::State& state, bool layout)
         std::printf("\n%s report of %d pictures (%.1f s, document %.1f MB, its media %.1f MB)\n",
                     layout ? "layout" : "template", kPictures, total_s, QFileInfo(out).size() / 1048576.0,
                     p.media_bytes / 1048576.0);
-        std::printf("%10s %14s %14s %14s\n", "pictures", "ms/picture", "cpu ms/picture", "resident MB");
+        std::printf("%10s %14s %14s %14s %14s\n", "pictures", "ms/picture", "cpu ms/picture", "of it system",
+                    "resident MB");
         for (size_t b = 0; b < block_ms.size(); ++b) {
-            std::printf("%4zu-%-5zu %14.2f %14.2f %14.1f\n", b * kBlock + 1, (b + 1) * kBlock, block_ms[b],
-                        block_cpu_ms[b], block_mb[b]);
+            std::printf("%4zu-%-5zu %14.2f %14.2f %14.2f %14.1f\n", b * kBlock + 1, (b + 1) * kBlock, block_ms[b],
+                        block_cpu_ms[b], block_sys_ms[b], block_mb[b]);
         }
         const double ratio = block_ms.back() / block_ms.front();
         const double cpu_ratio = block_cpu_ms.back() / block_cpu_ms.front();

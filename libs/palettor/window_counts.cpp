@@ -3,6 +3,7 @@
 
 #include "ad_rows.h"
 #include "filter_rows.h"
+#include "idle_shelf.h"
 #include "kernel_path.h"
 #include "shared_passes.h"
 
@@ -10,8 +11,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -193,47 +194,22 @@ void count_row_extremes(const uint16_t* row, int count, uint32_t* h0, uint32_t* 
 
 namespace {
 
-// Zeroed partial-histogram blocks of dropped handles, newest last.
-class ZeroBlocks {
-public:
-    uint32_t* take(size_t sets)
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        for (size_t i = kept_.size(); i-- > 0;) {
-            if (kept_[i].sets == sets) {
-                uint32_t* block = kept_[i].block;
-                kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(i));
-                return block;
-            }
-        }
-        return nullptr;
-    }
-
-    // False when the pool is full: the caller frees the block.
-    bool give(uint32_t* block, size_t sets)
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        if (kept_.size() >= kKept) {
-            return false;
-        }
-        kept_.push_back({block, sets});
-        return true;
-    }
-
-private:
-    static constexpr size_t kKept = 4;
-    struct Kept {
-        uint32_t* block;
-        size_t sets;
-    };
-    std::mutex mutex_;
-    std::vector<Kept> kept_;
+// Zeroed partial-histogram blocks of dropped handles, a few, for the next
+// handles for a short while.
+struct ZeroBlock {
+    uint32_t* block;
+    size_t sets;
 };
 
-// Never destroyed: handles freed by exit handlers still find it.
-ZeroBlocks& zero_blocks()
+void free_zero_block(ZeroBlock& kept)
 {
-    static ZeroBlocks* instance = new ZeroBlocks;
+    std::free(kept.block);
+}
+
+// Never destroyed: handles freed by exit handlers still find it.
+vybase::IdleShelf<ZeroBlock>& zero_blocks()
+{
+    static auto* instance = new vybase::IdleShelf<ZeroBlock>(free_zero_block, 4, std::chrono::seconds(2));
     return *instance;
 }
 
@@ -246,7 +222,9 @@ PartialTables::~PartialTables()
 
 void PartialTables::drop()
 {
-    if (block_ != nullptr && !(handed_on_ && zero_blocks().give(block_, sets_))) {
+    if (block_ != nullptr && handed_on_) {
+        zero_blocks().put({block_, sets_}, 1);
+    } else if (block_ != nullptr) {
         std::free(block_);
     }
     block_ = nullptr;
@@ -257,7 +235,10 @@ uint32_t* PartialTables::sets(size_t sets)
 {
     if (sets_ != sets || block_ == nullptr) {
         drop();
-        block_ = handed_on_ ? zero_blocks().take(sets) : nullptr;
+        ZeroBlock kept{nullptr, 0};
+        block_ = handed_on_ && zero_blocks().take([sets](const ZeroBlock& z) { return z.sets == sets; }, kept)
+                     ? kept.block
+                     : nullptr;
         if (block_ == nullptr) {
             // Large zeroed blocks come as untouched pages.
             block_ = static_cast<uint32_t*>(std::calloc(kTables * kPartialStride * sets, sizeof(uint32_t)));

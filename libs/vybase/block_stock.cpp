@@ -1,9 +1,10 @@
 #include "block_stock.h"
 
+#include "idle_shelf.h"
+
 #include <stdlib.h>
 
-#include <mutex>
-#include <vector>
+#include <chrono>
 
 namespace vybase {
 
@@ -14,6 +15,10 @@ constexpr size_t kSmallest = 64 * 1024;
 // Idle memory kept at most; beyond it the oldest idle blocks are freed.
 constexpr size_t kKeptBytes = 96u * 1024 * 1024;
 constexpr size_t kPage = 4096;
+// An idle block serves the next picture or plane of its size, which comes
+// at once when pictures are opened one after another or a camera's frames
+// change size.
+constexpr auto kIdleLife = std::chrono::seconds(2);
 
 size_t rounded(size_t bytes)
 {
@@ -25,56 +30,16 @@ struct Idle {
     size_t bytes;
 };
 
-class Stock {
-public:
-    void* take(size_t bytes)
-    {
-        {
-            std::lock_guard<std::mutex> guard(mutex_);
-            // The newest block of the size: its pages are the warmest.
-            for (size_t i = idle_.size(); i-- > 0;) {
-                if (idle_[i].bytes == bytes) {
-                    void* block = idle_[i].block;
-                    idle_.erase(idle_.begin() + static_cast<std::ptrdiff_t>(i));
-                    kept_ -= bytes;
-                    return block;
-                }
-            }
-        }
-        return aligned_alloc(64, bytes);
-    }
-
-    void give_back(void* block, size_t bytes)
-    {
-        std::vector<void*> surplus;
-        {
-            std::lock_guard<std::mutex> guard(mutex_);
-            idle_.push_back({block, bytes});
-            kept_ += bytes;
-            size_t drop = 0;
-            while (kept_ > kKeptBytes && drop < idle_.size()) {
-                kept_ -= idle_[drop].bytes;
-                surplus.push_back(idle_[drop].block);
-                ++drop;
-            }
-            idle_.erase(idle_.begin(), idle_.begin() + static_cast<std::ptrdiff_t>(drop));
-        }
-        for (void* b : surplus) {
-            free(b);
-        }
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<Idle> idle_;
-    size_t kept_ = 0;
-};
+void free_idle(Idle& idle)
+{
+    free(idle.block);
+}
 
 // Never destroyed: a picture released by another library's or the
 // program's exit handlers still finds its stock.
-Stock& stock()
+IdleShelf<Idle>& stock()
 {
-    static Stock* instance = new Stock;
+    static auto* instance = new IdleShelf<Idle>(free_idle, kKeptBytes, kIdleLife);
     return *instance;
 }
 
@@ -85,7 +50,13 @@ void* stock_take(size_t bytes)
     if (bytes < kSmallest) {
         return aligned_alloc(64, (bytes + 63) / 64 * 64 + (bytes == 0 ? 64 : 0));
     }
-    return stock().take(rounded(bytes));
+    const size_t size = rounded(bytes);
+    // The newest block of the size: its pages are the warmest.
+    Idle idle{nullptr, 0};
+    if (stock().take([size](const Idle& kept) { return kept.bytes == size; }, idle)) {
+        return idle.block;
+    }
+    return aligned_alloc(64, size);
 }
 
 void stock_give_back(void* block, size_t bytes)
@@ -97,7 +68,8 @@ void stock_give_back(void* block, size_t bytes)
         free(block);
         return;
     }
-    stock().give_back(block, rounded(bytes));
+    const size_t size = rounded(bytes);
+    stock().put({block, size}, size);
 }
 
 }  // namespace vybase

@@ -2,8 +2,9 @@
 // its memory back here and the next one of the same size takes it, so a
 // picture opened after another writes into pages already mapped instead of
 // faulting in fresh ones (and a freed heap top is not handed back to the
-// system only to be asked for again). Small sizes go straight to the heap.
-// Each library links its own stock.
+// system only to be asked for again). A block not taken again within two
+// seconds goes back to the heap (see idle_shelf.h). Small sizes go straight
+// to the heap. Each library links its own stock.
 #pragma once
 
 #include <stddef.h>

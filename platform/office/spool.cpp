@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
+
 namespace office::detail {
 
 namespace {
@@ -37,6 +39,9 @@ bool Spool::append(const QByteArray& bytes, PartPiece& piece, QString& error)
         // What was half written lies past end_ and is written over next time.
         return false;
     }
+    // The pages go to the disk now, in the background, rather than piling up
+    // until the system makes the writer wait for all of them at once.
+    sync_file_range(file_.handle(), end_, bytes.size(), SYNC_FILE_RANGE_WRITE);
     piece = PartPiece();
     piece.offset = end_;
     piece.size = bytes.size();

@@ -60,6 +60,8 @@ private slots:
         QVERIFY(print.insert_bookmark_picture(QStringLiteral("IRPicture1"), picture));
         // A place that exists but a picture that cannot be read: failure, not success.
         QVERIFY(!print.insert_bookmark_picture(QStringLiteral("IRPicture1"), dir.filePath(QStringLiteral("none.png"))));
+        // Names are compared as the document does, without regard to case.
+        QVERIFY(print.set_bookmark_text(QStringLiteral("DEVICENAME"), QStringLiteral("first")));
         QVERIFY(print.set_bookmark_text(QStringLiteral("DeviceName"), QStringLiteral("主变 A")));
         QVERIFY(!print.set_bookmark_text(QStringLiteral("SubstationName"), QStringLiteral("absent")));
         const QString out = dir.filePath(QStringLiteral("one.doc"));
@@ -89,6 +91,8 @@ private slots:
             QVERIFY(print.new_document(dot));
             QVERIFY(print.set_bookmark_text(QStringLiteral("DeviceName"), QStringLiteral("picture %1").arg(i)));
             print.append_page_document();
+            // A page appended after the first is final.
+            if (i > 1) QVERIFY(!print.set_bookmark_text(QStringLiteral("DeviceName"), QStringLiteral("late")));
         }
         const QString out = dir.filePath(QStringLiteral("three.doc"));
         QVERIFY(print.save_document(out));

@@ -1,0 +1,101 @@
+#include "idle_shelf.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// Items are ints; what the shelf releases is recorded here.
+struct Released {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int> items;
+};
+
+Released& released()
+{
+    static Released r;
+    return r;
+}
+
+void record(int& item)
+{
+    Released& r = released();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.items.push_back(item);
+    r.changed.notify_all();
+}
+
+std::vector<int> released_items()
+{
+    Released& r = released();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    return r.items;
+}
+
+void forget_released()
+{
+    Released& r = released();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.items.clear();
+}
+
+using Shelf = vybase::IdleShelf<int>;
+
+bool take_kind(Shelf& shelf, int kind, int& out)
+{
+    return shelf.take([kind](int item) { return item / 100 == kind; }, out);
+}
+
+}  // namespace
+
+TEST(IdleShelf, takes_the_newest_of_a_kind_and_releases_the_oldest_past_the_cap)
+{
+    forget_released();
+    // Never destroyed, as the libraries' shelves: its thread outlives the test.
+    auto* shelf = new Shelf(record, 3, std::chrono::hours(1));
+    shelf->put(101, 1);
+    shelf->put(201, 1);
+    shelf->put(102, 1);
+    EXPECT_EQ(3u, shelf->cost());
+    shelf->put(202, 1);  // over the cap: 101 goes at once
+    EXPECT_EQ((std::vector<int>{101}), released_items());
+    EXPECT_EQ(3u, shelf->cost());
+    int item = 0;
+    ASSERT_TRUE(take_kind(*shelf, 2, item));
+    EXPECT_EQ(202, item);
+    ASSERT_TRUE(take_kind(*shelf, 1, item));
+    EXPECT_EQ(102, item);
+    EXPECT_FALSE(take_kind(*shelf, 1, item));
+    EXPECT_FALSE(take_kind(*shelf, 3, item));
+    EXPECT_EQ(1u, shelf->cost());
+    EXPECT_EQ((std::vector<int>{101}), released_items());
+}
+
+TEST(IdleShelf, an_item_not_taken_within_its_life_is_released_by_the_shelf)
+{
+    forget_released();
+    auto* shelf = new Shelf(record, 100, std::chrono::hours(1));
+    shelf->put(301, 1);
+    shelf->set_life(std::chrono::milliseconds(20));
+    shelf->put(302, 1);
+    Released& r = released();
+    {
+        // Only a hang reaches the deadline.
+        std::unique_lock<std::mutex> lock(r.mutex);
+        ASSERT_TRUE(r.changed.wait_for(lock, std::chrono::seconds(30), [&r] { return r.items.size() == 2; }));
+    }
+    EXPECT_EQ((std::vector<int>{301, 302}), released_items());
+    EXPECT_EQ(0u, shelf->cost());
+    int item = 0;
+    EXPECT_FALSE(take_kind(*shelf, 3, item));
+    // The shelf keeps working once its thread has released everything.
+    shelf->set_life(std::chrono::milliseconds(-1));
+    shelf->put(303, 1);
+    ASSERT_TRUE(take_kind(*shelf, 3, item));
+    EXPECT_EQ(303, item);
+}
