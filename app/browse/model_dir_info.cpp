@@ -15,6 +15,9 @@
 #include <QStorageInfo>
 #include <QUrl>
 
+#include <algorithm>
+#include <utility>
+
 Q_LOGGING_CATEGORY(lc_browse, "pyravue.browse")
 
 namespace {
@@ -93,16 +96,27 @@ void ModelDirInfo::watch_folders(const QStringList& paths)
             m_changes->poke();
         });
     }
-    const QStringList watched = m_folders->directories();
-    if (!watched.isEmpty()) {
-        m_folders->removePaths(watched);
-    }
-    QStringList existing;
+    // Only the folders no longer wanted leave and only new ones come: a
+    // watch removed and added again would drop the changes it holds unread.
+    // A folder removed or renamed away left the watcher by itself.
+    QStringList wanted;
     for (const QString& path : paths) {
-        if (!path.isEmpty() && QFileInfo(path).isDir()) existing << path;
+        if (!path.isEmpty() && !wanted.contains(path) && QFileInfo(path).isDir()) wanted << path;
     }
-    if (!existing.isEmpty()) {
-        m_folders->addPaths(existing);
+    const QStringList watched = m_folders->directories();
+    QStringList leaving;
+    for (const QString& path : watched) {
+        if (!wanted.contains(path)) leaving << path;
+    }
+    QStringList coming;
+    for (const QString& path : wanted) {
+        if (!watched.contains(path)) coming << path;
+    }
+    if (!leaving.isEmpty()) {
+        m_folders->removePaths(leaving);
+    }
+    if (!coming.isEmpty()) {
+        m_folders->addPaths(coming);
     }
 }
 
@@ -118,8 +132,15 @@ void ModelDirInfo::tell_changed_folders()
 ModelDirInfo::ModelDirInfo(QObject* parent)
     : QObject(parent),
       m_volumes(this, [this](const QStringList& now) { apply_drives(now); }),
-      m_sub_paths(this, [this](const Listing& listing) { answer(listing, &ModelDirInfo::sig_sub_path); }),
-      m_files(this, [this](const Listing& listing) { answer(listing, &ModelDirInfo::sig_path_files); })
+      m_sub_paths(this,
+                  [this](const Listings& listings) {
+                      answer(listings, &ModelDirInfo::sig_sub_path);
+                      if (!m_sub_paths.running() && !m_sub_paths_waiting.isEmpty()) list_sub_paths();
+                  }),
+      m_files(this, [this](const Listings& listings) {
+          answer(listings, &ModelDirInfo::sig_path_files);
+          if (!m_files.running() && !m_files_waiting.isEmpty()) list_files();
+      })
 {
     // The fixed drives at once; the mounted ones as the volumes answer.
     m_known_drives = drives_among({});
@@ -223,33 +244,67 @@ QString ModelDirInfo::get_desktop_path()
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
-void ModelDirInfo::answer(const Listing& listing, void (ModelDirInfo::*listed)(const QString&, const QJsonArray&))
+void ModelDirInfo::answer(const Listings& listings,
+                          void (ModelDirInfo::*listed)(const QString&, const QJsonArray&))
 {
-    if (listing.gone) {
-        qCInfo(lc_browse) << "folder gone:" << listing.path;
-        emit sig_path_gone(listing.path);
-        return;
+    for (const Listing& listing : listings) {
+        if (listing.gone) {
+            qCInfo(lc_browse) << "folder gone:" << listing.path;
+            emit sig_path_gone(listing.path);
+        } else {
+            emit(this->*listed)(listing.path, listing.entries);
+        }
     }
-    emit(this->*listed)(listing.path, listing.entries);
 }
 
-// The probe and the drives are copied here: a test may replace the probe
-// while the question runs.
-void ModelDirInfo::ask_sub_path(const QString& path)
+// One listing runs at a time: a hung mount holds back the folders asked for
+// after it, never loses them. The probe is copied here: a test may replace
+// it while the question runs.
+void ModelDirInfo::list_waiting(OffThreadQuestion<Listings>& question, QVector<Asked>& waiting, Lister lister)
 {
-    m_sub_paths.ask([path, drives = m_known_drives, probe = g_probe] {
-        if (probe) probe(local_path(path));
-        if (!is_computer(path) && !is_folder(path)) return Listing{path, {}, true};
-        return Listing{path, sub_folders(path, drives)};
+    question.ask([asked = std::exchange(waiting, {}), lister = std::move(lister), probe = g_probe] {
+        Listings listings;
+        for (const Asked& one : asked) {
+            if (probe) probe(local_path(one.path));
+            listings.append(lister(one));
+        }
+        return listings;
     });
 }
 
+// The tree waits for the answer of each folder it asks for (a node being
+// opened, another one being listed again): none takes another's place. A
+// folder asked for again while it waits is listed once.
+void ModelDirInfo::ask_sub_path(const QString& path)
+{
+    const bool waiting = std::any_of(m_sub_paths_waiting.begin(), m_sub_paths_waiting.end(),
+                                     [&path](const Asked& asked) { return asked.path == path; });
+    if (!waiting) m_sub_paths_waiting.append(Asked{path});
+    if (!m_sub_paths.running()) list_sub_paths();
+}
+
+// The drives are copied here, as they are when the listing starts.
+void ModelDirInfo::list_sub_paths()
+{
+    list_waiting(m_sub_paths, m_sub_paths_waiting, [drives = m_known_drives](const Asked& asked) {
+        if (!is_computer(asked.path) && !is_folder(asked.path)) return Listing{asked.path, {}, true};
+        return Listing{asked.path, sub_folders(asked.path, drives)};
+    });
+}
+
+// A reader of files shows one folder at a time: the newest question takes
+// the place of the one waiting.
 void ModelDirInfo::ask_path_files(const QString& path, bool b_has_images, bool b_has_videos)
 {
-    m_files.ask([path, b_has_images, b_has_videos, probe = g_probe] {
-        if (probe) probe(local_path(path));
-        if (!is_folder(path)) return Listing{path, {}, true};
-        return Listing{path, get_path_files(path, b_has_images, b_has_videos)};
+    m_files_waiting = {Asked{path, b_has_images, b_has_videos}};
+    if (!m_files.running()) list_files();
+}
+
+void ModelDirInfo::list_files()
+{
+    list_waiting(m_files, m_files_waiting, [](const Asked& asked) {
+        if (!is_folder(asked.path)) return Listing{asked.path, {}, true};
+        return Listing{asked.path, get_path_files(asked.path, asked.images, asked.videos)};
     });
 }
 

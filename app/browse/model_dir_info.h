@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -51,10 +52,12 @@ public:
     // Lists on a thread of its own (a folder may be on a hung mount) the
     // sub-folders of path, or the drives known now for "Computer";
     // sig_sub_path brings them, or sig_path_gone when the folder is not
-    // there. A question asked while one runs supersedes those still waiting.
+    // there. Every folder asked for is answered, in the order asked: those
+    // asked while a listing runs are listed together after it.
     Q_INVOKABLE void ask_sub_path(const QString& path);
     // As ask_sub_path, for the pictures and recordings of a folder;
-    // sig_path_files brings them, or sig_path_gone.
+    // sig_path_files brings them, or sig_path_gone. Only the newest of the
+    // folders asked for while a listing runs is listed after it.
     Q_INVOKABLE void ask_path_files(const QString& path, bool b_has_images, bool b_has_videos);
     // The listings themselves, on the calling thread.
     QJsonArray get_sub_path(const QString& path) const;
@@ -98,11 +101,26 @@ private:
     void ask_volumes();
     static QJsonArray sub_folders(const QString& path, const QStringList& drives);
     void tell_changed_folders();
-    void answer(const Listing& listing, void (ModelDirInfo::*listed)(const QString&, const QJsonArray&));
+    // A folder asked for, with the files wanted from it.
+    struct Asked {
+        QString path;
+        bool images = false;
+        bool videos = false;
+    };
+    using Listings = QVector<Listing>;
+    // Lists one folder asked for, on the listing thread.
+    using Lister = std::function<Listing(const Asked&)>;
+    static void list_waiting(OffThreadQuestion<Listings>& question, QVector<Asked>& waiting, Lister lister);
+    void list_sub_paths();
+    void list_files();
+    void answer(const Listings& listings, void (ModelDirInfo::*listed)(const QString&, const QJsonArray&));
 
     OffThreadQuestion<QStringList> m_volumes;
-    OffThreadQuestion<Listing> m_sub_paths;
-    OffThreadQuestion<Listing> m_files;
+    OffThreadQuestion<Listings> m_sub_paths;
+    OffThreadQuestion<Listings> m_files;
+    // Folders asked for while a listing runs; the next listing takes them.
+    QVector<Asked> m_sub_paths_waiting;
+    QVector<Asked> m_files_waiting;
     MountTableWatcher* m_mounts = nullptr;
     QStringList m_known_drives;
     QFileSystemWatcher* m_folders = nullptr;

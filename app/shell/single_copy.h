@@ -1,9 +1,11 @@
 // One running copy of the program per settings folder. The first start takes
 // an advisory lock file in the folder and listens on a local socket named
-// after it; a later start with the same folder finds the lock held, asks the
-// running copy to bring its window forward and ends, so that two copies
-// never write the same settings, rule database, recordings or staging
-// folders. A lock left by a copy that died is taken over.
+// after it, in a folder only this user reaches; a later start with the same
+// folder finds the lock held, asks the running copy to bring its window
+// forward and ends, so that two copies never write the same settings, rule
+// database, recordings or staging folders. A lock left by a copy that died
+// is taken over. A settings folder that cannot be locked (read-only) is
+// locked beside the socket instead, which tells this user's copies apart.
 #pragma once
 
 #include <QLockFile>
@@ -19,8 +21,8 @@ class SingleCopy : public QObject {
 
 public:
     enum class Start {
-        // This copy runs: it holds the folder (or cannot lock it at all, as
-        // when the folder cannot be written, which the window then tells).
+        // This copy runs: it holds the folder (or cannot lock it at all,
+        // neither there nor beside the socket).
         First,
         // A running copy took the request and brings its window forward.
         HandedOver,
@@ -38,9 +40,12 @@ public:
     // meant for the start-up, before any window.
     Start claim(int wait_ms = 10000);
 
-    // The local socket's name for a settings folder: the same folder gives
-    // the same name, in every process of the user (a path in /tmp when the
-    // temporary folder is too deep for a socket address).
+    // The local socket's path for a settings folder: the same folder gives
+    // the same path in every process of the user, inside the user's runtime
+    // folder ($XDG_RUNTIME_DIR) or else a folder of the user's own in the
+    // temporary folder (in /tmp when that is too deep for a socket address).
+    // A folder that another user owns or may enter is refused: the name is
+    // empty then, and this copy neither listens nor asks.
     static QString server_name(const QString& settings_folder);
 
 signals:
@@ -50,6 +55,8 @@ signals:
 private:
     enum class Taken { Locked, Retry, Unlockable };
 
+    // Tries the lock at m_lock_path once the way claim() does.
+    Taken try_lock(bool* ownerless_before);
     bool listen();
     // Whether the lock file names the process holding it.
     bool lock_names_owner();
@@ -60,6 +67,8 @@ private:
     void on_new_connection();
 
     QString m_folder;
-    QLockFile m_lock;
+    QString m_name;  // the socket's, empty without a private folder
+    QString m_lock_path;
+    std::unique_ptr<QLockFile> m_lock;
     std::unique_ptr<QLocalServer> m_server;
 };

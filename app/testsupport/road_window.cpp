@@ -196,6 +196,34 @@ bool scene_point(QQuickItem* item, const QPointF& point, QQuickWindow** window, 
     return true;
 }
 
+// Moves the pointer over point of item, as a user does before pressing. The
+// events the move delivers may lay the window out anew (a list that gained
+// or lost a row above the item): the point is taken again until it holds
+// still, so that a press sent there lands on the item (an item that keeps
+// moving, as in an animation, is pressed where it is last seen).
+bool pointer_over(QQuickItem* item, const QPointF& point, QPointer<QQuickWindow>* window, QPoint* scene)
+{
+    const QPointer<QQuickItem> target(item);
+    QQuickWindow* shown = nullptr;
+    if (!scene_point(item, point, &shown, scene)) {
+        return false;
+    }
+    for (int move = 0; move < 20; ++move) {
+        *window = shown;
+        QTest::mouseMove(*window, *scene);
+        QPoint now;
+        if (target == nullptr || !scene_point(target, point, &shown, &now)) {
+            return false;
+        }
+        if (now == *scene && *window == shown) {
+            return true;
+        }
+        *scene = now;
+    }
+    *window = shown;
+    return true;
+}
+
 QPointF centre(QQuickItem* item)
 {
     return QPointF(item->width() / 2, item->height() / 2);
@@ -211,14 +239,13 @@ bool RoadWindow::click(QQuickItem* item, Qt::MouseButton button)
 bool RoadWindow::click_at(QQuickItem* item, const QPointF& point, Qt::MouseButton button,
                           Qt::KeyboardModifiers modifiers)
 {
-    QQuickWindow* window = nullptr;
+    QPointer<QQuickWindow> window;
     QPoint scene;
-    if (!scene_point(item, point, &window, &scene)) {
+    if (!pointer_over(item, point, &window, &scene)) {
         return false;
     }
     // QTest holds the window it sends a click to: a press that destroys it
     // sends the release to the window under the pointer, as for a user.
-    QTest::mouseMove(window, scene);
     QTest::mouseClick(window, button, modifiers, scene);
     return true;
 }
@@ -230,13 +257,11 @@ bool RoadWindow::double_click(QQuickItem* item)
 
 bool RoadWindow::double_click_at(QQuickItem* item, const QPointF& point)
 {
-    QQuickWindow* shown = nullptr;
+    QPointer<QQuickWindow> window;
     QPoint scene;
-    if (!scene_point(item, point, &shown, &scene)) {
+    if (!pointer_over(item, point, &window, &scene)) {
         return false;
     }
-    const QPointer<QQuickWindow> window(shown);
-    QTest::mouseMove(window, scene);
     // A double click as Qt Quick sees it: press, release, press, double-click
     // event, release. The first click may close the window.
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, scene);

@@ -42,6 +42,7 @@ private slots:
     void cleanup()
     {
         ModelDirInfo::set_volume_lister({});
+        ModelDirInfo::set_listing_probe({});
         m_guard.verify();
     }
     void sub_path_lists_visible_folders_with_children();
@@ -50,6 +51,9 @@ private slots:
     void unreadable_and_missing_folders_give_nothing();
     void asked_listings_come_with_the_path_asked();
     void asked_listing_of_a_folder_gone_says_so();
+    void every_folder_asked_is_answered_data();
+    void every_folder_asked_is_answered();
+    void changes_are_told_while_the_watch_list_is_set_again();
     void drives_come_and_go();
     void only_the_first_model_watches();
     void hung_mount_leaves_the_event_loop_turning();
@@ -306,6 +310,121 @@ void ModelDirInfoTest::asked_listing_of_a_folder_gone_says_so()
     QCOMPARE(files.count(), 0);
     QVERIFY(QDir().rmdir(m_dir.path() + "/renamed here"));
     QVERIFY(plain.remove());
+}
+
+// A listing that holds the folder it lists until released, as a hung mount.
+struct HeldListing {
+    std::mutex mutex;
+    std::condition_variable changed;
+    QString held;
+    bool listing = false;
+
+    void hold(const QString& path)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (path != held) return;
+        listing = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::minutes(2), [this] { return held.isEmpty(); });
+    }
+    bool wait_listing()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::minutes(2), [this] { return listing; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        held.clear();
+        changed.notify_all();
+    }
+};
+
+void ModelDirInfoTest::every_folder_asked_is_answered_data()
+{
+    QTest::addColumn<bool>("files");
+    QTest::addColumn<QStringList>("answered");
+    QTest::newRow("sub folders") << false << QStringList({"a", "b", "a", "c"});
+    // A reader of files shows the newest folder it asked for alone.
+    QTest::newRow("files") << true << QStringList({"a", "c"});
+}
+
+// Sub-folders asked for while a listing hangs are each answered once it
+// ends, in the order asked, and one asked again while it is being listed is
+// listed again: the tree waits for each (a node being opened, another being
+// listed again after a change) and is never left waiting.
+void ModelDirInfoTest::every_folder_asked_is_answered()
+{
+    QFETCH(bool, files);
+    QFETCH(QStringList, answered);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString a = dir.path() + "/a", b = dir.path() + "/b", c = dir.path() + "/c";
+    for (const QString& folder : {a, b, c}) {
+        QVERIFY(QDir().mkpath(folder));
+    }
+    auto held = std::make_shared<HeldListing>();
+    held->held = a;
+    ModelDirInfo::set_listing_probe([held](const QString& path) { held->hold(path); });
+    ModelDirInfo model;
+    QSignalSpy answers(&model, files ? &ModelDirInfo::sig_path_files : &ModelDirInfo::sig_sub_path);
+    const auto ask = [&](const QString& path) {
+        if (files) {
+            model.ask_path_files(path, true, false);
+        } else {
+            model.ask_sub_path(path);
+        }
+    };
+    ask(a);
+    QVERIFY(held->wait_listing());
+    ask(b);
+    ask(a);
+    ask(c);
+    held->release();
+    // The last one asked for comes last.
+    QTRY_VERIFY_WITH_TIMEOUT(!answers.isEmpty() && answers.last().at(0).toString() == c, 60000);
+    QStringList paths;
+    for (const QList<QVariant>& answer : answers) {
+        paths << QFileInfo(answer.at(0).toString()).fileName();
+    }
+    QCOMPARE(paths, answered);
+}
+
+// A watch removed and set again would drop the changes it holds unread: the
+// folders kept stay watched as they are. A watched folder removed and made
+// again under its name is watched anew.
+void ModelDirInfoTest::changes_are_told_while_the_watch_list_is_set_again()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString kept = dir.path() + "/kept", other = dir.path() + "/other";
+    QVERIFY(QDir().mkpath(kept) && QDir().mkpath(other));
+    ModelDirInfo model;
+    QSignalSpy changed(&model, &ModelDirInfo::sig_folder_changed);
+    const auto told = [&changed](const QString& path) {
+        return QTest::qWaitFor(
+            [&] {
+                for (const QList<QVariant>& change : changed) {
+                    if (change.at(0).toString() == path) return true;
+                }
+                return false;
+            },
+            60000);
+    };
+    model.watch_folders({kept});
+    // Made while no event is read, before the list is set again.
+    QVERIFY(QDir().mkpath(kept + "/made"));
+    model.watch_folders({other, kept});
+    QVERIFY(told(kept));
+
+    changed.clear();
+    QVERIFY(QDir(kept).removeRecursively());
+    QVERIFY(told(kept));
+    QVERIFY(QDir().mkpath(kept));
+    model.watch_folders({other, kept});
+    changed.clear();
+    QVERIFY(QDir().mkpath(kept + "/again"));
+    QVERIFY(told(kept));
 }
 
 QTEST_MAIN(ModelDirInfoTest)

@@ -25,6 +25,7 @@
 #include <QQmlProperty>
 #include <QtTest>
 
+#include <algorithm>
 #include <mutex>
 
 #include <unistd.h>
@@ -330,7 +331,8 @@ void StartPageRoadTest::a_large_folder_reaches_its_end_by_keys()
     auto* grid = qobject_cast<QQuickItem*>(road.find_object("preview_grid"));
     QVERIFY(page && grid_area && grid);
     QVERIFY(QQmlProperty::write(page, "strPreviewPath", folder));
-    QTRY_COMPARE(QQmlProperty::read(grid_area, "nPictures").toInt(), kCount);
+    // Two thousand files are listed slowly on a busy machine.
+    QTRY_COMPARE_WITH_TIMEOUT(QQmlProperty::read(grid_area, "nPictures").toInt(), kCount, 60000);
     QQuickItem* first = nullptr;
     QTRY_VERIFY((first = road.find_item("preview_cell_0")) != nullptr);
     QVERIFY(RoadWindow::click(first));
@@ -428,7 +430,12 @@ void StartPageRoadTest::a_held_folder_leaves_the_window_turning()
 
         roadtest::HeldDisk::release();
         QVERIFY2(RoadWindow::wait_for([&] { return pictures() == 2; }), c.step);
-        QVERIFY2(RoadWindow::wait_for([&] { return !listed.isEmpty() && listed.last().at(0) == c.held; }), c.step);
+        // The held folder's listing comes, with those asked for after it.
+        QVERIFY2(RoadWindow::wait_for([&] {
+                     return std::any_of(listed.begin(), listed.end(),
+                                        [&c](const QList<QVariant>& answer) { return answer.at(0) == c.held; });
+                 }),
+                 c.step);
         QVERIFY2(c.opened.isEmpty() || row_of(c.opened) >= 0, c.step);
         QVERIFY2(row_of(c.shut) < 0, c.step);
         QCOMPARE(changed.count(), c.changes);

@@ -35,8 +35,8 @@ Rectangle {
             if (id_tree.get(i).DirExpand) open.push(id_tree.get(i).DirPath)
         id_dir_info.watch_folders(open)
     }
-    // A newer listing supersedes one still waiting, so the changed nodes
-    // are listed one at a time, after the node being opened.
+    // The changed nodes are listed one at a time, after the node being
+    // opened.
     function refresh_node(path) {
         if (ma_changed.indexOf(path) < 0)
             ma_changed.push(path)
