@@ -438,13 +438,13 @@ void WndChartBase::paint(QPainter* painter)
     const QRect plot = plot_rect();
     const QString nothing = nothing_to_show();
     if (!nothing.isEmpty()) {
-        // No axes of a range that belongs to nothing: the plot says why it is
-        // empty, in the room under the title (a short chart's plot is a strip);
-        // a reason taller than the room stands on one elided line.
-        painter->fillRect(plot, kClrBackground);
+        // No axes of a range that belongs to nothing: the chart says why it is
+        // empty in the whole room under its title (a short chart's plot is a
+        // strip); a reason taller than the room stands on one elided line.
+        const QRect room(8, title.bottom() + 1, w - 16, h - title.bottom() - 5);
+        painter->fillRect(room, kClrBackground);
         painter->setFont(m_font_axis);
         painter->setPen(kClrTitle);
-        const QRect room(8, title.bottom() + 1, w - 16, h - title.bottom() - 5);
         const QFontMetrics metrics(m_font_axis);
         if (metrics.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, nothing).height() <= room.height()) {
             draw_text(painter, room, Qt::AlignCenter | Qt::TextWordWrap, nothing);
