@@ -200,6 +200,11 @@ void IRBase::temperatures_changed()
     // The same levels stand for other temperatures now.
     refresh_palette_bar();
     refresh_charts();
+    // The isotherm axis takes the new readings in; it only widens, so that
+    // no band is cut.
+    if (m_p_wnd_isotherm != nullptr) {
+        m_p_wnd_isotherm->update_axis_range(false);
+    }
     if (m_p_wnd_ir_show != nullptr) {
         emit m_p_wnd_ir_show->sig_update_ir_temp_info();
     }

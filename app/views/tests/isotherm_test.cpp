@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -333,6 +334,36 @@ private slots:
         QSignalSpy save(&editor, &WndIRIsotherm::sig_save_isotherm);
         editor.run_action(WndIRIsotherm::kSave);
         QCOMPARE(save.count(), 0);
+    }
+
+    // The axis follows the readings when the picture's parameters change
+    // them, widening only: a band placed on it lies where the picture reads,
+    // and no band is cut.
+    void isotherm_axis_follows_changed_readings()
+    {
+        const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
+        if (!QFile::exists(sample)) QSKIP("samples were not generated");
+        EditedView edited;
+        QVERIFY(edited.ready);
+        WndIRShow& view = edited.view;
+        WndIRIsotherm& editor = edited.editor;
+        QVERIFY(view.open_file(sample));
+        thermframe_isotherm_delete_all(edited.doc());
+        QVERIFY(editor.run_action(WndIRIsotherm::kAdd));
+        const IsothermBand band = *editor.bands()[0];
+        const IsothermAxis opened = editor.axis();
+        for (const char* emissivity : {"0.01", "0.95"}) {
+            QVERIFY(view.set_ir_property(QJsonObject{{"strSettingEmiss", emissivity}}));
+            uint16_t x = 0, y = 0, ad = 0;
+            float coldest = 0.0f, hottest = 0.0f;
+            QVERIFY(thermframe_get_min_temp(edited.doc(), x, y, ad, coldest));
+            QVERIFY(thermframe_get_max_temp(edited.doc(), x, y, ad, hottest));
+            QVERIFY2(editor.axis().min <= std::min(coldest, opened.min) && editor.axis().max >= std::max(hottest, opened.max),
+                     qPrintable(QStringLiteral("%1: axis %2..%3, readings %4..%5").arg(emissivity)
+                                    .arg(editor.axis().min).arg(editor.axis().max).arg(coldest).arg(hottest)));
+            QCOMPARE(editor.bands()[0]->low, band.low);
+            QCOMPARE(editor.bands()[0]->span, band.span);
+        }
     }
 
     // A band belongs to its picture: stepping to another picture shows that
