@@ -6,6 +6,7 @@
 #include "markpen.h"
 #include "shell/temperature_text.h"
 #include "sources/line_colour.h"
+#include "temperature_label.h"
 #include "thermframe.h"
 #include "views/wnd_ir_companions.h"
 #include "views/wnd_ir_show.h"
@@ -249,6 +250,8 @@ void IRBase::measuring_range_of(void* frame, double& low, double& high)
     }
     low = lens.ranges[0].min_temp;
     high = lens.ranges[0].max_temp;
+    TemperatureUnit unit = TEMP_UNIT_CELSIUS;
+    vy::measuring_range_in_unit(thermframe_get_temperature_unit(frame, unit) && unit == TEMP_UNIT_FAHRENHEIT, low, high);
 }
 
 QString IRBase::reading_text(float value) const { return reading_text_of(get_ir_data(), value); }
