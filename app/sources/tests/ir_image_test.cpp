@@ -2,12 +2,14 @@
 // plain images, saving and copying paths, parameters, nudging under
 // rotation and the picture user data.
 #include "browse/model_ir_info.h"
+#include "charts/manager_chart_trend.h"
 #include "markpen.h"
 #include "message_guard.h"
 #include "model_pictures.h"
 #include "picfold.h"
 #include "reports/ir_image_picture.h"
 #include "reports/report_values.h"
+#include "sources/handle_ids.h"
 #include "sources/ir_image.h"
 #include "sources/source_settings.h"
 #include "test_folders.h"
@@ -974,6 +976,12 @@ void IRImageTest::readings_marked_beyond_the_range_in_either_unit()
     QVERIFY2(QString::fromStdString(label).contains(beyond.isEmpty() ? QString::number(std::lround(hottest)) : beyond) &&
                  (beyond.isEmpty() != QString::fromStdString(label).contains("> ")),
              label.c_str());
+    // The pixel-count trend's range dialog, for a source the trends know.
+    constexpr int kTrendId = 9001;
+    QVERIFY(ManagerChartTrend::instance()->register_ir_source(kTrendId, &source));
+    const QJsonObject range = ManagerChartTrend::instance()->get_ana_temp_range(kTrendId, analysis_ids().id_of(ana));
+    QVERIFY(ManagerChartTrend::instance()->unregister_ir_source(kTrendId));
+    QCOMPARE(range.value("str_range").toString(), expected + " - " + expected);
 }
 
 QTEST_MAIN(IRImageTest)
