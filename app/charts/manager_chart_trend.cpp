@@ -7,6 +7,7 @@
 #include "thermframe.h"
 #include "sources/ir_base.h"
 #include "shell/shown_text.h"
+#include "shell/temperature_text.h"
 
 #include <QJsonObject>
 #include <QMutexLocker>
@@ -114,7 +115,7 @@ bool ManagerChartTrend::restart_trend_chart(int n_id_ir)
     return false;
 }
 
-QJsonObject ManagerChartTrend::get_ana_temp_range(int n_id_ana)
+QJsonObject ManagerChartTrend::get_ana_temp_range(int n_id_ir, int n_id_ana)
 {
     void* ana = analysis_ids().handle_of(n_id_ana);
     float f_max = 0.0f, f_min = 0.0f;
@@ -124,6 +125,11 @@ QJsonObject ManagerChartTrend::get_ana_temp_range(int n_id_ana)
         thermframe_ana_get_min_temp(ana, x, y, ad, f_min)) {
         range["f_max"] = f_max;
         range["f_min"] = f_min;
+        const IRBase* source = find_ir_source(n_id_ir);
+        const auto text = [source](float value) {
+            return source != nullptr ? source->reading_text(value) : temperature_text::one_decimal(value);
+        };
+        range["str_range"] = text(f_min) + QStringLiteral(" - ") + text(f_max);
     }
     return range;
 }

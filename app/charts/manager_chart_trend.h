@@ -40,8 +40,9 @@ public:
     Q_INVOKABLE int get_ir_unit(int n_id_ir);
     Q_INVOKABLE bool restart_trend_chart(int n_id_ir);
     // {"f_max", "f_min"} of an analysis object by the id the trend menu
-    // carries (the pixel range dialog starts from them); empty when unknown.
-    Q_INVOKABLE QJsonObject get_ana_temp_range(int n_id_ana);
+    // carries (the pixel range dialog starts from them), and "str_range",
+    // the two as the source's readings read; empty when unknown.
+    Q_INVOKABLE QJsonObject get_ana_temp_range(int n_id_ir, int n_id_ana);
     // The analysis objects of a registered source's frame document, by the
     // ids the charts take (the record-condition dialog lists them): first
     // {"n_ana_id": 0, "n_ana_type": -1, "s_ana_name"} for the whole picture,

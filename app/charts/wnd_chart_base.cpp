@@ -438,11 +438,19 @@ void WndChartBase::paint(QPainter* painter)
     const QRect plot = plot_rect();
     const QString nothing = nothing_to_show();
     if (!nothing.isEmpty()) {
-        // No axes of a range that belongs to nothing: the plot says why it is empty.
-        painter->fillRect(plot, kClrBackground);
+        // No axes of a range that belongs to nothing: the chart says why it is
+        // empty in the whole room under its title (a short chart's plot is a
+        // strip); a reason taller than the room stands on one elided line.
+        const QRect room(8, title.bottom() + 1, w - 16, h - title.bottom() - 5);
+        painter->fillRect(room, kClrBackground);
         painter->setFont(m_font_axis);
         painter->setPen(kClrTitle);
-        draw_text(painter, plot.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, nothing);
+        const QFontMetrics metrics(m_font_axis);
+        if (metrics.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, nothing).height() <= room.height()) {
+            draw_text(painter, room, Qt::AlignCenter | Qt::TextWordWrap, nothing);
+        } else {
+            draw_text(painter, room, Qt::AlignCenter, metrics.elidedText(nothing, Qt::ElideRight, room.width()));
+        }
         return;
     }
     QImage image(plot.size(), QImage::Format_RGB32);

@@ -1,6 +1,7 @@
 #include "reports/frame_report_picture.h"
 
 #include "picfold.h"
+#include "sources/ir_base.h"
 #include "thermframe.h"
 
 #include <string>
@@ -40,14 +41,12 @@ bool FrameReportPicture::read_avg_temperature(float& value) const
 
 bool FrameReportPicture::read_measuring_range(float& low, float& high) const
 {
-    tagLenInfo lens{};
-    void* doc = frame_document();
-    if (doc == nullptr || !thermframe_get_cur_len_range_info(doc, &lens) ||
-        !(lens.ranges[0].min_temp < lens.ranges[0].max_temp)) {
-        return false;
-    }
-    low = lens.ranges[0].min_temp;
-    high = lens.ranges[0].max_temp;
+    // In the unit of the readings, as the window compares them.
+    double range_low = 1.0, range_high = 0.0;
+    IRBase::measuring_range_of(frame_document(), range_low, range_high);
+    if (!(range_low < range_high)) return false;
+    low = static_cast<float>(range_low);
+    high = static_cast<float>(range_high);
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "shell/data_common.h"
 #include "shell/data_config.h"
 #include "shell/h_translator.h"
+#include "shell/whole_number_validator.h"
 #include "sources/net_dev_discover.h"
 #include "sources/ptz_control.h"
 #include "sources/wnd_ir_reconnect.h"
@@ -89,6 +90,7 @@ void register_qml_types()
     register_own_module<WndReportClient>("WndReportClient");
     // The rule tree's model, beside the table's types.
     register_own_module<ItemTreeRuleModel>("ItemTreeRuleModel");
+    register_own_module<WholeNumberValidator>("WholeNumberValidator");
 }
 
 void set_context_properties(QQmlContext* context)

@@ -6,6 +6,7 @@
 #include "markpen.h"
 #include "shell/temperature_text.h"
 #include "sources/line_colour.h"
+#include "temperature_label.h"
 #include "thermframe.h"
 #include "views/wnd_ir_companions.h"
 #include "views/wnd_ir_show.h"
@@ -200,6 +201,11 @@ void IRBase::temperatures_changed()
     // The same levels stand for other temperatures now.
     refresh_palette_bar();
     refresh_charts();
+    // The isotherm axis takes the new readings in; it only widens, so that
+    // no band is cut.
+    if (m_p_wnd_isotherm != nullptr) {
+        m_p_wnd_isotherm->update_axis_range(false);
+    }
     if (m_p_wnd_ir_show != nullptr) {
         emit m_p_wnd_ir_show->sig_update_ir_temp_info();
     }
@@ -244,6 +250,8 @@ void IRBase::measuring_range_of(void* frame, double& low, double& high)
     }
     low = lens.ranges[0].min_temp;
     high = lens.ranges[0].max_temp;
+    TemperatureUnit unit = TEMP_UNIT_CELSIUS;
+    vy::measuring_range_in_unit(thermframe_get_temperature_unit(frame, unit) && unit == TEMP_UNIT_FAHRENHEIT, low, high);
 }
 
 QString IRBase::reading_text(float value) const { return reading_text_of(get_ir_data(), value); }

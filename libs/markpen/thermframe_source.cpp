@@ -2,6 +2,7 @@
 // handle.
 #include "frame_source.h"
 #include "logline.h"
+#include "temperature_label.h"
 
 #ifdef MARKPEN_HAVE_THERMFRAME
 #include "thermframe.h"
@@ -105,6 +106,9 @@ public:
         }
         low = lens.ranges[0].min_temp;
         high = lens.ranges[0].max_temp;
+        TemperatureUnit unit = TEMP_UNIT_CELSIUS;
+        vy::measuring_range_in_unit(thermframe_get_temperature_unit(doc_, unit) && unit == TEMP_UNIT_FAHRENHEIT, low,
+                                    high);
         return true;
     }
     bool is_show_max(bool& show) override { return thermframe_is_show_max(doc_, show); }

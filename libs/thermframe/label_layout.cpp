@@ -4,6 +4,7 @@
 #include "registry.h"
 #include "sensekern.h"
 #include "temp_text.h"
+#include "temperature_label.h"
 #include "text_widths.h"
 #include "tf_log.h"
 
@@ -83,6 +84,11 @@ bool read_temp_text(FrameDoc& doc, const std::string& text, std::string& out)
     if (sensekern_get_cur_len_range_info(sk, &lens) && lens.ranges[0].min_temp < lens.ranges[0].max_temp) {
         temps.low = lens.ranges[0].min_temp;
         temps.high = lens.ranges[0].max_temp;
+        TemperatureUnit unit = TEMP_UNIT_CELSIUS;
+        vy::measuring_range_in_unit(sensekern_get_temperature_para(sk, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                                   nullptr, &unit) &&
+                                        unit == TEMP_UNIT_FAHRENHEIT,
+                                    temps.low, temps.high);
     }
     tagPAD position;
     uint16_t ad;

@@ -57,6 +57,18 @@ inline std::string temperature_reading(double value, double low, double high, Wh
     return fixed_temperature("", value, whole_number ? 0 : 1);
 }
 
+// A lens record's measuring range low..high holds whole degrees Celsius;
+// readings in Fahrenheit are clamped at its limits converted and cut to
+// whole degrees, which are the limits they are compared with.
+template <class T>
+inline void measuring_range_in_unit(bool fahrenheit, T& low, T& high)
+{
+    if (fahrenheit) {
+        low = static_cast<T>(std::trunc(static_cast<float>(low) * 1.8f + 32.0f));
+        high = static_cast<T>(std::trunc(static_cast<float>(high) * 1.8f + 32.0f));
+    }
+}
+
 // The labels' form: whole degrees from 100 up, one decimal below.
 inline std::string temperature_label(float value, float low, float high)
 {

@@ -75,6 +75,8 @@ private slots:
     void titles_whole_beside_the_buttons_data();
     void titles_whole_beside_the_buttons();
     void elided_title_shows_whole_on_hover();
+    void empty_chart_reason_stays_inside_data();
+    void empty_chart_reason_stays_inside();
 
 private:
     // The sample picture in a view with both charts bound, as the window binds them.
@@ -498,6 +500,34 @@ void ChartPaintTest::elided_title_shows_whole_on_hover()
     QCOMPARE(chart.title_rect().width(), 0);
     chart.set_title_right_margin(-5);
     QCOMPARE(chart.title_right_margin(), 0);
+}
+
+void ChartPaintTest::empty_chart_reason_stays_inside_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("under the isotherm strip at 800x600") << QSize(530, 75);
+    QTest::newRow("lowest painted") << QSize(300, 60);
+    QTest::newRow("narrow and tall") << QSize(160, 200);
+    QTest::newRow("roomy") << QSize(700, 250);
+}
+
+// The reason an empty chart gives lies whole under its title, or on one
+// elided line where its lines have no room.
+void ChartPaintTest::empty_chart_reason_stays_inside()
+{
+    QFETCH(QSize, size);
+    WndChartArea area;
+    area.setSize(size);
+    render(area);
+    QCOMPARE(area.drawn_texts().size(), 2);
+    const auto& reason = area.drawn_texts().last();
+    const QString whole =
+        QStringLiteral("No area object: draw a rectangle, an ellipse or a polygon to see its histogram.");
+    const QRect room(0, area.title_rect().bottom() + 1, size.width(), size.height() - area.title_rect().bottom() - 1);
+    const QRect& box = reason.rect;
+    QVERIFY2(room.contains(box),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+    QVERIFY2(reason.text == whole || reason.text.endsWith(QChar(0x2026)), qPrintable(reason.text));
 }
 
 QTEST_MAIN(ChartPaintTest)

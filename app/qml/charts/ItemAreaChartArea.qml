@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import VY.WholeNumberValidator 1.0
 import VY.WndChartArea 1.0
 import "../common"
 
@@ -65,7 +66,7 @@ Rectangle {
                 width: 40
                 text: "10"
                 nDecimals: 0
-                validator: IntValidator { bottom: 1; top: id_chart.max_area_count() }
+                validator: WholeNumberValidator { bottom: 1; top: id_chart.max_area_count() }
                 // A count outside the range shows refused and changes nothing.
                 bRefused: !mb_applied
                 property bool mb_applied: true

@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import VY.WholeNumberValidator 1.0
 import "../common"
 
 // The sampling section of a live trend: the record rate as row 1, then one
@@ -91,7 +92,7 @@ Column {
             height: 20
             text: "1"
             nDecimals: 0
-            validator: IntValidator { bottom: 1; top: 1000 }
+            validator: WholeNumberValidator { bottom: 1; top: 1000 }
             onTextChanged: if (!id_section.bWriting && parseInt(text) >= 1) id_section.sig_rate(parseInt(text))
         }
         Text { height: 20; verticalAlignment: Text.AlignVCenter; text: qsTr("秒/帧"); color: ItemCommonClr.clrTextLabel; font.pixelSize: 12 }

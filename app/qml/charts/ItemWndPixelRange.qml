@@ -15,6 +15,8 @@ Window {
     property int nUnit: 0
     // The range asked for is there already.
     property string strExists: ""
+    // The object's readings the dialog started from, as the window reads them.
+    property string strAnaRange: ""
     // The reason a field gives, until its text changes; else strExists.
     readonly property string strError: id_all_min.strError || id_focus_min.strError || id_focus_max.strError
                                        || id_all_max.strError || strExists
@@ -32,7 +34,7 @@ Window {
 
     // False (nothing shown) when the object's temperatures cannot be read.
     function show_wnd(n_index, h_ir, h_ana, chart_wnd) {
-        var range = ManagerChartTrend.get_ana_temp_range(h_ana)
+        var range = ManagerChartTrend.get_ana_temp_range(h_ir, h_ana)
         if (range.f_max === undefined || range.f_max < -888.0 || range.f_min < -888.0) return false
         nIndex = n_index; nIr = h_ir; nAna = h_ana; chartWnd = chart_wnd === undefined ? null : chart_wnd
         nUnit = ManagerChartTrend.get_ir_unit(h_ir)
@@ -40,7 +42,7 @@ Window {
         id_focus_max.show_text(range.f_max.toFixed(1))
         id_all_min.show_text((range.f_min - 5).toFixed(1))
         id_all_max.show_text((range.f_max + 5).toFixed(1))
-        id_ana_range.text = qsTr("分析温度范围：") + range.f_min.toFixed(1) + " - " + range.f_max.toFixed(1)
+        strAnaRange = range.str_range
         strExists = ""
         ItemCommonDef.centre_dialog(id_dlg)
         visible = true
@@ -95,7 +97,7 @@ Window {
         x: 16
         anchors { top: id_grid.bottom; topMargin: 8 }
         spacing: 2
-        Text { id: id_ana_range; color: ItemCommonClr.clrTextSecLv; font.pixelSize: 12; textFormat: Text.PlainText }
+        Text { objectName: "text_ana_range"; text: qsTr("分析温度范围：") + id_dlg.strAnaRange; color: ItemCommonClr.clrTextSecLv; font.pixelSize: 12; textFormat: Text.PlainText }
         Text { text: qsTr("范围设置说明：") + qsTr("整体最小温度 ≤ 关注最小温度 ≤ 关注最大温度 ≤ 整体最大温度"); width: id_dlg.width - 32; wrapMode: Text.Wrap; color: ItemCommonClr.clrTextLabel; font.pixelSize: 11 }
         Text { objectName: "text_pixel_range_error"; text: id_dlg.strError; width: id_dlg.width - 32; wrapMode: Text.Wrap
             color: "#FF4040"; font.pixelSize: 12; textFormat: Text.PlainText }

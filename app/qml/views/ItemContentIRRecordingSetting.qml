@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import VY.WholeNumberValidator 1.0
 import QtQuick.Window 2.15
 import "../common"
 import "../alarms"
@@ -232,7 +233,7 @@ Rectangle {
                     color: ItemCommonClr.clrTextButton
                     font.pixelSize: 12
                     selectByMouse: true
-                    validator: IntValidator { bottom: 1; top: 1000000 }
+                    validator: WholeNumberValidator { bottom: 1; top: 1000000 }
                     onTextEdited: if (acceptableInput) DataConfig.set_record_duration(id_setting.ms_name, parseInt(text, 10))
                 }
             }

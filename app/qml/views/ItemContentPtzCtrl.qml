@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import VY.WholeNumberValidator 1.0
 import VY.PtzControl 1.0
 import "../common"
 
@@ -65,7 +66,7 @@ Rectangle {
                         anchors { fill: parent; margins: 4 }
                         color: ItemCommonClr.clrTextLabel
                         text: "1"
-                        validator: IntValidator { bottom: 1; top: 255 }
+                        validator: WholeNumberValidator { bottom: 1; top: 255 }
                         selectByMouse: true
                     }
                 }
@@ -98,7 +99,7 @@ Rectangle {
                         anchors { fill: parent; margins: 4 }
                         color: ItemCommonClr.clrTextLabel
                         text: "48"
-                        validator: IntValidator { bottom: 1; top: 64 }
+                        validator: WholeNumberValidator { bottom: 1; top: 64 }
                         selectByMouse: true
                     }
                 }

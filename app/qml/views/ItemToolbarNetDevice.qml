@@ -1,4 +1,5 @@
 import QtQuick 2.15
+import VY.WholeNumberValidator 1.0
 import "../common"
 
 // Control bar of a camera window: focus and zoom motors (held), temperature
@@ -197,7 +198,7 @@ Rectangle {
                     objectName: "input_len_pos"
                     anchors { fill: parent; margins: 4 }
                     color: ItemCommonClr.clrTextLabel
-                    validator: IntValidator { bottom: 0; top: 65535 }
+                    validator: WholeNumberValidator { bottom: 0; top: 65535 }
                     selectByMouse: true
                 }
             }

@@ -2,10 +2,14 @@
 // plain images, saving and copying paths, parameters, nudging under
 // rotation and the picture user data.
 #include "browse/model_ir_info.h"
+#include "charts/manager_chart_trend.h"
 #include "markpen.h"
 #include "message_guard.h"
 #include "model_pictures.h"
 #include "picfold.h"
+#include "reports/ir_image_picture.h"
+#include "reports/report_values.h"
+#include "sources/handle_ids.h"
 #include "sources/ir_image.h"
 #include "sources/source_settings.h"
 #include "test_folders.h"
@@ -189,6 +193,8 @@ private slots:
     void saved_pictures_keep_lens_range_and_names();
     void exports_keep_the_saved_state_data();
     void exports_keep_the_saved_state();
+    void readings_marked_beyond_the_range_in_either_unit_data();
+    void readings_marked_beyond_the_range_in_either_unit();
 
 private:
     roadtest::TestFolders m_folders;
@@ -929,6 +935,53 @@ void IRImageTest::exports_keep_the_saved_state()
         QVERIFY2(e.write(m_dir.filePath(file + "-" + e.name)), e.name);
         QVERIFY2(!source.has_unsaved_changes(), e.name);
     }
+}
+
+void IRImageTest::readings_marked_beyond_the_range_in_either_unit_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("emissivity");
+    QTest::addColumn<QString>("beyond");
+    // The sample's range is -20 - 150 Celsius; in Fahrenheit readings are
+    // clamped at -4 and 302.
+    QTest::newRow("celsius inside") << int(TEMP_UNIT_CELSIUS) << "0.95" << "";
+    QTest::newRow("celsius clamped") << int(TEMP_UNIT_CELSIUS) << "0.01" << "> 150.0";
+    QTest::newRow("fahrenheit inside") << int(TEMP_UNIT_FAHRENHEIT) << "0.95" << "";
+    QTest::newRow("fahrenheit clamped") << int(TEMP_UNIT_FAHRENHEIT) << "0.01" << "> 302.0";
+}
+
+// The hottest reading reads the same in the window's texts, a report's and
+// an object's label: marked beyond the measuring range only where clamped
+// at it, whichever the unit.
+void IRImageTest::readings_marked_beyond_the_range_in_either_unit()
+{
+    QFETCH(int, unit);
+    QFETCH(QString, emissivity);
+    QFETCH(QString, beyond);
+    IRImage source(nullptr);
+    QVERIFY(source.open_file(sample("sample.jpg")));
+    QVERIFY(source.set_ir_property(QJsonObject{{"strSettingKeyTempUnit", unit}, {"strSettingEmiss", emissivity}}));
+    void* frame = source.get_ir_data();
+    uint16_t x = 0, y = 0, ad = 0;
+    float hottest = 0.0f;
+    QVERIFY(thermframe_get_max_temp(frame, x, y, ad, hottest));
+    const QString expected = beyond.isEmpty() ? QString::asprintf("%.1f", hottest) : beyond;
+    QCOMPARE(source.reading_text(hottest), expected);
+    IrImagePicture picture(&source);
+    QCOMPARE(report_values::fixed_temperature_text(hottest, picture).chopped(1), expected);
+    const std::string point = "P:" + std::to_string(x) + "," + std::to_string(y) + ";-";
+    void* ana = nullptr;
+    std::string label;
+    QVERIFY(thermframe_add_ana(frame, point, ana) && thermframe_ana_get_temp_text(frame, point, label));
+    QVERIFY2(QString::fromStdString(label).contains(beyond.isEmpty() ? QString::number(std::lround(hottest)) : beyond) &&
+                 (beyond.isEmpty() != QString::fromStdString(label).contains("> ")),
+             label.c_str());
+    // The pixel-count trend's range dialog, for a source the trends know.
+    constexpr int kTrendId = 9001;
+    QVERIFY(ManagerChartTrend::instance()->register_ir_source(kTrendId, &source));
+    const QJsonObject range = ManagerChartTrend::instance()->get_ana_temp_range(kTrendId, analysis_ids().id_of(ana));
+    QVERIFY(ManagerChartTrend::instance()->unregister_ir_source(kTrendId));
+    QCOMPARE(range.value("str_range").toString(), expected + " - " + expected);
 }
 
 QTEST_MAIN(IRImageTest)

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -74,6 +75,13 @@ struct EditedView {
         view.set_wnd_isotherm(&editor);
     }
     void* doc() const { return view.source()->get_ir_data(); }
+    // Opens the sample picture, with no bands of its own.
+    bool open_sample()
+    {
+        if (!ready || !view.open_file(QDir::current().absoluteFilePath("samples/sample.jpg"))) return false;
+        thermframe_isotherm_delete_all(doc());
+        return true;
+    }
 };
 
 }  // namespace
@@ -202,15 +210,11 @@ private slots:
 
     void isotherm_editor_on_a_picture()
     {
-        const QString sample = QDir::current().absoluteFilePath("samples/sample.jpg");
-        if (!QFile::exists(sample)) QSKIP("samples were not generated");
+        if (!QFile::exists("samples/sample.jpg")) QSKIP("samples were not generated");
         EditedView edited;
-        QVERIFY(edited.ready);
-        WndIRShow& view = edited.view;
+        QVERIFY(edited.open_sample());
         WndIRIsotherm& editor = edited.editor;
-        QVERIFY(view.open_file(sample));
-        void* doc = view.source()->get_ir_data();
-        thermframe_isotherm_delete_all(doc);
+        void* doc = edited.doc();
 
         // New bands are placed above the last one, in the colours in turn.
         QVERIFY(editor.run_action(WndIRIsotherm::kAdd));
@@ -333,6 +337,32 @@ private slots:
         QSignalSpy save(&editor, &WndIRIsotherm::sig_save_isotherm);
         editor.run_action(WndIRIsotherm::kSave);
         QCOMPARE(save.count(), 0);
+    }
+
+    // The axis follows the readings when the picture's parameters change
+    // them, widening only: a band placed on it lies where the picture reads,
+    // and no band is cut.
+    void isotherm_axis_follows_changed_readings()
+    {
+        if (!QFile::exists("samples/sample.jpg")) QSKIP("samples were not generated");
+        EditedView edited;
+        QVERIFY(edited.open_sample());
+        WndIRIsotherm& editor = edited.editor;
+        QVERIFY(editor.run_action(WndIRIsotherm::kAdd));
+        const IsothermBand band = *editor.bands()[0];
+        const IsothermAxis opened = editor.axis();
+        for (const char* emissivity : {"0.01", "0.95"}) {
+            QVERIFY(edited.view.set_ir_property(QJsonObject{{"strSettingEmiss", emissivity}}));
+            uint16_t x = 0, y = 0, ad = 0;
+            float coldest = 0.0f, hottest = 0.0f;
+            QVERIFY(thermframe_get_min_temp(edited.doc(), x, y, ad, coldest));
+            QVERIFY(thermframe_get_max_temp(edited.doc(), x, y, ad, hottest));
+            QVERIFY2(editor.axis().min <= std::min(coldest, opened.min) && editor.axis().max >= std::max(hottest, opened.max),
+                     qPrintable(QStringLiteral("%1: axis %2..%3, readings %4..%5").arg(emissivity)
+                                    .arg(editor.axis().min).arg(editor.axis().max).arg(coldest).arg(hottest)));
+            QCOMPARE(editor.bands()[0]->low, band.low);
+            QCOMPARE(editor.bands()[0]->span, band.span);
+        }
     }
 
     // A band belongs to its picture: stepping to another picture shows that
