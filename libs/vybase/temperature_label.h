@@ -18,13 +18,18 @@ enum class WholeDegrees {
 };
 
 // `number` rounded (never cut) to `decimals` places after `prefix`; the
-// decimal point is '.' whatever the process locale.
+// decimal point is '.' whatever the process locale. A reading that rounds
+// to zero reads "0.0", never "-0.0".
 inline std::string fixed_temperature(const char* prefix, double number, int decimals)
 {
     char digits[64];
     const std::to_chars_result end =
         std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed, decimals);
-    return std::string(prefix) + std::string(digits, end.ec == std::errc() ? end.ptr : digits);
+    std::string text(digits, end.ec == std::errc() ? end.ptr : digits);
+    if (!text.empty() && text[0] == '-' && text.find_first_of("123456789") == std::string::npos) {
+        text.erase(0, 1);
+    }
+    return std::string(prefix) + text;
 }
 
 // A reading at or beyond a limit of the measuring range low..high was
