@@ -261,6 +261,8 @@ private:
         float offset;
     };
     std::map<std::array<double, 4>, DistAnswer> dist_answers_;
+    // Bumped with every new script.
+    uint64_t script_generation_ = 0;
     std::vector<uint8_t> compressed_script_;
     uint32_t script_bits_ = 0;
 

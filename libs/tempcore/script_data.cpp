@@ -96,8 +96,10 @@ bool ADTemp::refresh_dist_coefficient(float distance, float ambient, float* coef
     double args[4] = {distance, static_cast<double>(current_lens_.load()),
                       static_cast<double>(current_range_.load()), ambient};
     const std::array<double, 4> key = {args[0], args[1], args[2], args[3]};
+    uint64_t generation = 0;
     if (remembered) {
         std::lock_guard<std::mutex> guard(script_lock_);
+        generation = script_generation_;
         const auto found = dist_answers_.find(key);
         if (found != dist_answers_.end()) {
             *coefficient = found->second.coefficient;
@@ -125,6 +127,10 @@ bool ADTemp::refresh_dist_coefficient(float distance, float ambient, float* coef
     if (remembered) {
         constexpr std::size_t kRememberedAnswers = 256;
         std::lock_guard<std::mutex> guard(script_lock_);
+        // An answer of a script replaced meanwhile is not kept.
+        if (generation != script_generation_) {
+            return ok;
+        }
         if (dist_answers_.size() >= kRememberedAnswers) {
             dist_answers_.clear();
         }
@@ -483,6 +489,7 @@ bool ADTemp::set_script_data(const char* text, int length)
     {
         std::lock_guard<std::mutex> guard(script_lock_);
         script_.swap(runner);
+        ++script_generation_;
         dist_answers_.clear();
         script_text_ = std::move(candidate);
         compressed_script_ = std::move(compressed);
