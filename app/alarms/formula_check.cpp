@@ -59,20 +59,32 @@ QString homoglyph(QChar c)
 
 QString FormulaCheck::lookalike_note(const QString& text)
 {
-    for (const QChar c : text.left(FormulaGrammar::kMaxLength)) {
-        if (c.unicode() < 0x80 || c.isSurrogate()) {
+    const auto code = [](uint c) { return QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0')); };
+    for (const uint c : text.left(FormulaGrammar::kMaxLength).toUcs4()) {
+        if (c < 0x80) {
             continue;
         }
-        const QString like = homoglyph(c);
-        const QString plain = like.isEmpty() ? QString(c).normalized(QString::NormalizationForm_KC) : like;
+        // Shown as nothing, or as a plain space.
+        switch (QChar::category(c)) {
+        case QChar::Other_Format:
+        case QChar::Other_Control:
+        case QChar::Separator_Space:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return tr("公式中有看不见的字符或另一种空格（U+%1）！").arg(code(c));
+        default:
+            break;
+        }
+        if (QChar::requiresSurrogates(c)) {
+            continue;
+        }
+        const QString like = homoglyph(QChar(c));
+        const QString plain = like.isEmpty() ? QString(QChar(c)).normalized(QString::NormalizationForm_KC) : like;
         const bool looks_plain = !plain.isEmpty() && std::all_of(plain.begin(), plain.end(), [](QChar p) {
             return p.unicode() > 0x20 && p.unicode() < 0x7f;
         });
         if (looks_plain) {
-            return tr("“%1”（U+%2）是另一个字符，不是“%3”！")
-                .arg(c)
-                .arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')))
-                .arg(plain);
+            return tr("“%1”（U+%2）是另一个字符，不是“%3”！").arg(QChar(c)).arg(code(c)).arg(plain);
         }
     }
     return QString();

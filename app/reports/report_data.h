@@ -34,6 +34,9 @@ public:
     static constexpr int kDefaultPageHeight = 400;
     // Components a document holds at most; a file with more is refused.
     static constexpr int kMaxComs = 5000;
+    // A layout is a few hundred kilobytes; logos make it larger, not this
+    // large. Neither read nor written beyond it.
+    static constexpr qint64 kMaxLayoutBytes = 64LL << 20;
 
     explicit ReportData(ReportDataOwner* owner, QObject* parent = nullptr);
     ~ReportData() override;

@@ -26,8 +26,6 @@
 
 namespace {
 
-// A layout is a few hundred kilobytes; logos make it larger, not this large.
-constexpr qint64 kMaxLayoutBytes = 64LL << 20;
 // Component sizes beyond this are cut to it.
 constexpr int kMaxComSide = 1 << 16;
 
@@ -245,6 +243,12 @@ QByteArray ReportData::layout_bytes() const
 
 bool ReportData::write_layout(const QString& path, const QByteArray& bytes)
 {
+    // What open_layout would refuse is not saved: the earlier file stays.
+    if (bytes.size() > ReportData::kMaxLayoutBytes) {
+        qCWarning(lc_report) << "save_layout: the layout is larger than a layout may be" << path << bytes.size()
+                             << ReportData::kMaxLayoutBytes;
+        return false;
+    }
     vy::SaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         qCWarning(lc_report) << "save_layout: cannot write" << path << file.errorString();
@@ -271,16 +275,16 @@ bool ReportData::open_layout(const QString& path)
         qCWarning(lc_report) << "open_layout: cannot read" << path << why;
         return false;
     }
-    if (file.size() > kMaxLayoutBytes) {
+    if (file.size() > ReportData::kMaxLayoutBytes) {
         qCWarning(lc_report) << "open_layout: file too large" << path << file.size();
         return false;
     }
-    return open_layout_bytes(read_at_most(file, kMaxLayoutBytes));
+    return open_layout_bytes(read_at_most(file, ReportData::kMaxLayoutBytes));
 }
 
 bool ReportData::open_layout_bytes(const QByteArray& bytes)
 {
-    if (bytes.size() > kMaxLayoutBytes) return false;
+    if (bytes.size() > ReportData::kMaxLayoutBytes) return false;
     if (!report_layout_check::check(bytes, kMaxComs)) return false;
     QDomDocument doc;
     QString message;

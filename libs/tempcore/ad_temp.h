@@ -10,6 +10,7 @@
 #include "vy_lock.h"
 #include "vytypes.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -191,8 +192,11 @@ private:
                     int result_count, bool* present);
     // The seven arguments of the section and base functions.
     void script_arguments(bool third_is_fixed, double args[7]);
+    // `remembered`: the answer for the same arguments is taken from, and
+    // kept in, dist_answers_, so that conversions at an object's own
+    // distance run the script once, not on every call.
     bool refresh_dist_coefficient(float distance, float ambient, float* coefficient,
-                                  float* offset);
+                                  float* offset, bool remembered = false);
     bool run_ad_compensation();
     float read_switch_temp();
     // Expects the AD-tables lock to be held.
@@ -248,6 +252,17 @@ private:
     std::mutex script_lock_;
     ScriptRunner script_{&allowance_};
     std::string script_text_;
+    // Answers of the script's distance function by its arguments (distance,
+    // lens, range, ambient); a failed call is kept as failed. Emptied with
+    // every new script, and when full.
+    struct DistAnswer {
+        bool ok;
+        float coefficient;
+        float offset;
+    };
+    std::map<std::array<double, 4>, DistAnswer> dist_answers_;
+    // Bumped with every new script.
+    uint64_t script_generation_ = 0;
     std::vector<uint8_t> compressed_script_;
     uint32_t script_bits_ = 0;
 

@@ -310,6 +310,8 @@ bool ADTemp::load_calibrate_data(const uint8_t* data, uint64_t size)
     if (!same_script) {
         std::lock_guard<std::mutex> script_guard(script_lock_);
         script_.swap(runner);
+        ++script_generation_;
+        dist_answers_.clear();
         script_text_ = std::move(text);
         compressed_script_ = std::move(parsed.compressed);
         script_bits_ = parsed.script_bits;

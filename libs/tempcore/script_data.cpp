@@ -91,29 +91,52 @@ void ADTemp::script_arguments(bool third_is_fixed, double args[7])
 }
 
 bool ADTemp::refresh_dist_coefficient(float distance, float ambient, float* coefficient,
-                                      float* offset)
+                                      float* offset, bool remembered)
 {
     double args[4] = {distance, static_cast<double>(current_lens_.load()),
                       static_cast<double>(current_range_.load()), ambient};
+    const std::array<double, 4> key = {args[0], args[1], args[2], args[3]};
+    uint64_t generation = 0;
+    if (remembered) {
+        std::lock_guard<std::mutex> guard(script_lock_);
+        generation = script_generation_;
+        const auto found = dist_answers_.find(key);
+        if (found != dist_answers_.end()) {
+            *coefficient = found->second.coefficient;
+            *offset = found->second.offset;
+            return found->second.ok;
+        }
+    }
     double results[2];
     bool present;
+    bool ok = false;
     if (run_script("get_dist_coff", args, 4, results, 2, &present)) {
         *coefficient = static_cast<float>(results[0]);
         *offset = static_cast<float>(results[1]);
-        if (std::isfinite(*coefficient) && std::isfinite(*offset)) {
-            return true;
+        ok = std::isfinite(*coefficient) && std::isfinite(*offset);
+        if (!ok) {
+            TC_LOG("get_dist_coff", "distance coefficient %f or offset %f is error", results[0],
+                   results[1]);
         }
-        TC_LOG("get_dist_coff", "distance coefficient %f or offset %f is error", results[0],
-               results[1]);
-        return false;
+    } else if (!present) {
+        TC_LOG("get_dist_coff", "can not find %s", "get_dist_coff");
+        *coefficient = 1.0f;
+        *offset = 0.0f;
+        ok = true;
     }
-    if (present) {
-        return false;
+    if (remembered) {
+        constexpr std::size_t kRememberedAnswers = 256;
+        std::lock_guard<std::mutex> guard(script_lock_);
+        // An answer of a script replaced meanwhile is not kept.
+        if (generation != script_generation_) {
+            return ok;
+        }
+        if (dist_answers_.size() >= kRememberedAnswers) {
+            dist_answers_.clear();
+        }
+        dist_answers_[key] = DistAnswer{ok, ok ? *coefficient : 1.0f, ok ? *offset : 0.0f};
     }
-    TC_LOG("get_dist_coff", "can not find %s", "get_dist_coff");
-    *coefficient = 1.0f;
-    *offset = 0.0f;
-    return true;
+    return ok;
 }
 
 bool ADTemp::run_ad_compensation()
@@ -466,6 +489,8 @@ bool ADTemp::set_script_data(const char* text, int length)
     {
         std::lock_guard<std::mutex> guard(script_lock_);
         script_.swap(runner);
+        ++script_generation_;
+        dist_answers_.clear();
         script_text_ = std::move(candidate);
         compressed_script_ = std::move(compressed);
         script_bits_ = bits;

@@ -182,7 +182,7 @@ bool ADTemp::get_temperature_ex(const uint16_t* ad, int count, float emissivity,
     ModelSnapshot model = model_.snapshot();
     float coefficient;
     float offset;
-    if (!refresh_dist_coefficient(distance, model.ambient, &coefficient, &offset)) {
+    if (!refresh_dist_coefficient(distance, model.ambient, &coefficient, &offset, true)) {
         return false;
     }
     Limits limits = range_limits(current_, model.unit);

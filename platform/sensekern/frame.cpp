@@ -349,6 +349,8 @@ bool Frame::convert(const uint16_t* ad, std::size_t count, float* out, bool own,
     if (calib_ != nullptr) {
         if (own) {
             engine_as_made_ = false;
+            // The script's distance function runs for a new own distance.
+            const ScriptBound bound(calib_);
             return vy_at_get_temperature_from_ad_ex(calib_, ad, n, emissivity, distance, out);
         }
         return vy_at_get_temperature_from_ad(calib_, ad, n, out);
@@ -492,6 +494,8 @@ bool Frame::set_param(Param which, float value)
     }
     if (calib_ != nullptr) {
         engine_as_made_ = false;
+        // A new parameter rebuilds the table through the script.
+        const ScriptBound bound(calib_);
         switch (which) {
         case Param::emissivity: return vy_at_set_emiss(calib_, value);
         case Param::distance: return vy_at_set_dist(calib_, value);
@@ -528,6 +532,7 @@ bool Frame::set_unit(int32_t unit)
     }
     if (calib_ != nullptr) {
         engine_as_made_ = false;
+        const ScriptBound bound(calib_);
         return vy_at_set_temperature_unit(calib_, unit);
     }
     params_.unit = unit;

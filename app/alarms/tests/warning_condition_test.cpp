@@ -568,6 +568,15 @@ void WarningConditionTest::formulas_checked_before_saving_data()
     QTest::newRow("full-width digit") << QString::fromUtf8("R01:Max > ５0") << "U+FF15" << "U+FF15";
     QTest::newRow("Cyrillic letter") << QString::fromUtf8("R01:Mаx > 50") << "U+0430" << "U+0430";
     QTest::newRow("Greek letter") << QString::fromUtf8("R01:Αvg > 50") << "U+0391" << "U+0391";
+    // One that shows nothing, or as a plain space, is named too.
+    QTest::newRow("zero-width space") << QString::fromUtf8("R01\u200B:Max > 50") << "U+200B" << "U+200B";
+    QTest::newRow("right-to-left mark") << QString::fromUtf8("R01:Max > 50\u200F") << "U+200F" << "U+200F";
+    QTest::newRow("byte order mark") << QString::fromUtf8("R01:Max > \uFEFF50") << "U+FEFF" << "U+FEFF";
+    QTest::newRow("soft hyphen") << QString::fromUtf8("R0\u00AD1:Max > 50") << "U+00AD" << "U+00AD";
+    QTest::newRow("tag character") << QString::fromUtf8("R01:Max > 50\U000E0041") << "U+E0041" << "U+E0041";
+    QTest::newRow("ideographic space") << QString::fromUtf8("R01:Max >\u300050") << "U+3000" << "U+3000";
+    QTest::newRow("no-break space") << QString::fromUtf8("R01:Max\u00A0> 50") << "U+00A0" << "U+00A0";
+    QTest::newRow("combining mark") << QString::fromUtf8("R01:Max\u0301 > 50") << "Max\u0301" << "Max\u0301";
     QTest::newRow("misspelt feature") << "R01:Maxx > 5" << "R01:Max" << "R01:Max";
     QTest::newRow("library call") << "os.execute('touch x') or R01:Max > 5" << "“os”" << "“os”";
     QTest::newRow("loop") << "(function(n) while n do end end)(1) or R01:Max > 5" << "“function”" << "“function”";

@@ -408,6 +408,15 @@ void ReportLayoutFileTest::failed_saves_report_failure()
     QVERIFY(read_all(path).startsWith("<?xml"));
     QDir dir(m_dir.path());
     for (const QString& name : dir.entryList(QDir::Files)) QVERIFY2(!name.startsWith("replace.xml."), qPrintable(name));
+    // A layout larger than any open takes (a large logo) is refused, and
+    // the layout saved before stays.
+    const QByteArray before = read_all(path);
+    m_guard.expect(QRegularExpression("save_layout: the layout is larger than a layout may be"));
+    QVERIFY(!ReportData::write_layout(path, before + QByteArray(int(ReportData::kMaxLayoutBytes), ' ')));
+    QCOMPARE(read_all(path), before);
+    ReportData reopened(nullptr);
+    one_page(reopened, 600, 800);
+    QVERIFY(reopened.open_layout(path));
 }
 
 void ReportLayoutFileTest::sample_pictures_round_trip()

@@ -79,6 +79,10 @@
 <context>
     <name>FormulaCheck</name>
     <message>
+        <source>公式中有看不见的字符或另一种空格（U+%1）！</source>
+        <translation>The formula holds an invisible character or another kind of space (U+%1)!</translation>
+    </message>
+    <message>
         <source>“%1”（U+%2）是另一个字符，不是“%3”！</source>
         <translation>“%1” (U+%2) is another character, not “%3”!</translation>
     </message>

@@ -79,6 +79,10 @@
 <context>
     <name>FormulaCheck</name>
     <message>
+        <source>公式中有看不见的字符或另一种空格（U+%1）！</source>
+        <translation>A képletben láthatatlan karakter vagy másféle szóköz van (U+%1)!</translation>
+    </message>
+    <message>
         <source>“%1”（U+%2）是另一个字符，不是“%3”！</source>
         <translation>„%1” (U+%2) egy másik karakter, nem „%3”!</translation>
     </message>

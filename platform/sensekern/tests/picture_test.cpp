@@ -479,6 +479,63 @@ TEST(radiometric_picture, a_model_script_of_many_slow_calls_is_bounded_per_open)
     }
 }
 
+// A model whose script opens at once but spends nearly its whole limit on
+// each later call at another distance: an object's own distance or a new
+// picture distance costs the script at most one allowance, and asking the
+// object's temperatures again costs nothing more.
+TEST(radiometric_picture, a_model_script_slow_after_the_open_is_bounded_per_work)
+{
+    samples::Scene s = samples::make_scene(96, 72);
+    sktest::Frame f(s);
+    dress(f.h(), s);
+    const char* own = "E:50,10;80,40;-";
+    ASSERT_TRUE(sensekern_ana_set_self_para(f.h(), own, true, 0.9f, 7.0f));
+    sktest::TempDir dir;
+    const std::string path = radiometric_file(dir, f.h(), "p.png", "PNG");
+    // The picture's distance is 4: only those past 6 are slow.
+    const std::string slow = sktest::script_of(f.h()) + R"lua(
+local long = string.rep("x", 2^18 - 64)
+local fast = get_dist_coff
+get_dist_coff = function(d, ...)
+    if d > 6 then for i = 1, 200000 do local _ = long < long end end
+    return fast(d, ...)
+end
+)lua";
+    sktest::write_bytes(path, with_model_calibration(sktest::read_bytes(path), sktest::calibration_with_script(f.h(), slow)));
+    sktest::Frame back;
+    ASSERT_TRUE(sensekern_load_picture_file(back.h(), path.c_str()));
+    // One allowance and what the conversions themselves cost.
+    constexpr double kBoundMs = 400.0;
+    const std::vector<std::pair<const char*, std::function<void()>>> works = {
+        {"own distance", [&] {
+             for (int i = 0; i < 5; ++i) {
+                 tagPAD at{};
+                 float t = 0.0f;
+                 uint16_t ad = 0;
+                 uint32_t count = 0;
+                 sensekern_ana_get_max_temperature(back.h(), own, &at, &t);
+                 sensekern_ana_get_min_temperature(back.h(), own, &at, &t);
+                 sensekern_ana_get_avg_temperature(back.h(), own, &ad, &t);
+                 sensekern_get_cursor_info(back.h(), own, nullptr, nullptr, nullptr, nullptr, nullptr, &t);
+                 sensekern_ana_get_temperature(back.h(), own, &count, nullptr);
+             }
+             // Objects at the picture's distance keep their temperatures.
+             tagPAD at{};
+             float t = 0.0f;
+             EXPECT_TRUE(sensekern_ana_get_max_temperature(back.h(), "R:4,4;40,30;-", &at, &t));
+         }},
+        {"picture distance", [&] { sensekern_set_dist(back.h(), 8.0f); }},
+        {"emissivity at that distance", [&] { sensekern_set_emiss(back.h(), 0.8f); }},
+        {"unit", [&] { sensekern_set_temperature_unit(back.h(), static_cast<TemperatureUnit>(1)); }},
+    };
+    for (const auto& work : works) {
+        SCOPED_TRACE(work.first);
+        const double start = sktest::process_cpu_ms();
+        work.second();
+        EXPECT_LT(sktest::process_cpu_ms() - start, kBoundMs);
+    }
+}
+
 TEST(radiometric_picture, a_model_that_disagrees_with_the_table_is_not_used)
 {
     samples::Scene s = samples::make_scene(32, 24);
