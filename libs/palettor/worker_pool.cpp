@@ -29,7 +29,7 @@ uint64_t open_gate(uint64_t generation)
 
 // --- worker pool --------------------------------------------------------------
 
-WorkerPool::WorkerPool(int count)
+WorkerPool::WorkerPool(int count) : asleep_after_(static_cast<size_t>(count > 1 ? count : 1), 0)
 {
     for (int i = 1; i < count; ++i) {
         threads_.emplace_back(&WorkerPool::loop, this, i);
@@ -63,11 +63,19 @@ void WorkerPool::run(const std::function<void(int)>& job)
     generation_.store(generation, std::memory_order_seq_cst);
     if (asleep_.load(std::memory_order_seq_cst) > 0) {
         {
-            // Every worker counted sleeps in the wait, which this wakes: none
-            // counts as asleep from here, though it may not run for a while.
+            // Every worker counted for an older generation sleeps in the
+            // wait, which this wakes: it counts as asleep no longer, though
+            // it may not run for a while. One that already left this run
+            // and sleeps again stays counted.
             std::lock_guard<std::mutex> guard(mutex_);
-            asleep_.store(0, std::memory_order_seq_cst);
-            ++wakes_;
+            int woken = 0;
+            for (uint64_t& after : asleep_after_) {
+                if (after != 0 && after - 1 != generation) {
+                    after = 0;
+                    ++woken;
+                }
+            }
+            asleep_.fetch_sub(woken, std::memory_order_seq_cst);
         }
         start_.notify_all();
     }
@@ -95,18 +103,20 @@ bool WorkerPool::enter(uint64_t generation)
     return false;
 }
 
-void WorkerPool::wait_for_job(uint64_t seen)
+void WorkerPool::wait_for_job(int index, uint64_t seen)
 {
     auto woken = [&] {
         return stop_.load(std::memory_order_seq_cst) || generation_.load(std::memory_order_seq_cst) != seen;
     };
     std::unique_lock<std::mutex> guard(mutex_);
+    uint64_t& after = asleep_after_[static_cast<size_t>(index)];
     asleep_.fetch_add(1, std::memory_order_seq_cst);
-    const uint64_t wakes = wakes_;
+    after = seen + 1;
     start_.wait(guard, woken);
-    if (wakes_ == wakes) {
+    if (after != 0) {
         // Not taken off the count by a run: the job came before the wait or
         // the pool stops.
+        after = 0;
         asleep_.fetch_sub(1, std::memory_order_relaxed);
     }
 }
@@ -116,7 +126,7 @@ void WorkerPool::loop(int index)
     uint64_t seen = 0;
     double since = vybase::thread_cpu_seconds();
     for (;;) {
-        wait_for_job(seen);
+        wait_for_job(index, seen);
         if (stop_.load(std::memory_order_acquire)) {
             return;
         }

@@ -47,7 +47,7 @@ public:
 private:
     void loop(int index);
     // Waits until the generation moves past `seen` or the pool stops.
-    void wait_for_job(uint64_t seen);
+    void wait_for_job(int index, uint64_t seen);
     // Joins the run of `generation` unless its caller has closed it.
     bool enter(uint64_t generation);
 
@@ -61,7 +61,11 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<int> asleep_{0};
     std::atomic<int64_t> workers_cpu_ns_{0};
-    uint64_t wakes_ = 0;  // runs that woke sleepers, under mutex_
+    // Per worker, under mutex_: 1 + the generation it sleeps after while
+    // it counts as asleep, else 0. A run takes off the count only those
+    // that sleep after an older generation: a worker already done with
+    // this run and asleep again stays counted.
+    std::vector<uint64_t> asleep_after_;
 };
 
 // A pool of `count` workers borrowed from the process's lender for the
