@@ -1,6 +1,7 @@
 #include "browse/model_dir_info.h"
 
 #include "browse/browse_log.h"
+#include "browse/thread_image_loading.h"
 #include "browse/mount_table_watcher.h"
 #include "heatreel.h"
 #include "shell/update_pacer.h"
@@ -119,7 +120,10 @@ ModelDirInfo::ModelDirInfo(QObject* parent)
     : QObject(parent),
       m_volumes(this, [this](const QStringList& now) { apply_drives(now); }),
       m_sub_paths(this, [this](const Listing& listing) { answer(listing, &ModelDirInfo::sig_sub_path); }),
-      m_files(this, [this](const Listing& listing) { answer(listing, &ModelDirInfo::sig_path_files); })
+      m_files(this, [this](const Listing& listing) {
+          refresh_written_again(listing);
+          answer(listing, &ModelDirInfo::sig_path_files);
+      })
 {
     // The fixed drives at once; the mounted ones as the volumes answer.
     m_known_drives = drives_among({});
@@ -233,6 +237,18 @@ void ModelDirInfo::answer(const Listing& listing, void (ModelDirInfo::*listed)(c
     emit(this->*listed)(listing.path, listing.entries);
 }
 
+void ModelDirInfo::refresh_written_again(const Listing& listing)
+{
+    for (auto it = listing.stamps.cbegin(); it != listing.stamps.cend(); ++it) {
+        const auto before = m_stamps.constFind(it.key());
+        if (before != m_stamps.cend() && before.value() != it.value()) {
+            const bool irv = it.key().endsWith(QLatin1String(".irv"), Qt::CaseInsensitive);
+            ThreadImageLoading::instance()->written_again(it.key(), !irv);
+        }
+    }
+    m_stamps = listing.stamps;
+}
+
 // The probe and the drives are copied here: a test may replace the probe
 // while the question runs.
 void ModelDirInfo::ask_sub_path(const QString& path)
@@ -249,7 +265,9 @@ void ModelDirInfo::ask_path_files(const QString& path, bool b_has_images, bool b
     m_files.ask([path, b_has_images, b_has_videos, probe = g_probe] {
         if (probe) probe(local_path(path));
         if (!is_folder(path)) return Listing{path, {}, true};
-        return Listing{path, get_path_files(path, b_has_images, b_has_videos)};
+        Listing listing{path, {}};
+        listing.entries = get_path_files(path, b_has_images, b_has_videos, &listing.stamps);
+        return listing;
     });
 }
 
@@ -288,7 +306,8 @@ QJsonArray ModelDirInfo::get_path_images(const QString& path)
     return get_path_files(path, true, false);
 }
 
-QJsonArray ModelDirInfo::get_path_files(const QString& path, bool b_has_images, bool b_has_videos)
+QJsonArray ModelDirInfo::get_path_files(const QString& path, bool b_has_images, bool b_has_videos,
+                                        QHash<QString, QString>* stamps)
 {
     QJsonArray result;
     if (!b_has_images && !b_has_videos) {
@@ -305,13 +324,19 @@ QJsonArray ModelDirInfo::get_path_files(const QString& path, bool b_has_images, 
     }
     // Name filters of QDir match without regard to case.
     const QDir dir(local_path(path));
-    const QStringList names = dir.entryList(filters, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList infos = dir.entryInfoList(filters, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     const qint64 listed = total.elapsed();
-    for (const QString& name : names) {
-        const bool irv = QFileInfo(name).suffix().compare(QLatin1String("irv"), Qt::CaseInsensitive) == 0;
-        result.append(QJsonObject{{QStringLiteral("str_path"), dir.filePath(name)},
+    for (const QFileInfo& info : infos) {
+        const QString name = info.fileName();
+        const QString file = dir.filePath(name);
+        const bool irv = info.suffix().compare(QLatin1String("irv"), Qt::CaseInsensitive) == 0;
+        result.append(QJsonObject{{QStringLiteral("str_path"), file},
                                   {QStringLiteral("str_name"), name},
                                   {QStringLiteral("b_jpg"), !irv}});
+        if (stamps != nullptr) {
+            const qint64 written = info.lastModified().toMSecsSinceEpoch();
+            stamps->insert(file, QStringLiteral("%1/%2").arg(written).arg(info.size()));
+        }
     }
     qCDebug(lc_browse) << "ModelDirInfo::get_path_files time :" << total.elapsed() << " mid " << listed;
     return result;

@@ -4,6 +4,7 @@
 
 #include "shell/off_thread_question.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QObject>
 #include <QSet>
@@ -30,6 +31,8 @@ public:
         QString path;
         QJsonArray entries;
         bool gone = false;
+        // Of each file listed, a stamp of its last write and size.
+        QHash<QString, QString> stamps = {};
     };
 
     explicit ModelDirInfo(QObject* parent = nullptr);
@@ -59,7 +62,8 @@ public:
     // The listings themselves, on the calling thread.
     QJsonArray get_sub_path(const QString& path) const;
     static QJsonArray get_path_images(const QString& path);
-    static QJsonArray get_path_files(const QString& path, bool b_has_images, bool b_has_videos);
+    static QJsonArray get_path_files(const QString& path, bool b_has_images, bool b_has_videos,
+                                     QHash<QString, QString>* stamps = nullptr);
     Q_INVOKABLE bool has_ir_file(const QString& path);
     Q_INVOKABLE bool has_irv_file(const QString& path);
     // Watches these folders (in place of those watched before): a file or
@@ -99,6 +103,9 @@ private:
     static QJsonArray sub_folders(const QString& path, const QStringList& drives);
     void tell_changed_folders();
     void answer(const Listing& listing, void (ModelDirInfo::*listed)(const QString&, const QJsonArray&));
+    // The thumbnails of files written again since the last listing are made
+    // again: the tiles of files that stay are kept as the folder changes.
+    void refresh_written_again(const Listing& listing);
 
     OffThreadQuestion<QStringList> m_volumes;
     OffThreadQuestion<Listing> m_sub_paths;
@@ -108,4 +115,5 @@ private:
     QFileSystemWatcher* m_folders = nullptr;
     UpdatePacer* m_changes = nullptr;
     QSet<QString> m_changed;
+    QHash<QString, QString> m_stamps;  // of the files last listed
 };
