@@ -1,6 +1,7 @@
 #include "browse/model_dir_info.h"
 
 #include "browse/browse_log.h"
+#include "browse/thread_image_loading.h"
 #include "browse/mount_table_watcher.h"
 #include "heatreel.h"
 #include "shell/update_pacer.h"
@@ -138,6 +139,7 @@ ModelDirInfo::ModelDirInfo(QObject* parent)
                       if (!m_sub_paths.running() && !m_sub_paths_waiting.isEmpty()) list_sub_paths();
                   }),
       m_files(this, [this](const Listings& listings) {
+          for (const Listing& listing : listings) refresh_written_again(listing);
           answer(listings, &ModelDirInfo::sig_path_files);
           if (!m_files.running() && !m_files_waiting.isEmpty()) list_files();
       })
@@ -257,6 +259,18 @@ void ModelDirInfo::answer(const Listings& listings,
     }
 }
 
+void ModelDirInfo::refresh_written_again(const Listing& listing)
+{
+    for (auto it = listing.stamps.cbegin(); it != listing.stamps.cend(); ++it) {
+        const auto before = m_stamps.constFind(it.key());
+        if (before != m_stamps.cend() && before.value() != it.value()) {
+            const bool irv = it.key().endsWith(QLatin1String(".irv"), Qt::CaseInsensitive);
+            ThreadImageLoading::instance()->written_again(it.key(), !irv);
+        }
+    }
+    m_stamps = listing.stamps;
+}
+
 // One listing runs at a time: a hung mount holds back the folders asked for
 // after it, never loses them. The probe is copied here: a test may replace
 // it while the question runs.
@@ -304,7 +318,9 @@ void ModelDirInfo::list_files()
 {
     list_waiting(m_files, m_files_waiting, [](const Asked& asked) {
         if (!is_folder(asked.path)) return Listing{asked.path, {}, true};
-        return Listing{asked.path, get_path_files(asked.path, asked.images, asked.videos)};
+        Listing listing{asked.path, {}};
+        listing.entries = get_path_files(asked.path, asked.images, asked.videos, &listing.stamps);
+        return listing;
     });
 }
 
@@ -343,7 +359,8 @@ QJsonArray ModelDirInfo::get_path_images(const QString& path)
     return get_path_files(path, true, false);
 }
 
-QJsonArray ModelDirInfo::get_path_files(const QString& path, bool b_has_images, bool b_has_videos)
+QJsonArray ModelDirInfo::get_path_files(const QString& path, bool b_has_images, bool b_has_videos,
+                                        QHash<QString, QString>* stamps)
 {
     QJsonArray result;
     if (!b_has_images && !b_has_videos) {
@@ -360,13 +377,19 @@ QJsonArray ModelDirInfo::get_path_files(const QString& path, bool b_has_images, 
     }
     // Name filters of QDir match without regard to case.
     const QDir dir(local_path(path));
-    const QStringList names = dir.entryList(filters, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    const QFileInfoList infos = dir.entryInfoList(filters, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     const qint64 listed = total.elapsed();
-    for (const QString& name : names) {
-        const bool irv = QFileInfo(name).suffix().compare(QLatin1String("irv"), Qt::CaseInsensitive) == 0;
-        result.append(QJsonObject{{QStringLiteral("str_path"), dir.filePath(name)},
+    for (const QFileInfo& info : infos) {
+        const QString name = info.fileName();
+        const QString file = dir.filePath(name);
+        const bool irv = info.suffix().compare(QLatin1String("irv"), Qt::CaseInsensitive) == 0;
+        result.append(QJsonObject{{QStringLiteral("str_path"), file},
                                   {QStringLiteral("str_name"), name},
                                   {QStringLiteral("b_jpg"), !irv}});
+        if (stamps != nullptr) {
+            const qint64 written = info.lastModified().toMSecsSinceEpoch();
+            stamps->insert(file, QStringLiteral("%1/%2").arg(written).arg(info.size()));
+        }
     }
     qCDebug(lc_browse) << "ModelDirInfo::get_path_files time :" << total.elapsed() << " mid " << listed;
     return result;

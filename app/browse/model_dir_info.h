@@ -4,6 +4,7 @@
 
 #include "shell/off_thread_question.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QObject>
 #include <QSet>
@@ -31,6 +32,8 @@ public:
         QString path;
         QJsonArray entries;
         bool gone = false;
+        // Of each file listed, a stamp of its last write and size.
+        QHash<QString, QString> stamps = {};
     };
 
     explicit ModelDirInfo(QObject* parent = nullptr);
@@ -62,7 +65,8 @@ public:
     // The listings themselves, on the calling thread.
     QJsonArray get_sub_path(const QString& path) const;
     static QJsonArray get_path_images(const QString& path);
-    static QJsonArray get_path_files(const QString& path, bool b_has_images, bool b_has_videos);
+    static QJsonArray get_path_files(const QString& path, bool b_has_images, bool b_has_videos,
+                                     QHash<QString, QString>* stamps = nullptr);
     Q_INVOKABLE bool has_ir_file(const QString& path);
     Q_INVOKABLE bool has_irv_file(const QString& path);
     // Watches these folders (in place of those watched before): a file or
@@ -114,6 +118,9 @@ private:
     void list_sub_paths();
     void list_files();
     void answer(const Listings& listings, void (ModelDirInfo::*listed)(const QString&, const QJsonArray&));
+    // The thumbnails of files written again since the last listing are made
+    // again: the tiles of files that stay are kept as the folder changes.
+    void refresh_written_again(const Listing& listing);
 
     OffThreadQuestion<QStringList> m_volumes;
     OffThreadQuestion<Listings> m_sub_paths;
@@ -126,4 +133,5 @@ private:
     QFileSystemWatcher* m_folders = nullptr;
     UpdatePacer* m_changes = nullptr;
     QSet<QString> m_changed;
+    QHash<QString, QString> m_stamps;  // of the files last listed
 };

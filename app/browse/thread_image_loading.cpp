@@ -236,6 +236,22 @@ void ThreadImageLoading::refresh(const QString& path, bool jpg)
     }
 }
 
+void ThreadImageLoading::written_again(const QString& path, bool jpg)
+{
+    if (m_threads.empty()) {
+        start_workers();
+    }
+    QMutexLocker lock(&m_queue_lock);
+    if (!m_users.contains(path)) {
+        return;
+    }
+    m_failed.remove(path);
+    if (!m_pending.contains(path)) {
+        m_pending.insert(path, jpg);
+        m_wake.wakeOne();
+    }
+}
+
 bool ThreadImageLoading::is_cached(const QString& path) const
 {
     QMutexLocker lock(&m_cache_lock);

@@ -54,6 +54,9 @@ public:
     void request(const QString& path, bool jpg);
     // The file changed: a cached thumbnail is made again.
     void refresh(const QString& path, bool jpg);
+    // The file was written again under its name: a thumbnail a tile shows
+    // is made again, the old one shown until the new one is ready.
+    void written_again(const QString& path, bool jpg);
 
     bool is_cached(const QString& path) const;
     bool is_pending(const QString& path) const;

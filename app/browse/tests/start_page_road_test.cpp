@@ -18,19 +18,45 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <QPointer>
 #include <QQmlProperty>
 #include <QtTest>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <mutex>
 
 #include <unistd.h>
 
 using roadtest::RoadWindow;
+
+namespace {
+
+// The main window, shown, with its start page on a folder.
+struct StartPageOn {
+    explicit StartPageOn(const QString& folder)
+    {
+        if (!RoadWindow::load_main_window(shell)) return;
+        road = std::make_unique<RoadWindow>(shell.main_window());
+        if (!road->show()) return;
+        page = road->find_object("start_page");
+        grid_area = road->find_object("area_pic_preview");
+        shown = page && grid_area && QQmlProperty::write(page, "strPreviewPath", folder);
+    }
+    roadtest::RoadShell shell;
+    std::unique_ptr<RoadWindow> road;
+    QObject* page = nullptr;
+    QObject* grid_area = nullptr;
+    bool shown = false;
+};
+
+}  // namespace
 
 class StartPageRoadTest : public QObject {
     Q_OBJECT
@@ -41,6 +67,7 @@ private slots:
     void start_page_browse_and_open();
     void stored_folder_in_view_and_names_as_tips();
     void a_large_folder_reaches_its_end_by_keys();
+    void a_picture_written_again_gets_its_thumbnail_again();
     void a_held_folder_leaves_the_window_turning();
     void a_folder_gone_is_said_and_let_go();
 
@@ -322,15 +349,12 @@ void StartPageRoadTest::a_large_folder_reaches_its_end_by_keys()
         const QString name = folder + QStringLiteral("/p%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
         QVERIFY(::link(sample.constData(), QFile::encodeName(name).constData()) == 0);
     }
-    roadtest::RoadShell shell;
-    QVERIFY(RoadWindow::load_main_window(shell));
-    RoadWindow road(shell.main_window());
-    QVERIFY(road.show());
-    QObject* page = road.find_object("start_page");
-    QObject* grid_area = road.find_object("area_pic_preview");
+    StartPageOn start(folder);
+    QVERIFY(start.shown);
+    RoadWindow& road = *start.road;
+    QObject* grid_area = start.grid_area;
     auto* grid = qobject_cast<QQuickItem*>(road.find_object("preview_grid"));
-    QVERIFY(page && grid_area && grid);
-    QVERIFY(QQmlProperty::write(page, "strPreviewPath", folder));
+    QVERIFY(grid);
     // Two thousand files are listed slowly on a busy machine.
     QTRY_COMPARE_WITH_TIMEOUT(QQmlProperty::read(grid_area, "nPictures").toInt(), kCount, 60000);
     QQuickItem* first = nullptr;
@@ -367,6 +391,47 @@ void StartPageRoadTest::a_large_folder_reaches_its_end_by_keys()
     road.key_press(Qt::Key_A, Qt::ControlModifier);
     QTRY_COMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), kCount);
     QVERIFY(!road.save_screen("start_page", "large_all").isEmpty());
+}
+
+// A picture written again under its name (a batch analysis saving it, an
+// outside program replacing it) is shown with its new thumbnail, in the tile
+// it had, selection kept; the tiles of the others are not made again.
+void StartPageRoadTest::a_picture_written_again_gets_its_thumbnail_again()
+{
+    const QString folder = m_folders.home() + "/written again";
+    QVERIFY(QDir().mkpath(folder));
+    const QString sample = QCoreApplication::applicationDirPath() + "/samples/sample.png";
+    const QStringList paths{folder + "/p1.png", folder + "/p2.png"};
+    for (const QString& path : paths) QVERIFY(QFile::copy(sample, path));
+    StartPageOn start(folder);
+    QVERIFY(start.shown);
+    RoadWindow& road = *start.road;
+    QObject* grid_area = start.grid_area;
+    QTRY_COMPARE(QQmlProperty::read(grid_area, "nPictures").toInt(), 2);
+    ThreadImageLoading* loader = ThreadImageLoading::instance();
+    for (const QString& path : paths) QTRY_VERIFY_WITH_TIMEOUT(loader->is_cached(path), 30000);
+    const QPointer<QQuickItem> tile = road.find_item("preview_cell_1");
+    QVERIFY(tile != nullptr);
+    QVERIFY(RoadWindow::click(tile));
+    QTRY_COMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), 1);
+    const QImage first = loader->cached(paths[0]);
+
+    // Each colour in turn replaces the second picture whole, as a save does.
+    for (const QColor& colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+        QImage plain(64, 48, QImage::Format_RGB32);
+        plain.fill(colour);
+        const QString part = folder + "/p2.part";
+        QVERIFY(plain.save(part, "PNG"));
+        QVERIFY(::rename(QFile::encodeName(part).constData(), QFile::encodeName(paths[1]).constData()) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(loader->is_cached(paths[1]) &&
+                                     QColor(loader->cached(paths[1]).pixel(4, 4)) == colour,
+                                 30000);
+        QCOMPARE(road.find_item("preview_cell_1"), tile.data());
+        QVERIFY(QQmlProperty::read(grid_area, "arrSelected").toList().at(1).toBool());
+        QCOMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), 1);
+    }
+    QCOMPARE(loader->cached(paths[0]), first);
+    QVERIFY(!road.save_screen("start_page", "written_again").isEmpty());
 }
 
 // Folders on a disk that stops answering: the window turns while they are

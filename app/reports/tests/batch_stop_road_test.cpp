@@ -207,6 +207,8 @@ void BatchStopRoadTest::stop_at_any_point_of_a_thousand()
         // written after the click.
         const int at_click = rewritten(next, kPictures);
         QTRY_VERIFY_WITH_TIMEOUT(!batch->property("mb_start_processing").toBool(), 120000);
+        // A run stopped at once may end before the first probe is due.
+        QTRY_VERIFY(lag.probes() > 0);
         lag.stop();
         const int done = rewritten(next, kPictures);
         QVERIFY2(done == at_click || done == at_click + 1,
