@@ -127,6 +127,55 @@ bool start_engine(void* engine, const Model& m)
     return selected && apply_sensors(engine, m.lens, m.range, m.sensors);
 }
 
+template <class Work>
+bool Frame::script_work(Work work, bool* ok, const char* function)
+{
+    engine_as_made_ = false;
+    if (model_refused()) {
+        leave_model(function);
+        return false;
+    }
+    ScriptBound bound(calib_);
+    *ok = work();
+    if (!bound.spent() || !can_leave_model()) {
+        return true;
+    }
+    bound.release();
+    refuse_calibration(model_.calibration);
+    SK_LOG(function, "the stored calibration script ran past its time of %d ms: it is not started again",
+           int(kScriptAllowanceMs));
+    leave_model(function);
+    return false;
+}
+
+bool Frame::model_refused()
+{
+    if (!can_leave_model()) {
+        return false;
+    }
+    const uint64_t made = refusals_made();
+    if (made == refusals_seen_) {
+        return false;
+    }
+    refusals_seen_ = made;
+    return is_refused_calibration(model_.calibration);
+}
+
+void Frame::leave_model(const char* function)
+{
+    Params now;
+    const bool unit_known = get_params(&now);
+    calibration_changed();
+    drop_engine();
+    std::fill(sensors_, sensors_ + 5, kNewFrameSensor);
+    table_ = std::move(model_table_);
+    model_table_ = Table();
+    if (unit_known) {
+        params_.unit = now.unit;
+    }
+    SK_LOG(function, "the stored calibration model is not used: the frame converts with its stored table only");
+}
+
 bool Frame::load_calibration(const char* path)
 {
     void* engine = nullptr;
@@ -159,6 +208,7 @@ bool Frame::load_calibration(const char* path)
     calibration_changed();
     table_ = Table();
     matrix_.clear();
+    model_table_ = Table();
     para_record_.clear();
     return true;
 }
@@ -169,10 +219,11 @@ bool Frame::select_len_and_range(int32_t lens, int32_t range)
         SK_LOG("Frame::select_len_and_range", "no calibration data is loaded");
         return false;
     }
-    engine_as_made_ = false;
     engine_started_ = false;
-    const ScriptBound bound(calib_);
-    if (!select_on(calib_, lens, range, sensors_)) {
+    bool ok = false;
+    if (!script_work([&] { return select_on(calib_, lens, range, sensors_); }, &ok,
+                     "Frame::select_len_and_range") ||
+        !ok) {
         SK_LOG("Frame::select_len_and_range", "lens %d range %d can not be selected", lens, range);
         return false;
     }
@@ -190,16 +241,23 @@ bool Frame::set_sensors(const float s[5])
     if (calib_ == nullptr) {
         return true;
     }
-    engine_as_made_ = false;
     engine_started_ = false;
-    const ScriptBound bound(calib_);
-    tagLenInfo current{};
-    if (!vy_at_get_cur_len_range_info(calib_, &current) || current.range_count == 0) {
-        int environment = 0;
-        return vy_at_update_temperature_sensor(calib_, s[0], s[1], s[2], s[3], s[4], &environment) &&
-               vy_at_calc_base_temp(calib_);
+    bool ok = false;
+    const auto work = [&] {
+        tagLenInfo current{};
+        if (!vy_at_get_cur_len_range_info(calib_, &current) || current.range_count == 0) {
+            int environment = 0;
+            return vy_at_update_temperature_sensor(calib_, s[0], s[1], s[2], s[3], s[4], &environment) &&
+                   vy_at_calc_base_temp(calib_);
+        }
+        return apply_sensors(calib_, current.len_type, current.ranges[0].meas_range, s);
+    };
+    if (script_work(work, &ok, "Frame::set_sensors")) {
+        return ok;
     }
-    return apply_sensors(calib_, current.len_type, current.ranges[0].meas_range, s);
+    // The stored table takes no readings; they are kept as without one.
+    std::copy(s, s + 5, sensors_);
+    return true;
 }
 
 // --- plane ------------------------------------------------------------------------------
@@ -311,6 +369,8 @@ bool Frame::commit(LoadedFrame&& data, bool with_anas, const char* function)
     }
     params_ = data.params;
     table_ = modelled ? Table() : std::move(data.table);
+    // Kept for when the model is refused later.
+    model_table_ = modelled && by_table ? std::move(data.table) : Table();
     para_record_ = std::move(data.para_record);
     lens_ = data.lens;
     lenses_ = std::move(data.lenses);
@@ -346,13 +406,15 @@ bool Frame::convert(const uint16_t* ad, std::size_t count, float* out, bool own,
         return false;
     }
     int n = static_cast<int>(count);
-    if (calib_ != nullptr) {
-        if (own) {
-            engine_as_made_ = false;
-            // The script's distance function runs for a new own distance.
-            const ScriptBound bound(calib_);
-            return vy_at_get_temperature_from_ad_ex(calib_, ad, n, emissivity, distance, out);
+    if (calib_ != nullptr && own) {
+        // The script's distance function runs for a new own distance.
+        bool ok = false;
+        if (script_work([&] { return vy_at_get_temperature_from_ad_ex(calib_, ad, n, emissivity, distance, out); },
+                        &ok, "Frame::convert")) {
+            return ok;
         }
+    }
+    if (calib_ != nullptr) {
         return vy_at_get_temperature_from_ad(calib_, ad, n, out);
     }
     if (table_.empty()) {
@@ -493,18 +555,22 @@ bool Frame::set_param(Param which, float value)
         return false;
     }
     if (calib_ != nullptr) {
-        engine_as_made_ = false;
         // A new parameter rebuilds the table through the script.
-        const ScriptBound bound(calib_);
-        switch (which) {
-        case Param::emissivity: return vy_at_set_emiss(calib_, value);
-        case Param::distance: return vy_at_set_dist(calib_, value);
-        case Param::ambient: return vy_at_set_env_temp(calib_, value);
-        case Param::humidity: return vy_at_set_rel_hum(calib_, value);
-        case Param::modify: return vy_at_set_modify_temp(calib_, value);
-        case Param::reference: return vy_at_set_enviroment_reference_temperature(calib_, value);
+        const auto work = [&] {
+            switch (which) {
+            case Param::emissivity: return vy_at_set_emiss(calib_, value);
+            case Param::distance: return vy_at_set_dist(calib_, value);
+            case Param::ambient: return vy_at_set_env_temp(calib_, value);
+            case Param::humidity: return vy_at_set_rel_hum(calib_, value);
+            case Param::modify: return vy_at_set_modify_temp(calib_, value);
+            case Param::reference: return vy_at_set_enviroment_reference_temperature(calib_, value);
+            }
+            return false;
+        };
+        bool ok = false;
+        if (script_work(work, &ok, "Frame::set_param")) {
+            return ok;
         }
-        return false;
     }
     float* field = nullptr;
     switch (which) {
@@ -530,10 +596,10 @@ bool Frame::set_unit(int32_t unit)
     if (unit != 0 && unit != 1) {
         return false;
     }
-    if (calib_ != nullptr) {
-        engine_as_made_ = false;
-        const ScriptBound bound(calib_);
-        return vy_at_set_temperature_unit(calib_, unit);
+    bool ok = false;
+    if (calib_ != nullptr &&
+        script_work([&] { return vy_at_set_temperature_unit(calib_, unit); }, &ok, "Frame::set_unit")) {
+        return ok;
     }
     params_.unit = unit;
     return true;

@@ -265,6 +265,23 @@ private:
     // Lets the engine go: into the engine stock when it is still as its
     // model made it, else released.
     void drop_engine();
+    // Runs `work` (a call on calib_ that may run the calibration script)
+    // under the script allowance: true with its result in *ok. False when
+    // the frame's stored model is refused, before or by this work spending
+    // the whole allowance: the frame then converts with its stored table,
+    // and the caller does the work on that.
+    template <class Work>
+    bool script_work(Work work, bool* ok, const char* function);
+    // calib_ was made from a stored model and the frame keeps its stored
+    // table. Calibration data of a file, an engine lent out, or a
+    // national-grid model (which shows another plane than its matrix's)
+    // has none: each of its works stays bounded alone.
+    bool can_leave_model() const { return model_.present() && !lent_ && !model_table_.empty(); }
+    // Whether the stored model calib_ was made from is refused by now.
+    bool model_refused();
+    // Drops the engine of a refused stored model for the table the frame
+    // was loaded with; the unit in use stays.
+    void leave_model(const char* function);
 
     VyLock lock_{"sensekern frame lock"};
     void* ad_ = nullptr;       // framekit plain frame
@@ -295,6 +312,10 @@ private:
     std::vector<float> matrix_;
     Params params_;
     Table table_;
+    // The stored table of a frame converting with its model, taken when
+    // the model is refused later.
+    Table model_table_;
+    uint64_t refusals_seen_ = 0;
     std::vector<uint8_t> para_record_;
     tagLenInfo lens_{};
     std::vector<tagLenInfo> lenses_;

@@ -3,6 +3,7 @@
 #include "tempcore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -16,6 +17,7 @@ constexpr std::size_t kRememberedRefusals = 8;
 struct Refusals {
     std::mutex mutex;
     std::deque<std::vector<uint8_t>> data;
+    std::atomic<uint64_t> made{0};
 };
 
 // Never destroyed: frames released by exit handlers still find it.
@@ -67,6 +69,12 @@ void refuse_calibration(const std::vector<uint8_t>& calibration)
         r.data.pop_front();
     }
     r.data.push_back(calibration);
+    ++r.made;
+}
+
+uint64_t refusals_made()
+{
+    return refusals().made.load();
 }
 
 }  // namespace detail

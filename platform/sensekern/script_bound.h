@@ -2,8 +2,10 @@
 // frame adopting its stored model, a calibration file loaded, new sensor
 // readings. Each such work calls many script functions, each under its own
 // limit; together they share one allowance. A stored model whose script
-// spent it is not started again: later frames and opens of the same data
-// convert with their stored tables at once.
+// spent it, while a frame adopts it or in any later work of the frame (an
+// object's own distance, a new parameter, unit or readings), is not started
+// again: that frame, later frames and opens of the same data convert with
+// their stored tables at once.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +40,9 @@ private:
 // Stored calibration data whose script ran past its allowance.
 bool is_refused_calibration(const std::vector<uint8_t>& calibration);
 void refuse_calibration(const std::vector<uint8_t>& calibration);
+// Grows with every refusal: a holder of calibration data looks the data up
+// again only when it changed.
+uint64_t refusals_made();
 
 }  // namespace detail
 }  // namespace sensekern

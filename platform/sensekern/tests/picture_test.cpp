@@ -479,6 +479,26 @@ TEST(radiometric_picture, a_model_script_of_many_slow_calls_is_bounded_per_open)
     }
 }
 
+// A picture of the frame (at distance 4) whose model's distance function
+// runs `work` first at distances past 6. `work` may compare `long`, a
+// 256 KB string: each comparison walks it whole, so that time runs out long
+// before the instruction limit.
+std::string picture_slow_past_six(const sktest::TempDir& dir, void* h, const std::string& work)
+{
+    const std::string path = radiometric_file(dir, h, "p.png", "PNG");
+    const std::string script = sktest::script_of(h) + R"lua(
+local long = string.rep("x", 2^18 - 64)
+local fast = get_dist_coff
+get_dist_coff = function(d, ...)
+    if d > 6 then )lua" + work + R"lua( end
+    return fast(d, ...)
+end
+)lua";
+    sktest::write_bytes(path,
+                        with_model_calibration(sktest::read_bytes(path), sktest::calibration_with_script(h, script)));
+    return path;
+}
+
 // A model whose script opens at once but spends nearly its whole limit on
 // each later call at another distance: an object's own distance or a new
 // picture distance costs the script at most one allowance, and asking the
@@ -491,17 +511,7 @@ TEST(radiometric_picture, a_model_script_slow_after_the_open_is_bounded_per_work
     const char* own = "E:50,10;80,40;-";
     ASSERT_TRUE(sensekern_ana_set_self_para(f.h(), own, true, 0.9f, 7.0f));
     sktest::TempDir dir;
-    const std::string path = radiometric_file(dir, f.h(), "p.png", "PNG");
-    // The picture's distance is 4: only those past 6 are slow.
-    const std::string slow = sktest::script_of(f.h()) + R"lua(
-local long = string.rep("x", 2^18 - 64)
-local fast = get_dist_coff
-get_dist_coff = function(d, ...)
-    if d > 6 then for i = 1, 200000 do local _ = long < long end end
-    return fast(d, ...)
-end
-)lua";
-    sktest::write_bytes(path, with_model_calibration(sktest::read_bytes(path), sktest::calibration_with_script(f.h(), slow)));
+    const std::string path = picture_slow_past_six(dir, f.h(), "for i = 1, 200000 do local _ = long < long end");
     sktest::Frame back;
     ASSERT_TRUE(sensekern_load_picture_file(back.h(), path.c_str()));
     // One allowance and what the conversions themselves cost.
@@ -533,6 +543,59 @@ end
         const double start = sktest::process_cpu_ms();
         work.second();
         EXPECT_LT(sktest::process_cpu_ms() - start, kBoundMs);
+    }
+}
+
+// A model whose script spends its whole allowance at every distance past the
+// picture's: the first object at its own distance costs one allowance, and
+// from then on the picture, and every frame open with the same data,
+// converts with its stored table: further objects, a second frame and new
+// parameters run no script.
+TEST(radiometric_picture, a_model_script_that_spends_its_allowance_after_the_open_gives_way_to_the_table)
+{
+    samples::Scene s = samples::make_scene(96, 72);
+    sktest::Frame f(s);
+    dress(f.h(), s);
+    std::vector<std::string> objects;
+    for (int i = 0; i < 6; ++i) {
+        objects.push_back("R:" + std::to_string(4 + 10 * i) + ",40;" + std::to_string(12 + 10 * i) + ",60;-");
+        ASSERT_TRUE(sensekern_add_anas(f.h(), objects.back().c_str()));
+        ASSERT_TRUE(sensekern_ana_set_self_para(f.h(), objects.back().c_str(), true, 0.9f, 7.0f + i));
+    }
+    sktest::TempDir dir;
+    const std::string path = picture_slow_past_six(dir, f.h(), "while true do local _ = long < long end");
+    sktest::Frame first;
+    sktest::Frame second;
+    ASSERT_TRUE(sensekern_load_picture_file(first.h(), path.c_str()));
+    ASSERT_TRUE(sensekern_load_picture_file(second.h(), path.c_str()));
+    float e = 0.0f;
+    ASSERT_TRUE(sensekern_get_temperature_para(first.h(), &e, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr));
+    // One allowance and what the conversions themselves cost; each object
+    // once under its own allowance would take six times as long.
+    constexpr double kBoundMs = 700.0;
+    const double start = sktest::process_cpu_ms();
+    for (void* h : {first.h(), second.h()}) {
+        for (const std::string& object : objects) {
+            SCOPED_TRACE(object);
+            tagPAD at{};
+            float t = 0.0f;
+            uint16_t ad = 0;
+            EXPECT_FALSE(sensekern_ana_get_max_temperature(h, object.c_str(), &at, &t));
+            EXPECT_FALSE(sensekern_ana_get_avg_temperature(h, object.c_str(), &ad, &t));
+        }
+        EXPECT_FALSE(sensekern_set_dist(h, 8.0f));
+        EXPECT_FALSE(sensekern_set_emiss(h, e / 2));
+        EXPECT_TRUE(sensekern_set_emiss(h, e));
+    }
+    EXPECT_LT(sktest::process_cpu_ms() - start, kBoundMs);
+    // The stored table converts as the model did, in the unit in use.
+    const std::vector<float> celsius = sktest::temperatures_of(f.h());
+    EXPECT_EQ(sktest::temperatures_of(first.h()), celsius);
+    ASSERT_TRUE(sensekern_set_temperature_unit(first.h(), static_cast<TemperatureUnit>(1)));
+    const std::vector<float> fahrenheit = sktest::temperatures_of(first.h());
+    ASSERT_EQ(fahrenheit.size(), celsius.size());
+    for (std::size_t i = 0; i < celsius.size(); ++i) {
+        EXPECT_NEAR(fahrenheit[i], celsius[i] * 1.8f + 32.0f, 1e-3f);
     }
 }
 
