@@ -269,6 +269,19 @@ bool ThreadDeleteIRV::make_room(const QString& path)
 {
     QMutexLocker lock(&g_clean_up_mutex);
     QSet<QString> failed;
+    // A drive that deleting every recording would not bring to the minimum
+    // (one smaller than it, or filled by others) loses none for nothing.
+    const float short_gb = record_free_space_gb(path);
+    if (short_gb >= 0.0f && short_gb < kRecordMinFreeGb) {
+        qint64 deletable = 0;
+        for (const Recording& recording : recordings_by_age(day_folders(path, failed), failed, Numbers(path))) {
+            deletable += recording.size;
+        }
+        if (double(short_gb) * kGiB + double(deletable) < double(kRecordMinFreeGb) * kGiB) {
+            qCInfo(lc_source) << "deleting every recording under" << path << "would not free the minimum: none deleted";
+            return false;
+        }
+    }
     for (;;) {
         const float free_gb = record_free_space_gb(path);
         if (free_gb < 0.0f || free_gb >= kRecordMinFreeGb) {

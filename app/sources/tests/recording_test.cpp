@@ -1138,12 +1138,14 @@ void RecordingTest::start_on_a_short_drive_data()
 {
     QTest::addColumn<bool>("stop_mode");
     QTest::addColumn<int>("older");  // older recordings of 1 MiB each
+    QTest::addColumn<int>("room_kib");  // the drive's room above its minimum free
     QTest::addColumn<bool>("started");
     QTest::addColumn<int>("left");
-    // The drive holds 1.5 MiB of recordings above its minimum free.
-    QTest::newRow("delete mode, older recordings") << false << 3 << true << 1;
-    QTest::newRow("delete mode, nothing older") << false << 0 << false << 0;
-    QTest::newRow("stop mode, older recordings") << true << 3 << false << 3;
+    QTest::newRow("delete mode, older recordings") << false << 3 << 1536 << true << 1;
+    QTest::newRow("delete mode, nothing older") << false << 0 << -1024 << false << 0;
+    QTest::newRow("stop mode, older recordings") << true << 3 << 1536 << false << 3;
+    // Deleting them all would still leave the drive short: none goes.
+    QTest::newRow("delete mode, too few older recordings") << false << 3 << -1024 << false << 3;
 }
 
 // A drive below the minimum free: in the mode that deletes the oldest
@@ -1153,6 +1155,7 @@ void RecordingTest::start_on_a_short_drive()
 {
     QFETCH(bool, stop_mode);
     QFETCH(int, older);
+    QFETCH(int, room_kib);
     QFETCH(bool, started);
     QFETCH(int, left);
     roadtest::LiveCamera camera;
@@ -1168,10 +1171,9 @@ void RecordingTest::start_on_a_short_drive()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.write(QByteArray(int(kMiB), 'r')) == kMiB);
     }
-    // Room for the minimum and 1.5 MiB more, less any file made: short now
-    // whenever it holds anything, and with no file made, as a drive other
-    // programs filled.
-    SmallDisk disk(dir.path(), older > 0 ? 3 * kMiB / 2 : -kMiB);
+    // Room for the minimum and room_kib more, less any file made: short now,
+    // as a drive other programs filled.
+    SmallDisk disk(dir.path(), room_kib * int64_t(1024));
     RecordingLog log(camera.device.get());
     QSignalSpy answered(camera.device.get(), &IRNetDevice::sig_capture_started);
     QVERIFY(camera.device->start_capture());
