@@ -342,8 +342,14 @@ void ThreadRecorder::finish()
                              << "; it holds" << m_failed_file_ms << "ms";
         told = write_failed_text(m_failed_file, m_failed_file_ms / 1000, system_reason::worded(m_write_failure));
     } else if (!run_kept) {
-        qCInfo(lc_source) << "recording ended without a frame to keep";
-        told = no_frames_text();
+        // A camera sending pictures now had none recorded only because the
+        // run was stopped first (a slow disk still opening its file).
+        bool sending = false;
+        with_device([&sending](IRNetDevice* device) {
+            sending = device->is_connected() && !device->is_waiting_for_frames();
+        });
+        qCInfo(lc_source) << "recording ended without a frame to keep; the camera sends pictures:" << sending;
+        told = sending ? nothing_recorded_text() : no_frames_text();
     } else if (!whole) {
         qCWarning(lc_source) << "recording not saved whole:" << last << reason;
         told = not_closed_text(last, system_reason::worded(reason));

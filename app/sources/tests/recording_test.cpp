@@ -41,6 +41,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <vector>
 
@@ -303,6 +305,7 @@ private slots:
     void records_and_rolls_over_by_size_data();
     void records_and_rolls_over_by_size();
     void failed_start_and_failed_switch_end_the_run();
+    void a_run_stopped_before_its_first_picture_says_so_data();
     void a_run_stopped_before_its_first_picture_says_so();
     void start_refused_without_a_folder();
     void start_on_a_short_drive_data();
@@ -1083,26 +1086,92 @@ void RecordingTest::failed_start_and_failed_switch_end_the_run()
     QVERIFY2(gone_log.texts.last().contains("No such file or directory"), qPrintable(gone_log.texts.last()));
 }
 
+// A disk whose saves under one folder wait until the test lets them go, as
+// a slow drive that is still opening a run's first file.
+struct SlowSaves {
+    static inline std::mutex mutex;
+    static inline std::condition_variable changed;
+    static inline QString folder;
+    static inline int waiting = 0;
+    static void on_save(const char* target)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (folder.isEmpty() || !QFile::decodeName(target).startsWith(folder)) {
+            return;
+        }
+        ++waiting;
+        changed.notify_all();
+        changed.wait(lock, [] { return folder.isEmpty(); });
+        --waiting;
+    }
+    static void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        folder.clear();
+        changed.notify_all();
+    }
+    explicit SlowSaves(const QString& held)
+    {
+        folder = held;
+        vy_set_save_hook(&SlowSaves::on_save);
+    }
+    ~SlowSaves()
+    {
+        release();
+        vy_set_save_hook(nullptr);
+    }
+    static bool wait_for_a_save()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(30), [] { return waiting > 0; });
+    }
+};
+
+void RecordingTest::a_run_stopped_before_its_first_picture_says_so_data()
+{
+    QTest::addColumn<bool>("previous_closing");
+    QTest::addColumn<bool>("per_frame");
+    QTest::newRow("a run before it still closing") << true << true;
+    QTest::newRow("its first file still opening, per frame") << false << true;
+    QTest::newRow("its first file still opening, timed") << false << false;
+}
+
 // A run stopped while it waits to open its file (a run before it still
-// closing, an H.264 rate not measured yet) says that nothing was saved, once.
+// closing, an H.264 rate not measured yet), or while a slow disk still
+// opens it, says that nothing was saved, once, while the camera sends
+// pictures all along.
 void RecordingTest::a_run_stopped_before_its_first_picture_says_so()
 {
+    QFETCH(bool, previous_closing);
+    QFETCH(bool, per_frame);
     roadtest::LiveCamera camera;
     QVERIFY(camera.open("SNB", 160, 120, 25));
     QTemporaryDir dir;
-    set_settings("SNB", dir.path(), RecordSettings::Avi, 0);
+    set_settings("SNB", dir.path(), RecordSettings::Avi, per_frame ? 0 : 25);
     StatusLog log(camera.device.get());
     std::promise<void> previous;
-    ThreadRealCapture recorder(camera.device.get());
-    recorder.run_after(previous.get_future().share());
-    recorder.start();
-    recorder.request_stop();
+    SlowSaves slow(previous_closing ? QString() : dir.path());
+    std::unique_ptr<ThreadRecorder> recorder;
+    if (per_frame) {
+        recorder = std::make_unique<ThreadRealCapture>(camera.device.get());
+    } else {
+        recorder = std::make_unique<ThreadCapture>(camera.device.get());
+    }
+    if (previous_closing) {
+        recorder->run_after(previous.get_future().share());
+    }
+    recorder->start();
+    if (!previous_closing) {
+        QVERIFY(SlowSaves::wait_for_a_save());
+    }
+    recorder->request_stop();
     previous.set_value();
-    recorder.wait();
+    SlowSaves::release();
+    recorder->wait();
     QVERIFY(QTest::qWaitFor([&] { return log.stopped == 1; }, 10000));
     QCOMPARE(log.messages(), QStringList{ThreadRecorder::nothing_recorded_text()});
-    QVERIFY(!recorder.ended_whole());
-    QVERIFY(files_under(dir.path()).isEmpty());
+    QVERIFY(!recorder->ended_whole());
+    QVERIFY2(files_under(dir.path()).isEmpty(), qPrintable(files_under(dir.path()).join(' ')));
 }
 
 void RecordingTest::start_refused_without_a_folder()
