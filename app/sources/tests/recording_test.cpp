@@ -592,7 +592,7 @@ private:
 // the clean-up takes them in the order they were recorded, whatever their
 // names say, frees no more than it has to (no day of recent recordings
 // goes whole), and never takes a file another process holds.
-enum class OrderKept { WithFiles, InBook, Nowhere, DamagedBook };
+enum class OrderKept { WithFiles, InBook, Nowhere, DamagedBook, CounterLost };
 Q_DECLARE_METATYPE(OrderKept)
 
 void RecordingTest::clean_up_follows_the_order_recorded_data()
@@ -605,6 +605,8 @@ void RecordingTest::clean_up_follows_the_order_recorded_data()
     // Recordings from before the numbering: by the time in their names.
     QTest::newRow("no numbers") << OrderKept::Nowhere << QList<int>{2, 3, 0, 4, 5};
     QTest::newRow("a damaged book") << OrderKept::DamagedBook << QList<int>{2, 3, 0, 4, 5};
+    // The counter emptied halfway (a power cut as it was rewritten).
+    QTest::newRow("a counter lost") << OrderKept::CounterLost << QList<int>{0, 2, 3, 4, 5};
 }
 
 // Recordings begun as a clock moved back an hour (daylight saving) and on
@@ -620,6 +622,9 @@ void RecordingTest::clean_up_follows_the_order_recorded()
                                      first.addDays(1), first.addDays(1).addSecs(60)};
     QStringList recorded;
     for (const QDateTime& at : clocks) {
+        if (kept == OrderKept::CounterLost && recorded.size() == 3) {
+            QVERIFY(QFile::resize(root + "/.pyravue-record-order", 0));
+        }
         recorded << RecordFile::make_file_name(root, "SNO", RecordSettings::Avi, at);
         QFile file(recorded.last());
         QVERIFY(file.open(QIODevice::WriteOnly));
