@@ -118,6 +118,7 @@ bool ThreadRecorder::open_run(double fps)
     m_last_file_ms = 0;
     m_run_held_ms = 0;
     m_file_held_ms = 0;
+    m_file_spans = 0;
     m_last_told = -1;
     m_write_failure.clear();
     const QString sn = m_name;
@@ -193,12 +194,14 @@ bool ThreadRecorder::switch_if_picture_changed()
 
 bool ThreadRecorder::close_file()
 {
-    const int frames = m_file.frames();
-    if (m_rate_from_frames && frames > 1 && m_file_held_ms > 0) {
-        m_file.set_rate((frames - 1) * 1000.0 / double(m_file_held_ms));
+    // The frames' own spans: after a roll-over the first frame's span
+    // begins in the file before.
+    if (m_rate_from_frames && m_file_spans > 0 && m_file_held_ms > 0) {
+        m_file.set_rate(m_file_spans * 1000.0 / double(m_file_held_ms));
     }
     m_closed_file_ms = m_file_held_ms;
     m_file_held_ms = 0;
+    m_file_spans = 0;
     return m_file.stop_record();
 }
 
@@ -253,6 +256,7 @@ ThreadRecorder::Frame ThreadRecorder::record_frame(int64_t covered_ms)
     if (m_file.record_one_frame()) {
         m_run_held_ms += covered_ms;
         m_file_held_ms += covered_ms;
+        m_file_spans += covered_ms > 0 ? 1 : 0;
         return Frame::Recorded;
     }
     if (m_file.fault() != RecordFile::Fault::Disk) {

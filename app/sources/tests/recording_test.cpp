@@ -29,6 +29,7 @@
 #include <QSignalSpy>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <QRegularExpression>
@@ -311,6 +312,7 @@ private slots:
     void start_on_a_short_drive_data();
     void start_on_a_short_drive();
     void limited_runs_end_after_their_duration();
+    void every_avi_file_states_the_rate_of_its_frames();
     void camera_names_stay_in_their_folders_data();
     void camera_names_stay_in_their_folders();
 
@@ -1308,6 +1310,33 @@ void RecordingTest::limited_runs_end_after_their_duration()
     QCOMPARE(log.texts.last(), QString("00:01:00"));
     QCOMPARE(log.texts.size(), 61);
     QCOMPARE(files_under(dir.path()).size(), 1);
+}
+
+// A per-frame AVI run that rolls over states in each file the rate its
+// frames came at: a later file's first frame follows the last one of the
+// file before it, which makes no frame of its own file.
+void RecordingTest::every_avi_file_states_the_rate_of_its_frames()
+{
+    roadtest::LiveCamera camera;
+    QVERIFY(camera.open("SNF", 160, 120, 25));
+    QTemporaryDir dir;
+    set_settings("SNF", dir.path(), RecordSettings::Avi, 0);
+    StatusLog log(camera.device.get());
+    SecondPerFrameCapture recorder(camera.device.get());
+    recorder.start();
+    while (!QTest::qWaitFor([&] { return files_under(dir.path()).size() >= 3; }, 5)) {
+        recorder.notify_frame();
+    }
+    recorder.stop();
+    QVERIFY(QTest::qWaitFor([&] { return log.stopped == 1; }, 10000));
+    const QStringList files = files_under(dir.path());
+    QVERIFY(files.size() >= 2);
+    for (const QString& file : files) {
+        const QByteArray bytes = read_all(file);
+        QVERIFY(bytes.startsWith("RIFF") && bytes.size() > 36);
+        // The main header's microseconds a frame.
+        QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 32), quint32(1000000));
+    }
 }
 
 void RecordingTest::camera_names_stay_in_their_folders_data()
