@@ -313,7 +313,9 @@ void ThreadRecorder::finish()
 {
     const QString file = m_file.path();
     errno = 0;
-    const bool kept = close_file();
+    // No file open (the next one could not be made): the run is told by the
+    // file before it.
+    const bool kept = close_file() && !file.isEmpty();
     const int error = errno;
     // A last file that got no frame (the camera stalled after a roll-over)
     // is dropped: the run is told by the file before it, if it kept one.

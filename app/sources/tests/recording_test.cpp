@@ -193,6 +193,27 @@ private:
     int64_t m_now = 0;
 };
 
+// A timed recorder whose next file cannot be made once its first is full:
+// its folder is a file by then.
+class BlockedSwitchCapture : public InstantCapture {
+public:
+    BlockedSwitchCapture(IRNetDevice* device, const QString& blocked) : InstantCapture(device), m_blocked(blocked) {}
+    QString full_file;
+
+protected:
+    bool wait_ms(int ms) override
+    {
+        if (full_file.isEmpty() && m_file.is_file_full(m_settings.size_limit_bytes)) {
+            full_file = m_file_name;
+            m_settings.path = m_blocked;
+        }
+        return InstantCapture::wait_ms(ms);
+    }
+
+private:
+    QString m_blocked;
+};
+
 // A per-frame recorder on which every recorded frame takes one second.
 class SecondPerFrameCapture : public ThreadRealCapture {
 public:
@@ -1055,7 +1076,9 @@ void RecordingTest::failed_start_and_failed_switch_end_the_run()
 
     // The folder vanishes under a running recording and a file takes its
     // place: the file being written is found gone, or the next file cannot
-    // be made (whichever comes first), and the run says so and ends.
+    // be made (whichever comes first), and the run says so and ends; after
+    // the latter, the file it filled, gone with the folder, is not called
+    // saved.
     const QString root = dir.filePath("records");
     set_settings("SNF", root, RecordSettings::Avi, 0);
     StatusLog log(camera.device.get());
@@ -1067,14 +1090,17 @@ void RecordingTest::failed_start_and_failed_switch_end_the_run()
     m_guard.allow(QRegularExpression("recording folder not made"));
     m_guard.allow(QRegularExpression("recording file not switched"));
     m_guard.allow(QRegularExpression("recording ended: frames not written"));
+    m_guard.allow(QRegularExpression("recording not saved whole"));
     QVERIFY(QDir(root).removeRecursively());
     touch(root);
     QVERIFY(QTest::qWaitFor([&] { return !camera.device->is_recording() && log.stopped == 1; }, 30000));
     QVERIFY(!log.status.isEmpty());
-    QVERIFY2(log.status.last() == 3 ||
-                 (log.status.last() == -1 && log.texts.last().startsWith(
-                                                 ThreadRecorder::write_failed_text({}, 0, {}).section('\n', 0, 0))),
-             qPrintable(log.texts.last()));
+    const auto told_as = [&](const QString& text) {
+        return log.status.last() == -1 && log.texts.last().startsWith(text.section('\n', 0, 0));
+    };
+    QVERIFY2(log.status.last() == 3 || told_as(ThreadRecorder::write_failed_text({}, 0, {})) ||
+                 (log.status.contains(3) && told_as(ThreadRecorder::not_closed_text({}, {}))),
+             qPrintable(log.texts.join(" | ")));
     QVERIFY2(log.texts.last().endsWith(": Not a directory"), qPrintable(log.texts.last()));
 
     // The folder removed under a running recording: its file closes without
@@ -1091,6 +1117,26 @@ void RecordingTest::failed_start_and_failed_switch_end_the_run()
     camera.device->stop_capture();
     QVERIFY(QTest::qWaitFor([&] { return gone_log.status.contains(-1); }, 30000));
     QVERIFY2(gone_log.texts.last().contains("No such file or directory"), qPrintable(gone_log.texts.last()));
+
+    // The next file cannot be made, the one filled stays: that one is told
+    // saved, with the seconds of its own frames (one a second).
+    set_settings("SNF", dir.filePath("kept"), RecordSettings::Avi, 1);
+    StatusLog kept_log(camera.device.get());
+    m_guard.expect(QRegularExpression("recording folder not made"));
+    m_guard.expect(QRegularExpression("recording file not switched"));
+    BlockedSwitchCapture recorder(camera.device.get(), blocked);
+    recorder.start();
+    QVERIFY(recorder.wait(60000));
+    QVERIFY(QTest::qWaitFor([&] { return kept_log.stopped == 1; }, 10000));
+    QCOMPARE(kept_log.status.count(3), 1);
+    QVERIFY(!recorder.full_file.isEmpty());
+    QCOMPARE(recorder.last_file(), recorder.full_file);
+    QVERIFY(recorder.ended_whole());
+    const QByteArray bytes = read_all(recorder.full_file);
+    QVERIFY(bytes.startsWith("RIFF") && bytes.size() > 52);
+    // The main header's frame count.
+    QCOMPARE(recorder.held_seconds(), int64_t(qFromLittleEndian<quint32>(bytes.constData() + 48)));
+    m_guard.verify();
 }
 
 // A disk whose saves under one folder wait until the test lets them go, as
