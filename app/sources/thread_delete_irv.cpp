@@ -343,9 +343,10 @@ void ThreadDeleteIRV::slot_delete_old_video(const QString& path, const QString& 
     const qint64 needed = free_gb < 0.0f ? 0 : qint64(double(kRecordMinFreeGb - free_gb) * kGiB);
     if (!contains_path(current_file, day) && !holds_open_recording(day) &&
         day_goes_whole(day, by_age, current, needed)) {
-        if (!delete_dir(day)) {
-            m_failed.insert(day);
-        }
+        // A folder left (a recording another copy writes, a file of the
+        // user's) is looked at again: what stays in it may be the oldest
+        // later. Recordings that could not be deleted are passed over.
+        delete_dir(day);
         qCInfo(lc_source) << "mp_ir_net_device->slot_delete_old_video Delete dir" << day;
         return;
     }
@@ -374,7 +375,8 @@ bool ThreadDeleteIRV::delete_dir(const QString& path)
         if (QFileInfo(file).size() == 0 || is_being_written(file)) {
             continue;
         }
-        if (!QFile::remove(file)) {
+        if (!QFile::remove(file) && QFileInfo::exists(file)) {
+            m_failed.insert(file);
             qCWarning(lc_source) << "recording not deleted:" << file;
         }
     }

@@ -311,6 +311,7 @@ private slots:
     void clean_up_stops_when_only_the_current_file_is_left();
     void clean_up_never_follows_links();
     void clean_up_takes_the_oldest_across_cameras();
+    void clean_up_comes_back_to_a_day_another_copy_wrote_in();
     void clean_up_follows_the_order_recorded_data();
     void clean_up_follows_the_order_recorded();
     void clean_up_knows_a_folder_by_any_name_data();
@@ -615,6 +616,32 @@ private:
 // the clean-up takes them in the order they were recorded, whatever their
 // names say, frees no more than it has to (no day of recent recordings
 // goes whole), and never takes a file another process holds.
+// A day folder that could not go whole, for a recording another copy of the
+// program was writing in it: once that recording is closed it is the
+// oldest, and goes before any newer one.
+void RecordingTest::clean_up_comes_back_to_a_day_another_copy_wrote_in()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QString first = root + "/20240101/cam1-20240101-080000.avi";
+    const QString elsewhere = root + "/20240101/cam2-20240101-090000.avi";
+    const QString newer = root + "/20240102/cam1-20240102-080000.avi";
+    for (const QString& file : {first, elsewhere, newer}) {
+        touch(file);
+    }
+    const QString current = root + "/20240103/cam1-20240103-080000.avi";
+    OpenRecording asker(current);
+    ShortDisk short_disk;
+    ThreadDeleteIRV cleaner(false);
+    {
+        HeldElsewhere held(elsewhere);
+        cleaner.slot_delete_old_video(root, current);
+        QCOMPARE(files_under(root), (QStringList{elsewhere, newer, current}));
+    }
+    cleaner.slot_delete_old_video(root, current);
+    QCOMPARE(files_under(root), (QStringList{newer, current}));
+}
+
 enum class OrderKept { WithFiles, InBook, Nowhere, DamagedBook, CounterLost };
 Q_DECLARE_METATYPE(OrderKept)
 
