@@ -63,17 +63,16 @@ int lock(int fd, int operation)
     return result;
 }
 
-// Enters `file` with its number in folder's order book, leaving out the
-// recordings gone since; the book is replaced whole. Run under the
+// Enters `file` with its number in folder's order book `old`, leaving out
+// the recordings gone since; the book is replaced whole. Run under the
 // counter's lock.
-bool write_book(const QString& folder, const QString& file, qint64 order)
+bool write_book(const QString& folder, const record_claim::OrderBook& old, const QString& file, qint64 order)
 {
     const QString key = book_key(folder, file);
     if (key.isEmpty()) {
         return false;
     }
     const QDir dir(folder);
-    const record_claim::OrderBook old = record_claim::read_book(folder);
     std::vector<std::pair<qint64, QString>> entries;
     for (auto it = old.cbegin(); it != old.cend(); ++it) {
         if (it.key() != key && QFileInfo::exists(dir.filePath(it.key()))) {
@@ -163,12 +162,18 @@ qint64 number(const QString& folder, const QString& file)
     if (lock(fd, LOCK_EX) == 0) {
         char text[32] = {};
         const ssize_t n = ::pread(fd, text, sizeof(text) - 1, 0);
-        const qint64 last = n > 0 ? std::strtoll(text, nullptr, 10) : 0;
-        const QByteArray written = QByteArray::number(std::max<qint64>(last, 0) + 1) + '\n';
+        qint64 last = n > 0 ? std::max<qint64>(std::strtoll(text, nullptr, 10), 0) : 0;
+        // A counter lost or emptied (a power cut as it was rewritten) never
+        // numbers a new recording below one the book holds.
+        const OrderBook book = read_book(folder);
+        for (const qint64 order : book) {
+            last = std::max(last, order);
+        }
+        const QByteArray written = QByteArray::number(last + 1) + '\n';
         if (::pwrite(fd, written.constData(), size_t(written.size()), 0) == written.size() &&
             ::ftruncate(fd, written.size()) == 0) {
-            next = std::max<qint64>(last, 0) + 1;
-            booked = write_book(folder, file, next);
+            next = last + 1;
+            booked = write_book(folder, book, file, next);
         }
         lock(fd, LOCK_UN);
     }

@@ -269,6 +269,19 @@ bool ThreadDeleteIRV::make_room(const QString& path)
 {
     QMutexLocker lock(&g_clean_up_mutex);
     QSet<QString> failed;
+    // A drive that deleting every recording would not bring to the minimum
+    // (one smaller than it, or filled by others) loses none for nothing.
+    const float short_gb = record_free_space_gb(path);
+    if (short_gb >= 0.0f && short_gb < kRecordMinFreeGb) {
+        qint64 deletable = 0;
+        for (const Recording& recording : recordings_by_age(day_folders(path, failed), failed, Numbers(path))) {
+            deletable += recording.size;
+        }
+        if (double(short_gb) * kGiB + double(deletable) < double(kRecordMinFreeGb) * kGiB) {
+            qCInfo(lc_source) << "deleting every recording under" << path << "would not free the minimum: none deleted";
+            return false;
+        }
+    }
     for (;;) {
         const float free_gb = record_free_space_gb(path);
         if (free_gb < 0.0f || free_gb >= kRecordMinFreeGb) {
@@ -330,9 +343,10 @@ void ThreadDeleteIRV::slot_delete_old_video(const QString& path, const QString& 
     const qint64 needed = free_gb < 0.0f ? 0 : qint64(double(kRecordMinFreeGb - free_gb) * kGiB);
     if (!contains_path(current_file, day) && !holds_open_recording(day) &&
         day_goes_whole(day, by_age, current, needed)) {
-        if (!delete_dir(day)) {
-            m_failed.insert(day);
-        }
+        // A folder left (a recording another copy writes, a file of the
+        // user's) is looked at again: what stays in it may be the oldest
+        // later. Recordings that could not be deleted are passed over.
+        delete_dir(day);
         qCInfo(lc_source) << "mp_ir_net_device->slot_delete_old_video Delete dir" << day;
         return;
     }
@@ -361,7 +375,8 @@ bool ThreadDeleteIRV::delete_dir(const QString& path)
         if (QFileInfo(file).size() == 0 || is_being_written(file)) {
             continue;
         }
-        if (!QFile::remove(file)) {
+        if (!QFile::remove(file) && QFileInfo::exists(file)) {
+            m_failed.insert(file);
             qCWarning(lc_source) << "recording not deleted:" << file;
         }
     }

@@ -118,6 +118,7 @@ bool ThreadRecorder::open_run(double fps)
     m_last_file_ms = 0;
     m_run_held_ms = 0;
     m_file_held_ms = 0;
+    m_file_spans = 0;
     m_last_told = -1;
     m_write_failure.clear();
     const QString sn = m_name;
@@ -193,12 +194,14 @@ bool ThreadRecorder::switch_if_picture_changed()
 
 bool ThreadRecorder::close_file()
 {
-    const int frames = m_file.frames();
-    if (m_rate_from_frames && frames > 1 && m_file_held_ms > 0) {
-        m_file.set_rate((frames - 1) * 1000.0 / double(m_file_held_ms));
+    // The frames' own spans: after a roll-over the first frame's span
+    // begins in the file before.
+    if (m_rate_from_frames && m_file_spans > 0 && m_file_held_ms > 0) {
+        m_file.set_rate(m_file_spans * 1000.0 / double(m_file_held_ms));
     }
     m_closed_file_ms = m_file_held_ms;
     m_file_held_ms = 0;
+    m_file_spans = 0;
     return m_file.stop_record();
 }
 
@@ -253,6 +256,7 @@ ThreadRecorder::Frame ThreadRecorder::record_frame(int64_t covered_ms)
     if (m_file.record_one_frame()) {
         m_run_held_ms += covered_ms;
         m_file_held_ms += covered_ms;
+        m_file_spans += covered_ms > 0 ? 1 : 0;
         return Frame::Recorded;
     }
     if (m_file.fault() != RecordFile::Fault::Disk) {
@@ -309,7 +313,9 @@ void ThreadRecorder::finish()
 {
     const QString file = m_file.path();
     errno = 0;
-    const bool kept = close_file();
+    // No file open (the next one could not be made): the run is told by the
+    // file before it.
+    const bool kept = close_file() && !file.isEmpty();
     const int error = errno;
     // A last file that got no frame (the camera stalled after a roll-over)
     // is dropped: the run is told by the file before it, if it kept one.
@@ -342,8 +348,14 @@ void ThreadRecorder::finish()
                              << "; it holds" << m_failed_file_ms << "ms";
         told = write_failed_text(m_failed_file, m_failed_file_ms / 1000, system_reason::worded(m_write_failure));
     } else if (!run_kept) {
-        qCInfo(lc_source) << "recording ended without a frame to keep";
-        told = no_frames_text();
+        // A camera sending pictures now had none recorded only because the
+        // run was stopped first (a slow disk still opening its file).
+        bool sending = false;
+        with_device([&sending](IRNetDevice* device) {
+            sending = device->is_connected() && !device->is_waiting_for_frames();
+        });
+        qCInfo(lc_source) << "recording ended without a frame to keep; the camera sends pictures:" << sending;
+        told = sending ? nothing_recorded_text() : no_frames_text();
     } else if (!whole) {
         qCWarning(lc_source) << "recording not saved whole:" << last << reason;
         told = not_closed_text(last, system_reason::worded(reason));

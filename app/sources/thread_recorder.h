@@ -142,6 +142,8 @@ private:
     bool close_file();
     int64_t m_run_held_ms = 0;
     int64_t m_file_held_ms = 0;
+    // Frames of the open file that held time since the frame before them.
+    int64_t m_file_spans = 0;
     int64_t m_last_told = -1;
     bool m_rate_from_frames = false;
     // Why frames could not be written (empty: they all were), and how much

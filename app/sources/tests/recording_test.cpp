@@ -29,6 +29,7 @@
 #include <QSignalSpy>
 #include <QStorageInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <QRegularExpression>
@@ -41,6 +42,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <vector>
 
@@ -190,6 +193,27 @@ private:
     int64_t m_now = 0;
 };
 
+// A timed recorder whose next file cannot be made once its first is full:
+// its folder is a file by then.
+class BlockedSwitchCapture : public InstantCapture {
+public:
+    BlockedSwitchCapture(IRNetDevice* device, const QString& blocked) : InstantCapture(device), m_blocked(blocked) {}
+    QString full_file;
+
+protected:
+    bool wait_ms(int ms) override
+    {
+        if (full_file.isEmpty() && m_file.is_file_full(m_settings.size_limit_bytes)) {
+            full_file = m_file_name;
+            m_settings.path = m_blocked;
+        }
+        return InstantCapture::wait_ms(ms);
+    }
+
+private:
+    QString m_blocked;
+};
+
 // A per-frame recorder on which every recorded frame takes one second.
 class SecondPerFrameCapture : public ThreadRealCapture {
 public:
@@ -287,6 +311,7 @@ private slots:
     void clean_up_stops_when_only_the_current_file_is_left();
     void clean_up_never_follows_links();
     void clean_up_takes_the_oldest_across_cameras();
+    void clean_up_comes_back_to_a_day_another_copy_wrote_in();
     void clean_up_follows_the_order_recorded_data();
     void clean_up_follows_the_order_recorded();
     void clean_up_knows_a_folder_by_any_name_data();
@@ -303,11 +328,13 @@ private slots:
     void records_and_rolls_over_by_size_data();
     void records_and_rolls_over_by_size();
     void failed_start_and_failed_switch_end_the_run();
+    void a_run_stopped_before_its_first_picture_says_so_data();
     void a_run_stopped_before_its_first_picture_says_so();
     void start_refused_without_a_folder();
     void start_on_a_short_drive_data();
     void start_on_a_short_drive();
     void limited_runs_end_after_their_duration();
+    void every_avi_file_states_the_rate_of_its_frames();
     void camera_names_stay_in_their_folders_data();
     void camera_names_stay_in_their_folders();
 
@@ -589,7 +616,33 @@ private:
 // the clean-up takes them in the order they were recorded, whatever their
 // names say, frees no more than it has to (no day of recent recordings
 // goes whole), and never takes a file another process holds.
-enum class OrderKept { WithFiles, InBook, Nowhere, DamagedBook };
+// A day folder that could not go whole, for a recording another copy of the
+// program was writing in it: once that recording is closed it is the
+// oldest, and goes before any newer one.
+void RecordingTest::clean_up_comes_back_to_a_day_another_copy_wrote_in()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QString first = root + "/20240101/cam1-20240101-080000.avi";
+    const QString elsewhere = root + "/20240101/cam2-20240101-090000.avi";
+    const QString newer = root + "/20240102/cam1-20240102-080000.avi";
+    for (const QString& file : {first, elsewhere, newer}) {
+        touch(file);
+    }
+    const QString current = root + "/20240103/cam1-20240103-080000.avi";
+    OpenRecording asker(current);
+    ShortDisk short_disk;
+    ThreadDeleteIRV cleaner(false);
+    {
+        HeldElsewhere held(elsewhere);
+        cleaner.slot_delete_old_video(root, current);
+        QCOMPARE(files_under(root), (QStringList{elsewhere, newer, current}));
+    }
+    cleaner.slot_delete_old_video(root, current);
+    QCOMPARE(files_under(root), (QStringList{newer, current}));
+}
+
+enum class OrderKept { WithFiles, InBook, Nowhere, DamagedBook, CounterLost };
 Q_DECLARE_METATYPE(OrderKept)
 
 void RecordingTest::clean_up_follows_the_order_recorded_data()
@@ -602,6 +655,8 @@ void RecordingTest::clean_up_follows_the_order_recorded_data()
     // Recordings from before the numbering: by the time in their names.
     QTest::newRow("no numbers") << OrderKept::Nowhere << QList<int>{2, 3, 0, 4, 5};
     QTest::newRow("a damaged book") << OrderKept::DamagedBook << QList<int>{2, 3, 0, 4, 5};
+    // The counter emptied halfway (a power cut as it was rewritten).
+    QTest::newRow("a counter lost") << OrderKept::CounterLost << QList<int>{0, 2, 3, 4, 5};
 }
 
 // Recordings begun as a clock moved back an hour (daylight saving) and on
@@ -617,6 +672,9 @@ void RecordingTest::clean_up_follows_the_order_recorded()
                                      first.addDays(1), first.addDays(1).addSecs(60)};
     QStringList recorded;
     for (const QDateTime& at : clocks) {
+        if (kept == OrderKept::CounterLost && recorded.size() == 3) {
+            QVERIFY(QFile::resize(root + "/.pyravue-record-order", 0));
+        }
         recorded << RecordFile::make_file_name(root, "SNO", RecordSettings::Avi, at);
         QFile file(recorded.last());
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -1045,7 +1103,9 @@ void RecordingTest::failed_start_and_failed_switch_end_the_run()
 
     // The folder vanishes under a running recording and a file takes its
     // place: the file being written is found gone, or the next file cannot
-    // be made (whichever comes first), and the run says so and ends.
+    // be made (whichever comes first), and the run says so and ends; after
+    // the latter, the file it filled, gone with the folder, is not called
+    // saved.
     const QString root = dir.filePath("records");
     set_settings("SNF", root, RecordSettings::Avi, 0);
     StatusLog log(camera.device.get());
@@ -1057,14 +1117,17 @@ void RecordingTest::failed_start_and_failed_switch_end_the_run()
     m_guard.allow(QRegularExpression("recording folder not made"));
     m_guard.allow(QRegularExpression("recording file not switched"));
     m_guard.allow(QRegularExpression("recording ended: frames not written"));
+    m_guard.allow(QRegularExpression("recording not saved whole"));
     QVERIFY(QDir(root).removeRecursively());
     touch(root);
     QVERIFY(QTest::qWaitFor([&] { return !camera.device->is_recording() && log.stopped == 1; }, 30000));
     QVERIFY(!log.status.isEmpty());
-    QVERIFY2(log.status.last() == 3 ||
-                 (log.status.last() == -1 && log.texts.last().startsWith(
-                                                 ThreadRecorder::write_failed_text({}, 0, {}).section('\n', 0, 0))),
-             qPrintable(log.texts.last()));
+    const auto told_as = [&](const QString& text) {
+        return log.status.last() == -1 && log.texts.last().startsWith(text.section('\n', 0, 0));
+    };
+    QVERIFY2(log.status.last() == 3 || told_as(ThreadRecorder::write_failed_text({}, 0, {})) ||
+                 (log.status.contains(3) && told_as(ThreadRecorder::not_closed_text({}, {}))),
+             qPrintable(log.texts.join(" | ")));
     QVERIFY2(log.texts.last().endsWith(": Not a directory"), qPrintable(log.texts.last()));
 
     // The folder removed under a running recording: its file closes without
@@ -1081,28 +1144,114 @@ void RecordingTest::failed_start_and_failed_switch_end_the_run()
     camera.device->stop_capture();
     QVERIFY(QTest::qWaitFor([&] { return gone_log.status.contains(-1); }, 30000));
     QVERIFY2(gone_log.texts.last().contains("No such file or directory"), qPrintable(gone_log.texts.last()));
+
+    // The next file cannot be made, the one filled stays: that one is told
+    // saved, with the seconds of its own frames (one a second).
+    set_settings("SNF", dir.filePath("kept"), RecordSettings::Avi, 1);
+    StatusLog kept_log(camera.device.get());
+    m_guard.expect(QRegularExpression("recording folder not made"));
+    m_guard.expect(QRegularExpression("recording file not switched"));
+    BlockedSwitchCapture recorder(camera.device.get(), blocked);
+    recorder.start();
+    QVERIFY(recorder.wait(60000));
+    QVERIFY(QTest::qWaitFor([&] { return kept_log.stopped == 1; }, 10000));
+    QCOMPARE(kept_log.status.count(3), 1);
+    QVERIFY(!recorder.full_file.isEmpty());
+    QCOMPARE(recorder.last_file(), recorder.full_file);
+    QVERIFY(recorder.ended_whole());
+    const QByteArray bytes = read_all(recorder.full_file);
+    QVERIFY(bytes.startsWith("RIFF") && bytes.size() > 52);
+    // The main header's frame count.
+    QCOMPARE(recorder.held_seconds(), int64_t(qFromLittleEndian<quint32>(bytes.constData() + 48)));
+    m_guard.verify();
+}
+
+// A disk whose saves under one folder wait until the test lets them go, as
+// a slow drive that is still opening a run's first file.
+struct SlowSaves {
+    static inline std::mutex mutex;
+    static inline std::condition_variable changed;
+    static inline QString folder;
+    static inline int waiting = 0;
+    static void on_save(const char* target)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (folder.isEmpty() || !QFile::decodeName(target).startsWith(folder)) {
+            return;
+        }
+        ++waiting;
+        changed.notify_all();
+        changed.wait(lock, [] { return folder.isEmpty(); });
+        --waiting;
+    }
+    static void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        folder.clear();
+        changed.notify_all();
+    }
+    explicit SlowSaves(const QString& held)
+    {
+        folder = held;
+        vy_set_save_hook(&SlowSaves::on_save);
+    }
+    ~SlowSaves()
+    {
+        release();
+        vy_set_save_hook(nullptr);
+    }
+    static bool wait_for_a_save()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(30), [] { return waiting > 0; });
+    }
+};
+
+void RecordingTest::a_run_stopped_before_its_first_picture_says_so_data()
+{
+    QTest::addColumn<bool>("previous_closing");
+    QTest::addColumn<bool>("per_frame");
+    QTest::newRow("a run before it still closing") << true << true;
+    QTest::newRow("its first file still opening, per frame") << false << true;
+    QTest::newRow("its first file still opening, timed") << false << false;
 }
 
 // A run stopped while it waits to open its file (a run before it still
-// closing, an H.264 rate not measured yet) says that nothing was saved, once.
+// closing, an H.264 rate not measured yet), or while a slow disk still
+// opens it, says that nothing was saved, once, while the camera sends
+// pictures all along.
 void RecordingTest::a_run_stopped_before_its_first_picture_says_so()
 {
+    QFETCH(bool, previous_closing);
+    QFETCH(bool, per_frame);
     roadtest::LiveCamera camera;
     QVERIFY(camera.open("SNB", 160, 120, 25));
     QTemporaryDir dir;
-    set_settings("SNB", dir.path(), RecordSettings::Avi, 0);
+    set_settings("SNB", dir.path(), RecordSettings::Avi, per_frame ? 0 : 25);
     StatusLog log(camera.device.get());
     std::promise<void> previous;
-    ThreadRealCapture recorder(camera.device.get());
-    recorder.run_after(previous.get_future().share());
-    recorder.start();
-    recorder.request_stop();
+    SlowSaves slow(previous_closing ? QString() : dir.path());
+    std::unique_ptr<ThreadRecorder> recorder;
+    if (per_frame) {
+        recorder = std::make_unique<ThreadRealCapture>(camera.device.get());
+    } else {
+        recorder = std::make_unique<ThreadCapture>(camera.device.get());
+    }
+    if (previous_closing) {
+        recorder->run_after(previous.get_future().share());
+    }
+    recorder->start();
+    if (!previous_closing) {
+        QVERIFY(SlowSaves::wait_for_a_save());
+    }
+    recorder->request_stop();
     previous.set_value();
-    recorder.wait();
+    SlowSaves::release();
+    recorder->wait();
     QVERIFY(QTest::qWaitFor([&] { return log.stopped == 1; }, 10000));
     QCOMPARE(log.messages(), QStringList{ThreadRecorder::nothing_recorded_text()});
-    QVERIFY(!recorder.ended_whole());
-    QVERIFY(files_under(dir.path()).isEmpty());
+    QVERIFY(!recorder->ended_whole());
+    QVERIFY2(files_under(dir.path()).isEmpty(), qPrintable(files_under(dir.path()).join(' ')));
 }
 
 void RecordingTest::start_refused_without_a_folder()
@@ -1138,12 +1287,14 @@ void RecordingTest::start_on_a_short_drive_data()
 {
     QTest::addColumn<bool>("stop_mode");
     QTest::addColumn<int>("older");  // older recordings of 1 MiB each
+    QTest::addColumn<int>("room_kib");  // the drive's room above its minimum free
     QTest::addColumn<bool>("started");
     QTest::addColumn<int>("left");
-    // The drive holds 1.5 MiB of recordings above its minimum free.
-    QTest::newRow("delete mode, older recordings") << false << 3 << true << 1;
-    QTest::newRow("delete mode, nothing older") << false << 0 << false << 0;
-    QTest::newRow("stop mode, older recordings") << true << 3 << false << 3;
+    QTest::newRow("delete mode, older recordings") << false << 3 << 1536 << true << 1;
+    QTest::newRow("delete mode, nothing older") << false << 0 << -1024 << false << 0;
+    QTest::newRow("stop mode, older recordings") << true << 3 << 1536 << false << 3;
+    // Deleting them all would still leave the drive short: none goes.
+    QTest::newRow("delete mode, too few older recordings") << false << 3 << -1024 << false << 3;
 }
 
 // A drive below the minimum free: in the mode that deletes the oldest
@@ -1153,6 +1304,7 @@ void RecordingTest::start_on_a_short_drive()
 {
     QFETCH(bool, stop_mode);
     QFETCH(int, older);
+    QFETCH(int, room_kib);
     QFETCH(bool, started);
     QFETCH(int, left);
     roadtest::LiveCamera camera;
@@ -1168,10 +1320,9 @@ void RecordingTest::start_on_a_short_drive()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.write(QByteArray(int(kMiB), 'r')) == kMiB);
     }
-    // Room for the minimum and 1.5 MiB more, less any file made: short now
-    // whenever it holds anything, and with no file made, as a drive other
-    // programs filled.
-    SmallDisk disk(dir.path(), older > 0 ? 3 * kMiB / 2 : -kMiB);
+    // Room for the minimum and room_kib more, less any file made: short now,
+    // as a drive other programs filled.
+    SmallDisk disk(dir.path(), room_kib * int64_t(1024));
     RecordingLog log(camera.device.get());
     QSignalSpy answered(camera.device.get(), &IRNetDevice::sig_capture_started);
     QVERIFY(camera.device->start_capture());
@@ -1232,6 +1383,33 @@ void RecordingTest::limited_runs_end_after_their_duration()
     QCOMPARE(log.texts.last(), QString("00:01:00"));
     QCOMPARE(log.texts.size(), 61);
     QCOMPARE(files_under(dir.path()).size(), 1);
+}
+
+// A per-frame AVI run that rolls over states in each file the rate its
+// frames came at: a later file's first frame follows the last one of the
+// file before it, which makes no frame of its own file.
+void RecordingTest::every_avi_file_states_the_rate_of_its_frames()
+{
+    roadtest::LiveCamera camera;
+    QVERIFY(camera.open("SNF", 160, 120, 25));
+    QTemporaryDir dir;
+    set_settings("SNF", dir.path(), RecordSettings::Avi, 0);
+    StatusLog log(camera.device.get());
+    SecondPerFrameCapture recorder(camera.device.get());
+    recorder.start();
+    while (!QTest::qWaitFor([&] { return files_under(dir.path()).size() >= 3; }, 5)) {
+        recorder.notify_frame();
+    }
+    recorder.stop();
+    QVERIFY(QTest::qWaitFor([&] { return log.stopped == 1; }, 10000));
+    const QStringList files = files_under(dir.path());
+    QVERIFY(files.size() >= 2);
+    for (const QString& file : files) {
+        const QByteArray bytes = read_all(file);
+        QVERIFY(bytes.startsWith("RIFF") && bytes.size() > 36);
+        // The main header's microseconds a frame.
+        QCOMPARE(qFromLittleEndian<quint32>(bytes.constData() + 32), quint32(1000000));
+    }
 }
 
 void RecordingTest::camera_names_stay_in_their_folders_data()
