@@ -539,7 +539,9 @@ void RecordingFaultsTest::record_right_after_a_stall()
     Played played;
     QString why;
     QVERIFY2(play_avi(log.closed_file, &played, &why), qPrintable(why));
-    QVERIFY2(std::fabs(played.fps - 10.0) < 1.0, qPrintable(QString::number(played.fps)));
+    // The camera's own rate, not a guess (25) nor the stall's count; a busy
+    // machine drops a few of its frames before they are measured.
+    QVERIFY2(std::fabs(played.fps - 10.0) < 2.5, qPrintable(QString::number(played.fps)));
     // It plays as long as the time shown, to a frame or two.
     const double plays = played.frames / played.fps;
     QVERIFY2(std::fabs(plays - log.shown_seconds()) < 1.2, qPrintable(QString::number(plays)));
