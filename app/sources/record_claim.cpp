@@ -1,6 +1,7 @@
 #include "sources/record_claim.h"
 
 #include "save_file.h"
+#include "shell/input_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,12 +125,18 @@ bool take_name(const QString& path)
 OrderBook read_book(const QString& folder)
 {
     OrderBook book;
-    QFile file(QDir(folder).filePath(QLatin1String(kBookName)));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxBookBytes) {
+    const QString path = QDir(folder).filePath(QLatin1String(kBookName));
+    QFile file;
+    QString why;
+    if (!open_input_file(file, path, &why)) {
+        // No book yet is the common case; one that cannot be read is told.
+        if (QFileInfo::exists(path)) {
+            qCWarning(lc_source) << "recording order book not read:" << path << why;
+        }
         return book;
     }
-    const QByteArray text = file.read(kMaxBookBytes);
-    if (!text.startsWith(kBookMagic)) {
+    const QByteArray text = read_at_most(file, kMaxBookBytes);
+    if (text.size() > kMaxBookBytes || !text.startsWith(kBookMagic)) {
         qCWarning(lc_source) << "recording order book not read:" << file.fileName();
         return book;
     }

@@ -26,7 +26,7 @@ inline std::string fixed_temperature(const char* prefix, double number, int deci
     const std::to_chars_result end =
         std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed, decimals);
     std::string text(digits, end.ec == std::errc() ? end.ptr : digits);
-    if (!text.empty() && text[0] == '-' && text.find_first_of("123456789") == std::string::npos) {
+    if (text.size() > 1 && text[0] == '-' && text.find_first_not_of("0.", 1) == std::string::npos) {
         text.erase(0, 1);
     }
     return std::string(prefix) + text;

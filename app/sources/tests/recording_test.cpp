@@ -38,6 +38,7 @@
 #include <sys/file.h>
 #include <sys/xattr.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -642,7 +643,7 @@ void RecordingTest::clean_up_comes_back_to_a_day_another_copy_wrote_in()
     QCOMPARE(files_under(root), (QStringList{newer, current}));
 }
 
-enum class OrderKept { WithFiles, InBook, Nowhere, DamagedBook, CounterLost };
+enum class OrderKept { WithFiles, InBook, Nowhere, DamagedBook, PipedBook, CounterLost };
 Q_DECLARE_METATYPE(OrderKept)
 
 void RecordingTest::clean_up_follows_the_order_recorded_data()
@@ -655,6 +656,8 @@ void RecordingTest::clean_up_follows_the_order_recorded_data()
     // Recordings from before the numbering: by the time in their names.
     QTest::newRow("no numbers") << OrderKept::Nowhere << QList<int>{2, 3, 0, 4, 5};
     QTest::newRow("a damaged book") << OrderKept::DamagedBook << QList<int>{2, 3, 0, 4, 5};
+    // A named pipe in the book's place is refused, not waited on.
+    QTest::newRow("a pipe for a book") << OrderKept::PipedBook << QList<int>{2, 3, 0, 4, 5};
     // The counter emptied halfway (a power cut as it was rewritten).
     QTest::newRow("a counter lost") << OrderKept::CounterLost << QList<int>{0, 2, 3, 4, 5};
 }
@@ -693,6 +696,10 @@ void RecordingTest::clean_up_follows_the_order_recorded()
         QFile damaged(book);
         QVERIFY(damaged.open(QIODevice::WriteOnly) && damaged.write("\0\xff 1 20241027/x\n", 16) == 16);
         damaged.close();
+        m_guard.allow(QRegularExpression("recording order book not read"));
+    } else if (kept == OrderKept::PipedBook) {
+        QVERIFY(QFile::remove(book));
+        QCOMPARE(::mkfifo(QFile::encodeName(book).constData(), 0600), 0);
         m_guard.allow(QRegularExpression("recording order book not read"));
     }
     OpenRecording asker(current);

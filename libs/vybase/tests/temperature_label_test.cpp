@@ -36,6 +36,7 @@ TEST(temperature_reading, reads_one_text_for_every_kind_of_value)
         {900.0, 1, 0, W::never, "900.0"},  // no range: never beyond it
         {-0.01, 1, 0, W::from_hundred, "0.0"},
         {std::nan(""), -20, 150, W::never, ""},
+        {-HUGE_VAL, 1, 0, W::never, "-inf"},  // only a zero loses its sign
     };
     for (const Case& c : cases) {
         EXPECT_EQ(vy::temperature_reading(c.value, c.low, c.high, c.whole), c.text) << c.value;
