@@ -127,8 +127,10 @@ bool ADTemp::refresh_dist_coefficient(float distance, float ambient, float* coef
     if (remembered) {
         constexpr std::size_t kRememberedAnswers = 256;
         std::lock_guard<std::mutex> guard(script_lock_);
-        // An answer of a script replaced meanwhile is not kept.
-        if (generation != script_generation_) {
+        // An answer of a script replaced meanwhile is not kept, nor a call
+        // cut short because the work's shared allowance ran out: that says
+        // nothing of the script's answer for these arguments.
+        if (generation != script_generation_ || (!ok && allowance_.spent())) {
             return ok;
         }
         if (dist_answers_.size() >= kRememberedAnswers) {

@@ -176,6 +176,26 @@ TEST(script, short_calls_share_one_allowance)
     EXPECT_FALSE(vy_at_set_script_allowance(e.h(), -1));
 }
 
+// A conversion at its own distance that the spent allowance cut short is
+// not kept as the script's answer: with a new allowance it converts.
+TEST(script, a_distance_cut_short_by_the_allowance_is_asked_again)
+{
+    tctest::Engine e;
+    tctest::make_synthetic(e.h(), vytest::with_slow_calls(tctest::plain_script(), 3000));
+    ASSERT_TRUE(vy_at_set_script_allowance(e.h(), 300));
+    for (int i = 0; i < 100 && vy_at_calc_base_temp(e.h()); ++i) {
+    }
+    bool spent = false;
+    ASSERT_TRUE(vy_at_is_script_allowance_spent(e.h(), &spent));
+    ASSERT_TRUE(spent);
+    const uint16_t ad = 8000;
+    float out = 0.0f;
+    EXPECT_FALSE(vy_at_get_temperature_from_ad_ex(e.h(), &ad, 1, 0.9f, 7.5f, &out));
+    ASSERT_TRUE(vy_at_set_script_allowance(e.h(), 0));
+    ASSERT_TRUE(vy_at_set_script_allowance(e.h(), 300));
+    EXPECT_TRUE(vy_at_get_temperature_from_ad_ex(e.h(), &ad, 1, 0.9f, 7.5f, &out));
+}
+
 // Every engine keeps its script's state: what they hold together is capped,
 // so a script beyond the cap is refused and one fits again once others go.
 TEST(script, scripts_together_hold_no_more_than_their_shared_cap)
