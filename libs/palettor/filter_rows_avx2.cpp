@@ -410,8 +410,7 @@ __attribute__((target("avx2"))) void blur_quotients_avx2(const int16_t den[64], 
 
 namespace {
 
-// The range weights of the differences of a vector of neighbour pairs from
-// their centres, and the sum of the pairs' products into lean. A size
+// The range weight of a size (|difference|) from two tables. A size
 // (|difference|) reads two 16-byte tables, of sizes 0 to 15 and 16 to 31, at
 // the size plus 0x70 and plus 0x60: an index with its top bit set reads 0,
 // so sizes from 32 on (whose weight is 0, as from 25 on) read 0 in both, and
@@ -423,52 +422,91 @@ struct BlurWeights {
     __m256i large_offset;
 };
 
-// Linear: every difference lies within 14, where the weight is 100 - 4 |d|
-// (the table's entries one lower lie from 15 on).
-template <bool Linear>
+// The range weights of the differences of a vector of neighbour pairs from
+// their centres, and the sum of the pairs' products into lean.
 __attribute__((target("avx2"), always_inline)) inline __m256i weigh(const BlurWeights& weights, __m256i pairs,
                                                                    __m256i centres, __m256i* lean)
 {
     const __m256i diff = _mm256_subs_epi8(pairs, centres);
     const __m256i size = _mm256_abs_epi8(diff);
-    __m256i weight;
-    if (Linear) {
-        // Four times a size below 64 stays inside its byte.
-        weight = _mm256_sub_epi8(_mm256_set1_epi8(100), _mm256_slli_epi16(size, 2));
-    } else {
-        weight = _mm256_max_epu8(
-            _mm256_shuffle_epi8(weights.small_sizes, _mm256_adds_epu8(size, weights.small_offset)),
-            _mm256_shuffle_epi8(weights.large_sizes, _mm256_adds_epu8(size, weights.large_offset)));
-    }
+    const __m256i weight =
+        _mm256_max_epu8(_mm256_shuffle_epi8(weights.small_sizes, _mm256_adds_epu8(size, weights.small_offset)),
+                        _mm256_shuffle_epi8(weights.large_sizes, _mm256_adds_epu8(size, weights.large_offset)));
     *lean = _mm256_add_epi16(*lean, _mm256_maddubs_epi16(weight, diff));
     return weight;
 }
 
+// Where every difference lies within 14 the weight is 100 - 4 |d| (the
+// table's entries one lower lie from 15 on), four times 25 - |d|: lean
+// takes the products of the quarters, and the sizes are returned, whose
+// sum gives den = 2,500 - 4 sum |d|.
+__attribute__((target("avx2"), always_inline)) inline __m256i weigh_linear(__m256i pairs, __m256i centres,
+                                                                          __m256i* quarter_lean)
+{
+    const __m256i diff = _mm256_subs_epi8(pairs, centres);
+    const __m256i size = _mm256_abs_epi8(diff);
+    *quarter_lean = _mm256_add_epi16(*quarter_lean,
+                                     _mm256_maddubs_epi16(_mm256_sub_epi8(_mm256_set1_epi8(25), size), diff));
+    return size;
+}
+
+// Keeps the compiler from reordering the sums of a step's products into a
+// tree, which holds every product at once and spills most of them: the
+// sums are taken in order, each product added as it is made.
+#define VY_IN_ORDER(a, b) asm("" : "+x"(a), "+x"(b))
+
+// Pair i of the 12 of neighbours of the pixels at + 2i: two columns left
+// and right of each row, then the middle column's two rows above and below.
+__attribute__((target("avx2"), always_inline)) inline __m256i neighbour_pair(const uint8_t* const rows[5], int at,
+                                                                            int i)
+{
+    if (i < 10) {
+        return load(rows[i / 2] + at + (i % 2 == 0 ? -2 : 1));
+    }
+    const int top = i == 10 ? 0 : 3;
+    return _mm256_blendv_epi8(load(rows[top] + at), load(rows[top + 1] + at - 1),
+                              _mm256_set1_epi16(static_cast<short>(0xFF00)));
+}
+
 // The weight and lean sums of the pixels at + 2i, each one's centre in both
-// bytes of its word of centres.
+// bytes of its word of centres. Linear: every difference lies within 14.
 template <bool Linear>
 __attribute__((target("avx2"), always_inline)) inline void half_sums(const BlurWeights& weights,
                                                                     const uint8_t* const rows[5], int at,
                                                                     __m256i centres, __m256i* den, __m256i* lean)
 {
     const __m256i ones = _mm256_set1_epi8(1);
-    const __m256i high_bytes = _mm256_set1_epi16(static_cast<short>(0xFF00));
     // Two sums of each, added at the end: shorter chains of adds.
-    __m256i sums[2] = {_mm256_set1_epi16(100), _mm256_setzero_si256()};  // the centre's weight
     __m256i leans[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
-    for (int dy = 0; dy < 5; ++dy) {
-        const __m256i left = weigh<Linear>(weights, load(rows[dy] + at - 2), centres, &leans[0]);
-        const __m256i right = weigh<Linear>(weights, load(rows[dy] + at + 1), centres, &leans[1]);
-        sums[dy % 2] = _mm256_add_epi16(sums[dy % 2], _mm256_maddubs_epi16(_mm256_add_epi8(left, right), ones));
+    if (Linear) {
+        // The sizes of the 24 neighbours, 14 at most each, add up in bytes.
+        __m256i sizes[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+#pragma GCC unroll 12
+        for (int i = 0; i < 12; ++i) {
+            const __m256i size = weigh_linear(neighbour_pair(rows, at, i), centres, &leans[i % 2]);
+            sizes[i % 2] = _mm256_add_epi8(sizes[i % 2], size);
+            VY_IN_ORDER(sizes[i % 2], leans[i % 2]);
+        }
+        const __m256i size_sum = _mm256_maddubs_epi16(_mm256_add_epi8(sizes[0], sizes[1]), ones);
+        *den = _mm256_sub_epi16(_mm256_set1_epi16(2500), _mm256_slli_epi16(size_sum, 2));
+        *lean = _mm256_slli_epi16(_mm256_add_epi16(leans[0], leans[1]), 2);
+        return;
     }
-    const __m256i up = weigh<Linear>(
-        weights, _mm256_blendv_epi8(load(rows[0] + at), load(rows[1] + at - 1), high_bytes), centres, &leans[0]);
-    const __m256i down = weigh<Linear>(
-        weights, _mm256_blendv_epi8(load(rows[3] + at), load(rows[4] + at - 1), high_bytes), centres, &leans[1]);
-    sums[1] = _mm256_add_epi16(sums[1], _mm256_maddubs_epi16(_mm256_add_epi8(up, down), ones));
+    __m256i sums[2] = {_mm256_set1_epi16(100), _mm256_setzero_si256()};  // the centre's weight
+#pragma GCC unroll 6
+    for (int i = 0; i < 12; i += 2) {
+        const __m256i left = weigh(weights, neighbour_pair(rows, at, i), centres, &leans[0]);
+        const __m256i right = weigh(weights, neighbour_pair(rows, at, i + 1), centres, &leans[1]);
+        __m256i& sum = sums[i / 2 % 2];
+        sum = _mm256_add_epi16(sum, _mm256_maddubs_epi16(_mm256_add_epi8(left, right), ones));
+        VY_IN_ORDER(leans[0], leans[1]);
+        VY_IN_ORDER(sum, sum);
+    }
     *den = _mm256_add_epi16(sums[0], sums[1]);
     *lean = _mm256_add_epi16(leans[0], leans[1]);
 }
+
+#undef VY_IN_ORDER
 
 // The blur of the 32 pixels from x on, as bytes beside their biased centres.
 template <bool Linear>
