@@ -326,6 +326,9 @@ inline __m128i blur_step(const uint8_t* const rows[5], int x, __m128i p)
                 diffs = _mm_add_epi16(diffs, d);
                 sizes = _mm_add_epi16(sizes, size);
                 products = _mm_add_epi16(products, _mm_mullo_epi16(d, size));
+                // Summed in order: a tree of the sums would hold every
+                // neighbour's terms at once and spill them.
+                asm("" : "+x"(diffs), "+x"(sizes), "+x"(products));
                 continue;
             }
             // From 25 on the weight is 0.
@@ -336,6 +339,7 @@ inline __m128i blur_step(const uint8_t* const rows[5], int x, __m128i p)
             }
             den = _mm_add_epi16(den, weight);
             lean = _mm_add_epi16(lean, _mm_mullo_epi16(d, weight));
+            asm("" : "+x"(den), "+x"(lean));
         }
     }
     if (Linear) {
