@@ -6,6 +6,7 @@
 #include "shell/data_config.h"
 #include "sources/handle_ids.h"
 #include "thermframe.h"
+#include "thread_cpu_time.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,13 +24,6 @@ namespace {
 
 const char* const kFeatures[] = {":Max", ":Min", ":Avg"};
 
-qint64 thread_cpu_ns()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
 QJsonObject list_entry(int degree, const QString& formula)
 {
     QJsonObject entry;
@@ -41,7 +35,7 @@ QJsonObject list_entry(int degree, const QString& formula)
 }  // namespace
 
 WarningCondition::WarningCondition(void* frame, QObject* parent)
-    : QObject(parent), m_frame(frame), m_clock(thread_cpu_ns)
+    : QObject(parent), m_frame(frame), m_clock(vybase::thread_cpu_ns)
 {
     // A new window's snapshots go where the user last chose.
     if (DataConfig::has_instance()) {
@@ -215,7 +209,7 @@ void WarningCondition::set_check_budget(qint64 budget_ns, BudgetClock clock)
 {
     QMutexLocker lock(&m_mutex);
     m_budget_ns = budget_ns;
-    m_clock = clock ? std::move(clock) : BudgetClock(thread_cpu_ns);
+    m_clock = clock ? std::move(clock) : BudgetClock(vybase::thread_cpu_ns);
 }
 
 bool WarningCondition::is_over_budget() const

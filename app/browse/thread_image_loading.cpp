@@ -174,8 +174,18 @@ void ThreadImageLoading::finish()
         thread.join();
     }
     m_threads.clear();
-    QMutexLocker lock(&m_queue_lock);
-    m_stop = false;
+}
+
+void ThreadImageLoading::start()
+{
+    if (!m_threads.empty()) {
+        return;
+    }
+    {
+        QMutexLocker lock(&m_queue_lock);
+        m_stop = false;
+    }
+    start_workers();
 }
 
 void ThreadImageLoading::attach(const QString& path)
@@ -208,11 +218,8 @@ void ThreadImageLoading::request(const QString& path, bool jpg)
     if (is_cached(path)) {
         return;
     }
-    if (m_threads.empty()) {
-        start_workers();
-    }
     QMutexLocker lock(&m_queue_lock);
-    if (m_pending.contains(path) || m_working.contains(path) || m_failed.contains(path)) {
+    if (m_stop || m_pending.contains(path) || m_working.contains(path) || m_failed.contains(path)) {
         return;
     }
     m_pending.insert(path, jpg);
@@ -221,14 +228,14 @@ void ThreadImageLoading::request(const QString& path, bool jpg)
 
 void ThreadImageLoading::refresh(const QString& path, bool jpg)
 {
-    if (m_threads.empty()) {
-        start_workers();
+    QMutexLocker lock(&m_queue_lock);
+    if (m_stop) {
+        return;
     }
     {
-        QMutexLocker lock(&m_cache_lock);
+        QMutexLocker cache(&m_cache_lock);
         m_cache.remove(path);
     }
-    QMutexLocker lock(&m_queue_lock);
     m_failed.remove(path);
     if (!m_pending.contains(path)) {
         m_pending.insert(path, jpg);
@@ -238,11 +245,8 @@ void ThreadImageLoading::refresh(const QString& path, bool jpg)
 
 void ThreadImageLoading::written_again(const QString& path, bool jpg)
 {
-    if (m_threads.empty()) {
-        start_workers();
-    }
     QMutexLocker lock(&m_queue_lock);
-    if (!m_users.contains(path)) {
+    if (m_stop || !m_users.contains(path)) {
         return;
     }
     m_failed.remove(path);

@@ -40,10 +40,14 @@ public:
 
     // Ends the workers, waiting for the thumbnails being made (each bounded
     // by the limits of the file readers), and drops the requests not yet
-    // started; a later request starts them again. Called on the GUI thread
-    // at quit, while everything a worker uses still exists: the loader of
-    // the process itself lives on until the exit handlers.
+    // started. Until start(), requests are ignored and no worker runs.
+    // Called on the GUI thread at quit, while everything a worker uses still
+    // exists: the loader of the process itself lives on until the exit
+    // handlers, and what a closing window asks meanwhile must not start a
+    // worker that outlives the libraries.
     void finish();
+    // Takes requests again after finish() (a new shell in the same process).
+    void start();
 
     // A tile starts or stops showing path. When the last tile showing a path
     // goes, its request, failure and thumbnail are dropped.
@@ -83,7 +87,7 @@ private:
 
     mutable QMutex m_queue_lock;
     QWaitCondition m_wake;
-    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_stop{false};  // set by finish(), cleared by start()
     QMap<QString, bool> m_pending;
     QSet<QString> m_working;
     QSet<QString> m_failed;

@@ -112,6 +112,9 @@ AppShell::AppShell()
         const QString exports = rule_exchange_local_path(DataConfig::instance()->get_detect_rule_path());
         m_sweep = std::thread([pictures, exports] { rule_exchange_leftovers::sweep(pictures, exports); });
     }
+    // Thumbnail workers that an earlier shell in this process finished take
+    // requests again.
+    ThreadImageLoading::instance()->start();
     m_engine = new QQmlApplicationEngine();
     m_engine->rootContext()->setContextProperty(QStringLiteral("GlobalFunction"), m_global);
     QCoreApplication::instance()->installEventFilter(m_global);

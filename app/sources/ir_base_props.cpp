@@ -8,6 +8,7 @@
 #include "sources/line_colour.h"
 #include "temperature_label.h"
 #include "thermframe.h"
+#include "views/isotherm_frame.h"
 #include "views/wnd_ir_companions.h"
 #include "views/wnd_ir_show.h"
 
@@ -114,7 +115,16 @@ bool IRBase::set_ir_property(const QJsonObject& json)
         if (!parse_integer(json.value("strSettingKeyTempUnit"), integer) || integer < 0 || integer > 1) {
             return false;
         }
-        if (thermframe_set_temperature_unit(frame, static_cast<TemperatureUnit>(integer))) {
+        const TemperatureUnit before = temperature_unit();
+        const TemperatureUnit unit = static_cast<TemperatureUnit>(integer);
+        if (thermframe_set_temperature_unit(frame, unit)) {
+            // The isotherm bands keep their temperatures: their numbers
+            // follow the unit.
+            if (m_p_wnd_isotherm != nullptr) {
+                m_p_wnd_isotherm->follow_unit(before, unit);
+            } else if (!isotherm_frame::convert_unit(frame, before, unit)) {
+                qCWarning(lc_source) << "isotherm bands not converted to unit" << integer;
+            }
             refresh_palette_bar();
             refresh_charts();
         }

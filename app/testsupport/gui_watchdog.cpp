@@ -1,5 +1,7 @@
 #include "gui_watchdog.h"
 
+#include "thread_cpu_time.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
@@ -325,9 +327,7 @@ bool frames_hold(const std::vector<void*>& frames, std::initializer_list<const c
 
 double thread_cpu_ms()
 {
-    timespec now = {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+    return static_cast<double>(vybase::thread_cpu_ns()) / 1e6;
 }
 
 // Allocations in Qt's containers and a loop of the program's own code, as

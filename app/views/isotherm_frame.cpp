@@ -1,5 +1,6 @@
 #include "views/isotherm_frame.h"
 
+#include "sources/unit_conversion.h"
 #include "thermframe.h"
 
 #include <QByteArray>
@@ -28,6 +29,24 @@ bool update(void* frame, void* handle, const IsothermFileBand& band)
 {
     return thermframe_isotherm_update(frame, handle, band.low, band.low + band.span, swap_red_blue(band.colour),
                                       band.transparent);
+}
+
+bool convert_unit(void* frame, TemperatureUnit from, TemperatureUnit to)
+{
+    int32_t count = 0;
+    if (from == to || frame == nullptr || !thermframe_isotherm_get_count(frame, count)) return from == to;
+    bool all = true;
+    for (int32_t i = 0; i < count; ++i) {
+        void* handle = nullptr;
+        float low = 0.0f, high = 0.0f;
+        uint32_t colour = 0;
+        bool flag = false;
+        all = thermframe_isotherm_get_handle(frame, i, handle, low, high, colour, flag) &&
+              thermframe_isotherm_update(frame, handle, unit_conversion::temperature(low, from, to),
+                                         unit_conversion::temperature(high, from, to), colour, flag) &&
+              all;
+    }
+    return all;
 }
 
 std::vector<IsothermFileBand> bands(void* frame)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "views/isotherm_file.h"
+#include "vytypes.h"
 
 #include <QString>
 
@@ -13,6 +14,10 @@ namespace isotherm_frame {
 // A new band; its document handle in handle.
 bool add(void* frame, const IsothermFileBand& band, void*& handle);
 bool update(void* frame, void* handle, const IsothermFileBand& band);
+// The frame's unit changed from `from` to `to`: every band of the document
+// takes the same temperatures in the new unit. False when the document
+// refused a band (which then keeps its numbers).
+bool convert_unit(void* frame, TemperatureUnit from, TemperatureUnit to);
 // Every band of the document, in the order it paints them.
 std::vector<IsothermFileBand> bands(void* frame);
 // The bands as a picture's user data keeps them: the isotherm file's bytes

@@ -4,6 +4,7 @@
 #include "shell/h_translator.h"
 #include "sources/absolute_zero.h"
 #include "sources/ir_base.h"
+#include "sources/unit_conversion.h"
 #include "thermframe.h"
 #include "views/isotherm_file.h"
 #include "views/isotherm_frame.h"
@@ -163,6 +164,24 @@ void WndIRIsotherm::update_axis_range(bool b_reset)
     }
     relayout();
     emit sig_update();
+}
+
+void WndIRIsotherm::follow_unit(TemperatureUnit from, TemperatureUnit to)
+{
+    if (from == to) return;
+    m_axis.min = unit_conversion::temperature(m_axis.min, from, to);
+    m_axis.max = unit_conversion::temperature(m_axis.max, from, to);
+    for (const auto& band : m_bands) {
+        const float high = unit_conversion::temperature(band->low + band->span, from, to);
+        band->low = unit_conversion::temperature(band->low, from, to);
+        band->span = std::max(kIsothermMinSpan, high - band->low);
+        if (!push_band(*band)) {
+            qCWarning(lc_isotherm) << "isotherm band" << band->low << band->span << "refused in unit" << to;
+        }
+    }
+    relayout();
+    repaint_picture();
+    update();
 }
 
 // --- Bands and the frame document ----------------------------------------------------------------

@@ -68,6 +68,9 @@ public:
     Q_INVOKABLE bool change_cur_item_range(float f_min, float f_max);
     Q_INVOKABLE bool change_item_transparent(int n_id_item, bool b_tran);
     Q_INVOKABLE void update_axis_range(bool b_reset);
+    // The frame's unit changed from `from` to `to`: the bands and the axis
+    // keep their temperatures, in the new unit, in the editor and the frame.
+    void follow_unit(TemperatureUnit from, TemperatureUnit to);
     // The unit of the source's temperatures, which the bands are in (0
     // Celsius, 1 Fahrenheit).
     Q_INVOKABLE int temperature_unit() const;

@@ -1,9 +1,10 @@
 #include "script_runner.h"
 
+#include "thread_cpu_time.h"
+
 #include <lua.hpp>
 
 #include <algorithm>
-#include <ctime>
 #include <utility>
 
 namespace tempcore {
@@ -43,13 +44,6 @@ int protected_call(lua_State* state)
         frame->results[i] = lua_tonumber(state, index);
     }
     return 0;
-}
-
-int64_t thread_processor_ns()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 // Never destroyed: engines released by exit handlers still give back to it.
@@ -95,14 +89,14 @@ bool ScriptRunner::start_run(std::string* error)
         return false;
     }
     sandbox_.start_budget(limit);
-    run_started_ns_ = thread_processor_ns();
+    run_started_ns_ = vybase::thread_cpu_ns();
     return true;
 }
 
 void ScriptRunner::end_run()
 {
     if (allowance_ != nullptr) {
-        allowance_->charge(std::chrono::nanoseconds(thread_processor_ns() - run_started_ns_));
+        allowance_->charge(std::chrono::nanoseconds(vybase::thread_cpu_ns() - run_started_ns_));
     }
 }
 

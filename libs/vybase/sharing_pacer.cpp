@@ -3,7 +3,6 @@
 #include "spare_processors.h"
 
 #include <chrono>
-#include <ctime>
 
 namespace vybase {
 
@@ -19,15 +18,6 @@ void follow(double& average, double value)
 }
 
 }  // namespace
-
-double thread_cpu_seconds()
-{
-    timespec now{};
-    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) {
-        return 0;
-    }
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 int SharingPacer::members(int most)
 {

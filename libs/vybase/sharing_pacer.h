@@ -8,12 +8,11 @@
 // one caller at a time owns it.
 #pragma once
 
+#include "thread_cpu_time.h"
+
 #include <cstdint>
 
 namespace vybase {
-
-// Processor time the calling thread has used, in seconds.
-double thread_cpu_seconds();
 
 class SharingPacer {
 public:

@@ -1,12 +1,13 @@
 #include "lua_sandbox.h"
 
+#include "thread_cpu_time.h"
+
 #include <lua.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <utility>
 
 namespace vy {
@@ -25,17 +26,10 @@ struct LuaSandbox::Budget {
 
 namespace {
 
-int64_t thread_processor_ns()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
 bool out_of_time(const LuaSandbox::Budget* budget)
 {
     return std::chrono::steady_clock::now() > budget->deadline &&
-           thread_processor_ns() > budget->processor_deadline_ns;
+           vybase::thread_cpu_ns() > budget->processor_deadline_ns;
 }
 
 // One VM instruction may walk a whole string (comparison, concatenation,
@@ -396,7 +390,7 @@ void LuaSandbox::start_budget(std::chrono::nanoseconds time)
     time = std::min<std::chrono::nanoseconds>(time, budget_->limits.time);
     budget_->instructions = 0;
     budget_->deadline = std::chrono::steady_clock::now() + time;
-    budget_->processor_deadline_ns = thread_processor_ns() + time.count();
+    budget_->processor_deadline_ns = vybase::thread_cpu_ns() + time.count();
     if (state_ != nullptr) {
         lua_sethook(state_, count_hook, LUA_MASKCOUNT, kHookStep);
     }

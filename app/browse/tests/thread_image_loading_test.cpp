@@ -68,7 +68,8 @@ private slots:
     void thumbnail_fails_on_bad_files();
     void cache_counted_per_path();
     void failed_path_not_retried_while_shown();
-    void finish_mid_folder_then_start_again();
+    void finish_mid_folder_then_nothing_starts_data();
+    void finish_mid_folder_then_nothing_starts();
 
 private:
     roadtest::MessageGuard m_guard;
@@ -204,14 +205,25 @@ void ThreadImageLoadingTest::failed_path_not_retried_while_shown()
     QVERIFY(!loader.has_failed(path));
 }
 
-// The quit: the workers end with the thumbnails in hand, the requests not
-// started are dropped, and a later request starts the workers again.
-void ThreadImageLoadingTest::finish_mid_folder_then_start_again()
+// The quit: the workers end with the thumbnails in hand and the requests
+// not started are dropped. Nothing starts them again until the next start
+// (a new shell in the same process), whichever call comes meanwhile.
+void ThreadImageLoadingTest::finish_mid_folder_then_nothing_starts_data()
 {
+    QTest::addColumn<int>("call");
+    QTest::newRow("request") << 0;
+    QTest::newRow("refresh") << 1;
+    QTest::newRow("written again") << 2;
+}
+
+void ThreadImageLoadingTest::finish_mid_folder_then_nothing_starts()
+{
+    QFETCH(int, call);
     ThreadImageLoading loader(2);
     QStringList paths;
     for (int i = 0; i < 12; ++i) {
         paths << m_dir.path() + QStringLiteral("/finish%1.irv").arg(i);
+        QFile::remove(paths.last());
         QVERIFY(QFile::copy(sample("sample.irv"), paths.last()));
         loader.attach(paths.last());
         loader.request(paths.last(), false);
@@ -222,9 +234,21 @@ void ThreadImageLoadingTest::finish_mid_folder_then_start_again()
         QVERIFY(!loader.is_pending(path));
     }
     const QString last = paths.last();
+    const auto ask = [&loader, call, &last] {
+        switch (call) {
+        case 0: loader.request(last, false); break;
+        case 1: loader.refresh(last, false); break;
+        default: loader.written_again(last, false); break;
+        }
+    };
     loader.detach(last);
     loader.attach(last);
-    loader.request(last, false);
+    ask();
+    QVERIFY(!loader.is_pending(last));
+    QVERIFY(!loader.is_cached(last));
+    loader.finish();  // a second finish is harmless
+    loader.start();
+    ask();
     QTRY_VERIFY_WITH_TIMEOUT(loader.is_cached(last), 30000);
     for (const QString& path : paths) {
         loader.detach(path);

@@ -1,6 +1,7 @@
 #include "gui_watchdog.h"
 #include "own_file_work.h"
 #include "road_window.h"
+#include "thread_cpu_time.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -8,7 +9,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <csignal>
 #include <dlfcn.h>
 #include <poll.h>
@@ -47,9 +47,7 @@ enum class Block {
 
 double thread_cpu_ms()
 {
-    timespec now = {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
+    return static_cast<double>(vybase::thread_cpu_ns()) / 1e6;
 }
 
 void work_for(double cpu_ms)

@@ -63,6 +63,42 @@ int32_t frame_band_count(void* doc)
     return count;
 }
 
+// Pixels of the picture the view shows in the 0x00RRGGBB colour, as the
+// palette's table holds it (each channel within 16); -1 when none is drawn.
+int painted_in(IRBase* source, uint32_t rgb)
+{
+    QImage shown;
+    if (!source->render_shown(shown)) return -1;
+    const QImage frame = shown.convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+        for (int x = 0; x < frame.width(); ++x) {
+            const QRgb pixel = line[x];
+            count += std::abs(qRed(pixel) - int((rgb >> 16) & 0xFF)) <= 16 &&
+                             std::abs(qGreen(pixel) - int((rgb >> 8) & 0xFF)) <= 16 &&
+                             std::abs(qBlue(pixel) - int(rgb & 0xFF)) <= 16
+                         ? 1
+                         : 0;
+        }
+    }
+    return count;
+}
+
+// The coldest and hottest reading of the frame.
+bool readings(void* doc, float& coldest, float& hottest)
+{
+    uint16_t x = 0, y = 0, ad = 0;
+    return thermframe_get_min_temp(doc, x, y, ad, coldest) && thermframe_get_max_temp(doc, x, y, ad, hottest);
+}
+
+float in_unit(float celsius, TemperatureUnit unit)
+{
+    return unit == TEMP_UNIT_FAHRENHEIT ? celsius * 1.8f + 32.0f : celsius;
+}
+
+bool near(float a, float b) { return std::fabs(a - b) <= 1e-3f * std::max(1.0f, std::fabs(b)); }
+
 // A picture window with its isotherm editor.
 struct EditedView {
     WndIRShow view;
@@ -353,16 +389,75 @@ private slots:
         const IsothermAxis opened = editor.axis();
         for (const char* emissivity : {"0.01", "0.95"}) {
             QVERIFY(edited.view.set_ir_property(QJsonObject{{"strSettingEmiss", emissivity}}));
-            uint16_t x = 0, y = 0, ad = 0;
             float coldest = 0.0f, hottest = 0.0f;
-            QVERIFY(thermframe_get_min_temp(edited.doc(), x, y, ad, coldest));
-            QVERIFY(thermframe_get_max_temp(edited.doc(), x, y, ad, hottest));
+            QVERIFY(readings(edited.doc(), coldest, hottest));
             QVERIFY2(editor.axis().min <= std::min(coldest, opened.min) && editor.axis().max >= std::max(hottest, opened.max),
                      qPrintable(QStringLiteral("%1: axis %2..%3, readings %4..%5").arg(emissivity)
                                     .arg(editor.axis().min).arg(editor.axis().max).arg(coldest).arg(hottest)));
             QCOMPARE(editor.bands()[0]->low, band.low);
             QCOMPARE(editor.bands()[0]->span, band.span);
         }
+    }
+
+    // A switch of the picture's unit converts its bands, the editor's and
+    // the document's, and the editor's axis: the same temperatures are
+    // shown, painted, saved with the picture and read back.
+    void isotherms_follow_the_temperature_unit()
+    {
+        if (!QFile::exists("samples/sample.jpg")) QSKIP("samples were not generated");
+        EditedView edited;
+        QVERIFY(edited.open_sample());
+        WndIRIsotherm& editor = edited.editor;
+        void* doc = edited.doc();
+        float coldest = 0.0f, hottest = 0.0f;
+        QVERIFY(readings(doc, coldest, hottest));
+        // Celsius, in the middle of what the picture reads.
+        const float low = coldest + (hottest - coldest) * 0.4f;
+        const float span = (hottest - coldest) * 0.2f;
+        const uint32_t green = 0x00FF00;
+        QVERIFY(editor.set_bands({{low, span, false, green}}));
+        const int painted = painted_in(edited.view.source(), green);
+        QVERIFY(painted > 0);
+        const float axis_min = editor.axis().min;
+        const float axis_max = editor.axis().max;
+        const TemperatureUnit steps[] = {TEMP_UNIT_FAHRENHEIT, TEMP_UNIT_FAHRENHEIT, TEMP_UNIT_CELSIUS,
+                                         TEMP_UNIT_FAHRENHEIT};
+        for (TemperatureUnit unit : steps) {
+            QVERIFY(edited.view.set_ir_property(QJsonObject{{"strSettingKeyTempUnit", int(unit)}}));
+            QCOMPARE(editor.temperature_unit(), int(unit));
+            const IsothermBand& band = *editor.bands()[0];
+            const float high = in_unit(low + span, unit);
+            QVERIFY2(near(band.low, in_unit(low, unit)) && near(band.low + band.span, high),
+                     qPrintable(QStringLiteral("unit %1: band %2 + %3").arg(unit).arg(band.low).arg(band.span)));
+            const std::vector<IsothermFileBand> kept = isotherm_frame::bands(doc);
+            QCOMPARE(kept.size(), size_t(1));
+            QVERIFY(near(kept[0].low, band.low) && near(kept[0].low + kept[0].span, high));
+            QVERIFY(near(editor.axis().min, in_unit(axis_min, unit)) && near(editor.axis().max, in_unit(axis_max, unit)));
+            // Applied again as shown, the band covers the same pixels.
+            QVERIFY(editor.change_item_transparent(band.id, false));
+            QCOMPARE(painted_in(edited.view.source(), green), painted);
+        }
+        // Saved in Fahrenheit, read back in Fahrenheit.
+        const QString path = m_dir.filePath("fahrenheit.jpg");
+        QFile::remove(path);
+        QVERIFY(edited.view.source()->save_as_image_to_file(path));
+        EditedView reopened;
+        QVERIFY(reopened.ready);
+        QVERIFY(reopened.view.open_file(path));
+        QCOMPARE(reopened.editor.temperature_unit(), int(TEMP_UNIT_FAHRENHEIT));
+        QCOMPARE(reopened.editor.band_count(), 1);
+        QVERIFY(near(reopened.editor.bands()[0]->low, in_unit(low, TEMP_UNIT_FAHRENHEIT)));
+        QCOMPARE(painted_in(reopened.view.source(), green), painted);
+        // A window without the editor: the document's bands alone follow.
+        WndIRShow bare;
+        QVERIFY(bare.init_wnd(1));
+        QVERIFY(bare.open_file(path));
+        void* bare_doc = bare.source()->get_ir_data();
+        QVERIFY(bare.set_ir_property(QJsonObject{{"strSettingKeyTempUnit", int(TEMP_UNIT_CELSIUS)}}));
+        const std::vector<IsothermFileBand> celsius = isotherm_frame::bands(bare_doc);
+        QCOMPARE(celsius.size(), size_t(1));
+        QVERIFY(near(celsius[0].low, low) && near(celsius[0].low + celsius[0].span, low + span));
+        QCOMPARE(painted_in(bare.source(), green), painted);
     }
 
     // A band belongs to its picture: stepping to another picture shows that

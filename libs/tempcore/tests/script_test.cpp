@@ -3,6 +3,7 @@
 #include "calibration_script.h"
 #include "engine_fixture.h"
 #include "hostile_scripts.h"
+#include "thread_cpu_time.h"
 
 #include <lua.hpp>
 
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <thread>
 
@@ -136,11 +136,21 @@ TEST(script, hostile_scripts_are_refused_within_their_limits)
                                          "assert(math.floor(2.5) == 2 and math.max(1, 3) == 3)")));
 }
 
-int64_t process_cpu_ns()
+// Slow calls that still take only a few milliseconds each: several fit in
+// an allowance even where a loaded processor makes them many times slower,
+// and calls go on until the allowance is spent however fast they are.
+constexpr int kSlowRounds = 300;
+constexpr int32_t kAllowanceMs = 300;
+constexpr int kMostCalls = 1000;
+
+// Calls calc_base_temp until one fails; the number answered.
+int calls_until_refused(void* engine)
 {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+    int answered = 0;
+    while (answered < kMostCalls && vy_at_calc_base_temp(engine)) {
+        ++answered;
+    }
+    return answered;
 }
 
 // Calls that each stay inside their own limit share the allowance: once it
@@ -148,20 +158,15 @@ int64_t process_cpu_ns()
 TEST(script, short_calls_share_one_allowance)
 {
     tctest::Engine e;
-    tctest::make_synthetic(e.h(), vytest::with_slow_calls(tctest::plain_script(), 3000));
-    // Each call of calc_base_temp runs six slow script functions.
-    constexpr int kCalls = 40;
-    constexpr int32_t kAllowanceMs = 300;
+    tctest::make_synthetic(e.h(), vytest::with_slow_calls(tctest::plain_script(), kSlowRounds));
     ASSERT_TRUE(vy_at_set_script_allowance(e.h(), kAllowanceMs));
-    const int64_t start = process_cpu_ns();
-    int answered = 0;
-    for (int i = 0; i < kCalls; ++i) {
-        answered += vy_at_calc_base_temp(e.h()) ? 1 : 0;
-    }
-    const int64_t used_ms = (process_cpu_ns() - start) / 1000000;
-    EXPECT_GE(answered, 1);
-    EXPECT_LT(answered, kCalls);
-    // The allowance and the work beside the script, far below kCalls calls.
+    const int64_t start = vybase::thread_cpu_ns();
+    const int answered = calls_until_refused(e.h());
+    const int64_t used_ms = (vybase::thread_cpu_ns() - start) / 1000000;
+    EXPECT_GE(answered, 2);
+    EXPECT_LT(answered, kMostCalls);
+    // The allowance and the work beside the script, far below the calls'
+    // whole cost.
     EXPECT_LT(used_ms, kAllowanceMs + 200);
     EXPECT_FALSE(vy_at_calc_base_temp(e.h()));
     bool spent = false;
@@ -181,10 +186,9 @@ TEST(script, short_calls_share_one_allowance)
 TEST(script, a_distance_cut_short_by_the_allowance_is_asked_again)
 {
     tctest::Engine e;
-    tctest::make_synthetic(e.h(), vytest::with_slow_calls(tctest::plain_script(), 3000));
-    ASSERT_TRUE(vy_at_set_script_allowance(e.h(), 300));
-    for (int i = 0; i < 100 && vy_at_calc_base_temp(e.h()); ++i) {
-    }
+    tctest::make_synthetic(e.h(), vytest::with_slow_calls(tctest::plain_script(), kSlowRounds));
+    ASSERT_TRUE(vy_at_set_script_allowance(e.h(), kAllowanceMs));
+    ASSERT_LT(calls_until_refused(e.h()), kMostCalls);
     bool spent = false;
     ASSERT_TRUE(vy_at_is_script_allowance_spent(e.h(), &spent));
     ASSERT_TRUE(spent);
@@ -192,7 +196,7 @@ TEST(script, a_distance_cut_short_by_the_allowance_is_asked_again)
     float out = 0.0f;
     EXPECT_FALSE(vy_at_get_temperature_from_ad_ex(e.h(), &ad, 1, 0.9f, 7.5f, &out));
     ASSERT_TRUE(vy_at_set_script_allowance(e.h(), 0));
-    ASSERT_TRUE(vy_at_set_script_allowance(e.h(), 300));
+    ASSERT_TRUE(vy_at_set_script_allowance(e.h(), kAllowanceMs));
     EXPECT_TRUE(vy_at_get_temperature_from_ad_ex(e.h(), &ad, 1, 0.9f, 7.5f, &out));
 }
 
