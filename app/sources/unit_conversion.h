@@ -1,5 +1,4 @@
-// Temperatures and temperature differences from one unit a frame's
-// temperatures come in to another.
+// Temperatures from the unit a frame's temperatures come in to another.
 #pragma once
 
 #include "vytypes.h"
