@@ -14,8 +14,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
@@ -63,6 +65,26 @@ int lock(int fd, int operation)
     } while (result != 0 && errno == EINTR);
     return result;
 }
+
+// Whether the name still leads to the open file fd (not removed, nor
+// replaced by another).
+bool names_file(int fd, const QString& path)
+{
+    struct stat open_file {};
+    struct stat named {};
+    return ::fstat(fd, &open_file) == 0 && open_file.st_nlink > 0 &&
+           ::lstat(QFile::encodeName(path).constData(), &named) == 0 && named.st_dev == open_file.st_dev &&
+           named.st_ino == open_file.st_ino;
+}
+
+bool unlink_file(const QString& path)
+{
+    return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
+}
+
+// A clean-up may take a file between its making and its lock; the name is
+// then free again and taken anew, a few times at most.
+constexpr int kClaimAttempts = 4;
 
 // Enters `file` with its number in folder's order book `old`, leaving out
 // the recordings gone since; the book is replaced whole. Run under the
@@ -112,14 +134,74 @@ bool is_order_file(const QString& name)
            vy::temp_file_target(name) == QLatin1String(kBookName);
 }
 
-bool take_name(const QString& path)
+Claim::Claim(Claim&& other) noexcept : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1))
 {
-    const int fd = open_file(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) {
-        return false;
+    other.m_path.clear();
+}
+
+Claim& Claim::operator=(Claim&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_path = std::move(other.m_path);
+        m_fd = std::exchange(other.m_fd, -1);
+        other.m_path.clear();
     }
-    ::close(fd);
-    return true;
+    return *this;
+}
+
+Claim Claim::take(const QString& path)
+{
+    for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
+        const int fd = open_file(path, O_RDWR | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) {
+            return Claim();
+        }
+        Claim claim;
+        claim.m_path = path;
+        claim.m_fd = fd;
+        if (lock(fd, LOCK_EX) != 0) {
+            // A file system without locks: the name is still ours, only
+            // other copies of the program do not see it held.
+            qCWarning(lc_source) << "recording not locked against other copies of the program:" << path;
+            return claim;
+        }
+        if (names_file(fd, path)) {
+            return claim;
+        }
+        // Taken by a clean-up before the lock: nothing of it is left to remove.
+        claim.close_lock();
+    }
+    errno = EAGAIN;
+    return Claim();
+}
+
+void Claim::close_lock()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+    m_fd = -1;
+    m_path.clear();
+}
+
+void Claim::discard()
+{
+    // Removed while locked: no recorder of another copy can have claimed
+    // the name again in between.
+    if (m_fd >= 0 && names_file(m_fd, m_path) && !unlink_file(m_path)) {
+        qCWarning(lc_source) << "unused recording file not removed:" << m_path;
+    }
+    close_lock();
+}
+
+void Claim::release()
+{
+    struct stat st {};
+    if (m_fd >= 0 && ::fstat(m_fd, &st) == 0 && st.st_size == 0) {
+        discard();
+    }
+    close_lock();
 }
 
 OrderBook read_book(const QString& folder)
@@ -205,26 +287,6 @@ qint64 order_of(const QString& file)
     return ok && order > 0 ? order : -1;
 }
 
-int hold(const QString& file)
-{
-    const int fd = open_file(file, O_RDONLY);
-    if (fd < 0) {
-        return -1;
-    }
-    if (lock(fd, LOCK_EX) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-void release(int fd)
-{
-    if (fd >= 0) {
-        ::close(fd);
-    }
-}
-
 bool is_held(const QString& file)
 {
     const int fd = open_file(file, O_RDONLY | O_NONBLOCK);
@@ -234,6 +296,29 @@ bool is_held(const QString& file)
     const bool held = lock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     return held;
+}
+
+Removal remove_unheld(const QString& file)
+{
+    const int fd = open_file(file, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return Removal::Removed;
+        }
+        // One this user cannot read is no recorder's; a link is no recording.
+        return errno == EACCES && unlink_file(file) ? Removal::Removed : Removal::Failed;
+    }
+    Removal result = Removal::Held;
+    if (lock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (names_file(fd, file)) {
+            result = unlink_file(file) ? Removal::Removed : Removal::Failed;
+        }
+    } else if (errno != EWOULDBLOCK) {
+        // A file system without locks holds nothing.
+        result = unlink_file(file) ? Removal::Removed : Removal::Failed;
+    }
+    ::close(fd);
+    return result;
 }
 
 }  // namespace record_claim
