@@ -831,14 +831,19 @@ bool IRNetDevice::start_capture()
     // time, is refused too.
     m_record_room_folder = path;
     // In the mode that deletes the oldest recordings to keep the drive's
-    // minimum free, a run starts once they made room, and is refused only
-    // when nothing older is left to delete. They go on the clean-up's own
-    // thread, for as long as that takes within its bound; the free space is
-    // asked once they went, so the answer tells the drive as it is then.
-    if (DataConfig::instance()->get_record_stop_mode(record_settings_key())) {
-        ask_record_room(path);
-        return true;
-    }
+    // minimum free, a run on a short drive starts once they made room, and
+    // is refused only when nothing older is left to delete.
+    m_room_made = DataConfig::instance()->get_record_stop_mode(record_settings_key());
+    ask_record_room(path);
+    return true;
+}
+
+void IRNetDevice::make_record_room(const QString& path)
+{
+    // They go on the clean-up's own thread, for as long as that takes
+    // within its bound; the free space is asked again once they went, so
+    // the answer tells the drive as it is then.
+    m_room_made = true;
     const quint64 request = ++m_room_requests;
     m_making_room = request;
     emit sig_make_room(path, request);
@@ -850,7 +855,6 @@ bool IRNetDevice::start_capture()
             record_room_answered(RecordRoom{path, -1});
         }
     });
-    return true;
 }
 
 void IRNetDevice::room_made(quint64 request)
@@ -871,6 +875,10 @@ void IRNetDevice::ask_record_room(const QString& path)
 void IRNetDevice::record_room_answered(const RecordRoom& room)
 {
     if (room.folder != m_record_room_folder) {
+        return;
+    }
+    if (!m_room_made && record_space_short(room.free)) {
+        make_record_room(room.folder);
         return;
     }
     m_record_room_folder.clear();

@@ -175,6 +175,8 @@ private:
     // The run asked for starts or is refused; an answer no longer waited
     // for (the run was stopped meanwhile) is dropped.
     void record_room_answered(const RecordRoom& room);
+    // Asks the clean-up to delete the oldest recordings for a run to start.
+    void make_record_room(const QString& path);
     // The clean-up ended the deletions asked by `request`.
     void room_made(quint64 request);
     // Asks the free space of the folder a run is to start in.
@@ -223,7 +225,10 @@ private:
     // while its answer is awaited (GUI thread only).
     OffThreadQuestion<RecordRoom> m_record_room;
     QString m_record_room_folder;
-    // The deletions a start waits for (0: none) and the last asked.
+    // Whether the start has no room to make (the mode that stops on a full
+    // drive) or made it; the deletions it waits for (0: none) and the last
+    // asked.
+    bool m_room_made = false;
     quint64 m_making_room = 0;
     quint64 m_room_requests = 0;
     std::atomic<bool> m_connected{false};
