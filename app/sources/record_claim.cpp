@@ -8,10 +8,11 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QtMath>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -32,6 +33,9 @@ constexpr char kBookName[] = ".pyravue-record-book";
 constexpr char kBookMagic[] = "PVORDER1\n";
 // A book of a million recordings is far below this.
 constexpr qint64 kMaxBookBytes = 64 << 20;
+// Lines of recordings gone are left in the book until it passes this size
+// (some thousands of recordings), then each power of two above it.
+constexpr qint64 kCompactFromBytes = 256 << 10;
 
 // "yyyyMMdd/name": a recording of a day folder.
 bool is_book_key(const QString& key)
@@ -86,23 +90,17 @@ bool unlink_file(const QString& path)
 // then free again and taken anew, a few times at most.
 constexpr int kClaimAttempts = 4;
 
-// Enters `file` with its number in folder's order book `old`, leaving out
-// the recordings gone since; the book is replaced whole. Run under the
-// counter's lock.
-bool write_book(const QString& folder, const record_claim::OrderBook& old, const QString& file, qint64 order)
+// Writes folder's order book anew from `old`, leaving out the recordings
+// gone since. Run under the counter's lock.
+bool compact_book(const QString& folder, const record_claim::OrderBook& old)
 {
-    const QString key = book_key(folder, file);
-    if (key.isEmpty()) {
-        return false;
-    }
     const QDir dir(folder);
     std::vector<std::pair<qint64, QString>> entries;
     for (auto it = old.cbegin(); it != old.cend(); ++it) {
-        if (it.key() != key && QFileInfo::exists(dir.filePath(it.key()))) {
+        if (QFileInfo::exists(dir.filePath(it.key()))) {
             entries.emplace_back(it.value(), it.key());
         }
     }
-    entries.emplace_back(order, key);
     std::sort(entries.begin(), entries.end());
     QByteArray text(kBookMagic);
     for (const auto& entry : entries) {
@@ -113,6 +111,78 @@ bool write_book(const QString& folder, const record_claim::OrderBook& old, const
     if (!book.open(QIODevice::WriteOnly) || book.write(text) != text.size() || !vy::commit_save_file(book, &error)) {
         qCWarning(lc_source) << "recording order book not written under" << folder << error << book.errorString();
         return false;
+    }
+    return true;
+}
+
+bool write_all(int fd, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// Whether a book of `before` bytes that grows to `after` passes a size at
+// which it is written anew without the recordings gone: each power of two
+// from kCompactFromBytes on, so the rewrites cost nothing per recording in
+// the long run.
+bool passes_compaction_size(qint64 before, qint64 after)
+{
+    return after >= kCompactFromBytes && (before < kCompactFromBytes || qNextPowerOfTwo(quint64(before)) <=
+                                                                             quint64(after));
+}
+
+// Enters `file` with its number at the end of folder's order book: a line
+// added, not the book rewritten (a recorder numbers each file it rolls over
+// to). A book that is not one, or that grew past a compaction size, is
+// written anew. Run under the counter's lock.
+bool add_to_book(const QString& folder, const QString& file, qint64 order)
+{
+    const QString key = book_key(folder, file);
+    if (key.isEmpty()) {
+        return false;
+    }
+    const QString path = QDir(folder).filePath(QLatin1String(kBookName));
+    const QByteArray line = QByteArray::number(order) + ' ' + key.toUtf8() + '\n';
+    // Not blocking: a pipe in the book's place is not waited on.
+    const int fd = open_file(path, O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK, 0644);
+    struct stat st {};
+    char head[sizeof(kBookMagic) - 1] = {};
+    char last = '\n';
+    const bool is_book = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                         (st.st_size == 0 || (::pread(fd, head, sizeof(head), 0) == ssize_t(sizeof(head)) &&
+                                              std::memcmp(head, kBookMagic, sizeof(head)) == 0 &&
+                                              ::pread(fd, &last, 1, st.st_size - 1) == 1));
+    bool added = false;
+    if (is_book) {
+        // A line cut short (a power cut as it was added) is ended first,
+        // so that it takes no part of this one with it.
+        const QByteArray text = (st.st_size == 0 ? QByteArray(kBookMagic) : QByteArray()) +
+                                (last != '\n' ? QByteArray("\n") : QByteArray()) + line;
+        added = write_all(fd, text);
+        if (added && passes_compaction_size(st.st_size, st.st_size + text.size())) {
+            ::close(fd);
+            return compact_book(folder, record_claim::read_book(folder));
+        }
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!added) {
+        // A damaged book (or something else in its place) is written anew,
+        // with what it still holds.
+        record_claim::OrderBook book = record_claim::read_book(folder);
+        book.insert(key, order);
+        return compact_book(folder, book);
     }
     return true;
 }
@@ -251,18 +321,25 @@ qint64 number(const QString& folder, const QString& file)
     if (lock(fd, LOCK_EX) == 0) {
         char text[32] = {};
         const ssize_t n = ::pread(fd, text, sizeof(text) - 1, 0);
-        qint64 last = n > 0 ? std::max<qint64>(std::strtoll(text, nullptr, 10), 0) : 0;
+        bool whole = false;
+        qint64 last = 0;
+        if (n > 1 && text[n - 1] == '\n') {
+            last = QByteArray(text, int(n - 1)).toLongLong(&whole);
+            whole = whole && last > 0;
+        }
         // A counter lost or emptied (a power cut as it was rewritten) never
         // numbers a new recording below one the book holds.
-        const OrderBook book = read_book(folder);
-        for (const qint64 order : book) {
-            last = std::max(last, order);
+        if (!whole) {
+            last = 0;
+            for (const qint64 order : read_book(folder)) {
+                last = std::max(last, order);
+            }
         }
         const QByteArray written = QByteArray::number(last + 1) + '\n';
         if (::pwrite(fd, written.constData(), size_t(written.size()), 0) == written.size() &&
             ::ftruncate(fd, written.size()) == 0) {
             next = last + 1;
-            booked = write_book(folder, book, file, next);
+            booked = add_to_book(folder, file, next);
         }
         lock(fd, LOCK_UN);
     }

@@ -15,6 +15,7 @@
 #include "sources/device_teardowns.h"
 #include "sources/ir_net_device.h"
 #include "sources/net_dev_discover.h"
+#include "sources/record_claim.h"
 #include "sources/record_file.h"
 #include "sources/record_settings.h"
 #include "sources/thread_capture.h"
@@ -322,6 +323,8 @@ private slots:
     void clean_up_knows_a_folder_by_any_name();
     void clean_up_takes_no_claimed_name_data();
     void clean_up_takes_no_claimed_name();
+    void order_book_takes_each_recording_data();
+    void order_book_takes_each_recording();
     void two_recorders_share_a_small_disk();
     void stop_mode_says_why_it_stopped();
     void every_h264_file_starts_with_a_key_frame();
@@ -843,6 +846,63 @@ void RecordingTest::clean_up_takes_no_claimed_name()
     QVERIFY(QFile::exists(current));
 }
 
+void RecordingTest::order_book_takes_each_recording_data()
+{
+    QTest::addColumn<QByteArray>("book");  // "|" for a named pipe
+    QTest::addColumn<int>("gone");  // lines added for recordings gone
+    QTest::addColumn<int>("entries");  // what the book holds after: 2 with the older recording
+    const QByteArray older = "PVORDER1\n1 20240101/a-20240101-080000.avi\n";
+    QTest::newRow("no book") << QByteArray() << 0 << 1;
+    QTest::newRow("a book") << older << 0 << 2;
+    // A power cut as a line was added.
+    QTest::newRow("a line cut short") << older + "5 2024010" << 0 << 2;
+    QTest::newRow("not a book") << QByteArray("PVORDER9\n1 20240101/a-20240101-080000.avi\n") << 0 << 1;
+    // Something not a file in the book's place stays, and is not waited on.
+    QTest::newRow("a pipe") << QByteArray("|") << 0 << 0;
+    // Grown to a size at which the recordings gone leave it.
+    QTest::newRow("grown with lines of recordings gone") << older << 30000 << 2;
+}
+
+// Each recording is entered in its folder's order book as it is numbered,
+// whatever the book held, keeping what the book held of the recordings
+// still there.
+void RecordingTest::order_book_takes_each_recording()
+{
+    QFETCH(QByteArray, book);
+    QFETCH(int, gone);
+    QFETCH(int, entries);
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    touch(root + "/20240101/a-20240101-080000.avi");
+    const QString book_path = root + "/.pyravue-record-book";
+    if (book == "|") {
+        QCOMPARE(::mkfifo(QFile::encodeName(book_path).constData(), 0600), 0);
+        m_guard.allow(QRegularExpression("recording order book not written"));
+    } else if (!book.isEmpty()) {
+        for (int i = 0; i < gone && book.size() < kMiB - 64; ++i) {
+            book += QByteArray::number(i + 2) + " 20240101/g-20240101-080000-" + QByteArray::number(i + 2) + ".avi\n";
+        }
+        // Up to a byte short of a MiB, with a line the book passes over.
+        if (book.size() > kMiB - 128) {
+            book += QByteArray(int(kMiB - 2 - book.size()), '#') + '\n';
+        }
+        QFile file(book_path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(book) == book.size());
+    }
+    const qint64 order = 1000000;
+    QFile counter(root + "/.pyravue-record-order");
+    QVERIFY(counter.open(QIODevice::WriteOnly) && counter.write(QByteArray::number(order - 1) + "\n") > 0);
+    counter.close();
+    m_guard.allow(QRegularExpression("recording order book not read"));
+    const QString file = root + "/20240102/b-20240102-080000.avi";
+    touch(file);
+    QCOMPARE(record_claim::number(root, file), order);
+    const record_claim::OrderBook read = record_claim::read_book(root);
+    QCOMPARE(read.size(), entries);
+    QCOMPARE(read.value("20240102/b-20240102-080000.avi", -1), entries > 0 ? order : -1);
+    QCOMPARE(read.value("20240101/a-20240101-080000.avi", -1), entries > 1 ? 1 : -1);
+}
+
 // Two cameras roll over into one folder on a disk that holds a few files:
 // the clean-up keeps the folder within it, deletes no file being written,
 // and neither camera stops.
@@ -1315,6 +1375,13 @@ void RecordingTest::a_run_stopped_before_its_first_picture_says_so()
     set_settings("SNB", dir.path(), RecordSettings::Avi, per_frame ? 0 : 25);
     StatusLog log(camera.device.get());
     std::promise<void> previous;
+    if (!previous_closing) {
+        // An order book to be written anew: numbering the first file saves
+        // it, on the slow disk.
+        QFile book(dir.filePath(".pyravue-record-book"));
+        QVERIFY(book.open(QIODevice::WriteOnly) && book.write("damaged\n") == 8);
+        m_guard.allow(QRegularExpression("recording order book not read"));
+    }
     SlowSaves slow(previous_closing ? QString() : dir.path());
     std::unique_ptr<ThreadRecorder> recorder;
     if (per_frame) {
@@ -1434,11 +1501,15 @@ struct HeldBackDisk {
     static inline std::condition_variable changed;
     static inline bool held = false;
     static inline QThread* test_thread = nullptr;
+    static inline int calls = 0;
+    // The first question is answered: the drive is short.
     static qint64 free_bytes(const QString& path)
     {
         if (QThread::currentThread() != test_thread) {
             std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [] { return !held; });
+            if (++calls > 1) {
+                changed.wait(lock, [] { return !held; });
+            }
         }
         return SmallDisk::free_bytes(path);
     }
@@ -1451,6 +1522,7 @@ struct HeldBackDisk {
     HeldBackDisk(const QString& folder, int64_t bytes) : small(folder, bytes), disk(&HeldBackDisk::free_bytes)
     {
         test_thread = QThread::currentThread();
+        calls = 0;
         hold(true);
     }
     ~HeldBackDisk() { hold(false); }
