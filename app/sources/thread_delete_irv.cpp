@@ -220,22 +220,6 @@ QStringList day_folders(const QString& path, const QSet<QString>& failed)
     return days;
 }
 
-// The recordings of any camera that no recorder is writing, oldest first.
-// An empty file frees nothing: it is left to sweep_unwritten.
-std::vector<Recording> recordings_by_age(const QStringList& days, const QSet<QString>& failed, const Numbers& numbers)
-{
-    std::vector<Recording> recordings;
-    for (const QString& day : days) {
-        for (const QString& file : record_files(QDir(day))) {
-            if (!failed.contains(file) && QFileInfo(file).size() > 0 && !is_being_written(file)) {
-                recordings.emplace_back(file, numbers);
-            }
-        }
-    }
-    std::sort(recordings.begin(), recordings.end());
-    return recordings;
-}
-
 // Removes a recording no recorder writes; Held when one claimed it since.
 record_claim::Removal remove_recording(const QString& file)
 {
@@ -249,18 +233,29 @@ record_claim::Removal remove_recording(const QString& file)
     return removal;
 }
 
-// Removes the empty recordings no recorder holds: names a run claimed and
-// never wrote, left by a program that ended first. A name a recorder has
-// just claimed is locked from its making on.
-void sweep_unwritten(const QStringList& days)
+// The recordings of any camera that no recorder is writing, oldest first.
+// An empty file frees nothing: one no recorder holds (a name a run claimed
+// and never wrote, left by a program that ended first) is removed on the
+// way. A name a recorder has just claimed is locked from its making on.
+std::vector<Recording> recordings_by_age(const QStringList& days, const QSet<QString>& failed, const Numbers& numbers)
 {
+    std::vector<Recording> recordings;
     for (const QString& day : days) {
         for (const QString& file : record_files(QDir(day))) {
-            if (QFileInfo(file).size() == 0 && remove_recording(file) == record_claim::Removal::Removed) {
-                qCInfo(lc_source) << "empty recording removed:" << file;
+            if (failed.contains(file)) {
+                continue;
+            }
+            if (QFileInfo(file).size() == 0) {
+                if (remove_recording(file) == record_claim::Removal::Removed) {
+                    qCInfo(lc_source) << "empty recording removed:" << file;
+                }
+            } else if (!is_being_written(file)) {
+                recordings.emplace_back(file, numbers);
             }
         }
     }
+    std::sort(recordings.begin(), recordings.end());
+    return recordings;
 }
 
 // Whether the day of the oldest recording may go whole: its recordings are
@@ -299,7 +294,6 @@ bool ThreadDeleteIRV::make_room(const QString& path)
     QElapsedTimer clock;
     clock.start();
     QSet<QString> passed;
-    sweep_unwritten(day_folders(path, passed));
     // A drive that deleting every recording would not bring to the minimum
     // (one smaller than it, or filled by others) loses none for nothing.
     const float short_gb = record_free_space_gb(path);
@@ -357,7 +351,6 @@ void ThreadDeleteIRV::slot_delete_old_video(const QString& path, const QString& 
     if (days.isEmpty()) {
         return;
     }
-    sweep_unwritten(days);
     // The oldest recording of any camera that no recorder is writing; none
     // older than the current one: this camera stops.
     const Numbers numbers(path);

@@ -930,6 +930,9 @@ void RecordingTest::two_recorders_share_a_small_disk()
     a.stop();
     b.stop();
     QCoreApplication::processEvents();
+    // These runs go faster than any camera sends: the clean-up workers may
+    // still be going through the requests they sent.
+    QVERIFY(QTest::qWaitFor([&] { return files_under(dir.path()).size() < kFiles; }, 60000));
     // The cameras go with their clean-up workers, which end off this
     // thread: nothing is deleted once they ended.
     first.device.reset();
