@@ -69,6 +69,8 @@ IRNetDevice::IRNetDevice(WndIRShow* owner)
     connect(this, &IRNetDevice::sig_stop_capture, this, &IRNetDevice::slot_stop_capture, Qt::QueuedConnection);
     m_delete_irv = new ThreadDeleteIRV;
     connect(this, &IRNetDevice::sig_delete_old_video, m_delete_irv, &ThreadDeleteIRV::slot_delete_old_video);
+    connect(this, &IRNetDevice::sig_make_room, m_delete_irv, &ThreadDeleteIRV::slot_make_room);
+    connect(m_delete_irv, &ThreadDeleteIRV::sig_room_made, this, &IRNetDevice::room_made);
     connect(m_delete_irv, &ThreadDeleteIRV::sig_stop_capture, this, &IRNetDevice::slot_stop_capture);
     connect(m_delete_irv, &ThreadDeleteIRV::sig_capture_status, this, &IRNetDevice::sig_capture_status);
 }
@@ -829,23 +831,54 @@ bool IRNetDevice::start_capture()
     // time, is refused too.
     m_record_room_folder = path;
     // In the mode that deletes the oldest recordings to keep the drive's
-    // minimum free, a run starts once they made room, and is refused only
-    // when nothing older is left to delete.
-    const bool delete_oldest = !DataConfig::instance()->get_record_stop_mode(record_settings_key());
-    m_record_room.ask(
-        [path, delete_oldest] {
-            if (delete_oldest) {
-                ThreadDeleteIRV::make_room(path);
-            }
-            return RecordRoom{path, free_bytes_for(path)};
-        },
-        kFreeSpaceAnswerMs, RecordRoom{path, -1});
+    // minimum free, a run on a short drive starts once they made room, and
+    // is refused only when nothing older is left to delete.
+    m_room_made = DataConfig::instance()->get_record_stop_mode(record_settings_key());
+    ask_record_room(path);
     return true;
+}
+
+void IRNetDevice::make_record_room(const QString& path)
+{
+    // They go on the clean-up's own thread, for as long as that takes
+    // within its bound; the free space is asked again once they went, so
+    // the answer tells the drive as it is then.
+    m_room_made = true;
+    const quint64 request = ++m_room_requests;
+    m_making_room = request;
+    emit sig_make_room(path, request);
+    // A drive that never ends a deletion is refused as one whose free space
+    // is unknown.
+    QTimer::singleShot(ThreadDeleteIRV::kMakeRoomMs + kFreeSpaceAnswerMs, this, [this, request, path] {
+        if (m_making_room == request) {
+            m_making_room = 0;
+            record_room_answered(RecordRoom{path, -1});
+        }
+    });
+}
+
+void IRNetDevice::room_made(quint64 request)
+{
+    if (request != m_making_room) {
+        return;
+    }
+    m_making_room = 0;
+    ask_record_room(m_record_room_folder);
+}
+
+void IRNetDevice::ask_record_room(const QString& path)
+{
+    m_record_room.ask([path] { return RecordRoom{path, free_bytes_for(path)}; }, kFreeSpaceAnswerMs,
+                      RecordRoom{path, -1});
 }
 
 void IRNetDevice::record_room_answered(const RecordRoom& room)
 {
     if (room.folder != m_record_room_folder) {
+        return;
+    }
+    if (!m_room_made && record_space_short(room.free)) {
+        make_record_room(room.folder);
         return;
     }
     m_record_room_folder.clear();
@@ -867,6 +900,7 @@ void IRNetDevice::stop_capture()
     // A start still waiting for its disk does not begin.
     if (!m_record_room_folder.isEmpty()) {
         m_record_room_folder.clear();
+        m_making_room = 0;
         emit sig_capture_started(false);
     }
     destroy_record_thread();

@@ -135,6 +135,8 @@ signals:
     // Answers a start_capture that returned true.
     void sig_capture_started(bool b_started);
     void sig_delete_old_video(const QString& path, const QString& current_file);
+    // Asks the clean-up worker to make room for a run about to start.
+    void sig_make_room(const QString& path, quint64 request);
 
 public slots:
     void slot_stop_capture();
@@ -173,6 +175,12 @@ private:
     // The run asked for starts or is refused; an answer no longer waited
     // for (the run was stopped meanwhile) is dropped.
     void record_room_answered(const RecordRoom& room);
+    // Asks the clean-up to delete the oldest recordings for a run to start.
+    void make_record_room(const QString& path);
+    // The clean-up ended the deletions asked by `request`.
+    void room_made(quint64 request);
+    // Asks the free space of the folder a run is to start in.
+    void ask_record_room(const QString& path);
     void create_record_thread(bool real);
     // Stops the run; its file is finished off this thread.
     void destroy_record_thread();
@@ -217,6 +225,12 @@ private:
     // while its answer is awaited (GUI thread only).
     OffThreadQuestion<RecordRoom> m_record_room;
     QString m_record_room_folder;
+    // Whether the start has no room to make (the mode that stops on a full
+    // drive) or made it; the deletions it waits for (0: none) and the last
+    // asked.
+    bool m_room_made = false;
+    quint64 m_making_room = 0;
+    quint64 m_room_requests = 0;
     std::atomic<bool> m_connected{false};
     // No frame has reached the palette bar yet (GUI thread only).
     bool m_first_frame = true;

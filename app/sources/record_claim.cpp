@@ -8,14 +8,17 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QRegularExpression>
+#include <QtMath>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
@@ -30,6 +33,9 @@ constexpr char kBookName[] = ".pyravue-record-book";
 constexpr char kBookMagic[] = "PVORDER1\n";
 // A book of a million recordings is far below this.
 constexpr qint64 kMaxBookBytes = 64 << 20;
+// Lines of recordings gone are left in the book until it passes this size
+// (some thousands of recordings), then each power of two above it.
+constexpr qint64 kCompactFromBytes = 256 << 10;
 
 // "yyyyMMdd/name": a recording of a day folder.
 bool is_book_key(const QString& key)
@@ -64,23 +70,37 @@ int lock(int fd, int operation)
     return result;
 }
 
-// Enters `file` with its number in folder's order book `old`, leaving out
-// the recordings gone since; the book is replaced whole. Run under the
-// counter's lock.
-bool write_book(const QString& folder, const record_claim::OrderBook& old, const QString& file, qint64 order)
+// Whether the name still leads to the open file fd (not removed, nor
+// replaced by another).
+bool names_file(int fd, const QString& path)
 {
-    const QString key = book_key(folder, file);
-    if (key.isEmpty()) {
-        return false;
-    }
+    struct stat open_file {};
+    struct stat named {};
+    return ::fstat(fd, &open_file) == 0 && open_file.st_nlink > 0 &&
+           ::lstat(QFile::encodeName(path).constData(), &named) == 0 && named.st_dev == open_file.st_dev &&
+           named.st_ino == open_file.st_ino;
+}
+
+bool unlink_file(const QString& path)
+{
+    return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
+}
+
+// A clean-up may take a file between its making and its lock; the name is
+// then free again and taken anew, a few times at most.
+constexpr int kClaimAttempts = 4;
+
+// Writes folder's order book anew from `old`, leaving out the recordings
+// gone since. Run under the counter's lock.
+bool compact_book(const QString& folder, const record_claim::OrderBook& old)
+{
     const QDir dir(folder);
     std::vector<std::pair<qint64, QString>> entries;
     for (auto it = old.cbegin(); it != old.cend(); ++it) {
-        if (it.key() != key && QFileInfo::exists(dir.filePath(it.key()))) {
+        if (QFileInfo::exists(dir.filePath(it.key()))) {
             entries.emplace_back(it.value(), it.key());
         }
     }
-    entries.emplace_back(order, key);
     std::sort(entries.begin(), entries.end());
     QByteArray text(kBookMagic);
     for (const auto& entry : entries) {
@@ -91,6 +111,78 @@ bool write_book(const QString& folder, const record_claim::OrderBook& old, const
     if (!book.open(QIODevice::WriteOnly) || book.write(text) != text.size() || !vy::commit_save_file(book, &error)) {
         qCWarning(lc_source) << "recording order book not written under" << folder << error << book.errorString();
         return false;
+    }
+    return true;
+}
+
+bool write_all(int fd, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// Whether a book of `before` bytes that grows to `after` passes a size at
+// which it is written anew without the recordings gone: each power of two
+// from kCompactFromBytes on, so the rewrites cost nothing per recording in
+// the long run.
+bool passes_compaction_size(qint64 before, qint64 after)
+{
+    return after >= kCompactFromBytes && (before < kCompactFromBytes || qNextPowerOfTwo(quint64(before)) <=
+                                                                             quint64(after));
+}
+
+// Enters `file` with its number at the end of folder's order book: a line
+// added, not the book rewritten (a recorder numbers each file it rolls over
+// to). A book that is not one, or that grew past a compaction size, is
+// written anew. Run under the counter's lock.
+bool add_to_book(const QString& folder, const QString& file, qint64 order)
+{
+    const QString key = book_key(folder, file);
+    if (key.isEmpty()) {
+        return false;
+    }
+    const QString path = QDir(folder).filePath(QLatin1String(kBookName));
+    const QByteArray line = QByteArray::number(order) + ' ' + key.toUtf8() + '\n';
+    // Not blocking: a pipe in the book's place is not waited on.
+    const int fd = open_file(path, O_RDWR | O_APPEND | O_CREAT | O_NONBLOCK, 0644);
+    struct stat st {};
+    char head[sizeof(kBookMagic) - 1] = {};
+    char last = '\n';
+    const bool is_book = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                         (st.st_size == 0 || (::pread(fd, head, sizeof(head), 0) == ssize_t(sizeof(head)) &&
+                                              std::memcmp(head, kBookMagic, sizeof(head)) == 0 &&
+                                              ::pread(fd, &last, 1, st.st_size - 1) == 1));
+    bool added = false;
+    if (is_book) {
+        // A line cut short (a power cut as it was added) is ended first,
+        // so that it takes no part of this one with it.
+        const QByteArray text = (st.st_size == 0 ? QByteArray(kBookMagic) : QByteArray()) +
+                                (last != '\n' ? QByteArray("\n") : QByteArray()) + line;
+        added = write_all(fd, text);
+        if (added && passes_compaction_size(st.st_size, st.st_size + text.size())) {
+            ::close(fd);
+            return compact_book(folder, record_claim::read_book(folder));
+        }
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!added) {
+        // A damaged book (or something else in its place) is written anew,
+        // with what it still holds.
+        record_claim::OrderBook book = record_claim::read_book(folder);
+        book.insert(key, order);
+        return compact_book(folder, book);
     }
     return true;
 }
@@ -112,14 +204,74 @@ bool is_order_file(const QString& name)
            vy::temp_file_target(name) == QLatin1String(kBookName);
 }
 
-bool take_name(const QString& path)
+Claim::Claim(Claim&& other) noexcept : m_path(std::move(other.m_path)), m_fd(std::exchange(other.m_fd, -1))
 {
-    const int fd = open_file(path, O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) {
-        return false;
+    other.m_path.clear();
+}
+
+Claim& Claim::operator=(Claim&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_path = std::move(other.m_path);
+        m_fd = std::exchange(other.m_fd, -1);
+        other.m_path.clear();
     }
-    ::close(fd);
-    return true;
+    return *this;
+}
+
+Claim Claim::take(const QString& path)
+{
+    for (int attempt = 0; attempt < kClaimAttempts; ++attempt) {
+        const int fd = open_file(path, O_RDWR | O_CREAT | O_EXCL, 0644);
+        if (fd < 0) {
+            return Claim();
+        }
+        Claim claim;
+        claim.m_path = path;
+        claim.m_fd = fd;
+        if (lock(fd, LOCK_EX) != 0) {
+            // A file system without locks: the name is still ours, only
+            // other copies of the program do not see it held.
+            qCWarning(lc_source) << "recording not locked against other copies of the program:" << path;
+            return claim;
+        }
+        if (names_file(fd, path)) {
+            return claim;
+        }
+        // Taken by a clean-up before the lock: nothing of it is left to remove.
+        claim.close_lock();
+    }
+    errno = EAGAIN;
+    return Claim();
+}
+
+void Claim::close_lock()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+    m_fd = -1;
+    m_path.clear();
+}
+
+void Claim::discard()
+{
+    // Removed while locked: no recorder of another copy can have claimed
+    // the name again in between.
+    if (m_fd >= 0 && names_file(m_fd, m_path) && !unlink_file(m_path)) {
+        qCWarning(lc_source) << "unused recording file not removed:" << m_path;
+    }
+    close_lock();
+}
+
+void Claim::release()
+{
+    struct stat st {};
+    if (m_fd >= 0 && ::fstat(m_fd, &st) == 0 && st.st_size == 0) {
+        discard();
+    }
+    close_lock();
 }
 
 OrderBook read_book(const QString& folder)
@@ -169,18 +321,25 @@ qint64 number(const QString& folder, const QString& file)
     if (lock(fd, LOCK_EX) == 0) {
         char text[32] = {};
         const ssize_t n = ::pread(fd, text, sizeof(text) - 1, 0);
-        qint64 last = n > 0 ? std::max<qint64>(std::strtoll(text, nullptr, 10), 0) : 0;
+        bool whole = false;
+        qint64 last = 0;
+        if (n > 1 && text[n - 1] == '\n') {
+            last = QByteArray(text, int(n - 1)).toLongLong(&whole);
+            whole = whole && last > 0;
+        }
         // A counter lost or emptied (a power cut as it was rewritten) never
         // numbers a new recording below one the book holds.
-        const OrderBook book = read_book(folder);
-        for (const qint64 order : book) {
-            last = std::max(last, order);
+        if (!whole) {
+            last = 0;
+            for (const qint64 order : read_book(folder)) {
+                last = std::max(last, order);
+            }
         }
         const QByteArray written = QByteArray::number(last + 1) + '\n';
         if (::pwrite(fd, written.constData(), size_t(written.size()), 0) == written.size() &&
             ::ftruncate(fd, written.size()) == 0) {
             next = last + 1;
-            booked = write_book(folder, book, file, next);
+            booked = add_to_book(folder, file, next);
         }
         lock(fd, LOCK_UN);
     }
@@ -205,26 +364,6 @@ qint64 order_of(const QString& file)
     return ok && order > 0 ? order : -1;
 }
 
-int hold(const QString& file)
-{
-    const int fd = open_file(file, O_RDONLY);
-    if (fd < 0) {
-        return -1;
-    }
-    if (lock(fd, LOCK_EX) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-void release(int fd)
-{
-    if (fd >= 0) {
-        ::close(fd);
-    }
-}
-
 bool is_held(const QString& file)
 {
     const int fd = open_file(file, O_RDONLY | O_NONBLOCK);
@@ -234,6 +373,29 @@ bool is_held(const QString& file)
     const bool held = lock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     ::close(fd);
     return held;
+}
+
+Removal remove_unheld(const QString& file)
+{
+    const int fd = open_file(file, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) {
+            return Removal::Removed;
+        }
+        // One this user cannot read is no recorder's; a link is no recording.
+        return errno == EACCES && unlink_file(file) ? Removal::Removed : Removal::Failed;
+    }
+    Removal result = Removal::Held;
+    if (lock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (names_file(fd, file)) {
+            result = unlink_file(file) ? Removal::Removed : Removal::Failed;
+        }
+    } else if (errno != EWOULDBLOCK) {
+        // A file system without locks holds nothing.
+        result = unlink_file(file) ? Removal::Removed : Removal::Failed;
+    }
+    ::close(fd);
+    return result;
 }
 
 }  // namespace record_claim

@@ -36,6 +36,7 @@ constexpr int64_t kAviIndexEntryBytes = 16;
 constexpr int kEncodeRetries = 100;
 constexpr int kEncodeRetryMs = 2;
 constexpr int kMaxFilesPerSecond = 1000;
+constexpr int kFolderRemakes = 3;
 
 // The files every recorder of the program has open, by identity.
 QMutex g_open_mutex;
@@ -108,12 +109,13 @@ QString RecordFile::day_folder(const QString& folder, const QDateTime& at)
     return path + at.toString(QStringLiteral("yyyyMMdd"));
 }
 
-QString RecordFile::make_file_name(const QString& folder, const QString& sn, int type, const QDateTime& at)
+record_claim::Claim RecordFile::make_file_name(const QString& folder, const QString& sn, int type,
+                                               const QDateTime& at)
 {
     const QString path = day_folder(folder, at);
     if (!QDir().mkpath(path)) {
         qCWarning(lc_source) << "recording folder not made:" << path;
-        return QString();
+        return {};
     }
     // Files opened within one second (a quick roll-over, a restarted run)
     // get "-2", "-3"... so that none replaces another.
@@ -123,18 +125,23 @@ QString RecordFile::make_file_name(const QString& folder, const QString& sn, int
     // A name is taken by making its file, so that two recorders of any copy
     // of the program never get one name.
     QString name = stem + ext;
-    for (int n = 2; !record_claim::take_name(name); ++n) {
+    record_claim::Claim claim;
+    for (int n = 2, remade = 0; !(claim = record_claim::Claim::take(name)).valid();) {
+        // A clean-up removed the emptied day folder before the file was made.
+        if (errno == ENOENT && ++remade < kFolderRemakes && QDir().mkpath(path)) {
+            continue;
+        }
         if (n > kMaxFilesPerSecond || !QFileInfo::exists(name)) {
             qCWarning(lc_source) << "recording file name not taken:" << name;
-            return QString();
+            return {};
         }
-        name = stem + QLatin1Char('-') + QString::number(n) + ext;
+        name = stem + QLatin1Char('-') + QString::number(n++) + ext;
     }
     // Numbered as it begins: the clean-up's order whatever the clocks do.
     if (record_claim::number(folder, name) < 0) {
         qCInfo(lc_source) << "recording not numbered, ordered by its name:" << name;
     }
-    return name;
+    return claim;
 }
 
 bool RecordFile::read_picture_size(int* width, int* height)
@@ -196,29 +203,23 @@ void RecordFile::set_fault(Fault fault, int error)
     }
 }
 
-bool RecordFile::start_record(const QString& file, double fps)
+bool RecordFile::start_record(record_claim::Claim claim, double fps)
 {
-    if (file.isEmpty()) {
+    if (!claim.valid()) {
         return false;
     }
-    // Marked before the file is made, so that no clean-up sees it unmarked;
-    // locked once it is, so that no clean-up of another copy deletes it.
+    const QString file = claim.path();
     set_open(file);
     m_path = file;
     m_frames = 0;
     if (!open_writer(file, fps)) {
-        // The name taken for it goes with it.
-        if (QFileInfo(file).size() == 0) {
-            QFile::remove(file);
-        }
+        // What a writer left of a file it could not open is no recording.
+        claim.discard();
         set_open(QString());
         m_path.clear();
         return false;
     }
-    m_lock = record_claim::hold(file);
-    if (m_lock < 0) {
-        qCWarning(lc_source) << "recording not locked against other copies of the program:" << file;
-    }
+    m_claim = std::move(claim);
     return true;
 }
 
@@ -386,14 +387,15 @@ bool RecordFile::stop_record()
         m_record = nullptr;
     }
     m_close_failed = !closed;
-    record_claim::release(std::exchange(m_lock, -1));
-    set_open(QString());
     const QString path = std::exchange(m_path, QString());
     if (path.isEmpty() || m_frames > 0) {
+        m_claim.release();
+        set_open(QString());
         return true;
     }
     qCInfo(lc_source) << "recording holds no frame, removed:" << path;
-    QFile::remove(path);
+    m_claim.discard();
+    set_open(QString());
     return false;
 }
 

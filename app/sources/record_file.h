@@ -5,6 +5,7 @@
 #pragma once
 
 #include "sources/h264_file_writer.h"
+#include "sources/record_claim.h"
 
 #include "repeat_failures.h"
 
@@ -36,10 +37,11 @@ public:
 
     // folder/yyyyMMdd/sn-yyyyMMdd-hhmmss.ext (sn made a safe name
     // component), the date folder made when missing, with "-2", "-3"...
-    // before the extension when that name is taken; empty when the folder
-    // cannot be made. The name is taken by making the empty file, numbered
-    // in the order recordings began under folder.
-    static QString make_file_name(const QString& folder, const QString& sn, int type, const QDateTime& at);
+    // before the extension when that name is taken; invalid when the folder
+    // or the file cannot be made. The name is claimed (its file made and
+    // locked) and numbered in the order recordings began under folder.
+    static record_claim::Claim make_file_name(const QString& folder, const QString& sn, int type,
+                                              const QDateTime& at);
     // folder/yyyyMMdd: the day folder of a file opened at `at`.
     static QString day_folder(const QString& folder, const QDateTime& at);
     static QString extension(int type);
@@ -62,9 +64,10 @@ public:
     // header states: the size the run was begun with, and for a frame
     // recording the camera, lens and range, and calibration.
     bool header_changed();
-    // Opens the next file; false (with a log line) when it cannot be
-    // written to.
-    bool start_record(const QString& file, double fps);
+    // Opens the next file, the claimed one, which stays locked until it is
+    // closed; false (with a log line) when it cannot be written to, and the
+    // claimed file is gone.
+    bool start_record(record_claim::Claim claim, double fps);
     // False with fault() set when the frame was not recorded.
     bool record_one_frame();
     Fault fault() const { return m_fault; }
@@ -122,6 +125,6 @@ private:
     vybase::RepeatFailures m_faults;
     H264FileWriter m_h264;
     QString m_open_file;
-    // The open file's lock against other copies of the program.
-    int m_lock = -1;
+    // The open file's lock against the clean-up of any copy of the program.
+    record_claim::Claim m_claim;
 };

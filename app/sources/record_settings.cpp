@@ -56,7 +56,21 @@ QString record_folder_refusal(const QString& folder)
     return record_space_refusal(folder, free_bytes_for(folder));
 }
 
+namespace {
+
+qint64 min_free_bytes()
+{
+    return qint64(double(kRecordMinFreeGb) * 1024.0 * 1024.0 * 1024.0);
+}
+
+}  // namespace
+
+bool record_space_short(qint64 free)
+{
+    return free >= 0 && free < min_free_bytes();
+}
+
 QString record_space_refusal(const QString& folder, qint64 free)
 {
-    return space_refusal(folder, free, qint64(double(kRecordMinFreeGb) * 1024.0 * 1024.0 * 1024.0));
+    return space_refusal(folder, free, min_free_bytes());
 }

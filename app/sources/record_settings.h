@@ -35,6 +35,9 @@ float record_free_space_gb(const QString& path);
 // Below this many free gigabytes recording neither starts nor goes on.
 constexpr float kRecordMinFreeGb = 2.0f;
 
+// Whether a known free figure is below kRecordMinFreeGb (false: unknown).
+bool record_space_short(qint64 free);
+
 // Why recordings may not go to `folder` (its free space is unknown or below
 // kRecordMinFreeGb), translated; empty when they may.
 QString record_folder_refusal(const QString& folder);

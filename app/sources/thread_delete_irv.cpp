@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMutex>
@@ -18,7 +19,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
@@ -34,6 +34,7 @@ ThreadDeleteIRV::ThreadDeleteIRV(bool own_thread)
 
 ThreadDeleteIRV::~ThreadDeleteIRV()
 {
+    m_stopping.store(true);
     if (m_thread != nullptr) {
         m_thread->quit();
         m_thread->wait();
@@ -219,14 +220,36 @@ QStringList day_folders(const QString& path, const QSet<QString>& failed)
     return days;
 }
 
+// Removes a recording no recorder writes; Held when one claimed it since.
+record_claim::Removal remove_recording(const QString& file)
+{
+    if (is_being_written(file)) {
+        return record_claim::Removal::Held;
+    }
+    const record_claim::Removal removal = record_claim::remove_unheld(file);
+    if (removal == record_claim::Removal::Failed) {
+        qCWarning(lc_source) << "recording not deleted:" << file;
+    }
+    return removal;
+}
+
 // The recordings of any camera that no recorder is writing, oldest first.
-// An empty file frees nothing, and may be a name a recorder just took.
+// An empty file frees nothing: one no recorder holds (a name a run claimed
+// and never wrote, left by a program that ended first) is removed on the
+// way. A name a recorder has just claimed is locked from its making on.
 std::vector<Recording> recordings_by_age(const QStringList& days, const QSet<QString>& failed, const Numbers& numbers)
 {
     std::vector<Recording> recordings;
     for (const QString& day : days) {
         for (const QString& file : record_files(QDir(day))) {
-            if (!failed.contains(file) && QFileInfo(file).size() > 0 && !is_being_written(file)) {
+            if (failed.contains(file)) {
+                continue;
+            }
+            if (QFileInfo(file).size() == 0) {
+                if (remove_recording(file) == record_claim::Removal::Removed) {
+                    qCInfo(lc_source) << "empty recording removed:" << file;
+                }
+            } else if (!is_being_written(file)) {
                 recordings.emplace_back(file, numbers);
             }
         }
@@ -268,13 +291,15 @@ void remove_if_empty(const QString& day)
 bool ThreadDeleteIRV::make_room(const QString& path)
 {
     QMutexLocker lock(&g_clean_up_mutex);
-    QSet<QString> failed;
+    QElapsedTimer clock;
+    clock.start();
+    QSet<QString> passed;
     // A drive that deleting every recording would not bring to the minimum
     // (one smaller than it, or filled by others) loses none for nothing.
     const float short_gb = record_free_space_gb(path);
     if (short_gb >= 0.0f && short_gb < kRecordMinFreeGb) {
         qint64 deletable = 0;
-        for (const Recording& recording : recordings_by_age(day_folders(path, failed), failed, Numbers(path))) {
+        for (const Recording& recording : recordings_by_age(day_folders(path, passed), passed, Numbers(path))) {
             deletable += recording.size;
         }
         if (double(short_gb) * kGiB + double(deletable) < double(kRecordMinFreeGb) * kGiB) {
@@ -287,21 +312,29 @@ bool ThreadDeleteIRV::make_room(const QString& path)
         if (free_gb < 0.0f || free_gb >= kRecordMinFreeGb) {
             return free_gb >= 0.0f;
         }
-        const std::vector<Recording> by_age = recordings_by_age(day_folders(path, failed), failed, Numbers(path));
-        const std::optional<Recording> oldest =
-            by_age.empty() ? std::nullopt : std::optional<Recording>(by_age.front());
-        if (!oldest) {
+        if (m_stopping.load() || clock.elapsed() > kMakeRoomMs) {
+            qCInfo(lc_source) << "making room under" << path << "given up after" << clock.elapsed() << "ms";
+            return false;
+        }
+        const std::vector<Recording> by_age = recordings_by_age(day_folders(path, passed), passed, Numbers(path));
+        if (by_age.empty()) {
             qCInfo(lc_source) << "no recording left to delete for room under" << path;
             return false;
         }
-        if (!QFile::remove(oldest->path) && QFileInfo::exists(oldest->path)) {
-            failed.insert(oldest->path);
-            qCWarning(lc_source) << "recording not deleted:" << oldest->path;
+        const QString oldest = by_age.front().path;
+        if (remove_recording(oldest) != record_claim::Removal::Removed) {
+            passed.insert(oldest);
             continue;
         }
-        qCInfo(lc_source) << "recording deleted to make room:" << oldest->path;
-        remove_if_empty(QFileInfo(oldest->path).absolutePath());
+        qCInfo(lc_source) << "recording deleted to make room:" << oldest;
+        remove_if_empty(QFileInfo(oldest).absolutePath());
     }
+}
+
+void ThreadDeleteIRV::slot_make_room(const QString& path, quint64 request)
+{
+    make_room(path);
+    emit sig_room_made(request);
 }
 
 void ThreadDeleteIRV::slot_delete_old_video(const QString& path, const QString& current_file)
@@ -350,7 +383,12 @@ void ThreadDeleteIRV::slot_delete_old_video(const QString& path, const QString& 
         qCInfo(lc_source) << "mp_ir_net_device->slot_delete_old_video Delete dir" << day;
         return;
     }
-    if (!QFile::remove(oldest.path) && QFileInfo::exists(oldest.path)) {
+    const record_claim::Removal removal = remove_recording(oldest.path);
+    if (removal == record_claim::Removal::Held) {
+        // Claimed since it was listed: the next request looks again.
+        return;
+    }
+    if (removal == record_claim::Removal::Failed) {
         m_failed.insert(oldest.path);
     }
     remove_if_empty(day);
@@ -371,13 +409,8 @@ bool ThreadDeleteIRV::delete_dir(const QString& path)
         return true;
     }
     for (const QString& file : record_files(dir)) {
-        // An empty one may be a name a recorder just took.
-        if (QFileInfo(file).size() == 0 || is_being_written(file)) {
-            continue;
-        }
-        if (!QFile::remove(file) && QFileInfo::exists(file)) {
+        if (remove_recording(file) == record_claim::Removal::Failed) {
             m_failed.insert(file);
-            qCWarning(lc_source) << "recording not deleted:" << file;
         }
     }
     // Only an emptied folder goes; a folder holding anything else stays.

@@ -2,7 +2,8 @@
 // space it deletes the oldest recordings, one folder's or one file's worth
 // per request, on its own thread. Oldest is by the time a recording began,
 // across every camera recording into the folder; a file any recorder is
-// writing is never deleted, and a camera stops only when no recording
+// writing, or has claimed, is never deleted (empty ones claimed by no
+// recorder go as it passes), and a camera stops only when no recording
 // older than its own current one is left. It touches only day folders (yyyyMMdd)
 // directly under the recording folder and only the recorders' own files in
 // them; whatever else lives there stays. Links, to folders or to files, are
@@ -15,6 +16,8 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+
+#include <atomic>
 
 class QThread;
 
@@ -38,11 +41,14 @@ public:
 
     // Deletes the oldest recordings under path (of any camera, none being
     // written) until the drive has the recorders' minimum free; false when
-    // it still has not once no recording is left to delete, or its free
-    // space is unknown. Safe on any thread.
-    static bool make_room(const QString& path);
+    // it still has not once no recording is left to delete, its free space
+    // is unknown, kMakeRoomMs passed, or the worker is ending.
+    bool make_room(const QString& path);
+    static constexpr int kMakeRoomMs = 30000;
 
 public slots:
+    // make_room on the worker's thread; sig_room_made(request) once done.
+    void slot_make_room(const QString& path, quint64 request);
     void slot_delete_old_video(const QString& path, const QString& current_file);
     // Removes the recorders' files of a day folder and the folder when
     // nothing else is left in it; true when the folder is gone.
@@ -51,8 +57,11 @@ public slots:
 signals:
     void sig_stop_capture();
     void sig_capture_status(const QString& str_text, int n_status);
+    void sig_room_made(quint64 request);
 
 private:
     QThread* m_thread = nullptr;
     QSet<QString> m_failed;
+    // Set as the worker ends: a make_room under way stops deleting.
+    std::atomic<bool> m_stopping{false};
 };

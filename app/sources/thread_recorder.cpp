@@ -130,7 +130,8 @@ bool ThreadRecorder::open_run(double fps)
                       << "stop mode:" << m_settings.stop_when_full << "type:" << m_settings.file_type
                       << "fps:" << fps;
     const QDateTime now = QDateTime::currentDateTime();
-    m_file_name = RecordFile::make_file_name(m_settings.path, sn, m_settings.file_type, now);
+    record_claim::Claim claim = RecordFile::make_file_name(m_settings.path, sn, m_settings.file_type, now);
+    m_file_name = claim.path();
     qCInfo(lc_source) << "capture file name:" << m_file_name;
     void* frame = nullptr;
     void* paint = nullptr;
@@ -139,7 +140,8 @@ bool ThreadRecorder::open_run(double fps)
         paint = device->get_ir_paint();
     });
     errno = 0;
-    if (!m_file.begin(frame, paint, m_settings.file_type, fps) || !m_file.start_record(m_file_name, fps)) {
+    // A claim the run does not begin on goes with its file.
+    if (!m_file.begin(frame, paint, m_settings.file_type, fps) || !m_file.start_record(std::move(claim), fps)) {
         const QString reason = refusal_of(m_file_name, m_settings.path, now, errno);
         // No file name when its dated folder could not be made: the folder is named.
         qCWarning(lc_source) << "recording not started:" << (m_file_name.isEmpty() ? m_settings.path : m_file_name)
@@ -233,9 +235,14 @@ bool ThreadRecorder::roll_over(bool begin_anew)
         });
         begun = m_file.begin(frame, paint, m_settings.file_type, m_fps);
     }
-    m_file_name = RecordFile::make_file_name(m_settings.path, m_name, m_settings.file_type, now);
+    // No name is claimed for a writer that could not begin.
+    record_claim::Claim claim;
+    if (begun) {
+        claim = RecordFile::make_file_name(m_settings.path, m_name, m_settings.file_type, now);
+    }
+    m_file_name = claim.path();
     errno = 0;
-    if (!begun || !m_file.start_record(m_file_name, m_fps)) {
+    if (!begun || !m_file.start_record(std::move(claim), m_fps)) {
         const QString reason = begun ? refusal_of(m_file_name, m_settings.path, now, errno) : QString();
         qCWarning(lc_source) << "recording file not switched:" << m_file_name << reason;
         with_device([&reason](IRNetDevice* device) {

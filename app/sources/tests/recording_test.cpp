@@ -15,6 +15,7 @@
 #include "sources/device_teardowns.h"
 #include "sources/ir_net_device.h"
 #include "sources/net_dev_discover.h"
+#include "sources/record_claim.h"
 #include "sources/record_file.h"
 #include "sources/record_settings.h"
 #include "sources/thread_capture.h"
@@ -97,11 +98,14 @@ struct ShortDisk : roadtest::StandInDisk {
 // A recording file held open as a recorder holds it.
 struct OpenRecording {
     RecordFile file;
-    explicit OpenRecording(const QString& path)
+    explicit OpenRecording(record_claim::Claim claim)
     {
-        QDir().mkpath(QFileInfo(path).path());
         QVERIFY(file.begin(nullptr, nullptr, RecordSettings::Avi, 25));
-        QVERIFY(file.start_record(path, 25));
+        QVERIFY(file.start_record(std::move(claim), 25));
+    }
+    explicit OpenRecording(const QString& path)
+        : OpenRecording((QDir().mkpath(QFileInfo(path).path()), record_claim::Claim::take(path)))
+    {
     }
 };
 
@@ -317,6 +321,10 @@ private slots:
     void clean_up_follows_the_order_recorded();
     void clean_up_knows_a_folder_by_any_name_data();
     void clean_up_knows_a_folder_by_any_name();
+    void clean_up_takes_no_claimed_name_data();
+    void clean_up_takes_no_claimed_name();
+    void order_book_takes_each_recording_data();
+    void order_book_takes_each_recording();
     void two_recorders_share_a_small_disk();
     void stop_mode_says_why_it_stopped();
     void every_h264_file_starts_with_a_key_frame();
@@ -334,6 +342,7 @@ private slots:
     void start_refused_without_a_folder();
     void start_on_a_short_drive_data();
     void start_on_a_short_drive();
+    void start_waits_for_the_room_it_makes();
     void limited_runs_end_after_their_duration();
     void every_avi_file_states_the_rate_of_its_frames();
     void camera_names_stay_in_their_folders_data();
@@ -382,24 +391,23 @@ void RecordingTest::settings_and_names()
 
     QTemporaryDir dir;
     const QDateTime at(QDate(2024, 3, 9), QTime(7, 5, 2));
-    const QString name = RecordFile::make_file_name(dir.path(), "SN1", RecordSettings::H264, at);
+    const record_claim::Claim first = RecordFile::make_file_name(dir.path(), "SN1", RecordSettings::H264, at);
+    const QString name = first.path();
     QCOMPARE(name, dir.path() + "/20240309/SN1-20240309-070502.h264");
     QVERIFY(QFileInfo(dir.path() + "/20240309").isDir());
     QVERIFY(ThreadDeleteIRV::is_record_file(QFileInfo(name).fileName()));
-    QCOMPARE(RecordFile::make_file_name(dir.path() + "/", "SN1", RecordSettings::Avi, at),
+    QCOMPARE(RecordFile::make_file_name(dir.path() + "/", "SN1", RecordSettings::Avi, at).path(),
              dir.path() + "/20240309/SN1-20240309-070502.avi");
     // A second file within the same second does not replace the first.
-    touch(name);
-    const QString second = RecordFile::make_file_name(dir.path(), "SN1", RecordSettings::H264, at);
+    const record_claim::Claim second = RecordFile::make_file_name(dir.path(), "SN1", RecordSettings::H264, at);
     // A name is taken as it is given: the next in the same second differs
     // before anything is written.
-    QVERIFY(RecordFile::make_file_name(dir.path(), "SN2", RecordSettings::Avi, at) !=
-            RecordFile::make_file_name(dir.path(), "SN2", RecordSettings::Avi, at));
-    QCOMPARE(second, dir.path() + "/20240309/SN1-20240309-070502-2.h264");
-    touch(second);
-    QCOMPARE(RecordFile::make_file_name(dir.path(), "SN1", RecordSettings::H264, at),
+    QVERIFY(RecordFile::make_file_name(dir.path(), "SN2", RecordSettings::Avi, at).path() !=
+            RecordFile::make_file_name(dir.path(), "SN2", RecordSettings::Avi, at).path());
+    QCOMPARE(second.path(), dir.path() + "/20240309/SN1-20240309-070502-2.h264");
+    QCOMPARE(RecordFile::make_file_name(dir.path(), "SN1", RecordSettings::H264, at).path(),
              dir.path() + "/20240309/SN1-20240309-070502-3.h264");
-    QVERIFY(ThreadDeleteIRV::is_record_file(QFileInfo(second).fileName()));
+    QVERIFY(ThreadDeleteIRV::is_record_file(QFileInfo(second.path()).fileName()));
     QVERIFY(!ThreadDeleteIRV::is_record_file("SN1-20240309-070502-.h264"));
     QVERIFY(!ThreadDeleteIRV::is_record_file("SN1-20240309-070502-x.h264"));
 
@@ -678,12 +686,15 @@ void RecordingTest::clean_up_follows_the_order_recorded()
         if (kept == OrderKept::CounterLost && recorded.size() == 3) {
             QVERIFY(QFile::resize(root + "/.pyravue-record-order", 0));
         }
-        recorded << RecordFile::make_file_name(root, "SNO", RecordSettings::Avi, at);
+        const record_claim::Claim claim = RecordFile::make_file_name(root, "SNO", RecordSettings::Avi, at);
+        recorded << claim.path();
         QFile file(recorded.last());
         QVERIFY(file.open(QIODevice::WriteOnly));
         QCOMPARE(file.write(QByteArray(65536, 'o')), qint64(65536));
     }
-    const QString current = RecordFile::make_file_name(root, "SNO", RecordSettings::Avi, first.addDays(1).addSecs(120));
+    record_claim::Claim current_claim =
+        RecordFile::make_file_name(root, "SNO", RecordSettings::Avi, first.addDays(1).addSecs(120));
+    const QString current = current_claim.path();
     if (kept != OrderKept::WithFiles) {
         for (const QString& file : recorded + QStringList{current}) {
             ::lremovexattr(QFile::encodeName(file).constData(), "user.pyravue.record_order");
@@ -702,7 +713,7 @@ void RecordingTest::clean_up_follows_the_order_recorded()
         QCOMPARE(::mkfifo(QFile::encodeName(book).constData(), 0600), 0);
         m_guard.allow(QRegularExpression("recording order book not read"));
     }
-    OpenRecording asker(current);
+    OpenRecording asker(std::move(current_claim));
     HeldElsewhere held(recorded[1]);
     SmallDisk disk(root, 0);
 
@@ -774,6 +785,124 @@ void RecordingTest::clean_up_knows_a_folder_by_any_name()
     QCOMPARE(files_under(root), kept);
 }
 
+enum class NameState { ClaimedUnwritten, ClaimedWritten, LetGoUnwritten, LeftEmpty, Closed };
+Q_DECLARE_METATYPE(NameState)
+
+void RecordingTest::clean_up_takes_no_claimed_name_data()
+{
+    QTest::addColumn<NameState>("state");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("claimed, nothing written yet") << NameState::ClaimedUnwritten << true;
+    QTest::newRow("claimed, its header written") << NameState::ClaimedWritten << true;
+    // A run that did not begin (its encoder refused) takes its name back.
+    QTest::newRow("let go, nothing written") << NameState::LetGoUnwritten << false;
+    QTest::newRow("left empty by a program that ended") << NameState::LeftEmpty << false;
+    QTest::newRow("a recording closed") << NameState::Closed << false;
+}
+
+// A name a run claimed is its own from the moment it is made: the clean-up
+// of any copy of the program takes it neither before nor after its writer
+// opened it. A name let go unwritten, or left empty, goes.
+void RecordingTest::clean_up_takes_no_claimed_name()
+{
+    QFETCH(NameState, state);
+    QFETCH(bool, kept);
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QDateTime at(QDate(2024, 5, 1), QTime(8, 0, 0));
+    // Left empty: as a program that ended before its run began leaves it.
+    const QString left_empty = root + "/20240501/SNC-20240501-080000.avi";
+    record_claim::Claim claim;
+    if (state == NameState::LeftEmpty) {
+        QDir().mkpath(QFileInfo(left_empty).path());
+        QFile empty(left_empty);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+    } else {
+        claim = RecordFile::make_file_name(root, "SNC", RecordSettings::Avi, at);
+        QVERIFY(record_claim::is_held(claim.path()));
+    }
+    const QString file = state == NameState::LeftEmpty ? left_empty : claim.path();
+    if (state == NameState::ClaimedWritten || state == NameState::Closed) {
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::Append));
+        QCOMPARE(written.write(QByteArray(4096, 'h')), qint64(4096));
+    }
+    if (state == NameState::Closed || state == NameState::LetGoUnwritten) {
+        claim.release();
+        QCOMPARE(QFile::exists(file), state == NameState::Closed);
+        QVERIFY(!record_claim::is_held(file));
+    }
+    OpenRecording asker(RecordFile::make_file_name(root, "SNC", RecordSettings::Avi, at.addDays(1)));
+    const QString current = asker.file.path();
+    ShortDisk short_disk;
+    ThreadDeleteIRV cleaner(false);
+    QSignalSpy stop(&cleaner, &ThreadDeleteIRV::sig_stop_capture);
+    m_guard.expect(QRegularExpression("Delete Err"));
+    for (int i = 0; i < 3 && stop.isEmpty(); ++i) {
+        cleaner.slot_delete_old_video(root, current);
+    }
+    QCOMPARE(stop.count(), 1);
+    QCOMPARE(QFile::exists(file), kept);
+    QVERIFY(QFile::exists(current));
+}
+
+void RecordingTest::order_book_takes_each_recording_data()
+{
+    QTest::addColumn<QByteArray>("book");  // "|" for a named pipe
+    QTest::addColumn<int>("gone");  // lines added for recordings gone
+    QTest::addColumn<int>("entries");  // what the book holds after: 2 with the older recording
+    const QByteArray older = "PVORDER1\n1 20240101/a-20240101-080000.avi\n";
+    QTest::newRow("no book") << QByteArray() << 0 << 1;
+    QTest::newRow("a book") << older << 0 << 2;
+    // A power cut as a line was added.
+    QTest::newRow("a line cut short") << older + "5 2024010" << 0 << 2;
+    QTest::newRow("not a book") << QByteArray("PVORDER9\n1 20240101/a-20240101-080000.avi\n") << 0 << 1;
+    // Something not a file in the book's place stays, and is not waited on.
+    QTest::newRow("a pipe") << QByteArray("|") << 0 << 0;
+    // Grown to a size at which the recordings gone leave it.
+    QTest::newRow("grown with lines of recordings gone") << older << 30000 << 2;
+}
+
+// Each recording is entered in its folder's order book as it is numbered,
+// whatever the book held, keeping what the book held of the recordings
+// still there.
+void RecordingTest::order_book_takes_each_recording()
+{
+    QFETCH(QByteArray, book);
+    QFETCH(int, gone);
+    QFETCH(int, entries);
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    touch(root + "/20240101/a-20240101-080000.avi");
+    const QString book_path = root + "/.pyravue-record-book";
+    if (book == "|") {
+        QCOMPARE(::mkfifo(QFile::encodeName(book_path).constData(), 0600), 0);
+        m_guard.allow(QRegularExpression("recording order book not written"));
+    } else if (!book.isEmpty()) {
+        for (int i = 0; i < gone && book.size() < kMiB - 64; ++i) {
+            book += QByteArray::number(i + 2) + " 20240101/g-20240101-080000-" + QByteArray::number(i + 2) + ".avi\n";
+        }
+        // Up to a byte short of a MiB, with a line the book passes over.
+        if (book.size() > kMiB - 128) {
+            book += QByteArray(int(kMiB - 2 - book.size()), '#') + '\n';
+        }
+        QFile file(book_path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(book) == book.size());
+    }
+    const qint64 order = 1000000;
+    QFile counter(root + "/.pyravue-record-order");
+    QVERIFY(counter.open(QIODevice::WriteOnly) && counter.write(QByteArray::number(order - 1) + "\n") > 0);
+    counter.close();
+    m_guard.allow(QRegularExpression("recording order book not read"));
+    const QString file = root + "/20240102/b-20240102-080000.avi";
+    touch(file);
+    QCOMPARE(record_claim::number(root, file), order);
+    const record_claim::OrderBook read = record_claim::read_book(root);
+    QCOMPARE(read.size(), entries);
+    QCOMPARE(read.value("20240102/b-20240102-080000.avi", -1), entries > 0 ? order : -1);
+    QCOMPARE(read.value("20240101/a-20240101-080000.avi", -1), entries > 1 ? 1 : -1);
+}
+
 // Two cameras roll over into one folder on a disk that holds a few files:
 // the clean-up keeps the folder within it, deletes no file being written,
 // and neither camera stops.
@@ -801,6 +930,9 @@ void RecordingTest::two_recorders_share_a_small_disk()
     a.stop();
     b.stop();
     QCoreApplication::processEvents();
+    // These runs go faster than any camera sends: the clean-up workers may
+    // still be going through the requests they sent.
+    QVERIFY(QTest::qWaitFor([&] { return files_under(dir.path()).size() < kFiles; }, 60000));
     // The cameras go with their clean-up workers, which end off this
     // thread: nothing is deleted once they ended.
     first.device.reset();
@@ -848,7 +980,7 @@ void RecordingTest::every_h264_file_starts_with_a_key_frame()
     QVERIFY(file.begin(camera.device->get_ir_data(), camera.device->get_ir_paint(), RecordSettings::H264, 25));
     for (int n = 0; n < 3; ++n) {
         const QString path = dir.filePath(QString("part%1.h264").arg(n));
-        QVERIFY(file.start_record(path, 25));
+        QVERIFY(file.start_record(record_claim::Claim::take(path), 25));
         for (int i = 0; i < 12; ++i) {
             QVERIFY(file.record_one_frame());
         }
@@ -910,7 +1042,7 @@ void RecordingTest::files_never_pass_the_size_limit()
         // A file of three frames, to the byte: the header, three chunks and
         // the index, learnt from a file of one frame.
         constexpr qint64 kChunk = 8 + kWidth * kHeight * 4;
-        QVERIFY(file.start_record(dir.filePath("probe.avi"), 25));
+        QVERIFY(file.start_record(record_claim::Claim::take(dir.filePath("probe.avi")), 25));
         QVERIFY(file.record_one_frame());
         QVERIFY(file.stop_record());
         header = QFileInfo(dir.filePath("probe.avi")).size() - kChunk - 8 - 16;
@@ -921,7 +1053,7 @@ void RecordingTest::files_never_pass_the_size_limit()
         if (parts.isEmpty() || file.is_file_full(limit)) {
             file.stop_record();
             parts.append({dir.filePath(QString("part%1%2").arg(parts.size()).arg(RecordFile::extension(type))), 0});
-            QVERIFY(file.start_record(parts.last().first, 25));
+            QVERIFY(file.start_record(record_claim::Claim::take(parts.last().first), 25));
         }
         QVERIFY(file.record_one_frame());
         ++parts.last().second;
@@ -960,16 +1092,25 @@ void RecordingTest::a_file_without_frames_is_not_kept()
     RecordFile file;
     QVERIFY(file.begin(camera.device->get_ir_data(), camera.device->get_ir_paint(), type, 25));
     const QString empty = dir.filePath("empty" + RecordFile::extension(type));
-    QVERIFY(file.start_record(empty, 25));
+    QVERIFY(file.start_record(record_claim::Claim::take(empty), 25));
     QVERIFY(!file.stop_record());
     QVERIFY(!QFile::exists(empty));
     // One frame makes a file a player opens: it stays.
     const QString one = dir.filePath("one" + RecordFile::extension(type));
-    QVERIFY(file.start_record(one, 25));
+    QVERIFY(file.start_record(record_claim::Claim::take(one), 25));
     QVERIFY(file.record_one_frame());
     QVERIFY(file.stop_record());
     QVERIFY(QFileInfo(one).size() > 0);
     file.end();
+    // A writer that cannot open its file leaves none.
+    RecordFile refused;
+    QVERIFY(refused.begin(nullptr, nullptr, type, 25));
+    const QString unopened = dir.filePath("unopened" + RecordFile::extension(type));
+    m_guard.allow(QRegularExpression("failed thermframe_start_record"));
+    QCOMPARE(refused.start_record(record_claim::Claim::take(unopened), 25), type != RecordSettings::Irv);
+    refused.stop_record();
+    QVERIFY(!QFile::exists(unopened));
+    refused.end();
 }
 
 // A camera that stalls right after a roll-over leaves a last file with no
@@ -1237,6 +1378,13 @@ void RecordingTest::a_run_stopped_before_its_first_picture_says_so()
     set_settings("SNB", dir.path(), RecordSettings::Avi, per_frame ? 0 : 25);
     StatusLog log(camera.device.get());
     std::promise<void> previous;
+    if (!previous_closing) {
+        // An order book to be written anew: numbering the first file saves
+        // it, on the slow disk.
+        QFile book(dir.filePath(".pyravue-record-book"));
+        QVERIFY(book.open(QIODevice::WriteOnly) && book.write("damaged\n") == 8);
+        m_guard.allow(QRegularExpression("recording order book not read"));
+    }
     SlowSaves slow(previous_closing ? QString() : dir.path());
     std::unique_ptr<ThreadRecorder> recorder;
     if (per_frame) {
@@ -1345,6 +1493,82 @@ void RecordingTest::start_on_a_short_drive()
     // The newest older recordings stay.
     const QStringList kept = files_under(dir.path());
     QCOMPARE(kept.mid(0, left), files.mid(older - left, left));
+}
+
+namespace {
+
+// The drive of a SmallDisk, whose answers to any thread but the test's wait
+// until the test lets them go.
+struct HeldBackDisk {
+    static inline std::mutex mutex;
+    static inline std::condition_variable changed;
+    static inline bool held = false;
+    static inline QThread* test_thread = nullptr;
+    static inline int calls = 0;
+    // The first question is answered: the drive is short.
+    static qint64 free_bytes(const QString& path)
+    {
+        if (QThread::currentThread() != test_thread) {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (++calls > 1) {
+                changed.wait(lock, [] { return !held; });
+            }
+        }
+        return SmallDisk::free_bytes(path);
+    }
+    static void hold(bool on)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        held = on;
+        changed.notify_all();
+    }
+    HeldBackDisk(const QString& folder, int64_t bytes) : small(folder, bytes), disk(&HeldBackDisk::free_bytes)
+    {
+        test_thread = QThread::currentThread();
+        calls = 0;
+        hold(true);
+    }
+    ~HeldBackDisk() { hold(false); }
+    SmallDisk small;
+    roadtest::StandInDisk disk;
+};
+
+}  // namespace
+
+// Deleting the oldest recordings for a start may outlast the time a free-
+// space answer is waited for: the start waits for the deletions, then asks,
+// and starts on the room they made.
+void RecordingTest::start_waits_for_the_room_it_makes()
+{
+    roadtest::LiveCamera camera;
+    QVERIFY(camera.open("SNW", 160, 120, 25));
+    QTemporaryDir dir;
+    set_settings("SNW", dir.path(), RecordSettings::Avi, 0);
+    QStringList files;
+    for (int i = 0; i < 3; ++i) {
+        files << dir.path() + QString("/2024010%1/SNW-2024010%1-080000.avi").arg(i + 1);
+        touch(files.last());
+        QFile file(files.last());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(QByteArray(int(kMiB), 'r')) == kMiB);
+    }
+    HeldBackDisk disk(dir.path(), 1536 * 1024);
+    QSignalSpy answered(camera.device.get(), &IRNetDevice::sig_capture_started);
+    QVERIFY(camera.device->start_capture());
+    // The drive answers only once a free-space answer is overdue.
+    int answers_when_overdue = -1;
+    QObject overdue;
+    QTimer::singleShot(kFreeSpaceAnswerMs + 500, &overdue, [&] {
+        answers_when_overdue = answered.count();
+        HeldBackDisk::hold(false);
+    });
+    QVERIFY(QTest::qWaitFor([&] { return answered.count() == 1; }, 60000));
+    QCOMPARE(answers_when_overdue, 0);
+    QVERIFY(answered[0][0].toBool());
+    camera.device->stop_capture();
+    QVERIFY(QTest::qWaitFor([&] { return !camera.device->is_saving(); }, 30000));
+    QCOMPARE(files_under(dir.path()).mid(0, 1), files.mid(2, 1));
+    QVERIFY(!QFile::exists(files[0]) && !QFile::exists(files[1]));
 }
 
 void RecordingTest::limited_runs_end_after_their_duration()
