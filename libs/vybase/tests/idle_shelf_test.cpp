@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -56,8 +57,11 @@ bool take_kind(Shelf& shelf, int kind, int& out)
 TEST(IdleShelf, takes_the_newest_of_a_kind_and_releases_the_oldest_past_the_cap)
 {
     forget_released();
-    // Never destroyed, as the libraries' shelves.
-    auto* shelf = new Shelf(record, 3, std::chrono::hours(1));
+    // Closed before it goes, as a library's shelf is: its thread may not
+    // even have started by then.
+    auto owned = std::make_unique<Shelf>(record, 3, std::chrono::hours(1));
+    Shelf* shelf = owned.get();
+    const Shelf::Closer closer(*shelf);
     shelf->put(101, 1);
     shelf->put(201, 1);
     shelf->put(102, 1);
@@ -79,7 +83,9 @@ TEST(IdleShelf, takes_the_newest_of_a_kind_and_releases_the_oldest_past_the_cap)
 TEST(IdleShelf, an_item_not_taken_within_its_life_is_released_by_the_shelf)
 {
     forget_released();
-    auto* shelf = new Shelf(record, 100, std::chrono::hours(1));
+    auto owned = std::make_unique<Shelf>(record, 100, std::chrono::hours(1));
+    Shelf* shelf = owned.get();
+    const Shelf::Closer closer(*shelf);
     shelf->put(301, 1);
     shelf->set_life(std::chrono::milliseconds(20));
     shelf->put(302, 1);
