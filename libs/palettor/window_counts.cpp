@@ -209,7 +209,9 @@ void free_zero_block(ZeroBlock& kept)
 // Never destroyed: handles freed by exit handlers still find it.
 vybase::IdleShelf<ZeroBlock>& zero_blocks()
 {
-    static auto* instance = new vybase::IdleShelf<ZeroBlock>(free_zero_block, 4, std::chrono::seconds(2));
+    static vybase::ShelfStorage<ZeroBlock> storage;
+    static auto* instance = new (&storage) vybase::IdleShelf<ZeroBlock>(free_zero_block, 4, std::chrono::seconds(2));
+    static const vybase::IdleShelf<ZeroBlock>::Closer closer(*instance);
     return *instance;
 }
 

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <new>
 
 namespace vybase {
 
@@ -39,7 +40,9 @@ void free_idle(Idle& idle)
 // program's exit handlers still finds its stock.
 IdleShelf<Idle>& stock()
 {
-    static auto* instance = new IdleShelf<Idle>(free_idle, kKeptBytes, kIdleLife);
+    static ShelfStorage<Idle> storage;
+    static auto* instance = new (&storage) IdleShelf<Idle>(free_idle, kKeptBytes, kIdleLife);
+    static const IdleShelf<Idle>::Closer closer(*instance);
     return *instance;
 }
 

@@ -51,7 +51,8 @@ bool stored_uncompressed(const QString& name)
            || suffix == QLatin1String("gif");
 }
 
-bool write_part(QuaZipFile& out, const QString& name, const Package& package, QString& error)
+bool write_part(QuaZipFile& out, const QString& name, const Package& package,
+                const QMap<QString, QVector<PartPiece>>& pieced, QString& error)
 {
     const auto found = package.parts.constFind(name);
     if (found != package.parts.cend()) {
@@ -61,7 +62,7 @@ bool write_part(QuaZipFile& out, const QString& name, const Package& package, QS
         }
         return true;
     }
-    for (const PartPiece& piece : package.pieced.value(name)) {
+    for (const PartPiece& piece : pieced.value(name)) {
         if (piece.offset < 0) {
             if (out.write(piece.bytes) != piece.bytes.size()) {
                 error = QStringLiteral("cannot write %1").arg(name);
@@ -83,7 +84,11 @@ bool write_parts(const QString& zip_path, const Package& package, QString& error
         return false;
     }
     // The content types go first, as readers of the format expect.
-    QStringList order = package.parts.keys() + package.pieced.keys();
+    QMap<QString, QVector<PartPiece>> pieced = package.pieced;
+    for (int i = 0; i < package.spooled_names.size() && i < package.spooled_pieces.size(); ++i) {
+        pieced.insert(package.spooled_names.at(i), {package.spooled_pieces[i]});
+    }
+    QStringList order = package.parts.keys() + pieced.keys();
     order.removeAll(kContentTypesPart);
     std::sort(order.begin(), order.end());
     if (package.parts.contains(kContentTypesPart)) {
@@ -104,7 +109,7 @@ bool write_parts(const QString& zip_path, const Package& package, QString& error
             ok = false;
             break;
         }
-        ok = write_part(out, name, package, error);
+        ok = write_part(out, name, package, pieced, error);
         out.close();
         if (ok && out.getZipError() != UNZ_OK) {
             error = QStringLiteral("cannot finish %1 (%2)").arg(name).arg(out.getZipError());

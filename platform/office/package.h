@@ -26,6 +26,30 @@ constexpr int kMaxEntries = 5000;
 constexpr qint64 kMaxPartBytes = 128LL * 1024 * 1024;
 constexpr qint64 kMaxPackageBytes = 512LL * 1024 * 1024;
 
+// Strings kept one after another in one block. A long document gains part
+// names and relationships with every page; kept as strings of their own,
+// such small pieces stay behind among the many freed while a page is made,
+// scatter the heap and make every later allocation slower the longer the
+// document grows.
+class PackedStrings {
+public:
+    void append(const QString& text)
+    {
+        chars_ += text;
+        ends_.push_back(chars_.size());
+    }
+    int size() const { return ends_.size(); }
+    QString at(int i) const
+    {
+        const int start = i == 0 ? 0 : ends_[i - 1];
+        return chars_.mid(start, ends_[i] - start);
+    }
+
+private:
+    QString chars_;
+    QVector<int> ends_;
+};
+
 class Package {
 public:
     // Reads every part; refuses unsafe names, oversized parts and damaged zips.
@@ -39,6 +63,11 @@ public:
     // Parts written from pieces, some of them kept in the spool.
     QMap<QString, QVector<PartPiece>> pieced;
     std::shared_ptr<Spool> spool;
+    // Parts added page after page, named by a number that only grows (a
+    // report's pictures), so that has_part need not look at them: their
+    // names packed, their bytes in spooled_pieces, in the same order.
+    PackedStrings spooled_names;
+    QVector<PartPiece> spooled_pieces;
     // Asked between the blocks a write copies: true ends the write as a
     // failure. Empty asks nothing.
     std::function<bool()> stopped;

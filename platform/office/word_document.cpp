@@ -150,6 +150,7 @@ bool WordDocument::adopt_package(QString& error)
     }
     main_part_ = main_part;
     rels_ = rels;
+    appended_rels_ = PackedStrings();
     root_ = std::move(root);
     body_ = body;
     boxes_.clear();
@@ -227,7 +228,11 @@ bool WordDocument::save(const QString& path, QString& error)
         out.parts.remove(main_part_);
         out.pieced.insert(main_part_, pieces);
     }
-    out.parts.insert(Package::rels_name(main_part_), Package::write_relationships(rels_));
+    QVector<Relationship> rels = rels_;
+    for (int i = 0; i + 2 < appended_rels_.size(); i += 3) {
+        rels.push_back({appended_rels_.at(i), appended_rels_.at(i + 1), appended_rels_.at(i + 2), false});
+    }
+    out.parts.insert(Package::rels_name(main_part_), Package::write_relationships(rels));
     out.default_types.insert(QStringLiteral("rels"), kTypeRelationships);
     // A document made from a template is a document, whatever it came from.
     out.override_types.insert(main_part_, kTypeDocumentMain);
@@ -497,6 +502,7 @@ bool WordDocument::copy_page_parts(const WordDocument& page, const QVector<Relat
     struct Copied {
         QString source;
         QString name;
+        bool numbered = false;  // named by new_media_name
         PartPiece piece;
     };
     const QString main_folder = QStringLiteral("/") + QFileInfo(main_part_).path();
@@ -513,7 +519,8 @@ bool WordDocument::copy_page_parts(const WordDocument& page, const QVector<Relat
             part.source = Package::resolve(page.main_part_, source.target);
             const QFileInfo info(part.source);
             const QString suffix = info.suffix().toLower();
-            part.name = source.type == kRelImage ? new_media_name(suffix) : QString();
+            part.numbered = source.type == kRelImage;
+            part.name = part.numbered ? new_media_name(suffix) : QString();
             for (int n = 1; part.name.isEmpty() || package_.has_part(part.name) || names.contains(part.name); ++n) {
                 part.name = info.path() + QStringLiteral("/") + info.completeBaseName() + QStringLiteral("_%1.").arg(n)
                             + suffix;
@@ -531,7 +538,12 @@ bool WordDocument::copy_page_parts(const WordDocument& page, const QVector<Relat
         rel_map.insert(source.id, copy.id);
     }
     for (const Copied& part : parts) {
-        package_.pieced.insert(part.name, {part.piece});
+        if (part.numbered) {
+            package_.spooled_names.append(part.name);
+            package_.spooled_pieces.push_back(part.piece);
+        } else {
+            package_.pieced.insert(part.name, {part.piece});
+        }
         const QString suffix = QFileInfo(part.name).suffix().toLower();
         if (page.package_.override_types.contains(part.source)) {
             package_.override_types.insert(part.name, page.package_.override_types.value(part.source));
@@ -539,7 +551,15 @@ bool WordDocument::copy_page_parts(const WordDocument& page, const QVector<Relat
             package_.default_types.insert(suffix, page.package_.default_types.value(suffix));
         }
     }
-    rels_ += copies;
+    for (const Relationship& copy : copies) {
+        if (copy.external) {
+            rels_.push_back(copy);
+        } else {
+            appended_rels_.append(copy.id);
+            appended_rels_.append(copy.type);
+            appended_rels_.append(copy.target);
+        }
+    }
     return true;
 }
 

@@ -157,6 +157,9 @@ private:
     Package package_;
     QString main_part_;
     QVector<Relationship> rels_;
+    // Internal relationships of appended pages, after rels_: the id, type
+    // and target of each in turn.
+    PackedStrings appended_rels_;
     std::unique_ptr<XmlNode> root_;
     XmlNode* body_ = nullptr;
     std::deque<TextPlace> boxes_;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -56,8 +57,11 @@ bool take_kind(Shelf& shelf, int kind, int& out)
 TEST(IdleShelf, takes_the_newest_of_a_kind_and_releases_the_oldest_past_the_cap)
 {
     forget_released();
-    // Never destroyed, as the libraries' shelves: its thread outlives the test.
-    auto* shelf = new Shelf(record, 3, std::chrono::hours(1));
+    // Closed before it goes, as a library's shelf is: its thread may not
+    // even have started by then.
+    auto owned = std::make_unique<Shelf>(record, 3, std::chrono::hours(1));
+    Shelf* shelf = owned.get();
+    const Shelf::Closer closer(*shelf);
     shelf->put(101, 1);
     shelf->put(201, 1);
     shelf->put(102, 1);
@@ -79,7 +83,9 @@ TEST(IdleShelf, takes_the_newest_of_a_kind_and_releases_the_oldest_past_the_cap)
 TEST(IdleShelf, an_item_not_taken_within_its_life_is_released_by_the_shelf)
 {
     forget_released();
-    auto* shelf = new Shelf(record, 100, std::chrono::hours(1));
+    auto owned = std::make_unique<Shelf>(record, 100, std::chrono::hours(1));
+    Shelf* shelf = owned.get();
+    const Shelf::Closer closer(*shelf);
     shelf->put(301, 1);
     shelf->set_life(std::chrono::milliseconds(20));
     shelf->put(302, 1);
@@ -98,4 +104,39 @@ TEST(IdleShelf, an_item_not_taken_within_its_life_is_released_by_the_shelf)
     shelf->put(303, 1);
     ASSERT_TRUE(take_kind(*shelf, 3, item));
     EXPECT_EQ(303, item);
+}
+
+TEST(IdleShelf, keeps_a_thread_only_while_something_waits_and_its_closer_ends_it)
+{
+    forget_released();
+    Shelf shelf(record, 100, std::chrono::hours(1));
+    // Only a hang reaches this.
+    const auto deadline = std::chrono::seconds(30);
+    EXPECT_TRUE(shelf.wait_without_thread(std::chrono::seconds(0)));
+    int item = 0;
+    {
+        const Shelf::Closer closer(shelf);
+        shelf.put(401, 1);
+        EXPECT_FALSE(shelf.wait_without_thread(std::chrono::seconds(0)));
+        ASSERT_TRUE(take_kind(shelf, 4, item));
+        // Empty for a whole life: the thread ends.
+        shelf.set_life(std::chrono::milliseconds(20));
+        EXPECT_TRUE(shelf.wait_without_thread(deadline));
+        // Shelved again: a new thread, which the closer ends with the items
+        // still waiting released.
+        shelf.set_life(std::chrono::milliseconds(-1));
+        shelf.put(402, 1);
+        shelf.put(403, 1);
+        EXPECT_FALSE(shelf.wait_without_thread(std::chrono::seconds(0)));
+        EXPECT_TRUE(released_items().empty());
+    }
+    EXPECT_TRUE(shelf.wait_without_thread(std::chrono::seconds(0)));
+    EXPECT_EQ((std::vector<int>{402, 403}), released_items());
+    EXPECT_EQ(0u, shelf.cost());
+    // Closed, as by exit handlers after the library's statics: what comes is
+    // released at once and no thread starts.
+    shelf.put(404, 1);
+    EXPECT_EQ((std::vector<int>{402, 403, 404}), released_items());
+    EXPECT_FALSE(take_kind(shelf, 4, item));
+    EXPECT_TRUE(shelf.wait_without_thread(std::chrono::seconds(0)));
 }

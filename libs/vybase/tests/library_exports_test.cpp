@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <elf.h>
 
 #include <algorithm>
@@ -287,4 +289,68 @@ TEST(library_exports, every_plain_name_of_every_header_is_found_by_dlsym)
         }
         dlclose(handle);
     }
+}
+
+namespace {
+
+int thread_count()
+{
+    int count = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) {
+        return -1;
+    }
+    while (const dirent* entry = readdir(tasks)) {
+        count += entry->d_name[0] != '.';
+    }
+    closedir(tasks);
+    return count;
+}
+
+}  // namespace
+
+// What the child below tells its parent.
+enum UnloadResult { kUnloadedClean = 0, kNotLoaded = 10, kNoThreadStarted = 11, kThreadLeft = 12 };
+
+int load_use_and_unload_framekit()
+{
+    const int before = thread_count();
+    void* handle = dlopen((std::string(PYRAVUE_LIBRARY_DIR) + "/libframekit.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        return kNotLoaded;
+    }
+    using Init = bool (*)(void**, int32_t, int32_t);
+    using SetResolution = bool (*)(void*, uint16_t, uint16_t);
+    using Uninit = bool (*)(void**);
+    auto init = reinterpret_cast<Init>(dlsym(handle, "vy_ad_init"));
+    auto set_resolution = reinterpret_cast<SetResolution>(dlsym(handle, "vy_ad_set_resolution"));
+    auto uninit = reinterpret_cast<Uninit>(dlsym(handle, "vy_ad_uninit"));
+    void* ad = nullptr;
+    if (init == nullptr || set_resolution == nullptr || uninit == nullptr || !init(&ad, 0, 0) ||
+        !set_resolution(ad, 640, 512) || !uninit(&ad)) {
+        return kNotLoaded;
+    }
+    if (thread_count() <= before) {
+        return kNoThreadStarted;
+    }
+    dlclose(handle);
+    return thread_count() == before ? kUnloadedClean : kThreadLeft;
+}
+
+// A picture's plane freed goes to the library's block stock, whose thread
+// runs the library's code: unloading the library ends it first. Checked in
+// a child of one thread, which leaves with _exit: the never-destroyed
+// registries of the unloaded library stay behind by design and are no
+// report of this test.
+TEST(library_exports, a_library_unloaded_leaves_no_thread_of_its_block_stock)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        _exit(load_use_and_unload_framekit());
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(kUnloadedClean, WEXITSTATUS(status));
 }

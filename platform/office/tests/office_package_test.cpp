@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -169,6 +171,66 @@ TEST(OfficePackage, foreign_content_and_parts_survive_a_round_trip)
     ASSERT_TRUE(office_doc_save_w(doc, wide(saved)));
     office_doc_uninit(doc);
     EXPECT_TRUE(read_parts(saved).value(QStringLiteral("word/document.xml")).contains("w:id=\"8\" w:name=\"Later\""));
+}
+
+// Pages appended one after another, each with a picture and a link out of
+// the document: every id the body uses is a relationship of the saved
+// document, a link keeps its external target and a picture its own part.
+TEST(OfficePackage, appended_pages_keep_their_pictures_and_links)
+{
+    QTemporaryDir dir;
+    const QByteArray page =
+        "<?xml version=\"1.0\"?><w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><w:body><w:p>"
+        "<w:hyperlink r:id=\"rId7\"><w:r><w:t>site</w:t></w:r></w:hyperlink>"
+        "<w:bookmarkStart w:id=\"0\" w:name=\"Picture\"/><w:bookmarkEnd w:id=\"0\"/></w:p><w:sectPr/></w:body></w:document>";
+    const QByteArray page_rels =
+        "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+        "<Relationship Id=\"rId7\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink\" "
+        "Target=\"https://example.invalid/site\" TargetMode=\"External\"/></Relationships>";
+    const QString source = dir.filePath(QStringLiteral("page.docx"));
+    write_zip(source, {{"[Content_Types].xml", kTypes}, {"_rels/.rels", kRels}, {"word/document.xml", page},
+                       {"word/_rels/document.xml.rels", page_rels}});
+    const QString picture = write_picture(dir.filePath(QStringLiteral("ir.png")), 16, 12, "PNG");
+    constexpr int kPages = 4;
+    void* doc = nullptr;
+    ASSERT_TRUE(office_doc_open_w(doc, wide(source)));
+    ASSERT_TRUE(office_doc_set_bookmark_picture_w(doc, "Picture", wide(picture)));
+    for (int i = 1; i < kPages; ++i) {
+        void* next = nullptr;
+        ASSERT_TRUE(office_doc_open_w(next, wide(source)));
+        ASSERT_TRUE(office_doc_set_bookmark_picture_w(next, "Picture", wide(picture)));
+        ASSERT_TRUE(office_doc_append(doc, next));
+    }
+    const QString saved = dir.filePath(QStringLiteral("saved.docx"));
+    ASSERT_TRUE(office_doc_save_w(doc, wide(saved)));
+    office_doc_uninit(doc);
+
+    const auto parts = read_parts(saved);
+    const QDomDocument rels = dom_of(parts.value(QStringLiteral("word/_rels/document.xml.rels")));
+    QMap<QString, QDomElement> by_id;
+    for (const QDomElement& r : elements(rels, rels.documentElement().namespaceURI(), QStringLiteral("Relationship"))) {
+        EXPECT_FALSE(by_id.contains(r.attribute(QStringLiteral("Id"))));
+        by_id.insert(r.attribute(QStringLiteral("Id")), r);
+    }
+    const QDomDocument body = dom_of(parts.value(QStringLiteral("word/document.xml")));
+    const auto links = elements(body, kW, QStringLiteral("hyperlink"));
+    ASSERT_EQ(links.size(), size_t(kPages));
+    for (const QDomElement& link : links) {
+        const QDomElement r = by_id.value(link.attributeNS(kR, QStringLiteral("id")));
+        EXPECT_EQ(r.attribute(QStringLiteral("Target")), QStringLiteral("https://example.invalid/site"));
+        EXPECT_EQ(r.attribute(QStringLiteral("TargetMode")), QStringLiteral("External"));
+    }
+    const auto blips = elements(body, kA, QStringLiteral("blip"));
+    ASSERT_EQ(blips.size(), size_t(kPages));
+    QSet<QString> pictures;
+    for (const QDomElement& blip : blips) {
+        const QDomElement r = by_id.value(blip.attributeNS(kR, QStringLiteral("embed")));
+        const QString part = QStringLiteral("word/") + r.attribute(QStringLiteral("Target"));
+        EXPECT_TRUE(parts.contains(part)) << part.toStdString();
+        pictures.insert(part);
+    }
+    EXPECT_EQ(pictures.size(), kPages);
 }
 
 TEST(OfficePackage, failed_saves_leave_nothing_behind)
