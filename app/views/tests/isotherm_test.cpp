@@ -399,6 +399,41 @@ private slots:
         }
     }
 
+    // A band keeps its numbers when a parameter moves the readings, and the
+    // painted region follows: the pixels now reading inside the band, the
+    // same as the band applied again paints.
+    void isotherm_region_follows_changed_readings_data()
+    {
+        QTest::addColumn<QJsonObject>("change");
+        QTest::newRow("emissivity") << QJsonObject{{"strSettingEmiss", "0.5"}};
+        QTest::newRow("ambient") << QJsonObject{{"strSettingTemp", "60"}};
+        QTest::newRow("correction") << QJsonObject{{"strSettingMdf", "4"}};
+        QTest::newRow("distance") << QJsonObject{{"strSettingDist", "300"}};
+    }
+    void isotherm_region_follows_changed_readings()
+    {
+        if (!QFile::exists("samples/sample.jpg")) QSKIP("samples were not generated");
+        QFETCH(QJsonObject, change);
+        EditedView edited;
+        QVERIFY(edited.open_sample());
+        float coldest = 0.0f, hottest = 0.0f;
+        QVERIFY(readings(edited.doc(), coldest, hottest));
+        const float low = coldest + (hottest - coldest) * 0.4f;
+        const float span = (hottest - coldest) * 0.2f;
+        const uint32_t green = 0x00FF00;
+        QVERIFY(edited.editor.set_bands({{low, span, false, green}}));
+        const int before = painted_in(edited.view.source(), green);
+        QVERIFY(before > 0);
+        QVERIFY(edited.view.set_ir_property(change));
+        const int shown = painted_in(edited.view.source(), green);
+        const IsothermBand& band = *edited.editor.bands()[0];
+        QCOMPARE(band.low, low);
+        QVERIFY(edited.editor.change_item_transparent(band.id, false));
+        const int applied = painted_in(edited.view.source(), green);
+        QVERIFY2(applied != before, "the change must move the band's region for this case to show anything");
+        QCOMPARE(shown, applied);
+    }
+
     // A switch of the picture's unit converts its bands, the editor's and
     // the document's, and the editor's axis: the same temperatures are
     // shown, painted, saved with the picture and read back.
