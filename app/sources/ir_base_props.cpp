@@ -131,6 +131,8 @@ bool IRBase::set_ir_property(const QJsonObject& json)
             if (m_p_chart_area != nullptr) m_p_chart_area->follow_unit(before, unit);
             refresh_palette_bar();
             refresh_charts();
+            // The panel's hottest and coldest readings are shown in the unit.
+            if (m_p_wnd_ir_show != nullptr && before != unit) emit m_p_wnd_ir_show->sig_update_ir_temp_info();
         }
     }
     if (json.contains("strSettingEmiss")) {

@@ -102,6 +102,7 @@ private slots:
         QVERIFY(alarms->add_warning_condition(1, row(QString::asprintf("Box:Max > %.2f", hottest + 1.0f)), {}));
         const QVariantList met{0};
 
+        QSignalSpy panel_told(&view, &WndIRShow::sig_update_ir_temp_info);
         QSignalSpy line_told(&line, &WndChartBase::sig_update_temp_range);
         QSignalSpy area_told(&area, &WndChartBase::sig_update_temp_range);
         const TemperatureUnit steps[] = {TEMP_UNIT_FAHRENHEIT, TEMP_UNIT_FAHRENHEIT, TEMP_UNIT_CELSIUS,
@@ -117,7 +118,8 @@ private slots:
             alarms->get_hit_condition_index(hits);
             QCOMPARE(hits, met);
         }
-        // The settings panels were given the new numbers at each switch.
+        // The panels were given the new numbers at each of the three switches.
+        QCOMPARE(panel_told.count(), 3);
         QVERIFY(line_told.count() >= 3 && area_told.count() >= 3);
     }
 
