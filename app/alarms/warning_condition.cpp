@@ -5,6 +5,7 @@
 #include "basekit.h"
 #include "shell/data_config.h"
 #include "sources/handle_ids.h"
+#include "sources/unit_conversion.h"
 #include "thermframe.h"
 #include "thread_cpu_time.h"
 
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <string>
 
 Q_LOGGING_CATEGORY(lc_alarm, "pyravue.alarm")
@@ -85,6 +87,7 @@ bool WarningCondition::add_warning_condition(int degree, const QJsonArray& rows,
         }
     }
     QMutexLocker lock(&m_mutex);
+    condition.unit = frame_unit();
     m_condition_list.append(list_entry(condition.degree, condition.formula));
     m_conditions.push_back(std::move(condition));
     conditions_changed();
@@ -164,6 +167,7 @@ bool WarningCondition::load_detect_rule_formula(const QJsonArray& formulas)
         Condition condition;
         condition.degree = degree_id == 1 || degree_id == 2 ? 1 : 2;
         condition.formula = item.value(QStringLiteral("str_formula")).toString();
+        condition.unit = frame_unit();
         // A formula stored outside the formula language never reaches the
         // engine: it stays unevaluable. One past the length bound is not
         // even searched for objects.
@@ -218,7 +222,16 @@ bool WarningCondition::is_over_budget() const
     return m_over_budget;
 }
 
-WarningCondition::Verdict WarningCondition::evaluate(const Condition& condition, void* frame)
+TemperatureUnit WarningCondition::frame_unit() const
+{
+    TemperatureUnit unit = TEMP_UNIT_CELSIUS;
+    return m_frame != nullptr && thermframe_get_temperature_unit(m_frame, unit) && unit == TEMP_UNIT_FAHRENHEIT
+               ? TEMP_UNIT_FAHRENHEIT
+               : TEMP_UNIT_CELSIUS;
+}
+
+WarningCondition::Verdict WarningCondition::evaluate(const Condition& condition, void* frame, TemperatureUnit now,
+                                                     float ambient)
 {
     if (frame == nullptr || m_engine == nullptr || condition.formula.isEmpty()) {
         return Verdict::Unevaluable;
@@ -247,12 +260,17 @@ WarningCondition::Verdict WarningCondition::evaluate(const Condition& condition,
             return Verdict::Unevaluable;
         }
         thermframe_ana_get_alias(ana, alias);
-        if (!warning_formula::put_temperatures(text, QByteArray::fromStdString(alias), max, min, avg)) {
+        const auto in_unit = [&](float value) { return unit_conversion::temperature(value, now, condition.unit); };
+        if (!warning_formula::put_temperatures(text, QByteArray::fromStdString(alias), in_unit(max), in_unit(min),
+                                               in_unit(avg))) {
             return Verdict::Unevaluable;
         }
     }
     if (!warning_formula::is_number_only(text)) {
         return Verdict::Unevaluable;
+    }
+    if (!std::isnan(ambient)) {
+        vy_calc_formula_set_env_temp(m_engine, unit_conversion::temperature(ambient, TEMP_UNIT_CELSIUS, condition.unit));
     }
     bool result = false;
     if (!vy_calc_formula_bool(m_engine, text.constData(), &result)) {
@@ -271,10 +289,11 @@ bool WarningCondition::check_warning_condition()
         return false;
     }
     const qint64 start = m_clock();
-    float ambient = 0.0f;
-    if (m_frame != nullptr && m_engine != nullptr && thermframe_get_env_temp(m_frame, ambient)) {
-        vy_calc_formula_set_env_temp(m_engine, ambient);
+    float ambient = std::numeric_limits<float>::quiet_NaN();
+    if (m_frame == nullptr || !thermframe_get_env_temp(m_frame, ambient)) {
+        ambient = std::numeric_limits<float>::quiet_NaN();
     }
+    const TemperatureUnit now = frame_unit();
     // Hostile or merely costly, such formulas would take this much of every
     // frame: they are taken out as refused ones are.
     const auto over_budget = [&]() {
@@ -293,7 +312,7 @@ bool WarningCondition::check_warning_condition()
             return false;
         }
         const Condition& condition = m_conditions[i];
-        const Verdict verdict = evaluate(condition, m_frame);
+        const Verdict verdict = evaluate(condition, m_frame, now, ambient);
         if (verdict == Verdict::Unevaluable) {
             m_unevaluable.emplace(static_cast<int>(i), true);
         }

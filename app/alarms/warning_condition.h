@@ -19,6 +19,11 @@
 // EnvTemp in a formula is the ambient temperature of the frame document
 // (its environment temperature parameter), read at every check.
 //
+// A condition's numbers are in the unit the frame's temperatures came in
+// when it was added or loaded; after a switch of the unit it is evaluated on
+// the readings converted back to that unit (EnvTemp too), so it keeps the
+// temperatures it was written for.
+//
 // One check spends at most kCheckBudgetNs of its thread's processor time on
 // formulas (the engine stops each formula on its own limit): conditions
 // that exceed it are logged once and from then on never met nor evaluated,
@@ -30,6 +35,8 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+
+#include "vytypes.h"
 
 #include <functional>
 #include <map>
@@ -99,11 +106,15 @@ private:
         std::vector<void*> anas;  // null entries: an alias that named no object
         int degree = 1;
         QString formula;
+        TemperatureUnit unit = TEMP_UNIT_CELSIUS;  // of the formula's numbers
     };
 
     enum class Verdict { Met, NotMet, Unevaluable };
-    // Run under m_mutex.
-    Verdict evaluate(const Condition& condition, void* frame);
+    // Run under m_mutex. The frame's readings are in unit `now`; ambient is
+    // the frame's ambient temperature in Celsius, NaN when unknown.
+    Verdict evaluate(const Condition& condition, void* frame, TemperatureUnit now, float ambient);
+    // The unit of the frame's temperatures; run under m_mutex.
+    TemperatureUnit frame_unit() const;
     void conditions_changed();
 
     void* m_engine = nullptr;

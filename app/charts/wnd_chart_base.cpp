@@ -6,6 +6,7 @@
 #include "sources/absolute_zero.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_base.h"
+#include "sources/unit_conversion.h"
 #include "views/wnd_ir_show.h"
 
 #include <QFontMetrics>
@@ -256,6 +257,24 @@ int WndChartBase::temperature_unit() const
 {
     const IRBase* source = mp_ir_wnd != nullptr ? mp_ir_wnd->source() : nullptr;
     return source != nullptr ? source->temperature_unit() : TEMP_UNIT_CELSIUS;
+}
+
+void WndChartBase::follow_unit(TemperatureUnit from, TemperatureUnit to)
+{
+    if (from == to) return;
+    const auto convert = [from, to](float& value) { value = unit_conversion::temperature(value, from, to); };
+    if (temperatures_on_x()) {
+        for (float* value : {&mf_axis_x_min, &mf_axis_x_max, &mf_view_x_min, &mf_view_x_max}) convert(*value);
+        calc_axis_x_step();
+        build_axis_x_ticks();
+    } else {
+        convert(mf_axis_y_min);
+        convert(mf_axis_y_max);
+        calc_axis_y_step();
+        build_axis_y_ticks();
+    }
+    emit sig_update_temp_range();
+    update();
 }
 
 void WndChartBase::measuring_range(double& low, double& high) const

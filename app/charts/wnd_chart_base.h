@@ -7,6 +7,7 @@
 #pragma once
 
 #include "charts/chart_axis.h"
+#include "vytypes.h"
 
 #include <QColor>
 #include <QFont>
@@ -107,6 +108,10 @@ public:
     // Celsius, 1 Fahrenheit): its view's source's, Celsius without one; -1
     // for a chart without a temperature axis.
     Q_INVOKABLE virtual int temperature_unit() const;
+    // Its view's source switched the unit from `from` to `to`: the limits
+    // and zoom of the temperature axis keep their temperatures, and the
+    // settings panel is told the new numbers.
+    void follow_unit(TemperatureUnit from, TemperatureUnit to);
     // The measuring range of its view's source; low > high when none is known.
     void measuring_range(double& low, double& high) const;
     // A temperature as the chart's tips and legends write it: beyond the

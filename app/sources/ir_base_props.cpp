@@ -3,6 +3,8 @@
 #include "sources/ir_base.h"
 
 #include "browse/model_ir_info.h"
+#include "charts/wnd_chart_area.h"
+#include "charts/wnd_chart_line.h"
 #include "markpen.h"
 #include "shell/temperature_text.h"
 #include "sources/line_colour.h"
@@ -118,15 +120,19 @@ bool IRBase::set_ir_property(const QJsonObject& json)
         const TemperatureUnit before = temperature_unit();
         const TemperatureUnit unit = static_cast<TemperatureUnit>(integer);
         if (thermframe_set_temperature_unit(frame, unit)) {
-            // The isotherm bands keep their temperatures: their numbers
-            // follow the unit.
+            // What the user set in temperatures keeps them: the numbers of
+            // the isotherm bands and the charts' limits follow the unit.
             if (m_p_wnd_isotherm != nullptr) {
                 m_p_wnd_isotherm->follow_unit(before, unit);
             } else if (!isotherm_frame::convert_unit(frame, before, unit)) {
                 qCWarning(lc_source) << "isotherm bands not converted to unit" << integer;
             }
+            if (m_p_chart_line != nullptr) m_p_chart_line->follow_unit(before, unit);
+            if (m_p_chart_area != nullptr) m_p_chart_area->follow_unit(before, unit);
             refresh_palette_bar();
             refresh_charts();
+            // The panel's hottest and coldest readings are shown in the unit.
+            if (m_p_wnd_ir_show != nullptr && before != unit) emit m_p_wnd_ir_show->sig_update_ir_temp_info();
         }
     }
     if (json.contains("strSettingEmiss")) {

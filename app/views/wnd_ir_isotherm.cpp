@@ -182,6 +182,7 @@ void WndIRIsotherm::follow_unit(TemperatureUnit from, TemperatureUnit to)
     relayout();
     repaint_picture();
     update();
+    emit sig_unit_changed(from, to);
 }
 
 // --- Bands and the frame document ----------------------------------------------------------------

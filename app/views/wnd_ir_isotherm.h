@@ -114,6 +114,8 @@ signals:
     void sig_change_isotherm_temp(const QString& str_min, const QString& str_max);
     void sig_pop_menu(int n_id_item, bool b_tran, const QString& s_min, const QString& s_max);
     void sig_update();
+    // follow_unit converted the bands: a range being typed follows too.
+    void sig_unit_changed(int n_from, int n_to);
     // A save of save_to ended; reason: the system's why of a failure.
     void sig_isotherm_saved(bool b_saved, const QString& str_reason);
 

@@ -129,6 +129,29 @@ bool band_of(Frame& f, float low, float high, uint16_t* ad_low, uint16_t* ad_hig
     return true;
 }
 
+// The temperatures of a band stay; the AD values that hold them move with
+// every change of the conversion (emissivity, ambient, unit, a new frame's
+// table or model). Each band is derived again before the palettor paints,
+// and sent to it only when its AD band moved.
+void follow_conversion(Frame& f)
+{
+    for (auto& entry : f.isotherms()) {
+        Isotherm& band = *entry.second;
+        uint16_t ad_low = 0;
+        uint16_t ad_high = 0;
+        if (!band_of(f, band.low, band.high, &ad_low, &ad_high) ||
+            (ad_low == band.ad_low && ad_high == band.ad_high)) {
+            continue;
+        }
+        if (!palettor_update_isotherm_ex(f.imaging(), band.id, ad_low, ad_high, band.colour, band.flag ? 1 : 0)) {
+            SK_LOG("follow_conversion", "isotherm %.2f to %.2f keeps its AD band", band.low, band.high);
+            continue;
+        }
+        band.ad_low = ad_low;
+        band.ad_high = ad_high;
+    }
+}
+
 }  // namespace
 
 // --- object ------------------------------------------------------------------------------
@@ -289,7 +312,11 @@ bool sensekern_get_zoom_factor(void* handle, ImageZoomFactor* factor)
 bool sensekern_get_thumbnail_bits(void* handle, uint16_t width, uint16_t height, uint32_t* pixels)
 {
     return pixels != nullptr && with_frame(handle, "sensekern_get_thumbnail_bits", [&](Frame& f) {
-               return f.has_plane() && vy_ad_get_thumbnail_bits(f.ad(), width, height, pixels);
+               if (!f.has_plane()) {
+                   return false;
+               }
+               follow_conversion(f);
+               return vy_ad_get_thumbnail_bits(f.ad(), width, height, pixels);
            });
 }
 
@@ -513,6 +540,7 @@ bool sensekern_get_bits(void* handle, unsigned char* buffer, uint32_t* length)
                           static_cast<unsigned long long>(needed));
                    return false;
                }
+               follow_conversion(f);
                if (reinterpret_cast<uintptr_t>(buffer) % alignof(uint32_t) == 0) {
                    return vy_ad_get_bits(f.ad(), reinterpret_cast<uint32_t*>(buffer));
                }
@@ -552,7 +580,10 @@ bool sensekern_get_imaging_range(void* handle, uint16_t* low, uint16_t* high)
 bool sensekern_get_colours_of_ad(void* handle, const uint16_t* ad, uint32_t count, uint32_t* colours)
 {
     return with_frame(handle, "sensekern_get_colours_of_ad",
-                      [&](Frame& f) { return palettor_get_colours_of_ad(f.imaging(), ad, count, colours); });
+                      [&](Frame& f) {
+                          follow_conversion(f);
+                          return palettor_get_colours_of_ad(f.imaging(), ad, count, colours);
+                      });
 }
 
 bool sensekern_set_imaging_range(void* handle, uint16_t low, uint16_t high)
@@ -631,7 +662,7 @@ bool sensekern_add_isotherm(void* handle, float low, float high, uint32_t colour
                    SK_LOG("sensekern_add_isotherm", "isotherm %.2f to %.2f is refused", low, high);
                    return false;
                }
-               std::unique_ptr<Isotherm> band(new Isotherm{low, high, colour, flag, id});
+               std::unique_ptr<Isotherm> band(new Isotherm{low, high, colour, flag, id, ad_low, ad_high});
                Isotherm* key = band.get();
                f.isotherms()[key] = std::move(band);
                *isotherm = key;
@@ -654,6 +685,8 @@ bool sensekern_update_isotherm(void* handle, void* isotherm, float low, float hi
         band.high = high;
         band.colour = colour;
         band.flag = flag;
+        band.ad_low = ad_low;
+        band.ad_high = ad_high;
         return true;
     });
 }

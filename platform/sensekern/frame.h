@@ -167,6 +167,10 @@ struct Isotherm {
     uint32_t colour;
     bool flag;
     int32_t id;  // palettor band id
+    // The AD band the palettor paints, derived from low and high with the
+    // conversion in force when it was last set.
+    uint16_t ad_low;
+    uint16_t ad_high;
 };
 
 class Frame : public _VYBaseObject {

@@ -468,6 +468,11 @@ QtObject {
     // Absolute zero in the unit (0 Celsius, 1 Fahrenheit).
     function absolute_zero(n_unit) { return n_unit === 1 ? -459.67 : -273.15 }
     function absolute_zero_text(n_unit) { return absolute_zero(n_unit) + (n_unit === 1 ? "℉" : "℃") }
+    // A temperature in unit n_from given in unit n_to.
+    function temperature_in_unit(value, n_from, n_to) {
+        if (n_from === n_to) return value
+        return n_to === 1 ? value * 1.8 + 32 : (value - 32) / 1.8
+    }
     // The number a typed temperature stands for (a decimal comma read as a
     // point); NaN when the text is not a number.
     function typed_temperature(str_text) {

@@ -55,6 +55,7 @@ Rectangle {
             id_range.active = true
             id_range.item.show_range(str_min, str_max)
         }
+        onSig_unit_changed: if (id_range.item !== null && id_range.item.visible) id_range.item.follow_unit(n_from, n_to)
         onSig_isotherm_saved: {
             id_area.strMessage = b_saved ? "" : QT_TR_NOOP("保存等温分析文件失败！")
             id_area.strMessageFile = str_reason

@@ -29,6 +29,18 @@ Rectangle {
         visible = true
         id_min_field.forceActiveFocus()
     }
+    // The picture's unit changed while open: the numbers typed keep their
+    // temperatures, in the new unit (two decimals, as typed).
+    function follow_unit(n_from, n_to) {
+        var fields = [id_min_field, id_max_field]
+        for (var i = 0; i < fields.length; ++i) {
+            var value = fields[i].value
+            if (isNaN(value)) continue
+            var refused = fields[i].strError !== ""
+            fields[i].show_text(String(Number(ItemCommonDef.temperature_in_unit(value, n_from, n_to).toFixed(2))))
+            if (refused) fields[i].check()
+        }
+    }
     function refuse(field, fn_reason) {
         field.refuse(fn_reason)
         field.forceActiveFocus()

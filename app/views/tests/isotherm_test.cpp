@@ -4,6 +4,7 @@
 #include "item_events.h"
 #include "message_guard.h"
 #include "sources/ir_base.h"
+#include "sources/ir_player.h"
 #include "thermframe.h"
 #include "views/isotherm_axis.h"
 #include "views/isotherm_file.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -104,9 +106,10 @@ struct EditedView {
     WndIRShow view;
     WndIRIsotherm editor;
     bool ready = false;
-    EditedView()
+    // A picture window (1) or a player (2).
+    explicit EditedView(int type = 1)
     {
-        ready = view.init_wnd(1);
+        ready = view.init_wnd(type);
         editor.setSize(QSizeF(700, 75));
         view.set_wnd_isotherm(&editor);
     }
@@ -118,6 +121,16 @@ struct EditedView {
         thermframe_isotherm_delete_all(doc());
         return true;
     }
+    // One green band over the middle fifth of what the frame reads.
+    bool place_middle_band(float& low, float& span)
+    {
+        float coldest = 0.0f, hottest = 0.0f;
+        if (!readings(doc(), coldest, hottest)) return false;
+        low = coldest + (hottest - coldest) * 0.4f;
+        span = (hottest - coldest) * 0.2f;
+        return editor.set_bands({{low, span, false, kGreen}});
+    }
+    static constexpr uint32_t kGreen = 0x00FF00;
 };
 
 }  // namespace
@@ -399,6 +412,38 @@ private slots:
         }
     }
 
+    // A band keeps its numbers when a parameter moves the readings, and the
+    // painted region follows: the pixels now reading inside the band, the
+    // same as the band applied again paints.
+    void isotherm_region_follows_changed_readings_data()
+    {
+        QTest::addColumn<QJsonObject>("change");
+        QTest::newRow("emissivity") << QJsonObject{{"strSettingEmiss", "0.5"}};
+        QTest::newRow("ambient") << QJsonObject{{"strSettingTemp", "60"}};
+        QTest::newRow("correction") << QJsonObject{{"strSettingMdf", "4"}};
+        QTest::newRow("distance") << QJsonObject{{"strSettingDist", "300"}};
+    }
+    void isotherm_region_follows_changed_readings()
+    {
+        if (!QFile::exists("samples/sample.jpg")) QSKIP("samples were not generated");
+        QFETCH(QJsonObject, change);
+        EditedView edited;
+        QVERIFY(edited.open_sample());
+        float low = 0.0f, span = 0.0f;
+        QVERIFY(edited.place_middle_band(low, span));
+        const uint32_t green = EditedView::kGreen;
+        const int before = painted_in(edited.view.source(), green);
+        QVERIFY(before > 0);
+        QVERIFY(edited.view.set_ir_property(change));
+        const int shown = painted_in(edited.view.source(), green);
+        const IsothermBand& band = *edited.editor.bands()[0];
+        QCOMPARE(band.low, low);
+        QVERIFY(edited.editor.change_item_transparent(band.id, false));
+        const int applied = painted_in(edited.view.source(), green);
+        QVERIFY2(applied != before, "the change must move the band's region for this case to show anything");
+        QCOMPARE(shown, applied);
+    }
+
     // A switch of the picture's unit converts its bands, the editor's and
     // the document's, and the editor's axis: the same temperatures are
     // shown, painted, saved with the picture and read back.
@@ -409,13 +454,10 @@ private slots:
         QVERIFY(edited.open_sample());
         WndIRIsotherm& editor = edited.editor;
         void* doc = edited.doc();
-        float coldest = 0.0f, hottest = 0.0f;
-        QVERIFY(readings(doc, coldest, hottest));
         // Celsius, in the middle of what the picture reads.
-        const float low = coldest + (hottest - coldest) * 0.4f;
-        const float span = (hottest - coldest) * 0.2f;
-        const uint32_t green = 0x00FF00;
-        QVERIFY(editor.set_bands({{low, span, false, green}}));
+        float low = 0.0f, span = 0.0f;
+        QVERIFY(edited.place_middle_band(low, span));
+        const uint32_t green = EditedView::kGreen;
         const int painted = painted_in(edited.view.source(), green);
         QVERIFY(painted > 0);
         const float axis_min = editor.axis().min;
@@ -458,6 +500,41 @@ private slots:
         QCOMPARE(celsius.size(), size_t(1));
         QVERIFY(near(celsius[0].low, low) && near(celsius[0].low + celsius[0].span, low + span));
         QCOMPARE(painted_in(bare.source(), green), painted);
+    }
+
+    // In the player every frame comes with the unit it was recorded in; the
+    // unit switched to stays from frame to frame, with the recording's own
+    // parameters taken again too, and the band stays at its temperatures.
+    void player_frames_keep_the_unit_switched_to()
+    {
+        const QString sample = QDir::current().absoluteFilePath("samples/sample.irv");
+        if (!QFile::exists(sample)) QSKIP("samples were not generated");
+        EditedView edited(2);
+        QVERIFY(edited.ready && edited.view.open_file(sample));
+        auto* player = qobject_cast<IRPlayer*>(edited.view.source());
+        QVERIFY(player != nullptr && player->frame_count() > 1);
+        thermframe_isotherm_delete_all(edited.doc());
+        float low = 0.0f, span = 0.0f;
+        QVERIFY(edited.place_middle_band(low, span));
+        const uint32_t green = EditedView::kGreen;
+        const TemperatureUnit unit = TEMP_UNIT_FAHRENHEIT;
+        QVERIFY(edited.view.set_ir_property(QJsonObject{{"strSettingKeyTempUnit", int(unit)}}));
+        const QJsonObject steps[] = {{}, {{"strSettingEmiss", "0.5"}}, {{"strSettingDefaultParam", true}}};
+        for (const QJsonObject& step : steps) {
+            if (!step.isEmpty()) QVERIFY(edited.view.set_ir_property(step));
+            for (uint32_t frame : {1u, 0u}) {
+                QVERIFY(player->seek_frame(frame));
+                const QString where = QStringLiteral("%1, frame %2").arg(QString(QJsonDocument(step).toJson(QJsonDocument::Compact))).arg(frame);
+                QVERIFY2(player->temperature_unit() == unit, qPrintable(where));
+                const IsothermBand& band = *edited.editor.bands()[0];
+                QVERIFY2(near(band.low, in_unit(low, unit)), qPrintable(where));
+                const std::vector<IsothermFileBand> kept = isotherm_frame::bands(edited.doc());
+                QVERIFY2(kept.size() == 1 && near(kept[0].low, band.low), qPrintable(where));
+                const int shown = painted_in(player, green);
+                QVERIFY(edited.editor.change_item_transparent(band.id, false));
+                QCOMPARE(shown, painted_in(player, green));
+            }
+        }
     }
 
     // A band belongs to its picture: stepping to another picture shows that

@@ -23,11 +23,13 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 
 using roadtest::RoadWindow;
 
@@ -204,6 +206,22 @@ void ViewToolsRoadTest::view_tools_isotherm_palette_copy_tables_thumbnail_note()
         QCOMPARE(first.span, span);
     }
     road.save_screen(kTest, "2c-isotherm-min-above-max");
+    // The picture's unit switched while a range is typed: the numbers keep
+    // their temperatures, and the band takes them in the new unit.
+    QVERIFY(RoadWindow::retype(road.find_item("input_range_min"), "30"));
+    QVERIFY(RoadWindow::retype(road.find_item("input_range_max"), "40"));
+    QVERIFY(view->set_ir_property(QJsonObject{{"strSettingKeyTempUnit", int(TEMP_UNIT_FAHRENHEIT)}}));
+    QVERIFY(range->isVisible());
+    QCOMPARE(range_min->property("value").toDouble(), 86.0);
+    QCOMPARE(road.find_item("input_range_max")->property("value").toDouble(), 104.0);
+    QVERIFY(!range_min->property("bRefused").toBool());
+    road.save_screen(kTest, "2d-isotherm-range-in-fahrenheit");
+    QVERIFY(RoadWindow::click(road.find_item("btn_range_ok")));
+    QVERIFY(!range->isVisible());
+    QVERIFY(std::fabs(first.low + first.span - 104.0f) < 1e-3f);
+    QVERIFY(view->set_ir_property(QJsonObject{{"strSettingKeyTempUnit", int(TEMP_UNIT_CELSIUS)}}));
+    QVERIFY(std::fabs(first.low + first.span - 40.0f) < 1e-3f);
+    QVERIFY(RoadWindow::click_at(isotherm, isotherm->button_rect(WndIRIsotherm::kEditRange).center()));
     QVERIFY(RoadWindow::click(road.find_item("btn_range_cancel")));
 
     // --- Palette: the bar beside the picture, the menu picks rainbow. ---
