@@ -36,7 +36,14 @@ using roadtest::RoadWindow;
 namespace {
 
 const char kTest[] = "batch_stop";
-constexpr int kPictures = 1000;
+// A thousand pictures; PYRAVUE_BATCH_STOP_PICTURES measures the window at
+// another size of work (100 to 10,000).
+int picture_count()
+{
+    const int asked = qEnvironmentVariableIntValue("PYRAVUE_BATCH_STOP_PICTURES");
+    return asked > 0 ? qBound(100, asked, 10000) : 1000;
+}
+const int kPictures = picture_count();
 
 QVariant call(QObject* object, const char* method, const QVariant& a)
 {
@@ -289,6 +296,8 @@ void BatchStopRoadTest::stop_at_any_point_of_a_thousand()
     QCOMPARE(road.find_item("pic_thumb_0"), first_thumb.data());
     QVERIFY2(lag.worst_ms() <= roadtest::GuiWatchdog::kBlockLimitMs,
              qPrintable(QString("the window's queue fell %1 ms behind").arg(lag.worst_ms(), 0, 'f', 0)));
+    qInfo("run to its end with files going: queue lag at most %.0f ms counted, %.0f ms of the clock", lag.worst_ms(),
+          lag.worst_wall_ms());
     QVERIFY(!road.save_screen(kTest, "files_gone").isEmpty());
     QVERIFY(RoadWindow::click(road.find_item("batch_ana_exit")));
     QTRY_VERIFY(!batch->property("visible").toBool());
