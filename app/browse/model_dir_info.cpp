@@ -16,9 +16,33 @@
 #include <QStorageInfo>
 #include <QUrl>
 
+#include <mutex>
+
 #include <utility>
 
 Q_LOGGING_CATEGORY(lc_browse, "pyravue.browse")
+
+struct ModelDirInfo::Stamps {
+    std::mutex mutex;
+    QHash<QString, QString> by_path;
+
+    // The files of this listing whose stamp differs from the last one's;
+    // this listing's stamps become the last.
+    QStringList written_again(const QVector<ModelFileRows::Row>& files)
+    {
+        QHash<QString, QString> now;
+        now.reserve(files.size());
+        for (const ModelFileRows::Row& file : files) now.insert(file.path, file.stamp);
+        QStringList again;
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            const auto before = by_path.constFind(it.key());
+            if (before != by_path.cend() && before.value() != it.value()) again << it.key();
+        }
+        by_path.swap(now);
+        return again;
+    }
+};
 
 namespace {
 
@@ -134,7 +158,8 @@ ModelDirInfo::ModelDirInfo(QObject* parent)
       m_volumes(this, [this](const QStringList& now) { apply_drives(now); }),
       m_sub_paths(this, [this](const Listings& listings) { sub_paths_listed(listings); }),
       m_files(this, [this](const Listing& listing) { files_listed(listing); }),
-      m_file_rows(new ModelFileRows(this))
+      m_file_rows(new ModelFileRows(this)),
+      m_stamps(std::make_shared<Stamps>())
 {
     // The fixed drives at once; the mounted ones as the volumes answer.
     m_known_drives = drives_among({});
@@ -245,9 +270,14 @@ void ModelDirInfo::sub_paths_listed(const Listings& listings)
 
 // A listing of a folder asked for before the newest one is told, but the
 // files shown stay those of the newest.
+// The thumbnails of files written again are made again: the tiles of files
+// that stay are kept as the folder changes.
 void ModelDirInfo::files_listed(const Listing& listing)
 {
-    refresh_written_again(listing);
+    for (const QString& path : listing.written_again) {
+        const bool irv = path.endsWith(QLatin1String(".irv"), Qt::CaseInsensitive);
+        ThreadImageLoading::instance()->written_again(path, !irv);
+    }
     if (listing.gone) {
         qCInfo(lc_browse) << "folder gone:" << listing.path;
         if (listing.path == m_files_path) m_files_path.clear();
@@ -256,18 +286,6 @@ void ModelDirInfo::files_listed(const Listing& listing)
     }
     if (listing.path == m_files_path) m_file_rows->set_rows(listing.files);
     emit sig_path_files(listing.path);
-}
-
-void ModelDirInfo::refresh_written_again(const Listing& listing)
-{
-    for (auto it = listing.stamps.cbegin(); it != listing.stamps.cend(); ++it) {
-        const auto before = m_stamps.constFind(it.key());
-        if (before != m_stamps.cend() && before.value() != it.value()) {
-            const bool irv = it.key().endsWith(QLatin1String(".irv"), Qt::CaseInsensitive);
-            ThreadImageLoading::instance()->written_again(it.key(), !irv);
-        }
-    }
-    m_stamps = listing.stamps;
 }
 
 
@@ -301,18 +319,18 @@ void ModelDirInfo::list_sub_paths()
 }
 
 // A reader of files shows one folder at a time: the newest question takes
-// the place of the one waiting. The rows are listed and stamped off this
-// thread too; only their difference from the rows shown is applied here.
+// the place of the one waiting. The files are listed and compared with the
+// last listing off this thread; only their difference from the rows shown
+// is applied here.
 void ModelDirInfo::ask_path_files(const QString& path, bool b_has_images, bool b_has_videos)
 {
     m_files_path = path;
-    m_files.ask([path, b_has_images, b_has_videos, probe = g_probe] {
+    m_files.ask([path, b_has_images, b_has_videos, stamps = m_stamps, probe = g_probe] {
         if (probe) probe(local_path(path));
         if (!is_folder(path)) return Listing{path, {}, true};
         Listing listing{path, {}};
         listing.files = get_path_files(path, b_has_images, b_has_videos);
-        listing.stamps.reserve(listing.files.size());
-        for (const ModelFileRows::Row& row : qAsConst(listing.files)) listing.stamps.insert(row.path, row.stamp);
+        listing.written_again = stamps->written_again(listing.files);
         return listing;
     });
 }

@@ -15,6 +15,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class MountTableWatcher;
 class QFileSystemWatcher;
@@ -37,8 +38,8 @@ public:
         QJsonArray entries;
         bool gone = false;
         QVector<ModelFileRows::Row> files = {};
-        // The stamp of each file, by path.
-        QHash<QString, QString> stamps = {};
+        // The files written again since the model's last listing.
+        QStringList written_again = {};
     };
 
     explicit ModelDirInfo(QObject* parent = nullptr);
@@ -111,9 +112,6 @@ private:
     void list_sub_paths();
     void sub_paths_listed(const Listings& listings);
     void files_listed(const Listing& listing);
-    // The thumbnails of files written again since the last listing are made
-    // again: the tiles of files that stay are kept as the folder changes.
-    void refresh_written_again(const Listing& listing);
 
     OffThreadQuestion<QStringList> m_volumes;
     OffThreadQuestion<Listings> m_sub_paths;
@@ -129,5 +127,7 @@ private:
     QFileSystemWatcher* m_folders = nullptr;
     UpdatePacer* m_changes = nullptr;
     QSet<QString> m_changed;
-    QHash<QString, QString> m_stamps;  // of the files last listed, by path
+    // The stamps of the files last listed, kept by the listing threads.
+    struct Stamps;
+    std::shared_ptr<Stamps> m_stamps;
 };

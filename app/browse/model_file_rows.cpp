@@ -34,6 +34,15 @@ QHash<int, QByteArray> ModelFileRows::roleNames() const
 
 void ModelFileRows::set_rows(const QVector<Row>& rows)
 {
+    // A folder being written keeps its files: only their stamps change.
+    const bool same_files = rows.size() == m_items.size() &&
+                            std::equal(rows.cbegin(), rows.cend(), m_items.cbegin(),
+                                       [](const Row& row, const Item& item) { return row.path == item.file.path; });
+    if (same_files) {
+        insert_and_update(rows);
+        recount();
+        return;
+    }
     QHash<QString, int> wanted;
     wanted.reserve(rows.size());
     for (int r = 0; r < rows.size(); ++r) wanted.insert(rows[r].path, r);

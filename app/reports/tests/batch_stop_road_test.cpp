@@ -211,8 +211,11 @@ void BatchStopRoadTest::stop_at_any_point_of_a_thousand()
         }
         QVERIFY(RoadWindow::click(road.find_item("batch_ana_stop")));
         // The stop takes effect at the picture in hand: at most that one is
-        // written after the click.
-        const int at_click = rewritten(next, kPictures);
+        // written after the click. The run writes in order, which is checked
+        // once it ends: here only the pictures written so far are looked at,
+        // so that the test's own look does not hold the window's queue.
+        int at_click = 0;
+        while (next + at_click < kPictures && rewritten(next + at_click, next + at_click + 1) == 1) ++at_click;
         QTRY_VERIFY_WITH_TIMEOUT(!batch->property("mb_start_processing").toBool(), 120000);
         // A run stopped at once may end before the first probe is due.
         QTRY_VERIFY(lag.probes() > 0);
