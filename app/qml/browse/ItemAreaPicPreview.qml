@@ -96,7 +96,7 @@ Rectangle {
     }
     // The status bar gets the file selected alone, or nothing.
     function tell_selection() {
-        sig_select_file_info(nSelected === 1 ? modelFiles.record_at(modelFiles.first_selected()) : null)
+        sig_select_file_info(modelFiles.selectedCount === 1 ? modelFiles.record_at(modelFiles.first_selected()) : null)
     }
 
     // The selected pictures (recordings are skipped) as report records.
