@@ -262,6 +262,7 @@ void ModelDirInfo::sub_paths_listed(const Listings& listings)
             qCInfo(lc_browse) << "folder gone:" << listing.path;
             emit sig_path_gone(listing.path);
         } else {
+            qCDebug(lc_browse) << "sub-folders of" << listing.path << "listed in" << listing.took_ms << "ms";
             emit sig_sub_path(listing.path, listing.entries);
         }
     }
@@ -284,6 +285,7 @@ void ModelDirInfo::files_listed(const Listing& listing)
         emit sig_path_gone(listing.path);
         return;
     }
+    qCDebug(lc_browse) << "files of" << listing.path << "listed in" << listing.took_ms << "ms";
     if (listing.path == m_files_path) m_file_rows->set_rows(listing.files);
     emit sig_path_files(listing.path);
 }
@@ -308,11 +310,14 @@ void ModelDirInfo::list_sub_paths()
         Listings listings;
         for (const QString& path : asked) {
             if (probe) probe(local_path(path));
+            QElapsedTimer took;
+            took.start();
             if (!is_computer(path) && !is_folder(path)) {
                 listings.append(Listing{path, {}, true});
             } else {
                 listings.append(Listing{path, sub_folders(path, drives)});
             }
+            listings.last().took_ms = took.elapsed();
         }
         return listings;
     });
@@ -328,9 +333,12 @@ void ModelDirInfo::ask_path_files(const QString& path, bool b_has_images, bool b
     m_files.ask([path, b_has_images, b_has_videos, stamps = m_stamps, probe = g_probe] {
         if (probe) probe(local_path(path));
         if (!is_folder(path)) return Listing{path, {}, true};
+        QElapsedTimer took;
+        took.start();
         Listing listing{path, {}};
         listing.files = get_path_files(path, b_has_images, b_has_videos);
         listing.written_again = stamps->written_again(listing.files);
+        listing.took_ms = took.elapsed();
         return listing;
     });
 }
@@ -342,8 +350,6 @@ QJsonArray ModelDirInfo::get_sub_path(const QString& path) const
 
 QJsonArray ModelDirInfo::sub_folders(const QString& path, const QStringList& drives)
 {
-    QElapsedTimer total;
-    total.start();
     QJsonArray result;
     if (is_computer(path)) {
         // A drive is not looked into here: its mount may hang. Opening it
@@ -357,11 +363,9 @@ QJsonArray ModelDirInfo::sub_folders(const QString& path, const QStringList& dri
     }
     const QDir dir(local_path(path));
     const QStringList names = dir.entryList(kFolderFilter, QDir::Name);
-    const qint64 listed = total.elapsed();
     for (const QString& name : names) {
         result.append(folder_entry(dir.filePath(name), name));
     }
-    qCDebug(lc_browse) << "ModelDirInfo::get_sub_path time :" << total.elapsed() << " mid " << listed;
     return result;
 }
 
@@ -371,8 +375,6 @@ QVector<ModelFileRows::Row> ModelDirInfo::get_path_files(const QString& path, bo
     if (!b_has_images && !b_has_videos) {
         return result;
     }
-    QElapsedTimer total;
-    total.start();
     QStringList filters;
     if (b_has_images) {
         filters << QStringLiteral("*.jpg") << QStringLiteral("*.png");
@@ -383,7 +385,6 @@ QVector<ModelFileRows::Row> ModelDirInfo::get_path_files(const QString& path, bo
     // Name filters of QDir match without regard to case.
     const QDir dir(local_path(path));
     const QFileInfoList infos = dir.entryInfoList(filters, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-    const qint64 listed = total.elapsed();
     result.reserve(infos.size());
     for (const QFileInfo& info : infos) {
         const QString name = info.fileName();
@@ -392,7 +393,6 @@ QVector<ModelFileRows::Row> ModelDirInfo::get_path_files(const QString& path, bo
         result.append(ModelFileRows::Row{dir.filePath(name), name, !irv,
                                          QStringLiteral("%1/%2").arg(written).arg(info.size())});
     }
-    qCDebug(lc_browse) << "ModelDirInfo::get_path_files time :" << total.elapsed() << " mid " << listed;
     return result;
 }
 

@@ -40,6 +40,7 @@ public:
         QVector<ModelFileRows::Row> files = {};
         // The files written again since the model's last listing.
         QStringList written_again = {};
+        qint64 took_ms = 0;
     };
 
     explicit ModelDirInfo(QObject* parent = nullptr);
@@ -70,7 +71,8 @@ public:
     // it, and only the newest folder asked for goes into files.
     Q_INVOKABLE void ask_path_files(const QString& path, bool b_has_images, bool b_has_videos);
     ModelFileRows* files() const { return m_file_rows; }
-    // The listings themselves, on the calling thread.
+    // The listings themselves, on the calling thread. They log nothing: a
+    // listing thread may outlive its model and the log.
     QJsonArray get_sub_path(const QString& path) const;
     static QVector<ModelFileRows::Row> get_path_files(const QString& path, bool b_has_images, bool b_has_videos);
     Q_INVOKABLE bool has_ir_file(const QString& path);
