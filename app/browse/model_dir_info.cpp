@@ -16,10 +16,33 @@
 #include <QStorageInfo>
 #include <QUrl>
 
-#include <algorithm>
+#include <mutex>
+
 #include <utility>
 
 Q_LOGGING_CATEGORY(lc_browse, "pyravue.browse")
+
+struct ModelDirInfo::Stamps {
+    std::mutex mutex;
+    QHash<QString, QString> by_path;
+
+    // The files of this listing whose stamp differs from the last one's;
+    // this listing's stamps become the last.
+    QStringList written_again(const QVector<ModelFileRows::Row>& files)
+    {
+        QHash<QString, QString> now;
+        now.reserve(files.size());
+        for (const ModelFileRows::Row& file : files) now.insert(file.path, file.stamp);
+        QStringList again;
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto it = now.cbegin(); it != now.cend(); ++it) {
+            const auto before = by_path.constFind(it.key());
+            if (before != by_path.cend() && before.value() != it.value()) again << it.key();
+        }
+        by_path.swap(now);
+        return again;
+    }
+};
 
 namespace {
 
@@ -133,16 +156,10 @@ void ModelDirInfo::tell_changed_folders()
 ModelDirInfo::ModelDirInfo(QObject* parent)
     : QObject(parent),
       m_volumes(this, [this](const QStringList& now) { apply_drives(now); }),
-      m_sub_paths(this,
-                  [this](const Listings& listings) {
-                      answer(listings, &ModelDirInfo::sig_sub_path);
-                      if (!m_sub_paths.running() && !m_sub_paths_waiting.isEmpty()) list_sub_paths();
-                  }),
-      m_files(this, [this](const Listings& listings) {
-          for (const Listing& listing : listings) refresh_written_again(listing);
-          answer(listings, &ModelDirInfo::sig_path_files);
-          if (!m_files.running() && !m_files_waiting.isEmpty()) list_files();
-      })
+      m_sub_paths(this, [this](const Listings& listings) { sub_paths_listed(listings); }),
+      m_files(this, [this](const Listing& listing) { files_listed(listing); }),
+      m_file_rows(new ModelFileRows(this)),
+      m_stamps(std::make_shared<Stamps>())
 {
     // The fixed drives at once; the mounted ones as the volumes answer.
     m_known_drives = drives_among({});
@@ -201,14 +218,6 @@ QStringList ModelDirInfo::drives_among(const QStringList& volumes)
     return result + removable;
 }
 
-void ModelDirInfo::poll_drives()
-{
-    if (!is_watcher() || m_volumes.running()) {
-        return;
-    }
-    ask_volumes();
-}
-
 void ModelDirInfo::ask_volumes()
 {
     // The lister is copied here: a test may replace it while the question runs.
@@ -246,80 +255,90 @@ QString ModelDirInfo::get_desktop_path()
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
-void ModelDirInfo::answer(const Listings& listings,
-                          void (ModelDirInfo::*listed)(const QString&, const QJsonArray&))
+void ModelDirInfo::sub_paths_listed(const Listings& listings)
 {
     for (const Listing& listing : listings) {
         if (listing.gone) {
             qCInfo(lc_browse) << "folder gone:" << listing.path;
             emit sig_path_gone(listing.path);
         } else {
-            emit(this->*listed)(listing.path, listing.entries);
+            qCDebug(lc_browse) << "sub-folders of" << listing.path << "listed in" << listing.took_ms << "ms";
+            emit sig_sub_path(listing.path, listing.entries);
         }
     }
+    if (!m_sub_paths.running() && !m_sub_paths_waiting.isEmpty()) list_sub_paths();
 }
 
-void ModelDirInfo::refresh_written_again(const Listing& listing)
+// A listing of a folder asked for before the newest one is told, but the
+// files shown stay those of the newest.
+// The thumbnails of files written again are made again: the tiles of files
+// that stay are kept as the folder changes.
+void ModelDirInfo::files_listed(const Listing& listing)
 {
-    for (auto it = listing.stamps.cbegin(); it != listing.stamps.cend(); ++it) {
-        const auto before = m_stamps.constFind(it.key());
-        if (before != m_stamps.cend() && before.value() != it.value()) {
-            const bool irv = it.key().endsWith(QLatin1String(".irv"), Qt::CaseInsensitive);
-            ThreadImageLoading::instance()->written_again(it.key(), !irv);
-        }
+    for (const QString& path : listing.written_again) {
+        const bool irv = path.endsWith(QLatin1String(".irv"), Qt::CaseInsensitive);
+        ThreadImageLoading::instance()->written_again(path, !irv);
     }
-    m_stamps = listing.stamps;
+    if (listing.gone) {
+        qCInfo(lc_browse) << "folder gone:" << listing.path;
+        if (listing.path == m_files_path) m_files_path.clear();
+        emit sig_path_gone(listing.path);
+        return;
+    }
+    qCDebug(lc_browse) << "files of" << listing.path << "listed in" << listing.took_ms << "ms";
+    if (listing.path == m_files_path) m_file_rows->set_rows(listing.files);
+    emit sig_path_files(listing.path);
 }
 
-// One listing runs at a time: a hung mount holds back the folders asked for
-// after it, never loses them. The probe is copied here: a test may replace
-// it while the question runs.
-void ModelDirInfo::list_waiting(OffThreadQuestion<Listings>& question, QVector<Asked>& waiting, Lister lister)
-{
-    question.ask([asked = std::exchange(waiting, {}), lister = std::move(lister), probe = g_probe] {
-        Listings listings;
-        for (const Asked& one : asked) {
-            if (probe) probe(local_path(one.path));
-            listings.append(lister(one));
-        }
-        return listings;
-    });
-}
 
 // The tree waits for the answer of each folder it asks for (a node being
 // opened, another one being listed again): none takes another's place. A
 // folder asked for again while it waits is listed once.
 void ModelDirInfo::ask_sub_path(const QString& path)
 {
-    const bool waiting = std::any_of(m_sub_paths_waiting.begin(), m_sub_paths_waiting.end(),
-                                     [&path](const Asked& asked) { return asked.path == path; });
-    if (!waiting) m_sub_paths_waiting.append(Asked{path});
+    if (!m_sub_paths_waiting.contains(path)) m_sub_paths_waiting.append(path);
     if (!m_sub_paths.running()) list_sub_paths();
 }
 
-// The drives are copied here, as they are when the listing starts.
+// One listing runs at a time: a hung mount holds back the folders asked for
+// after it, never loses them. The drives and the probe are copied here, as
+// they are when the listing starts (a test may replace the probe while the
+// question runs).
 void ModelDirInfo::list_sub_paths()
 {
-    list_waiting(m_sub_paths, m_sub_paths_waiting, [drives = m_known_drives](const Asked& asked) {
-        if (!is_computer(asked.path) && !is_folder(asked.path)) return Listing{asked.path, {}, true};
-        return Listing{asked.path, sub_folders(asked.path, drives)};
+    m_sub_paths.ask([asked = std::exchange(m_sub_paths_waiting, {}), drives = m_known_drives, probe = g_probe] {
+        Listings listings;
+        for (const QString& path : asked) {
+            if (probe) probe(local_path(path));
+            QElapsedTimer took;
+            took.start();
+            if (!is_computer(path) && !is_folder(path)) {
+                listings.append(Listing{path, {}, true});
+            } else {
+                listings.append(Listing{path, sub_folders(path, drives)});
+            }
+            listings.last().took_ms = took.elapsed();
+        }
+        return listings;
     });
 }
 
 // A reader of files shows one folder at a time: the newest question takes
-// the place of the one waiting.
+// the place of the one waiting. The files are listed and compared with the
+// last listing off this thread; only their difference from the rows shown
+// is applied here.
 void ModelDirInfo::ask_path_files(const QString& path, bool b_has_images, bool b_has_videos)
 {
-    m_files_waiting = {Asked{path, b_has_images, b_has_videos}};
-    if (!m_files.running()) list_files();
-}
-
-void ModelDirInfo::list_files()
-{
-    list_waiting(m_files, m_files_waiting, [](const Asked& asked) {
-        if (!is_folder(asked.path)) return Listing{asked.path, {}, true};
-        Listing listing{asked.path, {}};
-        listing.entries = get_path_files(asked.path, asked.images, asked.videos, &listing.stamps);
+    m_files_path = path;
+    m_files.ask([path, b_has_images, b_has_videos, stamps = m_stamps, probe = g_probe] {
+        if (probe) probe(local_path(path));
+        if (!is_folder(path)) return Listing{path, {}, true};
+        QElapsedTimer took;
+        took.start();
+        Listing listing{path, {}};
+        listing.files = get_path_files(path, b_has_images, b_has_videos);
+        listing.written_again = stamps->written_again(listing.files);
+        listing.took_ms = took.elapsed();
         return listing;
     });
 }
@@ -331,8 +350,6 @@ QJsonArray ModelDirInfo::get_sub_path(const QString& path) const
 
 QJsonArray ModelDirInfo::sub_folders(const QString& path, const QStringList& drives)
 {
-    QElapsedTimer total;
-    total.start();
     QJsonArray result;
     if (is_computer(path)) {
         // A drive is not looked into here: its mount may hang. Opening it
@@ -346,28 +363,18 @@ QJsonArray ModelDirInfo::sub_folders(const QString& path, const QStringList& dri
     }
     const QDir dir(local_path(path));
     const QStringList names = dir.entryList(kFolderFilter, QDir::Name);
-    const qint64 listed = total.elapsed();
     for (const QString& name : names) {
         result.append(folder_entry(dir.filePath(name), name));
     }
-    qCDebug(lc_browse) << "ModelDirInfo::get_sub_path time :" << total.elapsed() << " mid " << listed;
     return result;
 }
 
-QJsonArray ModelDirInfo::get_path_images(const QString& path)
+QVector<ModelFileRows::Row> ModelDirInfo::get_path_files(const QString& path, bool b_has_images, bool b_has_videos)
 {
-    return get_path_files(path, true, false);
-}
-
-QJsonArray ModelDirInfo::get_path_files(const QString& path, bool b_has_images, bool b_has_videos,
-                                        QHash<QString, QString>* stamps)
-{
-    QJsonArray result;
+    QVector<ModelFileRows::Row> result;
     if (!b_has_images && !b_has_videos) {
         return result;
     }
-    QElapsedTimer total;
-    total.start();
     QStringList filters;
     if (b_has_images) {
         filters << QStringLiteral("*.jpg") << QStringLiteral("*.png");
@@ -378,20 +385,14 @@ QJsonArray ModelDirInfo::get_path_files(const QString& path, bool b_has_images, 
     // Name filters of QDir match without regard to case.
     const QDir dir(local_path(path));
     const QFileInfoList infos = dir.entryInfoList(filters, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-    const qint64 listed = total.elapsed();
+    result.reserve(infos.size());
     for (const QFileInfo& info : infos) {
         const QString name = info.fileName();
-        const QString file = dir.filePath(name);
         const bool irv = info.suffix().compare(QLatin1String("irv"), Qt::CaseInsensitive) == 0;
-        result.append(QJsonObject{{QStringLiteral("str_path"), file},
-                                  {QStringLiteral("str_name"), name},
-                                  {QStringLiteral("b_jpg"), !irv}});
-        if (stamps != nullptr) {
-            const qint64 written = info.lastModified().toMSecsSinceEpoch();
-            stamps->insert(file, QStringLiteral("%1/%2").arg(written).arg(info.size()));
-        }
+        const qint64 written = info.lastModified().toMSecsSinceEpoch();
+        result.append(ModelFileRows::Row{dir.filePath(name), name, !irv,
+                                         QStringLiteral("%1/%2").arg(written).arg(info.size())});
     }
-    qCDebug(lc_browse) << "ModelDirInfo::get_path_files time :" << total.elapsed() << " mid " << listed;
     return result;
 }
 

@@ -1,7 +1,9 @@
-// Drives, sub-folders and the picture and recording files of a folder, as
-// JSON records for the QML; and notices of drives that come and go.
+// Drives and sub-folders, as JSON records for the QML, the picture and
+// recording files of a folder, as rows of a model; and notices of drives
+// that come and go.
 #pragma once
 
+#include "browse/model_file_rows.h"
 #include "shell/off_thread_question.h"
 
 #include <QHash>
@@ -13,6 +15,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class MountTableWatcher;
 class QFileSystemWatcher;
@@ -20,20 +23,24 @@ class UpdatePacer;
 
 class ModelDirInfo : public QObject {
     Q_OBJECT
+    // The files of the folder last asked for by ask_path_files.
+    Q_PROPERTY(ModelFileRows* files READ files CONSTANT)
 public:
     // Answers the mount points of the mounted volumes. Tests put in a fake.
     using VolumeLister = std::function<QStringList()>;
     // Told on the listing thread of every folder about to be listed. Tests
     // put in one that holds the folder.
     using ListingProbe = std::function<void(const QString& path)>;
-    // A folder's path and what its listing found; gone when the folder
-    // was not there to list.
+    // A folder's path and what its listing found (its sub-folders, or its
+    // files); gone when the folder was not there to list.
     struct Listing {
         QString path;
         QJsonArray entries;
         bool gone = false;
-        // Of each file listed, a stamp of its last write and size.
-        QHash<QString, QString> stamps = {};
+        QVector<ModelFileRows::Row> files = {};
+        // The files written again since the model's last listing.
+        QStringList written_again = {};
+        qint64 took_ms = 0;
     };
 
     explicit ModelDirInfo(QObject* parent = nullptr);
@@ -58,15 +65,16 @@ public:
     // there. Every folder asked for is answered, in the order asked: those
     // asked while a listing runs are listed together after it.
     Q_INVOKABLE void ask_sub_path(const QString& path);
-    // As ask_sub_path, for the pictures and recordings of a folder;
-    // sig_path_files brings them, or sig_path_gone. Only the newest of the
-    // folders asked for while a listing runs is listed after it.
+    // As ask_sub_path, for the pictures and recordings of a folder: files
+    // takes them and sig_path_files tells it, or sig_path_gone. Only the
+    // newest of the folders asked for while a listing runs is listed after
+    // it, and only the newest folder asked for goes into files.
     Q_INVOKABLE void ask_path_files(const QString& path, bool b_has_images, bool b_has_videos);
-    // The listings themselves, on the calling thread.
+    ModelFileRows* files() const { return m_file_rows; }
+    // The listings themselves, on the calling thread. They log nothing: a
+    // listing thread may outlive its model and the log.
     QJsonArray get_sub_path(const QString& path) const;
-    static QJsonArray get_path_images(const QString& path);
-    static QJsonArray get_path_files(const QString& path, bool b_has_images, bool b_has_videos,
-                                     QHash<QString, QString>* stamps = nullptr);
+    static QVector<ModelFileRows::Row> get_path_files(const QString& path, bool b_has_images, bool b_has_videos);
     Q_INVOKABLE bool has_ir_file(const QString& path);
     Q_INVOKABLE bool has_irv_file(const QString& path);
     // Watches these folders (in place of those watched before): a file or
@@ -80,21 +88,15 @@ public:
     // Whether the mounted volumes are being asked for now.
     bool is_polling() const;
 
-public slots:
-    // Asks for the mounted volumes on a thread of their own (stat of a hung
-    // network mount must not freeze the windows), unless a question still
-    // runs; then compares the drives with the last poll and signals the
-    // differences.
-    void poll_drives();
-
 signals:
     void sig_add_device(const QString& s_dir);
     void sig_remove_device(const QString& s_dir);
     void sig_change_device(const QString& s_dir);
     void sig_folder_changed(const QString& path);
-    // The entries of get_sub_path and get_path_files, answering the asks.
+    // The entries of get_sub_path, answering ask_sub_path.
     void sig_sub_path(const QString& path, const QJsonArray& subs);
-    void sig_path_files(const QString& path, const QJsonArray& files);
+    // The folder's files are in files, answering ask_path_files.
+    void sig_path_files(const QString& path);
     // The folder asked for is not there (removed or renamed away).
     void sig_path_gone(const QString& path);
 
@@ -102,36 +104,32 @@ private:
     // The drives among these mount points.
     static QStringList drives_among(const QStringList& volumes);
     void apply_drives(const QStringList& now);
+    // Asks for the mounted volumes on a thread of their own (stat of a hung
+    // network mount must not freeze the windows); the drives are compared
+    // with the last answer and the differences signalled.
     void ask_volumes();
     static QJsonArray sub_folders(const QString& path, const QStringList& drives);
     void tell_changed_folders();
-    // A folder asked for, with the files wanted from it.
-    struct Asked {
-        QString path;
-        bool images = false;
-        bool videos = false;
-    };
     using Listings = QVector<Listing>;
-    // Lists one folder asked for, on the listing thread.
-    using Lister = std::function<Listing(const Asked&)>;
-    static void list_waiting(OffThreadQuestion<Listings>& question, QVector<Asked>& waiting, Lister lister);
     void list_sub_paths();
-    void list_files();
-    void answer(const Listings& listings, void (ModelDirInfo::*listed)(const QString&, const QJsonArray&));
-    // The thumbnails of files written again since the last listing are made
-    // again: the tiles of files that stay are kept as the folder changes.
-    void refresh_written_again(const Listing& listing);
+    void sub_paths_listed(const Listings& listings);
+    void files_listed(const Listing& listing);
 
     OffThreadQuestion<QStringList> m_volumes;
     OffThreadQuestion<Listings> m_sub_paths;
-    OffThreadQuestion<Listings> m_files;
-    // Folders asked for while a listing runs; the next listing takes them.
-    QVector<Asked> m_sub_paths_waiting;
-    QVector<Asked> m_files_waiting;
+    OffThreadQuestion<Listing> m_files;
+    // Folders asked for while a listing of sub-folders runs; the next
+    // listing takes them all.
+    QStringList m_sub_paths_waiting;
+    // The folder files shows, or is to show once listed.
+    QString m_files_path;
+    ModelFileRows* m_file_rows = nullptr;
     MountTableWatcher* m_mounts = nullptr;
     QStringList m_known_drives;
     QFileSystemWatcher* m_folders = nullptr;
     UpdatePacer* m_changes = nullptr;
     QSet<QString> m_changed;
-    QHash<QString, QString> m_stamps;  // of the files last listed
+    // The stamps of the files last listed, kept by the listing threads.
+    struct Stamps;
+    std::shared_ptr<Stamps> m_stamps;
 };

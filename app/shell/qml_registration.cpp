@@ -67,6 +67,8 @@ void register_qml_types()
     register_own_module<BatchingFile>("BatchingFile");
     register_own_module<ModelIRInfo>("ModelIRInfo");
     register_own_module<ModelDirInfo>("ModelDirInfo");
+    qmlRegisterUncreatableType<ModelFileRows>("VY.ModelDirInfo", 1, 0, "ModelFileRows",
+                                              QStringLiteral("ModelDirInfo's files"));
     register_own_module<WndPicPreview>("WndPicPreview");
     register_own_module<WndIRPalette>("WndIRPalette");
     register_own_module<WndIRIsotherm>("WndIRIsotherm");

@@ -1,6 +1,7 @@
 // Folder and file listings over temporary trees, and drives that come and go
 // through a fake volume lister.
 #include "browse/model_dir_info.h"
+#include "browse/mount_table_watcher.h"
 #include "message_guard.h"
 
 #include <QDir>
@@ -30,6 +31,36 @@ QStringList values(const QJsonArray& array, const char* key)
         result << v.toObject().value(QString::fromLatin1(key)).toVariant().toString();
     }
     return result;
+}
+
+// The rows of a files model as path, name and picture flag.
+QStringList rows_of(const ModelFileRows& rows)
+{
+    QStringList result;
+    for (int r = 0; r < rows.count(); ++r) {
+        const QModelIndex at = rows.index(r);
+        result << at.data(ModelFileRows::PathRole).toString() + "|" + at.data(ModelFileRows::NameRole).toString() +
+                      "|" + at.data(ModelFileRows::JpgRole).toString();
+    }
+    return result;
+}
+
+QStringList rows_of(const QVector<ModelFileRows::Row>& files)
+{
+    QStringList result;
+    for (const ModelFileRows::Row& file : files) {
+        result << file.path + "|" + file.name + "|" + (file.jpg ? "true" : "false");
+    }
+    return result;
+}
+
+// Makes the drive watcher of a model look at the volumes again, as a
+// mount or an unmount does.
+void mounts_changed(ModelDirInfo& model)
+{
+    auto* mounts = model.findChild<MountTableWatcher*>();
+    QVERIFY(mounts != nullptr);
+    emit mounts->changed();
 }
 
 }  // namespace
@@ -115,24 +146,26 @@ void ModelDirInfoTest::path_files_filters()
     QFETCH(bool, videos);
     QFETCH(QStringList, names);
     QFETCH(QStringList, jpg);
-    ModelDirInfo model;
-    const QJsonArray files = model.get_path_files(m_dir.path(), pictures, videos);
-    QCOMPARE(values(files, "str_name"), names);
-    QCOMPARE(values(files, "b_jpg"), jpg);
-    for (const QJsonValue& file : files) {
-        QVERIFY(QFile::exists(file.toObject().value("str_path").toString()));
+    const QVector<ModelFileRows::Row> files = ModelDirInfo::get_path_files(m_dir.path(), pictures, videos);
+    QStringList listed_names;
+    QStringList listed_jpg;
+    for (const ModelFileRows::Row& file : files) {
+        listed_names << file.name;
+        listed_jpg << (file.jpg ? "true" : "false");
+        QCOMPARE(file.path, m_dir.path() + "/" + file.name);
+        QVERIFY(QFile::exists(file.path));
+        QVERIFY(!file.stamp.isEmpty());
     }
-    if (pictures && !videos) {
-        QCOMPARE(model.get_path_images(m_dir.path()), files);
-    }
+    QCOMPARE(listed_names, names);
+    QCOMPARE(listed_jpg, jpg);
 }
 
 void ModelDirInfoTest::unreadable_and_missing_folders_give_nothing()
 {
     ModelDirInfo model;
-    QVERIFY(model.get_path_files(m_dir.path() + "/no such folder", true, true).isEmpty());
+    QVERIFY(ModelDirInfo::get_path_files(m_dir.path() + "/no such folder", true, true).isEmpty());
     QVERIFY(model.get_sub_path(m_dir.path() + "/no such folder").isEmpty());
-    QVERIFY(model.get_path_files(m_dir.path() + "/A.JPG", true, true).isEmpty());
+    QVERIFY(ModelDirInfo::get_path_files(m_dir.path() + "/A.JPG", true, true).isEmpty());
     if (geteuid() == 0) {
         QSKIP("root reads folders whatever their mode");
     }
@@ -163,16 +196,16 @@ void ModelDirInfoTest::drives_come_and_go()
     QSignalSpy added(&model, &ModelDirInfo::sig_add_device);
     QSignalSpy removed(&model, &ModelDirInfo::sig_remove_device);
     volumes << "/media/user/USB STICK";
-    model.poll_drives();
+    mounts_changed(model);
     QTRY_VERIFY(!model.is_polling());
-    model.poll_drives();  // the same drive again adds nothing
+    mounts_changed(model);  // the same drive again adds nothing
     QTRY_VERIFY(!model.is_polling());
     QCOMPARE(added.count(), 1);
     QCOMPARE(added.at(0).at(0).toString(), QStringLiteral("/media/user/USB STICK"));
     QVERIFY(model.get_dirves_path().contains(QStringLiteral("/media/user/USB STICK")));
     volumes.removeAll("/media/user/USB STICK");
     volumes.removeAll("/mnt/backup");
-    model.poll_drives();
+    mounts_changed(model);
     QTRY_VERIFY(!model.is_polling());
     QCOMPARE(removed.count(), 2);
     QCOMPARE(added.count(), 1);
@@ -195,7 +228,7 @@ void ModelDirInfoTest::only_the_first_model_watches()
     QVERIFY(first->is_watcher());
     QSignalSpy added(first.get(), &ModelDirInfo::sig_add_device);
     volumes << "/media/card";
-    first->poll_drives();
+    mounts_changed(*first);
     QVERIFY(added.wait());
     QCOMPARE(added.count(), 1);
     first.reset();
@@ -248,7 +281,7 @@ void ModelDirInfoTest::hung_mount_leaves_the_event_loop_turning()
     QSignalSpy ticks(&turned, &QTimer::timeout);
     turned.start(0);
     QVERIFY(ticks.wait());
-    model.poll_drives();
+    mounts_changed(model);
     QVERIFY(model.is_polling());
     QCOMPARE(count(&HungMounts::asked), 1);
     QCOMPARE(added.count(), 0);
@@ -280,7 +313,7 @@ void ModelDirInfoTest::asked_listings_come_with_the_path_asked()
     QCOMPARE(subs.at(0).at(0).toString(), url);
     QCOMPARE(subs.at(0).at(1).value<QJsonArray>(), model.get_sub_path(url));
     QCOMPARE(files.at(0).at(0).toString(), m_dir.path());
-    QCOMPARE(files.at(0).at(1).value<QJsonArray>(), ModelDirInfo::get_path_images(m_dir.path()));
+    QCOMPARE(rows_of(*model.files()), rows_of(ModelDirInfo::get_path_files(m_dir.path(), true, false)));
 }
 
 // A folder removed or renamed away answers gone, not an empty listing that
@@ -362,12 +395,13 @@ void ModelDirInfoTest::every_folder_asked_is_answered()
     const QString a = dir.path() + "/a", b = dir.path() + "/b", c = dir.path() + "/c";
     for (const QString& folder : {a, b, c}) {
         QVERIFY(QDir().mkpath(folder));
+        touch(folder + "/p.jpg");
     }
     auto held = std::make_shared<HeldListing>();
     held->held = a;
     ModelDirInfo::set_listing_probe([held](const QString& path) { held->hold(path); });
     ModelDirInfo model;
-    QSignalSpy answers(&model, files ? &ModelDirInfo::sig_path_files : &ModelDirInfo::sig_sub_path);
+    QSignalSpy answers(&model, files ? SIGNAL(sig_path_files(QString)) : SIGNAL(sig_sub_path(QString, QJsonArray)));
     const auto ask = [&](const QString& path) {
         if (files) {
             model.ask_path_files(path, true, false);
@@ -388,6 +422,8 @@ void ModelDirInfoTest::every_folder_asked_is_answered()
         paths << QFileInfo(answer.at(0).toString()).fileName();
     }
     QCOMPARE(paths, answered);
+    // Only the newest folder asked for goes into the files shown.
+    if (files) QCOMPARE(rows_of(*model.files()), rows_of(ModelDirInfo::get_path_files(c, true, false)));
 }
 
 // A watch removed and set again would drop the changes it holds unread: the

@@ -2,6 +2,7 @@
 // folder of samples whose names carry URL-special and non-ASCII characters,
 // see its thumbnails, select (the status bar describes the file), change
 // folder in the tree, open a picture.
+#include "browse/model_file_rows.h"
 #include "browse/thread_image_loading.h"
 #include "held_disk.h"
 #include "message_guard.h"
@@ -37,6 +38,12 @@
 using roadtest::RoadWindow;
 
 namespace {
+
+// The files the start page's grid shows, with their selection.
+ModelFileRows* files_of(QObject* grid_area)
+{
+    return qobject_cast<ModelFileRows*>(QQmlProperty::read(grid_area, "modelFiles").value<QObject*>());
+}
 
 // The main window, shown, with its start page on a folder.
 struct StartPageOn {
@@ -198,15 +205,18 @@ void StartPageRoadTest::start_page_browse_and_open()
     // Back to the first folder, and open its first picture.
     QVERIFY(RoadWindow::click(road.find_item("tree_node_" + m_root)));
     QTRY_COMPARE(QQmlProperty::read(grid_area, "strCurPath").toString(), m_root);
+    // The sub-folder's tile may still be there: the folder's own listing is
+    // what comes with its counts.
+    QTRY_COMPARE(QQmlProperty::read(grid_area, "nPictures").toInt(), 3);
+    QTRY_COMPARE(QQmlProperty::read(grid_area, "nVideos").toInt(), 1);
     QTRY_VERIFY(road.find_item("preview_cell_0") != nullptr);
     // The tree keeps its keys; Tab gives the grid its own.
     QVERIFY(RoadWindow::activate(road.window()));
     road.key_click(Qt::Key_Tab);
     QTRY_VERIFY(road.find_item("preview_grid")->hasActiveFocus());
     road.key_click(Qt::Key_A, Qt::ControlModifier);
-    const QVariantList selected = QQmlProperty::read(grid_area, "arrSelected").toList();
-    QVERIFY(selected.size() > 1 && !selected.contains(QVariant(false)));
-    QCOMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), selected.size());
+    QCOMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), 4);
+    QCOMPARE(files_of(grid_area)->selected_count(), files_of(grid_area)->count());
     QQuickItem* first = road.find_item("preview_cell_0");
     QVERIFY(RoadWindow::double_click(first));
     auto* view = qobject_cast<WndIRShow*>(road.find_item("wnd_ir_show"));
@@ -371,7 +381,7 @@ void StartPageRoadTest::a_large_folder_reaches_its_end_by_keys()
     road.key_press(Qt::Key_End);
     QTRY_VERIFY(shown(kCount - 1));
     QCOMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), 1);
-    QVERIFY(QQmlProperty::read(grid_area, "arrSelected").toList().last().toBool());
+    QVERIFY(files_of(grid_area)->is_selected(kCount - 1));
     QVERIFY(grid->property("atYEnd").toBool());
     QVERIFY(!road.save_screen("start_page", "large_end").isEmpty());
 
@@ -427,7 +437,7 @@ void StartPageRoadTest::a_picture_written_again_gets_its_thumbnail_again()
                                      QColor(loader->cached(paths[1]).pixel(4, 4)) == colour,
                                  30000);
         QCOMPARE(road.find_item("preview_cell_1"), tile.data());
-        QVERIFY(QQmlProperty::read(grid_area, "arrSelected").toList().at(1).toBool());
+        QVERIFY(files_of(grid_area)->is_selected(1));
         QCOMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), 1);
     }
     QCOMPARE(loader->cached(paths[0]), first);
@@ -568,7 +578,7 @@ void StartPageRoadTest::a_folder_gone_is_said_and_let_go()
     QVERIFY(roadtest::own_file_work([&] { return QFile::copy(sample, added + "/b.jpg"); }));
     QTRY_COMPARE(QQmlProperty::read(grid_area, "nPictures").toInt(), 2);
     QCOMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), 1);
-    QVERIFY(QQmlProperty::read(grid_area, "arrSelected").toList().value(0).toBool());
+    QVERIFY(files_of(grid_area)->is_selected(0));
 
     enum class Path { Recent, Tree, Strip };
     const struct {

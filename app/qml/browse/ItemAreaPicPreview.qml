@@ -2,7 +2,6 @@ import QtQuick 2.15
 import QtQuick.Controls 1.4
 import VY.ModelDirInfo 1.0
 import "../common"
-import "../common/ListRows.js" as ListRows
 
 // Thumbnail area of the start page: every picture and recording of the
 // chosen folder as a tile, with selection by mouse and keys, opening by
@@ -16,14 +15,17 @@ Rectangle {
     // Room the header line leaves at its right end.
     property real nHeaderRightRoom: 150
     property bool bShowVideos: DataCommon.nSettingSoftwareVersion !== DataCommon.nSettingImageVersion
-    property int nPictures: 0
-    property int nVideos: 0
-    // One flag per file, the number selected and the last file clicked.
-    property var arrSelected: []
-    property int nSelected: 0
+    // The files shown, with their selection.
+    readonly property var modelFiles: id_dir_info.files
+    readonly property int nPictures: modelFiles.pictures
+    readonly property int nVideos: modelFiles.count - modelFiles.pictures
+    readonly property int nSelected: modelFiles.selectedCount
+    // The last file clicked and the tile the keys move from; their files,
+    // so that they keep their place as the folder changes.
     property int nLastClicked: -1
-    // The tile the keys move from.
     property int nCursor: -1
+    property string strLastClicked: ""
+    property string strCursor: ""
 
     signal sig_select_file_info(var record)
     signal sig_open_file(string path, bool jpg)
@@ -34,19 +36,22 @@ Rectangle {
 
     ModelDirInfo {
         id: id_dir_info
-        onSig_path_files: id_area.files_listed(path, files)
+        onSig_path_files: id_area.files_listed(path)
         onSig_path_gone: id_area.folder_gone(path)
         // Files made, removed or renamed in the folder shown are listed anew.
         onSig_folder_changed: if (path === id_area.strCurPath) id_area.update_cur_path()
     }
-    ListModel { id: id_files }
+    Connections {
+        target: id_area.modelFiles
+        function onSelectionChanged() { id_area.tell_selection() }
+    }
 
     function slot_set_cur_path(folder) {
         if (folder === "")
             return
         // The old folder's files leave at once.
         if (folder !== strCurPath)
-            show_files([])
+            clear_files()
         strCurPath = folder
         id_dir_info.watch_folders([folder])
         update_cur_path()
@@ -54,7 +59,7 @@ Rectangle {
     function folder_gone(path) {
         if (path !== strCurPath)
             return
-        show_files([])
+        clear_files()
         strCurPath = ""
         id_dir_info.watch_folders([])
         sig_folder_gone(path)
@@ -63,89 +68,50 @@ Rectangle {
     // Shown again, the folder is listed again: it may have changed or gone
     // unseen (a folder renamed away tells its own watch nothing).
     onVisibleChanged: if (visible && strCurPath !== "") update_cur_path()
-    // Lists the folder again; the grid is rebuilt when the files come.
+    // Lists the folder again; the grid follows when the files come.
     function update_cur_path() {
         id_dir_info.ask_path_files(strCurPath, true, bShowVideos)
     }
-    // The grid shows the files of the current folder; the files of a folder
-    // left meanwhile are dropped. The folder listed anew keeps its selection,
-    // and the grid is not rebuilt when its files are the same.
-    function files_listed(path, files) {
-        if (path === strCurPath && !same_files(files))
-            show_files(files, true)
+    // The files listed anew are in the grid already, tiles of files that
+    // stay as they were, selection kept; the cursor and the last file
+    // clicked keep their files.
+    function files_listed(path) {
+        if (path !== strCurPath)
+            return
+        nCursor = modelFiles.index_of(strCursor)
+        nLastClicked = modelFiles.index_of(strLastClicked)
     }
-    function same_files(files) {
-        if (files.length !== id_files.count)
-            return false
-        for (var i = 0; i < files.length; ++i) {
-            var row = id_files.get(i)
-            if (row.PicPath !== files[i].str_path || row.bJpg !== files[i].b_jpg)
-                return false
-        }
-        return true
+    function clear_files() {
+        modelFiles.clear()
+        set_cursor(-1)
+        set_last_clicked(-1)
     }
-    function show_files(files, keep) {
-        var kept = {}
-        if (keep) {
-            for (var k = 0; k < id_files.count; ++k)
-                if (arrSelected[k] === true) kept[id_files.get(k).PicPath] = true
-        }
-        var cursor = keep && nCursor >= 0 && nCursor < id_files.count ? id_files.get(nCursor).PicPath : ""
-        var clicked = keep && nLastClicked >= 0 && nLastClicked < id_files.count ? id_files.get(nLastClicked).PicPath : ""
-        var pictures = 0
-        var flags = []
-        var rows = []
-        nCursor = -1
-        nLastClicked = -1
-        for (var i = 0; i < files.length; ++i) {
-            rows.push({ PicName: files[i].str_name, PicPath: files[i].str_path, bJpg: files[i].b_jpg })
-            if (files[i].b_jpg)
-                ++pictures
-            flags.push(kept[files[i].str_path] === true)
-            if (files[i].str_path === cursor) nCursor = i
-            if (files[i].str_path === clicked) nLastClicked = i
-        }
-        // Tiles of files still there stay as they are, thumbnails and all.
-        ListRows.sync(id_files, rows, "PicPath", ["PicName", "bJpg"])
-        nPictures = pictures
-        nVideos = files.length - pictures
-        arrSelected = flags
-        nSelected = flags.filter(function(f) { return f }).length
-        sig_select_file_info(nSelected === 1 ? id_files.get(flags.indexOf(true)) : null)
+    function set_cursor(row) {
+        nCursor = row
+        strCursor = modelFiles.path_at(row)
+    }
+    function set_last_clicked(row) {
+        nLastClicked = row
+        strLastClicked = modelFiles.path_at(row)
+    }
+    // The status bar gets the file selected alone, or nothing.
+    function tell_selection() {
+        sig_select_file_info(modelFiles.selectedCount === 1 ? modelFiles.record_at(modelFiles.first_selected()) : null)
     }
 
     // The selected pictures (recordings are skipped) as report records.
     function selected_pictures() {
-        var records = []
-        for (var i = 0; i < id_files.count; ++i) {
-            var file = id_files.get(i)
-            if (arrSelected[i] === true && file.bJpg)
-                records.push({ strPicPath: file.PicPath, strPicName: file.PicName })
-        }
-        return records
-    }
-
-    function select_range(from, to, keep) {
-        var flags = keep ? arrSelected.slice() : arrSelected.map(function() { return false })
-        for (var i = Math.min(from, to); i <= Math.max(from, to); ++i)
-            flags[i] = true
-        return flags
-    }
-
-    function select_all() {
-        arrSelected = arrSelected.map(function() { return true })
-        nSelected = arrSelected.length
-        sig_select_file_info(nSelected === 1 ? id_files.get(0) : null)
+        return modelFiles.selected_pictures()
     }
 
     // Home, End, Page Up/Down and the arrows move the selection (Shift
     // extends it) and scroll it into view; Ctrl+A selects every file.
     function key_pressed(event) {
-        var count = id_files.count
+        var count = modelFiles.count
         if (count === 0)
             return
         if (event.key === Qt.Key_A && (event.modifiers & Qt.ControlModifier)) {
-            select_all()
+            modelFiles.select_all()
             event.accepted = true
             return
         }
@@ -171,32 +137,27 @@ Rectangle {
     }
 
     function press_file(row, modifiers, button) {
-        nCursor = row
+        set_cursor(row)
         if (button === Qt.RightButton) {
-            if (!arrSelected[row])
+            if (!modelFiles.is_selected(row))
                 press_file(row, Qt.NoModifier, Qt.LeftButton)
             return
         }
         var control = modifiers & Qt.ControlModifier
         var shift = modifiers & Qt.ShiftModifier
         var anchor = nLastClicked < 0 ? 0 : nLastClicked
-        var flags
         if (control && shift) {
-            flags = select_range(anchor, row, true)
-            nLastClicked = row
+            modelFiles.select_range(anchor, row, true)
+            set_last_clicked(row)
         } else if (control) {
-            flags = arrSelected.slice()
-            flags[row] = !flags[row]
-            nLastClicked = row
+            modelFiles.toggle(row)
+            set_last_clicked(row)
         } else if (shift) {
-            flags = select_range(anchor, row, false)
+            modelFiles.select_range(anchor, row, false)
         } else {
-            flags = select_range(row, row, false)
-            nLastClicked = row
+            modelFiles.select_range(row, row, false)
+            set_last_clicked(row)
         }
-        arrSelected = flags
-        nSelected = flags.filter(function(f) { return f }).length
-        sig_select_file_info(nSelected === 1 ? id_files.get(flags.indexOf(true)) : null)
     }
 
     // The counts and the folder's label stand whole; the folder's path
@@ -244,13 +205,13 @@ Rectangle {
             // Tab from the folder tree brings the grid's keys.
             activeFocusOnTab: true
             Keys.onPressed: id_area.key_pressed(event)
-            model: id_files
+            model: id_area.modelFiles
             delegate: ItemPicPreviewCell {
                 objectName: "preview_cell_" + index
-                strName: PicName
-                strPath: PicPath
+                strName: strPicName
+                strPath: strPicPath
                 bIsJpg: bJpg
-                bSelected: id_area.arrSelected[index] === true
+                bSelected: model.bSelected
                 onSig_pressed: {
                     id_grid.forceActiveFocus()
                     id_area.press_file(index, modifiers, button)
@@ -259,7 +220,7 @@ Rectangle {
                         id_area.sig_report_menu(at.x, at.y)
                     }
                 }
-                onSig_double_clicked: id_area.sig_open_file(PicPath, bJpg)
+                onSig_double_clicked: id_area.sig_open_file(strPicPath, bJpg)
             }
         }
     }

@@ -41,8 +41,8 @@ Rectangle {
                 return { nFileType: -1, nCurFileCount: id_preview.nSelected }
             return {}
         }
-        var info = record.bJpg ? id_ir_info.get_ir_image_info(record.PicPath)
-                               : id_ir_info.get_ir_video_info(record.PicPath)
+        var info = record.bJpg ? id_ir_info.get_ir_image_info(record.strPicPath)
+                               : id_ir_info.get_ir_video_info(record.strPicPath)
         info.nCurFileCount = 1
         return info
     }

@@ -2,7 +2,6 @@ import QtQuick 2.15
 import VY.ModelDirInfo 1.0
 import VY.WndPicPreview 1.0
 import "../common"
-import "../common/ListRows.js" as ListRows
 
 // The thumbnail strip of the picture window: every picture of the folder
 // shown; pressing one, or stepping with previous and next, opens it.
@@ -13,12 +12,16 @@ Rectangle {
     height: 52
 
     property string ms_preview_path: ""
-    readonly property int mn_preview_count: id_model.count
+    // The folder's pictures.
+    readonly property var modelFiles: id_dir_info.files
+    readonly property int mn_preview_count: modelFiles.count
     readonly property alias nCurIndex: id_list.currentIndex
     // The element the last step landed on: the picture shown, or one that
     // did not open. Previous and next move on from it, so a damaged picture
     // is passed by the next press.
     property int nStepIndex: -1
+    // Its name, where the steps go on from once the folder changed.
+    property string strStepName: ""
     // The name of the file of the last step once it has left the folder:
     // the steps go on from where that name sorts (the folder lists by name).
     property string strStepGap: ""
@@ -40,7 +43,7 @@ Rectangle {
     ModelDirInfo {
         id: id_dir_info
         onSig_folder_changed: id_relist_timer.restart()
-        onSig_path_files: id_strip.listed(path, files)
+        onSig_path_files: id_strip.listed(path)
         onSig_path_gone: id_strip.folder_gone(path)
     }
     Timer {
@@ -48,12 +51,10 @@ Rectangle {
         interval: 200
         onTriggered: id_strip.sig_list_changed()
     }
-    ListModel { id: id_model }
-
-    function index_of(str_path) {
-        for (var i = 0; i < id_model.count; ++i)
-            if (id_model.get(i).strPicPath === str_path) return i
-        return -1
+    function index_of(str_path) { return modelFiles.index_of(str_path) }
+    function set_step(n) {
+        nStepIndex = n
+        strStepName = modelFiles.name_at(n)
     }
     // The folder is listed off the window's thread; what comes is shown
     // by listed(). A file opened before its folder came is where the steps
@@ -73,22 +74,15 @@ Rectangle {
         if (ms_preview_path === "" && msGoneFolder !== "") ms_preview_path = msGoneFolder
         id_dir_info.ask_path_files(ms_preview_path, true, false)
     }
-    function listed(str_folder, files) {
+    // The folder's files are in the strip already, pictures still there in
+    // their places.
+    function listed(str_folder) {
         if (str_folder !== ms_preview_path) return
         if (msGoneFolder !== "") {
             msGoneFolder = ""
             watch(str_folder)
         }
-        var stepped = strStepGap === "" && nStepIndex >= 0 && nStepIndex < id_model.count
-                      ? id_model.get(nStepIndex).strPicName : strStepGap
-        if (!same_files(files)) {
-            var rows = []
-            for (var i = 0; i < files.length; ++i)
-                rows.push({"strPicName": files[i]["str_name"], "strPicPath": files[i]["str_path"],
-                           "bJpg": files[i]["b_jpg"], "bUpdatePic": false})
-            // Pictures still there keep their places in the strip.
-            ListRows.sync(id_model, rows, "strPicPath", ["strPicName", "bJpg"])
-        }
+        var stepped = strStepGap === "" && nStepIndex >= 0 ? strStepName : strStepGap
         if (mb_open_first) {
             mb_open_first = false
             select_and_open(0)
@@ -96,11 +90,11 @@ Rectangle {
         }
         if (ms_opened !== "") {
             // A file that left before its folder came is a gap as well.
-            nStepIndex = index_of(ms_opened)
+            set_step(index_of(ms_opened))
             strStepGap = nStepIndex < 0 ? ms_opened.substring(ms_opened.lastIndexOf("/") + 1) : ""
             ms_opened = ""
         } else {
-            nStepIndex = stepped === "" ? -1 : index_of_name(stepped)
+            set_step(stepped === "" ? -1 : modelFiles.index_of_name(stepped))
             strStepGap = nStepIndex < 0 ? stepped : ""
         }
         sig_listed()
@@ -112,27 +106,21 @@ Rectangle {
         ms_preview_path = ""
         msGoneFolder = str_folder
         id_dir_info.watch_folders([parent_of(str_folder)])
-        id_model.clear()
-        nStepIndex = -1
+        modelFiles.clear()
+        set_step(-1)
         strStepGap = ""
         ms_opened = ""
         mb_open_first = false
         if (!again) sig_folder_gone(str_folder)
     }
-    function same_files(files) {
-        if (files.length !== id_model.count) return false
-        for (var i = 0; i < files.length; ++i)
-            if (id_model.get(i).strPicPath !== files[i]["str_path"]) return false
-        return true
-    }
     // Selects the element at n (when there is one) and opens it.
     function select_and_open(n) {
-        if (n < 0 || n >= id_model.count) return
-        nStepIndex = n
+        if (n < 0 || n >= modelFiles.count) return
+        set_step(n)
         strStepGap = ""
         id_list.currentIndex = n
         id_list.positionViewAtIndex(n, ListView.Contain)
-        sig_open_ir_picture(id_model.get(n).strPicPath, id_model.count, n)
+        sig_open_ir_picture(modelFiles.path_at(n), modelFiles.count, n)
     }
     // A file of another folder, or one new in the folder, opens at once;
     // the strip follows when the folder is listed.
@@ -141,8 +129,8 @@ Rectangle {
             ms_preview_path = str_folder
             msGoneFolder = ""
             watch(str_folder)
-            id_model.clear()
-            nStepIndex = -1
+            modelFiles.clear()
+            set_step(-1)
             strStepGap = ""
             ms_opened = ""
             mb_open_first = str_file === ""
@@ -162,11 +150,6 @@ Rectangle {
         ms_opened = str_file
         sig_open_ir_picture(str_file, 1, 0)
     }
-    function index_of_name(str_name) {
-        for (var i = 0; i < id_model.count; ++i)
-            if (id_model.get(i).strPicName === str_name) return i
-        return -1
-    }
     // Lists the folder again; when it comes, the steps go on from where the
     // last one landed, also when that file has left the folder.
     function update_ir_picture_list() { ask_list() }
@@ -177,27 +160,19 @@ Rectangle {
     // and steps go on from it.
     function return_to_shown(str_path) {
         select_shown(str_path)
-        nStepIndex = id_list.currentIndex
+        set_step(id_list.currentIndex)
         strStepGap = ""
     }
     // Reloads the thumbnail of the current picture (after a save).
-    function update_picture_show() {
-        var n = id_list.currentIndex
-        if (n >= 0 && n < id_model.count) id_model.setProperty(n, "bUpdatePic", !id_model.get(n).bUpdatePic)
-    }
-    // The elements around the gap: names compare as the folder sorts them,
-    // by their UTF-16 code units.
+    function update_picture_show() { modelFiles.refresh(id_list.currentIndex) }
+    // The elements around the gap: names compare as the folder sorts them.
     function check_previous_picture() {
-        var n = nStepIndex - 1
-        if (strStepGap !== "")
-            for (n = id_model.count - 1; n >= 0 && id_model.get(n).strPicName >= strStepGap; --n) {}
+        var n = strStepGap !== "" ? modelFiles.last_before(strStepGap) : nStepIndex - 1
         if (n >= 0) select_and_open(n)
     }
     function check_next_picture() {
-        var n = nStepIndex + 1
-        if (strStepGap !== "")
-            for (n = 0; n < id_model.count && id_model.get(n).strPicName <= strStepGap; ++n) {}
-        if (n < id_model.count) select_and_open(n)
+        var n = strStepGap !== "" ? modelFiles.first_after(strStepGap) : nStepIndex + 1
+        if (n < modelFiles.count) select_and_open(n)
     }
 
     ListView {
@@ -208,7 +183,7 @@ Rectangle {
         orientation: ListView.Horizontal
         clip: true
         spacing: 4
-        model: id_model
+        model: id_strip.modelFiles
         highlightFollowsCurrentItem: false
         delegate: Rectangle {
             objectName: "pic_thumb_" + index
@@ -222,8 +197,8 @@ Rectangle {
                 n_width_preview: 52
                 b_jpg: bJpg
                 str_pic_path: strPicPath
-                property bool bUpdate: bUpdatePic
-                onBUpdateChanged: update_pic_preview()
+                property int nUpdate: nRefresh
+                onNUpdateChanged: update_pic_preview()
             }
             MouseArea {
                 id: id_thumb_mouse

@@ -36,7 +36,14 @@ using roadtest::RoadWindow;
 namespace {
 
 const char kTest[] = "batch_stop";
-constexpr int kPictures = 1000;
+// A thousand pictures; PYRAVUE_BATCH_STOP_PICTURES measures the window at
+// another size of work (100 to 10,000).
+int picture_count()
+{
+    const int asked = qEnvironmentVariableIntValue("PYRAVUE_BATCH_STOP_PICTURES");
+    return asked > 0 ? qBound(100, asked, 10000) : 1000;
+}
+const int kPictures = picture_count();
 
 QVariant call(QObject* object, const char* method, const QVariant& a)
 {
@@ -204,8 +211,11 @@ void BatchStopRoadTest::stop_at_any_point_of_a_thousand()
         }
         QVERIFY(RoadWindow::click(road.find_item("batch_ana_stop")));
         // The stop takes effect at the picture in hand: at most that one is
-        // written after the click.
-        const int at_click = rewritten(next, kPictures);
+        // written after the click. The run writes in order, which is checked
+        // once it ends: here only the pictures written so far are looked at,
+        // so that the test's own look does not hold the window's queue.
+        int at_click = 0;
+        while (next + at_click < kPictures && rewritten(next + at_click, next + at_click + 1) == 1) ++at_click;
         QTRY_VERIFY_WITH_TIMEOUT(!batch->property("mb_start_processing").toBool(), 120000);
         // A run stopped at once may end before the first probe is due.
         QTRY_VERIFY(lag.probes() > 0);
@@ -289,6 +299,8 @@ void BatchStopRoadTest::stop_at_any_point_of_a_thousand()
     QCOMPARE(road.find_item("pic_thumb_0"), first_thumb.data());
     QVERIFY2(lag.worst_ms() <= roadtest::GuiWatchdog::kBlockLimitMs,
              qPrintable(QString("the window's queue fell %1 ms behind").arg(lag.worst_ms(), 0, 'f', 0)));
+    qInfo("run to its end with files going: queue lag at most %.0f ms counted, %.0f ms of the clock", lag.worst_ms(),
+          lag.worst_wall_ms());
     QVERIFY(!road.save_screen(kTest, "files_gone").isEmpty());
     QVERIFY(RoadWindow::click(road.find_item("batch_ana_exit")));
     QTRY_VERIFY(!batch->property("visible").toBool());

@@ -12,7 +12,6 @@
 #include <QQmlComponent>
 #include <QQmlProperty>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -73,7 +72,6 @@ private slots:
     void common_dialogs_open_with_their_settings();
     void common_file_dialog_reads_its_choices_once();
     void common_colour_dialog_outlives_its_window();
-    void common_list_rows_follow_a_listing();
 
 private:
     roadtest::TestFolders m_folders;
@@ -617,65 +615,3 @@ void CommonQmlTest::common_colour_dialog_outlives_its_window()
 
 QTEST_MAIN(CommonQmlTest)
 #include "common_qml_test.moc"
-
-// A list brought to a new listing: the rows match the listing in order, a
-// row that stays keeps what the listing does not hold (its delegate's
-// state) with its fields brought up to date, and a listing whose kept rows
-// come in another order is taken whole. Over generated listings in order
-// and the cases at their edges.
-void CommonQmlTest::common_list_rows_follow_a_listing()
-{
-    QQmlComponent component(m_shell->engine());
-    component.setData("import QtQuick 2.15\nimport \"common/ListRows.js\" as ListRows\n"
-                      "QtObject {\n"
-                      "    property ListModel rows: ListModel {}\n"
-                      "    function run(before, after) {\n"
-                      "        rows.clear()\n"
-                      "        for (var i = 0; i < before.length; ++i)\n"
-                      "            rows.append({ key: before[i], value: 'old', mark: 'kept' })\n"
-                      "        var listing = []\n"
-                      "        for (var j = 0; j < after.length; ++j)\n"
-                      "            listing.push({ key: after[j], value: 'new', mark: 'made' })\n"
-                      "        ListRows.sync(rows, listing, 'key', ['value'])\n"
-                      "        var out = []\n"
-                      "        for (var m = 0; m < rows.count; ++m)\n"
-                      "            out.push(rows.get(m).key + ':' + rows.get(m).value + ':' + rows.get(m).mark)\n"
-                      "        return out\n"
-                      "    }\n"
-                      "}\n",
-                      QUrl(QStringLiteral("qrc:/qml/list_rows_case.qml")));
-    std::unique_ptr<QObject> runner(component.create());
-    QVERIFY2(runner != nullptr, qPrintable(component.errorString()));
-    auto check = [&](const QStringList& before, const QStringList& after, bool in_order) {
-        QStringList expected;
-        for (const QString& key : after) {
-            expected << key + QStringLiteral(":new:") + (in_order && before.contains(key) ? "kept" : "made");
-        }
-        QVariant result;
-        QVERIFY(QMetaObject::invokeMethod(runner.get(), "run", Q_RETURN_ARG(QVariant, result),
-                                          Q_ARG(QVariant, before), Q_ARG(QVariant, after)));
-        QCOMPARE(result.toStringList(), expected);
-    };
-    const QStringList abc{"a", "b", "c"};
-    check({}, abc, true);
-    check(abc, {}, true);
-    check(abc, abc, true);
-    check(abc, {"b"}, true);
-    check({"b"}, abc, true);
-    check(abc, {"c", "b", "a"}, false);
-    QRandomGenerator random(90);
-    for (int round = 0; round < 300; ++round) {
-        QStringList before;
-        QStringList after;
-        for (int i = 0; i < 12; ++i) {
-            const QString key = QStringLiteral("f%1").arg(i, 2, 10, QLatin1Char('0'));
-            if (random.bounded(2) == 0) before << key;
-            if (random.bounded(2) == 0) after << key;
-        }
-        check(before, after, true);
-        if (QTest::currentTestFailed()) {
-            qWarning() << "from" << before << "to" << after;
-            return;
-        }
-    }
-}
