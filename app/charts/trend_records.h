@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "vytypes.h"
+
 #include <cstdint>
 
 // One raw sample of one analysis object, taken on a frame thread and moved
@@ -49,6 +51,7 @@ struct RecordCondition {
     int n_ana_attach = 0;     // 0 value, 1 change since the last check, 2 absolute value
     int n_operator = 0;       // 0 greater than, else less than
     float f_operator_temp = 25.0f;
+    TemperatureUnit unit = TEMP_UNIT_CELSIUS;  // of f_operator_temp and f_last
     float f_last = 0.0f;
 };
 

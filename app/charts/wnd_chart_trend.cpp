@@ -5,6 +5,7 @@
 #include "reelplay.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_base.h"
+#include "sources/unit_conversion.h"
 #include "thermframe.h"
 
 #include <QDateTime>
@@ -558,18 +559,20 @@ bool WndChartTrend::recalculation_axis()
 
 // --- Record conditions -------------------------------------------------------------
 
+// In the unit the condition was typed in, whatever the source shows now.
 float WndChartTrend::condition_value(const RecordCondition& condition)
 {
     float value = 0.0f;
     uint16_t x = 0, y = 0, ad = 0;
+    IRBase* source = ManagerChartTrend::instance()->find_ir_source(condition.h_ir);
+    const TemperatureUnit shown = source != nullptr ? source->temperature_unit() : condition.unit;
     if (condition.h_ana != 0) {
         void* ana = analysis_ids().handle_of(condition.h_ana);
         if (condition.n_ana_temp_type == 0) thermframe_ana_get_max_temp(ana, x, y, ad, value);
         else if (condition.n_ana_temp_type == 1) thermframe_ana_get_min_temp(ana, x, y, ad, value);
         else thermframe_ana_get_avg_temp(ana, ad, value);
-        return value;
+        return unit_conversion::temperature(value, shown, condition.unit);
     }
-    IRBase* source = ManagerChartTrend::instance()->find_ir_source(condition.h_ir);
     void* frame = source != nullptr ? source->get_ir_data() : nullptr;
     if (frame == nullptr) {
         return 0.0f;
@@ -577,7 +580,7 @@ float WndChartTrend::condition_value(const RecordCondition& condition)
     if (condition.n_ana_temp_type == 0) thermframe_get_max_temp(frame, x, y, ad, value);
     else if (condition.n_ana_temp_type == 1) thermframe_get_min_temp(frame, x, y, ad, value);
     else thermframe_get_avg_temp(frame, ad, value);
-    return value;
+    return unit_conversion::temperature(value, shown, condition.unit);
 }
 
 bool WndChartTrend::add_record_condition(int h_ir, const QString& str_condition, int h_ana, int n_ana_temp_type,
@@ -594,6 +597,7 @@ bool WndChartTrend::add_record_condition(int h_ir, const QString& str_condition,
     condition.n_ana_attach = n_ana_attach;
     condition.n_operator = n_operator;
     condition.f_operator_temp = f_operator_temp;
+    condition.unit = static_cast<TemperatureUnit>(ManagerChartTrend::instance()->get_ir_unit(h_ir));
     // Read before the condition lock: the reading may ask the registry.
     condition.f_last = condition_value(condition);
     QMutexLocker lock(&m_mutex_condition);

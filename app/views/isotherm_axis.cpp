@@ -65,11 +65,12 @@ bool IsothermAxis::layout(int length)
 void IsothermAxis::place(IsothermBand& band) const
 {
     const float dpp = degrees_per_pixel();
+    // Only a band the axis cuts is widened: a narrow one inside it keeps its
+    // temperatures.
     if (band.low < min) {
-        band.span -= min - band.low;
+        band.span = std::max(kIsothermMinSpan, band.span - (min - band.low));
         band.low = min;
     }
-    band.span = std::max(kIsothermMinSpan, band.span);
     if (band.low + band.span > max) {
         band.span = max - band.low;
         if (band.span < kIsothermMinSpan) {

@@ -29,8 +29,8 @@ public:
     bool layout(int length);
     // Degrees per pixel.
     float degrees_per_pixel() const { return step / static_cast<float>(px_per_step); }
-    // Clamps the band to the axis (keeping at least the narrowest span) and
-    // places its ends, at least 4 pixels apart.
+    // Clamps the band to the axis (a band it cuts keeps at least the
+    // narrowest span) and places its ends, at least 4 pixels apart.
     void place(IsothermBand& band) const;
     // Changes one end of the range, keeping the other at least the
     // narrowest span away.

@@ -174,7 +174,9 @@ void WndIRIsotherm::follow_unit(TemperatureUnit from, TemperatureUnit to)
     for (const auto& band : m_bands) {
         const float high = unit_conversion::temperature(band->low + band->span, from, to);
         band->low = unit_conversion::temperature(band->low, from, to);
-        band->span = std::max(kIsothermMinSpan, high - band->low);
+        // Exact: a band as narrow as the editor makes one in Fahrenheit is
+        // narrower in Celsius degrees, and widened it would not come back.
+        band->span = high - band->low;
         if (!push_band(*band)) {
             qCWarning(lc_isotherm) << "isotherm band" << band->low << band->span << "refused in unit" << to;
         }

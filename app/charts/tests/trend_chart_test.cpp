@@ -8,12 +8,14 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -46,6 +48,7 @@ private slots:
     void recording_marks_and_jump_to_a_point();
     void live_pacing_under_an_injected_clock();
     void live_record_conditions();
+    void record_conditions_keep_their_unit();
     void removal_signals_and_copy();
     void pixel_trend_curves();
     void copies_name_columns_and_deleted_objects_take_their_curves_data();
@@ -295,6 +298,48 @@ void TrendChartTest::live_record_conditions()
     QVERIFY(chart.remove_record_condition(camera.id(), 0, "[Max] > -100"));
     QVERIFY(chart.remove_record_condition(camera.id(), 0, "absent"));
     QVERIFY(!chart.remove_record_condition(999, 0, "absent"));
+}
+
+// A threshold keeps the temperature it was typed for when the camera's unit
+// is switched: one just above the hottest reading is never met, one just
+// below always is, whichever unit each was typed in and the camera shows.
+void TrendChartTest::record_conditions_keep_their_unit()
+{
+    TrendTestSource camera(3);
+    WndChartTrend chart;
+    ManagerChartTrend::instance()->insert_wnd_chart(&chart);
+    const int rect = camera.add_ana(kRect, "R1");
+    QVERIFY(chart.add_ana(rect, camera.id(), TREND_MAX));
+    const auto set_unit = [&camera](TemperatureUnit unit) {
+        return camera.set_ir_property(QJsonObject{{"strSettingKeyTempUnit", int(unit)}});
+    };
+    const auto hottest = [&camera] {
+        uint16_t x = 0, y = 0, ad = 0;
+        float value = 0.0f;
+        return thermframe_get_max_temp(camera.get_ir_data(), x, y, ad, value) ? value : NAN;
+    };
+    QVERIFY(camera.show(0));
+    const float celsius = hottest();
+    QVERIFY(std::isfinite(celsius));
+    // Above in Celsius; above in Fahrenheit (the change since the last check
+    // too): never met.
+    QVERIFY(set_unit(TEMP_UNIT_CELSIUS));
+    QVERIFY(chart.add_record_condition(camera.id(), "[Max] > above", 0, 0, 0, 0, celsius + 1.0f));
+    QVERIFY(set_unit(TEMP_UNIT_FAHRENHEIT));
+    QVERIFY(chart.add_record_condition(camera.id(), "[Max] > above F", 0, 0, 0, 0, celsius * 1.8f + 32.0f + 1.0f));
+    QVERIFY(chart.add_record_condition(camera.id(), "ftd:[Max] > 1", 0, 0, 1, 0, 1.0f));
+    const int before = chart.pending_samples();
+    for (const TemperatureUnit unit : {TEMP_UNIT_CELSIUS, TEMP_UNIT_FAHRENHEIT, TEMP_UNIT_CELSIUS}) {
+        QVERIFY(set_unit(unit));
+        for (int f = 0; f < 10; ++f) QVERIFY(camera.show(0));
+        QVERIFY2(chart.pending_samples() == before, qPrintable(QStringLiteral("unit %1").arg(unit)));
+    }
+    // Below, typed in Fahrenheit: met in Celsius too.
+    QVERIFY(set_unit(TEMP_UNIT_FAHRENHEIT));
+    QVERIFY(chart.add_record_condition(camera.id(), "[Max] > below F", 0, 0, 0, 0, celsius * 1.8f + 32.0f - 1.0f));
+    QVERIFY(set_unit(TEMP_UNIT_CELSIUS));
+    for (int f = 0; f < 10; ++f) QVERIFY(camera.show(0));
+    QVERIFY(chart.pending_samples() > before);
 }
 
 void TrendChartTest::removal_signals_and_copy()

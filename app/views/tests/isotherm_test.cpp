@@ -502,6 +502,41 @@ private slots:
         QCOMPARE(painted_in(bare.source(), green), painted);
     }
 
+    // A band as narrow as the editor makes one, in either unit, keeps its
+    // temperatures through switches there and back, with the editor under
+    // the picture and without it: the narrower degree of the other unit
+    // does not widen it.
+    void narrowest_band_keeps_its_width_through_unit_switches()
+    {
+        if (!QFile::exists("samples/sample.jpg")) QSKIP("samples were not generated");
+        const uint32_t green = EditedView::kGreen;
+        for (const TemperatureUnit set_in : {TEMP_UNIT_CELSIUS, TEMP_UNIT_FAHRENHEIT}) {
+            for (const bool editor : {true, false}) {
+                EditedView edited;
+                QVERIFY(edited.open_sample());
+                QVERIFY(edited.view.set_ir_property(QJsonObject{{"strSettingKeyTempUnit", int(set_in)}}));
+                const float low = (edited.editor.axis().min + edited.editor.axis().max) / 2.0f;
+                QVERIFY(edited.editor.set_bands({{low, kIsothermMinSpan, false, green}}));
+                if (!editor) edited.view.set_wnd_isotherm(nullptr);
+                const TemperatureUnit other = set_in == TEMP_UNIT_CELSIUS ? TEMP_UNIT_FAHRENHEIT : TEMP_UNIT_CELSIUS;
+                for (int round = 0; round < 3; ++round) {
+                    for (const TemperatureUnit unit : {other, set_in}) {
+                        QVERIFY(edited.view.set_ir_property(QJsonObject{{"strSettingKeyTempUnit", int(unit)}}));
+                    }
+                    const std::vector<IsothermFileBand> kept = isotherm_frame::bands(edited.doc());
+                    const QString where = QStringLiteral("set in unit %1, editor %2, round %3: %4 + %5")
+                                              .arg(set_in).arg(editor).arg(round).arg(kept.at(0).low).arg(kept.at(0).span);
+                    QVERIFY2(kept.size() == 1 && std::fabs(kept[0].low - low) < 1e-3f &&
+                                 std::fabs(kept[0].span - kIsothermMinSpan) < 1e-3f,
+                             qPrintable(where));
+                    if (editor) {
+                        QVERIFY2(std::fabs(edited.editor.bands()[0]->span - kIsothermMinSpan) < 1e-3f, qPrintable(where));
+                    }
+                }
+            }
+        }
+    }
+
     // In the player every frame comes with the unit it was recorded in; the
     // unit switched to stays from frame to frame, with the recording's own
     // parameters taken again too, and the band stays at its temperatures.
