@@ -143,8 +143,9 @@ bool passes_compaction_size(qint64 before, qint64 after)
 
 // Enters `file` with its number at the end of folder's order book: a line
 // added, not the book rewritten (a recorder numbers each file it rolls over
-// to). A book that is not one, or that grew past a compaction size, is
-// written anew. Run under the counter's lock.
+// to). A book that is not one, that grew past a compaction size, or that a
+// line would take past what a reader takes, is written anew. Run under the
+// counter's lock.
 bool add_to_book(const QString& folder, const QString& file, qint64 order)
 {
     const QString key = book_key(folder, file);
@@ -168,7 +169,9 @@ bool add_to_book(const QString& folder, const QString& file, qint64 order)
         // so that it takes no part of this one with it.
         const QByteArray text = (st.st_size == 0 ? QByteArray(kBookMagic) : QByteArray()) +
                                 (last != '\n' ? QByteArray("\n") : QByteArray()) + line;
-        added = write_all(fd, text);
+        // A line past what a reader takes would be lost with the book: it
+        // is written anew instead.
+        added = st.st_size + text.size() <= kMaxBookBytes && write_all(fd, text);
         if (added && passes_compaction_size(st.st_size, st.st_size + text.size())) {
             ::close(fd);
             return compact_book(folder, record_claim::read_book(folder));

@@ -850,17 +850,22 @@ void RecordingTest::order_book_takes_each_recording_data()
 {
     QTest::addColumn<QByteArray>("book");  // "|" for a named pipe
     QTest::addColumn<int>("gone");  // lines added for recordings gone
+    QTest::addColumn<qint64>("size");  // padded to this size with a line the book passes over
     QTest::addColumn<int>("entries");  // what the book holds after: 2 with the older recording
     const QByteArray older = "PVORDER1\n1 20240101/a-20240101-080000.avi\n";
-    QTest::newRow("no book") << QByteArray() << 0 << 1;
-    QTest::newRow("a book") << older << 0 << 2;
+    QTest::newRow("no book") << QByteArray() << 0 << qint64(0) << 1;
+    QTest::newRow("a book") << older << 0 << qint64(0) << 2;
     // A power cut as a line was added.
-    QTest::newRow("a line cut short") << older + "5 2024010" << 0 << 2;
-    QTest::newRow("not a book") << QByteArray("PVORDER9\n1 20240101/a-20240101-080000.avi\n") << 0 << 1;
+    QTest::newRow("a line cut short") << older + "5 2024010" << 0 << qint64(0) << 2;
+    QTest::newRow("not a book") << QByteArray("PVORDER9\n1 20240101/a-20240101-080000.avi\n") << 0 << qint64(0) << 1;
     // Something not a file in the book's place stays, and is not waited on.
-    QTest::newRow("a pipe") << QByteArray("|") << 0 << 0;
+    QTest::newRow("a pipe") << QByteArray("|") << 0 << qint64(0) << 0;
     // Grown to a size at which the recordings gone leave it.
-    QTest::newRow("grown with lines of recordings gone") << older << 30000 << 2;
+    QTest::newRow("grown with lines of recordings gone") << older << 30000 << qint64(kMiB - 1) << 2;
+    // A line added there would be past what a reader takes.
+    QTest::newRow("at the size a reader takes") << older << 0 << qint64(64 * kMiB) << 2;
+    // Past it already: what it held is lost, what is added is not.
+    QTest::newRow("past the size a reader takes") << older << 0 << qint64(64 * kMiB + 1) << 1;
 }
 
 // Each recording is entered in its folder's order book as it is numbered,
@@ -870,6 +875,7 @@ void RecordingTest::order_book_takes_each_recording()
 {
     QFETCH(QByteArray, book);
     QFETCH(int, gone);
+    QFETCH(qint64, size);
     QFETCH(int, entries);
     QTemporaryDir dir;
     const QString root = dir.path();
@@ -879,12 +885,11 @@ void RecordingTest::order_book_takes_each_recording()
         QCOMPARE(::mkfifo(QFile::encodeName(book_path).constData(), 0600), 0);
         m_guard.allow(QRegularExpression("recording order book not written"));
     } else if (!book.isEmpty()) {
-        for (int i = 0; i < gone && book.size() < kMiB - 64; ++i) {
+        for (int i = 0; i < gone && book.size() < size - 64; ++i) {
             book += QByteArray::number(i + 2) + " 20240101/g-20240101-080000-" + QByteArray::number(i + 2) + ".avi\n";
         }
-        // Up to a byte short of a MiB, with a line the book passes over.
-        if (book.size() > kMiB - 128) {
-            book += QByteArray(int(kMiB - 2 - book.size()), '#') + '\n';
+        if (size > 0) {
+            book += QByteArray(int(size - 1 - book.size()), '#') + '\n';
         }
         QFile file(book_path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(book) == book.size());
