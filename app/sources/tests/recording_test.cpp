@@ -312,6 +312,8 @@ private slots:
         m_guard.verify();
     }
     void settings_and_names();
+    void a_name_held_by_something_else_is_passed_over_data();
+    void a_name_held_by_something_else_is_passed_over();
     void clean_up_keeps_foreign_folders_and_files();
     void clean_up_stops_when_only_the_current_file_is_left();
     void clean_up_never_follows_links();
@@ -419,6 +421,47 @@ void RecordingTest::settings_and_names()
     // system (allowing for other writers meanwhile).
     const double available_gb = double(QStorageInfo(dir.path()).bytesAvailable()) / (1024.0 * 1024.0 * 1024.0);
     QVERIFY(double(record_free_space_gb(dir.path())) < available_gb + 0.25);
+}
+
+void RecordingTest::a_name_held_by_something_else_is_passed_over_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a named pipe") << "pipe";
+    QTest::newRow("a link to a file") << "link";
+    QTest::newRow("a link to nothing") << "dangling link";
+}
+
+// Whatever already has a recording's name, the run takes the next name and
+// leaves that thing as it was.
+void RecordingTest::a_name_held_by_something_else_is_passed_over()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QDateTime at(QDate(2024, 3, 9), QTime(7, 5, 2));
+    const QString taken = dir.path() + "/20240309/SN1-20240309-070502.avi";
+    const QString target = dir.path() + "/target";
+    QVERIFY(QDir().mkpath(QFileInfo(taken).path()));
+    const QByteArray path = QFile::encodeName(taken);
+    if (kind == "folder") {
+        QVERIFY(QDir().mkpath(taken));
+    } else if (kind == "pipe") {
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    } else {
+        if (kind == "link") {
+            touch(target);
+        }
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(), path.constData()), 0);
+    }
+    struct stat before {};
+    QCOMPARE(::lstat(path.constData(), &before), 0);
+    const record_claim::Claim claim = RecordFile::make_file_name(dir.path(), "SN1", RecordSettings::Avi, at);
+    QCOMPARE(claim.path(), dir.path() + "/20240309/SN1-20240309-070502-2.avi");
+    struct stat after {};
+    QCOMPARE(::lstat(path.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(QFileInfo::exists(target), kind == "link");
 }
 
 void RecordingTest::clean_up_keeps_foreign_folders_and_files()
