@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -338,8 +339,10 @@ qint64 number(const QString& folder, const QString& file)
                 last = std::max(last, order);
             }
         }
-        const QByteArray written = QByteArray::number(last + 1) + '\n';
-        if (::pwrite(fd, written.constData(), size_t(written.size()), 0) == written.size() &&
+        // The largest number has no next: the recording goes unnumbered.
+        const bool has_next = last < std::numeric_limits<qint64>::max();
+        const QByteArray written = has_next ? QByteArray::number(last + 1) + '\n' : QByteArray();
+        if (has_next && ::pwrite(fd, written.constData(), size_t(written.size()), 0) == written.size() &&
             ::ftruncate(fd, written.size()) == 0) {
             next = last + 1;
             booked = add_to_book(folder, file, next);

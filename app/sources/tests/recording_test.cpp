@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <memory>
 #include <vector>
@@ -327,6 +328,8 @@ private slots:
     void clean_up_takes_no_claimed_name();
     void order_book_takes_each_recording_data();
     void order_book_takes_each_recording();
+    void numbering_ends_at_the_largest_number_data();
+    void numbering_ends_at_the_largest_number();
     void two_recorders_share_a_small_disk();
     void stop_mode_says_why_it_stopped();
     void every_h264_file_starts_with_a_key_frame();
@@ -949,6 +952,41 @@ void RecordingTest::order_book_takes_each_recording()
     QCOMPARE(read.size(), entries);
     QCOMPARE(read.value("20240102/b-20240102-080000.avi", -1), entries > 0 ? order : -1);
     QCOMPARE(read.value("20240101/a-20240101-080000.avi", -1), entries > 1 ? 1 : -1);
+}
+
+void RecordingTest::numbering_ends_at_the_largest_number_data()
+{
+    QTest::addColumn<QByteArray>("counter");
+    QTest::addColumn<QByteArray>("book");
+    const QByteArray largest = QByteArray::number(std::numeric_limits<qint64>::max());
+    QTest::newRow("the counter") << largest + '\n' << QByteArray();
+    QTest::newRow("the book, without a counter") << QByteArray() << "PVORDER1\n" + largest + " 20240101/a-20240101-080000.avi\n";
+}
+
+// A counter or book holding the largest number (damaged, or written by
+// someone else) leaves the next recording unnumbered, and changes neither.
+void RecordingTest::numbering_ends_at_the_largest_number()
+{
+    QFETCH(QByteArray, counter);
+    QFETCH(QByteArray, book);
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    touch(root + "/20240101/a-20240101-080000.avi");
+    const QList<QPair<QString, QByteArray>> files{{root + "/.pyravue-record-order", counter},
+                                                  {root + "/.pyravue-record-book", book}};
+    for (const auto& [path, bytes] : files) {
+        QFile out(path);
+        QVERIFY(bytes.isEmpty() || (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()));
+    }
+    const QString file = root + "/20240102/b-20240102-080000.avi";
+    touch(file);
+    m_guard.expect(QRegularExpression("recording order not kept"));
+    QCOMPARE(record_claim::number(root, file), qint64(-1));
+    QCOMPARE(record_claim::order_of(file), qint64(-1));
+    for (const auto& [path, bytes] : files) {
+        QFile in(path);
+        QCOMPARE(in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray(), bytes);
+    }
 }
 
 // Two cameras roll over into one folder on a disk that holds a few files:
