@@ -82,6 +82,14 @@ bool names_file(int fd, const QString& path)
            named.st_ino == open_file.st_ino;
 }
 
+// The book is the folder's own file: a link in its place, to whatever, is
+// neither read nor written through.
+bool is_link(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool unlink_file(const QString& path)
 {
     return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
@@ -107,7 +115,12 @@ bool compact_book(const QString& folder, const record_claim::OrderBook& old)
     for (const auto& entry : entries) {
         text += QByteArray::number(entry.first) + ' ' + entry.second.toUtf8() + '\n';
     }
-    vy::SaveFile book(dir.filePath(QLatin1String(kBookName)));
+    const QString path = dir.filePath(QLatin1String(kBookName));
+    if (is_link(path)) {
+        qCWarning(lc_source) << "recording order book not written under" << folder << "a link is in its place";
+        return false;
+    }
+    vy::SaveFile book(path);
     QString error;
     if (!book.open(QIODevice::WriteOnly) || book.write(text) != text.size() || !vy::commit_save_file(book, &error)) {
         qCWarning(lc_source) << "recording order book not written under" << folder << error << book.errorString();
@@ -284,6 +297,10 @@ OrderBook read_book(const QString& folder)
     const QString path = QDir(folder).filePath(QLatin1String(kBookName));
     QFile file;
     QString why;
+    if (is_link(path)) {
+        qCWarning(lc_source) << "recording order book not read:" << path << "a link";
+        return book;
+    }
     if (!open_input_file(file, path, &why)) {
         // No book yet is the common case; one that cannot be read is told.
         if (QFileInfo::exists(path)) {

@@ -894,7 +894,7 @@ void RecordingTest::clean_up_takes_no_claimed_name()
 
 void RecordingTest::order_book_takes_each_recording_data()
 {
-    QTest::addColumn<QByteArray>("book");  // "|" for a named pipe
+    QTest::addColumn<QByteArray>("book");  // "|" for a named pipe, "@" for a link to a file of the user's
     QTest::addColumn<int>("gone");  // lines added for recordings gone
     QTest::addColumn<qint64>("size");  // padded to this size with a line the book passes over
     QTest::addColumn<int>("entries");  // what the book holds after: 2 with the older recording
@@ -906,6 +906,7 @@ void RecordingTest::order_book_takes_each_recording_data()
     QTest::newRow("not a book") << QByteArray("PVORDER9\n1 20240101/a-20240101-080000.avi\n") << 0 << qint64(0) << 1;
     // Something not a file in the book's place stays, and is not waited on.
     QTest::newRow("a pipe") << QByteArray("|") << 0 << qint64(0) << 0;
+    QTest::newRow("a link") << QByteArray("@") << 0 << qint64(0) << 0;
     // Grown to a size at which the recordings gone leave it.
     QTest::newRow("grown with lines of recordings gone") << older << 30000 << qint64(kMiB - 1) << 2;
     // A line added there would be past what a reader takes.
@@ -930,6 +931,11 @@ void RecordingTest::order_book_takes_each_recording()
     if (book == "|") {
         QCOMPARE(::mkfifo(QFile::encodeName(book_path).constData(), 0600), 0);
         m_guard.allow(QRegularExpression("recording order book not written"));
+    } else if (book == "@") {
+        QFile users(root + "/notes.txt");
+        QVERIFY(users.open(QIODevice::WriteOnly) && users.write("the user's\n") == 11);
+        QCOMPARE(::symlink("notes.txt", QFile::encodeName(book_path).constData()), 0);
+        m_guard.allow(QRegularExpression("recording order book not written"));
     } else if (!book.isEmpty()) {
         for (int i = 0; i < gone && book.size() < size - 64; ++i) {
             book += QByteArray::number(i + 2) + " 20240101/g-20240101-080000-" + QByteArray::number(i + 2) + ".avi\n";
@@ -952,6 +958,12 @@ void RecordingTest::order_book_takes_each_recording()
     QCOMPARE(read.size(), entries);
     QCOMPARE(read.value("20240102/b-20240102-080000.avi", -1), entries > 0 ? order : -1);
     QCOMPARE(read.value("20240101/a-20240101-080000.avi", -1), entries > 1 ? 1 : -1);
+    // Something else in the book's place stays as it was, and what it leads to.
+    if (book == "|" || book == "@") {
+        QFile users(root + "/notes.txt");
+        QCOMPARE(users.open(QIODevice::ReadOnly) ? users.readAll() : QByteArray(), book == "@" ? "the user's\n" : QByteArray());
+        QCOMPARE(QFileInfo(book_path).isSymLink(), book == "@");
+    }
 }
 
 void RecordingTest::numbering_ends_at_the_largest_number_data()
