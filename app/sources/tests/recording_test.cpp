@@ -348,6 +348,7 @@ private slots:
     void start_on_a_short_drive_data();
     void start_on_a_short_drive();
     void start_waits_for_the_room_it_makes();
+    void a_camera_removed_makes_no_more_room();
     void limited_runs_end_after_their_duration();
     void every_avi_file_states_the_rate_of_its_frames();
     void camera_names_stay_in_their_folders_data();
@@ -1667,6 +1668,36 @@ void RecordingTest::start_waits_for_the_room_it_makes()
     QVERIFY(QTest::qWaitFor([&] { return !camera.device->is_saving(); }, 30000));
     QCOMPARE(files_under(dir.path()).mid(0, 1), files.mid(2, 1));
     QVERIFY(!QFile::exists(files[0]) && !QFile::exists(files[1]));
+}
+
+// A camera removed while its start is making room: no recording goes for
+// the run that never begins.
+void RecordingTest::a_camera_removed_makes_no_more_room()
+{
+    roadtest::LiveCamera camera;
+    QVERIFY(camera.open("SNR", 160, 120, 25));
+    QTemporaryDir dir;
+    set_settings("SNR", dir.path(), RecordSettings::Avi, 0);
+    QStringList files;
+    for (int i = 0; i < 3; ++i) {
+        files << dir.path() + QString("/2024010%1/SNR-2024010%1-080000.avi").arg(i + 1);
+        QDir().mkpath(QFileInfo(files.last()).path());
+        QFile file(files.last());
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(int(kMiB), 'r')) == kMiB);
+    }
+    HeldBackDisk disk(dir.path(), 1536 * 1024);
+    QVERIFY(camera.device->start_capture());
+    // The clean-up asks the drive, and waits on it.
+    QVERIFY(QTest::qWaitFor(
+        [] {
+            std::lock_guard<std::mutex> lock(HeldBackDisk::mutex);
+            return HeldBackDisk::calls > 1;
+        },
+        30000));
+    camera.device.reset();
+    HeldBackDisk::hold(false);
+    QVERIFY(device_teardowns::wait_all(60000));
+    QCOMPARE(files_under(dir.path()), files);
 }
 
 void RecordingTest::limited_runs_end_after_their_duration()
