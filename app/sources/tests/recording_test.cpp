@@ -88,6 +88,22 @@ void touch(const QString& path)
     file.write("x");
 }
 
+// `count` recordings of camera sn of a MiB each, one a day from 1 January
+// 2024 on, oldest first; empty when one could not be written.
+QStringList mib_recordings(const QString& root, const QString& sn, int count)
+{
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        files << root + QString("/2024010%1/").arg(i + 1) + sn + QString("-2024010%1-080000.avi").arg(i + 1);
+        QDir().mkpath(QFileInfo(files.last()).path());
+        QFile file(files.last());
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(int(kMiB), 'r')) != kMiB) {
+            return {};
+        }
+    }
+    return files;
+}
+
 using StatusLog = RecordingLog;
 
 // The recorders and their clean-up see a disk short of space while it
@@ -1566,14 +1582,8 @@ void RecordingTest::start_on_a_short_drive()
     QTemporaryDir dir;
     set_settings("SND", dir.path(), RecordSettings::Avi, 0);
     DataConfig::instance()->set_record_stop_mode("SND", stop_mode);
-    QStringList files;
-    for (int i = 0; i < older; ++i) {
-        files << dir.path() + QString("/2024010%1/SND-2024010%1-080000.avi").arg(i + 1);
-        touch(files.last());
-        QFile file(files.last());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write(QByteArray(int(kMiB), 'r')) == kMiB);
-    }
+    const QStringList files = mib_recordings(dir.path(), "SND", older);
+    QCOMPARE(files.size(), older);
     // Room for the minimum and room_kib more, less any file made: short now,
     // as a drive other programs filled.
     SmallDisk disk(dir.path(), room_kib * int64_t(1024));
@@ -1643,14 +1653,8 @@ void RecordingTest::start_waits_for_the_room_it_makes()
     QVERIFY(camera.open("SNW", 160, 120, 25));
     QTemporaryDir dir;
     set_settings("SNW", dir.path(), RecordSettings::Avi, 0);
-    QStringList files;
-    for (int i = 0; i < 3; ++i) {
-        files << dir.path() + QString("/2024010%1/SNW-2024010%1-080000.avi").arg(i + 1);
-        touch(files.last());
-        QFile file(files.last());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write(QByteArray(int(kMiB), 'r')) == kMiB);
-    }
+    const QStringList files = mib_recordings(dir.path(), "SNW", 3);
+    QCOMPARE(files.size(), 3);
     HeldBackDisk disk(dir.path(), 1536 * 1024);
     QSignalSpy answered(camera.device.get(), &IRNetDevice::sig_capture_started);
     QVERIFY(camera.device->start_capture());
@@ -1678,13 +1682,8 @@ void RecordingTest::a_camera_removed_makes_no_more_room()
     QVERIFY(camera.open("SNR", 160, 120, 25));
     QTemporaryDir dir;
     set_settings("SNR", dir.path(), RecordSettings::Avi, 0);
-    QStringList files;
-    for (int i = 0; i < 3; ++i) {
-        files << dir.path() + QString("/2024010%1/SNR-2024010%1-080000.avi").arg(i + 1);
-        QDir().mkpath(QFileInfo(files.last()).path());
-        QFile file(files.last());
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(int(kMiB), 'r')) == kMiB);
-    }
+    const QStringList files = mib_recordings(dir.path(), "SNR", 3);
+    QCOMPARE(files.size(), 3);
     HeldBackDisk disk(dir.path(), 1536 * 1024);
     QVERIFY(camera.device->start_capture());
     // The clean-up asks the drive, and waits on it.
