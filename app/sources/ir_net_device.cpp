@@ -94,7 +94,9 @@ IRNetDevice::~IRNetDevice()
     if (m_thread_show != nullptr) {
         m_thread_show->stop();
     }
-    // The clean-up may be deleting recordings: it ends off this thread.
+    // The clean-up may be deleting recordings: it ends off this thread, and
+    // deletes none from now on for a start that will not begin.
+    m_delete_irv->stop_making_room();
     m_delete_irv->disconnect(this);
     device_teardowns::hand_over([deleter = m_delete_irv] { delete deleter; });
     m_delete_irv = nullptr;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -81,6 +82,14 @@ bool names_file(int fd, const QString& path)
            named.st_ino == open_file.st_ino;
 }
 
+// The book is the folder's own file: a link in its place, to whatever, is
+// neither read nor written through.
+bool is_link(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 bool unlink_file(const QString& path)
 {
     return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
@@ -106,7 +115,12 @@ bool compact_book(const QString& folder, const record_claim::OrderBook& old)
     for (const auto& entry : entries) {
         text += QByteArray::number(entry.first) + ' ' + entry.second.toUtf8() + '\n';
     }
-    vy::SaveFile book(dir.filePath(QLatin1String(kBookName)));
+    const QString path = dir.filePath(QLatin1String(kBookName));
+    if (is_link(path)) {
+        qCWarning(lc_source) << "recording order book not written under" << folder << "a link is in its place";
+        return false;
+    }
+    vy::SaveFile book(path);
     QString error;
     if (!book.open(QIODevice::WriteOnly) || book.write(text) != text.size() || !vy::commit_save_file(book, &error)) {
         qCWarning(lc_source) << "recording order book not written under" << folder << error << book.errorString();
@@ -143,8 +157,9 @@ bool passes_compaction_size(qint64 before, qint64 after)
 
 // Enters `file` with its number at the end of folder's order book: a line
 // added, not the book rewritten (a recorder numbers each file it rolls over
-// to). A book that is not one, or that grew past a compaction size, is
-// written anew. Run under the counter's lock.
+// to). A book that is not one, that grew past a compaction size, or that a
+// line would take past what a reader takes, is written anew. Run under the
+// counter's lock.
 bool add_to_book(const QString& folder, const QString& file, qint64 order)
 {
     const QString key = book_key(folder, file);
@@ -168,7 +183,9 @@ bool add_to_book(const QString& folder, const QString& file, qint64 order)
         // so that it takes no part of this one with it.
         const QByteArray text = (st.st_size == 0 ? QByteArray(kBookMagic) : QByteArray()) +
                                 (last != '\n' ? QByteArray("\n") : QByteArray()) + line;
-        added = write_all(fd, text);
+        // A line past what a reader takes would be lost with the book: it
+        // is written anew instead.
+        added = st.st_size + text.size() <= kMaxBookBytes && write_all(fd, text);
         if (added && passes_compaction_size(st.st_size, st.st_size + text.size())) {
             ::close(fd);
             return compact_book(folder, record_claim::read_book(folder));
@@ -280,6 +297,10 @@ OrderBook read_book(const QString& folder)
     const QString path = QDir(folder).filePath(QLatin1String(kBookName));
     QFile file;
     QString why;
+    if (is_link(path)) {
+        qCWarning(lc_source) << "recording order book not read:" << path << "a link";
+        return book;
+    }
     if (!open_input_file(file, path, &why)) {
         // No book yet is the common case; one that cannot be read is told.
         if (QFileInfo::exists(path)) {
@@ -335,8 +356,10 @@ qint64 number(const QString& folder, const QString& file)
                 last = std::max(last, order);
             }
         }
-        const QByteArray written = QByteArray::number(last + 1) + '\n';
-        if (::pwrite(fd, written.constData(), size_t(written.size()), 0) == written.size() &&
+        // The largest number has no next: the recording goes unnumbered.
+        const bool has_next = last < std::numeric_limits<qint64>::max();
+        const QByteArray written = has_next ? QByteArray::number(last + 1) + '\n' : QByteArray();
+        if (has_next && ::pwrite(fd, written.constData(), size_t(written.size()), 0) == written.size() &&
             ::ftruncate(fd, written.size()) == 0) {
             next = last + 1;
             booked = add_to_book(folder, file, next);

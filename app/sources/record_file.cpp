@@ -131,7 +131,8 @@ record_claim::Claim RecordFile::make_file_name(const QString& folder, const QStr
         if (errno == ENOENT && ++remade < kFolderRemakes && QDir().mkpath(path)) {
             continue;
         }
-        if (n > kMaxFilesPerSecond || !QFileInfo::exists(name)) {
+        // Taken by anything, a link to nothing too: the next name.
+        if (n > kMaxFilesPerSecond || errno != EEXIST) {
             qCWarning(lc_source) << "recording file name not taken:" << name;
             return {};
         }

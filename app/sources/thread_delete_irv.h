@@ -45,6 +45,9 @@ public:
     // is unknown, kMakeRoomMs passed, or the worker is ending.
     bool make_room(const QString& path);
     static constexpr int kMakeRoomMs = 30000;
+    // A make_room under way, or asked, deletes nothing more; safe on any
+    // thread (the camera it served is going).
+    void stop_making_room() { m_stopping.store(true); }
 
 public slots:
     // make_room on the worker's thread; sig_room_made(request) once done.

@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <memory>
 #include <vector>
@@ -85,6 +86,22 @@ void touch(const QString& path)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("x");
+}
+
+// `count` recordings of camera sn of a MiB each, one a day from 1 January
+// 2024 on, oldest first; empty when one could not be written.
+QStringList mib_recordings(const QString& root, const QString& sn, int count)
+{
+    QStringList files;
+    for (int i = 0; i < count; ++i) {
+        files << root + QString("/2024010%1/").arg(i + 1) + sn + QString("-2024010%1-080000.avi").arg(i + 1);
+        QDir().mkpath(QFileInfo(files.last()).path());
+        QFile file(files.last());
+        if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(int(kMiB), 'r')) != kMiB) {
+            return {};
+        }
+    }
+    return files;
 }
 
 using StatusLog = RecordingLog;
@@ -312,6 +329,8 @@ private slots:
         m_guard.verify();
     }
     void settings_and_names();
+    void a_name_held_by_something_else_is_passed_over_data();
+    void a_name_held_by_something_else_is_passed_over();
     void clean_up_keeps_foreign_folders_and_files();
     void clean_up_stops_when_only_the_current_file_is_left();
     void clean_up_never_follows_links();
@@ -325,6 +344,8 @@ private slots:
     void clean_up_takes_no_claimed_name();
     void order_book_takes_each_recording_data();
     void order_book_takes_each_recording();
+    void numbering_ends_at_the_largest_number_data();
+    void numbering_ends_at_the_largest_number();
     void two_recorders_share_a_small_disk();
     void stop_mode_says_why_it_stopped();
     void every_h264_file_starts_with_a_key_frame();
@@ -343,6 +364,7 @@ private slots:
     void start_on_a_short_drive_data();
     void start_on_a_short_drive();
     void start_waits_for_the_room_it_makes();
+    void a_camera_removed_makes_no_more_room();
     void limited_runs_end_after_their_duration();
     void every_avi_file_states_the_rate_of_its_frames();
     void camera_names_stay_in_their_folders_data();
@@ -419,6 +441,47 @@ void RecordingTest::settings_and_names()
     // system (allowing for other writers meanwhile).
     const double available_gb = double(QStorageInfo(dir.path()).bytesAvailable()) / (1024.0 * 1024.0 * 1024.0);
     QVERIFY(double(record_free_space_gb(dir.path())) < available_gb + 0.25);
+}
+
+void RecordingTest::a_name_held_by_something_else_is_passed_over_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a named pipe") << "pipe";
+    QTest::newRow("a link to a file") << "link";
+    QTest::newRow("a link to nothing") << "dangling link";
+}
+
+// Whatever already has a recording's name, the run takes the next name and
+// leaves that thing as it was.
+void RecordingTest::a_name_held_by_something_else_is_passed_over()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QDateTime at(QDate(2024, 3, 9), QTime(7, 5, 2));
+    const QString taken = dir.path() + "/20240309/SN1-20240309-070502.avi";
+    const QString target = dir.path() + "/target";
+    QVERIFY(QDir().mkpath(QFileInfo(taken).path()));
+    const QByteArray path = QFile::encodeName(taken);
+    if (kind == "folder") {
+        QVERIFY(QDir().mkpath(taken));
+    } else if (kind == "pipe") {
+        QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+    } else {
+        if (kind == "link") {
+            touch(target);
+        }
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(), path.constData()), 0);
+    }
+    struct stat before {};
+    QCOMPARE(::lstat(path.constData(), &before), 0);
+    const record_claim::Claim claim = RecordFile::make_file_name(dir.path(), "SN1", RecordSettings::Avi, at);
+    QCOMPARE(claim.path(), dir.path() + "/20240309/SN1-20240309-070502-2.avi");
+    struct stat after {};
+    QCOMPARE(::lstat(path.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(QFileInfo::exists(target), kind == "link");
 }
 
 void RecordingTest::clean_up_keeps_foreign_folders_and_files()
@@ -848,19 +911,25 @@ void RecordingTest::clean_up_takes_no_claimed_name()
 
 void RecordingTest::order_book_takes_each_recording_data()
 {
-    QTest::addColumn<QByteArray>("book");  // "|" for a named pipe
+    QTest::addColumn<QByteArray>("book");  // "|" for a named pipe, "@" for a link to a file of the user's
     QTest::addColumn<int>("gone");  // lines added for recordings gone
+    QTest::addColumn<qint64>("size");  // padded to this size with a line the book passes over
     QTest::addColumn<int>("entries");  // what the book holds after: 2 with the older recording
     const QByteArray older = "PVORDER1\n1 20240101/a-20240101-080000.avi\n";
-    QTest::newRow("no book") << QByteArray() << 0 << 1;
-    QTest::newRow("a book") << older << 0 << 2;
+    QTest::newRow("no book") << QByteArray() << 0 << qint64(0) << 1;
+    QTest::newRow("a book") << older << 0 << qint64(0) << 2;
     // A power cut as a line was added.
-    QTest::newRow("a line cut short") << older + "5 2024010" << 0 << 2;
-    QTest::newRow("not a book") << QByteArray("PVORDER9\n1 20240101/a-20240101-080000.avi\n") << 0 << 1;
+    QTest::newRow("a line cut short") << older + "5 2024010" << 0 << qint64(0) << 2;
+    QTest::newRow("not a book") << QByteArray("PVORDER9\n1 20240101/a-20240101-080000.avi\n") << 0 << qint64(0) << 1;
     // Something not a file in the book's place stays, and is not waited on.
-    QTest::newRow("a pipe") << QByteArray("|") << 0 << 0;
+    QTest::newRow("a pipe") << QByteArray("|") << 0 << qint64(0) << 0;
+    QTest::newRow("a link") << QByteArray("@") << 0 << qint64(0) << 0;
     // Grown to a size at which the recordings gone leave it.
-    QTest::newRow("grown with lines of recordings gone") << older << 30000 << 2;
+    QTest::newRow("grown with lines of recordings gone") << older << 30000 << qint64(kMiB - 1) << 2;
+    // A line added there would be past what a reader takes.
+    QTest::newRow("at the size a reader takes") << older << 0 << qint64(64 * kMiB) << 2;
+    // Past it already: what it held is lost, what is added is not.
+    QTest::newRow("past the size a reader takes") << older << 0 << qint64(64 * kMiB + 1) << 1;
 }
 
 // Each recording is entered in its folder's order book as it is numbered,
@@ -870,6 +939,7 @@ void RecordingTest::order_book_takes_each_recording()
 {
     QFETCH(QByteArray, book);
     QFETCH(int, gone);
+    QFETCH(qint64, size);
     QFETCH(int, entries);
     QTemporaryDir dir;
     const QString root = dir.path();
@@ -878,13 +948,17 @@ void RecordingTest::order_book_takes_each_recording()
     if (book == "|") {
         QCOMPARE(::mkfifo(QFile::encodeName(book_path).constData(), 0600), 0);
         m_guard.allow(QRegularExpression("recording order book not written"));
+    } else if (book == "@") {
+        QFile users(root + "/notes.txt");
+        QVERIFY(users.open(QIODevice::WriteOnly) && users.write("the user's\n") == 11);
+        QCOMPARE(::symlink("notes.txt", QFile::encodeName(book_path).constData()), 0);
+        m_guard.allow(QRegularExpression("recording order book not written"));
     } else if (!book.isEmpty()) {
-        for (int i = 0; i < gone && book.size() < kMiB - 64; ++i) {
+        for (int i = 0; i < gone && book.size() < size - 64; ++i) {
             book += QByteArray::number(i + 2) + " 20240101/g-20240101-080000-" + QByteArray::number(i + 2) + ".avi\n";
         }
-        // Up to a byte short of a MiB, with a line the book passes over.
-        if (book.size() > kMiB - 128) {
-            book += QByteArray(int(kMiB - 2 - book.size()), '#') + '\n';
+        if (size > 0) {
+            book += QByteArray(int(size - 1 - book.size()), '#') + '\n';
         }
         QFile file(book_path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(book) == book.size());
@@ -901,6 +975,47 @@ void RecordingTest::order_book_takes_each_recording()
     QCOMPARE(read.size(), entries);
     QCOMPARE(read.value("20240102/b-20240102-080000.avi", -1), entries > 0 ? order : -1);
     QCOMPARE(read.value("20240101/a-20240101-080000.avi", -1), entries > 1 ? 1 : -1);
+    // Something else in the book's place stays as it was, and what it leads to.
+    if (book == "|" || book == "@") {
+        QFile users(root + "/notes.txt");
+        QCOMPARE(users.open(QIODevice::ReadOnly) ? users.readAll() : QByteArray(), book == "@" ? "the user's\n" : QByteArray());
+        QCOMPARE(QFileInfo(book_path).isSymLink(), book == "@");
+    }
+}
+
+void RecordingTest::numbering_ends_at_the_largest_number_data()
+{
+    QTest::addColumn<QByteArray>("counter");
+    QTest::addColumn<QByteArray>("book");
+    const QByteArray largest = QByteArray::number(std::numeric_limits<qint64>::max());
+    QTest::newRow("the counter") << largest + '\n' << QByteArray();
+    QTest::newRow("the book, without a counter") << QByteArray() << "PVORDER1\n" + largest + " 20240101/a-20240101-080000.avi\n";
+}
+
+// A counter or book holding the largest number (damaged, or written by
+// someone else) leaves the next recording unnumbered, and changes neither.
+void RecordingTest::numbering_ends_at_the_largest_number()
+{
+    QFETCH(QByteArray, counter);
+    QFETCH(QByteArray, book);
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    touch(root + "/20240101/a-20240101-080000.avi");
+    const QList<QPair<QString, QByteArray>> files{{root + "/.pyravue-record-order", counter},
+                                                  {root + "/.pyravue-record-book", book}};
+    for (const auto& [path, bytes] : files) {
+        QFile out(path);
+        QVERIFY(bytes.isEmpty() || (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size()));
+    }
+    const QString file = root + "/20240102/b-20240102-080000.avi";
+    touch(file);
+    m_guard.expect(QRegularExpression("recording order not kept"));
+    QCOMPARE(record_claim::number(root, file), qint64(-1));
+    QCOMPARE(record_claim::order_of(file), qint64(-1));
+    for (const auto& [path, bytes] : files) {
+        QFile in(path);
+        QCOMPARE(in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray(), bytes);
+    }
 }
 
 // Two cameras roll over into one folder on a disk that holds a few files:
@@ -1467,14 +1582,8 @@ void RecordingTest::start_on_a_short_drive()
     QTemporaryDir dir;
     set_settings("SND", dir.path(), RecordSettings::Avi, 0);
     DataConfig::instance()->set_record_stop_mode("SND", stop_mode);
-    QStringList files;
-    for (int i = 0; i < older; ++i) {
-        files << dir.path() + QString("/2024010%1/SND-2024010%1-080000.avi").arg(i + 1);
-        touch(files.last());
-        QFile file(files.last());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write(QByteArray(int(kMiB), 'r')) == kMiB);
-    }
+    const QStringList files = mib_recordings(dir.path(), "SND", older);
+    QCOMPARE(files.size(), older);
     // Room for the minimum and room_kib more, less any file made: short now,
     // as a drive other programs filled.
     SmallDisk disk(dir.path(), room_kib * int64_t(1024));
@@ -1544,14 +1653,8 @@ void RecordingTest::start_waits_for_the_room_it_makes()
     QVERIFY(camera.open("SNW", 160, 120, 25));
     QTemporaryDir dir;
     set_settings("SNW", dir.path(), RecordSettings::Avi, 0);
-    QStringList files;
-    for (int i = 0; i < 3; ++i) {
-        files << dir.path() + QString("/2024010%1/SNW-2024010%1-080000.avi").arg(i + 1);
-        touch(files.last());
-        QFile file(files.last());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.write(QByteArray(int(kMiB), 'r')) == kMiB);
-    }
+    const QStringList files = mib_recordings(dir.path(), "SNW", 3);
+    QCOMPARE(files.size(), 3);
     HeldBackDisk disk(dir.path(), 1536 * 1024);
     QSignalSpy answered(camera.device.get(), &IRNetDevice::sig_capture_started);
     QVERIFY(camera.device->start_capture());
@@ -1569,6 +1672,31 @@ void RecordingTest::start_waits_for_the_room_it_makes()
     QVERIFY(QTest::qWaitFor([&] { return !camera.device->is_saving(); }, 30000));
     QCOMPARE(files_under(dir.path()).mid(0, 1), files.mid(2, 1));
     QVERIFY(!QFile::exists(files[0]) && !QFile::exists(files[1]));
+}
+
+// A camera removed while its start is making room: no recording goes for
+// the run that never begins.
+void RecordingTest::a_camera_removed_makes_no_more_room()
+{
+    roadtest::LiveCamera camera;
+    QVERIFY(camera.open("SNR", 160, 120, 25));
+    QTemporaryDir dir;
+    set_settings("SNR", dir.path(), RecordSettings::Avi, 0);
+    const QStringList files = mib_recordings(dir.path(), "SNR", 3);
+    QCOMPARE(files.size(), 3);
+    HeldBackDisk disk(dir.path(), 1536 * 1024);
+    QVERIFY(camera.device->start_capture());
+    // The clean-up asks the drive, and waits on it.
+    QVERIFY(QTest::qWaitFor(
+        [] {
+            std::lock_guard<std::mutex> lock(HeldBackDisk::mutex);
+            return HeldBackDisk::calls > 1;
+        },
+        30000));
+    camera.device.reset();
+    HeldBackDisk::hold(false);
+    QVERIFY(device_teardowns::wait_all(60000));
+    QCOMPARE(files_under(dir.path()), files);
 }
 
 void RecordingTest::limited_runs_end_after_their_duration()
