@@ -848,12 +848,14 @@ void IRNetDevice::make_record_room(const QString& path)
     m_room_made = true;
     const quint64 request = ++m_room_requests;
     m_making_room = request;
+    m_delete_irv->want_room_for(request);
     emit sig_make_room(path, request);
     // A drive that never ends a deletion is refused as one whose free space
     // is unknown.
     QTimer::singleShot(ThreadDeleteIRV::kMakeRoomMs + kFreeSpaceAnswerMs, this, [this, request, path] {
         if (m_making_room == request) {
             m_making_room = 0;
+            m_delete_irv->want_room_for(0);
             record_room_answered(RecordRoom{path, -1});
         }
     });
@@ -902,7 +904,9 @@ void IRNetDevice::stop_capture()
     // A start still waiting for its disk does not begin.
     if (!m_record_room_folder.isEmpty()) {
         m_record_room_folder.clear();
+        // Nor are more recordings deleted for it.
         m_making_room = 0;
+        m_delete_irv->want_room_for(0);
         emit sig_capture_started(false);
     }
     destroy_record_thread();

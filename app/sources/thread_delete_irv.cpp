@@ -288,7 +288,7 @@ void remove_if_empty(const QString& day)
 
 }  // namespace
 
-bool ThreadDeleteIRV::make_room(const QString& path)
+bool ThreadDeleteIRV::make_room(const QString& path, quint64 request)
 {
     QMutexLocker lock(&g_clean_up_mutex);
     QElapsedTimer clock;
@@ -312,7 +312,8 @@ bool ThreadDeleteIRV::make_room(const QString& path)
         if (free_gb < 0.0f || free_gb >= kRecordMinFreeGb) {
             return free_gb >= 0.0f;
         }
-        if (m_stopping.load() || clock.elapsed() > kMakeRoomMs) {
+        if (m_stopping.load() || (request != 0 && m_room_wanted.load() != request) ||
+            clock.elapsed() > kMakeRoomMs) {
             qCInfo(lc_source) << "making room under" << path << "given up after" << clock.elapsed() << "ms";
             return false;
         }
@@ -333,7 +334,7 @@ bool ThreadDeleteIRV::make_room(const QString& path)
 
 void ThreadDeleteIRV::slot_make_room(const QString& path, quint64 request)
 {
-    make_room(path);
+    make_room(path, request);
     emit sig_room_made(request);
 }
 

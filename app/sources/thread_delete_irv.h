@@ -43,8 +43,13 @@ public:
     // written) until the drive has the recorders' minimum free; false when
     // it still has not once no recording is left to delete, its free space
     // is unknown, kMakeRoomMs passed, or the worker is ending.
-    bool make_room(const QString& path);
+    // request (not 0): the start it serves, which stops deleting once it is
+    // no longer the one wanted (want_room_for).
+    bool make_room(const QString& path, quint64 request = 0);
     static constexpr int kMakeRoomMs = 30000;
+    // The start whose room is wanted now; 0 when none (a Stop): a
+    // make_room for any other deletes nothing more. Safe on any thread.
+    void want_room_for(quint64 request) { m_room_wanted.store(request); }
     // A make_room under way, or asked, deletes nothing more; safe on any
     // thread (the camera it served is going).
     void stop_making_room() { m_stopping.store(true); }
@@ -67,4 +72,5 @@ private:
     QSet<QString> m_failed;
     // Set as the worker ends: a make_room under way stops deleting.
     std::atomic<bool> m_stopping{false};
+    std::atomic<quint64> m_room_wanted{0};
 };

@@ -364,7 +364,8 @@ private slots:
     void start_on_a_short_drive_data();
     void start_on_a_short_drive();
     void start_waits_for_the_room_it_makes();
-    void a_camera_removed_makes_no_more_room();
+    void a_start_given_up_makes_no_more_room_data();
+    void a_start_given_up_makes_no_more_room();
     void limited_runs_end_after_their_duration();
     void every_avi_file_states_the_rate_of_its_frames();
     void camera_names_stay_in_their_folders_data();
@@ -1674,10 +1675,18 @@ void RecordingTest::start_waits_for_the_room_it_makes()
     QVERIFY(!QFile::exists(files[0]) && !QFile::exists(files[1]));
 }
 
-// A camera removed while its start is making room: no recording goes for
-// the run that never begins.
-void RecordingTest::a_camera_removed_makes_no_more_room()
+// A camera removed, or a Stop, while a start is making room: no recording
+// goes for the run that never begins.
+void RecordingTest::a_start_given_up_makes_no_more_room_data()
 {
+    QTest::addColumn<bool>("stop");
+    QTest::newRow("camera removed") << false;
+    QTest::newRow("stop") << true;
+}
+
+void RecordingTest::a_start_given_up_makes_no_more_room()
+{
+    QFETCH(bool, stop);
     roadtest::LiveCamera camera;
     QVERIFY(camera.open("SNR", 160, 120, 25));
     QTemporaryDir dir;
@@ -1687,12 +1696,21 @@ void RecordingTest::a_camera_removed_makes_no_more_room()
     HeldBackDisk disk(dir.path(), 1536 * 1024);
     QVERIFY(camera.device->start_capture());
     // The clean-up asks the drive, and waits on it.
-    QVERIFY(QTest::qWaitFor(
-        [] {
-            std::lock_guard<std::mutex> lock(HeldBackDisk::mutex);
-            return HeldBackDisk::calls > 1;
-        },
-        30000));
+    const auto asked = [](int times) {
+        return QTest::qWaitFor(
+            [times] {
+                std::lock_guard<std::mutex> lock(HeldBackDisk::mutex);
+                return HeldBackDisk::calls > times;
+            },
+            30000);
+    };
+    QVERIFY(asked(1));
+    if (stop) {
+        camera.device->stop_capture();
+        HeldBackDisk::hold(false);
+        // It asks again before the oldest would go.
+        QVERIFY(asked(2));
+    }
     camera.device.reset();
     HeldBackDisk::hold(false);
     QVERIFY(device_teardowns::wait_all(60000));
