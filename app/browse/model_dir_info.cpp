@@ -1,6 +1,7 @@
 #include "browse/model_dir_info.h"
 
 #include "browse/browse_log.h"
+#include "browse/folder_write_watcher.h"
 #include "browse/thread_image_loading.h"
 #include "browse/mount_table_watcher.h"
 #include "heatreel.h"
@@ -115,10 +116,13 @@ void ModelDirInfo::watch_folders(const QStringList& paths)
         // A folder being written (a batch rewriting a thousand pictures)
         // changes many times a second; it is told a few times a second.
         m_changes = new UpdatePacer([this] { tell_changed_folders(); }, this);
-        connect(m_folders, &QFileSystemWatcher::directoryChanged, this, [this](const QString& path) {
+        const auto changed = [this](const QString& path) {
             m_changed << path;
             m_changes->poke();
-        });
+        };
+        connect(m_folders, &QFileSystemWatcher::directoryChanged, this, changed);
+        m_writes = new FolderWriteWatcher(this);
+        connect(m_writes, &FolderWriteWatcher::written, this, changed);
     }
     // Only the folders no longer wanted leave and only new ones come: a
     // watch removed and added again would drop the changes it holds unread.
@@ -142,6 +146,7 @@ void ModelDirInfo::watch_folders(const QStringList& paths)
     if (!coming.isEmpty()) {
         m_folders->addPaths(coming);
     }
+    m_writes->watch(wanted);
 }
 
 void ModelDirInfo::tell_changed_folders()

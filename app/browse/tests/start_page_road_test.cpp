@@ -426,13 +426,24 @@ void StartPageRoadTest::a_picture_written_again_gets_its_thumbnail_again()
     QTRY_COMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), 1);
     const QImage first = loader->cached(paths[0]);
 
-    // Each colour in turn replaces the second picture whole, as a save does.
-    for (const QColor& colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+    // Each colour in turn replaces the second picture: whole, as a save
+    // does, or written over in place, as a copy onto it does.
+    const struct {
+        QColor colour;
+        bool in_place;
+    } writes[] = {{Qt::red, false}, {Qt::blue, false}, {Qt::green, true}, {Qt::yellow, true}};
+    for (const auto& write : writes) {
+        const QColor colour = write.colour;
         QImage plain(64, 48, QImage::Format_RGB32);
         plain.fill(colour);
-        const QString part = folder + "/p2.part";
-        QVERIFY(plain.save(part, "PNG"));
-        QVERIFY(::rename(QFile::encodeName(part).constData(), QFile::encodeName(paths[1]).constData()) == 0);
+        if (write.in_place) {
+            QFile file(paths[1]);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && plain.save(&file, "PNG"));
+        } else {
+            const QString part = folder + "/p2.part";
+            QVERIFY(plain.save(part, "PNG"));
+            QVERIFY(::rename(QFile::encodeName(part).constData(), QFile::encodeName(paths[1]).constData()) == 0);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(loader->is_cached(paths[1]) &&
                                      QColor(loader->cached(paths[1]).pixel(4, 4)) == colour,
                                  30000);
