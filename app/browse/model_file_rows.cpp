@@ -84,7 +84,10 @@ void ModelFileRows::remove_left(const QHash<QString, int>& wanted)
         int begin = end;
         while (begin > 0 && !wanted.contains(m_items[begin - 1].file.path)) --begin;
         beginRemoveRows({}, begin, end);
-        m_items.remove(begin, end - begin + 1);
+        // Moved, not copied down: QVector copies a type it cannot relocate,
+        // which thousands of runs in a large folder make slow.
+        std::move(m_items.begin() + end + 1, m_items.end(), m_items.begin() + begin);
+        m_items.resize(m_items.size() - (end - begin + 1));
         m_indexed = false;
         endRemoveRows();
         end = begin;
