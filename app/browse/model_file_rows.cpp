@@ -111,6 +111,8 @@ void ModelFileRows::insert_and_update(const QVector<Row>& rows)
             const bool differs = kept.name != rows[j].name || kept.jpg != rows[j].jpg || kept.stamp != rows[j].stamp;
             if (differs) {
                 if (kept.name != rows[j].name) m_indexed = false;
+                // What is told of the selection (a file's size, its time) changed.
+                if (m_items[j].selected) m_selection_moved = true;
                 kept = rows[j];
                 if (changed_from < 0) changed_from = j;
             } else {

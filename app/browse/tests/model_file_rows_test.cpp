@@ -105,6 +105,7 @@ void ModelFileRowsTest::listing_applied_as_its_difference()
     QCOMPARE(model.selected_count(), before.size());
     Told seen(model);
     QSignalSpy counts(&model, &ModelFileRows::countsChanged);
+    QSignalSpy selection(&model, &ModelFileRows::selectionChanged);
     model.set_rows(listing(after));
     QCOMPARE(seen.events, told);
     QCOMPARE(shown(model), after);
@@ -122,6 +123,14 @@ void ModelFileRowsTest::listing_applied_as_its_difference()
         if (!name.endsWith(".irv")) ++pictures;
     }
     QCOMPARE(model.selected_count(), kept);
+    // The status bar describes the selection: it is told of a selected file
+    // written again too.
+    const bool written_again = std::any_of(after.begin(), after.end(), [&before](const QString& file) {
+        return std::any_of(before.begin(), before.end(), [&file](const QString& was) {
+            return was.section('@', 0, 0) == file.section('@', 0, 0) && was != file;
+        });
+    });
+    QCOMPARE(selection.count(), kept != before.size() || written_again ? 1 : 0);
     QCOMPARE(model.pictures(), pictures);
     const int pictures_before = int(std::count_if(before.begin(), before.end(),
                                                   [](const QString& file) { return !file.contains(".irv"); }));

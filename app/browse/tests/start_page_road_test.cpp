@@ -425,6 +425,11 @@ void StartPageRoadTest::a_picture_written_again_gets_its_thumbnail_again()
     QVERIFY(RoadWindow::click(tile));
     QTRY_COMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), 1);
     const QImage first = loader->cached(paths[0]);
+    // The status bar describes the picture selected as it is now.
+    QObject* status = road.find_object("status_text");
+    QVERIFY(status != nullptr);
+    QTRY_VERIFY(status->property("text").toString().contains("Size:"));
+    const QString described = status->property("text").toString();
 
     // Each colour in turn replaces the second picture: whole, as a save
     // does, or written over in place, as a copy onto it does.
@@ -452,6 +457,7 @@ void StartPageRoadTest::a_picture_written_again_gets_its_thumbnail_again()
         QCOMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), 1);
     }
     QCOMPARE(loader->cached(paths[0]), first);
+    QTRY_VERIFY(status->property("text").toString().contains("Size:") && status->property("text") != described);
     QVERIFY(!road.save_screen("start_page", "written_again").isEmpty());
 }
 
