@@ -63,6 +63,11 @@ void FolderWriteWatcher::read_events()
         for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= got;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += ssize_t(sizeof(inotify_event)) + event->len;
+            if (event->mask & IN_Q_OVERFLOW) {
+                // Writes were lost: any folder may have had them.
+                for (const QString& folder : qAsConst(m_folders)) written_in.insert(folder);
+                continue;
+            }
             if (event->mask & IN_IGNORED) {
                 // The folder went: its watch went with it.
                 m_folders.remove(event->wd);
