@@ -254,6 +254,7 @@ void StartPageRoadTest::start_page_browse_and_open()
     QTRY_COMPARE(QQmlProperty::read(grid_area, "strCurPath").toString(), m_root);
     QCOMPARE(QQmlProperty::read(road.find_object("path_history"), "strCurPath").toString(), m_root);
     QCOMPARE(DataConfig::instance()->get_preview_path(), m_root);
+    QTRY_COMPARE(QQmlProperty::read(grid_area, "nPictures").toInt(), 3);
     QVERIFY(!road.save_screen("start_page", "history").isEmpty());
 
     // The desktop node, made before the language was loaded, speaks the
