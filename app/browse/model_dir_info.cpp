@@ -1,6 +1,7 @@
 #include "browse/model_dir_info.h"
 
 #include "browse/browse_log.h"
+#include "browse/folder_write_watcher.h"
 #include "browse/thread_image_loading.h"
 #include "browse/mount_table_watcher.h"
 #include "heatreel.h"
@@ -115,10 +116,7 @@ void ModelDirInfo::watch_folders(const QStringList& paths)
         // A folder being written (a batch rewriting a thousand pictures)
         // changes many times a second; it is told a few times a second.
         m_changes = new UpdatePacer([this] { tell_changed_folders(); }, this);
-        connect(m_folders, &QFileSystemWatcher::directoryChanged, this, [this](const QString& path) {
-            m_changed << path;
-            m_changes->poke();
-        });
+        connect(m_folders, &QFileSystemWatcher::directoryChanged, this, &ModelDirInfo::folder_changed);
     }
     // Only the folders no longer wanted leave and only new ones come: a
     // watch removed and added again would drop the changes it holds unread.
@@ -142,6 +140,26 @@ void ModelDirInfo::watch_folders(const QStringList& paths)
     if (!coming.isEmpty()) {
         m_folders->addPaths(coming);
     }
+    watch_writes();
+}
+
+void ModelDirInfo::folder_changed(const QString& path)
+{
+    m_changed << path;
+    m_changes->poke();
+}
+
+// Only the folder whose files are shown is watched for writes (a tree of
+// sub-folders has no use for them), while it is watched at all.
+void ModelDirInfo::watch_writes()
+{
+    const bool watched = m_folders != nullptr && !m_files_path.isEmpty() &&
+                         m_folders->directories().contains(m_files_path);
+    if (watched && m_writes == nullptr) {
+        m_writes = new FolderWriteWatcher(this);
+        connect(m_writes, &FolderWriteWatcher::written, this, &ModelDirInfo::folder_changed);
+    }
+    if (m_writes != nullptr) m_writes->watch(watched ? QStringList{m_files_path} : QStringList{});
 }
 
 void ModelDirInfo::tell_changed_folders()
@@ -330,6 +348,7 @@ void ModelDirInfo::list_sub_paths()
 void ModelDirInfo::ask_path_files(const QString& path, bool b_has_images, bool b_has_videos)
 {
     m_files_path = path;
+    watch_writes();
     m_files.ask([path, b_has_images, b_has_videos, stamps = m_stamps, probe = g_probe] {
         if (probe) probe(local_path(path));
         if (!is_folder(path)) return Listing{path, {}, true};

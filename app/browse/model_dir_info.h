@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class FolderWriteWatcher;
 class MountTableWatcher;
 class QFileSystemWatcher;
 class UpdatePacer;
@@ -78,7 +79,8 @@ public:
     Q_INVOKABLE bool has_ir_file(const QString& path);
     Q_INVOKABLE bool has_irv_file(const QString& path);
     // Watches these folders (in place of those watched before): a file or
-    // folder made, removed or renamed in one of them is signalled, a few
+    // folder made, removed or renamed in one of them (or a file written in
+    // the one whose files are shown) is signalled, a few
     // times a second at most however often it changes.
     Q_INVOKABLE void watch_folders(const QStringList& paths);
 
@@ -109,6 +111,8 @@ private:
     // with the last answer and the differences signalled.
     void ask_volumes();
     static QJsonArray sub_folders(const QString& path, const QStringList& drives);
+    void folder_changed(const QString& path);
+    void watch_writes();
     void tell_changed_folders();
     using Listings = QVector<Listing>;
     void list_sub_paths();
@@ -127,6 +131,9 @@ private:
     MountTableWatcher* m_mounts = nullptr;
     QStringList m_known_drives;
     QFileSystemWatcher* m_folders = nullptr;
+    // Files written over in place in the folder files shows, which
+    // m_folders does not hear.
+    FolderWriteWatcher* m_writes = nullptr;
     UpdatePacer* m_changes = nullptr;
     QSet<QString> m_changed;
     // The stamps of the files last listed, kept by the listing threads.

@@ -84,7 +84,10 @@ void ModelFileRows::remove_left(const QHash<QString, int>& wanted)
         int begin = end;
         while (begin > 0 && !wanted.contains(m_items[begin - 1].file.path)) --begin;
         beginRemoveRows({}, begin, end);
-        m_items.remove(begin, end - begin + 1);
+        // Moved, not copied down: QVector copies a type it cannot relocate,
+        // which thousands of runs in a large folder make slow.
+        std::move(m_items.begin() + end + 1, m_items.end(), m_items.begin() + begin);
+        m_items.resize(m_items.size() - (end - begin + 1));
         m_indexed = false;
         endRemoveRows();
         end = begin;
@@ -108,6 +111,8 @@ void ModelFileRows::insert_and_update(const QVector<Row>& rows)
             const bool differs = kept.name != rows[j].name || kept.jpg != rows[j].jpg || kept.stamp != rows[j].stamp;
             if (differs) {
                 if (kept.name != rows[j].name) m_indexed = false;
+                // What is told of the selection (a file's size, its time) changed.
+                if (m_items[j].selected) m_selection_moved = true;
                 kept = rows[j];
                 if (changed_from < 0) changed_from = j;
             } else {

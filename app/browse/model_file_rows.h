@@ -84,6 +84,7 @@ public:
 
 signals:
     void countsChanged();
+    // The selection changed, or a selected file was written again.
     void selectionChanged();
 
 private:
@@ -107,7 +108,7 @@ private:
     int m_pictures = 0;
     int m_counted = 0;
     int m_selected = 0;
-    // The selected rows changed with their count unchanged.
+    // The selected rows, or their files, changed with their count unchanged.
     bool m_selection_moved = false;
     // Rows by path and by name, made again on the first look after a change.
     mutable QHash<QString, int> m_by_path;

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -61,6 +62,7 @@ private slots:
     void listing_applied_as_its_difference_data();
     void listing_applied_as_its_difference();
     void generated_listings_keep_the_rows_that_stay();
+    void a_large_folder_losing_every_other_file_stays_quick();
 };
 
 void ModelFileRowsTest::listing_applied_as_its_difference_data()
@@ -103,6 +105,7 @@ void ModelFileRowsTest::listing_applied_as_its_difference()
     QCOMPARE(model.selected_count(), before.size());
     Told seen(model);
     QSignalSpy counts(&model, &ModelFileRows::countsChanged);
+    QSignalSpy selection(&model, &ModelFileRows::selectionChanged);
     model.set_rows(listing(after));
     QCOMPARE(seen.events, told);
     QCOMPARE(shown(model), after);
@@ -120,6 +123,14 @@ void ModelFileRowsTest::listing_applied_as_its_difference()
         if (!name.endsWith(".irv")) ++pictures;
     }
     QCOMPARE(model.selected_count(), kept);
+    // The status bar describes the selection: it is told of a selected file
+    // written again too.
+    const bool written_again = std::any_of(after.begin(), after.end(), [&before](const QString& file) {
+        return std::any_of(before.begin(), before.end(), [&file](const QString& was) {
+            return was.section('@', 0, 0) == file.section('@', 0, 0) && was != file;
+        });
+    });
+    QCOMPARE(selection.count(), kept != before.size() || written_again ? 1 : 0);
     QCOMPARE(model.pictures(), pictures);
     const int pictures_before = int(std::count_if(before.begin(), before.end(),
                                                   [](const QString& file) { return !file.contains(".irv"); }));
@@ -165,6 +176,44 @@ void ModelFileRowsTest::generated_listings_keep_the_rows_that_stay()
             return;
         }
     }
+}
+
+// A large folder that loses every other file (a selection deleted by
+// another program) is as many removals as files. Each costs what the rows
+// after it cost to move down: copied, rather than moved, they made the
+// listing freeze the window for half a second at 10,000 files. Timed against
+// one run that removes as many rows, best of a few tries each; a copying
+// model is about a hundred times slower, a moving one ten.
+void ModelFileRowsTest::a_large_folder_losing_every_other_file_stays_quick()
+{
+    constexpr int kFiles = 10000;
+    QStringList all;
+    QStringList every_other;
+    QStringList first_half;
+    for (int i = 0; i < kFiles; ++i) {
+        const QString name = QStringLiteral("p%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
+        all << name;
+        if (i % 2 == 1) every_other << name;
+        if (i < kFiles / 2) first_half << name;
+    }
+    const auto best_of = [&all](const QStringList& after) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int round = 0; round < 3; ++round) {
+            ModelFileRows model;
+            model.set_rows(listing(all));
+            QElapsedTimer took;
+            took.start();
+            model.set_rows(listing(after));
+            best = std::min(best, took.nsecsElapsed());
+            if (model.count() != after.size()) return qint64(-1);
+        }
+        return best;
+    };
+    const qint64 one_run = best_of(first_half);
+    const qint64 runs = best_of(every_other);
+    QVERIFY(one_run > 0 && runs > 0);
+    qInfo("one run %.1f ms, every other row %.1f ms", one_run / 1e6, runs / 1e6);
+    QVERIFY2(runs < 40 * one_run, qPrintable(QString("%1 times one run").arg(double(runs) / one_run)));
 }
 
 QTEST_MAIN(ModelFileRowsTest)

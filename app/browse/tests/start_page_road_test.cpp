@@ -254,6 +254,7 @@ void StartPageRoadTest::start_page_browse_and_open()
     QTRY_COMPARE(QQmlProperty::read(grid_area, "strCurPath").toString(), m_root);
     QCOMPARE(QQmlProperty::read(road.find_object("path_history"), "strCurPath").toString(), m_root);
     QCOMPARE(DataConfig::instance()->get_preview_path(), m_root);
+    QTRY_COMPARE(QQmlProperty::read(grid_area, "nPictures").toInt(), 3);
     QVERIFY(!road.save_screen("start_page", "history").isEmpty());
 
     // The desktop node, made before the language was loaded, speaks the
@@ -425,14 +426,30 @@ void StartPageRoadTest::a_picture_written_again_gets_its_thumbnail_again()
     QVERIFY(RoadWindow::click(tile));
     QTRY_COMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), 1);
     const QImage first = loader->cached(paths[0]);
+    // The status bar describes the picture selected as it is now.
+    QObject* status = road.find_object("status_text");
+    QVERIFY(status != nullptr);
+    QTRY_VERIFY(status->property("text").toString().contains("Size:"));
+    const QString described = status->property("text").toString();
 
-    // Each colour in turn replaces the second picture whole, as a save does.
-    for (const QColor& colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+    // Each colour in turn replaces the second picture: whole, as a save
+    // does, or written over in place, as a copy onto it does.
+    const struct {
+        QColor colour;
+        bool in_place;
+    } writes[] = {{Qt::red, false}, {Qt::blue, false}, {Qt::green, true}, {Qt::yellow, true}};
+    for (const auto& write : writes) {
+        const QColor colour = write.colour;
         QImage plain(64, 48, QImage::Format_RGB32);
         plain.fill(colour);
-        const QString part = folder + "/p2.part";
-        QVERIFY(plain.save(part, "PNG"));
-        QVERIFY(::rename(QFile::encodeName(part).constData(), QFile::encodeName(paths[1]).constData()) == 0);
+        if (write.in_place) {
+            QFile file(paths[1]);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && plain.save(&file, "PNG"));
+        } else {
+            const QString part = folder + "/p2.part";
+            QVERIFY(plain.save(part, "PNG"));
+            QVERIFY(::rename(QFile::encodeName(part).constData(), QFile::encodeName(paths[1]).constData()) == 0);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(loader->is_cached(paths[1]) &&
                                      QColor(loader->cached(paths[1]).pixel(4, 4)) == colour,
                                  30000);
@@ -441,6 +458,7 @@ void StartPageRoadTest::a_picture_written_again_gets_its_thumbnail_again()
         QCOMPARE(QQmlProperty::read(grid_area, "nSelected").toInt(), 1);
     }
     QCOMPARE(loader->cached(paths[0]), first);
+    QTRY_VERIFY(status->property("text").toString().contains("Size:") && status->property("text") != described);
     QVERIFY(!road.save_screen("start_page", "written_again").isEmpty());
 }
 
