@@ -5,6 +5,7 @@
 // loader (until every tile's thumbnail is cached) against decoding the same
 // JPEGs bare on as many threads.
 #include "browse/model_dir_info.h"
+#include "browse/model_file_rows.h"
 #include "browse/thread_image_loading.h"
 
 #include <QCoreApplication>
@@ -67,6 +68,46 @@ void BM_ListFolder_EntryListBaseline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kListedFiles);
 }
 BENCHMARK(BM_ListFolder_EntryListBaseline)->Unit(benchmark::kMillisecond);
+
+// A listing of 10,000 files applied to the folder's rows: losing every other
+// file (5,000 runs of one row) beside losing the first half (one run of as
+// many rows). Rows moved down, not copied, keep the two near each other.
+QVector<ModelFileRows::Row> file_rows(int files, int keep_every, int keep_from)
+{
+    QVector<ModelFileRows::Row> rows;
+    for (int i = 0; i < files; ++i) {
+        if (i % keep_every == keep_every - 1 && i >= keep_from) {
+            const QString name = QStringLiteral("p%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
+            rows.append({"/f/" + name, name, true, QStringLiteral("1")});
+        }
+    }
+    return rows;
+}
+
+void apply_listing(benchmark::State& state, const QVector<ModelFileRows::Row>& after)
+{
+    const QVector<ModelFileRows::Row> all = file_rows(kListedFiles, 1, 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ModelFileRows model;
+        model.set_rows(all);
+        state.ResumeTiming();
+        model.set_rows(after);
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+
+void BM_FileRows_EveryOtherLeaves(benchmark::State& state)
+{
+    apply_listing(state, file_rows(kListedFiles, 2, 0));
+}
+BENCHMARK(BM_FileRows_EveryOtherLeaves)->Unit(benchmark::kMillisecond);
+
+void BM_FileRows_HalfLeavesInOneRunBaseline(benchmark::State& state)
+{
+    apply_listing(state, file_rows(kListedFiles, 1, 5000));
+}
+BENCHMARK(BM_FileRows_HalfLeavesInOneRunBaseline)->Unit(benchmark::kMillisecond);
 
 struct LargeJpeg {
     LargeJpeg()

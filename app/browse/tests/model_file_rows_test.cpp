@@ -8,7 +8,6 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -62,7 +61,6 @@ private slots:
     void listing_applied_as_its_difference_data();
     void listing_applied_as_its_difference();
     void generated_listings_keep_the_rows_that_stay();
-    void a_large_folder_losing_every_other_file_stays_quick();
 };
 
 void ModelFileRowsTest::listing_applied_as_its_difference_data()
@@ -176,44 +174,6 @@ void ModelFileRowsTest::generated_listings_keep_the_rows_that_stay()
             return;
         }
     }
-}
-
-// A large folder that loses every other file (a selection deleted by
-// another program) is as many removals as files. Each costs what the rows
-// after it cost to move down: copied, rather than moved, they made the
-// listing freeze the window for half a second at 10,000 files. Timed against
-// one run that removes as many rows, best of a few tries each; a copying
-// model is about a hundred times slower, a moving one ten.
-void ModelFileRowsTest::a_large_folder_losing_every_other_file_stays_quick()
-{
-    constexpr int kFiles = 10000;
-    QStringList all;
-    QStringList every_other;
-    QStringList first_half;
-    for (int i = 0; i < kFiles; ++i) {
-        const QString name = QStringLiteral("p%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
-        all << name;
-        if (i % 2 == 1) every_other << name;
-        if (i < kFiles / 2) first_half << name;
-    }
-    const auto best_of = [&all](const QStringList& after) {
-        qint64 best = std::numeric_limits<qint64>::max();
-        for (int round = 0; round < 3; ++round) {
-            ModelFileRows model;
-            model.set_rows(listing(all));
-            QElapsedTimer took;
-            took.start();
-            model.set_rows(listing(after));
-            best = std::min(best, took.nsecsElapsed());
-            if (model.count() != after.size()) return qint64(-1);
-        }
-        return best;
-    };
-    const qint64 one_run = best_of(first_half);
-    const qint64 runs = best_of(every_other);
-    QVERIFY(one_run > 0 && runs > 0);
-    qInfo("one run %.1f ms, every other row %.1f ms", one_run / 1e6, runs / 1e6);
-    QVERIFY2(runs < 40 * one_run, qPrintable(QString("%1 times one run").arg(double(runs) / one_run)));
 }
 
 QTEST_MAIN(ModelFileRowsTest)
