@@ -69,8 +69,8 @@ void BM_ListFolder_EntryListBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_ListFolder_EntryListBaseline)->Unit(benchmark::kMillisecond);
 
-// A listing of 10,000 files applied to the folder's rows: losing every other
-// file (5,000 runs of one row) beside losing the first half (one run of as
+// A listing of kListedFiles files applied to the folder's rows: losing every other
+// file (a run of one row for each) beside losing the first half (one run of as
 // many rows). Rows moved down, not copied, keep the two near each other.
 QVector<ModelFileRows::Row> file_rows(int files, int keep_every, int keep_from)
 {
@@ -105,7 +105,7 @@ BENCHMARK(BM_FileRows_EveryOtherLeaves)->Unit(benchmark::kMillisecond);
 
 void BM_FileRows_HalfLeavesInOneRunBaseline(benchmark::State& state)
 {
-    apply_listing(state, file_rows(kListedFiles, 1, 5000));
+    apply_listing(state, file_rows(kListedFiles, 1, kListedFiles / 2));
 }
 BENCHMARK(BM_FileRows_HalfLeavesInOneRunBaseline)->Unit(benchmark::kMillisecond);
 
