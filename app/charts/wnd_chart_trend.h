@@ -89,9 +89,10 @@ public:
     void show_hover_tooltip(const QPoint& pos, int hover_index) override;
     void draw_bottom_area(QPainter* painter, const QRect& strip) override;
 
-    // Celsius, or Fahrenheit when a source is: sources in both units share
-    // the axis, and a limit is taken when it is possible in one of them.
-    int temperature_unit() const override;
+    // The unit of the curves, the y axis and its limits: Fahrenheit when a
+    // source shows it, else Celsius; a source's samples in the other unit
+    // are converted to it, and everything held follows a switch.
+    int temperature_unit() const override { return mn_unit.load(); }
     Q_INVOKABLE QJsonArray get_ir_list();
     Q_INVOKABLE virtual bool recalculation_axis();
     Q_INVOKABLE bool add_ana(int h_ana, int h_ir, int n_type);
@@ -166,6 +167,7 @@ protected:
         QString file;
         bool has_mark = false;
         QString mark;
+        TemperatureUnit unit = TEMP_UNIT_CELSIUS;
         void apply(TrendSample& sample) const;
     };
     // The stamp of source h at a frame, with the frame's mark when asked;
@@ -185,6 +187,12 @@ protected:
     // Remembers what kind of source h is and its name; under the series lock.
     void note_source(int h_ir, IRBase* source);
     void reset_x_axis();
+    // Notes the unit each source held (and h_extra) shows now, for the
+    // stamps; takes the series lock itself, so call it without it.
+    void note_units(int h_extra = 0);
+    // Converts the curves and the y axis to the unit the sources show, on
+    // the GUI thread without the series lock.
+    void follow_sources_unit();
     // Repaints now on the GUI thread, or queues the repaint from elsewhere.
     void request_repaint();
     // Axis reset after a restart, on the GUI thread.
@@ -210,6 +218,8 @@ protected:
     bool mb_condition_met = false;
     std::map<int, QString> m_map_ir_name;
     std::map<int, int> m_map_ir_kind;  // source kind: 1 picture, 2 recording, 3 camera
+    std::map<int, TemperatureUnit> m_map_ir_unit;  // the unit each source was last seen in
+    std::atomic<int> mn_unit{TEMP_UNIT_CELSIUS};
     std::map<int, TrendMark> m_map_marks;
     std::vector<unsigned char> m_mark_buffer;
     mutable QRecursiveMutex m_mutex_series;
