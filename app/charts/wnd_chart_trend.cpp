@@ -193,6 +193,13 @@ QString WndChartTrend::get_ana_clr_name(int h_ana, int n_type)
 
 QString WndChartTrend::get_ir_name(int h_ir) { return ManagerChartTrend::instance()->get_ir_name(h_ir); }
 
+int WndChartTrend::temperature_unit() const
+{
+    // Never under the series lock: following asks the registry.
+    if (QThread::currentThread() == thread()) const_cast<WndChartTrend*>(this)->follow_sources_unit();
+    return mn_unit.load();
+}
+
 void WndChartTrend::note_units(int h_extra)
 {
     std::vector<int> sources;

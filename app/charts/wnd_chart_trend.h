@@ -91,8 +91,10 @@ public:
 
     // The unit of the curves, the y axis and its limits: Fahrenheit when a
     // source shows it, else Celsius; a source's samples in the other unit
-    // are converted to it, and everything held follows a switch.
-    int temperature_unit() const override { return mn_unit.load(); }
+    // are converted to it, and everything held follows a switch (at the
+    // latest when asked for the unit on the GUI thread, so a limit typed
+    // just after a switch is taken in the new unit).
+    int temperature_unit() const override;
     Q_INVOKABLE QJsonArray get_ir_list();
     Q_INVOKABLE virtual bool recalculation_axis();
     Q_INVOKABLE bool add_ana(int h_ana, int h_ir, int n_type);
