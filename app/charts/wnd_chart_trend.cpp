@@ -241,6 +241,9 @@ void WndChartTrend::follow_sources_unit()
         mn_unit = to;
     }
     follow_unit(from, to);
+    // Queued: asked from a field's check, the panel shows the limits after
+    // the check took the typed one, not over the text being taken.
+    QMetaObject::invokeMethod(this, &WndChartTrend::sig_temp_unit_followed, Qt::QueuedConnection);
 }
 
 int WndChartTrend::find_ir_id(int h_ir)

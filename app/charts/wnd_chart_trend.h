@@ -119,6 +119,8 @@ signals:
     void sig_trend_del_ana(int n_ir_id, int n_ana_id);
     void sig_trend_del_ana_type(int n_ir_id, int n_ana_id, int n_type);
     void sig_trend_del_ir(int n_ir_id);
+    // The curves and the y limits were converted to another unit.
+    void sig_temp_unit_followed();
 
 protected:
     void timerEvent(QTimerEvent* event) override;
