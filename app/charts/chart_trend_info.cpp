@@ -1,6 +1,7 @@
 #include "charts/chart_trend_info.h"
 
 #include "shell/temperature_text.h"
+#include "sources/unit_conversion.h"
 
 #include <QDateTime>
 
@@ -111,6 +112,20 @@ void ChartTrendInfo::push_level(int level, int index)
     extremes(last4, 4, first, second);
     push_level(level + 1, first);
     push_level(level + 1, second);
+}
+
+void ChartTrendInfo::convert_unit(TemperatureUnit from, TemperatureUnit to)
+{
+    if (from == to || mb_percentage) return;
+    // The conversion keeps the order of values, so the decimation levels
+    // still hold each stretch's extremes.
+    for (TrendPoint& point : m_vec_points) {
+        if (point.n_frame != kTrendEndFrame) point.f_value = unit_conversion::temperature(point.f_value, from, to);
+    }
+    if (mf_value_min <= mf_value_max) {
+        mf_value_min = unit_conversion::temperature(mf_value_min, from, to);
+        mf_value_max = unit_conversion::temperature(mf_value_max, from, to);
+    }
 }
 
 bool ChartTrendInfo::reset()

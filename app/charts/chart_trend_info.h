@@ -28,6 +28,9 @@ public:
 
     int add_sample(const TrendSample& sample);
     bool reset();
+    // The temperatures held, from one unit to the other (a percentage series
+    // keeps its shares).
+    void convert_unit(TemperatureUnit from, TemperatureUnit to);
 
     std::vector<TrendPoint> get_points() const { return m_vec_points; }
     int index_of(const QString& file, int frame) const;
@@ -53,6 +56,7 @@ public:
     float mf_value_min = 99999.9f;
     float mf_value_max = -99999.9f;
     int mn_index_offset = 0;
+    TemperatureUnit m_band_unit = TEMP_UNIT_CELSIUS;  // the pixel band was typed in
     const int mn_kind;
 
 private:

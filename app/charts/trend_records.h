@@ -14,6 +14,7 @@ struct TrendSample {
     float f_max = -99999.0f;
     float f_min = -99999.0f;
     float f_avg = -99999.0f;
+    TemperatureUnit unit = TEMP_UNIT_CELSIUS;  // of the three temperatures
     int n_frame = 0;       // kTrendEndFrame marks the end of a trend
     int64_t n_time = 0;    // ms since the epoch
     int64_t n_start = 0;   // recording start, ms (0 for live sources)

@@ -195,16 +195,55 @@ QString WndChartTrend::get_ir_name(int h_ir) { return ManagerChartTrend::instanc
 
 int WndChartTrend::temperature_unit() const
 {
+    // Never under the series lock: following asks the registry.
+    if (QThread::currentThread() == thread()) const_cast<WndChartTrend*>(this)->follow_sources_unit();
+    return mn_unit.load();
+}
+
+void WndChartTrend::note_units(int h_extra)
+{
     std::vector<int> sources;
     {
         QMutexLocker lock(&m_mutex_series);
         collect_sources(sources);
     }
+    if (h_extra != 0) sources.push_back(h_extra);
+    std::map<int, TemperatureUnit> units;
     for (int h : sources) {
-        IRBase* source = ManagerChartTrend::instance()->find_ir_source(h);
-        if (source != nullptr && source->temperature_unit() == TEMP_UNIT_FAHRENHEIT) return TEMP_UNIT_FAHRENHEIT;
+        const IRBase* source = ManagerChartTrend::instance()->find_ir_source(h);
+        if (source != nullptr) units[h] = source->temperature_unit();
     }
-    return TEMP_UNIT_CELSIUS;
+    QMutexLocker lock(&m_mutex_series);
+    for (const auto& unit : units) m_map_ir_unit[unit.first] = unit.second;
+}
+
+void WndChartTrend::follow_sources_unit()
+{
+    note_units();
+    TemperatureUnit from = TEMP_UNIT_CELSIUS;
+    TemperatureUnit to = TEMP_UNIT_CELSIUS;
+    {
+        QMutexLocker lock(&m_mutex_series);
+        std::vector<int> sources;
+        collect_sources(sources);
+        bool known = false;
+        for (int h : sources) {
+            const auto unit = m_map_ir_unit.find(h);
+            if (unit == m_map_ir_unit.end()) continue;
+            known = true;
+            if (unit->second == TEMP_UNIT_FAHRENHEIT) to = TEMP_UNIT_FAHRENHEIT;
+        }
+        from = static_cast<TemperatureUnit>(mn_unit.load());
+        if (!known || from == to) return;
+        std::vector<ChartTrendInfo*> series;
+        collect_series(series);
+        for (ChartTrendInfo* s : series) s->convert_unit(from, to);
+        mn_unit = to;
+    }
+    follow_unit(from, to);
+    // Queued: asked from a field's check, the panel shows the limits after
+    // the check took the typed one, not over the text being taken.
+    QMetaObject::invokeMethod(this, &WndChartTrend::sig_temp_unit_followed, Qt::QueuedConnection);
 }
 
 int WndChartTrend::find_ir_id(int h_ir)
@@ -282,6 +321,7 @@ bool WndChartTrend::add_ana(int h_ana, int h_ir, int n_type)
     if (begin_add(h_ana, h_ir) == nullptr) {
         return false;
     }
+    note_units(h_ir);
     const int64_t time = now_ms();
     {
         QMutexLocker lock(&m_mutex_series);
@@ -408,6 +448,7 @@ bool WndChartTrend::mark_of_frame(int h, int n_frame, QString& text)
 
 void WndChartTrend::SampleStamp::apply(TrendSample& sample) const
 {
+    sample.unit = unit;
     sample.n_frame = n_frame;
     sample.n_time = time;
     sample.n_start = start;
@@ -422,6 +463,8 @@ WndChartTrend::SampleStamp WndChartTrend::stamp_of(int h, int n_frame, int64_t n
     SampleStamp stamp;
     stamp.n_frame = n_frame;
     stamp.time = now;
+    const auto unit = m_map_ir_unit.find(h);
+    if (unit != m_map_ir_unit.end()) stamp.unit = unit->second;
     fill_sample_source(h, stamp.file, n_frame, stamp.time, stamp.start, stamp.end);
     if (with_mark) {
         stamp.has_mark = mark_of_frame(h, n_frame, stamp.mark);
@@ -432,13 +475,21 @@ WndChartTrend::SampleStamp WndChartTrend::stamp_of(int h, int n_frame, int64_t n
 void WndChartTrend::take_samples(std::vector<TrendSample>& pending, const std::vector<ChartTrendInfo*>& curves,
                                  bool& first_group, bool keep_end)
 {
+    const auto unit = static_cast<TemperatureUnit>(mn_unit.load());
     for (const TrendSample& sample : pending) {
         if (sample.n_frame < -9998) {
             mb_trend_started = false;
             if (!keep_end) break;
         }
+        // Temperatures in the unit of the curves; an end marker has none.
+        TrendSample shown = sample;
+        if (sample.unit != unit && sample.n_frame != kTrendEndFrame) {
+            for (float* value : {&shown.f_max, &shown.f_min, &shown.f_avg}) {
+                *value = unit_conversion::temperature(*value, sample.unit, unit);
+            }
+        }
         int index = -1;
-        for (ChartTrendInfo* s : curves) index = s->add_sample(sample);
+        for (ChartTrendInfo* s : curves) index = s->add_sample(s->is_percentage() ? sample : shown);
         if (first_group && sample.b_mark && index >= 0 && m_map_marks.count(index) == 0) {
             m_map_marks[index] = TrendMark{sample.n_frame, sample.str_file, sample.str_mark};
         }
@@ -458,6 +509,7 @@ void WndChartTrend::on_trend_frame(int h_ir, int n_frame)
             return;
         }
     }
+    note_units();
     const int64_t now = now_ms();
     QMutexLocker lock(&m_mutex_series);
     sample_frame(n_frame, now);
@@ -483,6 +535,7 @@ void WndChartTrend::sample_frame(int n_frame, int64_t now)
 
 bool WndChartTrend::on_refresh_timer()
 {
+    follow_sources_unit();
     {
         QMutexLocker lock(&m_mutex_series);
         if (!mb_live && !mb_trend_started) {
@@ -671,6 +724,7 @@ void WndChartTrend::erase_conditions(int h_ir, int h_ana_only, bool all_of_sourc
 
 bool WndChartTrend::restart_series()
 {
+    note_units();
     const int64_t time = now_ms();
     QMutexLocker lock(&m_mutex_series);
     m_map_ana_samples.clear();

@@ -89,8 +89,11 @@ public:
     void show_hover_tooltip(const QPoint& pos, int hover_index) override;
     void draw_bottom_area(QPainter* painter, const QRect& strip) override;
 
-    // Celsius, or Fahrenheit when a source is: sources in both units share
-    // the axis, and a limit is taken when it is possible in one of them.
+    // The unit of the curves, the y axis and its limits: Fahrenheit when a
+    // source shows it, else Celsius; a source's samples in the other unit
+    // are converted to it, and everything held follows a switch (at the
+    // latest when asked for the unit on the GUI thread, so a limit typed
+    // just after a switch is taken in the new unit).
     int temperature_unit() const override;
     Q_INVOKABLE QJsonArray get_ir_list();
     Q_INVOKABLE virtual bool recalculation_axis();
@@ -116,6 +119,8 @@ signals:
     void sig_trend_del_ana(int n_ir_id, int n_ana_id);
     void sig_trend_del_ana_type(int n_ir_id, int n_ana_id, int n_type);
     void sig_trend_del_ir(int n_ir_id);
+    // The curves and the y limits were converted to another unit.
+    void sig_temp_unit_followed();
 
 protected:
     void timerEvent(QTimerEvent* event) override;
@@ -166,6 +171,7 @@ protected:
         QString file;
         bool has_mark = false;
         QString mark;
+        TemperatureUnit unit = TEMP_UNIT_CELSIUS;
         void apply(TrendSample& sample) const;
     };
     // The stamp of source h at a frame, with the frame's mark when asked;
@@ -185,6 +191,12 @@ protected:
     // Remembers what kind of source h is and its name; under the series lock.
     void note_source(int h_ir, IRBase* source);
     void reset_x_axis();
+    // Notes the unit each source held (and h_extra) shows now, for the
+    // stamps; takes the series lock itself, so call it without it.
+    void note_units(int h_extra = 0);
+    // Converts the curves and the y axis to the unit the sources show, on
+    // the GUI thread without the series lock.
+    void follow_sources_unit();
     // Repaints now on the GUI thread, or queues the repaint from elsewhere.
     void request_repaint();
     // Axis reset after a restart, on the GUI thread.
@@ -210,6 +222,8 @@ protected:
     bool mb_condition_met = false;
     std::map<int, QString> m_map_ir_name;
     std::map<int, int> m_map_ir_kind;  // source kind: 1 picture, 2 recording, 3 camera
+    std::map<int, TemperatureUnit> m_map_ir_unit;  // the unit each source was last seen in
+    std::atomic<int> mn_unit{TEMP_UNIT_CELSIUS};
     std::map<int, TrendMark> m_map_marks;
     std::vector<unsigned char> m_mark_buffer;
     mutable QRecursiveMutex m_mutex_series;

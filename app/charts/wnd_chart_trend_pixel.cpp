@@ -5,6 +5,7 @@
 #include "charts/pixel_band_count.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_base.h"
+#include "sources/unit_conversion.h"
 
 #include <QMutexLocker>
 
@@ -38,10 +39,14 @@ TrendSample WndChartTrendPixel::band_sample(const std::vector<float>& temps, flo
     return sample;
 }
 
-TrendSample WndChartTrendPixel::band_sample(const std::vector<float>& temps, const ChartTrendInfo& series)
+TrendSample WndChartTrendPixel::band_sample(const std::vector<float>& temps, const ChartTrendInfo& series,
+                                            TemperatureUnit unit)
 {
     float f_max = 0, f_min = 0, f_ana_max = 0, f_ana_min = 0;
     series.get_pixel_band(f_max, f_min, f_ana_max, f_ana_min);
+    for (float* limit : {&f_max, &f_min, &f_ana_max, &f_ana_min}) {
+        *limit = unit_conversion::temperature(*limit, series.m_band_unit, unit);
+    }
     return band_sample(temps, f_max, f_min, f_ana_max, f_ana_min);
 }
 
@@ -104,9 +109,11 @@ bool WndChartTrendPixel::has_ana(int h_ir, int h_ana, const QString& str_temp)
 ChartTrendInfo* WndChartTrendPixel::create_pixel_series(int h_ir, float f_max, float f_min, float f_ana_max,
                                                         float f_ana_min)
 {
-    (void)h_ir;
     auto* series = new ChartTrendInfo(TREND_MAX);
     series->set_pixel_band(f_max, f_min, f_ana_max, f_ana_min);
+    // Typed in the unit the source showed.
+    const auto unit = m_map_ir_unit.find(h_ir);
+    if (unit != m_map_ir_unit.end()) series->m_band_unit = unit->second;
     series->m_clr = chart_colour(mn_colour_index++);
     return series;
 }
@@ -116,6 +123,7 @@ bool WndChartTrendPixel::add_ana(int h_ana, int h_ir, float f_max, float f_min, 
     if (begin_add(h_ana, h_ir) == nullptr) {
         return false;
     }
+    note_units(h_ir);
     const int64_t time = now_ms();
     const QString key = range_text(f_max, f_min, f_ana_max, f_ana_min);
     {
@@ -156,7 +164,7 @@ void WndChartTrendPixel::sample_frame(int n_frame, int64_t now)
             for (auto& range : ana.second) {
                 const auto s = series_ana->second.find(range.first);
                 if (s == series_ana->second.end()) continue;
-                TrendSample sample = band_sample(m_work, *s->second);
+                TrendSample sample = band_sample(m_work, *s->second, stamp.unit);
                 stamp.apply(sample);
                 range.second.push_back(sample);
             }
@@ -190,6 +198,7 @@ bool WndChartTrendPixel::on_refresh_timer()
 
 bool WndChartTrendPixel::restart_series()
 {
+    note_units();
     const int64_t time = now_ms();
     QMutexLocker lock(&m_mutex_series);
     m_map_pixel_samples.clear();
@@ -200,7 +209,7 @@ bool WndChartTrendPixel::restart_series()
             if (ana.first == 0 || !chart_source::read_all_temps(handle, m_work)) continue;
             for (auto& range : ana.second) {
                 range.second->reset();
-                TrendSample sample = band_sample(m_work, *range.second);
+                TrendSample sample = band_sample(m_work, *range.second, stamp.unit);
                 stamp.apply(sample);
                 m_map_pixel_samples[source.first][ana.first][range.first] = {sample};
             }

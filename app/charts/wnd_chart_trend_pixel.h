@@ -24,7 +24,9 @@ public:
     // focus count in f_min).
     static TrendSample band_sample(const std::vector<float>& temps, float f_max, float f_min, float f_ana_max,
                                    float f_ana_min);
-    static TrendSample band_sample(const std::vector<float>& temps, const ChartTrendInfo& series);
+    // With the series' band, converted to the unit the temperatures are in.
+    static TrendSample band_sample(const std::vector<float>& temps, const ChartTrendInfo& series,
+                                   TemperatureUnit unit);
 
     void collect_series(std::vector<ChartTrendInfo*>& series) const override;
     bool on_refresh_timer() override;

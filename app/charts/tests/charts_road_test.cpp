@@ -38,6 +38,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <vector>
@@ -115,16 +116,33 @@ const LimitAfter kLimitsAfter[] = {
     {"-459.67", false, -459.67f},
 };
 
+// Limits 40 to 50 typed in Celsius read 104 to 122 after a switch to
+// Fahrenheit, in the fields too, and 40 to 50 again after the switch back.
+void check_limits_follow_unit(RoadWindow& road, QQuickItem* min, QQuickItem* max,
+                              const std::function<float(bool)>& limit,
+                              const std::function<bool(TemperatureUnit)>& set_unit, const QString& screen)
+{
+    QVERIFY(set_unit(TEMP_UNIT_FAHRENHEIT));
+    QTRY_COMPARE(min->property("text").toString(), QString("104.0"));
+    QCOMPARE(max->property("text").toString(), QString("122.0"));
+    QVERIFY(std::fabs(limit(false) - 104.0f) < 1e-3f && std::fabs(limit(true) - 122.0f) < 1e-3f);
+    road.save_screen(kTest, screen + "-fahrenheit");
+    QVERIFY(set_unit(TEMP_UNIT_CELSIUS));
+    QTRY_COMPARE(min->property("text").toString(), QString("40.0"));
+    QCOMPARE(max->property("text").toString(), QString("50.0"));
+}
+
 // Types roadtest::kTypedTemperatures into the range box `box` of a chart's
 // side panel `panel` in manual mode, then goes back to automatic. limit(max)
 // reads the chart's limit, set_unit switches the unit of its source. A limit
 // below absolute zero is refused at once, its field marked and the reason
 // under the fields scrolled into view; a field left without a number says
-// so only then. QtTest checks: the caller returns when
+// so only then. With follows_unit, the chart is one that follows a switch
+// of the unit on its own. QtTest checks: the caller returns when
 // QTest::currentTestFailed().
 void type_axis_limits(RoadWindow& road, const QString& panel_name, const QString& box,
                       const std::function<float(bool)>& limit, const std::function<bool(TemperatureUnit)>& set_unit,
-                      const QString& screen)
+                      const QString& screen, bool follows_unit = false)
 {
     QQuickItem* panel = road.find_item(panel_name);
     QVERIFY(panel != nullptr);
@@ -153,7 +171,10 @@ void type_axis_limits(RoadWindow& road, const QString& panel_name, const QString
         road.key_click(Qt::Key_Return);
         QVERIFY2(error->isVisible() == (t.outcome != roadtest::Typed::taken), t.text);
         QVERIFY2(field->property("bRefused").toBool() == error->isVisible(), t.text);
-        QCOMPARE(limit(after->max_field), after->limit);
+        // A refusal keeps the limit, which in a chart that follows the unit
+        // reads in the unit switched to.
+        const bool kept = follows_unit && t.outcome != roadtest::Typed::taken;
+        QCOMPARE(limit(after->max_field), kept ? before : after->limit);
         if (t.outcome == roadtest::Typed::taken) continue;
         QCOMPARE(error->property("text").toString(), roadtest::refusal_reason(t.outcome, t.unit));
         // The panel scrolls the reason into view.
@@ -184,6 +205,12 @@ void type_axis_limits(RoadWindow& road, const QString& panel_name, const QString
     QVERIFY(!error->isVisible());
     QCOMPARE(limit(false), 40.0f);
     QCOMPARE(limit(true), 50.0f);
+    // A chart that follows a switch of the unit shows the limits in it, and
+    // they hold their temperatures.
+    if (follows_unit) {
+        check_limits_follow_unit(road, min, max, limit, set_unit, screen);
+        if (QTest::currentTestFailed()) return;
+    }
     QVERIFY(RoadWindow::reveal(panel, road.find_item(box + "_auto")));
     QVERIFY(RoadWindow::click(road.find_item(box + "_auto")));
     QVERIFY(!error->isVisible());
@@ -786,8 +813,13 @@ void ChartsRoadTest::charts_live_trend_with_a_sampling_condition()
     type_axis_limits(
         trend, "trend_panel", "range_trend",
         [&](bool max) { return max ? chart->get_axis_y_max() : chart->get_axis_y_min(); },
-        [&](TemperatureUnit unit) { return thermframe_set_temperature_unit(camera->get_ir_data(), unit); },
-        "13b-trend-limit-refused");
+        // The chart follows the switch when next asked for its unit, as a
+        // field does before the user types (its timer at the latest).
+        [&](TemperatureUnit unit) {
+            return thermframe_set_temperature_unit(camera->get_ir_data(), unit) &&
+                   chart->temperature_unit() == int(unit);
+        },
+        "13b-trend-limit-refused", true);
     if (QTest::currentTestFailed()) return;
 
     // Many conditions: the panel scrolls, and "+" and every row's "×" stay

@@ -16,6 +16,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -49,6 +51,7 @@ private slots:
     void live_pacing_under_an_injected_clock();
     void live_record_conditions();
     void record_conditions_keep_their_unit();
+    void held_values_follow_the_unit();
     void removal_signals_and_copy();
     void pixel_trend_curves();
     void copies_name_columns_and_deleted_objects_take_their_curves_data();
@@ -342,6 +345,88 @@ void TrendChartTest::record_conditions_keep_their_unit()
     QVERIFY(chart.pending_samples() > before);
 }
 
+// What the trend charts hold keeps its temperatures when the source's unit
+// is switched: points taken before the switch, the typed y limits and the
+// copied table read in the unit switched to (the table names it), a frame
+// shown again continues its curve without a jump, and a pixel band typed in
+// Celsius keeps counting the same share.
+void TrendChartTest::held_values_follow_the_unit()
+{
+    TrendTestSource source(2);
+    const int rect = source.add_ana(kRect, "R1");
+    const auto set_unit = [&source](TemperatureUnit unit) {
+        return source.set_ir_property(QJsonObject{{"strSettingKeyTempUnit", int(unit)}});
+    };
+    QVERIFY(set_unit(TEMP_UNIT_CELSIUS));
+    QVERIFY(source.show(0));
+    float hottest = 0.0f, coldest = 0.0f, average = 0.0f;
+    uint16_t x = 0, y = 0, ad = 0;
+    void* ana = analysis_ids().handle_of(rect);
+    QVERIFY(thermframe_ana_get_max_temp(ana, x, y, ad, hottest));
+    QVERIFY(thermframe_ana_get_min_temp(ana, x, y, ad, coldest));
+    QVERIFY(thermframe_ana_get_avg_temp(ana, ad, average));
+
+    WndChartTrend chart;
+    WndChartTrendPixel pixel;
+    ManagerChartTrend::instance()->insert_wnd_chart(&chart);
+    ManagerChartTrend::instance()->insert_wnd_chart(&pixel);
+    QVERIFY(chart.add_ana(rect, source.id(), TREND_MAX));
+    QVERIFY(pixel.add_ana(rect, source.id(), hottest + 1.0f, coldest - 1.0f, average, coldest - 1.0f));
+    chart.set_axis_y_auto_range(false);
+    QVERIFY(chart.set_axis_y_min(-10.0f) && chart.set_axis_y_max(90.0f));
+    const auto take_frames = [&] {
+        for (int i = 0; i < 3; ++i) source.show(0);
+        chart.on_refresh_timer();
+        pixel.on_refresh_timer();
+    };
+    take_frames();
+    const auto points = [](WndChartTrend& of) { return of.first_series()->points(); };
+    const auto copied_first = [&chart] {
+        if (!chart.copy_chart_info()) return NAN;
+        const QString table = QGuiApplication::clipboard()->text();
+        const QString unit = chart.temperature_unit() == TEMP_UNIT_FAHRENHEIT ? "℉" : "℃";
+        if (!table.section("\r\n", 0, 0).contains("R1-Max:" + unit)) return NAN;
+        return table.section("\r\n", 1, 1).section('\t', 2, 2).toFloat();
+    };
+    struct Held {
+        const char* name;
+        std::function<float()> read;
+        bool temperature;
+        float celsius;
+    };
+    Held held[] = {
+        {"first point", [&] { return points(chart)[1].f_value; }, true, 0.0f},
+        {"newest point", [&] { return points(chart).back().f_value; }, true, 0.0f},
+        {"y minimum", [&] { return chart.get_axis_y_min(); }, true, 0.0f},
+        {"y maximum", [&] { return chart.get_axis_y_max(); }, true, 0.0f},
+        {"copied value", copied_first, true, 0.0f},
+        {"pixel share", [&] { return points(pixel).back().f_value; }, false, 0.0f},
+    };
+    for (Held& value : held) value.celsius = value.read();
+    QCOMPARE(held[1].celsius, hottest);
+    QCOMPARE(held[2].celsius, -10.0f);
+    QVERIFY(held[5].celsius > 0.0f && held[5].celsius < 100.0f);
+    for (const TemperatureUnit unit : {TEMP_UNIT_FAHRENHEIT, TEMP_UNIT_FAHRENHEIT, TEMP_UNIT_CELSIUS,
+                                       TEMP_UNIT_FAHRENHEIT}) {
+        QVERIFY(set_unit(unit));
+        take_frames();
+        QCOMPARE(chart.temperature_unit(), int(unit));
+        for (const Held& value : held) {
+            const float expected =
+                value.temperature && unit == TEMP_UNIT_FAHRENHEIT ? value.celsius * 1.8f + 32.0f : value.celsius;
+            // The copy has one decimal, in either unit.
+            const bool copied = std::strcmp(value.name, "copied value") == 0;
+            const float tolerance = copied ? 0.15f : 1e-3f * std::max(1.0f, std::fabs(expected));
+            QVERIFY2(std::fabs(value.read() - expected) <= tolerance,
+                     qPrintable(QStringLiteral("%1 in unit %2: %3, not %4")
+                                    .arg(value.name)
+                                    .arg(unit)
+                                    .arg(value.read())
+                                    .arg(expected)));
+        }
+    }
+}
+
 void TrendChartTest::removal_signals_and_copy()
 {
     TrendTestSource source(2);
@@ -462,7 +547,7 @@ void TrendChartTest::copies_name_columns_and_deleted_objects_take_their_curves()
     for (int f = 1; f <= 3; ++f) source.show(f);
     chart->on_refresh_timer();
     QVERIFY(chart->copy_chart_info());
-    const QString suffix = pixel ? QStringLiteral("(-100.0-1000.0)/(-100.0-1000.0)") : QStringLiteral("-Max:");
+    const QString suffix = pixel ? QStringLiteral("(-100.0-1000.0)/(-100.0-1000.0)") : QStringLiteral("-Max:℃");
     const QString header = QGuiApplication::clipboard()->text().section("\r\n", 0, 0);
     QVERIFY2(header.contains("\tR1" + suffix + "\tL1" + suffix + "\t"), qPrintable(header));
     QCOMPARE(QGuiApplication::clipboard()->text().count("\r\n"), 4);

@@ -38,6 +38,9 @@ public:
     {
         ManagerChartTrend::instance()->remove_ir_from_charts(m_id);
         ManagerChartTrend::instance()->unregister_ir_source(m_id);
+        // As the real sources do: an object later made at the same address
+        // gets an id of its own.
+        forget_handle_ids();
         reelplay_uninit(m_h_ir);
     }
 

@@ -100,6 +100,10 @@ Window {
         function onSig_update_temp_range() {
             if (chart.get_axis_y_auto_range()) id_range.show_range(true, chart.get_axis_y_min_str(), chart.get_axis_y_max_str())
         }
+        // Typed limits too: they now read in the other unit.
+        function onSig_temp_unit_followed() {
+            id_range.show_range(chart.get_axis_y_auto_range(), chart.get_axis_y_min_str(), chart.get_axis_y_max_str())
+        }
         function onSig_trend_add_ana(n_ir_id, n_ana_id, n_type, b_net_device) { id_wnd.add_row(n_ir_id, n_ana_id, n_type, b_net_device) }
         function onSig_pixel_trend_add_ana(n_ir_id, n_ana_id, str_temp, b_net_device) { id_wnd.add_row(n_ir_id, n_ana_id, str_temp, b_net_device) }
         function onSig_trend_del_ana(n_ir_id, n_ana_id) { id_wnd.remove_rows(n_ir_id, n_ana_id) }
