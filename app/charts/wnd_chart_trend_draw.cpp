@@ -396,14 +396,12 @@ void WndChartTrend::show_all_chart()
 
 void WndChartTrend::collect_copy_columns(int h_ir, std::vector<CopyColumn>& columns) const
 {
-    // Each title names the unit its temperatures are in.
-    const QString unit = mn_unit.load() == TEMP_UNIT_FAHRENHEIT ? QStringLiteral("℉") : QStringLiteral("℃");
     for (const auto& source : m_series.sources()) {
         if (h_ir != 0 && source.first != h_ir) continue;
         for (const auto& ana : source.second) {
             const QString alias = chart_source::alias_of(analysis_ids().handle_of(ana.first));
             for (const auto& kind : ana.second) {
-                columns.push_back({alias + kind_label(kind.first) + unit, kind.second->get_points()});
+                columns.push_back({alias + kind_label(kind.first), kind.second->get_points()});
             }
         }
     }

@@ -384,8 +384,7 @@ void TrendChartTest::held_values_follow_the_unit()
     const auto copied_first = [&chart] {
         if (!chart.copy_chart_info()) return NAN;
         const QString table = QGuiApplication::clipboard()->text();
-        const QString unit = chart.temperature_unit() == TEMP_UNIT_FAHRENHEIT ? "℉" : "℃";
-        if (!table.section("\r\n", 0, 0).contains("R1-Max:" + unit)) return NAN;
+        if (!table.section("\r\n", 0, 0).contains("R1-Max:")) return NAN;
         return table.section("\r\n", 1, 1).section('\t', 2, 2).toFloat();
     };
     struct Held {
@@ -547,7 +546,7 @@ void TrendChartTest::copies_name_columns_and_deleted_objects_take_their_curves()
     for (int f = 1; f <= 3; ++f) source.show(f);
     chart->on_refresh_timer();
     QVERIFY(chart->copy_chart_info());
-    const QString suffix = pixel ? QStringLiteral("(-100.0-1000.0)/(-100.0-1000.0)") : QStringLiteral("-Max:℃");
+    const QString suffix = pixel ? QStringLiteral("(-100.0-1000.0)/(-100.0-1000.0)") : QStringLiteral("-Max:");
     const QString header = QGuiApplication::clipboard()->text().section("\r\n", 0, 0);
     QVERIFY2(header.contains("\tR1" + suffix + "\tL1" + suffix + "\t"), qPrintable(header));
     QCOMPARE(QGuiApplication::clipboard()->text().count("\r\n"), 4);
