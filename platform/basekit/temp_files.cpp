@@ -2,8 +2,10 @@
 // interrupted saves left there.
 #include "basekit.h"
 #include "file_errors.h"
+#include "vy_lock.h"
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -12,6 +14,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -168,13 +171,13 @@ int vy_temp_file_pattern(const char* target, char* pattern, size_t size)
     return VY_OK;
 }
 
-int vy_remove_stale_temp_files(const char* target, int hidden, int* removed)
+namespace {
+
+// Removes the regular files of `folder` that `take` names and that are
+// unchanged for VY_STALE_TEMP_SECONDS; VY_ERR_DATA when it cannot be read.
+template <typename Take>
+int remove_stale_in(const std::string& folder, Take take, int* removed)
 {
-    std::string folder;
-    std::string name;
-    if (!split_target(target, folder, name)) {
-        return VY_ERR_ARGUMENT;
-    }
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
         return VY_ERR_DATA;
@@ -182,7 +185,7 @@ int vy_remove_stale_temp_files(const char* target, int hidden, int* removed)
     const std::time_t before = std::time(nullptr) - VY_STALE_TEMP_SECONDS;
     int count = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        if (!is_temp_of(entry->d_name, name, hidden != 0)) {
+        if (!take(entry->d_name)) {
             continue;
         }
         struct stat st;
@@ -198,6 +201,56 @@ int vy_remove_stale_temp_files(const char* target, int hidden, int* removed)
         *removed = count;
     }
     return VY_OK;
+}
+
+// When each folder was last swept, on a clock that only goes forward.
+VyLock g_swept_lock{"temp file sweeps"};
+std::unordered_map<std::string, std::chrono::steady_clock::time_point> g_swept;
+constexpr size_t kSweptFolders = 4096;
+
+// Whether `folder` is due a sweep; marks it swept now when it is.
+bool sweep_due(const std::string& folder)
+{
+    const auto now = std::chrono::steady_clock::now();
+    VyLockGuard guard(g_swept_lock);
+    const auto found = g_swept.find(folder);
+    if (found != g_swept.end() && now - found->second < std::chrono::seconds(VY_STALE_TEMP_SECONDS)) {
+        return false;
+    }
+    if (found == g_swept.end() && g_swept.size() >= kSweptFolders) {
+        g_swept.clear();
+    }
+    g_swept[folder] = now;
+    return true;
+}
+
+}  // namespace
+
+int vy_remove_stale_temp_files(const char* target, int hidden, int* removed)
+{
+    std::string folder;
+    std::string name;
+    if (!split_target(target, folder, name)) {
+        return VY_ERR_ARGUMENT;
+    }
+    const bool dot = hidden != 0;
+    return remove_stale_in(folder, [&](const char* entry) { return is_temp_of(entry, name, dot); }, removed);
+}
+
+int vy_sweep_stale_temp_files(const char* target, int* removed)
+{
+    std::string folder;
+    std::string name;
+    if (removed != nullptr) {
+        *removed = 0;
+    }
+    if (!split_target(target, folder, name)) {
+        return VY_ERR_ARGUMENT;
+    }
+    if (!sweep_due(folder)) {
+        return VY_OK;
+    }
+    return remove_stale_in(folder, [](const char* entry) { return vy_is_temp_file_name(entry) != 0; }, removed);
 }
 
 namespace {

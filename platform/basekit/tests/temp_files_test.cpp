@@ -197,8 +197,37 @@ TEST_F(TempFiles, a_save_replaces_only_a_regular_file)
     }
 }
 
+// A run of saves into one folder reads it once: the first save sweeps the
+// stale temporaries of every target there, the next ones find nothing to do.
+TEST_F(TempFiles, a_folder_is_swept_once_for_a_run_of_saves)
+{
+    const long old = VY_STALE_TEMP_SECONDS + 100;
+    make(".a.jpg" T "Ab3xYz", old);
+    make(".b.jpg" T "Qq0000", old);
+    make("..b.jpg" T "Qq0000" T "Rr1111", old);
+    make(".c.jpg" T "Recent", 0);
+    make(".c.jpg.backup", old);
+    ASSERT_EQ(::symlink("a.jpg", path(".d.jpg" T "Link12").c_str()), 0);
+    int removed = -1;
+    ASSERT_EQ(VY_OK, vy_sweep_stale_temp_files(path("a.jpg").c_str(), &removed));
+    EXPECT_EQ(removed, 3);
+    EXPECT_TRUE(exists(".c.jpg" T "Recent"));
+    EXPECT_TRUE(exists(".c.jpg.backup"));
+    EXPECT_TRUE(exists(".d.jpg" T "Link12"));
+
+    // Until the stale age has passed again, saves do not read the folder.
+    make(".e.jpg" T "Ab3xYz", old);
+    for (const char* target : {"a.jpg", "e.jpg"}) {
+        ASSERT_EQ(VY_OK, vy_sweep_stale_temp_files(path(target).c_str(), &removed));
+        EXPECT_EQ(removed, 0) << target;
+    }
+    EXPECT_TRUE(exists(".e.jpg" T "Ab3xYz"));
+}
+
 TEST_F(TempFiles, bad_arguments_and_missing_folders)
 {
+    EXPECT_EQ(VY_ERR_ARGUMENT, vy_sweep_stale_temp_files("", nullptr));
+    EXPECT_EQ(VY_ERR_DATA, vy_sweep_stale_temp_files(path("missing/pic.jpg").c_str(), nullptr));
     EXPECT_EQ(VY_ERR_ARGUMENT, vy_remove_stale_temp_files(nullptr, 1, nullptr));
     EXPECT_EQ(VY_ERR_ARGUMENT, vy_remove_stale_temp_files("", 1, nullptr));
     EXPECT_EQ(VY_ERR_ARGUMENT, vy_remove_stale_temp_files(path("").c_str(), 1, nullptr));
