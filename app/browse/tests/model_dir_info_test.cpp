@@ -106,6 +106,10 @@ void ModelDirInfoTest::initTestCase()
                              "noext", "g.irv.bak"}) {
         touch(root.filePath(QString::fromUtf8(file)));
     }
+    // Links: to a folder (listed as one), to a file and to nothing (not).
+    QVERIFY(QFile::link(root.filePath("nested"), root.filePath("z-link")));
+    QVERIFY(QFile::link(root.filePath("d.txt"), root.filePath("z-file-link")));
+    QVERIFY(QFile::link(root.filePath("missing"), root.filePath("z-dangling")));
 }
 
 void ModelDirInfoTest::sub_path_lists_visible_folders_with_children()
@@ -113,9 +117,9 @@ void ModelDirInfoTest::sub_path_lists_visible_folders_with_children()
     ModelDirInfo model;
     const QJsonArray subs = model.get_sub_path(m_dir.path());
     QCOMPARE(values(subs, "str_name"),
-             QStringList({"50% #1 ?", "empty", "locked", "nested", "only-hidden", QString::fromUtf8("热像 图")}));
+             QStringList({"50% #1 ?", "empty", "locked", "nested", "only-hidden", "z-link", QString::fromUtf8("热像 图")}));
     QCOMPARE(values(subs, "b_has_child"),
-             QStringList({"false", "false", "true", "true", "false", "false"}));
+             QStringList({"false", "false", "true", "true", "false", "true", "false"}));
     QCOMPARE(subs.at(0).toObject().value("str_path").toString(), m_dir.path() + "/50% #1 ?");
     // A file: URL of a name with URL-special characters finds the same folder.
     const QString url = QUrl::fromLocalFile(m_dir.path() + "/nested").toString();
