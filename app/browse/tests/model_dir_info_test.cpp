@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include <unistd.h>
 
@@ -254,10 +255,11 @@ void ModelDirInfoTest::hung_mount_leaves_the_event_loop_turning()
         int asked_on_gui = 0;
     };
     auto mounts = std::make_shared<HungMounts>();
-    ModelDirInfo::set_volume_lister([mounts] {
+    // Compared by id: a question thread must not reach into the application.
+    ModelDirInfo::set_volume_lister([mounts, gui = std::this_thread::get_id()] {
         std::unique_lock<std::mutex> lock(mounts->mutex);
         ++mounts->asked;
-        if (QThread::currentThread() == qApp->thread()) {
+        if (std::this_thread::get_id() == gui) {
             ++mounts->asked_on_gui;
         } else {
             mounts->released.wait_for(lock, std::chrono::minutes(2), [&] { return !mounts->held; });
@@ -299,6 +301,9 @@ void ModelDirInfoTest::hung_mount_leaves_the_event_loop_turning()
     QCOMPARE(added.at(0).at(0).toString(), QStringLiteral("/media/stick"));
     QVERIFY(model.get_dirves_path().contains(QStringLiteral("/media/stick")));
     QCOMPARE(count(&HungMounts::asked_on_gui), 0);
+    // The question asked while the first hung runs now; none is left
+    // running past the test.
+    QTRY_VERIFY(!model.is_polling());
 }
 
 // The QML asks with what it shows (a path or a file: URL) and keeps an
