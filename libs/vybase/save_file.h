@@ -78,8 +78,8 @@ inline QString save_refusal(const QString& path)
     return QString();
 }
 
-// Sweeps the stale temporary files that interrupted saves left in the
-// target's folder (once per folder and run, see vy_sweep_stale_temp_files)
+// Removes the stale temporary files that interrupted saves of `target` left
+// (reading its folder once per stale age, see vy_sweep_stale_temp_files)
 // and answers the QTemporaryFile template of a new one beside the target;
 // empty when the target has no file name.
 inline QString temp_file_template(const QString& target)

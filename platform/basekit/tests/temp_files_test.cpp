@@ -197,31 +197,43 @@ TEST_F(TempFiles, a_save_replaces_only_a_regular_file)
     }
 }
 
-// A run of saves into one folder reads it once: the first save sweeps the
-// stale temporaries of every target there, the next ones find nothing to do.
-TEST_F(TempFiles, a_folder_is_swept_once_for_a_run_of_saves)
+// A run of saves into a large folder reads it once: each save removes its
+// own target's stale temporaries among the names that reading found.
+TEST_F(TempFiles, a_run_of_saves_reads_a_large_folder_once)
 {
     const long old = VY_STALE_TEMP_SECONDS + 100;
+    for (int i = 0; i < 100; ++i) {
+        make("P" + std::to_string(i) + ".jpg", old);
+    }
     make(".a.jpg" T "Ab3xYz", old);
+    make("..a.jpg" T "Ab3xYz" T "Qq0000", old);
+    make(".a.jpg" T "Recent", 0);
     make(".b.jpg" T "Qq0000", old);
-    make("..b.jpg" T "Qq0000" T "Rr1111", old);
-    make(".c.jpg" T "Recent", 0);
-    make(".c.jpg.backup", old);
-    ASSERT_EQ(::symlink("a.jpg", path(".d.jpg" T "Link12").c_str()), 0);
+    make(".a.jpg.backup", old);
+    ASSERT_EQ(::symlink("b.jpg", path(".a.jpg" T "Link12").c_str()), 0);
     int removed = -1;
     ASSERT_EQ(VY_OK, vy_sweep_stale_temp_files(path("a.jpg").c_str(), &removed));
-    EXPECT_EQ(removed, 3);
-    EXPECT_TRUE(exists(".c.jpg" T "Recent"));
-    EXPECT_TRUE(exists(".c.jpg.backup"));
-    EXPECT_TRUE(exists(".d.jpg" T "Link12"));
-
-    // Until the stale age has passed again, saves do not read the folder.
-    make(".e.jpg" T "Ab3xYz", old);
-    for (const char* target : {"a.jpg", "e.jpg"}) {
-        ASSERT_EQ(VY_OK, vy_sweep_stale_temp_files(path(target).c_str(), &removed));
-        EXPECT_EQ(removed, 0) << target;
+    EXPECT_EQ(removed, 2);
+    for (const char* kept : {".a.jpg" T "Recent", ".b.jpg" T "Qq0000", ".a.jpg.backup", ".a.jpg" T "Link12"}) {
+        EXPECT_TRUE(exists(kept)) << kept;
     }
-    EXPECT_TRUE(exists(".e.jpg" T "Ab3xYz"));
+
+    // Made after the reading: not seen until the folder is read again.
+    make(".c.jpg" T "Ab3xYz", old);
+    struct Case {
+        const char* target;
+        int removed;
+        const char* gone;
+    };
+    for (const Case& c : {Case{"b.jpg", 1, ".b.jpg" T "Qq0000"}, Case{"c.jpg", 0, nullptr}, Case{"a.jpg", 0, nullptr}}) {
+        ASSERT_EQ(VY_OK, vy_sweep_stale_temp_files(path(c.target).c_str(), &removed));
+        EXPECT_EQ(removed, c.removed) << c.target;
+        if (c.gone != nullptr) {
+            EXPECT_FALSE(exists(c.gone)) << c.target;
+        }
+    }
+    EXPECT_TRUE(exists(".c.jpg" T "Ab3xYz"));
+    EXPECT_TRUE(exists(".a.jpg" T "Recent"));
 }
 
 TEST_F(TempFiles, bad_arguments_and_missing_folders)
