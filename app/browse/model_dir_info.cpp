@@ -8,7 +8,6 @@
 #include "shell/update_pacer.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -17,7 +16,12 @@
 #include <QStorageInfo>
 #include <QUrl>
 
+#include <algorithm>
+#include <climits>
 #include <mutex>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 #include <utility>
 
@@ -86,18 +90,41 @@ bool is_folder(const QString& path)
     return QFileInfo(local_path(path)).isDir();
 }
 
-constexpr QDir::Filters kFolderFilter = QDir::Dirs | QDir::NoDotAndDotDot;
-
 // The tree's root: the drives, not a folder.
 bool is_computer(const QString& path)
 {
     return path == QLatin1String("Computer");
 }
 
+// The names of the folders (links to folders too) in `folder`, hidden ones
+// left out, sorted by name; at most `most`. The type comes from the listing
+// where the file system gives it: a folder of ten thousand pictures is
+// read without a stat per picture.
+QStringList folder_names(const QString& folder, int most = INT_MAX)
+{
+    QStringList names;
+    const QByteArray encoded = QFile::encodeName(folder);
+    DIR* dir = ::opendir(encoded.constData());
+    if (dir == nullptr) return names;
+    while (names.size() < most) {
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) break;
+        if (entry->d_name[0] == '.') continue;
+        bool is_dir = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st;
+            is_dir = ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        if (is_dir) names << QFile::decodeName(entry->d_name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 bool has_sub_folder(const QString& path)
 {
-    QDirIterator it(path, kFolderFilter);
-    return it.hasNext();
+    return !folder_names(path, 1).isEmpty();
 }
 
 QJsonObject folder_entry(const QString& path, const QString& name)
@@ -381,8 +408,7 @@ QJsonArray ModelDirInfo::sub_folders(const QString& path, const QStringList& dri
         return result;
     }
     const QDir dir(local_path(path));
-    const QStringList names = dir.entryList(kFolderFilter, QDir::Name);
-    for (const QString& name : names) {
+    for (const QString& name : folder_names(dir.path())) {
         result.append(folder_entry(dir.filePath(name), name));
     }
     return result;

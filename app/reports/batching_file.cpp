@@ -75,13 +75,11 @@ int BatchingFile::stop_report()
     return 0;
 }
 
-int BatchingFile::start_batch_ana(const QJsonArray& arr_file, const QJsonArray& arr_anas)
+int BatchingFile::start_batch_ana(const QStringList& files, const QJsonArray& arr_anas)
 {
-    ThreadPrintReport* w = worker();
-    QJsonArray files;
-    for (const QJsonValue& value : arr_file) files.append(local_path(value.toString()));
-    emit sig_batch_anas(files, arr_anas);
-    w->queue_batch_anas(files, arr_anas);
+    // Handed over as they came: thousands of files cost the GUI thread no
+    // loop of its own.
+    worker()->queue_batch_anas(files, arr_anas);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QQuickItem>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -30,9 +31,9 @@ public:
     // Stops the running print job and those queued before; a batch
     // analysis goes on. 0, or -1 when no job was ever started.
     Q_INVOKABLE int stop_report();
-    // Always 0. Files are local paths or file: URLs, analyses
-    // {"ana_alias", "ana_str"}.
-    Q_INVOKABLE int start_batch_ana(const QJsonArray& arr_file, const QJsonArray& arr_anas);
+    // Always 0. Files are local paths or file: URLs, made local paths on
+    // the worker; analyses {"ana_alias", "ana_str"}.
+    Q_INVOKABLE int start_batch_ana(const QStringList& files, const QJsonArray& arr_anas);
     // The same for batch analyses; a print job goes on.
     Q_INVOKABLE int stop_batch_ana();
     // Opens the last report in the desktop's program for it (nothing before
@@ -50,7 +51,6 @@ signals:
     // The lines the job told since the last relay, oldest first.
     void sig_report_lines(const QStringList& lines);
     void sig_report_end(int n_status);
-    void sig_batch_anas(const QJsonArray& arr_file, const QJsonArray& arr_anas);
     void sig_batch_anas_init(int n_total);
     void sig_batch_anas_progress(int n_pos);
     void sig_batch_anas_lines(const QStringList& lines);

@@ -11,6 +11,7 @@
 #include "sources/ir_base.h"
 #include "sources/ir_image.h"
 #include "thermframe.h"
+#include "views/qml_path.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -64,11 +65,10 @@ QJsonArray anas_of(void* frame)
 
 }  // namespace
 
-int ThreadPrintReport::slot_batch_anas(const QJsonArray& arr_file, const QJsonArray& arr_anas)
+int ThreadPrintReport::slot_batch_anas(const QStringList& arr_file, const QJsonArray& arr_anas)
 {
     m_stops.start(kBatchAnasJob);
-    qCDebug(lc_report) << "bathanas file:" << arr_file;
-    qCDebug(lc_report) << "bathanas anas:" << arr_anas;
+    qCDebug(lc_report) << "batch analysis of" << arr_file.size() << "files:" << arr_anas;
     void* handle = nullptr;
     picfold_init(handle);
     emit sig_batch_anas_init(arr_file.size());
@@ -81,7 +81,7 @@ int ThreadPrintReport::slot_batch_anas(const QJsonArray& arr_file, const QJsonAr
                 tr("已停止：已处理 %1 / %2 张图片，其余图片未改动。").arg(i).arg(arr_file.size()));
             break;
         }
-        emit sig_batch_anas_info(apply_anas(handle, arr_file.at(i).toString(), arr_anas));
+        emit sig_batch_anas_info(apply_anas(handle, local_path_from_qml(arr_file.at(i)), arr_anas));
         emit sig_batch_anas_progress(i + 1);
     }
     picfold_uninit(handle);

@@ -52,11 +52,11 @@ void ThreadPrintReport::queue_print_report(const QString& str_file_path, const Q
         Qt::QueuedConnection);
 }
 
-void ThreadPrintReport::queue_batch_anas(const QJsonArray& arr_file, const QJsonArray& arr_anas)
+void ThreadPrintReport::queue_batch_anas(const QStringList& files, const QJsonArray& arr_anas)
 {
     m_stops.queued(kBatchAnasJob);
     QMetaObject::invokeMethod(
-        this, [this, arr_file, arr_anas] { slot_batch_anas(arr_file, arr_anas); }, Qt::QueuedConnection);
+        this, [this, files, arr_anas] { slot_batch_anas(files, arr_anas); }, Qt::QueuedConnection);
 }
 
 int ThreadPrintReport::slot_print_report(const QString& str_file_path, const QJsonArray& arr_info,

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -54,12 +55,12 @@ public:
     // Any thread: queue a job to run on the worker's thread.
     void queue_print_report(const QString& str_file_path, const QJsonArray& arr_info,
                             const BatchReportSettings& settings);
-    void queue_batch_anas(const QJsonArray& arr_file, const QJsonArray& arr_anas);
+    void queue_batch_anas(const QStringList& files, const QJsonArray& arr_anas);
 
     // Both run on the worker's thread; call them queued.
     int slot_print_report(const QString& str_file_path, const QJsonArray& arr_info,
                           const BatchReportSettings& settings);
-    int slot_batch_anas(const QJsonArray& arr_file, const QJsonArray& arr_anas);
+    int slot_batch_anas(const QStringList& files, const QJsonArray& arr_anas);
 
 signals:
     void sig_report_init(int n_total);

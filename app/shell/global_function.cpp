@@ -17,16 +17,34 @@
 #include <QScreen>
 #include <QStorageInfo>
 
-float get_disk_free_space_gb(const QString& path)
+namespace {
+
+// Any thread, and it logs nothing: a folder not made yet answers the space
+// where it will be made; -1 when none is known.
+float free_space_gb(const QString& path)
 {
-    // A folder not made yet: the space where it will be made.
     const qint64 free = path.isEmpty() ? -1 : free_bytes_for(path);
     if (free < 0) {
-        qCDebug(lcShell, "ERROR: no free space known for %s", qPrintable(path));
         return -1.0f;
     }
     const double k = 1.0 / 1024.0;
     return float(double(free) * k * k * k);
+}
+
+void log_unknown_space(const QString& path)
+{
+    qCDebug(lcShell, "ERROR: no free space known for %s", qPrintable(path));
+}
+
+}  // namespace
+
+float get_disk_free_space_gb(const QString& path)
+{
+    const float free_gb = free_space_gb(path);
+    if (free_gb < 0) {
+        log_unknown_space(path);
+    }
+    return free_gb;
 }
 
 int choose_screen(const QVector<QRect>& screens, const QRect& window)
@@ -120,7 +138,7 @@ void GlobalFunction::ask_free_space(const QString& str_disk)
     m_free_space.ask([paths = m_free_space_wanted] {
         FreeSpaces answers;
         for (const QString& path : paths) {
-            answers.emplace_back(path, get_disk_free_space_gb(path));
+            answers.emplace_back(path, free_space_gb(path));
         }
         return answers;
     });
@@ -130,6 +148,10 @@ void GlobalFunction::free_spaces_answered(const FreeSpaces& answers)
 {
     for (const auto& [path, free_gb] : answers) {
         m_free_space_wanted.removeAll(path);
+        // Logged here: the question's thread may outlive this object and the log.
+        if (free_gb < 0) {
+            log_unknown_space(path);
+        }
         emit sig_free_space(path, double(free_gb));
     }
 }

@@ -74,7 +74,7 @@ bool replace_file(const std::string& given, const std::vector<uint8_t>& bytes)
         return false;
     }
     const std::string path(target.data());
-    vy_remove_stale_temp_files(path.c_str(), 1, nullptr);
+    vy_sweep_stale_temp_files(path.c_str(), nullptr);
     std::vector<char> name(path.size() + VY_TEMP_PATTERN_EXTRA);
     if (vy_temp_file_pattern(path.c_str(), name.data(), name.size()) != VY_OK) {
         return false;

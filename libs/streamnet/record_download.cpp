@@ -166,7 +166,7 @@ bool RecordDownload::run(const std::string& device_ip, const char* remote_name, 
         part_path_.clear();
         // The temporary name is one the stale-file clean-up knows, and it
         // stays short enough beside a long target name.
-        vy_remove_stale_temp_files(local_path, 1, nullptr);
+        vy_sweep_stale_temp_files(local_path, nullptr);
         std::vector<char> pattern(std::strlen(local_path) + VY_TEMP_PATTERN_EXTRA);
         if (vy_temp_file_pattern(local_path, pattern.data(), pattern.size()) != VY_OK) {
             SN_ERROR("no temporary name beside %s", local_path);

@@ -78,13 +78,14 @@ inline QString save_refusal(const QString& path)
     return QString();
 }
 
-// Removes the temporary files that interrupted saves of `target` left and
-// answers the QTemporaryFile template of a new one beside it; empty when
-// the target has no file name.
+// Removes the stale temporary files that interrupted saves of `target` left
+// (reading its folder once per stale age, see vy_sweep_stale_temp_files)
+// and answers the QTemporaryFile template of a new one beside the target;
+// empty when the target has no file name.
 inline QString temp_file_template(const QString& target)
 {
     const QByteArray name = QFile::encodeName(target);
-    vy_remove_stale_temp_files(name.constData(), 1, nullptr);
+    vy_sweep_stale_temp_files(name.constData(), nullptr);
     QByteArray pattern(name.size() + VY_TEMP_PATTERN_EXTRA, '\0');
     if (vy_temp_file_pattern(name.constData(), pattern.data(), static_cast<size_t>(pattern.size())) != VY_OK) {
         return QString();

@@ -2,16 +2,21 @@
 // interrupted saves left there.
 #include "basekit.h"
 #include "file_errors.h"
+#include "vy_lock.h"
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -168,13 +173,13 @@ int vy_temp_file_pattern(const char* target, char* pattern, size_t size)
     return VY_OK;
 }
 
-int vy_remove_stale_temp_files(const char* target, int hidden, int* removed)
+namespace {
+
+// Removes the regular files of `folder` that `take` names and that are
+// unchanged for VY_STALE_TEMP_SECONDS; VY_ERR_DATA when it cannot be read.
+template <typename Take>
+int remove_stale_in(const std::string& folder, Take take, int* removed)
 {
-    std::string folder;
-    std::string name;
-    if (!split_target(target, folder, name)) {
-        return VY_ERR_ARGUMENT;
-    }
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) {
         return VY_ERR_DATA;
@@ -182,7 +187,7 @@ int vy_remove_stale_temp_files(const char* target, int hidden, int* removed)
     const std::time_t before = std::time(nullptr) - VY_STALE_TEMP_SECONDS;
     int count = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        if (!is_temp_of(entry->d_name, name, hidden != 0)) {
+        if (!take(entry->d_name)) {
             continue;
         }
         struct stat st;
@@ -194,6 +199,140 @@ int vy_remove_stale_temp_files(const char* target, int hidden, int* removed)
         }
     }
     ::closedir(dir);
+    if (removed != nullptr) {
+        *removed = count;
+    }
+    return VY_OK;
+}
+
+// The temporary names each folder held when it was last read, and when
+// that was, on a clock that only goes forward. A small folder is read at
+// every save: that costs no more than looking among remembered names.
+struct KnownNames {
+    std::chrono::steady_clock::time_point read;
+    std::vector<std::string> names;
+    bool small = true;
+};
+VyLock g_known_lock{"temp file names"};
+std::unordered_map<std::string, KnownNames> g_known;
+constexpr size_t kKnownFolders = 4096;
+constexpr size_t kSmallFolder = 64;  // entries
+
+// Whether `folder` is due a reading; marks it read now when it is, so that
+// one reading serves the saves made meanwhile.
+bool read_due(const std::string& folder)
+{
+    const auto now = std::chrono::steady_clock::now();
+    VyLockGuard guard(g_known_lock);
+    const auto found = g_known.find(folder);
+    if (found != g_known.end() && !found->second.small &&
+        now - found->second.read < std::chrono::seconds(VY_STALE_TEMP_SECONDS)) {
+        return false;
+    }
+    if (found == g_known.end() && g_known.size() >= kKnownFolders) {
+        g_known.clear();
+    }
+    g_known[folder] = KnownNames{now, {}, false};
+    return true;
+}
+
+// Adds names to those known of `folder`; `entries` (when read) is how many
+// the folder held.
+void keep_known(const std::string& folder, std::vector<std::string> names, size_t entries = SIZE_MAX)
+{
+    VyLockGuard guard(g_known_lock);
+    KnownNames& known_names = g_known[folder];
+    if (entries != SIZE_MAX) {
+        known_names.small = entries <= kSmallFolder;
+    }
+    std::vector<std::string>& known = known_names.names;
+    known.insert(known.end(), std::make_move_iterator(names.begin()), std::make_move_iterator(names.end()));
+}
+
+// Takes out of the names known of `folder` those a save of `name` makes.
+std::vector<std::string> take_known(const std::string& folder, const std::string& name)
+{
+    std::vector<std::string> taken;
+    VyLockGuard guard(g_known_lock);
+    std::vector<std::string>& known = g_known[folder].names;
+    for (size_t i = 0; i < known.size();) {
+        if (is_temp_of(known[i], name, true)) {
+            taken.push_back(std::move(known[i]));
+            known[i] = std::move(known.back());
+            known.pop_back();
+        } else {
+            ++i;
+        }
+    }
+    return taken;
+}
+
+}  // namespace
+
+int vy_remove_stale_temp_files(const char* target, int hidden, int* removed)
+{
+    std::string folder;
+    std::string name;
+    if (!split_target(target, folder, name)) {
+        return VY_ERR_ARGUMENT;
+    }
+    const bool dot = hidden != 0;
+    return remove_stale_in(folder, [&](const char* entry) { return is_temp_of(entry, name, dot); }, removed);
+}
+
+int vy_sweep_stale_temp_files(const char* target, int* removed)
+{
+    std::string folder;
+    std::string name;
+    if (removed != nullptr) {
+        *removed = 0;
+    }
+    if (!split_target(target, folder, name)) {
+        return VY_ERR_ARGUMENT;
+    }
+    if (read_due(folder)) {
+        DIR* dir = ::opendir(folder.c_str());
+        if (dir == nullptr) {
+            VyLockGuard guard(g_known_lock);
+            g_known.erase(folder);
+            return VY_ERR_DATA;
+        }
+        std::vector<std::string> names;
+        size_t entries = 0;
+        while (const dirent* entry = ::readdir(dir)) {
+            ++entries;
+            if (vy_is_temp_file_name(entry->d_name)) {
+                names.emplace_back(entry->d_name);
+            }
+        }
+        ::closedir(dir);
+        keep_known(folder, std::move(names), entries);
+    }
+    std::vector<std::string> taken = take_known(folder, name);
+    if (taken.empty()) {
+        return VY_OK;
+    }
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        return VY_ERR_DATA;
+    }
+    const std::time_t before = std::time(nullptr) - VY_STALE_TEMP_SECONDS;
+    int count = 0;
+    std::vector<std::string> still;
+    for (std::string& entry : taken) {
+        struct stat st;
+        if (::fstatat(dir, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            continue;  // gone
+        }
+        // Links and anything else but a plain file are no temporary file of ours.
+        if (S_ISREG(st.st_mode) && st.st_mtime < before && ::unlinkat(dir, entry.c_str(), 0) == 0) {
+            ++count;
+        } else {
+            still.push_back(std::move(entry));  // may go stale later
+        }
+    }
+    ::close(dir);
+    keep_known(folder, std::move(still));
     if (removed != nullptr) {
         *removed = count;
     }

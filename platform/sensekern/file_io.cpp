@@ -100,7 +100,7 @@ int create_temp_beside(const std::string& path, std::string* target, std::string
     const std::string real(resolved.data());
     // Leftovers of interrupted saves (recordings killed midway among them)
     // go once they are old; the temporary name is one they know.
-    vy_remove_stale_temp_files(real.c_str(), 1, nullptr);
+    vy_sweep_stale_temp_files(real.c_str(), nullptr);
     std::vector<char> buffer(real.size() + VY_TEMP_PATTERN_EXTRA);
     if (vy_temp_file_pattern(real.c_str(), buffer.data(), buffer.size()) != VY_OK) {
         SK_LOG(function, "no temporary name for %s", real.c_str());

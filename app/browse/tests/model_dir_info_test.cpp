@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include <unistd.h>
 
@@ -106,6 +107,10 @@ void ModelDirInfoTest::initTestCase()
                              "noext", "g.irv.bak"}) {
         touch(root.filePath(QString::fromUtf8(file)));
     }
+    // Links: to a folder (listed as one), to a file and to nothing (not).
+    QVERIFY(QFile::link(root.filePath("nested"), root.filePath("z-link")));
+    QVERIFY(QFile::link(root.filePath("d.txt"), root.filePath("z-file-link")));
+    QVERIFY(QFile::link(root.filePath("missing"), root.filePath("z-dangling")));
 }
 
 void ModelDirInfoTest::sub_path_lists_visible_folders_with_children()
@@ -113,9 +118,9 @@ void ModelDirInfoTest::sub_path_lists_visible_folders_with_children()
     ModelDirInfo model;
     const QJsonArray subs = model.get_sub_path(m_dir.path());
     QCOMPARE(values(subs, "str_name"),
-             QStringList({"50% #1 ?", "empty", "locked", "nested", "only-hidden", QString::fromUtf8("热像 图")}));
+             QStringList({"50% #1 ?", "empty", "locked", "nested", "only-hidden", "z-link", QString::fromUtf8("热像 图")}));
     QCOMPARE(values(subs, "b_has_child"),
-             QStringList({"false", "false", "true", "true", "false", "false"}));
+             QStringList({"false", "false", "true", "true", "false", "true", "false"}));
     QCOMPARE(subs.at(0).toObject().value("str_path").toString(), m_dir.path() + "/50% #1 ?");
     // A file: URL of a name with URL-special characters finds the same folder.
     const QString url = QUrl::fromLocalFile(m_dir.path() + "/nested").toString();
@@ -250,10 +255,11 @@ void ModelDirInfoTest::hung_mount_leaves_the_event_loop_turning()
         int asked_on_gui = 0;
     };
     auto mounts = std::make_shared<HungMounts>();
-    ModelDirInfo::set_volume_lister([mounts] {
+    // Compared by id: a question thread must not reach into the application.
+    ModelDirInfo::set_volume_lister([mounts, gui = std::this_thread::get_id()] {
         std::unique_lock<std::mutex> lock(mounts->mutex);
         ++mounts->asked;
-        if (QThread::currentThread() == qApp->thread()) {
+        if (std::this_thread::get_id() == gui) {
             ++mounts->asked_on_gui;
         } else {
             mounts->released.wait_for(lock, std::chrono::minutes(2), [&] { return !mounts->held; });
@@ -295,6 +301,9 @@ void ModelDirInfoTest::hung_mount_leaves_the_event_loop_turning()
     QCOMPARE(added.at(0).at(0).toString(), QStringLiteral("/media/stick"));
     QVERIFY(model.get_dirves_path().contains(QStringLiteral("/media/stick")));
     QCOMPARE(count(&HungMounts::asked_on_gui), 0);
+    // The question asked while the first hung runs now; none is left
+    // running past the test.
+    QTRY_VERIFY(!model.is_polling());
 }
 
 // The QML asks with what it shows (a path or a file: URL) and keeps an

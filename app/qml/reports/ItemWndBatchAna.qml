@@ -49,14 +49,11 @@ ItemRuleDialogBox {
         m_file_dialog.show_dialog(id_wnd, 0, m_str_path, id_text.strChooseAnaPictures,
                                   [m_file_dialog.filter(id_text.strPictureFilter, "*.jpg *.png")], 0, true, true, false)
     }
-    // The chosen pictures, as file URLs.
+    // The chosen pictures, as file URLs, handed over as they are.
     function start_batch(urls) {
-        var files = []
-        for (var i = 0; i < urls.length; ++i)
-            files.push(urls[i].toString())
         id_log.clear()
         mb_start_processing = true
-        m_batching.start_batch_ana(files, m_arr_report)
+        m_batching.start_batch_ana(urls, m_arr_report)
     }
     onSig_close: visible = false
 

@@ -130,6 +130,14 @@ VY_API int vy_save_target(const char* path, char* target, size_t size);
 // removed.
 #define VY_STALE_TEMP_SECONDS 600
 VY_API int vy_remove_stale_temp_files(const char* target, int hidden, int* removed);
+// What a save calls before it makes its temporary file: removes what
+// vy_remove_stale_temp_files(target, 1, removed) removes. A folder of more
+// than a few dozen entries is read only when it was not read for
+// VY_STALE_TEMP_SECONDS in this run; saves in between look among the
+// temporary names that reading found, so a run of N saves into a large
+// folder reads it once, not N times. A temporary file another process left
+// there after the reading goes at a save after the next reading.
+VY_API int vy_sweep_stale_temp_files(const char* target, int* removed);
 // Every save of a file the user keeps tells vy_note_save its target just
 // before syncing it to disk, on the thread that saves. A hook set here (null:
 // none) hears each; test support uses it to catch saves made on a thread

@@ -197,8 +197,49 @@ TEST_F(TempFiles, a_save_replaces_only_a_regular_file)
     }
 }
 
+// A run of saves into a large folder reads it once: each save removes its
+// own target's stale temporaries among the names that reading found.
+TEST_F(TempFiles, a_run_of_saves_reads_a_large_folder_once)
+{
+    const long old = VY_STALE_TEMP_SECONDS + 100;
+    for (int i = 0; i < 100; ++i) {
+        make("P" + std::to_string(i) + ".jpg", old);
+    }
+    make(".a.jpg" T "Ab3xYz", old);
+    make("..a.jpg" T "Ab3xYz" T "Qq0000", old);
+    make(".a.jpg" T "Recent", 0);
+    make(".b.jpg" T "Qq0000", old);
+    make(".a.jpg.backup", old);
+    ASSERT_EQ(::symlink("b.jpg", path(".a.jpg" T "Link12").c_str()), 0);
+    int removed = -1;
+    ASSERT_EQ(VY_OK, vy_sweep_stale_temp_files(path("a.jpg").c_str(), &removed));
+    EXPECT_EQ(removed, 2);
+    for (const char* kept : {".a.jpg" T "Recent", ".b.jpg" T "Qq0000", ".a.jpg.backup", ".a.jpg" T "Link12"}) {
+        EXPECT_TRUE(exists(kept)) << kept;
+    }
+
+    // Made after the reading: not seen until the folder is read again.
+    make(".c.jpg" T "Ab3xYz", old);
+    struct Case {
+        const char* target;
+        int removed;
+        const char* gone;
+    };
+    for (const Case& c : {Case{"b.jpg", 1, ".b.jpg" T "Qq0000"}, Case{"c.jpg", 0, nullptr}, Case{"a.jpg", 0, nullptr}}) {
+        ASSERT_EQ(VY_OK, vy_sweep_stale_temp_files(path(c.target).c_str(), &removed));
+        EXPECT_EQ(removed, c.removed) << c.target;
+        if (c.gone != nullptr) {
+            EXPECT_FALSE(exists(c.gone)) << c.target;
+        }
+    }
+    EXPECT_TRUE(exists(".c.jpg" T "Ab3xYz"));
+    EXPECT_TRUE(exists(".a.jpg" T "Recent"));
+}
+
 TEST_F(TempFiles, bad_arguments_and_missing_folders)
 {
+    EXPECT_EQ(VY_ERR_ARGUMENT, vy_sweep_stale_temp_files("", nullptr));
+    EXPECT_EQ(VY_ERR_DATA, vy_sweep_stale_temp_files(path("missing/pic.jpg").c_str(), nullptr));
     EXPECT_EQ(VY_ERR_ARGUMENT, vy_remove_stale_temp_files(nullptr, 1, nullptr));
     EXPECT_EQ(VY_ERR_ARGUMENT, vy_remove_stale_temp_files("", 1, nullptr));
     EXPECT_EQ(VY_ERR_ARGUMENT, vy_remove_stale_temp_files(path("").c_str(), 1, nullptr));
