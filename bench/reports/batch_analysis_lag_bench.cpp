@@ -62,11 +62,11 @@ struct Folder {
         }
     }
     // The folder of a run, filled anew.
-    QJsonArray fill(const QString& name)
+    QStringList fill(const QString& name)
     {
         QDir(dir.filePath(name)).removeRecursively();
         QDir().mkpath(dir.filePath(name));
-        QJsonArray files;
+        QStringList files;
         for (int i = 0; i < kPictures; ++i) {
             const QString path = dir.filePath(name + QString("/P%1.png").arg(i, 4, 10, QLatin1Char('0')));
             if (!QFile::copy(originals[i % 4], path)) return {};
@@ -98,7 +98,7 @@ void run(benchmark::State& state, Telling telling)
     for (auto _ : state) {
         state.PauseTiming();
         const QString sub = QString("run%1").arg(int(telling));
-        const QJsonArray files = f.fill(sub);
+        const QStringList files = f.fill(sub);
         if (files.size() != kPictures) {
             state.SkipWithError("pictures not copied");
             return;

@@ -118,7 +118,7 @@ bool make_digested(const QString& folder, int count, QStringList& files, QList<Q
     return true;
 }
 
-int run(ThreadPrintReport& worker, Collector& collector, const QJsonArray& files)
+int run(ThreadPrintReport& worker, Collector& collector, const QStringList& files)
 {
     QMetaObject::invokeMethod(
         &worker, [&worker, files] { worker.slot_batch_anas(files, kAnas); }, Qt::QueuedConnection);
@@ -240,7 +240,7 @@ private slots:
                 full_disk.reset();
             }
         }, Qt::DirectConnection);
-        QCOMPARE(run(worker, collector, QJsonArray::fromStringList(files)), 0);
+        QCOMPARE(run(worker, collector, files), 0);
         QVERIFY(!full_disk);
         QCOMPARE(collector.total, 20);
         QCOMPARE(collector.progress.size(), 20);
@@ -299,7 +299,7 @@ private slots:
         }
         ThreadPrintReport worker;
         Collector collector(worker);
-        QCOMPARE(run(worker, collector, QJsonArray::fromStringList(files)), 0);
+        QCOMPARE(run(worker, collector, files), 0);
         QCOMPARE(collector.info.filter("modification and analysis successful!").size(), 3);
         for (int i = 0; i < files.size(); ++i) {
             const QImage after = small_image(files[i]);
@@ -333,7 +333,7 @@ private slots:
             QVERIFY(QFile::copy(originals[b], copy));
             ThreadPrintReport worker;
             Collector collector(worker);
-            QCOMPARE(run(worker, collector, QJsonArray{copy}), 0);
+            QCOMPARE(run(worker, collector, QStringList{copy}), 0);
             QCOMPARE(collector.info.filter("modification and analysis successful!").size(), 1);
             alone << bytes_of(copy);
             void* handle = nullptr;
@@ -352,7 +352,7 @@ private slots:
         }
         ThreadPrintReport worker;
         Collector collector(worker);
-        QCOMPARE(run(worker, collector, QJsonArray::fromStringList(files)), 0);
+        QCOMPARE(run(worker, collector, files), 0);
         for (size_t k = 1; k < order.size(); ++k) {
             const std::string pair = shots[size_t(order[k - 1])].name + " then " + shots[size_t(order[k])].name;
             QVERIFY2(bytes_of(files[int(k)]) == alone[order[k]], pair.c_str());
@@ -369,11 +369,11 @@ private slots:
         QVERIFY(QFile::setPermissions(grid, QFile::permissions(grid) | QFileDevice::WriteOwner));
         ThreadPrintReport worker;
         Collector collector(worker);
-        QCOMPARE(run(worker, collector, QJsonArray{grid}), 0);
+        QCOMPARE(run(worker, collector, QStringList{grid}), 0);
         const QJsonArray second = {QJsonObject{{"ana_alias", "Later"}, {"ana_str", "P:10,10;-"}}};
         collector.status = -1;
         QMetaObject::invokeMethod(
-            &worker, [&worker, grid, second] { worker.slot_batch_anas(QJsonArray{grid}, second); },
+            &worker, [&worker, grid, second] { worker.slot_batch_anas(QStringList{grid}, second); },
             Qt::QueuedConnection);
         QTRY_VERIFY_WITH_TIMEOUT(collector.status >= 0, 120000);
         QStringList stored;
@@ -453,7 +453,7 @@ private slots:
         ThreadPrintReport worker;
         Collector collector(worker);
         QMetaObject::invokeMethod(
-            &worker, [&worker, path, applied] { worker.slot_batch_anas(QJsonArray{path}, applied); },
+            &worker, [&worker, path, applied] { worker.slot_batch_anas(QStringList{path}, applied); },
             Qt::QueuedConnection);
         QTRY_VERIFY_WITH_TIMEOUT(collector.status >= 0, 120000);
         QCOMPARE(collector.info.size(), 1);
@@ -501,7 +501,7 @@ private slots:
         const QString gone = dir.filePath("gone.jpg");
         ThreadPrintReport worker;
         Collector collector(worker);
-        QCOMPARE(run(worker, collector, QJsonArray::fromStringList({gone, bad, files[0]})), 0);
+        QCOMPARE(run(worker, collector, {gone, bad, files[0]}), 0);
         QCOMPARE(collector.info.size(), 3);
         QCOMPARE(collector.info[0], QString("File gone.jpg no longer exists."));
         QCOMPARE(collector.info[1], QString("File bad.jpg non-infrared image!"));
@@ -523,7 +523,7 @@ private slots:
         connect(&worker, &ThreadPrintReport::sig_batch_anas_progress, &worker, [&](int) {
             if (++done == 2) worker.request_stop();
         }, Qt::DirectConnection);
-        QCOMPARE(run(worker, collector, QJsonArray::fromStringList(files)), int(ThreadPrintReport::kStopped));
+        QCOMPARE(run(worker, collector, files), int(ThreadPrintReport::kStopped));
         QCOMPARE(collector.progress, (QList<int>{1, 2}));
         for (int i = 0; i < files.size(); ++i) QCOMPARE(digest(files[i]) == digests[i], i >= 2);
     }
@@ -550,8 +550,8 @@ private slots:
             if (held.exchange(true)) return;
             release.acquire();
         }, Qt::DirectConnection);
-        worker.queue_batch_anas(QJsonArray::fromStringList(files.mid(0, 2)), kAnas);
-        worker.queue_batch_anas(QJsonArray::fromStringList(files.mid(2, 2)), kAnas);
+        worker.queue_batch_anas(files.mid(0, 2), kAnas);
+        worker.queue_batch_anas(files.mid(2, 2), kAnas);
         QTRY_VERIFY_WITH_TIMEOUT(held.load(), 120000);
         worker.request_stop();
         release.release();
@@ -560,7 +560,7 @@ private slots:
         QVERIFY2(collector.info.filter("0 / 2").size() == 1, qPrintable(collector.info.join('\n')));
         for (int i = 0; i < files.size(); ++i) QCOMPARE(digest(files[i]) == digests[i], i >= 1);
 
-        worker.queue_batch_anas(QJsonArray{files[3]}, kAnas);
+        worker.queue_batch_anas(QStringList{files[3]}, kAnas);
         QTRY_VERIFY_WITH_TIMEOUT(ends.size() == 3, 120000);
         QCOMPARE(ends.last(), 0);
         QVERIFY(digest(files[3]) != digests[3]);

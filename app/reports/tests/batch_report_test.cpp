@@ -267,7 +267,7 @@ private slots:
         auto queue_other_and_stop = [&] {
             if (stopped.exchange(true)) return;
             if (stop_report) {
-                worker.queue_batch_anas(QJsonArray::fromStringList(paths), anas);
+                worker.queue_batch_anas(paths, anas);
                 worker.request_stop_report();
             } else {
                 worker.queue_print_report(out, records, settings);
@@ -281,7 +281,7 @@ private slots:
         } else {
             connect(&worker, &ThreadPrintReport::sig_batch_anas_progress, &worker, queue_other_and_stop,
                     Qt::DirectConnection);
-            worker.queue_batch_anas(QJsonArray::fromStringList(paths), anas);
+            worker.queue_batch_anas(paths, anas);
         }
         QTRY_VERIFY_WITH_TIMEOUT(collector.status >= 0 && anas_end >= 0, 120000);
         QVERIFY(stopped.load());

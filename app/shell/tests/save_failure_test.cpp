@@ -390,7 +390,7 @@ void SaveFailureTest::job_saves_tell_why_the_place_refuses()
         {"batch analysis", "cannot save", true, false,
          [&](const QString& place) {
              info.clear();
-             worker.slot_batch_anas(QJsonArray{place + ".jpg"},
+             worker.slot_batch_anas(QStringList{place + ".jpg"},
                                     QJsonArray{QJsonObject{{"ana_alias", "P9"}, {"ana_str", "P:5,5;-"}}});
              return info.join('|');
          }},
@@ -450,7 +450,7 @@ void SaveFailureTest::job_logs_show_names_visibly()
     QStringList info;
     connect(&worker, &ThreadPrintReport::sig_batch_anas_info, this, [&](const QString& s) { info << s; });
     m_guard.expect(QRegularExpression("batch analysis: cannot load"));
-    worker.slot_batch_anas(QJsonArray{dir.filePath(name)}, QJsonArray{QJsonObject{{"ana_alias", "P9"}, {"ana_str", "P:5,5;-"}}});
+    worker.slot_batch_anas(QStringList{dir.filePath(name)}, QJsonArray{QJsonObject{{"ana_alias", "P9"}, {"ana_str", "P:5,5;-"}}});
     const QString log = info.join('|');
     QVERIFY2(log.contains("ab\\u202Egpj.exe\\u000Ax.jpg"), qPrintable(log));
     QVERIFY2(!log.contains(QChar(0x202E)) && !log.contains(QLatin1Char('\n')), qPrintable(log));
