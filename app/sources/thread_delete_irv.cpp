@@ -352,13 +352,19 @@ void ThreadDeleteIRV::slot_delete_old_video(const QString& path, const QString& 
     if (days.isEmpty()) {
         return;
     }
+    // Whether the current file is open is asked before its number is read:
+    // a recorder numbers a file before it opens it. A name the clean-up
+    // freed is taken again within its second, so a file read first may be
+    // claimed only since, not numbered yet, or carry the number of the
+    // earlier recording of that name in the book.
+    const bool current_open = RecordFile::is_open(current_file);
     // The oldest recording of any camera that no recorder is writing; none
     // older than the current one: this camera stops.
     const Numbers numbers(path);
     const std::vector<Recording> by_age = recordings_by_age(days, m_failed, numbers);
     const Recording current(current_file, numbers);
     const bool older = !by_age.empty() && by_age.front().began_before(current);
-    if (!older && !RecordFile::is_open(current_file)) {
+    if (!older && !current_open) {
         // The camera has moved on to a newer file since it asked.
         qCInfo(lc_source) << "clean-up request of a closed recording left:" << current_file;
         return;
