@@ -107,10 +107,13 @@ void ModelDirInfoTest::initTestCase()
                              "noext", "g.irv.bak"}) {
         touch(root.filePath(QString::fromUtf8(file)));
     }
-    // Links: to a folder (listed as one), to a file and to nothing (not).
+    // Links: to a folder (listed as one), to a file, to nothing and in a
+    // loop (not).
     QVERIFY(QFile::link(root.filePath("nested"), root.filePath("z-link")));
     QVERIFY(QFile::link(root.filePath("d.txt"), root.filePath("z-file-link")));
     QVERIFY(QFile::link(root.filePath("missing"), root.filePath("z-dangling")));
+    QVERIFY(QFile::link(root.filePath("z-loop-b"), root.filePath("z-loop-a")));
+    QVERIFY(QFile::link(root.filePath("z-loop-a"), root.filePath("z-loop-b")));
 }
 
 void ModelDirInfoTest::sub_path_lists_visible_folders_with_children()
