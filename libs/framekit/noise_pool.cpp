@@ -1,5 +1,6 @@
 #include "noise_pool.h"
 
+#include "intrinsic_warnings.h"
 #include "kernel_path.h"
 #include "processor_count.h"
 #include "spare_processors.h"
@@ -98,9 +99,7 @@ bool word_lanes()
     return kWordLanes && vybase::kernel_path() == vybase::KernelPath::avx512;
 }
 
-// GCC 12 warns about the intrinsics' own undefined registers.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+VY_INTRINSIC_WARNINGS_OFF
 
 // column_row_terms over rows [y_begin, y_end), at most 16 of them, 32 columns
 // a step where AVX-512BW is present: per neighbour one subtraction, one
@@ -148,7 +147,7 @@ __attribute__((target("avx512f,avx512bw"))) int column_rows_terms_wide(const uin
     return c;
 }
 
-#pragma GCC diagnostic pop
+VY_INTRINSIC_WARNINGS_ON
 #else
 bool word_lanes()
 {

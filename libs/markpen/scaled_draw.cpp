@@ -1,6 +1,7 @@
 // Nearest-pixel scaling with the raster painter's own 16.16 sampling.
 #include "scaled_draw.h"
 
+#include "intrinsic_warnings.h"
 #include "kernel_path.h"
 
 #include <immintrin.h>
@@ -58,10 +59,7 @@ __attribute__((target("avx2"))) void sample_row_for_avx2(const uint32_t* in, uin
     sample_row_scalar(in, columns, x, count, out);
 }
 
-// GCC 12 warns about the intrinsics' own undefined registers.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+VY_INTRINSIC_WARNINGS_OFF
 __attribute__((target("avx512f"))) void sample_row_for_avx512(const uint32_t* in, uint32_t source_width,
                                                               const uint32_t* columns, int count, uint32_t* out)
 {
@@ -78,7 +76,7 @@ __attribute__((target("avx512f"))) void sample_row_for_avx512(const uint32_t* in
     }
     sample_row_scalar(in, columns, x, count, out);
 }
-#pragma GCC diagnostic pop
+VY_INTRINSIC_WARNINGS_ON
 
 void sample_row(const uint32_t* in, uint32_t source_width, const uint32_t* columns, int count, uint32_t* out)
 {

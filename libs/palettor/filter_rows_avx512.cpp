@@ -4,6 +4,7 @@
 
 #include "sharpen_blur.h"
 
+#include "intrinsic_warnings.h"
 #include "kernel_path.h"
 
 #include <immintrin.h>
@@ -63,10 +64,7 @@ uint8_t gauss_pixel(const uint8_t* const rows[5], int x)
     return static_cast<uint8_t>(std::min(static_cast<int>(sum), 255));
 }
 
-// GCC 12 warns about the intrinsics' own undefined registers.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
+VY_INTRINSIC_WARNINGS_OFF
 
 namespace {
 
@@ -703,6 +701,6 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void blur_row_avx512(cons
     quotients(rows[2], held.kept, held.xs, held.count, out);
 }
 
-#pragma GCC diagnostic pop
+VY_INTRINSIC_WARNINGS_ON
 
 }  // namespace palettor::detail

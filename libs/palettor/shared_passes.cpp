@@ -2,6 +2,7 @@
 #include "shared_passes.h"
 
 #include "filter_rows.h"
+#include "intrinsic_warnings.h"
 
 #include <immintrin.h>
 
@@ -35,10 +36,7 @@ void index_row(const uint16_t* __restrict ad, size_t count, const uint16_t* __re
     }
 }
 
-// GCC 12 warns about the intrinsics' own undefined registers.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+VY_INTRINSIC_WARNINGS_OFF
 
 // 16 pixels a gather, which spares the load ports that index_row's packing
 // keeps busy. Each lane reads the doubleword at its entry, whose low word is
@@ -126,7 +124,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void index_row_vbmi(const
     index_row_avx512(ad + i, count - i, map, out + i);
 }
 
-#pragma GCC diagnostic pop
+VY_INTRINSIC_WARNINGS_ON
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "ad_rows.h"
 #include "filter_rows.h"
 #include "idle_shelf.h"
+#include "intrinsic_warnings.h"
 #include "kernel_path.h"
 #include "shared_passes.h"
 
@@ -69,10 +70,7 @@ void count_rest(const uint16_t* row, int x, int count, uint32_t* h0, uint32_t* h
     *sum += s;
 }
 
-// GCC 12 warns about the intrinsics' own undefined registers.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+VY_INTRINSIC_WARNINGS_OFF
 
 // The increments of count_row are bound by their stores, so the extremes and
 // the sum of each 32 pixels ride along on the other ports almost free. The
@@ -172,7 +170,7 @@ __attribute__((target("avx2"))) void count_row_extremes_avx2(const uint16_t* __r
     count_rest(row, x, count, h0, h1, h2, h3, l, h, s, lo, hi, sum);
 }
 
-#pragma GCC diagnostic pop
+VY_INTRINSIC_WARNINGS_ON
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "wirereel_log.h"
 
+#include "intrinsic_warnings.h"
 #include "kernel_path.h"
 #include "tempcore.h"
 
@@ -30,9 +31,7 @@ inline unsigned wire_at(const uint8_t* wire, std::size_t i)
 }
 
 #if defined(__x86_64__)
-// GCC 12 warns about the intrinsics' own undefined registers.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+VY_INTRINSIC_WARNINGS_OFF
 
 // 32 values a step. A camera's neighbouring pixels lie within a few degrees
 // of each other, so the wire values of a step mostly fall in a window of 64
@@ -94,7 +93,7 @@ __attribute__((target("avx2"))) std::size_t convert_avx2(const uint8_t* bytes, s
     return i;
 }
 
-#pragma GCC diagnostic pop
+VY_INTRINSIC_WARNINGS_ON
 #endif
 
 // The widest conversion the kernel path in force allows; the plain one
