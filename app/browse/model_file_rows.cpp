@@ -96,9 +96,10 @@ void ModelFileRows::remove_left(const QHash<QString, int>& wanted)
 
 // The kept rows are now in the listing's order: the new ones go in between
 // them a run at a time, and kept rows whose file changed are told in runs.
+// A row's name and kind follow from its path, so only its stamp can change.
 void ModelFileRows::insert_and_update(const QVector<Row>& rows)
 {
-    static const QVector<int> kFileRoles{NameRole, JpgRole, StampRole};
+    static const QVector<int> kFileRoles{StampRole};
     int changed_from = -1;
     const auto flush = [&](int end) {
         if (changed_from >= 0) changed(changed_from, end - 1, kFileRoles);
@@ -108,12 +109,10 @@ void ModelFileRows::insert_and_update(const QVector<Row>& rows)
     while (j < rows.size()) {
         if (j < m_items.size() && m_items[j].file.path == rows[j].path) {
             Row& kept = m_items[j].file;
-            const bool differs = kept.name != rows[j].name || kept.jpg != rows[j].jpg || kept.stamp != rows[j].stamp;
-            if (differs) {
-                if (kept.name != rows[j].name) m_indexed = false;
+            if (kept.stamp != rows[j].stamp) {
                 // What is told of the selection (a file's size, its time) changed.
                 if (m_items[j].selected) m_selection_moved = true;
-                kept = rows[j];
+                kept.stamp = rows[j].stamp;
                 if (changed_from < 0) changed_from = j;
             } else {
                 flush(j);
