@@ -175,6 +175,30 @@ int vy_temp_file_pattern(const char* target, char* pattern, size_t size)
 
 namespace {
 
+// What the clean-up did with a temporary name it looked at.
+enum class Stale { removed, kept, gone };
+
+// Last changes before this time make a temporary file stale.
+std::time_t stale_before()
+{
+    return std::time(nullptr) - VY_STALE_TEMP_SECONDS;
+}
+
+// Removes `entry` of the open folder `dir` when it is a regular file last
+// changed before `before`.
+Stale remove_if_stale(int dir, const char* entry, std::time_t before)
+{
+    struct stat st;
+    if (::fstatat(dir, entry, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return Stale::gone;
+    }
+    // Links and anything else but a plain file are no temporary file of ours.
+    if (S_ISREG(st.st_mode) && st.st_mtime < before && ::unlinkat(dir, entry, 0) == 0) {
+        return Stale::removed;
+    }
+    return Stale::kept;
+}
+
 // Removes the regular files of `folder` that `take` names and that are
 // unchanged for VY_STALE_TEMP_SECONDS; VY_ERR_DATA when it cannot be read.
 template <typename Take>
@@ -184,17 +208,10 @@ int remove_stale_in(const std::string& folder, Take take, int* removed)
     if (dir == nullptr) {
         return VY_ERR_DATA;
     }
-    const std::time_t before = std::time(nullptr) - VY_STALE_TEMP_SECONDS;
+    const std::time_t before = stale_before();
     int count = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        if (!take(entry->d_name)) {
-            continue;
-        }
-        struct stat st;
-        // Links and anything else but a plain file are no temporary file of ours.
-        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-            st.st_mtime < before &&
-            ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0) {
+        if (take(entry->d_name) && remove_if_stale(::dirfd(dir), entry->d_name, before) == Stale::removed) {
             ++count;
         }
     }
@@ -316,19 +333,14 @@ int vy_sweep_stale_temp_files(const char* target, int* removed)
     if (dir < 0) {
         return VY_ERR_DATA;
     }
-    const std::time_t before = std::time(nullptr) - VY_STALE_TEMP_SECONDS;
+    const std::time_t before = stale_before();
     int count = 0;
     std::vector<std::string> still;
     for (std::string& entry : taken) {
-        struct stat st;
-        if (::fstatat(dir, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            continue;  // gone
-        }
-        // Links and anything else but a plain file are no temporary file of ours.
-        if (S_ISREG(st.st_mode) && st.st_mtime < before && ::unlinkat(dir, entry.c_str(), 0) == 0) {
-            ++count;
-        } else {
-            still.push_back(std::move(entry));  // may go stale later
+        switch (remove_if_stale(dir, entry.c_str(), before)) {
+        case Stale::removed: ++count; break;
+        case Stale::kept: still.push_back(std::move(entry)); break;  // may go stale later
+        case Stale::gone: break;
         }
     }
     ::close(dir);

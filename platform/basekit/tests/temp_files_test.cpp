@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
+#include <functional>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -234,6 +235,51 @@ TEST_F(TempFiles, a_run_of_saves_reads_a_large_folder_once)
     }
     EXPECT_TRUE(exists(".c.jpg" T "Ab3xYz"));
     EXPECT_TRUE(exists(".a.jpg" T "Recent"));
+}
+
+// The clean-up at a save and the one asked for take the same kinds of
+// entry under a temporary name: a stale regular file, nothing else.
+TEST_F(TempFiles, both_clean_ups_take_only_stale_regular_files)
+{
+    const long old = VY_STALE_TEMP_SECONDS + 100;
+    make("old", old);
+    const utimbuf old_times{std::time(nullptr) - old, std::time(nullptr) - old};
+    const struct {
+        const char* what;
+        bool removed;
+        std::function<void(const std::string&)> make;
+    } kinds[] = {
+        {"old file", true, [&](const std::string& name) { make(name, old); }},
+        {"recent file", false, [&](const std::string& name) { make(name, 0); }},
+        {"link to an old file", false,
+         [&](const std::string& name) { ASSERT_EQ(::symlink(path("old").c_str(), path(name).c_str()), 0); }},
+        {"dangling link", false,
+         [&](const std::string& name) { ASSERT_EQ(::symlink(path("gone").c_str(), path(name).c_str()), 0); }},
+        {"old folder", false,
+         [&](const std::string& name) {
+             ASSERT_EQ(::mkdir(path(name).c_str(), 0700), 0);
+             ASSERT_EQ(::utime(path(name).c_str(), &old_times), 0);
+         }},
+        {"old pipe", false,
+         [&](const std::string& name) {
+             ASSERT_EQ(::mkfifo(path(name).c_str(), 0600), 0);
+             ASSERT_EQ(::utime(path(name).c_str(), &old_times), 0);
+         }},
+    };
+    for (const bool at_save : {false, true}) {
+        for (const auto& kind : kinds) {
+            // Each case has a target of its own.
+            const std::string target = std::string(at_save ? "save " : "asked ") + kind.what + ".jpg";
+            const std::string temp = "." + target + T "Ab3xYz";
+            kind.make(temp);
+            int removed = -1;
+            ASSERT_EQ(VY_OK, at_save ? vy_sweep_stale_temp_files(path(target).c_str(), &removed)
+                                     : vy_remove_stale_temp_files(path(target).c_str(), 1, &removed));
+            EXPECT_EQ(removed, kind.removed ? 1 : 0) << temp;
+            EXPECT_EQ(exists(temp), !kind.removed) << temp;
+        }
+    }
+    EXPECT_TRUE(exists("old"));
 }
 
 TEST_F(TempFiles, bad_arguments_and_missing_folders)
