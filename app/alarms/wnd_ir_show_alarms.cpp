@@ -4,6 +4,7 @@
 #include "alarms/formula_check.h"
 #include "alarms/warning_condition.h"
 #include "alarms/warning_formula.h"
+#include "shell/qml_path.h"
 #include "sources/handle_ids.h"
 #include "sources/ir_base.h"
 #include "thermframe.h"
@@ -12,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QUrl>
 
 Q_DECLARE_LOGGING_CATEGORY(lc_alarm)
 
@@ -159,7 +159,6 @@ void WndIRShow::set_warning_snap_path(const QString& str_path)
     WarningCondition* condition = condition_of(m_ir);
     if (condition != nullptr) {
         // The folder dialog hands over a URL.
-        condition->set_warning_snap_path(str_path.startsWith(QLatin1String("file:")) ? QUrl(str_path).toLocalFile()
-                                                                                      : str_path);
+        condition->set_warning_snap_path(local_path_from_qml(str_path));
     }
 }

@@ -5,6 +5,7 @@
 #include "browse/thread_image_loading.h"
 #include "browse/mount_table_watcher.h"
 #include "heatreel.h"
+#include "shell/qml_path.h"
 #include "shell/update_pacer.h"
 
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QStorageInfo>
-#include <QUrl>
 
 #include <algorithm>
 #include <climits>
@@ -76,18 +76,9 @@ bool is_removable_mount(const QString& root)
     return false;
 }
 
-// A path the QML handed over: a file: URL becomes a local path.
-QString local_path(const QString& path)
-{
-    if (path.startsWith(QLatin1String("file:"))) {
-        return QUrl(path).toLocalFile();
-    }
-    return path;
-}
-
 bool is_folder(const QString& path)
 {
-    return QFileInfo(local_path(path)).isDir();
+    return QFileInfo(local_path_from_qml(path)).isDir();
 }
 
 // The tree's root: the drives, not a folder.
@@ -354,7 +345,7 @@ void ModelDirInfo::list_sub_paths()
     m_sub_paths.ask([asked = std::exchange(m_sub_paths_waiting, {}), drives = m_known_drives, probe = g_probe] {
         Listings listings;
         for (const QString& path : asked) {
-            if (probe) probe(local_path(path));
+            if (probe) probe(local_path_from_qml(path));
             QElapsedTimer took;
             took.start();
             if (!is_computer(path) && !is_folder(path)) {
@@ -377,7 +368,7 @@ void ModelDirInfo::ask_path_files(const QString& path, bool b_has_images, bool b
     m_files_path = path;
     watch_writes();
     m_files.ask([path, b_has_images, b_has_videos, stamps = m_stamps, probe = g_probe] {
-        if (probe) probe(local_path(path));
+        if (probe) probe(local_path_from_qml(path));
         if (!is_folder(path)) return Listing{path, {}, true};
         QElapsedTimer took;
         took.start();
@@ -407,7 +398,7 @@ QJsonArray ModelDirInfo::sub_folders(const QString& path, const QStringList& dri
         }
         return result;
     }
-    const QDir dir(local_path(path));
+    const QDir dir(local_path_from_qml(path));
     for (const QString& name : folder_names(dir.path())) {
         result.append(folder_entry(dir.filePath(name), name));
     }
@@ -428,7 +419,7 @@ QVector<ModelFileRows::Row> ModelDirInfo::get_path_files(const QString& path, bo
         filters << QStringLiteral("*.irv");
     }
     // Name filters of QDir match without regard to case.
-    const QDir dir(local_path(path));
+    const QDir dir(local_path_from_qml(path));
     const QFileInfoList infos = dir.entryInfoList(filters, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     result.reserve(infos.size());
     for (const QFileInfo& info : infos) {
@@ -449,5 +440,5 @@ bool ModelDirInfo::has_ir_file(const QString& path)
 
 bool ModelDirInfo::has_irv_file(const QString& path)
 {
-    return vy_ts_is_valid_file_w(local_path(path).toStdWString());
+    return vy_ts_is_valid_file_w(local_path_from_qml(path).toStdWString());
 }

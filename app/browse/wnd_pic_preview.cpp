@@ -1,10 +1,10 @@
 #include "browse/wnd_pic_preview.h"
 
 #include "browse/thread_image_loading.h"
+#include "shell/qml_path.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QUrl>
 
 namespace {
 
@@ -76,7 +76,7 @@ WndPicPreview::~WndPicPreview()
 
 void WndPicPreview::set_pic_path(const QString& path)
 {
-    const QString local = path.startsWith(QLatin1String("file:")) ? QUrl(path).toLocalFile() : path;
+    const QString local = local_path_from_qml(path);
     if (local == m_path) {
         return;
     }

@@ -4,21 +4,10 @@
 #include "reports/thread_print_report.h"
 #include "shell/desktop_open.h"
 #include "shell/job_feed.h"
+#include "shell/qml_path.h"
 #include "sources/device_teardowns.h"
 
 #include <QFileInfo>
-#include <QUrl>
-
-namespace {
-
-// A file: URL from a dialog as a local path; a path stays as it is.
-QString local_path(const QString& text)
-{
-    const QUrl url(text);
-    return url.isLocalFile() ? url.toLocalFile() : text;
-}
-
-}  // namespace
 
 BatchingFile::BatchingFile(QQuickItem* parent)
     : QQuickItem(parent), m_report_feed(new JobFeed(this)), m_batch_anas_feed(new JobFeed(this))
@@ -58,7 +47,7 @@ ThreadPrintReport* BatchingFile::worker()
 int BatchingFile::start_report(QString str_file_path, const QJsonArray& arr_info)
 {
     ThreadPrintReport* w = worker();
-    str_file_path = local_path(str_file_path);
+    str_file_path = local_path_from_qml(str_file_path);
     m_report_path = str_file_path;
     // Everything the job needs of the configuration and the screen is
     // taken here, on the GUI thread.

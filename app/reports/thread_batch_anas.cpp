@@ -7,11 +7,11 @@
 #include "markpen.h"
 #include "picfold.h"
 #include "reports/report_log.h"
+#include "shell/qml_path.h"
 #include "shell/shown_text.h"
 #include "sources/ir_base.h"
 #include "sources/ir_image.h"
 #include "thermframe.h"
-#include "views/qml_path.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>

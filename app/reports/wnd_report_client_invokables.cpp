@@ -7,14 +7,13 @@
 #include "reports/report_com_text.h"
 #include "reports/report_cut_note.h"
 #include "reports/report_log.h"
-#include "views/qml_path.h"
+#include "shell/qml_path.h"
 
 #include "shell/desktop_open.h"
 #include "shell/recovery_copies.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
-#include <QUrl>
 
 bool WndReportClient::set_mode(int mode)
 {

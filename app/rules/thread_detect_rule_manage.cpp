@@ -4,11 +4,11 @@
 #include "rules/detect_rule_import_export.h"
 #include "rules/rules_log.h"
 #include "save_file.h"
+#include "shell/qml_path.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QUrl>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -19,14 +19,6 @@ const char* const kTitles[10] = {"版本", "适用专业", "设备类型", "电�
                                  "设备形状", "分析字符串", "图片", "诊断判据", "诊断公式内容"};
 
 }  // namespace
-
-QString rule_exchange_local_path(const QString& text)
-{
-    if (text.startsWith(QLatin1String("file:"))) {
-        return QUrl(text).toLocalFile();
-    }
-    return text;
-}
 
 ThreadDetectRuleManage::ThreadDetectRuleManage(std::shared_ptr<OwnerGate> owner) : m_owner(std::move(owner))
 {
@@ -66,14 +58,14 @@ int ThreadDetectRuleManage::slot_export_detect_rules(const QString& str_file_pat
                                                      bool b_export_translation, bool b_export_distribution)
 {
     m_stops.start(kExportJob);
-    return run_export(rule_exchange_local_path(str_file_path), b_export_station, b_export_translation,
+    return run_export(local_path_from_qml(str_file_path), b_export_station, b_export_translation,
                       b_export_distribution);
 }
 
 int ThreadDetectRuleManage::slot_import_detect_rules(const QString& str_zip_path)
 {
     m_stops.start(kImportJob);
-    return run_import(rule_exchange_local_path(str_zip_path));
+    return run_import(local_path_from_qml(str_zip_path));
 }
 
 QString ThreadDetectRuleManage::rule_name(const QString& dev_type, const QString& voltage, const QString& part,

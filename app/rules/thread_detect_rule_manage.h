@@ -126,5 +126,3 @@ private:
     std::atomic<qint64> m_total_limit{kTotalLimit};
 };
 
-// A path the QML handed over: a file: URL becomes its local path.
-QString rule_exchange_local_path(const QString& text);

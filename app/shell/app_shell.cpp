@@ -6,6 +6,7 @@
 #include "shell/global_function.h"
 #include "shell/h_translator.h"
 #include "shell/heap_return.h"
+#include "shell/qml_path.h"
 #include "shell/qml_registration.h"
 #include "shell/qt_message_filter.h"
 #include "shell/quit_on_signal.h"
@@ -109,7 +110,7 @@ AppShell::AppShell()
     // What killed rule imports and exports left goes, off the GUI thread.
     {
         const QString pictures = DataSql::instance()->rule_image_dir();
-        const QString exports = rule_exchange_local_path(DataConfig::instance()->get_detect_rule_path());
+        const QString exports = local_path_from_qml(DataConfig::instance()->get_detect_rule_path());
         m_sweep = std::thread([pictures, exports] { rule_exchange_leftovers::sweep(pictures, exports); });
     }
     // Thumbnail workers that an earlier shell in this process finished take

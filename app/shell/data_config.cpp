@@ -4,6 +4,7 @@
 #include "basekit.h"
 #include "shell/input_file.h"
 #include "shell/program_files.h"
+#include "shell/qml_path.h"
 #include "shell/shell_log.h"
 #include "shell/system_reason.h"
 #include "save_file.h"
@@ -21,7 +22,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
-#include <QUrl>
 
 #include <cerrno>
 
@@ -393,19 +393,9 @@ QString DataConfig::read_string(const QString& key) const
     return read_key(key).toString();
 }
 
-namespace {
-
-// Folders from the QML often come as file: URLs from a dialog.
-QString local_path(const QString& path_or_url)
-{
-    return path_or_url.startsWith(QStringLiteral("file:")) ? QUrl(path_or_url).toLocalFile() : path_or_url;
-}
-
-}  // namespace
-
 void DataConfig::write_path(const QString& key, const QString& path_or_url)
 {
-    const QString path = local_path(path_or_url);
+    const QString path = local_path_from_qml(path_or_url);
     {
         QMutexLocker lock(&m_mutex);
         if (m_settings.value(key) == QJsonValue(path)) {
@@ -637,7 +627,7 @@ bool DataConfig::is_chinese_language() const
 
 QString DataConfig::set_report_template(int n, const QString& path)
 {
-    const QString local = local_path(path);
+    const QString local = local_path_from_qml(path);
     if (!has_separator(local)) {
         return QString();
     }

@@ -5,6 +5,7 @@
 #include "markpen.h"
 #include "shell/data_config.h"
 #include "shell/disk_space.h"
+#include "shell/qml_path.h"
 #include "sources/camera_streams.h"
 #include "sources/device_teardowns.h"
 #include "sources/handle_ids.h"
@@ -703,10 +704,7 @@ void IRNetDevice::slot_update_len_pos()
 
 bool IRNetDevice::save_as_image_to_file(const QString& path)
 {
-    QString file = path;
-    if (file.startsWith(QLatin1String("file:///"))) {
-        file.remove(0, 7);
-    }
+    const QString file = local_path_from_qml(path);
     const QString extension = file.mid(file.lastIndexOf(QLatin1Char('.')) + 1);
     if (extension.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0) {
         return wirereel_save_png_file_w(m_stream, file.toStdWString(), true, true);

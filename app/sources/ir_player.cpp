@@ -5,6 +5,7 @@
 #include "charts/manager_chart_trend.h"
 #include "markpen.h"
 #include "reelplay.h"
+#include "shell/qml_path.h"
 #include "sources/handle_ids.h"
 #include "sources/player_pacing.h"
 #include "shell/cjk_font.h"
@@ -21,7 +22,6 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QTimerEvent>
-#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -849,8 +849,7 @@ QJsonArray IRPlayer::get_all_mark() const
 
 bool IRPlayer::save_as_image_to_file(const QString& path)
 {
-    // A dialog's URL becomes a local path with its leading "/" kept.
-    const QString target = path.startsWith(QLatin1String("file:")) ? QUrl(path).toLocalFile() : path;
+    const QString target = local_path_from_qml(path);
     const bool png = target.mid(target.lastIndexOf('.') + 1).compare(QLatin1String("png"), Qt::CaseInsensitive) == 0;
     return png ? reelplay_save_png_file_w(m_h_ir, target.toStdWString(), true, true)
                : reelplay_save_jpg_file_w(m_h_ir, target.toStdWString(), true, true);

@@ -2,13 +2,13 @@
 
 #include "charts/axis_label.h"
 #include "shell/h_translator.h"
+#include "shell/qml_path.h"
 #include "sources/absolute_zero.h"
 #include "sources/ir_base.h"
 #include "sources/unit_conversion.h"
 #include "thermframe.h"
 #include "views/isotherm_file.h"
 #include "views/isotherm_frame.h"
-#include "views/qml_path.h"
 #include "views/tool_icons.h"
 #include "views/wnd_ir_show.h"
 

@@ -19,7 +19,7 @@
 #include "sources/ir_player.h"
 #include "thermframe.h"
 #include "views/copy_temp_job.h"
-#include "views/qml_path.h"
+#include "shell/qml_path.h"
 #include "views/shown_picture_node.h"
 #include "views/wnd_ir_companions.h"
 #include "shell/shown_text.h"
@@ -33,13 +33,10 @@
 #include <QJsonDocument>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QUrl>
 
 #include <map>
 
 namespace {
-
-QString local_path(const QString& text) { return local_path_from_qml(text); }
 
 const AnaType kListOrder[] = {ANA_RECT, ANA_LINE, ANA_ELLIPSE, ANA_POLYGON, ANA_POLYLINE, ANA_POINT};
 
@@ -263,7 +260,7 @@ bool WndIRShow::zoom_motor_stop() { return m_ir != nullptr && m_ir->zoom_motor_s
 
 bool WndIRShow::open_file(const QString& str_file_path)
 {
-    if (m_ir == nullptr || !m_ir->open_file(local_path(str_file_path))) {
+    if (m_ir == nullptr || !m_ir->open_file(local_path_from_qml(str_file_path))) {
         return false;
     }
     m_ir->set_show_size(static_cast<int>(width()), static_cast<int>(height()));
@@ -321,13 +318,13 @@ bool WndIRShow::save_image_to_png() { return m_ir != nullptr && m_ir->save_image
 
 bool WndIRShow::save_as_image_to_file(const QString& str_new_file_path)
 {
-    const QString path = local_path(str_new_file_path);
+    const QString path = local_path_from_qml(str_new_file_path);
     return m_ir != nullptr && begin_picture_save(PictureAs, path, m_ir->prepare_as_image_to_file(path));
 }
 
 bool WndIRShow::save_as_sgcc_image_to_file(const QString& str_new_file_path)
 {
-    const QString path = local_path(str_new_file_path);
+    const QString path = local_path_from_qml(str_new_file_path);
     return m_ir != nullptr && begin_picture_save(PictureSgcc, path, m_ir->prepare_as_sgcc_image_to_file(path));
 }
 
@@ -371,7 +368,7 @@ bool WndIRShow::is_saving() const
 
 void WndIRShow::ask_save_refusal(const QString& str_file_path)
 {
-    const QString path = str_file_path.isEmpty() && m_ir != nullptr ? m_ir->get_file_path() : local_path(str_file_path);
+    const QString path = str_file_path.isEmpty() && m_ir != nullptr ? m_ir->get_file_path() : local_path_from_qml(str_file_path);
     m_save_refusal.ask([path] { return path.isEmpty() ? QString() : shown_text::save_refusal(path); });
 }
 
@@ -385,7 +382,7 @@ bool WndIRShow::move_ana_position(int n_type)
 
 bool WndIRShow::save_ana_info_to_file(const QString& str_file_path)
 {
-    const QString path = local_path(str_file_path);
+    const QString path = local_path_from_qml(str_file_path);
     AnaInfoFile file;
     if (m_ir == nullptr || path.isEmpty() || !m_ir->get_ana_info(file)) return false;
     m_ana_saver.save(path, [path, file] { return ana_info_file::write(path, file); });
@@ -394,7 +391,7 @@ bool WndIRShow::save_ana_info_to_file(const QString& str_file_path)
 
 bool WndIRShow::load_ana_info_from_file(const QString& str_file_path)
 {
-    if (m_ir == nullptr || !m_ir->load_ana_info_from_file(local_path(str_file_path))) return false;
+    if (m_ir == nullptr || !m_ir->load_ana_info_from_file(local_path_from_qml(str_file_path))) return false;
     repaint();
     return true;
 }
@@ -526,7 +523,7 @@ bool WndIRShow::begin_copy_to_path(const QString& str_path_no_ext)
     // Only a still picture is copied.
     const auto* image = dynamic_cast<const IRImage*>(m_ir);
     const QString source = image != nullptr ? image->get_file_path() : QString();
-    const QString base = local_path(str_path_no_ext);
+    const QString base = local_path_from_qml(str_path_no_ext);
     if (source.isEmpty() || base.isEmpty() || m_copy_saver.is_saving()) return false;
     m_copy_saver.save(
         base + '.' + QFileInfo(source).suffix(),
@@ -566,7 +563,7 @@ int WndIRShow::get_cur_ana_palette()
 int WndIRShow::print_report(const QString& str_report_path)
 {
     if (m_ir == nullptr) return -1;
-    const QString path = local_path(str_report_path);
+    const QString path = local_path_from_qml(str_report_path);
     const std::shared_ptr<PictureReport> report = m_ir->prepare_report(path);
     if (report == nullptr) return -1;
     auto outcome = std::make_shared<PictureReportOutcome>();

@@ -1,6 +1,7 @@
 #include "views/wnd_video_edit_progress.h"
 
 #include "shell/disk_space.h"
+#include "shell/qml_path.h"
 #include "shell/save_target.h"
 #include "shell/shown_text.h"
 #include "shell/system_reason.h"
@@ -14,7 +15,6 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QTimerEvent>
-#include <QUrl>
 
 #include <utility>
 
@@ -133,7 +133,7 @@ bool WndVideoEditProgress::set_video_clip_info(QObject* editor, const QString& p
     m_str_refusal.clear();
     m_str_failure.clear();
     auto* edit = qobject_cast<WndVideoEdit*>(editor);
-    const QString local = path.startsWith(QLatin1String("file:")) ? QUrl(path).toLocalFile() : path;
+    const QString local = local_path_from_qml(path);
     if (edit == nullptr || edit->player() == nullptr || local.isEmpty()) {
         qCWarning(lc_video_edit) << "clip refused: no editor, recording source or path";
         return false;
