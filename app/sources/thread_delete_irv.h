@@ -49,10 +49,10 @@ public:
     static constexpr int kMakeRoomMs = 30000;
     // The start whose room is wanted now; 0 when none (a Stop): a
     // make_room for any other deletes nothing more. Safe on any thread.
-    void want_room_for(quint64 request) { m_room_wanted.store(request); }
+    void want_room_for(quint64 request);
     // A make_room under way, or asked, deletes nothing more; safe on any
     // thread (the camera it served is going).
-    void stop_making_room() { m_stopping.store(true); }
+    void stop_making_room();
 
 public slots:
     // make_room on the worker's thread; sig_room_made(request) once done.
@@ -68,6 +68,9 @@ signals:
     void sig_room_made(quint64 request);
 
 private:
+    // Whether a make_room for request is no longer wanted.
+    bool given_up(quint64 request) const;
+
     QThread* m_thread = nullptr;
     QSet<QString> m_failed;
     // Set as the worker ends: a make_room under way stops deleting.
