@@ -378,10 +378,8 @@ void ThreadDeleteIRV::slot_delete_old_video(const QString& path, const QString& 
         return;
     }
     // Whether the current file is open is asked before its number is read:
-    // a recorder numbers a file before it opens it. A name the clean-up
-    // freed is taken again within its second, so a file read first may be
-    // claimed only since, not numbered yet, or carry the number of the
-    // earlier recording of that name in the book.
+    // a recorder numbers a file before it opens it, so a file read first
+    // may be claimed only since and not numbered yet.
     const bool current_open = RecordFile::is_open(current_file);
     // The oldest recording of any camera that no recorder is writing; none
     // older than the current one: this camera stops.

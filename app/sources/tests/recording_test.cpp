@@ -342,6 +342,8 @@ private slots:
     void clean_up_knows_a_folder_by_any_name();
     void clean_up_takes_no_claimed_name_data();
     void clean_up_takes_no_claimed_name();
+    void a_name_is_never_given_twice_data();
+    void a_name_is_never_given_twice();
     void order_book_takes_each_recording_data();
     void order_book_takes_each_recording();
     void numbering_ends_at_the_largest_number_data();
@@ -912,6 +914,59 @@ void RecordingTest::clean_up_takes_no_claimed_name()
     QVERIFY(QFile::exists(current));
 }
 
+enum class NameGone { CleanUp, LetGo, ByHand, BookCompacted };
+Q_DECLARE_METATYPE(NameGone)
+
+void RecordingTest::a_name_is_never_given_twice_data()
+{
+    QTest::addColumn<NameGone>("gone");
+    QTest::newRow("deleted by a clean-up") << NameGone::CleanUp;
+    QTest::newRow("let go unwritten") << NameGone::LetGo;
+    QTest::newRow("deleted by hand") << NameGone::ByHand;
+    QTest::newRow("deleted, the book written anew since") << NameGone::BookCompacted;
+}
+
+// A recording begun in the second of one gone takes the next name, not the
+// gone one's (a list or another copy of the program may still name it), in
+// the format the readers take.
+void RecordingTest::a_name_is_never_given_twice()
+{
+    QFETCH(NameGone, gone);
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QDateTime at(QDate(2024, 5, 1), QTime(8, 0, 0));
+    record_claim::Claim first = RecordFile::make_file_name(root, "SNN", RecordSettings::Avi, at);
+    const QString name = first.path();
+    QCOMPARE(name, root + "/20240501/SNN-20240501-080000.avi");
+    if (gone != NameGone::LetGo) {
+        QFile written(name);
+        QVERIFY(written.open(QIODevice::Append) && written.write(QByteArray(4096, 'h')) == 4096);
+    }
+    first.release();
+    if (gone == NameGone::CleanUp) {
+        QCOMPARE(record_claim::remove_unheld(name), record_claim::Removal::Removed);
+    } else if (gone != NameGone::LetGo) {
+        QVERIFY(QFile::remove(name));
+    }
+    QVERIFY(!QFile::exists(name));
+    const QString book = root + "/.pyravue-record-book";
+    if (gone == NameGone::BookCompacted) {
+        // Padded to the size at which the next recording writes it anew.
+        QFile padded(book);
+        QVERIFY(padded.open(QIODevice::Append));
+        QVERIFY(padded.write(QByteArray(int(256 * 1024 - padded.size() - 2), '#') + '\n') > 0);
+        padded.close();
+        const QString later = root + "/20240502/SNN-20240502-080000.avi";
+        touch(later);
+        QVERIFY(record_claim::number(root, later) > 0);
+        QVERIFY(QFileInfo(book).size() < 1024);
+    }
+    const record_claim::Claim again = RecordFile::make_file_name(root, "SNN", RecordSettings::Avi, at);
+    QCOMPARE(again.path(), root + "/20240501/SNN-20240501-080000-2.avi");
+    QVERIFY(ThreadDeleteIRV::is_record_file(QFileInfo(again.path()).fileName()));
+    QCOMPARE(ThreadDeleteIRV::begin_time(again.path()), at);
+}
+
 void RecordingTest::order_book_takes_each_recording_data()
 {
     QTest::addColumn<QByteArray>("book");  // "|" for a named pipe, "@" for a link to a file of the user's
@@ -928,7 +983,9 @@ void RecordingTest::order_book_takes_each_recording_data()
     QTest::newRow("a pipe") << QByteArray("|") << 0 << qint64(0) << 0;
     QTest::newRow("a link") << QByteArray("@") << 0 << qint64(0) << 0;
     // Grown to a size at which the recordings gone leave it.
-    QTest::newRow("grown with lines of recordings gone") << older << 30000 << qint64(kMiB - 1) << 2;
+    // Grown to a size at which the recordings gone leave it, but the newest
+    // 4096, whose names are given no more.
+    QTest::newRow("grown with lines of recordings gone") << older << 30000 << qint64(kMiB - 1) << 2 + 4095;
     // A line added there would be past what a reader takes.
     QTest::newRow("at the size a reader takes") << older << 0 << qint64(64 * kMiB) << 2;
     // Past it already: what it held is lost, what is added is not.
