@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -37,6 +38,11 @@ constexpr qint64 kMaxBookBytes = 64 << 20;
 // Lines of recordings gone are left in the book until it passes this size
 // (some thousands of recordings), then each power of two above it.
 constexpr qint64 kCompactFromBytes = 256 << 10;
+// The lines of this many of the newest recordings stay in the book after
+// their files went, so that their names are not given again while a list,
+// a downloader or another copy of the program may still name them. Far
+// fewer lines than kCompactFromBytes holds.
+constexpr int kKeptNames = 4096;
 
 // "yyyyMMdd/name": a recording of a day folder.
 bool is_book_key(const QString& key)
@@ -99,31 +105,28 @@ bool unlink_file(const QString& path)
 // then free again and taken anew, a few times at most.
 constexpr int kClaimAttempts = 4;
 
-// Writes folder's order book anew from `old`, leaving out the recordings
-// gone since. Run under the counter's lock.
-bool compact_book(const QString& folder, const record_claim::OrderBook& old)
+// Writes folder's order book anew with the entries of `book`, by number.
+// Run under the counter's lock.
+bool write_book(const QString& folder, const record_claim::OrderBook& book)
 {
-    const QDir dir(folder);
     std::vector<std::pair<qint64, QString>> entries;
-    for (auto it = old.cbegin(); it != old.cend(); ++it) {
-        if (QFileInfo::exists(dir.filePath(it.key()))) {
-            entries.emplace_back(it.value(), it.key());
-        }
+    for (auto it = book.cbegin(); it != book.cend(); ++it) {
+        entries.emplace_back(it.value(), it.key());
     }
     std::sort(entries.begin(), entries.end());
     QByteArray text(kBookMagic);
     for (const auto& entry : entries) {
         text += QByteArray::number(entry.first) + ' ' + entry.second.toUtf8() + '\n';
     }
-    const QString path = dir.filePath(QLatin1String(kBookName));
+    const QString path = QDir(folder).filePath(QLatin1String(kBookName));
     if (is_link(path)) {
         qCWarning(lc_source) << "recording order book not written under" << folder << "a link is in its place";
         return false;
     }
-    vy::SaveFile book(path);
+    vy::SaveFile file(path);
     QString error;
-    if (!book.open(QIODevice::WriteOnly) || book.write(text) != text.size() || !vy::commit_save_file(book, &error)) {
-        qCWarning(lc_source) << "recording order book not written under" << folder << error << book.errorString();
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !vy::commit_save_file(file, &error)) {
+        qCWarning(lc_source) << "recording order book not written under" << folder << error << file.errorString();
         return false;
     }
     return true;
@@ -157,10 +160,10 @@ bool passes_compaction_size(qint64 before, qint64 after)
 
 // Enters `file` with its number at the end of folder's order book: a line
 // added, not the book rewritten (a recorder numbers each file it rolls over
-// to). A book that is not one, that grew past a compaction size, or that a
-// line would take past what a reader takes, is written anew. Run under the
-// counter's lock.
-bool add_to_book(const QString& folder, const QString& file, qint64 order)
+// to). A book that is not one, or that a line would take past what a reader
+// takes, is written anew; `grown` tells a book that passed a compaction
+// size. Run under the counter's lock.
+bool add_to_book(const QString& folder, const QString& file, qint64 order, bool* grown)
 {
     const QString key = book_key(folder, file);
     if (key.isEmpty()) {
@@ -186,10 +189,7 @@ bool add_to_book(const QString& folder, const QString& file, qint64 order)
         // A line past what a reader takes would be lost with the book: it
         // is written anew instead.
         added = st.st_size + text.size() <= kMaxBookBytes && write_all(fd, text);
-        if (added && passes_compaction_size(st.st_size, st.st_size + text.size())) {
-            ::close(fd);
-            return compact_book(folder, record_claim::read_book(folder));
-        }
+        *grown = added && passes_compaction_size(st.st_size, st.st_size + text.size());
     }
     if (fd >= 0) {
         ::close(fd);
@@ -199,9 +199,47 @@ bool add_to_book(const QString& folder, const QString& file, qint64 order)
         // with what it still holds.
         record_claim::OrderBook book = record_claim::read_book(folder);
         book.insert(key, order);
-        return compact_book(folder, book);
+        *grown = true;
+        return write_book(folder, book);
     }
     return true;
+}
+
+// Writes folder's order book anew without the lines of recordings gone, but
+// for the newest kKeptNames, nor any line it passes over. The files are looked for without the counter's lock,
+// which no recorder then waits for: a line found gone is dropped unless it
+// changed since (no recorder takes a name the book holds).
+void drop_gone(const QString& folder)
+{
+    const QDir dir(folder);
+    const record_claim::OrderBook seen = record_claim::read_book(folder);
+    std::vector<qint64> newest(seen.cbegin(), seen.cend());
+    qint64 kept_from = 0;
+    if (newest.size() > std::size_t(kKeptNames)) {
+        std::nth_element(newest.begin(), newest.begin() + kKeptNames - 1, newest.end(), std::greater<qint64>());
+        kept_from = newest[kKeptNames - 1];
+    }
+    record_claim::OrderBook gone;
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it) {
+        if (it.value() < kept_from && !QFileInfo::exists(dir.filePath(it.key()))) {
+            gone.insert(it.key(), it.value());
+        }
+    }
+    const int fd = open_file(dir.filePath(QLatin1String(kCounterName)), O_RDWR);
+    if (fd < 0) {
+        return;
+    }
+    if (lock(fd, LOCK_EX) == 0) {
+        record_claim::OrderBook book = record_claim::read_book(folder);
+        for (auto it = gone.cbegin(); it != gone.cend(); ++it) {
+            if (book.value(it.key(), -1) == it.value()) {
+                book.remove(it.key());
+            }
+        }
+        write_book(folder, book);
+        lock(fd, LOCK_UN);
+    }
+    ::close(fd);
 }
 
 bool set_order(const QString& file, qint64 order)
@@ -339,6 +377,7 @@ qint64 number(const QString& folder, const QString& file)
     }
     qint64 next = -1;
     bool booked = false;
+    bool grown = false;
     if (lock(fd, LOCK_EX) == 0) {
         char text[32] = {};
         const ssize_t n = ::pread(fd, text, sizeof(text) - 1, 0);
@@ -362,11 +401,14 @@ qint64 number(const QString& folder, const QString& file)
         if (has_next && ::pwrite(fd, written.constData(), size_t(written.size()), 0) == written.size() &&
             ::ftruncate(fd, written.size()) == 0) {
             next = last + 1;
-            booked = add_to_book(folder, file, next);
+            booked = add_to_book(folder, file, next, &grown);
         }
         lock(fd, LOCK_UN);
     }
     ::close(fd);
+    if (grown) {
+        drop_gone(folder);
+    }
     const bool attributed = next > 0 && set_order(file, next);
     if (next < 0 || (!booked && !attributed)) {
         qCWarning(lc_source) << "recording order not kept under" << folder;

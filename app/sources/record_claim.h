@@ -6,7 +6,9 @@
 // began, by a counter in the recording folder, so that "oldest" follows
 // what happened and no clock change reorders it. The number is kept with
 // the file (an extended attribute) and in the folder's order book, which
-// serves drives that keep no extended attributes.
+// serves drives that keep no extended attributes. The book keeps the
+// names of the newest recordings after their files went: no new recording
+// takes one of them.
 #pragma once
 
 #include <QHash>

@@ -124,12 +124,23 @@ record_claim::Claim RecordFile::make_file_name(const QString& folder, const QStr
     const QString ext = extension(type);
     // A name is taken by making its file, so that two recorders of any copy
     // of the program never get one name.
+    // Nor is the name of a recording gone given again: the order book keeps
+    // the names of the newest recordings after their files went.
+    const record_claim::OrderBook used = record_claim::read_book(folder);
     QString name = stem + ext;
     record_claim::Claim claim;
-    for (int n = 2, remade = 0; !(claim = record_claim::Claim::take(name)).valid();) {
-        // A clean-up removed the emptied day folder before the file was made.
-        if (errno == ENOENT && ++remade < kFolderRemakes && QDir().mkpath(path)) {
-            continue;
+    for (int n = 2, remade = 0;;) {
+        if (record_claim::order_in(used, folder, name) < 0) {
+            claim = record_claim::Claim::take(name);
+            if (claim.valid()) {
+                break;
+            }
+            // A clean-up removed the emptied day folder before the file was made.
+            if (errno == ENOENT && ++remade < kFolderRemakes && QDir().mkpath(path)) {
+                continue;
+            }
+        } else {
+            errno = EEXIST;
         }
         // Taken by anything, a link to nothing too: the next name.
         if (n > kMaxFilesPerSecond || errno != EEXIST) {

@@ -37,7 +37,9 @@ public:
 
     // folder/yyyyMMdd/sn-yyyyMMdd-hhmmss.ext (sn made a safe name
     // component), the date folder made when missing, with "-2", "-3"...
-    // before the extension when that name is taken; invalid when the folder
+    // before the extension when that name is taken, or was a recording's
+    // that went (the folder's order book keeps the names of the newest
+    // recordings after they went); invalid when the folder
     // or the file cannot be made. The name is claimed (its file made and
     // locked) and numbered in the order recordings began under folder.
     static record_claim::Claim make_file_name(const QString& folder, const QString& sn, int type,

@@ -14,7 +14,9 @@ namespace snapshot_names {
 QString stem(const QString& folder, const QString& source_name, const QDateTime& when);
 
 // The first of stem.png, stem-2.png, ... neither on disk nor handed out
-// (empty when all are taken); it stays handed out until released.
+// (empty when all are taken); it stays handed out until released, and for
+// a few seconds after, so that no snapshot of the second its name states
+// takes it again once it went.
 QString claim(const QString& stem);
 // The write of `path` ended (written or not).
 void release(const QString& path);

@@ -1,5 +1,6 @@
 #include "sources/thread_delete_irv.h"
 
+#include "sources/clean_up_turns.h"
 #include "sources/record_claim.h"
 #include "sources/record_file.h"
 #include "sources/record_settings.h"
@@ -14,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QMutex>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -34,7 +34,7 @@ ThreadDeleteIRV::ThreadDeleteIRV(bool own_thread)
 
 ThreadDeleteIRV::~ThreadDeleteIRV()
 {
-    m_stopping.store(true);
+    stop_making_room();
     if (m_thread != nullptr) {
         m_thread->quit();
         m_thread->wait();
@@ -193,9 +193,6 @@ bool holds_open_recording(const QString& folder)
 
 constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
 
-// Cameras recording into one folder clean it up one at a time.
-QMutex g_clean_up_mutex;
-
 }  // namespace
 
 QDateTime ThreadDeleteIRV::begin_time(const QString& file)
@@ -288,11 +285,35 @@ void remove_if_empty(const QString& day)
 
 }  // namespace
 
+bool ThreadDeleteIRV::given_up(quint64 request) const
+{
+    return m_stopping.load() || (request != 0 && m_room_wanted.load() != request);
+}
+
+void ThreadDeleteIRV::want_room_for(quint64 request)
+{
+    m_room_wanted.store(request);
+    clean_up_turns::wake_waiters();
+}
+
+void ThreadDeleteIRV::stop_making_room()
+{
+    m_stopping.store(true);
+    clean_up_turns::wake_waiters();
+}
+
 bool ThreadDeleteIRV::make_room(const QString& path, quint64 request)
 {
-    QMutexLocker lock(&g_clean_up_mutex);
     QElapsedTimer clock;
     clock.start();
+    // Another camera making room in the folder makes it for this start too:
+    // it is waited for, then the drive is asked again.
+    const clean_up_turns::Turn turn(RecordFile::identity(path), true, [this, request] { return given_up(request); },
+                                    std::chrono::steady_clock::now() + std::chrono::milliseconds(kMakeRoomMs));
+    if (!turn.taken()) {
+        qCInfo(lc_source) << "making room under" << path << "given up while another clean-up of it ran";
+        return false;
+    }
     QSet<QString> passed;
     // A drive that deleting every recording would not bring to the minimum
     // (one smaller than it, or filled by others) loses none for nothing.
@@ -312,8 +333,7 @@ bool ThreadDeleteIRV::make_room(const QString& path, quint64 request)
         if (free_gb < 0.0f || free_gb >= kRecordMinFreeGb) {
             return free_gb >= 0.0f;
         }
-        if (m_stopping.load() || (request != 0 && m_room_wanted.load() != request) ||
-            clock.elapsed() > kMakeRoomMs) {
+        if (given_up(request) || clock.elapsed() > kMakeRoomMs) {
             qCInfo(lc_source) << "making room under" << path << "given up after" << clock.elapsed() << "ms";
             return false;
         }
@@ -340,7 +360,12 @@ void ThreadDeleteIRV::slot_make_room(const QString& path, quint64 request)
 
 void ThreadDeleteIRV::slot_delete_old_video(const QString& path, const QString& current_file)
 {
-    QMutexLocker lock(&g_clean_up_mutex);
+    // A clean-up of the folder under way frees the room this request asks
+    // for; the recorder asks again while the drive stays short.
+    const clean_up_turns::Turn turn(RecordFile::identity(path), false, [] { return false; }, {});
+    if (!turn.taken()) {
+        return;
+    }
     // Requests queue up while the disk is short: once one of them freed
     // enough, the rest delete nothing more.
     const float free_gb = record_free_space_gb(path);
@@ -353,10 +378,8 @@ void ThreadDeleteIRV::slot_delete_old_video(const QString& path, const QString& 
         return;
     }
     // Whether the current file is open is asked before its number is read:
-    // a recorder numbers a file before it opens it. A name the clean-up
-    // freed is taken again within its second, so a file read first may be
-    // claimed only since, not numbered yet, or carry the number of the
-    // earlier recording of that name in the book.
+    // a recorder numbers a file before it opens it, so a file read first
+    // may be claimed only since and not numbered yet.
     const bool current_open = RecordFile::is_open(current_file);
     // The oldest recording of any camera that no recorder is writing; none
     // older than the current one: this camera stops.

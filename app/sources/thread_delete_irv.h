@@ -44,19 +44,23 @@ public:
     // it still has not once no recording is left to delete, its free space
     // is unknown, kMakeRoomMs passed, or the worker is ending.
     // request (not 0): the start it serves, which stops deleting once it is
-    // no longer the one wanted (want_room_for).
+    // no longer the one wanted (want_room_for). A clean-up of the same
+    // folder by another camera is waited for (within kMakeRoomMs, and no
+    // longer than the start is wanted); one of another folder never.
     bool make_room(const QString& path, quint64 request = 0);
     static constexpr int kMakeRoomMs = 30000;
     // The start whose room is wanted now; 0 when none (a Stop): a
     // make_room for any other deletes nothing more. Safe on any thread.
-    void want_room_for(quint64 request) { m_room_wanted.store(request); }
+    void want_room_for(quint64 request);
     // A make_room under way, or asked, deletes nothing more; safe on any
     // thread (the camera it served is going).
-    void stop_making_room() { m_stopping.store(true); }
+    void stop_making_room();
 
 public slots:
     // make_room on the worker's thread; sig_room_made(request) once done.
     void slot_make_room(const QString& path, quint64 request);
+    // Deletes the oldest recording (or its whole day) for a recorder short
+    // of room; nothing while another clean-up of the folder runs.
     void slot_delete_old_video(const QString& path, const QString& current_file);
     // Removes the recorders' files of a day folder and the folder when
     // nothing else is left in it; true when the folder is gone.
@@ -68,6 +72,9 @@ signals:
     void sig_room_made(quint64 request);
 
 private:
+    // Whether a make_room for request is no longer wanted.
+    bool given_up(quint64 request) const;
+
     QThread* m_thread = nullptr;
     QSet<QString> m_failed;
     // Set as the worker ends: a make_room under way stops deleting.

@@ -214,7 +214,8 @@ void IRBaseTest::timer_starts_again_after_stop()
     picture.stop_timer();
 }
 
-// A name handed out is taken until its write ends, though not yet on disk.
+// A name handed out is taken until its write ends, though not yet on disk,
+// and is not given again in the seconds it states once its file went.
 void IRBaseTest::snapshot_names_waiting_to_be_written_stay_taken()
 {
     QTemporaryDir dir;
@@ -224,15 +225,19 @@ void IRBaseTest::snapshot_names_waiting_to_be_written_stay_taken()
     const QString second = snapshot_names::claim(stem);
     QCOMPARE(first, stem + ".png");
     QCOMPARE(second, stem + "-2.png");
-    // Written, the first stays taken by its file; released unwritten, the
-    // second is free again.
+    // Written, the first is taken by its file, and stays taken once deleted;
+    // so does the second, released unwritten. A link to nothing is passed
+    // over: the write would follow it.
     QFile written(first);
     QVERIFY(written.open(QIODevice::WriteOnly));
     written.close();
     snapshot_names::release(first);
     snapshot_names::release(second);
-    QCOMPARE(snapshot_names::claim(stem), second);
-    snapshot_names::release(second);
+    QVERIFY(QFile::remove(first));
+    QVERIFY(QFile::link(dir.filePath("nowhere"), stem + "-3.png"));
+    const QString third = snapshot_names::claim(stem);
+    QCOMPARE(third, stem + "-4.png");
+    snapshot_names::release(third);
 }
 
 void IRBaseTest::snapshot_names_carry_the_source_name_data()

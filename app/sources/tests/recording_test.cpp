@@ -342,6 +342,8 @@ private slots:
     void clean_up_knows_a_folder_by_any_name();
     void clean_up_takes_no_claimed_name_data();
     void clean_up_takes_no_claimed_name();
+    void a_name_is_never_given_twice_data();
+    void a_name_is_never_given_twice();
     void order_book_takes_each_recording_data();
     void order_book_takes_each_recording();
     void numbering_ends_at_the_largest_number_data();
@@ -366,6 +368,8 @@ private slots:
     void start_waits_for_the_room_it_makes();
     void a_start_given_up_makes_no_more_room_data();
     void a_start_given_up_makes_no_more_room();
+    void a_clean_up_holds_no_other_camera_data();
+    void a_clean_up_holds_no_other_camera();
     void limited_runs_end_after_their_duration();
     void every_avi_file_states_the_rate_of_its_frames();
     void camera_names_stay_in_their_folders_data();
@@ -910,6 +914,59 @@ void RecordingTest::clean_up_takes_no_claimed_name()
     QVERIFY(QFile::exists(current));
 }
 
+enum class NameGone { CleanUp, LetGo, ByHand, BookCompacted };
+Q_DECLARE_METATYPE(NameGone)
+
+void RecordingTest::a_name_is_never_given_twice_data()
+{
+    QTest::addColumn<NameGone>("gone");
+    QTest::newRow("deleted by a clean-up") << NameGone::CleanUp;
+    QTest::newRow("let go unwritten") << NameGone::LetGo;
+    QTest::newRow("deleted by hand") << NameGone::ByHand;
+    QTest::newRow("deleted, the book written anew since") << NameGone::BookCompacted;
+}
+
+// A recording begun in the second of one gone takes the next name, not the
+// gone one's (a list or another copy of the program may still name it), in
+// the format the readers take.
+void RecordingTest::a_name_is_never_given_twice()
+{
+    QFETCH(NameGone, gone);
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    const QDateTime at(QDate(2024, 5, 1), QTime(8, 0, 0));
+    record_claim::Claim first = RecordFile::make_file_name(root, "SNN", RecordSettings::Avi, at);
+    const QString name = first.path();
+    QCOMPARE(name, root + "/20240501/SNN-20240501-080000.avi");
+    if (gone != NameGone::LetGo) {
+        QFile written(name);
+        QVERIFY(written.open(QIODevice::Append) && written.write(QByteArray(4096, 'h')) == 4096);
+    }
+    first.release();
+    if (gone == NameGone::CleanUp) {
+        QCOMPARE(record_claim::remove_unheld(name), record_claim::Removal::Removed);
+    } else if (gone != NameGone::LetGo) {
+        QVERIFY(QFile::remove(name));
+    }
+    QVERIFY(!QFile::exists(name));
+    const QString book = root + "/.pyravue-record-book";
+    if (gone == NameGone::BookCompacted) {
+        // Padded to the size at which the next recording writes it anew.
+        QFile padded(book);
+        QVERIFY(padded.open(QIODevice::Append));
+        QVERIFY(padded.write(QByteArray(int(256 * 1024 - padded.size() - 2), '#') + '\n') > 0);
+        padded.close();
+        const QString later = root + "/20240502/SNN-20240502-080000.avi";
+        touch(later);
+        QVERIFY(record_claim::number(root, later) > 0);
+        QVERIFY(QFileInfo(book).size() < 1024);
+    }
+    const record_claim::Claim again = RecordFile::make_file_name(root, "SNN", RecordSettings::Avi, at);
+    QCOMPARE(again.path(), root + "/20240501/SNN-20240501-080000-2.avi");
+    QVERIFY(ThreadDeleteIRV::is_record_file(QFileInfo(again.path()).fileName()));
+    QCOMPARE(ThreadDeleteIRV::begin_time(again.path()), at);
+}
+
 void RecordingTest::order_book_takes_each_recording_data()
 {
     QTest::addColumn<QByteArray>("book");  // "|" for a named pipe, "@" for a link to a file of the user's
@@ -926,7 +983,9 @@ void RecordingTest::order_book_takes_each_recording_data()
     QTest::newRow("a pipe") << QByteArray("|") << 0 << qint64(0) << 0;
     QTest::newRow("a link") << QByteArray("@") << 0 << qint64(0) << 0;
     // Grown to a size at which the recordings gone leave it.
-    QTest::newRow("grown with lines of recordings gone") << older << 30000 << qint64(kMiB - 1) << 2;
+    // Grown to a size at which the recordings gone leave it, but the newest
+    // 4096, whose names are given no more.
+    QTest::newRow("grown with lines of recordings gone") << older << 30000 << qint64(kMiB - 1) << 2 + 4095;
     // A line added there would be past what a reader takes.
     QTest::newRow("at the size a reader takes") << older << 0 << qint64(64 * kMiB) << 2;
     // Past it already: what it held is lost, what is added is not.
@@ -1715,6 +1774,141 @@ void RecordingTest::a_start_given_up_makes_no_more_room()
     HeldBackDisk::hold(false);
     QVERIFY(device_teardowns::wait_all(60000));
     QCOMPARE(files_under(dir.path()), files);
+}
+
+namespace {
+
+// Two drives short of room, each SmallDisk-like for its folder; the
+// clean-up of the first stops in the middle of its deletions (once one of
+// its recordings went) on its next question to the drive, until the test
+// lets it go.
+struct TwoDrives {
+    static inline std::mutex mutex;
+    static inline std::condition_variable changed;
+    static inline bool held = true;
+    static inline bool holding = false;
+    static inline QThread* held_thread = nullptr;
+    static inline QString held_folder;
+    static inline QString first_gone;
+    static inline QString other_folder;
+    static inline int64_t budget = 0;
+
+    static qint64 used(const QString& folder)
+    {
+        qint64 bytes = 0;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            bytes += it.fileInfo().size();
+        }
+        return bytes;
+    }
+    static qint64 free_bytes(const QString& path)
+    {
+        const QString folder = path.startsWith(held_folder) ? held_folder : other_folder;
+        std::unique_lock<std::mutex> lock(mutex);
+        // The first to ask once that recording went is the clean-up that deleted it.
+        if (folder == held_folder && !QFile::exists(first_gone) &&
+            (held_thread == nullptr || held_thread == QThread::currentThread())) {
+            held_thread = QThread::currentThread();
+            holding = true;
+            changed.notify_all();
+            changed.wait(lock, [] { return !held; });
+            holding = false;
+        }
+        lock.unlock();
+        return qint64(kRecordMinFreeGb * kGiB) + budget - used(folder);
+    }
+    static bool is_holding()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return holding;
+    }
+    static void release()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        held = false;
+        changed.notify_all();
+    }
+    TwoDrives(const QString& first, const QString& gone, const QString& second, int64_t bytes)
+        : disk(&TwoDrives::free_bytes)
+    {
+        held_folder = first;
+        first_gone = gone;
+        other_folder = second;
+        budget = bytes;
+        held = true;
+        holding = false;
+        held_thread = nullptr;
+    }
+    ~TwoDrives() { release(); }
+    roadtest::StandInDisk disk;
+};
+
+}  // namespace
+
+void RecordingTest::a_clean_up_holds_no_other_camera_data()
+{
+    QTest::addColumn<bool>("same_folder");
+    // B's drive is short too: its start makes room on its own.
+    QTest::newRow("another folder: start and stop") << false;
+    // B reaches A's folder by a link: its start waits for A's room, and a
+    // Stop and closing the camera end that wait at once.
+    QTest::newRow("the same folder: stop and close while waiting") << true;
+}
+
+// One camera's clean-up deleting for its start holds no other camera: B
+// starts and stops, or gives up waiting, while A's deletions are held.
+void RecordingTest::a_clean_up_holds_no_other_camera()
+{
+    QFETCH(bool, same_folder);
+    roadtest::LiveCamera a;
+    roadtest::LiveCamera b;
+    QVERIFY(a.open("SNA", 160, 120, 25));
+    QVERIFY(b.open("SNB", 160, 120, 25));
+    QTemporaryDir dir_a;
+    QTemporaryDir dir_b;
+    const QString folder_b = same_folder ? dir_b.path() + "/link" : dir_b.path();
+    if (same_folder) {
+        QVERIFY(QFile::link(dir_a.path(), folder_b));
+    }
+    set_settings("SNA", dir_a.path(), RecordSettings::Avi, 0);
+    set_settings("SNB", folder_b, RecordSettings::Avi, 0);
+    const QStringList files_a = mib_recordings(dir_a.path(), "SNA", 3);
+    QCOMPARE(files_a.size(), 3);
+    const QStringList files_b = same_folder ? QStringList() : mib_recordings(folder_b, "SNB", 3);
+    // Through the link B asks A's drive, without being held.
+    TwoDrives drives(dir_a.path(), files_a[0], same_folder ? dir_a.path() : dir_b.path(), 1536 * 1024);
+
+    QSignalSpy answered_a(a.device.get(), &IRNetDevice::sig_capture_started);
+    QSignalSpy answered_b(b.device.get(), &IRNetDevice::sig_capture_started);
+    QVERIFY(a.device->start_capture());
+    QVERIFY(QTest::qWaitFor([] { return TwoDrives::is_holding(); }, 30000));
+    QSignalSpy room_b(b.device.get(), &IRNetDevice::sig_make_room);
+    QVERIFY(b.device->start_capture());
+    if (same_folder) {
+        QVERIFY(QTest::qWaitFor([&] { return room_b.count() == 1; }, 30000));
+        b.device->stop_capture();
+        QCOMPARE(answered_b.count(), 1);
+        QVERIFY(!answered_b[0][0].toBool());
+        b.device.reset();
+        QVERIFY(device_teardowns::wait_all(30000));
+    } else {
+        QVERIFY(QTest::qWaitFor([&] { return answered_b.count() == 1; }, 30000));
+        QVERIFY(answered_b[0][0].toBool());
+        b.device->stop_capture();
+        QVERIFY(QTest::qWaitFor([&] { return !b.device->is_saving(); }, 30000));
+        QVERIFY(!QFile::exists(files_b[0]) && QFile::exists(files_b[2]));
+    }
+    // A was held all along, and goes on once let go.
+    QVERIFY(TwoDrives::is_holding());
+    QCOMPARE(answered_a.count(), 0);
+    TwoDrives::release();
+    QVERIFY(QTest::qWaitFor([&] { return answered_a.count() == 1; }, 30000));
+    QVERIFY(answered_a[0][0].toBool());
+    a.device->stop_capture();
+    QVERIFY(QTest::qWaitFor([&] { return !a.device->is_saving(); }, 30000));
+    QVERIFY(!QFile::exists(files_a[1]) && QFile::exists(files_a[2]));
 }
 
 void RecordingTest::limited_runs_end_after_their_duration()
