@@ -21,7 +21,7 @@ bool WordPrint::open_application()
 
 bool WordPrint::read_template(const QString& template_path)
 {
-    if (!m_open) {
+    if (!m_open || template_path.isEmpty()) {
         return false;
     }
     auto found = m_templates.constFind(template_path);
