@@ -67,7 +67,7 @@ bool ReportWord::add_page_document()
         office_doc_uninit(m_page);
     }
     ++m_page_generation;
-    return office_doc_init(m_page);
+    return (m_blank != nullptr || office_doc_init(m_blank)) && office_doc_copy(m_blank, m_page);
 }
 
 ReportWord::Item* ReportWord::item_of(ReportWordItem* item, bool table) const
@@ -407,6 +407,9 @@ bool ReportWord::close_word()
     }
     if (m_main != nullptr) {
         office_doc_uninit(m_main);
+    }
+    if (m_blank != nullptr) {
+        office_doc_uninit(m_blank);
     }
     m_items.clear();
     m_bookmarks.clear();

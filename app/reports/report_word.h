@@ -84,6 +84,8 @@ private:
 
     void* m_main = nullptr;
     void* m_page = nullptr;
+    // A blank document made once; each page document is a copy of it.
+    void* m_blank = nullptr;
     // Items stay allocated until close_word, so that a stale pointer never
     // names a newer item; each knows the document generation it belongs to,
     // as a freed document's address can come back for the next page.

@@ -193,10 +193,19 @@ bool ReportXml::read_com_pic(ReportPicInfo* info)
     if (mark.isEmpty()) return true;
     if (mark == QLatin1String("LOGO")) {
         info->logo = true;
-        const QImage logo = decode_report_logo(m_current.attribute("imagebase64"));
-        if (!m_logo_folder.isEmpty() && !logo.isNull() && QDir().mkpath(m_logo_folder)) {
-            const QString path = QDir(m_logo_folder).filePath(QStringLiteral("TempLogo.png"));
-            if (logo.save(path, "PNG")) info->logo_path = path;
+        const QString base64 = m_current.attribute("imagebase64");
+        if (base64 != m_logo_base64 || m_logo_png.isEmpty()) {
+            m_logo_base64 = base64;
+            m_logo_png.clear();
+            const QImage logo = decode_report_logo(base64);
+            QBuffer png(&m_logo_png);
+            if (!logo.isNull() && png.open(QIODevice::WriteOnly) && !logo.save(&png, "PNG")) m_logo_png.clear();
+        }
+        if (!m_logo_folder.isEmpty() && !m_logo_png.isEmpty() && QDir().mkpath(m_logo_folder)) {
+            QFile file(QDir(m_logo_folder).filePath(QStringLiteral("TempLogo.png")));
+            if (file.open(QIODevice::WriteOnly) && file.write(m_logo_png) == m_logo_png.size() && file.flush()) {
+                info->logo_path = file.fileName();
+            }
         }
         return true;
     }

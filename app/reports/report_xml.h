@@ -118,6 +118,10 @@ private:
     QDomElement m_current;
     QSize m_page_size;
     QString m_logo_folder;
+    // The last logo read and its PNG file, kept so that the pages of a batch
+    // do not decode and encode it again each.
+    QString m_logo_base64;
+    QByteArray m_logo_png;
     int m_width = 0;
     int m_height = 0;
     float m_scale = 1.0f;

@@ -176,6 +176,10 @@ int ThreadPrintReport::print_with_template(void* handle, const QString& path, co
 {
     WordPrint print;
     if (!print.open_application()) return kWordFailed;
+    // Both templates are read once, as they are when the job starts; a
+    // template changed or removed meanwhile leaves the job's pages alike.
+    print.read_template(settings.template_path);
+    print.read_template(settings.template_path_vi);
     emit sig_report_progress(10);
     auto write = [&](int, const ReportFieldValues& values, const QString& picture, const QString& companion,
                      int& status) {

@@ -19,23 +19,38 @@ bool WordPrint::open_application()
     return true;
 }
 
+bool WordPrint::read_template(const QString& template_path)
+{
+    if (!m_open || template_path.isEmpty()) {
+        return false;
+    }
+    auto found = m_templates.constFind(template_path);
+    if (found == m_templates.cend()) {
+        Template read;
+        if (office_doc_open_w(read.document, template_path.toStdWString())) {
+            std::vector<std::string> names;
+            if (office_doc_bookmark_names(read.document, names)) {
+                for (const std::string& name : names) {
+                    read.names.insert(QString::fromStdString(name).toLower());
+                }
+            }
+        }
+        found = m_templates.insert(template_path, read);
+    }
+    return found->document != nullptr;
+}
+
 bool WordPrint::new_document(const QString& template_path)
 {
     if (!m_open) {
         return false;
     }
     void* doc = nullptr;
-    if (!office_doc_open_w(doc, template_path.toStdWString())) {
+    if (!read_template(template_path) || !office_doc_copy(m_templates.value(template_path).document, doc)) {
         qCWarning(lc_report) << "cannot open the report template" << template_path;
         return false;
     }
-    std::vector<std::string> names;
-    m_names.clear();
-    if (office_doc_bookmark_names(doc, names)) {
-        for (const std::string& name : names) {
-            m_names.insert(QString::fromStdString(name).toLower());
-        }
-    }
+    m_names = m_templates.value(template_path).names;
     if (m_main == nullptr) {
         m_main = doc;
         return true;
@@ -98,6 +113,12 @@ bool WordPrint::close_application()
     if (m_main != nullptr) {
         office_doc_uninit(m_main);
     }
+    for (Template& read : m_templates) {
+        if (read.document != nullptr) {
+            office_doc_uninit(read.document);
+        }
+    }
+    m_templates.clear();
     m_names.clear();
     m_open = false;
     return true;

@@ -5,6 +5,7 @@
 // converted first where soffice is installed.
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -18,6 +19,13 @@ public:
 
     // Nothing outside needs starting; the document collection opens.
     bool open_application();
+    // Reads a template now, unless it was read since the collection opened;
+    // false when it cannot be used. Quiet: new_document tells the failure
+    // when a document is asked of it.
+    bool read_template(const QString& template_path);
+    // A new document from the template as it was first read since the
+    // collection opened: a batch reads its template once and keeps using
+    // it as it was, whatever happens to the file meanwhile.
     bool new_document(const QString& template_path);
     // Both false, changing nothing, when the last document lacks the
     // bookmark or the content could not be written.
@@ -44,7 +52,15 @@ private:
     // lacks, and each question of the document walks its whole tree.
     bool has_bookmark(const QString& name) const { return !name.isEmpty() && m_names.contains(name.toLower()); }
 
+    // A template read once: its document (null when it could not be read)
+    // and its bookmark names, lower-case.
+    struct Template {
+        void* document = nullptr;
+        QSet<QString> names;
+    };
+
     bool m_open = false;
+    QHash<QString, Template> m_templates;
     void* m_main = nullptr;
     void* m_second = nullptr;
     // The last document's bookmark names, lower-case: the document compares

@@ -139,6 +139,16 @@ bool office_doc_open_w(void*& doc, const std::wstring& path)
     return open_new(doc, __func__, [&](WordDocument& d, QString& error) { return d.open(path_of(path), error); });
 }
 
+bool office_doc_copy(void* doc, void*& copy)
+{
+    const WordDocument* source = document_of(doc, __func__);
+    if (source == nullptr) {
+        copy = nullptr;
+        return false;
+    }
+    return open_new(copy, __func__, [source](WordDocument& d, QString& error) { return d.copy_from(*source, error); });
+}
+
 bool office_doc_uninit(void*& doc)
 {
     return vy::destroy_handle(&doc, kDocTag);

@@ -126,6 +126,47 @@ bool WordDocument::open(const QString& path, QString& error)
     return adopt_package(error);
 }
 
+bool WordDocument::copy_from(const WordDocument& source, QString& error)
+{
+    if (&source == this || !source.root_) {
+        error = QStringLiteral("no document to copy");
+        return false;
+    }
+    // Boxes, tables and the spool point into the source's tree and file.
+    if (!source.boxes_.empty() || !source.tables_.empty() || source.package_.spool || !source.frozen_.isEmpty()) {
+        error = QStringLiteral("a document with boxes, tables or appended pages is not copied");
+        return false;
+    }
+    package_ = source.package_;
+    take_main_part(source.main_part_, source.rels_, clone_xml(*source.root_));
+    next_bookmark_id_ = source.next_bookmark_id_;
+    next_drawing_id_ = source.next_drawing_id_;
+    highest_rel_ = source.highest_rel_;
+    next_media_ = source.next_media_;
+    lost_ = source.lost_;
+    default_half_points_ = source.default_half_points_;
+    default_spacing_ = source.default_spacing_;
+    cut_values_ = source.cut_values_;
+    cut_notes_.clear();
+    return true;
+}
+
+void WordDocument::take_main_part(const QString& main_part, const QVector<Relationship>& rels,
+                                  std::unique_ptr<XmlNode> root)
+{
+    main_part_ = main_part;
+    rels_ = rels;
+    appended_rels_ = PackedStrings();
+    root_ = std::move(root);
+    body_ = root_->child("w:body");
+    boxes_.clear();
+    tables_.clear();
+    frozen_.clear();
+    frozen_keys_.clear();
+    frozen_names_.clear();
+    lost_.clear();
+}
+
 bool WordDocument::adopt_package(QString& error)
 {
     QString main_part;
@@ -143,18 +184,11 @@ bool WordDocument::adopt_package(QString& error)
         error = QStringLiteral("main part: ") + error;
         return false;
     }
-    XmlNode* body = root->is("w:document") ? root->child("w:body") : nullptr;
-    if (body == nullptr) {
+    if (!root->is("w:document") || root->child("w:body") == nullptr) {
         error = QStringLiteral("the main part has no w:document body");
         return false;
     }
-    main_part_ = main_part;
-    rels_ = rels;
-    appended_rels_ = PackedStrings();
-    root_ = std::move(root);
-    body_ = body;
-    boxes_.clear();
-    tables_.clear();
+    take_main_part(main_part, rels, std::move(root));
     highest_rel_ = 0;
     for (const Relationship& r : rels_) {
         if (r.id.startsWith(QLatin1String("rId"))) {
@@ -162,10 +196,6 @@ bool WordDocument::adopt_package(QString& error)
         }
     }
     next_media_ = 1;
-    frozen_.clear();
-    frozen_keys_.clear();
-    frozen_names_.clear();
-    lost_.clear();
     if (!check_namespaces(error)) {
         return false;
     }

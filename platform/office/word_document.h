@@ -66,6 +66,10 @@ public:
     // Opens a document or template package; a legacy binary file is first
     // converted by an installed soffice.
     bool open(const QString& path, QString& error);
+    // Becomes a copy of source as it was opened or made, bookmarks written
+    // since included, so that a template read once gives many documents.
+    // Refused while source holds boxes, tables or appended pages.
+    bool copy_from(const WordDocument& source, QString& error);
     bool save(const QString& path, QString& error);
     // Asked between the blocks a save writes: true fails the save.
     void set_stop(std::function<bool()> stopped) { stop_ = std::move(stopped); }
@@ -126,6 +130,9 @@ private:
     };
 
     bool adopt_package(QString& error);
+    // A new main part (its root a w:document with a body): nothing written
+    // to the one before, nor appended to it, stays.
+    void take_main_part(const QString& main_part, const QVector<Relationship>& rels, std::unique_ptr<XmlNode> root);
     XmlNode* add_box_shape(qint64 left, qint64 top, qint64 width, qint64 height, bool grow);
     void fit_table_shape(TableRef& ref);
     void fit_cell_width(TableRef& ref, int row, int column);

@@ -238,6 +238,17 @@ QByteArray write_tree(const XmlNode& root, bool declaration, const XmlNode* spli
 
 }  // namespace
 
+std::unique_ptr<XmlNode> clone_xml(const XmlNode& node)
+{
+    auto copy = std::make_unique<XmlNode>(node.name, node.kind);
+    copy->attributes = node.attributes;
+    copy->children.reserve(node.children.size());
+    for (const auto& c : node.children) {
+        copy->append(clone_xml(*c));
+    }
+    return copy;
+}
+
 QByteArray write_xml(const XmlNode& root)
 {
     int split = -1;

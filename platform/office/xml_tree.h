@@ -69,6 +69,9 @@ QByteArray write_xml_fragment(const XmlNode& node);
 // head ends with its start tag, tail begins with what it holds.
 void write_xml_split(const XmlNode& root, const XmlNode* at, QByteArray& head, QByteArray& tail);
 
+// A deep copy of node and what it holds, without a parent.
+std::unique_ptr<XmlNode> clone_xml(const XmlNode& node);
+
 // Drops the characters XML 1.0 cannot carry (control characters but tab,
 // line feed and carriage return, and unpaired surrogates).
 QString xml_safe(const QString& text);

@@ -27,19 +27,13 @@ bool Picture::init()
 bool Picture::load(const std::string& path, bool with_view)
 {
     void* frame = stack_.frame();
-    SensekernFileKind kind = SENSEKERN_FILE_PLAIN;
-    if (path.empty() || !sensekern_probe_file(frame, path.c_str(), &kind) || kind == SENSEKERN_FILE_PLAIN) {
-        return false;
-    }
     docstack::Parameters kept;
     const bool keep = !use_stored_ && loaded_ && stack_.read_parameters(&kept);
-    const bool sgcc = kind == SENSEKERN_FILE_NATIONAL_GRID;
-    const bool read = sgcc ? sensekern_load_national_grid_file(frame, path.c_str())
-                           : sensekern_load_picture_file(frame, path.c_str());
-    if (!read) {
-        PF_LOG("Picture::load", "%s changed while it was read", path.c_str());
+    SensekernFileKind kind = SENSEKERN_FILE_PLAIN;
+    if (path.empty() || !sensekern_load_file(frame, path.c_str(), &kind)) {
         return false;
     }
+    const bool sgcc = kind == SENSEKERN_FILE_NATIONAL_GRID;
     // The frame core now holds the picture's objects, which the document has
     // not registered: they are read back with their attributes, dropped, and
     // added again through the document.

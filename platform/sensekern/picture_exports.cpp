@@ -141,6 +141,26 @@ bool sensekern_load_national_grid_buffer(void* handle, const uint8_t* data, uint
     return load_buffer(handle, data, length, true, "sensekern_load_national_grid_buffer");
 }
 
+bool sensekern_load_file(void* handle, const char* path, SensekernFileKind* kind)
+{
+    if (kind == nullptr) {
+        return false;
+    }
+    *kind = SENSEKERN_FILE_PLAIN;
+    vybase::StockVector<uint8_t> bytes;
+    FoundBlock found;
+    if (path == nullptr || frame_of(handle) == nullptr || !read_file_block(path, &bytes, &found, __func__) ||
+        found.kind == BlockKind::none) {
+        return false;
+    }
+    const bool national_grid = found.kind == BlockKind::national_grid;
+    if (!commit_found(handle, found, national_grid, __func__)) {
+        return false;
+    }
+    *kind = national_grid ? SENSEKERN_FILE_NATIONAL_GRID : SENSEKERN_FILE_RADIOMETRIC;
+    return true;
+}
+
 bool sensekern_get_picture_length(void* handle, const char* path, uint64_t* length)
 {
     vybase::StockVector<uint8_t> bytes;

@@ -315,6 +315,68 @@ private slots:
         QCOMPARE(pictures_in(out), 2);
     }
 
+    // Each page of a batch is the page that picture makes alone, though the
+    // template or layout is replaced on disk after the first picture: the
+    // batch keeps what it read when it started.
+    void batch_pages_equal_single_reports_data()
+    {
+        QTest::addColumn<bool>("layout");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("template") << false << false;
+        QTest::newRow("layout") << true << false;
+        QTest::newRow("template replaced midway") << false << true;
+        QTest::newRow("layout replaced midway") << true << true;
+    }
+    void batch_pages_equal_single_reports()
+    {
+        QFETCH(bool, layout);
+        QFETCH(bool, replaced);
+        QTemporaryDir dir;
+        const QString custom = dir.filePath(layout ? "mine.xml" : "mine.dot");
+        const QString original = layout ? m_layout : QCoreApplication::applicationDirPath() + "/DefaultDotEn.dot";
+        // Another language's template, or a layout with other texts.
+        QString other = QCoreApplication::applicationDirPath() + "/DefaultDotHk.dot";
+        if (layout) {
+            other = dir.filePath("other.xml");
+            QFile in(m_layout);
+            QFile out(other);
+            QVERIFY(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+            out.write(in.readAll().replace("Inspection report", "Another report").replace("Voltage", "Volts"));
+        }
+        QVERIFY(QFile::copy(original, custom));
+        QJsonArray records;
+        for (int i = 0; i < 3; ++i) records.append(batch_pictures::record_of(m_pictures[i].path, m_pictures[i].name));
+
+        const QString batch = dir.filePath("batch.doc");
+        {
+            ThreadPrintReport worker;
+            Collector collector(worker);
+            bool swapped = false;
+            // Direct: on the worker's thread, before the second picture.
+            connect(&worker, &ThreadPrintReport::sig_report_info, &worker, [&](const QString& info) {
+                if (!replaced || swapped || !info.endsWith("is printed.")) return;
+                swapped = QFile::remove(custom) && QFile::copy(other, custom);
+            }, Qt::DirectConnection);
+            QCOMPARE(print(worker, collector, batch, records, settings_for(custom)), int(ThreadPrintReport::kPrinted));
+            QCOMPARE(swapped, replaced);
+        }
+        QFile::remove(custom);
+        QVERIFY(QFile::copy(original, custom));
+        const QStringList pages = pages_of(batch);
+        QCOMPARE(pages.size(), 3);
+        int pictures = 0;
+        for (int i = 0; i < 3; ++i) {
+            const QString single = dir.filePath(QString("single-%1.doc").arg(i));
+            ThreadPrintReport worker;
+            Collector collector(worker);
+            QCOMPARE(print(worker, collector, single, QJsonArray{records[i]}, settings_for(custom)),
+                     int(ThreadPrintReport::kPrinted));
+            QCOMPARE(pages_of(single), QStringList{pages[i]});
+            pictures += pictures_in(single);
+        }
+        QCOMPARE(pictures_in(batch), pictures);
+    }
+
     // The program closing while a job runs: the worker quits before its next
     // picture and joins; nothing is written.
     void quit_mid_batch_writes_nothing()

@@ -134,33 +134,48 @@ private slots:
         QVERIFY(!xml.get_com_type(-1, &type));
     }
 
-    void logo_is_written_beside_the_program_data()
+    // Each logo read is written for the writer, also when the logos of a
+    // layout alternate as the pages of a batch read them in turn.
+    void logos_are_written_for_the_writer()
     {
         QTemporaryDir dir;
-        QImage image(8, 6, QImage::Format_RGB32);
-        image.fill(Qt::red);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
+        auto base64_of = [](Qt::GlobalColor color, const QSize& size) {
+            QImage image(size, QImage::Format_RGB32);
+            image.fill(color);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return png.toBase64();
+        };
         const QByteArray layout = "<Report version=\"1\"><Printer width=\"10\" height=\"10\"/><ReportCom>"
-                                  "<ComPic version=\"1\" mark=\"LOGO\" imagebase64=\"" + png.toBase64() + "\"/>"
+                                  "<ComPic version=\"1\" mark=\"LOGO\" imagebase64=\"" + base64_of(Qt::red, {8, 6}) + "\"/>"
                                   "<ComPic version=\"1\" mark=\"LOGO\" imagebase64=\"bm90IGFuIGltYWdl\"/>"
+                                  "<ComPic version=\"1\" mark=\"LOGO\" imagebase64=\"" + base64_of(Qt::blue, {5, 4}) + "\"/>"
                                   "</ReportCom></Report>";
         ReportXml xml(QSize(10, 10));
         xml.set_logo_folder(dir.path());
         QVERIFY(xml.load_file(write_file(dir.filePath("l.xml"), layout)));
         QVERIFY(xml.read_printer());
         QVERIFY(xml.read_com_list());
-        int type = 0;
-        ReportPicInfo logo;
-        QVERIFY(xml.get_com_type(0, &type) && xml.read_com_pic(&logo));
-        QVERIFY(logo.logo);
-        QCOMPARE(QImage(logo.logo_path).size(), QSize(8, 6));
-        ReportPicInfo broken;
-        QVERIFY(xml.get_com_type(1, &type) && xml.read_com_pic(&broken));
-        QVERIFY(broken.logo);
-        QVERIFY(broken.logo_path.isEmpty());
+        const struct {
+            int index;
+            QSize size;
+            QRgb colour;
+        } reads[] = {{0, {8, 6}, qRgb(255, 0, 0)}, {1, {}, 0}, {1, {}, 0}, {2, {5, 4}, qRgb(0, 0, 255)},
+                     {0, {8, 6}, qRgb(255, 0, 0)}};
+        for (const auto& read : reads) {
+            int type = 0;
+            ReportPicInfo logo;
+            QVERIFY(xml.get_com_type(read.index, &type) && xml.read_com_pic(&logo));
+            QVERIFY(logo.logo);
+            // A logo that does not decode has no file.
+            QCOMPARE(logo.logo_path.isEmpty(), read.size.isEmpty());
+            if (logo.logo_path.isEmpty()) continue;
+            const QImage written(logo.logo_path);
+            QCOMPARE(written.size(), read.size);
+            QCOMPARE(written.pixel(0, 0), read.colour);
+        }
     }
 
     void refused_files_data()

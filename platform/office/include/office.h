@@ -39,6 +39,11 @@ VY_API bool office_doc_init(void*& doc);
 // binary document is converted first when soffice is installed and refused
 // otherwise. A refused file leaves the caller's variable null.
 VY_API bool office_doc_open_w(void*& doc, const std::wstring& path);
+// A new document holding what doc holds, bookmarks written since it was
+// opened or made included: the same document a fresh open would give, so
+// that a template is read once for many pages. Refused (copy left null) for
+// a document that text boxes, tables or appended pages were added to.
+VY_API bool office_doc_copy(void* doc, void*& copy);
 // Frees the document and clears the caller's variable.
 VY_API bool office_doc_uninit(void*& doc);
 

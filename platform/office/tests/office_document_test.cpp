@@ -494,6 +494,94 @@ TEST_F(OfficeDocument, template_bookmarks_are_filled_and_a_missing_one_changes_n
     EXPECT_FALSE(parts_.value(QStringLiteral("[Content_Types].xml")).contains("template.main+xml"));
 }
 
+// A copy saves as the document it copies would, and what is written into
+// one of them leaves the other as it was.
+TEST_F(OfficeDocument, a_copy_is_the_document_it_copies_and_stays_apart)
+{
+    int table = -1;
+    ASSERT_TRUE(office_doc_add_table(doc_, 1, 2, table));
+    ASSERT_TRUE(office_cell_add_bookmark(doc_, table, 0, 0, "DeviceName"));
+    int box = -1;
+    ASSERT_TRUE(office_doc_add_text_box(doc_, 300, 100, 150, 150, box));
+    ASSERT_TRUE(office_box_bookmark_text(doc_, box, "IRPicture"));
+    const QString template_path = dir_.filePath(QStringLiteral("report.dotx"));
+    ASSERT_TRUE(office_doc_save_w(doc_, wide(template_path)));
+    office_doc_uninit(doc_);
+    const std::wstring shot = wide(picture(QStringLiteral("p.png"), 64, 48));
+
+    enum Source { kBlank, kTemplate, kFilledTemplate };
+    auto make = [&](Source source, void*& doc) {
+        if (source == kBlank) return office_doc_init(doc);
+        return office_doc_open_w(doc, wide(template_path))
+               && (source == kTemplate || (office_doc_set_bookmark_text(doc, "DeviceName", "Breaker 3")
+                                           && office_doc_set_bookmark_picture_w(doc, "IRPicture", shot)));
+    };
+    // Content a page gets: a box on a blank page, values in a template.
+    auto write = [&](Source source, void* doc) {
+        int written = -1;
+        if (source == kBlank) return office_doc_add_text_box(doc, 10, 10, 100, 20, written);
+        return office_doc_set_bookmark_text(doc, "DeviceName", "Breaker 4")
+               && office_doc_set_bookmark_picture_w(doc, "IRPicture", shot);
+    };
+    auto parts_of = [&](void* doc, const char* name) {
+        const QString path = dir_.filePath(QLatin1String(name));
+        EXPECT_TRUE(office_doc_save_w(doc, wide(path)));
+        return read_parts(path);
+    };
+    for (Source source : {kBlank, kTemplate, kFilledTemplate}) {
+        SCOPED_TRACE(source);
+        void* original = nullptr;
+        void* fresh = nullptr;
+        void* copy = nullptr;
+        ASSERT_TRUE(make(source, original));
+        ASSERT_TRUE(make(source, fresh));
+        ASSERT_TRUE(office_doc_copy(original, copy));
+        ASSERT_NE(copy, original);
+        const auto unwritten = parts_of(fresh, "fresh.docx");
+        EXPECT_EQ(parts_of(copy, "copy.docx"), unwritten);
+        ASSERT_TRUE(write(source, copy));
+        EXPECT_EQ(parts_of(original, "original.docx"), unwritten);
+        ASSERT_TRUE(write(source, fresh));
+        const auto written = parts_of(fresh, "fresh.docx");
+        EXPECT_NE(written, unwritten);
+        EXPECT_EQ(parts_of(copy, "copy.docx"), written);
+        // A copy of a copy that was written to carries what was written.
+        void* second = nullptr;
+        if (source != kBlank) {
+            ASSERT_TRUE(office_doc_copy(copy, second));
+            EXPECT_EQ(parts_of(second, "second.docx"), written);
+            office_doc_uninit(second);
+        }
+        for (void* doc : {original, fresh, copy}) office_doc_uninit(doc);
+    }
+}
+
+// Boxes, tables and appended pages belong to their document: such a
+// document is not copied, nor is anything that is no document.
+TEST_F(OfficeDocument, a_copy_is_refused_where_it_could_not_be_whole)
+{
+    void* with_table = nullptr;
+    void* with_page = nullptr;
+    void* page = nullptr;
+    int id = -1;
+    ASSERT_TRUE(office_doc_add_text_box(doc_, 10, 10, 100, 20, id));
+    ASSERT_TRUE(office_doc_init(with_table) && office_doc_add_table(with_table, 1, 1, id));
+    ASSERT_TRUE(office_doc_init(with_page) && office_doc_init(page) && office_doc_append(with_page, page));
+    void* freed = nullptr;
+    ASSERT_TRUE(office_doc_init(freed));
+    void* stale = freed;
+    office_doc_uninit(freed);
+    int not_a_document = 0;
+    for (void* source : {doc_, with_table, with_page, static_cast<void*>(nullptr), stale,
+                         static_cast<void*>(&not_a_document)}) {
+        void* copy = &not_a_document;
+        EXPECT_FALSE(office_doc_copy(source, copy));
+        EXPECT_EQ(copy, nullptr);
+    }
+    office_doc_uninit(with_table);
+    office_doc_uninit(with_page);
+}
+
 TEST_F(OfficeDocument, a_written_report_converts_to_pdf_with_its_pages_and_texts)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));

@@ -88,6 +88,10 @@ VY_API bool sensekern_load_picture_buffer(void* handle, const uint8_t* data, uin
 VY_API bool sensekern_load_national_grid_file(void* handle, const char* path);
 VY_API bool sensekern_load_national_grid_buffer(void* handle, const uint8_t* data,
                                                 uint64_t length);
+// Loads the picture at path as the kind its block is (reading the file once,
+// where a probe and a load read it twice); *kind tells which. A plain picture
+// or a damaged block returns false, *kind plain, the frame as it was.
+VY_API bool sensekern_load_file(void* handle, const char* path, SensekernFileKind* kind);
 // The palette, palettor imaging type (0 automatic, 1 manual, 255
 // fire-fighting) and imaging range the loaded picture stored; false when it
 // stored none. Any pointer may be null.

@@ -802,6 +802,55 @@ TEST(radiometric_picture, appending_refuses_what_is_not_a_picture)
     EXPECT_FALSE(sensekern_load_picture_file(f.h(), path.c_str()));
 }
 
+// One read loads a picture as the kind its block is; a picture without a
+// valid block is refused and leaves the frame with the picture before.
+TEST(radiometric_picture, loading_a_file_names_its_kind)
+{
+    sktest::Frame f(samples::make_scene(32, 24));
+    sktest::TempDir dir;
+    const std::string radiometric = radiometric_file(dir, f.h(), "r.jpg", "JPG");
+    sktest::Frame other(samples::make_scene(24, 16));
+    const std::string earlier = radiometric_file(dir, other.h(), "e.png", "PNG");
+    const std::string grid = dir.file("g.jpg");
+    ASSERT_TRUE(sktest::save_picture(f.h(), grid, "JPG"));
+    ASSERT_TRUE(sensekern_append_temperature_to_national_grid_file(f.h(), grid.c_str(), nullptr, 0));
+    const std::string plain = dir.file("p.png");
+    ASSERT_TRUE(sktest::save_picture(f.h(), plain, "PNG"));
+    // A block whose check sum no longer matches is no block.
+    const std::string damaged = radiometric_file(dir, f.h(), "d.jpg", "JPG");
+    Bytes bytes = sktest::read_bytes(damaged);
+    bytes[bytes.size() - 64] ^= 0x5a;
+    sktest::write_bytes(damaged, bytes);
+    const struct {
+        std::string path;
+        bool loads;
+        SensekernFileKind kind;
+    } cases[] = {
+        {radiometric, true, SENSEKERN_FILE_RADIOMETRIC}, {grid, true, SENSEKERN_FILE_NATIONAL_GRID},
+        {plain, false, SENSEKERN_FILE_PLAIN},            {damaged, false, SENSEKERN_FILE_PLAIN},
+        {dir.file("gone.jpg"), false, SENSEKERN_FILE_PLAIN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        SensekernFileKind probed = SENSEKERN_FILE_PLAIN;
+        if (sensekern_probe_file(f.h(), c.path.c_str(), &probed)) {
+            EXPECT_EQ(probed, c.kind);
+        }
+        sktest::Frame back;
+        ASSERT_TRUE(sensekern_load_picture_file(back.h(), earlier.c_str()));
+        const auto before = sktest::plane_of(back.h());
+        SensekernFileKind kind = SENSEKERN_FILE_RADIOMETRIC;
+        EXPECT_EQ(sensekern_load_file(back.h(), c.path.c_str(), &kind), c.loads);
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(sktest::plane_of(back.h()), c.loads ? sktest::plane_of(f.h()) : before);
+    }
+    EXPECT_FALSE(sensekern_load_file(f.h(), radiometric.c_str(), nullptr));
+    SensekernFileKind kind = SENSEKERN_FILE_RADIOMETRIC;
+    EXPECT_FALSE(sensekern_load_file(f.h(), nullptr, &kind));
+    EXPECT_FALSE(sensekern_load_file(nullptr, radiometric.c_str(), &kind));
+    EXPECT_EQ(kind, SENSEKERN_FILE_PLAIN);
+}
+
 std::set<std::string> entries_of(const std::string& folder)
 {
     std::set<std::string> names;
