@@ -152,7 +152,10 @@ void UnitReadingTest::readers_take_the_unit_with_the_reading()
                  !chart->add_record_condition(source.id(), "[Max] > t", rect, 0, 0, 0, hottest - 0.5f)) {
                  return nullptr;
              }
+             // The first frame is sampled anyway; the next only when met.
+             ManagerChartTrend::instance()->notify_trend_frame(source.id(), 0);
              chart->on_refresh_timer();
+             if (chart->pending_samples() != 0) return nullptr;
              return [&, id = source.id()] {
                  ManagerChartTrend::instance()->notify_trend_frame(id, 0);
                  return chart->pending_samples() > 0;
