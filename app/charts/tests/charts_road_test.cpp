@@ -314,7 +314,7 @@ void ChartsRoadTest::charts_profile_and_histogram_of_a_picture()
     type_axis_limits(
         road, "panel_chart_line", "range_chart_line",
         [&](bool max) { return max ? line->get_axis_y_max() : line->get_axis_y_min(); }, set_unit,
-        "1e-line-limit-refused");
+        "1e-line-limit-refused", true);
     if (QTest::currentTestFailed()) return;
 
     // The histogram beside it (the row is wide enough for both).
@@ -358,7 +358,7 @@ void ChartsRoadTest::charts_profile_and_histogram_of_a_picture()
     type_axis_limits(
         road, "panel_chart_area", "range_chart_area",
         [&](bool max) { return max ? area->get_axis_x_max() : area->get_axis_x_min(); }, set_unit,
-        "2a-histogram-limit-refused");
+        "2a-histogram-limit-refused", true);
     if (QTest::currentTestFailed()) return;
     // Hovering a bar shows its temperature range, share and point count.
     QVERIFY(RoadWindow::move_to(area, QPointF(area->plot_rect().center())));
