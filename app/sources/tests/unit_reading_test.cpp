@@ -10,6 +10,7 @@
 #include "charts/wnd_chart_trend_pixel.h"
 #include "message_guard.h"
 #include "sources/handle_ids.h"
+#include "sources/ir_net_device.h"
 #include "thermframe.h"
 #include "trend_test_source.h"
 
@@ -106,6 +107,7 @@ private slots:
     }
     void cleanup() { m_guard.verify(); }
     void readers_take_the_unit_with_the_reading();
+    void automatic_range_reads_the_hottest_in_celsius();
 
 private:
     roadtest::MessageGuard m_guard;
@@ -206,6 +208,26 @@ void UnitReadingTest::readers_take_the_unit_with_the_reading()
         pixel.reset();
         alarm.reset();
     }
+}
+
+// The camera's ranges are in Celsius: a frame shown in Fahrenheit gives its
+// hottest reading to the range choice in Celsius.
+void UnitReadingTest::automatic_range_reads_the_hottest_in_celsius()
+{
+    if (!QFile::exists("samples/sample.irv")) QSKIP("samples were not generated");
+    TrendTestSource source(3);
+    QVERIFY(source.is_open());
+    void* doc = source.get_ir_data();
+    float hottest = 0.0f;
+    for (TemperatureUnit unit : {TEMP_UNIT_CELSIUS, TEMP_UNIT_FAHRENHEIT}) {
+        QVERIFY(source.set_ir_property(QJsonObject{{"strSettingKeyTempUnit", int(unit)}}));
+        float celsius = 0.0f;
+        UnitSwitches switches(doc);
+        QVERIFY(IRNetDevice::hottest_celsius(doc, celsius));
+        if (unit == TEMP_UNIT_CELSIUS) hottest = celsius;
+        QVERIFY2(std::fabs(celsius - hottest) < 0.01f, qPrintable(QString("%1, not %2").arg(celsius).arg(hottest)));
+    }
+    QVERIFY(hottest > 30.0f);
 }
 
 QTEST_MAIN(UnitReadingTest)
