@@ -103,6 +103,9 @@ VY_API bool thermframe_get_reading_from_position(void* doc, uint16_t x, uint16_t
 // Every temperature of an object (as thermframe_ana_get_all_temp) with their
 // unit, in the same way.
 VY_API bool thermframe_ana_get_all_readings(void* ana, float* temps, uint32_t& count, TemperatureUnit& unit);
+// Every temperature of the frame (as thermframe_get_all_temp) with their
+// unit, in the same way.
+VY_API bool thermframe_get_all_readings(void* doc, float* temps, TemperatureUnit& unit);
 
 VY_API bool thermframe_get_emiss(void* doc, float& value);
 VY_API bool thermframe_get_dist(void* doc, float& value);

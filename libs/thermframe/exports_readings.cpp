@@ -83,3 +83,10 @@ bool thermframe_ana_get_all_readings(void* ana, float* temps, uint32_t& count, T
         });
     });
 }
+
+bool thermframe_get_all_readings(void* handle, float* temps, TemperatureUnit& unit)
+{
+    return temps != nullptr && with_doc(handle, __func__, [&](FrameDoc& doc) {
+               return with_sensekern(doc, [&](void* sk) { return sensekern_get_all_pixel_reading(sk, temps, &unit); });
+           });
+}

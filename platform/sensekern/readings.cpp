@@ -152,3 +152,16 @@ bool sensekern_ana_get_temperature_reading(void* handle, const char* ana, uint32
                return true;
            });
 }
+
+bool sensekern_get_all_pixel_reading(void* handle, float* temperatures, TemperatureUnit* unit)
+{
+    return temperatures != nullptr && unit != nullptr &&
+           with_frame(handle, "sensekern_get_all_pixel_reading", [&](Frame& f) {
+               TemperatureUnit u = TEMP_UNIT_CELSIUS;
+               if (!f.has_plane() || !f.all_temperatures(temperatures) || !frame_unit(f, &u)) {
+                   return false;
+               }
+               *unit = u;
+               return true;
+           });
+}

@@ -147,6 +147,12 @@ TEST_F(frame_doc, readings_come_with_their_unit)
         EXPECT_EQ(got, separate_count);
         EXPECT_EQ(all, separate);
         EXPECT_EQ(all_unit, unit);
+        std::vector<float> frame_all(static_cast<size_t>(kWidth) * kHeight), frame_separate(frame_all.size());
+        TemperatureUnit frame_unit = TEMP_UNIT_CELSIUS;
+        ASSERT_TRUE(thermframe_get_all_readings(doc_, frame_all.data(), frame_unit));
+        ASSERT_TRUE(thermframe_get_all_temp(doc_, frame_separate.data()));
+        EXPECT_EQ(frame_all, frame_separate);
+        EXPECT_EQ(frame_unit, unit);
         // A buffer too small is refused with the count needed.
         uint32_t small = count - 1;
         EXPECT_FALSE(thermframe_ana_get_all_readings(ana, all.data(), small, all_unit));
@@ -155,6 +161,7 @@ TEST_F(frame_doc, readings_come_with_their_unit)
     float t = 0.0f;
     TemperatureUnit unit = TEMP_UNIT_CELSIUS;
     EXPECT_FALSE(thermframe_get_readings(nullptr, r));
+    EXPECT_FALSE(thermframe_get_all_readings(doc_, nullptr, unit));
     EXPECT_FALSE(thermframe_ana_get_readings(doc_, r));
     EXPECT_FALSE(thermframe_get_reading_from_position(doc_, kWidth, 0, t, unit));
     // A frame whose values have not arrived has no readings.

@@ -156,6 +156,9 @@ VY_API bool sensekern_get_position_reading(void* handle, uint16_t x, uint16_t y,
 // in the same way.
 VY_API bool sensekern_ana_get_temperature_reading(void* handle, const char* ana, uint32_t* count,
                                                   float* temperatures, TemperatureUnit* unit);
+// Every pixel's temperature (as sensekern_get_all_pixel_temperature) with
+// their unit, in the same way.
+VY_API bool sensekern_get_all_pixel_reading(void* handle, float* temperatures, TemperatureUnit* unit);
 // temperatures holds width x height floats, row by row.
 VY_API bool sensekern_get_all_pixel_temperature(void* handle, float* temperatures);
 // Any out pointer may be null.
