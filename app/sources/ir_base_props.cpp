@@ -302,8 +302,10 @@ QJsonObject IRBase::get_ir_temp_info() const
     QJsonObject json;
     ThermframeReadings r{};
     if (thermframe_get_readings(get_ir_data(), r)) {
-        json.insert("strSettingMaxTemp", QString::asprintf("(%d, %d) ", r.max_x, r.max_y) + reading_text(r.max, r.unit));
-        json.insert("setSettingMinTemp", QString::asprintf("(%d, %d) ", r.min_x, r.min_y) + reading_text(r.min, r.unit));
+        json.insert("strSettingMaxTemp",
+                    QString::asprintf("(%d, %d) ", r.max_x, r.max_y) + reading_text(r.max, r.unit));
+        json.insert("setSettingMinTemp",
+                    QString::asprintf("(%d, %d) ", r.min_x, r.min_y) + reading_text(r.min, r.unit));
     }
     return json;
 }

@@ -408,7 +408,8 @@ std::vector<IRNetDevice::RangeInfo> IRNetDevice::ranges_in_celsius(const tagLenI
     std::vector<RangeInfo> ranges;
     const unsigned n = std::min<unsigned>(lens.range_count, sizeof(lens.ranges) / sizeof(lens.ranges[0]));
     for (unsigned r = 0; r < n; ++r) {
-        ranges.push_back({lens.ranges[r].meas_range, celsius(lens.ranges[r].min_temp), celsius(lens.ranges[r].max_temp)});
+        const tagMeasRangeInfo& range = lens.ranges[r];
+        ranges.push_back({range.meas_range, celsius(range.min_temp), celsius(range.max_temp)});
     }
     return ranges;
 }

@@ -20,7 +20,8 @@ bool extreme_reading(Frame& f, const char* ana, bool hottest, tagPAD* position, 
              f.pixel_temperature(x, y, ad, &t);
     } else {
         ok = f.has_plane() &&
-             (hottest ? vy_ana_get_max_ad_ex(f.ad(), ana, &x, &y, &ad) : vy_ana_get_min_ad_ex(f.ad(), ana, &x, &y, &ad)) &&
+             (hottest ? vy_ana_get_max_ad_ex(f.ad(), ana, &x, &y, &ad)
+                      : vy_ana_get_min_ad_ex(f.ad(), ana, &x, &y, &ad)) &&
              f.ana_temperature(ana, x, y, ad, &t);
     }
     if (ok) {
