@@ -30,6 +30,9 @@
 namespace {
 
 std::atomic<void*> g_switched_doc{nullptr};
+// A user's switch to Fahrenheit that lands right after the next read of
+// this document's unit.
+std::atomic<void*> g_switch_after_read_doc{nullptr};
 
 using UnitGetter = bool (*)(void*, TemperatureUnit&);
 
@@ -60,6 +63,12 @@ extern "C" bool thermframe_get_temperature_unit(void* doc, TemperatureUnit& unit
 {
     const UnitGetter real = real_unit_getter();
     if (real == nullptr) return false;
+    void* expected = doc;
+    if (doc != nullptr && g_switch_after_read_doc.compare_exchange_strong(expected, nullptr)) {
+        const bool read = real(doc, unit);
+        switch_from_another_thread(doc, TEMP_UNIT_FAHRENHEIT);
+        return read;
+    }
     if (doc == nullptr || doc != g_switched_doc.load()) return real(doc, unit);
     TemperatureUnit before = TEMP_UNIT_CELSIUS;
     if (!real(doc, before)) return false;
@@ -108,6 +117,7 @@ private slots:
     void cleanup() { m_guard.verify(); }
     void readers_take_the_unit_with_the_reading();
     void automatic_range_reads_the_hottest_in_celsius();
+    void player_keeps_a_switch_made_while_it_loads_a_frame();
 
 private:
     roadtest::MessageGuard m_guard;
@@ -228,6 +238,34 @@ void UnitReadingTest::automatic_range_reads_the_hottest_in_celsius()
         QVERIFY2(std::fabs(celsius - hottest) < 0.01f, qPrintable(QString("%1, not %2").arg(celsius).arg(hottest)));
     }
     QVERIFY(hottest > 30.0f);
+}
+
+// A user switches the unit while the player loads a recorded frame: the
+// frame shows the unit switched to, whenever during the load it came.
+void UnitReadingTest::player_keeps_a_switch_made_while_it_loads_a_frame()
+{
+    if (!QFile::exists("samples/sample.irv")) QSKIP("samples were not generated");
+    TrendTestSource source(2);
+    QVERIFY(source.is_open());
+    void* doc = source.get_ir_data();
+    for (int frame : {1, 2}) {
+        QVERIFY(source.set_ir_property(QJsonObject{{"strSettingKeyTempUnit", int(TEMP_UNIT_CELSIUS)}}));
+        QVERIFY(source.show(0));
+        ThermframeReadings celsius{};
+        QVERIFY(source.show(frame) && thermframe_get_readings(doc, celsius));
+        QVERIFY(source.show(0));
+        g_switch_after_read_doc = doc;
+        QVERIFY(source.show(frame));
+        // A load that never asks for the unit meets the switch after it.
+        void* pending = doc;
+        if (g_switch_after_read_doc.compare_exchange_strong(pending, nullptr)) {
+            switch_from_another_thread(doc, TEMP_UNIT_FAHRENHEIT);
+        }
+        ThermframeReadings shown{};
+        QVERIFY(thermframe_get_readings(doc, shown));
+        QCOMPARE(shown.unit, TEMP_UNIT_FAHRENHEIT);
+        QVERIFY(std::fabs(shown.max - (celsius.max * 1.8f + 32.0f)) < 0.05f);
+    }
 }
 
 QTEST_MAIN(UnitReadingTest)

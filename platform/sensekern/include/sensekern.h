@@ -115,6 +115,12 @@ VY_API bool sensekern_record_get_mac_info(void* reader, char* productor, char* m
 // Loads frame `index` (AD plane, parameters, time) into a sensekern frame.
 VY_API bool sensekern_record_load_frame(void* reader, uint32_t index, void* frame,
                                         tagTimeVal* time);
+// As sensekern_record_load_frame, the frame keeping the unit it showed: the
+// frame's temperatures change to the recorded ones in that unit under one
+// hold of the frame's lock, so that no reader sees the recorded unit and a
+// unit switched meanwhile is never undone.
+VY_API bool sensekern_record_load_frame_in_shown_unit(void* reader, uint32_t index, void* frame,
+                                                      tagTimeVal* time);
 // The time of frame `index` without loading the frame.
 VY_API bool sensekern_record_get_frame_time(void* reader, uint32_t index, tagTimeVal* time);
 // The frame mark of frame `index` (length 0 when it has none).
