@@ -80,6 +80,33 @@ VY_API bool thermframe_get_rect_temperature_ex(void* doc, uint16_t x1, uint16_t 
                                                uint16_t* min_y, uint16_t* min_ad, float* min,
                                                uint16_t* avg_ad, float* avg);
 
+// The hottest and coldest pixel (display orientation) and the average of the
+// frame or of one analysis object, with the unit the three temperatures are
+// in, read in one step: a unit switched meanwhile on another thread changes
+// all of them or none. A reader that pairs a temperature with a unit (a
+// label, a threshold, a conversion) reads them this way. False when the
+// frame has no temperatures.
+struct ThermframeReadings {
+    uint16_t max_x, max_y, max_ad;
+    float max;
+    uint16_t min_x, min_y, min_ad;
+    float min;
+    uint16_t avg_ad;
+    float avg;
+    TemperatureUnit unit;
+};
+VY_API bool thermframe_get_readings(void* doc, ThermframeReadings& readings);
+VY_API_CXX bool thermframe_ana_get_readings(void* ana, ThermframeReadings& readings);
+VY_API_CXX bool thermframe_ana_get_readings(void* doc, const std::string& str, ThermframeReadings& readings);
+// The temperature at a display position with its unit, in the same way.
+VY_API bool thermframe_get_reading_from_position(void* doc, uint16_t x, uint16_t y, float& t, TemperatureUnit& unit);
+// Every temperature of an object (as thermframe_ana_get_all_temp) with their
+// unit, in the same way.
+VY_API bool thermframe_ana_get_all_readings(void* ana, float* temps, uint32_t& count, TemperatureUnit& unit);
+// Every temperature of the frame (as thermframe_get_all_temp) with their
+// unit, in the same way.
+VY_API bool thermframe_get_all_readings(void* doc, float* temps, TemperatureUnit& unit);
+
 VY_API bool thermframe_get_emiss(void* doc, float& value);
 VY_API bool thermframe_get_dist(void* doc, float& value);
 VY_API bool thermframe_get_env_temp(void* doc, float& value);

@@ -230,8 +230,7 @@ TemperatureUnit WarningCondition::frame_unit() const
                : TEMP_UNIT_CELSIUS;
 }
 
-WarningCondition::Verdict WarningCondition::evaluate(const Condition& condition, void* frame, TemperatureUnit now,
-                                                     float ambient)
+WarningCondition::Verdict WarningCondition::evaluate(const Condition& condition, void* frame, float ambient)
 {
     if (frame == nullptr || m_engine == nullptr || condition.formula.isEmpty()) {
         return Verdict::Unevaluable;
@@ -246,23 +245,22 @@ WarningCondition::Verdict WarningCondition::evaluate(const Condition& condition,
         if (ana == nullptr || !thermframe_ana_is_valid(frame, ana)) {
             return Verdict::Unevaluable;
         }
-        uint16_t x = 0, y = 0, ad = 0;
-        float max = 0.0f, min = 0.0f, avg = 0.0f;
+        // The readings come with their unit in one step: a switch on another
+        // thread cannot leave them in a unit other than the one converted from.
+        ThermframeReadings r{};
         std::string alias;
         // No temperature (a frame without values): nothing to measure.
-        if (!thermframe_ana_get_max_temp(ana, x, y, ad, max)) {
+        if (!thermframe_ana_get_readings(ana, r)) {
             return Verdict::Unevaluable;
         }
-        thermframe_ana_get_min_temp(ana, x, y, ad, min);
-        thermframe_ana_get_avg_temp(ana, ad, avg);
         // A cleared picture may read as NaN: that is no temperature either.
-        if (!std::isfinite(max) || !std::isfinite(min) || !std::isfinite(avg)) {
+        if (!std::isfinite(r.max) || !std::isfinite(r.min) || !std::isfinite(r.avg)) {
             return Verdict::Unevaluable;
         }
         thermframe_ana_get_alias(ana, alias);
-        const auto in_unit = [&](float value) { return unit_conversion::temperature(value, now, condition.unit); };
-        if (!warning_formula::put_temperatures(text, QByteArray::fromStdString(alias), in_unit(max), in_unit(min),
-                                               in_unit(avg))) {
+        const auto in_unit = [&](float value) { return unit_conversion::temperature(value, r.unit, condition.unit); };
+        if (!warning_formula::put_temperatures(text, QByteArray::fromStdString(alias), in_unit(r.max), in_unit(r.min),
+                                               in_unit(r.avg))) {
             return Verdict::Unevaluable;
         }
     }
@@ -293,7 +291,6 @@ bool WarningCondition::check_warning_condition()
     if (m_frame == nullptr || !thermframe_get_env_temp(m_frame, ambient)) {
         ambient = std::numeric_limits<float>::quiet_NaN();
     }
-    const TemperatureUnit now = frame_unit();
     // Hostile or merely costly, such formulas would take this much of every
     // frame: they are taken out as refused ones are.
     const auto over_budget = [&]() {
@@ -312,7 +309,7 @@ bool WarningCondition::check_warning_condition()
             return false;
         }
         const Condition& condition = m_conditions[i];
-        const Verdict verdict = evaluate(condition, m_frame, now, ambient);
+        const Verdict verdict = evaluate(condition, m_frame, ambient);
         if (verdict == Verdict::Unevaluable) {
             m_unevaluable.emplace(static_cast<int>(i), true);
         }

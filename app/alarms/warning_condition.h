@@ -110,9 +110,10 @@ private:
     };
 
     enum class Verdict { Met, NotMet, Unevaluable };
-    // Run under m_mutex. The frame's readings are in unit `now`; ambient is
-    // the frame's ambient temperature in Celsius, NaN when unknown.
-    Verdict evaluate(const Condition& condition, void* frame, TemperatureUnit now, float ambient);
+    // Run under m_mutex. ambient is the frame's ambient temperature, which
+    // the frame holds in Celsius whatever unit its readings are in; NaN when
+    // unknown.
+    Verdict evaluate(const Condition& condition, void* frame, float ambient);
     // The unit of the frame's temperatures; run under m_mutex.
     TemperatureUnit frame_unit() const;
     void conditions_changed();

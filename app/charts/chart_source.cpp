@@ -27,26 +27,37 @@ QString short_name(const QString& name)
 
 bool read_all_temps(void* ana, std::vector<float>& temps)
 {
+    TemperatureUnit unit = TEMP_UNIT_CELSIUS;
+    return read_all_temps(ana, temps, unit);
+}
+
+bool read_all_temps(void* ana, std::vector<float>& temps, TemperatureUnit& unit)
+{
     uint32_t count = 0;
-    if (ana == nullptr || !thermframe_ana_get_all_temp(ana, nullptr, count) || count == 0 || count > kMaxPoints) {
+    if (ana == nullptr || !thermframe_ana_get_all_readings(ana, nullptr, count, unit) || count == 0 ||
+        count > kMaxPoints) {
         return false;
     }
     temps.resize(count);
     uint32_t got = count;
-    if (!thermframe_ana_get_all_temp(ana, temps.data(), got) || got == 0 || got > count) {
+    if (!thermframe_ana_get_all_readings(ana, temps.data(), got, unit) || got == 0 || got > count) {
         return false;
     }
     temps.resize(got);
     return true;
 }
 
-bool read_temps(void* ana, float& f_max, float& f_min, float& f_avg)
+bool read_temps(void* ana, float& f_max, float& f_min, float& f_avg, TemperatureUnit& unit)
 {
-    uint16_t x = 0, y = 0, ad = 0;
-    const bool read = thermframe_ana_get_max_temp(ana, x, y, ad, f_max);
-    thermframe_ana_get_min_temp(ana, x, y, ad, f_min);
-    thermframe_ana_get_avg_temp(ana, ad, f_avg);
-    return read;
+    ThermframeReadings readings{};
+    if (ana == nullptr || !thermframe_ana_get_readings(ana, readings)) {
+        return false;
+    }
+    f_max = readings.max;
+    f_min = readings.min;
+    f_avg = readings.avg;
+    unit = readings.unit;
+    return true;
 }
 
 }  // namespace chart_source

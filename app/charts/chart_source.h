@@ -1,6 +1,8 @@
 // What the charts read of an analysis object in its frame document.
 #pragma once
 
+#include "vytypes.h"
+
 #include <QString>
 
 #include <vector>
@@ -15,8 +17,11 @@ QString short_name(const QString& name);
 // capacity kept between calls); false when the object has none or the read
 // fails.
 bool read_all_temps(void* ana, std::vector<float>& temps);
-// Maximum, minimum and average; each stays at its preset when its read fails.
-// False when the object has no temperature (its frame has none yet).
-bool read_temps(void* ana, float& f_max, float& f_min, float& f_avg);
+// The same with the unit of the temperatures, read with them in one step.
+bool read_all_temps(void* ana, std::vector<float>& temps, TemperatureUnit& unit);
+// Maximum, minimum and average with the unit they are in, read in one step
+// (a unit switched meanwhile changes all four or none); untouched and false
+// when the object has no temperature (its frame has none yet).
+bool read_temps(void* ana, float& f_max, float& f_min, float& f_avg, TemperatureUnit& unit);
 
 }  // namespace chart_source

@@ -118,18 +118,16 @@ bool ManagerChartTrend::restart_trend_chart(int n_id_ir)
 QJsonObject ManagerChartTrend::get_ana_temp_range(int n_id_ir, int n_id_ana)
 {
     void* ana = analysis_ids().handle_of(n_id_ana);
-    float f_max = 0.0f, f_min = 0.0f;
-    uint16_t x = 0, y = 0, ad = 0;
+    ThermframeReadings r{};
     QJsonObject range;
-    if (ana != nullptr && thermframe_ana_get_max_temp(ana, x, y, ad, f_max) &&
-        thermframe_ana_get_min_temp(ana, x, y, ad, f_min)) {
-        range["f_max"] = f_max;
-        range["f_min"] = f_min;
+    if (ana != nullptr && thermframe_ana_get_readings(ana, r)) {
+        range["f_max"] = r.max;
+        range["f_min"] = r.min;
         const IRBase* source = find_ir_source(n_id_ir);
-        const auto text = [source](float value) {
-            return source != nullptr ? source->reading_text(value) : temperature_text::one_decimal(value);
+        const auto text = [source, &r](float value) {
+            return source != nullptr ? source->reading_text(value, r.unit) : temperature_text::one_decimal(value);
         };
-        range["str_range"] = text(f_min) + QStringLiteral(" - ") + text(f_max);
+        range["str_range"] = text(r.min) + QStringLiteral(" - ") + text(r.max);
     }
     return range;
 }

@@ -107,18 +107,12 @@ bool WndChartArea::update_ana_temp(void* handle, bool b_update_axis)
     if (mp_ir_wnd == nullptr || handle == nullptr || handle != mh_select_ana || info == nullptr) {
         return false;
     }
-    float f_max = 0.0f, f_min = 0.0f, f_avg = 0.0f;
-    uint16_t x = 0, y = 0, ad = 0;
-    const bool has_max = thermframe_ana_get_max_temp(handle, x, y, ad, f_max);
-    const bool has_min = thermframe_ana_get_min_temp(handle, x, y, ad, f_min);
-    const bool has_avg = thermframe_ana_get_avg_temp(handle, ad, f_avg);
-    if (has_max && has_min && has_avg) {
-        info->str_legend = tr("Max:") + reading_text(f_max) + tr("-Min:") + reading_text(f_min) +
-                           tr("-Avg:") + reading_text(f_avg);
-    }
-    if (has_max && has_min) {
-        info->f_max = f_max;
-        info->f_min = f_min;
+    ThermframeReadings r{};
+    if (thermframe_ana_get_readings(handle, r)) {
+        info->str_legend = tr("Max:") + reading_text(r.max, r.unit) + tr("-Min:") + reading_text(r.min, r.unit) +
+                           tr("-Avg:") + reading_text(r.avg, r.unit);
+        info->f_max = r.max;
+        info->f_min = r.min;
     }
     if (!chart_source::read_all_temps(handle, m_temps)) {
         return false;

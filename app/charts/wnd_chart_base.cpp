@@ -292,6 +292,14 @@ QString WndChartBase::reading_text(float value) const
     return ChartAxis::temp_text(value, low, high);
 }
 
+QString WndChartBase::reading_text(float value, TemperatureUnit unit) const
+{
+    double low = 1.0, high = 0.0;
+    const IRBase* source = mp_ir_wnd != nullptr ? mp_ir_wnd->source() : nullptr;
+    if (source != nullptr) IRBase::measuring_range_of(source->get_ir_data(), unit, low, high);
+    return ChartAxis::temp_text(value, low, high);
+}
+
 bool WndChartBase::take_axis_limit(float value, bool axis_y, float& limit)
 {
     const char* axis = axis_y ? "y" : "x";

@@ -117,6 +117,8 @@ public:
     // A temperature as the chart's tips and legends write it: beyond the
     // measuring range when clamped at one of its limits.
     QString reading_text(float value) const;
+    // Of a reading that came with its unit (thermframe_get_readings).
+    QString reading_text(float value, TemperatureUnit unit) const;
     // Axis limits. A limit that is no finite number, or a temperature below
     // absolute zero on the temperature axis, is refused with a log line and
     // the limit stays. A text is read with a decimal point.

@@ -327,8 +327,7 @@ bool WndChartTrend::add_ana(int h_ana, int h_ir, int n_type)
         QMutexLocker lock(&m_mutex_series);
         TrendSample sample;
         stamp_of(h_ir, 0, time, false).apply(sample);
-        const bool read =
-            chart_source::read_temps(analysis_ids().handle_of(h_ana), sample.f_max, sample.f_min, sample.f_avg);
+        const bool read = read_sample(h_ana, sample);
         if (m_map_ana_samples.count(h_ana) == 0) {
             // A frame without temperatures yet gives the trend no sample.
             std::vector<TrendSample>& samples = m_map_ana_samples[h_ana];
@@ -472,6 +471,12 @@ WndChartTrend::SampleStamp WndChartTrend::stamp_of(int h, int n_frame, int64_t n
     return stamp;
 }
 
+bool WndChartTrend::read_sample(int h_ana, TrendSample& sample)
+{
+    return chart_source::read_temps(analysis_ids().handle_of(h_ana), sample.f_max, sample.f_min, sample.f_avg,
+                                    sample.unit);
+}
+
 void WndChartTrend::take_samples(std::vector<TrendSample>& pending, const std::vector<ChartTrendInfo*>& curves,
                                  bool& first_group, bool keep_end)
 {
@@ -523,11 +528,11 @@ void WndChartTrend::sample_frame(int n_frame, int64_t now)
             const auto pending = m_map_ana_samples.find(ana.first);
             if (pending == m_map_ana_samples.end()) continue;
             TrendSample sample;
-            chart_source::read_temps(analysis_ids().handle_of(ana.first), sample.f_max, sample.f_min, sample.f_avg);
-            if (sample.f_max < kTrendNoTemp || sample.f_min < kTrendNoTemp || sample.f_avg < kTrendNoTemp) {
+            stamp.apply(sample);
+            if (!read_sample(ana.first, sample) || sample.f_max < kTrendNoTemp || sample.f_min < kTrendNoTemp ||
+                sample.f_avg < kTrendNoTemp) {
                 continue;
             }
-            stamp.apply(sample);
             pending->second.push_back(sample);
         }
     }
@@ -612,28 +617,21 @@ bool WndChartTrend::recalculation_axis()
 
 // --- Record conditions -------------------------------------------------------------
 
-// In the unit the condition was typed in, whatever the source shows now.
+// In the unit the condition was typed in, whatever the source shows now: the
+// reading and its unit come in one step.
 float WndChartTrend::condition_value(const RecordCondition& condition)
 {
-    float value = 0.0f;
-    uint16_t x = 0, y = 0, ad = 0;
-    IRBase* source = ManagerChartTrend::instance()->find_ir_source(condition.h_ir);
-    const TemperatureUnit shown = source != nullptr ? source->temperature_unit() : condition.unit;
+    ThermframeReadings readings{};
     if (condition.h_ana != 0) {
-        void* ana = analysis_ids().handle_of(condition.h_ana);
-        if (condition.n_ana_temp_type == 0) thermframe_ana_get_max_temp(ana, x, y, ad, value);
-        else if (condition.n_ana_temp_type == 1) thermframe_ana_get_min_temp(ana, x, y, ad, value);
-        else thermframe_ana_get_avg_temp(ana, ad, value);
-        return unit_conversion::temperature(value, shown, condition.unit);
+        if (!thermframe_ana_get_readings(analysis_ids().handle_of(condition.h_ana), readings)) return 0.0f;
+    } else {
+        IRBase* source = ManagerChartTrend::instance()->find_ir_source(condition.h_ir);
+        if (source == nullptr || !thermframe_get_readings(source->get_ir_data(), readings)) return 0.0f;
     }
-    void* frame = source != nullptr ? source->get_ir_data() : nullptr;
-    if (frame == nullptr) {
-        return 0.0f;
-    }
-    if (condition.n_ana_temp_type == 0) thermframe_get_max_temp(frame, x, y, ad, value);
-    else if (condition.n_ana_temp_type == 1) thermframe_get_min_temp(frame, x, y, ad, value);
-    else thermframe_get_avg_temp(frame, ad, value);
-    return unit_conversion::temperature(value, shown, condition.unit);
+    const float value = condition.n_ana_temp_type == 0   ? readings.max
+                        : condition.n_ana_temp_type == 1 ? readings.min
+                                                         : readings.avg;
+    return unit_conversion::temperature(value, readings.unit, condition.unit);
 }
 
 bool WndChartTrend::add_record_condition(int h_ir, const QString& str_condition, int h_ana, int n_ana_temp_type,
@@ -732,9 +730,8 @@ bool WndChartTrend::restart_series()
         const SampleStamp stamp = stamp_of(source.first, 0, time, false);
         for (auto& ana : source.second) {
             TrendSample sample;
-            const bool read = chart_source::read_temps(analysis_ids().handle_of(ana.first), sample.f_max,
-                                                       sample.f_min, sample.f_avg);
             stamp.apply(sample);
+            const bool read = read_sample(ana.first, sample);
             m_map_ana_samples[ana.first] = read ? std::vector<TrendSample>{sample} : std::vector<TrendSample>{};
             for (auto& kind : ana.second) kind.second->reset();
         }

@@ -177,6 +177,10 @@ protected:
     // The stamp of source h at a frame, with the frame's mark when asked;
     // under the series lock.
     SampleStamp stamp_of(int h, int n_frame, int64_t now, bool with_mark);
+    // Reads the object's temperatures into the sample with the unit they are
+    // in (the stamp's unit is the source's as last noted, perhaps before a
+    // switch); false when it has none.
+    static bool read_sample(int h_ana, TrendSample& sample);
     // Moves the pending samples of one object into the curves that share
     // them; marks are taken from the first group only, which then is no
     // longer first. An end marker stops the trend; with keep_end it is

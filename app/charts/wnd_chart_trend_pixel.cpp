@@ -128,22 +128,24 @@ bool WndChartTrendPixel::add_ana(int h_ana, int h_ir, float f_max, float f_min, 
     const QString key = range_text(f_max, f_min, f_ana_max, f_ana_min);
     {
         QMutexLocker lock(&m_mutex_series);
-        // A failed read counts no pixels: the first point is 0 percent.
-        if (!chart_source::read_all_temps(analysis_ids().handle_of(h_ana), m_work)) {
-            m_work.clear();
-        }
-        TrendSample sample = band_sample(m_work, f_max, f_min, f_ana_max, f_ana_min);
-        stamp_of(h_ir, 0, time, false).apply(sample);
-        auto& samples = m_map_pixel_samples[h_ir][h_ana];
-        if (samples.count(key) == 0) {
-            samples[key] = {sample};
-        }
         if (!m_pixel_series.has(h_ir, h_ana, key)) {
             ChartTrendInfo* series = create_pixel_series(h_ir, f_max, f_min, f_ana_max, f_ana_min);
             if (series == nullptr) {
                 return false;
             }
             m_pixel_series.insert(h_ir, h_ana, key, std::unique_ptr<ChartTrendInfo>(series));
+        }
+        const SampleStamp stamp = stamp_of(h_ir, 0, time, false);
+        // A failed read counts no pixels: the first point is 0 percent.
+        TemperatureUnit unit = stamp.unit;
+        if (!chart_source::read_all_temps(analysis_ids().handle_of(h_ana), m_work, unit)) {
+            m_work.clear();
+        }
+        TrendSample sample = band_sample(m_work, *m_pixel_series.sources().at(h_ir).at(h_ana).at(key), unit);
+        stamp.apply(sample);
+        auto& samples = m_map_pixel_samples[h_ir][h_ana];
+        if (samples.count(key) == 0) {
+            samples[key] = {sample};
         }
     }
     emit sig_pixel_trend_add_ana(h_ir, h_ana, key, mb_live);
@@ -160,11 +162,12 @@ void WndChartTrendPixel::sample_frame(int n_frame, int64_t now)
         for (auto& ana : source.second) {
             const auto series_ana = series_source->second.find(ana.first);
             if (ana.first == 0 || series_ana == series_source->second.end()) continue;
-            if (!chart_source::read_all_temps(analysis_ids().handle_of(ana.first), m_work)) continue;
+            TemperatureUnit unit = stamp.unit;
+            if (!chart_source::read_all_temps(analysis_ids().handle_of(ana.first), m_work, unit)) continue;
             for (auto& range : ana.second) {
                 const auto s = series_ana->second.find(range.first);
                 if (s == series_ana->second.end()) continue;
-                TrendSample sample = band_sample(m_work, *s->second, stamp.unit);
+                TrendSample sample = band_sample(m_work, *s->second, unit);
                 stamp.apply(sample);
                 range.second.push_back(sample);
             }
@@ -206,10 +209,11 @@ bool WndChartTrendPixel::restart_series()
         const SampleStamp stamp = stamp_of(source.first, 0, time, false);
         for (auto& ana : source.second) {
             void* handle = analysis_ids().handle_of(ana.first);
-            if (ana.first == 0 || !chart_source::read_all_temps(handle, m_work)) continue;
+            TemperatureUnit unit = stamp.unit;
+            if (ana.first == 0 || !chart_source::read_all_temps(handle, m_work, unit)) continue;
             for (auto& range : ana.second) {
                 range.second->reset();
-                TrendSample sample = band_sample(m_work, *range.second, stamp.unit);
+                TrendSample sample = band_sample(m_work, *range.second, unit);
                 stamp.apply(sample);
                 m_map_pixel_samples[source.first][ana.first][range.first] = {sample};
             }

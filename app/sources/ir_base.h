@@ -242,14 +242,20 @@ public:
     TemperatureUnit temperature_unit() const;
     QJsonObject get_ir_temp_info() const;
     // A reading of the picture's measuring range, one decimal; one clamped
-    // at a limit of the range reads as beyond it.
+    // at a limit of the range reads as beyond it. A reading that came with
+    // its unit (thermframe_get_readings) is given with it: the frame's unit
+    // read apart may already be another.
     QString reading_text(float value) const;
+    QString reading_text(float value, TemperatureUnit unit) const;
     // The limits of the picture's measuring range; low > high when none is
     // known.
     void measuring_range(double& low, double& high) const;
-    // The same of a frame document (null: none known), on any thread.
+    // The same of a frame document (null: none known), on any thread, in the
+    // frame's unit or in the one given.
     static void measuring_range_of(void* frame, double& low, double& high);
+    static void measuring_range_of(void* frame, TemperatureUnit unit, double& low, double& high);
     static QString reading_text_of(void* frame, float value);
+    static QString reading_text_of(void* frame, float value, TemperatureUnit unit);
     bool set_ana_property(const QJsonObject& json);
     QJsonObject get_cur_ana_property() const;
     QJsonObject get_cur_ana_temp_info() const;

@@ -256,6 +256,13 @@ void IRBase::measuring_range(double& low, double& high) const { measuring_range_
 
 void IRBase::measuring_range_of(void* frame, double& low, double& high)
 {
+    TemperatureUnit unit = TEMP_UNIT_CELSIUS;
+    if (frame == nullptr || !thermframe_get_temperature_unit(frame, unit)) unit = TEMP_UNIT_CELSIUS;
+    measuring_range_of(frame, unit, low, high);
+}
+
+void IRBase::measuring_range_of(void* frame, TemperatureUnit unit, double& low, double& high)
+{
     tagLenInfo lens;
     std::memset(&lens, 0, sizeof(lens));
     if (frame == nullptr || !thermframe_get_cur_len_range_info(frame, &lens) ||
@@ -266,11 +273,15 @@ void IRBase::measuring_range_of(void* frame, double& low, double& high)
     }
     low = lens.ranges[0].min_temp;
     high = lens.ranges[0].max_temp;
-    TemperatureUnit unit = TEMP_UNIT_CELSIUS;
-    vy::measuring_range_in_unit(thermframe_get_temperature_unit(frame, unit) && unit == TEMP_UNIT_FAHRENHEIT, low, high);
+    vy::measuring_range_in_unit(unit == TEMP_UNIT_FAHRENHEIT, low, high);
 }
 
 QString IRBase::reading_text(float value) const { return reading_text_of(get_ir_data(), value); }
+
+QString IRBase::reading_text(float value, TemperatureUnit unit) const
+{
+    return reading_text_of(get_ir_data(), value, unit);
+}
 
 QString IRBase::reading_text_of(void* frame, float value)
 {
@@ -279,16 +290,23 @@ QString IRBase::reading_text_of(void* frame, float value)
     return temperature_text::reading(value, low, high);
 }
 
+QString IRBase::reading_text_of(void* frame, float value, TemperatureUnit unit)
+{
+    double low = 0.0, high = 0.0;
+    measuring_range_of(frame, unit, low, high);
+    return temperature_text::reading(value, low, high);
+}
+
 QJsonObject IRBase::get_ir_temp_info() const
 {
     QJsonObject json;
-    void* frame = get_ir_data();
-    uint16_t x = 0, y = 0, ad = 0;
-    float t = 0.0f;
-    if (thermframe_get_max_temp(frame, x, y, ad, t))
-        json.insert("strSettingMaxTemp", QString::asprintf("(%d, %d) ", x, y) + reading_text(t));
-    if (thermframe_get_min_temp(frame, x, y, ad, t))
-        json.insert("setSettingMinTemp", QString::asprintf("(%d, %d) ", x, y) + reading_text(t));
+    ThermframeReadings r{};
+    if (thermframe_get_readings(get_ir_data(), r)) {
+        json.insert("strSettingMaxTemp",
+                    QString::asprintf("(%d, %d) ", r.max_x, r.max_y) + reading_text(r.max, r.unit));
+        json.insert("setSettingMinTemp",
+                    QString::asprintf("(%d, %d) ", r.min_x, r.min_y) + reading_text(r.min, r.unit));
+    }
     return json;
 }
 
@@ -421,17 +439,16 @@ QJsonObject IRBase::get_cur_ana_temp_info() const
     if (get_ir_data() == nullptr || ana == nullptr) {
         return json;
     }
-    uint16_t x = 0, y = 0, ad = 0;
+    ThermframeReadings r{};
+    if (thermframe_ana_get_readings(ana, r)) {
+        json.insert("strSettingAnaTextMax", "[" + reading_text(r.max, r.unit) + "]");
+        json.insert("strSettingAnaTextMaxPos", QString::asprintf("(%d,%d)", r.max_x, r.max_y));
+        json.insert("strSettingAnaTextMin", "[" + reading_text(r.min, r.unit) + "]");
+        json.insert("strSettingAnaTextMinPos", QString::asprintf("(%d,%d)", r.min_x, r.min_y));
+        json.insert("strSettingAnaTextAvg", "[" + reading_text(r.avg, r.unit) + "]");
+    }
+    uint16_t x = 0, y = 0;
     float t = 0.0f;
-    if (thermframe_ana_get_max_temp(ana, x, y, ad, t)) {
-        json.insert("strSettingAnaTextMax", "[" + reading_text(t) + "]");
-        json.insert("strSettingAnaTextMaxPos", QString::asprintf("(%d,%d)", x, y));
-    }
-    if (thermframe_ana_get_min_temp(ana, x, y, ad, t)) {
-        json.insert("strSettingAnaTextMin", "[" + reading_text(t) + "]");
-        json.insert("strSettingAnaTextMinPos", QString::asprintf("(%d,%d)", x, y));
-    }
-    if (thermframe_ana_get_avg_temp(ana, ad, t)) json.insert("strSettingAnaTextAvg", "[" + reading_text(t) + "]");
     if (thermframe_ana_get_temperature_of_cursor(ana, x, y, t))
         json.insert("strSettingAnaCursorTemp", "[" + reading_text(t) + "]");
     return json;
@@ -519,10 +536,11 @@ QString IRBase::get_mouse_temp_text(int x, int y) const
     const int px = std::min<int>(static_cast<int>(static_cast<int64_t>(w) * x / ww), w - 1);
     const int py = std::min<int>(static_cast<int>(static_cast<int64_t>(h) * y / wh), h - 1);
     float t = 0.0f;
-    if (!thermframe_get_temp_from_position(frame, static_cast<uint16_t>(px), static_cast<uint16_t>(py), t)) {
+    TemperatureUnit unit = TEMP_UNIT_CELSIUS;
+    if (!thermframe_get_reading_from_position(frame, static_cast<uint16_t>(px), static_cast<uint16_t>(py), t, unit)) {
         return QString();
     }
-    return QString::asprintf("[%d,%d] ", px, py) + reading_text(t);
+    return QString::asprintf("[%d,%d] ", px, py) + reading_text(t, unit);
 }
 
 bool IRBase::rorate_90_degrees(bool clockwise)

@@ -16,6 +16,7 @@
 #include "sources/thread_device_requests.h"
 #include "sources/thread_net_device_show.h"
 #include "sources/thread_real_capture.h"
+#include "sources/unit_conversion.h"
 #include "thermframe.h"
 #include "views/wnd_ir_show.h"
 #include "wirereel.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 Q_DECLARE_LOGGING_CATEGORY(lc_source)
 
@@ -379,13 +381,38 @@ void IRNetDevice::process_frame()
     emit sig_update_ctrl_with_frame();
     check_warning_and_snap();
     ManagerChartTrend::instance()->notify_trend_frame(m_n_trend_id.load(), 0);
-    uint16_t x = 0;
-    uint16_t y = 0;
-    uint16_t ad = 0;
     float max_temp = 0.0f;
-    if (thermframe_get_max_temp(get_ir_data(), x, y, ad, max_temp)) {
+    if (hottest_celsius(get_ir_data(), max_temp)) {
         check_temp_range(max_temp);
     }
+}
+
+bool IRNetDevice::hottest_celsius(void* frame, float& celsius)
+{
+    ThermframeReadings r{};
+    if (!thermframe_get_readings(frame, r)) {
+        return false;
+    }
+    celsius = unit_conversion::temperature(r.max, r.unit, TEMP_UNIT_CELSIUS);
+    return true;
+}
+
+std::vector<IRNetDevice::RangeInfo> IRNetDevice::ranges_in_celsius(const tagLenInfo& lens, TemperatureUnit unit)
+{
+    const auto celsius = [unit](int16_t limit) {
+        // Fahrenheit limits are whole degrees cut toward zero: rounding
+        // gives the whole Celsius degree they came from.
+        return unit == TEMP_UNIT_FAHRENHEIT
+                   ? static_cast<int16_t>(std::lround(unit_conversion::temperature(limit, unit, TEMP_UNIT_CELSIUS)))
+                   : limit;
+    };
+    std::vector<RangeInfo> ranges;
+    const unsigned n = std::min<unsigned>(lens.range_count, sizeof(lens.ranges) / sizeof(lens.ranges[0]));
+    for (unsigned r = 0; r < n; ++r) {
+        const tagMeasRangeInfo& range = lens.ranges[r];
+        ranges.push_back({range.meas_range, celsius(range.min_temp), celsius(range.max_temp)});
+    }
+    return ranges;
 }
 
 int IRNetDevice::choose_range(const std::vector<RangeInfo>& ranges, float frame_max)
@@ -530,16 +557,28 @@ void IRNetDevice::load_lens_ranges()
     if (!thermframe_get_supported_lens_info(frame, nullptr, &count) || count == 0) {
         return;
     }
+    // The records come in the frame's unit: the unit is read on both sides,
+    // and the records again when a switch came between.
     std::vector<tagLenInfo> lenses(count);
-    if (!thermframe_get_supported_lens_info(frame, lenses.data(), &count)) {
+    TemperatureUnit unit = TEMP_UNIT_CELSIUS;
+    bool steady = false;
+    for (int attempt = 0; attempt < 3 && !steady; ++attempt) {
+        TemperatureUnit after = TEMP_UNIT_CELSIUS;
+        if (!thermframe_get_temperature_unit(frame, unit) ||
+            !thermframe_get_supported_lens_info(frame, lenses.data(), &count) ||
+            !thermframe_get_temperature_unit(frame, after)) {
+            return;
+        }
+        steady = unit == after;
+    }
+    if (!steady) {
+        qCWarning(lc_source) << "lens ranges not read: the unit kept switching";
         return;
     }
     for (unsigned i = 0; i < count && i < lenses.size(); ++i) {
+        const std::vector<RangeInfo> more = ranges_in_celsius(lenses[i], unit);
         std::vector<RangeInfo>& ranges = m_len_ranges[lenses[i].len_type];
-        const unsigned n = std::min<unsigned>(lenses[i].range_count, sizeof(lenses[i].ranges) / sizeof(lenses[i].ranges[0]));
-        for (unsigned r = 0; r < n; ++r) {
-            ranges.push_back({lenses[i].ranges[r].meas_range, lenses[i].ranges[r].min_temp, lenses[i].ranges[r].max_temp});
-        }
+        ranges.insert(ranges.end(), more.begin(), more.end());
     }
 }
 

@@ -111,8 +111,15 @@ public:
     // The range rule: the first range whose maximum minus 0.5 is above the
     // frame's maximum, else the last; -1 for an empty list.
     static int choose_range(const std::vector<RangeInfo>& ranges, float frame_max);
-    // One frame of the automatic range: true when it switched.
+    // One frame of the automatic range, the frame's maximum in Celsius as
+    // the ranges are: true when it switched.
     bool check_temp_range(float frame_max);
+    // The frame's hottest reading in Celsius, whatever unit it shows; false
+    // when it has none.
+    static bool hottest_celsius(void* frame, float& celsius);
+    // A lens record's ranges in Celsius; the record gives its limits in
+    // `unit`, whole degrees.
+    static std::vector<RangeInfo> ranges_in_celsius(const tagLenInfo& lens, TemperatureUnit unit);
     void set_auto_temp_range(bool on) { m_b_auto_temp_range = on; }
     void set_lens_ranges(int lens_type, int current_range, const std::vector<RangeInfo>& ranges);
     // How long a camera may send no valid frame before its window waits

@@ -52,6 +52,12 @@ void append_reading(std::string& text, void* frame, float value)
     text += IRBase::reading_text_of(frame, value).toStdString();
 }
 
+// The same of a reading that came with its unit.
+void append_reading(std::string& text, void* frame, float value, TemperatureUnit unit)
+{
+    text += IRBase::reading_text_of(frame, value, unit).toStdString();
+}
+
 }  // namespace
 
 std::string IRCopyTemp::label(const char* source)
@@ -112,12 +118,13 @@ void IRCopyTemp::append_conditions(void* frame, float emissivity, float distance
 void IRCopyTemp::gather_picture_block(void* frame, CopiedTemps& copied)
 {
     std::string& text = copied.text();
-    uint16_t show_w = 0, show_h = 0, w = 0, h = 0, x = 0, y = 0, ad = 0;
+    uint16_t show_w = 0, show_h = 0, w = 0, h = 0;
     // What cannot be read (a camera's frame before its first) stays empty.
-    float max = kUnknown, min = kUnknown, emissivity = 0.0f, distance = 0.0f;
+    ThermframeReadings r{};
+    r.max = r.min = kUnknown;
+    float emissivity = 0.0f, distance = 0.0f;
     thermframe_get_show_resolution(frame, show_w, show_h);
-    thermframe_get_max_temp(frame, x, y, ad, max);
-    thermframe_get_min_temp(frame, x, y, ad, min);
+    if (!thermframe_get_readings(frame, r)) r.max = r.min = kUnknown;
     thermframe_get_emiss(frame, emissivity);
     thermframe_get_dist(frame, distance);
     text += label(QT_TRANSLATE_NOOP("IRCopyTemp", "Infrared overall temperature")) + "\t" + kEnd;
@@ -128,10 +135,10 @@ void IRCopyTemp::gather_picture_block(void* frame, CopiedTemps& copied)
     text += kEnd;
     append_orientation(frame, text);
     text += label(QT_TRANSLATE_NOOP("IRCopyTemp", "Maximum temperature")) + "\t";
-    append_reading(text, frame, max);
+    append_reading(text, frame, r.max, r.unit);
     text += kEnd;
     text += label(QT_TRANSLATE_NOOP("IRCopyTemp", "Minimum temperature")) + "\t";
-    append_reading(text, frame, min);
+    append_reading(text, frame, r.min, r.unit);
     text += kEnd;
     append_conditions(frame, emissivity, distance, text);
     // The matrix is stored unrotated: its rows are as wide as the stored
@@ -199,21 +206,18 @@ void IRCopyTemp::gather_ana_block(void* frame, const std::string& item, CopiedTe
         append_int(text, nodes[0].y);
         text += kEnd;
     }
-    uint16_t x = 0, y = 0, ad = 0;
-    float max = kUnknown, min = kUnknown, avg = kUnknown;
-    thermframe_ana_get_max_temp(ana, x, y, ad, max);
+    ThermframeReadings r{};
+    if (!thermframe_ana_get_readings(ana, r)) r.max = r.min = r.avg = kUnknown;
     if (type == ANA_POINT) {
         text += label(QT_TRANSLATE_NOOP("IRCopyTemp", "Temperature")) + "\t";
-        append_reading(text, frame, max);
+        append_reading(text, frame, r.max, r.unit);
         text += kEnd;
     } else {
-        thermframe_ana_get_min_temp(ana, x, y, ad, min);
-        thermframe_ana_get_avg_temp(ana, ad, avg);
-        for (const auto& line : {std::make_pair(QT_TRANSLATE_NOOP("IRCopyTemp", "Maximum temperature"), max),
-                                 std::make_pair(QT_TRANSLATE_NOOP("IRCopyTemp", "Minimum temperature"), min),
-                                 std::make_pair(QT_TRANSLATE_NOOP("IRCopyTemp", "Average temperature"), avg)}) {
+        for (const auto& line : {std::make_pair(QT_TRANSLATE_NOOP("IRCopyTemp", "Maximum temperature"), r.max),
+                                 std::make_pair(QT_TRANSLATE_NOOP("IRCopyTemp", "Minimum temperature"), r.min),
+                                 std::make_pair(QT_TRANSLATE_NOOP("IRCopyTemp", "Average temperature"), r.avg)}) {
             text += label(line.first) + "\t";
-            append_reading(text, frame, line.second);
+            append_reading(text, frame, line.second, r.unit);
             text += kEnd;
         }
     }

@@ -83,7 +83,6 @@ bool TableIRTempBase::read_frame(bool show_resolution)
     RotationAngle angle = ROTATION_NONE;
     thermframe_get_rotation_angle(doc, angle);
     m_rotation = angle;
-    m_source->measuring_range(m_range_low, m_range_high);
     const size_t cells = static_cast<size_t>(w) * h;
     // The buffer grows to the largest picture seen and is never read past
     // its own size.
@@ -93,5 +92,9 @@ bool TableIRTempBase::read_frame(bool show_resolution)
         m_height = h;
         size_changed();
     }
-    return thermframe_get_all_temp(doc, m_temps.data());
+    // The range in the unit the temperatures came in, read with them.
+    TemperatureUnit unit = TEMP_UNIT_CELSIUS;
+    if (!thermframe_get_all_readings(doc, m_temps.data(), unit)) return false;
+    IRBase::measuring_range_of(doc, unit, m_range_low, m_range_high);
+    return true;
 }

@@ -8,32 +8,6 @@
 namespace reelplay {
 namespace detail {
 
-namespace {
-
-// Every frame of a recording comes with the unit it was recorded in. The
-// unit shown is the window's: the first file's, then the one the user
-// switched to, whatever the next frame or file was recorded in, so that
-// temperatures the user set in it (isotherm bands) keep their meaning.
-class UnitKept {
-public:
-    UnitKept(void* doc, bool keep) : doc_(doc), keep_(keep && thermframe_get_temperature_unit(doc, unit_)) {}
-    void restore() const
-    {
-        TemperatureUnit now = unit_;
-        if (keep_ && (!thermframe_get_temperature_unit(doc_, now) || now != unit_) &&
-            !thermframe_set_temperature_unit(doc_, unit_)) {
-            RP_LOG("UnitKept::restore", "the frame keeps the unit it was recorded in");
-        }
-    }
-
-private:
-    void* doc_;
-    TemperatureUnit unit_ = TEMP_UNIT_CELSIUS;
-    bool keep_;
-};
-
-}  // namespace
-
 Player::Player() : _VYBaseObject(kPlayerTag) {}
 
 Player::~Player()
@@ -48,6 +22,12 @@ bool Player::init()
     return stack_.init("reelplay");
 }
 
+// Every frame of a recording comes with the unit it was recorded in. The
+// unit shown is the window's: the first file's, then the one the user
+// switched to, whatever the next frame or file was recorded in, so that
+// temperatures the user set in it (isotherm bands) keep their meaning. The
+// frame is loaded in the unit it shows in one step: no reader sees the
+// recorded unit meanwhile, and a switch made meanwhile stays.
 bool Player::load(const std::wstring& wide)
 {
     const std::string path = docstack::utf8_of(wide);
@@ -66,8 +46,8 @@ bool Player::load(const std::wstring& wide)
               marks.load(reader, path, count, static_cast<uint64_t>(st.st_size));
     docstack::Parameters kept;
     const bool keep = ok && !use_stored_ && open() && stack_.read_parameters(&kept);
-    const UnitKept unit(stack_.doc(), ok && open());
-    ok = ok && sensekern_record_load_frame(reader, 0, stack_.frame(), nullptr);
+    ok = ok && (open() ? sensekern_record_load_frame_in_shown_unit(reader, 0, stack_.frame(), nullptr)
+                       : sensekern_record_load_frame(reader, 0, stack_.frame(), nullptr));
     if (!ok) {
         RP_LOG("Player::load", "%s is refused: %u frames", path.c_str(), count);
         sensekern_record_close(&reader);
@@ -87,7 +67,6 @@ bool Player::load(const std::wstring& wide)
     if (keep) {
         stack_.apply_parameters(kept);
     }
-    unit.restore();
     return true;
 }
 
@@ -98,15 +77,13 @@ bool Player::seek(uint32_t frame)
     }
     docstack::Parameters kept;
     const bool keep = !use_stored_ && stack_.read_parameters(&kept);
-    const UnitKept unit(stack_.doc(), true);
-    if (!sensekern_record_load_frame(reader_, frame, stack_.frame(), nullptr)) {
+    if (!sensekern_record_load_frame_in_shown_unit(reader_, frame, stack_.frame(), nullptr)) {
         RP_LOG("Player::seek", "frame %u of %s can not be read", frame, path_.c_str());
         return false;
     }
     if (keep) {
         stack_.apply_parameters(kept);
     }
-    unit.restore();
     return stack_.sync_image_size();
 }
 

@@ -64,21 +64,8 @@ bool set_flag(void* handle, const char* ana, bool on, const char* function,
 bool ana_extreme(void* handle, const char* ana, bool hottest, tagPAD* position, float* temperature,
                  const char* function)
 {
-    return with_ana(handle, ana, function, [&](Frame& f) {
-        uint16_t x = 0;
-        uint16_t y = 0;
-        uint16_t ad = 0;
-        float t = 0.0f;
-        bool ok = f.has_plane() &&
-                  (hottest ? vy_ana_get_max_ad_ex(f.ad(), ana, &x, &y, &ad)
-                           : vy_ana_get_min_ad_ex(f.ad(), ana, &x, &y, &ad)) &&
-                  f.ana_temperature(ana, x, y, ad, &t);
-        if (ok) {
-            put(position, tagPAD{x, y, ad});
-            put(temperature, t);
-        }
-        return ok;
-    });
+    return with_ana(handle, ana, function,
+                    [&](Frame& f) { return extreme_reading(f, ana, hottest, position, temperature); });
 }
 
 // Moves one end of an object's own range, under one hold of the frame's
@@ -244,46 +231,14 @@ bool sensekern_ana_get_min_temperature(void* handle, const char* ana, tagPAD* po
 
 bool sensekern_ana_get_avg_temperature(void* handle, const char* ana, uint16_t* ad, float* temperature)
 {
-    return with_ana(handle, ana, "sensekern_ana_get_avg_temperature", [&](Frame& f) {
-        uint16_t avg = 0;
-        bool own = false;
-        float e = 0.0f;
-        float d = 0.0f;
-        float t = 0.0f;
-        if (!f.has_plane() || !vy_ana_get_avg_ad(f.ad(), ana, &avg) || !f.ana_self_para(ana, &own, &e, &d) ||
-            !f.convert(&avg, 1, &t, own, e, d)) {
-            return false;
-        }
-        put(ad, avg);
-        put(temperature, t);
-        return true;
-    });
+    return with_ana(handle, ana, "sensekern_ana_get_avg_temperature",
+                    [&](Frame& f) { return average_reading(f, ana, ad, temperature); });
 }
 
 bool sensekern_ana_get_temperature(void* handle, const char* ana, uint32_t* count, float* temperatures)
 {
-    return count != nullptr && with_ana(handle, ana, "sensekern_ana_get_temperature", [&](Frame& f) {
-               uint32_t pixels = 0;
-               if (!f.has_plane() || !vy_ana_get_pixel_count(f.ad(), ana, &pixels)) {
-                   return false;
-               }
-               uint32_t capacity = *count;
-               *count = pixels;
-               if (temperatures == nullptr) {
-                   return true;
-               }
-               if (capacity < pixels) {
-                   return false;
-               }
-               std::vector<uint16_t> ads(pixels);
-               bool own = false;
-               float e = 0.0f;
-               float d = 0.0f;
-               if ((pixels != 0 && !vy_ana_get_ad(f.ad(), ana, ads.data())) || !f.ana_self_para(ana, &own, &e, &d)) {
-                   return false;
-               }
-               return f.convert(ads.data(), ads.size(), temperatures, own, e, d);
-           });
+    return count != nullptr && with_ana(handle, ana, "sensekern_ana_get_temperature",
+                                        [&](Frame& f) { return all_ana_readings(f, ana, count, temperatures); });
 }
 
 bool sensekern_ana_get_pixel_count(void* handle, const char* ana, uint32_t* count)

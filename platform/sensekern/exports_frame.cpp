@@ -40,23 +40,11 @@ bool set_range_end(void* handle, const char* function, bool low_end, uint16_t va
     });
 }
 
-// The extreme or average AD of the whole frame and its temperature.
+// The extreme AD of the whole frame and its temperature.
 bool frame_extreme(void* handle, bool hottest, tagPAD* position, float* temperature, const char* function)
 {
-    return with_frame(handle, function, [&](Frame& f) {
-        uint16_t x = 0;
-        uint16_t y = 0;
-        uint16_t ad = 0;
-        float t = 0.0f;
-        bool ok = f.has_plane() &&
-                  (hottest ? vy_ad_get_max_ad_ex(f.ad(), &x, &y, &ad) : vy_ad_get_min_ad_ex(f.ad(), &x, &y, &ad)) &&
-                  f.pixel_temperature(x, y, ad, &t);
-        if (ok) {
-            put(position, tagPAD{x, y, ad});
-            put(temperature, t);
-        }
-        return ok;
-    });
+    return with_frame(handle, function,
+                      [&](Frame& f) { return extreme_reading(f, nullptr, hottest, position, temperature); });
 }
 
 using ShapeQuery = bool (*)(void*, uint16_t, uint16_t, uint16_t, uint16_t, uint16_t*, uint16_t*, uint16_t*,
@@ -325,19 +313,8 @@ bool sensekern_get_thumbnail_bits(void* handle, uint16_t width, uint16_t height,
 bool sensekern_get_temperature_and_ad_from_position(void* handle, uint16_t x, uint16_t y, uint16_t* ad,
                                                     float* temperature)
 {
-    return with_frame(handle, "sensekern_get_temperature_and_ad_from_position", [&](Frame& f) {
-        if (!f.has_plane() || x >= f.width() || y >= f.height()) {
-            return false;
-        }
-        uint16_t value = f.plane()[static_cast<std::size_t>(y) * f.width() + x];
-        float t = 0.0f;
-        if (!f.pixel_temperature(x, y, value, &t)) {
-            return false;
-        }
-        put(ad, value);
-        put(temperature, t);
-        return true;
-    });
+    return with_frame(handle, "sensekern_get_temperature_and_ad_from_position",
+                      [&](Frame& f) { return position_reading(f, x, y, ad, temperature); });
 }
 
 bool sensekern_get_temperature_from_ad(void* handle, const uint16_t* ad, uint32_t count, float* temperatures)
@@ -365,16 +342,8 @@ bool sensekern_get_min_temperature(void* handle, tagPAD* position, float* temper
 
 bool sensekern_get_avg_temperature(void* handle, uint16_t* ad, float* temperature)
 {
-    return with_frame(handle, "sensekern_get_avg_temperature", [&](Frame& f) {
-        uint16_t avg = 0;
-        float t = 0.0f;
-        if (!f.has_plane() || !vy_ad_get_avg_ad(f.ad(), &avg) || !f.convert(&avg, 1, &t)) {
-            return false;
-        }
-        put(ad, avg);
-        put(temperature, t);
-        return true;
-    });
+    return with_frame(handle, "sensekern_get_avg_temperature",
+                      [&](Frame& f) { return average_reading(f, nullptr, ad, temperature); });
 }
 
 bool sensekern_get_all_pixel_temperature(void* handle, float* temperatures)

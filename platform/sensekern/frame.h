@@ -358,6 +358,16 @@ bool with_frame(void* handle, const char* function, Body body)
     }
 }
 
+// The hottest or coldest pixel and the average of the frame (ana null) or of
+// one analysis object with their temperatures, in the frame's unit; the
+// caller holds the frame's lock (readings.cpp).
+bool extreme_reading(Frame& f, const char* ana, bool hottest, tagPAD* position, float* temperature);
+bool average_reading(Frame& f, const char* ana, uint16_t* ad, float* temperature);
+// The AD and temperature of the pixel (x, y), image orientation.
+bool position_reading(Frame& f, uint16_t x, uint16_t y, uint16_t* ad, float* temperature);
+// Every temperature of an object as sensekern_ana_get_temperature answers them.
+bool all_ana_readings(Frame& f, const char* ana, uint32_t* count, float* temperatures);
+
 // Writes an optional out-parameter.
 template <class T>
 void put(T* out, T value)

@@ -394,21 +394,44 @@ bool sensekern_record_get_mac_info(void* reader, char* productor, char* mac_type
     });
 }
 
-bool sensekern_record_load_frame(void* reader, uint32_t index, void* frame, tagTimeVal* time)
+namespace {
+
+bool load_frame(void* reader, uint32_t index, void* frame, bool keep_unit, tagTimeVal* time, const char* function)
 {
     LoadedFrame loaded;
     if (!with_reader(reader, [&](Reader& r) { return parse_frame(r, index, &loaded, nullptr); })) {
         return false;
     }
     tagTimeVal t = loaded.time;
-    if (!with_frame(frame, "sensekern_record_load_frame",
-                    [&](Frame& f) { return f.commit(std::move(loaded), false, "sensekern_record_load_frame"); })) {
+    if (!with_frame(frame, function, [&](Frame& f) {
+            Params shown;
+            const bool kept = keep_unit && f.get_params(&shown);
+            if (!f.commit(std::move(loaded), false, function)) {
+                return false;
+            }
+            if (kept && !f.set_unit(shown.unit)) {
+                SK_LOG(function, "the frame keeps the unit it was recorded in");
+            }
+            return true;
+        })) {
         return false;
     }
     if (time != nullptr) {
         *time = t;
     }
     return true;
+}
+
+}  // namespace
+
+bool sensekern_record_load_frame(void* reader, uint32_t index, void* frame, tagTimeVal* time)
+{
+    return load_frame(reader, index, frame, false, time, "sensekern_record_load_frame");
+}
+
+bool sensekern_record_load_frame_in_shown_unit(void* reader, uint32_t index, void* frame, tagTimeVal* time)
+{
+    return load_frame(reader, index, frame, true, time, "sensekern_record_load_frame_in_shown_unit");
 }
 
 bool sensekern_record_get_frame_time(void* reader, uint32_t index, tagTimeVal* time)

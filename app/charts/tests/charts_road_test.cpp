@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QQmlApplicationEngine>
 #include <QFile>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -305,11 +306,15 @@ void ChartsRoadTest::charts_profile_and_histogram_of_a_picture()
     road.save_screen(kTest, "1d-line-switched-on");
     // The profile's temperature axis takes only limits that can be, in the
     // picture's unit.
-    const auto set_unit = [&](TemperatureUnit unit) { return thermframe_set_temperature_unit(frame, unit); };
+    // Switched the user's way: through the picture's property, which also
+    // converts what the charts hold.
+    const auto set_unit = [&](TemperatureUnit unit) {
+        return view->set_ir_property(QJsonObject{{"strSettingKeyTempUnit", int(unit)}});
+    };
     type_axis_limits(
         road, "panel_chart_line", "range_chart_line",
         [&](bool max) { return max ? line->get_axis_y_max() : line->get_axis_y_min(); }, set_unit,
-        "1e-line-limit-refused");
+        "1e-line-limit-refused", true);
     if (QTest::currentTestFailed()) return;
 
     // The histogram beside it (the row is wide enough for both).
@@ -353,7 +358,7 @@ void ChartsRoadTest::charts_profile_and_histogram_of_a_picture()
     type_axis_limits(
         road, "panel_chart_area", "range_chart_area",
         [&](bool max) { return max ? area->get_axis_x_max() : area->get_axis_x_min(); }, set_unit,
-        "2a-histogram-limit-refused");
+        "2a-histogram-limit-refused", true);
     if (QTest::currentTestFailed()) return;
     // Hovering a bar shows its temperature range, share and point count.
     QVERIFY(RoadWindow::move_to(area, QPointF(area->plot_rect().center())));
@@ -779,7 +784,7 @@ void ChartsRoadTest::charts_live_trend_with_a_sampling_condition()
     // One row is there; a threshold taken adds the second, which is then
     // removed again.
     for (const roadtest::TypedTemperature& t : thresholds) {
-        QVERIFY(thermframe_set_temperature_unit(camera->get_ir_data(), t.unit));
+        QVERIFY(camera->set_ir_property(QJsonObject{{"strSettingKeyTempUnit", int(t.unit)}}));
         QVERIFY2(add_condition(t.text), t.text);
         if (t.outcome == roadtest::Typed::taken) {
             QVERIFY2(!dialog->isVisible(), t.text);
@@ -816,7 +821,7 @@ void ChartsRoadTest::charts_live_trend_with_a_sampling_condition()
         // The chart follows the switch when next asked for its unit, as a
         // field does before the user types (its timer at the latest).
         [&](TemperatureUnit unit) {
-            return thermframe_set_temperature_unit(camera->get_ir_data(), unit) &&
+            return camera->set_ir_property(QJsonObject{{"strSettingKeyTempUnit", int(unit)}}) &&
                    chart->temperature_unit() == int(unit);
         },
         "13b-trend-limit-refused", true);

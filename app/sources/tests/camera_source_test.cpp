@@ -41,6 +41,7 @@ private slots:
     }
     void range_choice_data();
     void range_choice();
+    void lens_ranges_in_celsius();
     void range_switches_after_the_same_choice_stood();
     void major_version();
     void discovery_replies_data();
@@ -87,6 +88,36 @@ void CameraSourceTest::range_choice()
     QFETCH(int, range);
     QCOMPARE(IRNetDevice::choose_range(kRanges, frame_max), range);
     QCOMPARE(IRNetDevice::choose_range({}, frame_max), -1);
+}
+
+// The automatic range compares the frame's hottest reading in Celsius with
+// ranges in Celsius, whatever unit the lens records came in.
+void CameraSourceTest::lens_ranges_in_celsius()
+{
+    const struct {
+        TemperatureUnit unit;
+        int16_t low, high;
+        int16_t celsius_low, celsius_high;
+    } kRecords[] = {
+        {TEMP_UNIT_CELSIUS, -20, 150, -20, 150},
+        {TEMP_UNIT_FAHRENHEIT, -4, 302, -20, 150},
+        {TEMP_UNIT_FAHRENHEIT, 212, 1202, 100, 650},
+        // Cut toward zero: -21 and 151 degrees read -5 and 303.
+        {TEMP_UNIT_FAHRENHEIT, -5, 303, -21, 151},
+        {TEMP_UNIT_FAHRENHEIT, -459, 2192, -273, 1200},
+    };
+    for (const auto& record : kRecords) {
+        tagLenInfo lens{};
+        lens.range_count = 2;
+        lens.ranges[0] = {4, record.low, record.high};
+        lens.ranges[1] = {5, record.low, record.low};
+        const std::vector<IRNetDevice::RangeInfo> ranges = IRNetDevice::ranges_in_celsius(lens, record.unit);
+        QCOMPARE(ranges.size(), size_t(2));
+        QCOMPARE(ranges[0].range, 4);
+        QCOMPARE(ranges[0].min_temp, record.celsius_low);
+        QCOMPARE(ranges[0].max_temp, record.celsius_high);
+        QCOMPARE(ranges[1].max_temp, record.celsius_low);
+    }
 }
 
 void CameraSourceTest::range_switches_after_the_same_choice_stood()

@@ -85,6 +85,91 @@ TEST_F(frame_doc, extremes_come_back_in_display_orientation)
     EXPECT_FLOAT_EQ(from_ad, hottest);
 }
 
+// The readings in one step agree with the separate queries in either unit,
+// with positions in display orientation, and name the unit they are in.
+TEST_F(frame_doc, readings_come_with_their_unit)
+{
+    if (!calibrated_) {
+        GTEST_SKIP() << "the sample calibration (bin/ad_temp) did not load";
+    }
+    ASSERT_TRUE(thermframe_set_rotation_angle(doc_, ROTATION_90));
+    void* ana = nullptr;
+    ASSERT_TRUE(thermframe_add_ana(doc_, "R:5,5;60,40;-", ana));
+    for (TemperatureUnit unit : {TEMP_UNIT_FAHRENHEIT, TEMP_UNIT_CELSIUS}) {
+        SCOPED_TRACE(unit);
+        ASSERT_TRUE(thermframe_set_temperature_unit(doc_, unit));
+        uint16_t x = 0, y = 0, ad = 0, avg_ad = 0;
+        float max = 0.0f, min = 0.0f, avg = 0.0f;
+        ThermframeReadings r{};
+        ASSERT_TRUE(thermframe_get_readings(doc_, r));
+        ASSERT_TRUE(thermframe_get_max_temp(doc_, x, y, ad, max));
+        EXPECT_EQ(r.unit, unit);
+        EXPECT_EQ(r.max_x, x);
+        EXPECT_EQ(r.max_y, y);
+        EXPECT_EQ(r.max_ad, 29000);
+        EXPECT_FLOAT_EQ(r.max, max);
+        ASSERT_TRUE(thermframe_get_min_temp(doc_, x, y, ad, min));
+        EXPECT_EQ(r.min_x, x);
+        EXPECT_EQ(r.min_y, y);
+        EXPECT_FLOAT_EQ(r.min, min);
+        ASSERT_TRUE(thermframe_get_avg_temp(doc_, avg_ad, avg));
+        EXPECT_EQ(r.avg_ad, avg_ad);
+        EXPECT_FLOAT_EQ(r.avg, avg);
+
+        ThermframeReadings a{};
+        ASSERT_TRUE(thermframe_ana_get_readings(ana, a));
+        ASSERT_TRUE(thermframe_ana_get_max_temp(ana, x, y, ad, max));
+        ASSERT_TRUE(thermframe_ana_get_min_temp(ana, x, y, ad, min));
+        ASSERT_TRUE(thermframe_ana_get_avg_temp(ana, avg_ad, avg));
+        EXPECT_EQ(a.unit, unit);
+        EXPECT_EQ(a.max_x, r.max_x);
+        EXPECT_EQ(a.max_y, r.max_y);
+        EXPECT_FLOAT_EQ(a.max, max);
+        EXPECT_EQ(a.min_x, x);
+        EXPECT_EQ(a.min_y, y);
+        EXPECT_FLOAT_EQ(a.min, min);
+        EXPECT_FLOAT_EQ(a.avg, avg);
+
+        float at = 0.0f, expected = 0.0f;
+        TemperatureUnit at_unit = TEMP_UNIT_CELSIUS;
+        ASSERT_TRUE(thermframe_get_reading_from_position(doc_, r.max_x, r.max_y, at, at_unit));
+        ASSERT_TRUE(thermframe_get_temp_from_position(doc_, r.max_x, r.max_y, expected));
+        EXPECT_FLOAT_EQ(at, expected);
+        EXPECT_EQ(at_unit, unit);
+
+        uint32_t count = 0;
+        TemperatureUnit all_unit = TEMP_UNIT_CELSIUS;
+        ASSERT_TRUE(thermframe_ana_get_all_readings(ana, nullptr, count, all_unit));
+        std::vector<float> all(count), separate(count);
+        uint32_t got = count, separate_count = count;
+        ASSERT_TRUE(thermframe_ana_get_all_readings(ana, all.data(), got, all_unit));
+        ASSERT_TRUE(thermframe_ana_get_all_temp(ana, separate.data(), separate_count));
+        EXPECT_EQ(got, separate_count);
+        EXPECT_EQ(all, separate);
+        EXPECT_EQ(all_unit, unit);
+        std::vector<float> frame_all(static_cast<size_t>(kWidth) * kHeight), frame_separate(frame_all.size());
+        TemperatureUnit frame_unit = TEMP_UNIT_CELSIUS;
+        ASSERT_TRUE(thermframe_get_all_readings(doc_, frame_all.data(), frame_unit));
+        ASSERT_TRUE(thermframe_get_all_temp(doc_, frame_separate.data()));
+        EXPECT_EQ(frame_all, frame_separate);
+        EXPECT_EQ(frame_unit, unit);
+        // A buffer too small is refused with the count needed.
+        uint32_t small = count - 1;
+        EXPECT_FALSE(thermframe_ana_get_all_readings(ana, all.data(), small, all_unit));
+    }
+    ThermframeReadings r{};
+    float t = 0.0f;
+    TemperatureUnit unit = TEMP_UNIT_CELSIUS;
+    EXPECT_FALSE(thermframe_get_readings(nullptr, r));
+    EXPECT_FALSE(thermframe_get_all_readings(doc_, nullptr, unit));
+    EXPECT_FALSE(thermframe_ana_get_readings(doc_, r));
+    EXPECT_FALSE(thermframe_get_reading_from_position(doc_, kWidth, 0, t, unit));
+    // A frame whose values have not arrived has no readings.
+    ASSERT_TRUE(sensekern_set_blank_frame(sensekern_, kWidth, kHeight));
+    EXPECT_FALSE(thermframe_get_readings(doc_, r));
+    EXPECT_FALSE(thermframe_ana_get_readings(ana, r));
+}
+
 TEST_F(frame_doc, get_bits_follows_a_resolution_change)
 {
     uint32_t length = 0;

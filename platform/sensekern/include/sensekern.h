@@ -119,6 +119,12 @@ VY_API bool sensekern_record_get_mac_info(void* reader, char* productor, char* m
 // Loads frame `index` (AD plane, parameters, time) into a sensekern frame.
 VY_API bool sensekern_record_load_frame(void* reader, uint32_t index, void* frame,
                                         tagTimeVal* time);
+// As sensekern_record_load_frame, the frame keeping the unit it showed: the
+// frame's temperatures change to the recorded ones in that unit under one
+// hold of the frame's lock, so that no reader sees the recorded unit and a
+// unit switched meanwhile is never undone.
+VY_API bool sensekern_record_load_frame_in_shown_unit(void* reader, uint32_t index, void* frame,
+                                                      tagTimeVal* time);
 // The time of frame `index` without loading the frame.
 VY_API bool sensekern_record_get_frame_time(void* reader, uint32_t index, tagTimeVal* time);
 // The frame mark of frame `index` (length 0 when it has none).
@@ -139,6 +145,30 @@ VY_API bool sensekern_get_ad_from_temperature(void* handle, float temperature, u
 VY_API bool sensekern_get_max_temperature(void* handle, tagPAD* position, float* temperature);
 VY_API bool sensekern_get_min_temperature(void* handle, tagPAD* position, float* temperature);
 VY_API bool sensekern_get_avg_temperature(void* handle, uint16_t* ad, float* temperature);
+// The hottest and coldest pixel and the average of the whole frame (ana null)
+// or of one analysis object, with the unit their temperatures are in, all
+// read under one hold of the frame's lock: a unit switched meanwhile on
+// another thread changes all of them or none. False when any is missing.
+struct SensekernReadings {
+    tagPAD max_position;
+    float max;
+    tagPAD min_position;
+    float min;
+    uint16_t avg_ad;
+    float avg;
+    TemperatureUnit unit;
+};
+VY_API bool sensekern_get_readings(void* handle, const char* ana, SensekernReadings* readings);
+// The pixel's temperature with its unit, in the same way; ad may be null.
+VY_API bool sensekern_get_position_reading(void* handle, uint16_t x, uint16_t y, uint16_t* ad, float* temperature,
+                                           TemperatureUnit* unit);
+// An object's temperatures (as sensekern_ana_get_temperature) with their unit,
+// in the same way.
+VY_API bool sensekern_ana_get_temperature_reading(void* handle, const char* ana, uint32_t* count,
+                                                  float* temperatures, TemperatureUnit* unit);
+// Every pixel's temperature (as sensekern_get_all_pixel_temperature) with
+// their unit, in the same way.
+VY_API bool sensekern_get_all_pixel_reading(void* handle, float* temperatures, TemperatureUnit* unit);
 // temperatures holds width x height floats, row by row.
 VY_API bool sensekern_get_all_pixel_temperature(void* handle, float* temperatures);
 // Any out pointer may be null.

@@ -252,6 +252,35 @@ TEST(irv_recording, a_version_one_recording_still_plays)
     sensekern_record_close(&reader);
 }
 
+// A frame loaded in the unit it shows keeps that unit, its temperatures the
+// recorded ones converted; a plain load takes the recorded unit.
+TEST(irv_recording, a_frame_loads_in_the_unit_it_shows)
+{
+    sktest::TempDir dir;
+    const std::string path = dir.file("r.irv");
+    const Recorded r = record(path, 2);
+    void* reader = nullptr;
+    ASSERT_TRUE(sensekern_record_open(&reader, path.c_str()));
+    sktest::Frame frame;
+    ASSERT_TRUE(sensekern_record_load_frame(reader, 0, frame.h(), nullptr));
+    ASSERT_TRUE(sensekern_set_temperature_unit(frame.h(), TEMP_UNIT_FAHRENHEIT));
+    ASSERT_TRUE(sensekern_record_load_frame_in_shown_unit(reader, 1, frame.h(), nullptr));
+    SensekernReadings shown{};
+    ASSERT_TRUE(sensekern_get_readings(frame.h(), nullptr, &shown));
+    EXPECT_EQ(shown.unit, TEMP_UNIT_FAHRENHEIT);
+    EXPECT_EQ(sktest::plane_of(frame.h()), r.planes[1]);
+    const std::vector<float> fahrenheit = sktest::temperatures_of(frame.h());
+    ASSERT_EQ(fahrenheit.size(), r.temperatures[1].size());
+    for (size_t i = 0; i < fahrenheit.size(); i += 97) {
+        EXPECT_NEAR(fahrenheit[i], r.temperatures[1][i] * 1.8f + 32.0f, 1e-3f) << i;
+    }
+    ASSERT_TRUE(sensekern_record_load_frame(reader, 1, frame.h(), nullptr));
+    ASSERT_TRUE(sensekern_get_readings(frame.h(), nullptr, &shown));
+    EXPECT_EQ(shown.unit, TEMP_UNIT_CELSIUS);
+    EXPECT_EQ(sktest::temperatures_of(frame.h()), r.temperatures[1]);
+    sensekern_record_close(&reader);
+}
+
 TEST(irv_recording, frames_are_measured_again_under_new_parameters)
 {
     sktest::TempDir dir;

@@ -1,0 +1,272 @@
+// Every reader that pairs a temperature with its unit (trend samples, pixel
+// bands, record conditions, alarms) reads both in one step. The test makes
+// each separate read of the frame's unit see a switch land on either side of
+// it: another thread switches the unit before the read answers and back after,
+// as a player's frame thread or a user's switch may between two calls. A
+// reader that reads the unit apart from the value then mislabels it.
+#include "alarms/warning_condition.h"
+#include "charts/manager_chart_trend.h"
+#include "charts/wnd_chart_trend.h"
+#include "charts/wnd_chart_trend_pixel.h"
+#include "message_guard.h"
+#include "sources/handle_ids.h"
+#include "sources/ir_net_device.h"
+#include "thermframe.h"
+#include "trend_test_source.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <dlfcn.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::atomic<void*> g_switched_doc{nullptr};
+// A user's switch to Fahrenheit that lands right after the next read of
+// this document's unit.
+std::atomic<void*> g_switch_after_read_doc{nullptr};
+
+using UnitGetter = bool (*)(void*, TemperatureUnit&);
+
+UnitGetter real_unit_getter()
+{
+    static const UnitGetter real = reinterpret_cast<UnitGetter>(dlsym(RTLD_NEXT, "thermframe_get_temperature_unit"));
+    return real;
+}
+
+void switch_from_another_thread(void* doc, TemperatureUnit unit)
+{
+    std::thread other([doc, unit] { thermframe_set_temperature_unit(doc, unit); });
+    other.join();
+}
+
+// Arms the switches for one document while it lives.
+class UnitSwitches {
+public:
+    explicit UnitSwitches(void* doc) { g_switched_doc = doc; }
+    ~UnitSwitches() { g_switched_doc = nullptr; }
+};
+
+}  // namespace
+
+// Stands in for the library's export in this program: the readers under test
+// reach it instead, and it hands on to the library's own.
+extern "C" bool thermframe_get_temperature_unit(void* doc, TemperatureUnit& unit)
+{
+    const UnitGetter real = real_unit_getter();
+    if (real == nullptr) return false;
+    void* expected = doc;
+    if (doc != nullptr && g_switch_after_read_doc.compare_exchange_strong(expected, nullptr)) {
+        const bool read = real(doc, unit);
+        switch_from_another_thread(doc, TEMP_UNIT_FAHRENHEIT);
+        return read;
+    }
+    if (doc == nullptr || doc != g_switched_doc.load()) return real(doc, unit);
+    TemperatureUnit before = TEMP_UNIT_CELSIUS;
+    if (!real(doc, before)) return false;
+    switch_from_another_thread(doc, before == TEMP_UNIT_CELSIUS ? TEMP_UNIT_FAHRENHEIT : TEMP_UNIT_CELSIUS);
+    const bool read = real(doc, unit);
+    switch_from_another_thread(doc, before);
+    return read;
+}
+
+namespace {
+
+const char kRect[] = "R:20,20;120,100;-";
+
+QJsonObject alarm_row(void* ana, const QString& formula)
+{
+    return QJsonObject{{"n_ana_a_handle", analysis_ids().id_of(ana)}, {"n_ana_b_handle", -1}, {"str_formula", formula}};
+}
+
+// A chart as its window makes it: registered for its lifetime.
+template <class Chart>
+std::unique_ptr<Chart> make_chart()
+{
+    auto chart = std::make_unique<Chart>();
+    chart->setSize(QSizeF(600, 240));
+    ManagerChartTrend::instance()->insert_wnd_chart(chart.get());
+    return chart;
+}
+
+float last_point(WndChartTrend& chart)
+{
+    ChartTrendInfo* s = chart.first_series();
+    return s != nullptr && s->point_count() > 0 ? s->points().back().f_value : NAN;
+}
+
+}  // namespace
+
+class UnitReadingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_guard.install();
+        QVERIFY(real_unit_getter() != nullptr);
+    }
+    void cleanup() { m_guard.verify(); }
+    void readers_take_the_unit_with_the_reading();
+    void automatic_range_reads_the_hottest_in_celsius();
+    void player_keeps_a_switch_made_while_it_loads_a_frame();
+
+private:
+    roadtest::MessageGuard m_guard;
+};
+
+void UnitReadingTest::readers_take_the_unit_with_the_reading()
+{
+    if (!QFile::exists("samples/sample.irv")) QSKIP("samples were not generated");
+    // What a reader is set up with, outside the switches, and the step that
+    // reads under them: true when what it read was right.
+    struct Reader {
+        const char* name;
+        int kind;  // 2: a recording; 3: a camera
+        std::function<std::function<bool()>(TrendTestSource&, int rect, float hottest, float coldest)> setup;
+    };
+    std::unique_ptr<WndChartTrend> chart;
+    std::unique_ptr<WndChartTrendPixel> pixel;
+    std::unique_ptr<WarningCondition> alarm;
+    const Reader readers[] = {
+        {"trend sample", 2,
+         [&](TrendTestSource& source, int rect, float, float) -> std::function<bool()> {
+             chart = make_chart<WndChartTrend>();
+             if (!chart->add_ana(rect, source.id(), TREND_MAX)) return nullptr;
+             return [&, id = source.id()] {
+                 ManagerChartTrend::instance()->notify_trend_frame(id, 1);
+                 return chart->pending_samples() > 0;
+             };
+         }},
+        {"pixel band", 2,
+         [&](TrendTestSource& source, int rect, float hottest, float coldest) -> std::function<bool()> {
+             // Every pixel lies in the focus band typed in Celsius.
+             pixel = make_chart<WndChartTrendPixel>();
+             if (!pixel->add_ana(rect, source.id(), 500.0f, -100.0f, hottest + 0.5f, coldest - 0.5f)) return nullptr;
+             return [&, id = source.id()] {
+                 ManagerChartTrend::instance()->notify_trend_frame(id, 1);
+                 return true;
+             };
+         }},
+        {"record condition", 3,
+         [&](TrendTestSource& source, int rect, float hottest, float) -> std::function<bool()> {
+             // A live chart samples a frame whose condition is met.
+             chart = make_chart<WndChartTrend>();
+             if (!chart->add_ana(rect, source.id(), TREND_MAX) ||
+                 !chart->add_record_condition(source.id(), "[Max] > t", rect, 0, 0, 0, hottest - 0.5f)) {
+                 return nullptr;
+             }
+             // The first frame is sampled anyway; the next only when met.
+             ManagerChartTrend::instance()->notify_trend_frame(source.id(), 0);
+             chart->on_refresh_timer();
+             if (chart->pending_samples() != 0) return nullptr;
+             return [&, id = source.id()] {
+                 ManagerChartTrend::instance()->notify_trend_frame(id, 0);
+                 return chart->pending_samples() > 0;
+             };
+         }},
+        {"alarm", 2,
+         [&](TrendTestSource& source, int rect, float hottest, float) -> std::function<bool()> {
+             alarm = std::make_unique<WarningCondition>(source.get_ir_data());
+             void* ana = analysis_ids().handle_of(rect);
+             const QString formula = QString("R1:Max > %1").arg(double(hottest) - 0.5, 0, 'f', 2);
+             if (!alarm->add_warning_condition(1, {alarm_row(ana, formula)}, formula)) return nullptr;
+             return [&] { return alarm->check_warning_condition(); };
+         }},
+    };
+    for (const Reader& reader : readers) {
+        TrendTestSource source(reader.kind);
+        QVERIFY2(source.is_open(), reader.name);
+        void* doc = source.get_ir_data();
+        QVERIFY(source.set_ir_property(QJsonObject{{"strSettingKeyTempUnit", int(TEMP_UNIT_CELSIUS)}}));
+        const int rect = source.add_ana(kRect, "R1");
+        QVERIFY2(rect != 0, reader.name);
+        uint16_t x = 0, y = 0, ad = 0;
+        float hottest = 0.0f, coldest = 0.0f;
+        QVERIFY(thermframe_ana_get_max_temp(analysis_ids().handle_of(rect), x, y, ad, hottest));
+        QVERIFY(thermframe_ana_get_min_temp(analysis_ids().handle_of(rect), x, y, ad, coldest));
+        const std::function<bool()> step = reader.setup(source, rect, hottest, coldest);
+        QVERIFY2(step != nullptr, reader.name);
+        bool read = false;
+        {
+            UnitSwitches switches(doc);
+            read = step();
+        }
+        TemperatureUnit unit = TEMP_UNIT_FAHRENHEIT;
+        QVERIFY(thermframe_get_temperature_unit(doc, unit));
+        QCOMPARE(unit, TEMP_UNIT_CELSIUS);
+        QVERIFY2(read, reader.name);
+        // The samples taken in, they read as the object does, in Celsius.
+        if (chart != nullptr) {
+            chart->on_refresh_timer();
+            QVERIFY2(std::fabs(last_point(*chart) - hottest) < 0.01f,
+                     qPrintable(QString("%1: %2, not %3").arg(reader.name).arg(last_point(*chart)).arg(hottest)));
+        }
+        if (pixel != nullptr) {
+            pixel->on_refresh_timer();
+            QCOMPARE(last_point(*pixel), 100.0f);
+        }
+        chart.reset();
+        pixel.reset();
+        alarm.reset();
+    }
+}
+
+// The camera's ranges are in Celsius: a frame shown in Fahrenheit gives its
+// hottest reading to the range choice in Celsius.
+void UnitReadingTest::automatic_range_reads_the_hottest_in_celsius()
+{
+    if (!QFile::exists("samples/sample.irv")) QSKIP("samples were not generated");
+    TrendTestSource source(3);
+    QVERIFY(source.is_open());
+    void* doc = source.get_ir_data();
+    float hottest = 0.0f;
+    for (TemperatureUnit unit : {TEMP_UNIT_CELSIUS, TEMP_UNIT_FAHRENHEIT}) {
+        QVERIFY(source.set_ir_property(QJsonObject{{"strSettingKeyTempUnit", int(unit)}}));
+        float celsius = 0.0f;
+        UnitSwitches switches(doc);
+        QVERIFY(IRNetDevice::hottest_celsius(doc, celsius));
+        if (unit == TEMP_UNIT_CELSIUS) hottest = celsius;
+        QVERIFY2(std::fabs(celsius - hottest) < 0.01f, qPrintable(QString("%1, not %2").arg(celsius).arg(hottest)));
+    }
+    QVERIFY(hottest > 30.0f);
+}
+
+// A user switches the unit while the player loads a recorded frame: the
+// frame shows the unit switched to, whenever during the load it came.
+void UnitReadingTest::player_keeps_a_switch_made_while_it_loads_a_frame()
+{
+    if (!QFile::exists("samples/sample.irv")) QSKIP("samples were not generated");
+    TrendTestSource source(2);
+    QVERIFY(source.is_open());
+    void* doc = source.get_ir_data();
+    for (int frame : {1, 2}) {
+        QVERIFY(source.set_ir_property(QJsonObject{{"strSettingKeyTempUnit", int(TEMP_UNIT_CELSIUS)}}));
+        QVERIFY(source.show(0));
+        ThermframeReadings celsius{};
+        QVERIFY(source.show(frame) && thermframe_get_readings(doc, celsius));
+        QVERIFY(source.show(0));
+        g_switch_after_read_doc = doc;
+        QVERIFY(source.show(frame));
+        // A load that never asks for the unit meets the switch after it.
+        void* pending = doc;
+        if (g_switch_after_read_doc.compare_exchange_strong(pending, nullptr)) {
+            switch_from_another_thread(doc, TEMP_UNIT_FAHRENHEIT);
+        }
+        ThermframeReadings shown{};
+        QVERIFY(thermframe_get_readings(doc, shown));
+        QCOMPARE(shown.unit, TEMP_UNIT_FAHRENHEIT);
+        QVERIFY(std::fabs(shown.max - (celsius.max * 1.8f + 32.0f)) < 0.05f);
+    }
+}
+
+QTEST_MAIN(UnitReadingTest)
+#include "unit_reading_test.moc"
