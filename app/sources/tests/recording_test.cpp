@@ -342,6 +342,8 @@ private slots:
     void clean_up_knows_a_folder_by_any_name();
     void clean_up_takes_no_claimed_name_data();
     void clean_up_takes_no_claimed_name();
+    void recordings_stay_in_any_folder_named_data();
+    void recordings_stay_in_any_folder_named();
     void a_name_is_never_given_twice_data();
     void a_name_is_never_given_twice();
     void order_book_takes_each_recording_data();
@@ -912,6 +914,43 @@ void RecordingTest::clean_up_takes_no_claimed_name()
     QCOMPARE(stop.count(), 1);
     QCOMPARE(QFile::exists(file), kept);
     QVERIFY(QFile::exists(current));
+}
+
+void RecordingTest::recordings_stay_in_any_folder_named_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ending in a backslash") << QString("rec\\");
+    QTest::newRow("backslash inside") << QString("a\\b");
+    QTest::newRow("url characters") << QString("100% #2?x=1");
+    QTest::newRow("CJK and a newline") << QString("录像\n二");
+    QTest::newRow("chosen with a slash at its end") << QString("rec/");
+}
+
+// A folder of any name holds its recordings' day folders, where its
+// clean-up and its order book find them: a name gone is not given again.
+void RecordingTest::recordings_stay_in_any_folder_named()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/" + name;
+    QVERIFY(QDir().mkpath(folder));
+    const QDateTime at(QDate(2024, 5, 1), QTime(8, 0, 0));
+    record_claim::Claim first = RecordFile::make_file_name(folder, "SNF", RecordSettings::Avi, at);
+    const QString path = first.path();
+    QCOMPARE(QFileInfo(path).absolutePath(), QDir(folder).absoluteFilePath("20240501"));
+    QVERIFY(record_claim::order_in(record_claim::read_book(folder), folder, path) > 0);
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::Append) && written.write(QByteArray(4096, 'f')) == 4096);
+    written.close();
+    first.release();
+    {
+        ShortDisk short_disk;
+        OpenRecording current(RecordFile::make_file_name(folder, "SNF", RecordSettings::Avi, at.addDays(1)));
+        ThreadDeleteIRV(false).slot_delete_old_video(folder, QDir(folder).filePath("20240502/SNF-20240502-080000.avi"));
+    }
+    QVERIFY(!QFile::exists(path));
+    const record_claim::Claim again = RecordFile::make_file_name(folder, "SNF", RecordSettings::Avi, at);
+    QCOMPARE(again.path(), QFileInfo(path).absolutePath() + "/SNF-20240501-080000-2.avi");
 }
 
 enum class NameGone { CleanUp, LetGo, ByHand, BookCompacted };
