@@ -110,7 +110,8 @@ record_claim::Claim RecordFile::make_file_name(const QString& folder, const QStr
                                                const QDateTime& at)
 {
     const QString path = day_folder(folder, at);
-    if (!QDir().mkpath(path)) {
+    // No folder is no place to record in (not the working directory).
+    if (folder.isEmpty() || !QDir().mkpath(path)) {
         qCWarning(lc_source) << "recording folder not made:" << path;
         return {};
     }
