@@ -5,16 +5,55 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
 
 #include <atomic>
 
+#include <sys/stat.h>
+
 namespace {
 
 std::atomic<FreeSpaceProbe> g_probe{nullptr};
+std::atomic<VolumeProbe> g_volume_probe{nullptr};
+
+// path, or its nearest parent that exists; empty when none does.
+QString nearest_existing(const QString& path)
+{
+    if (path.isEmpty()) {
+        return QString();
+    }
+    QString at = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    while (!QFileInfo::exists(at)) {
+        const QString up = QFileInfo(at).path();
+        if (up == at) {
+            return QString();
+        }
+        at = up;
+    }
+    return at;
+}
 
 }  // namespace
+
+QString volume_of(const QString& path)
+{
+    if (const VolumeProbe probe = g_volume_probe.load()) {
+        return probe(path);
+    }
+    const QString at = nearest_existing(path);
+    struct stat st {};
+    if (at.isEmpty() || ::stat(QFile::encodeName(at).constData(), &st) != 0) {
+        return QString();
+    }
+    return QString::number(quint64(st.st_dev));
+}
+
+void set_volume_probe(VolumeProbe probe)
+{
+    g_volume_probe.store(probe);
+}
 
 void set_free_space_probe(FreeSpaceProbe probe)
 {
@@ -26,16 +65,9 @@ qint64 free_bytes_for(const QString& path)
     if (const FreeSpaceProbe probe = g_probe.load()) {
         return probe(path);
     }
-    if (path.isEmpty()) {
+    const QString at = nearest_existing(path);
+    if (at.isEmpty()) {
         return -1;
-    }
-    QString at = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    while (!QFileInfo::exists(at)) {
-        const QString up = QFileInfo(at).path();
-        if (up == at) {
-            return -1;
-        }
-        at = up;
     }
     const QStorageInfo storage(at);
     // A volume of no blocks at all (/proc, /sys) holds no files' data: its

@@ -10,6 +10,15 @@
 // for the system do not count. -1 when unknown. Safe on any thread.
 qint64 free_bytes_for(const QString& path);
 
+// The volume that holds path, or will hold it (its nearest existing parent):
+// equal for two paths on one file system, empty when unknown. Safe on any
+// thread.
+QString volume_of(const QString& path);
+// What volume_of asks instead of the file system (a stand-in of the tests
+// for drives of their own); nullptr asks the file system again.
+using VolumeProbe = QString (*)(const QString& path);
+void set_volume_probe(VolumeProbe probe);
+
 // Whether `bytes` more fit below path; false when the free space is unknown.
 // A refusal is logged with both figures.
 bool fits_on_disk(const QString& path, qint64 bytes);

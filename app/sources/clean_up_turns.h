@@ -1,8 +1,8 @@
-// Cameras recording into one folder clean it up one at a time, so that two
-// of them never delete for the same shortage; a clean-up of one folder
-// holds no camera of another folder, and no one waits for a turn past the
-// moment it is no longer wanted. Only the set of folders being cleaned is
-// shared: no lock is held while files go or the drive is asked.
+// Cameras recording onto one drive (into one folder or several) clean up
+// one at a time, so that two of them never delete for the same shortage; a
+// clean-up of one drive holds no camera of another drive, and no one waits
+// for a turn past the moment it is no longer wanted. Only the set of turns
+// taken is shared: no lock is held while files go or the drive is asked.
 #pragma once
 
 #include <QString>
@@ -12,7 +12,7 @@
 
 namespace clean_up_turns {
 
-// Takes the turn of `folder` (an identity, see RecordFile::identity). With
+// Takes the turn of `folder` (a drive's or a folder's identity). With
 // wait, waits for a clean-up of it under way until `given_up` says so or
 // `deadline` passes; false then, and at once without wait.
 bool take(const QString& folder, bool wait, const std::function<bool()>& given_up,

@@ -102,18 +102,16 @@ QString RecordFile::extension(int type)
 
 QString RecordFile::day_folder(const QString& folder, const QDateTime& at)
 {
-    QString path = folder;
-    if (!path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\'))) {
-        path += QLatin1Char('/');
-    }
-    return path + at.toString(QStringLiteral("yyyyMMdd"));
+    // A backslash is a character of the folder's name, not a separator.
+    return QDir(folder).filePath(at.toString(QStringLiteral("yyyyMMdd")));
 }
 
 record_claim::Claim RecordFile::make_file_name(const QString& folder, const QString& sn, int type,
                                                const QDateTime& at)
 {
     const QString path = day_folder(folder, at);
-    if (!QDir().mkpath(path)) {
+    // No folder is no place to record in (not the working directory).
+    if (folder.isEmpty() || !QDir().mkpath(path)) {
         qCWarning(lc_source) << "recording folder not made:" << path;
         return {};
     }

@@ -8,6 +8,7 @@
 
 #include "basekit.h"
 #include "save_file.h"
+#include "shell/disk_space.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -193,6 +194,14 @@ bool holds_open_recording(const QString& folder)
 
 constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
 
+// Clean-ups take turns by drive: two folders on one drive are short of the
+// same room. A drive not known goes by the folder.
+QString turn_of(const QString& folder)
+{
+    const QString volume = volume_of(folder);
+    return volume.isEmpty() ? RecordFile::identity(folder) : QStringLiteral("volume:") + volume;
+}
+
 }  // namespace
 
 QDateTime ThreadDeleteIRV::begin_time(const QString& file)
@@ -306,9 +315,9 @@ bool ThreadDeleteIRV::make_room(const QString& path, quint64 request)
 {
     QElapsedTimer clock;
     clock.start();
-    // Another camera making room in the folder makes it for this start too:
+    // Another camera making room on the drive makes it for this start too:
     // it is waited for, then the drive is asked again.
-    const clean_up_turns::Turn turn(RecordFile::identity(path), true, [this, request] { return given_up(request); },
+    const clean_up_turns::Turn turn(turn_of(path), true, [this, request] { return given_up(request); },
                                     std::chrono::steady_clock::now() + std::chrono::milliseconds(kMakeRoomMs));
     if (!turn.taken()) {
         qCInfo(lc_source) << "making room under" << path << "given up while another clean-up of it ran";
@@ -360,9 +369,9 @@ void ThreadDeleteIRV::slot_make_room(const QString& path, quint64 request)
 
 void ThreadDeleteIRV::slot_delete_old_video(const QString& path, const QString& current_file)
 {
-    // A clean-up of the folder under way frees the room this request asks
+    // A clean-up of the drive under way frees the room this request asks
     // for; the recorder asks again while the drive stays short.
-    const clean_up_turns::Turn turn(RecordFile::identity(path), false, [] { return false; }, {});
+    const clean_up_turns::Turn turn(turn_of(path), false, [] { return false; }, {});
     if (!turn.taken()) {
         return;
     }

@@ -45,8 +45,8 @@ public:
     // is unknown, kMakeRoomMs passed, or the worker is ending.
     // request (not 0): the start it serves, which stops deleting once it is
     // no longer the one wanted (want_room_for). A clean-up of the same
-    // folder by another camera is waited for (within kMakeRoomMs, and no
-    // longer than the start is wanted); one of another folder never.
+    // drive by another camera is waited for (within kMakeRoomMs, and no
+    // longer than the start is wanted); one of another drive never.
     bool make_room(const QString& path, quint64 request = 0);
     static constexpr int kMakeRoomMs = 30000;
     // The start whose room is wanted now; 0 when none (a Stop): a
@@ -60,7 +60,7 @@ public slots:
     // make_room on the worker's thread; sig_room_made(request) once done.
     void slot_make_room(const QString& path, quint64 request);
     // Deletes the oldest recording (or its whole day) for a recorder short
-    // of room; nothing while another clean-up of the folder runs.
+    // of room; nothing while another clean-up of the drive runs.
     void slot_delete_old_video(const QString& path, const QString& current_file);
     // Removes the recorders' files of a day folder and the folder when
     // nothing else is left in it; true when the folder is gone.

@@ -33,6 +33,25 @@ private slots:
             QVERIFY(!fits_on_disk(path, 1));
         }
     }
+    void volumes_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("same_as");  // empty: unknown
+        QTest::newRow("a folder not made yet") << QDir::tempPath() + "/not/made/yet" << QDir::tempPath();
+        QTest::newRow("a relative path") << QString("not-made-here") << QDir::currentPath();
+        QTest::newRow("empty") << QString() << QString();
+    }
+    // The volume of a path is its file system's: the same for every folder
+    // on it, made or not.
+    void volumes()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, same_as);
+        QCOMPARE(volume_of(path), volume_of(same_as));
+        QCOMPARE(volume_of(path).isEmpty(), same_as.isEmpty());
+        // Another file system is another volume.
+        if (!same_as.isEmpty() && QFileInfo::exists("/proc/self")) QVERIFY(volume_of(path) != volume_of("/proc/self"));
+    }
 };
 
 QTEST_MAIN(DiskSpaceTest)

@@ -46,6 +46,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <limits>
+#include <thread>
 #include <mutex>
 #include <memory>
 #include <vector>
@@ -342,6 +343,8 @@ private slots:
     void clean_up_knows_a_folder_by_any_name();
     void clean_up_takes_no_claimed_name_data();
     void clean_up_takes_no_claimed_name();
+    void recordings_stay_in_any_folder_named_data();
+    void recordings_stay_in_any_folder_named();
     void a_name_is_never_given_twice_data();
     void a_name_is_never_given_twice();
     void order_book_takes_each_recording_data();
@@ -368,6 +371,7 @@ private slots:
     void start_waits_for_the_room_it_makes();
     void a_start_given_up_makes_no_more_room_data();
     void a_start_given_up_makes_no_more_room();
+    void folders_of_one_drive_delete_once_for_its_shortage();
     void a_clean_up_holds_no_other_camera_data();
     void a_clean_up_holds_no_other_camera();
     void limited_runs_end_after_their_duration();
@@ -912,6 +916,43 @@ void RecordingTest::clean_up_takes_no_claimed_name()
     QCOMPARE(stop.count(), 1);
     QCOMPARE(QFile::exists(file), kept);
     QVERIFY(QFile::exists(current));
+}
+
+void RecordingTest::recordings_stay_in_any_folder_named_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ending in a backslash") << QString("rec\\");
+    QTest::newRow("backslash inside") << QString("a\\b");
+    QTest::newRow("url characters") << QString("100% #2?x=1");
+    QTest::newRow("CJK and a newline") << QString("录像\n二");
+    QTest::newRow("chosen with a slash at its end") << QString("rec/");
+}
+
+// A folder of any name holds its recordings' day folders, where its
+// clean-up and its order book find them: a name gone is not given again.
+void RecordingTest::recordings_stay_in_any_folder_named()
+{
+    QFETCH(QString, name);
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/" + name;
+    QVERIFY(QDir().mkpath(folder));
+    const QDateTime at(QDate(2024, 5, 1), QTime(8, 0, 0));
+    record_claim::Claim first = RecordFile::make_file_name(folder, "SNF", RecordSettings::Avi, at);
+    const QString path = first.path();
+    QCOMPARE(QFileInfo(path).absolutePath(), QDir(folder).absoluteFilePath("20240501"));
+    QVERIFY(record_claim::order_in(record_claim::read_book(folder), folder, path) > 0);
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::Append) && written.write(QByteArray(4096, 'f')) == 4096);
+    written.close();
+    first.release();
+    {
+        ShortDisk short_disk;
+        OpenRecording current(RecordFile::make_file_name(folder, "SNF", RecordSettings::Avi, at.addDays(1)));
+        ThreadDeleteIRV(false).slot_delete_old_video(folder, QDir(folder).filePath("20240502/SNF-20240502-080000.avi"));
+    }
+    QVERIFY(!QFile::exists(path));
+    const record_claim::Claim again = RecordFile::make_file_name(folder, "SNF", RecordSettings::Avi, at);
+    QCOMPARE(again.path(), QFileInfo(path).absolutePath() + "/SNF-20240501-080000-2.avi");
 }
 
 enum class NameGone { CleanUp, LetGo, ByHand, BookCompacted };
@@ -1778,57 +1819,80 @@ void RecordingTest::a_start_given_up_makes_no_more_room()
 
 namespace {
 
-// Two drives short of room, each SmallDisk-like for its folder; the
-// clean-up of the first stops in the middle of its deletions (once one of
-// its recordings went) on its next question to the drive, until the test
-// lets it go.
-struct TwoDrives {
+// Holds the first clean-up thread to ask a stand-in drive when it should
+// be held, and only that one, until the test lets it go.
+struct DriveHold {
     static inline std::mutex mutex;
     static inline std::condition_variable changed;
     static inline bool held = true;
     static inline bool holding = false;
     static inline QThread* held_thread = nullptr;
-    static inline QString held_folder;
-    static inline QString first_gone;
-    static inline QString other_folder;
-    static inline int64_t budget = 0;
 
-    static qint64 used(const QString& folder)
+    static void hold_if(bool wanted)
     {
-        qint64 bytes = 0;
-        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            it.next();
-            bytes += it.fileInfo().size();
-        }
-        return bytes;
-    }
-    static qint64 free_bytes(const QString& path)
-    {
-        const QString folder = path.startsWith(held_folder) ? held_folder : other_folder;
         std::unique_lock<std::mutex> lock(mutex);
-        // The first to ask once that recording went is the clean-up that deleted it.
-        if (folder == held_folder && !QFile::exists(first_gone) &&
-            (held_thread == nullptr || held_thread == QThread::currentThread())) {
+        if (wanted && (held_thread == nullptr || held_thread == QThread::currentThread())) {
             held_thread = QThread::currentThread();
             holding = true;
             changed.notify_all();
             changed.wait(lock, [] { return !held; });
             holding = false;
         }
-        lock.unlock();
-        return qint64(kRecordMinFreeGb * kGiB) + budget - used(folder);
     }
     static bool is_holding()
     {
         std::lock_guard<std::mutex> lock(mutex);
         return holding;
     }
+    static void wait_until_holding()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [] { return holding; });
+    }
     static void release()
     {
         std::lock_guard<std::mutex> lock(mutex);
         held = false;
         changed.notify_all();
+    }
+    DriveHold()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        held = true;
+        holding = false;
+        held_thread = nullptr;
+    }
+    ~DriveHold() { release(); }
+};
+
+qint64 bytes_under(const QString& folder)
+{
+    qint64 bytes = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        bytes += it.fileInfo().size();
+    }
+    return bytes;
+}
+
+// Two drives short of room, each SmallDisk-like for its folder; the
+// clean-up of the first stops in the middle of its deletions (once one of
+// its recordings went) on its next question to the drive, until the test
+// lets it go.
+struct TwoDrives : DriveHold {
+    static inline QString held_folder;
+    static inline QString first_gone;
+    static inline QString other_folder;
+    static inline int64_t budget = 0;
+
+    static QString volume(const QString& path) { return path.startsWith(held_folder) ? held_folder : other_folder; }
+    static qint64 free_bytes(const QString& path)
+    {
+        const QString folder = volume(path);
+        // The first to ask once that recording went is the clean-up that deleted it.
+        hold_if(folder == held_folder && !QFile::exists(first_gone));
+        return qint64(kRecordMinFreeGb * kGiB) + budget - bytes_under(folder);
     }
     TwoDrives(const QString& first, const QString& gone, const QString& second, int64_t bytes)
         : disk(&TwoDrives::free_bytes)
@@ -1837,15 +1901,71 @@ struct TwoDrives {
         first_gone = gone;
         other_folder = second;
         budget = bytes;
-        held = true;
-        holding = false;
-        held_thread = nullptr;
+        set_volume_probe(&TwoDrives::volume);
     }
-    ~TwoDrives() { release(); }
+    ~TwoDrives() { set_volume_probe(nullptr); }
+    roadtest::StandInDisk disk;
+};
+
+// One drive holding two recording folders, short of room by half a
+// recording; the first clean-up to ask it is held, with its answer, until
+// the test lets it go.
+struct OneDrive : DriveHold {
+    static inline QStringList folders;
+    static inline qint64 budget = 0;
+
+    static qint64 used()
+    {
+        qint64 bytes = 0;
+        for (const QString& folder : folders) {
+            bytes += bytes_under(folder);
+        }
+        return bytes;
+    }
+    static qint64 free_bytes(const QString&)
+    {
+        const qint64 answer = qint64(kRecordMinFreeGb * kGiB) + budget - used();
+        hold_if(true);
+        return answer;
+    }
+    explicit OneDrive(const QStringList& on_it) : disk(&OneDrive::free_bytes)
+    {
+        folders = on_it;
+        budget = used() - kMiB / 2;
+    }
     roadtest::StandInDisk disk;
 };
 
 }  // namespace
+
+// Two cameras recording into two folders of one drive short of room: while
+// one camera's clean-up deletes for the shortage, the other's deletes
+// nothing more for it.
+void RecordingTest::folders_of_one_drive_delete_once_for_its_shortage()
+{
+    QTemporaryDir dir_a;
+    QTemporaryDir dir_b;
+    const QStringList files = mib_recordings(dir_a.path(), "SNA", 2) + mib_recordings(dir_b.path(), "SNB", 2);
+    QCOMPARE(files.size(), 4);
+    const QString current_a = dir_a.path() + "/20240105/SNA-20240105-080000.avi";
+    const QString current_b = dir_b.path() + "/20240105/SNB-20240105-080000.avi";
+    OpenRecording recording_a(current_a);
+    OpenRecording recording_b(current_b);
+    OneDrive drive({dir_a.path(), dir_b.path()});
+    ThreadDeleteIRV cleaner_a(false);
+    ThreadDeleteIRV cleaner_b(false);
+    std::thread camera_a([&] { cleaner_a.slot_delete_old_video(dir_a.path(), current_a); });
+    DriveHold::wait_until_holding();
+    cleaner_b.slot_delete_old_video(dir_b.path(), current_b);
+    DriveHold::release();
+    camera_a.join();
+    int gone = 0;
+    for (const QString& file : files) {
+        gone += QFile::exists(file) ? 0 : 1;
+    }
+    QCOMPARE(gone, 1);
+    QVERIFY(!QFile::exists(files[0]));
+}
 
 void RecordingTest::a_clean_up_holds_no_other_camera_data()
 {
@@ -1883,7 +2003,7 @@ void RecordingTest::a_clean_up_holds_no_other_camera()
     QSignalSpy answered_a(a.device.get(), &IRNetDevice::sig_capture_started);
     QSignalSpy answered_b(b.device.get(), &IRNetDevice::sig_capture_started);
     QVERIFY(a.device->start_capture());
-    QVERIFY(QTest::qWaitFor([] { return TwoDrives::is_holding(); }, 30000));
+    QVERIFY(QTest::qWaitFor([] { return DriveHold::is_holding(); }, 30000));
     QSignalSpy room_b(b.device.get(), &IRNetDevice::sig_make_room);
     QVERIFY(b.device->start_capture());
     if (same_folder) {
@@ -1901,9 +2021,9 @@ void RecordingTest::a_clean_up_holds_no_other_camera()
         QVERIFY(!QFile::exists(files_b[0]) && QFile::exists(files_b[2]));
     }
     // A was held all along, and goes on once let go.
-    QVERIFY(TwoDrives::is_holding());
+    QVERIFY(DriveHold::is_holding());
     QCOMPARE(answered_a.count(), 0);
-    TwoDrives::release();
+    DriveHold::release();
     QVERIFY(QTest::qWaitFor([&] { return answered_a.count() == 1; }, 30000));
     QVERIFY(answered_a[0][0].toBool());
     a.device->stop_capture();
