@@ -23,6 +23,8 @@
 
 #include <atomic>
 
+#include <sys/stat.h>
+
 using namespace office_test;
 using batch_pictures::Expected;
 
@@ -377,6 +379,46 @@ private slots:
             pictures += pictures_in(single);
         }
         QCOMPARE(pictures_in(batch), pictures);
+    }
+
+    // Both templates are read when the job starts: one that cannot be read
+    // (a named pipe, a folder) fails the job when a page needs it, at once
+    // and with its name, and costs nothing when no page needs it.
+    void unreadable_templates_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<int>("status");
+        QTest::newRow("pipe for the visible-light template") << "pipe" << true << int(ThreadPrintReport::kPrinted);
+        QTest::newRow("pipe for the template") << "pipe" << false << int(ThreadPrintReport::kTemplateFileFailed);
+        QTest::newRow("folder for the template") << "folder" << false << int(ThreadPrintReport::kTemplateFileFailed);
+    }
+    void unreadable_templates()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, visible);
+        QFETCH(int, status);
+        QTemporaryDir dir;
+        QString unreadable = dir.path();
+        if (kind == "pipe") {
+            unreadable = dir.filePath("pipe.dot");
+            QCOMPARE(::mkfifo(QFile::encodeName(unreadable).constData(), 0600), 0);
+        }
+        BatchReportSettings settings = settings_for();
+        (visible ? settings.template_path_vi : settings.template_path) = unreadable;
+        QJsonArray records;
+        for (int i = 0; i < 2; ++i) records.append(batch_pictures::record_of(m_pictures[i].path, m_pictures[i].name));
+        const QString out = dir.filePath("report.doc");
+        ThreadPrintReport worker;
+        Collector collector(worker);
+        QCOMPARE(print(worker, collector, out, records, settings), status);
+        if (status == ThreadPrintReport::kPrinted) {
+            QCOMPARE(pages_of(out).size(), 2);
+        } else {
+            QVERIFY(!QFile::exists(out));
+            QCOMPARE(collector.info.size(), 1);
+            QVERIFY(collector.info.first().endsWith(unreadable));
+        }
     }
 
     // A layout's logo is written where no other job writes: a logo file
