@@ -6,14 +6,26 @@
 #include "reports/report_page_writer.h"
 #include "reports/report_word.h"
 #include "reports/report_xml.h"
+#include "staging_dir.h"
+
+#include <QDir>
 
 int ThreadPrintReport::print_with_layout(void* handle, const QString& path, const QJsonArray& arr_info,
                                          const QString& layout, const BatchReportSettings& settings)
 {
     ReportWord word(settings.dpi);
     if (!word.open_word()) return kWordFailed;
+    // The logo goes into a folder of the job's own, as a picture's report
+    // does: jobs at once (or two copies of the program sharing settings)
+    // never write one file, and a killed job's folder goes with the next.
+    QDir().mkpath(settings.logo_folder);
+    const vy::StagingDir scratch(settings.logo_folder, QStringLiteral("report"));
+    if (!scratch.isValid()) {
+        qCWarning(lc_report) << "print report: no folder for the logo in" << settings.logo_folder
+                             << scratch.errorString() << "- logos are left out";
+    }
     ReportXml xml(settings.page_size);
-    xml.set_logo_folder(settings.logo_folder);
+    xml.set_logo_folder(scratch.isValid() ? scratch.path() : QString());
     if (!xml.load_file(layout) || !xml.read_printer() || !xml.read_com_list()) {
         qCWarning(lc_report) << "print report: cannot read the layout" << layout;
         word.close_word();

@@ -13,13 +13,17 @@
 #include "stand_in_disk.h"
 #include "test_folders.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
 #include <atomic>
+
+#include <sys/stat.h>
 
 using namespace office_test;
 using batch_pictures::Expected;
@@ -375,6 +379,98 @@ private slots:
             pictures += pictures_in(single);
         }
         QCOMPARE(pictures_in(batch), pictures);
+    }
+
+    // Both templates are read when the job starts: one that cannot be read
+    // (a named pipe, a folder) fails the job when a page needs it, at once
+    // and with its name, and costs nothing when no page needs it.
+    void unreadable_templates_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("visible");
+        QTest::addColumn<int>("status");
+        QTest::newRow("pipe for the visible-light template") << "pipe" << true << int(ThreadPrintReport::kPrinted);
+        QTest::newRow("pipe for the template") << "pipe" << false << int(ThreadPrintReport::kTemplateFileFailed);
+        QTest::newRow("folder for the template") << "folder" << false << int(ThreadPrintReport::kTemplateFileFailed);
+    }
+    void unreadable_templates()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, visible);
+        QFETCH(int, status);
+        QTemporaryDir dir;
+        QString unreadable = dir.path();
+        if (kind == "pipe") {
+            unreadable = dir.filePath("pipe.dot");
+            QCOMPARE(::mkfifo(QFile::encodeName(unreadable).constData(), 0600), 0);
+        }
+        BatchReportSettings settings = settings_for();
+        (visible ? settings.template_path_vi : settings.template_path) = unreadable;
+        QJsonArray records;
+        for (int i = 0; i < 2; ++i) records.append(batch_pictures::record_of(m_pictures[i].path, m_pictures[i].name));
+        const QString out = dir.filePath("report.doc");
+        ThreadPrintReport worker;
+        Collector collector(worker);
+        QCOMPARE(print(worker, collector, out, records, settings), status);
+        if (status == ThreadPrintReport::kPrinted) {
+            QCOMPARE(pages_of(out).size(), 2);
+        } else {
+            QVERIFY(!QFile::exists(out));
+            QCOMPARE(collector.info.size(), 1);
+            QVERIFY(collector.info.first().endsWith(unreadable));
+        }
+    }
+
+    // A layout's logo is written where no other job writes: a logo file
+    // another job (or another copy of the program) keeps in the same
+    // folder stays as it is, every page gets this layout's logo, and the
+    // job leaves nothing behind in the folder.
+    void layout_logo_is_the_jobs_own()
+    {
+        QTemporaryDir dir;
+        QImage red(8, 6, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && red.save(&buffer, "PNG"));
+        QFile in(m_layout);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray logo = "<ComPic version=\"1\" page=\"0\" x=\"400\" y=\"10\" width=\"80\" height=\"60\" "
+                                "mark=\"LOGO\" imagebase64=\"" + png.toBase64() + "\"/>\n</ReportCom>";
+        const QString layout = dir.filePath("logo.xml");
+        QFile out_layout(layout);
+        QVERIFY(out_layout.open(QIODevice::WriteOnly));
+        out_layout.write(in.readAll().replace("</ReportCom>", logo));
+        out_layout.close();
+        const QString folder = dir.filePath("settings");
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray others = "the logo another job is writing into its report";
+        QFile other(QDir(folder).filePath("TempLogo.png"));
+        QVERIFY(other.open(QIODevice::WriteOnly) && other.write(others) == others.size());
+        other.close();
+
+        BatchReportSettings settings = settings_for(layout);
+        settings.logo_folder = folder;
+        const QString out = dir.filePath("logo.doc");
+        QJsonArray records;
+        for (int i = 0; i < 2; ++i) records.append(batch_pictures::record_of(m_pictures[i].path, m_pictures[i].name));
+        ThreadPrintReport worker;
+        Collector collector(worker);
+        QCOMPARE(print(worker, collector, out, records, settings), int(ThreadPrintReport::kPrinted));
+        QVERIFY(other.open(QIODevice::ReadOnly));
+        QCOMPARE(other.readAll(), others);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"TempLogo.png"});
+        // Two pages, each with its picture and the red logo.
+        QCOMPARE(pictures_in(out), 4);
+        int logos = 0;
+        const auto parts = read_parts(out);
+        for (auto part = parts.cbegin(); part != parts.cend(); ++part) {
+            if (!part.key().startsWith("word/media/")) continue;
+            const QImage image = QImage::fromData(part.value());
+            if (image.size() == red.size() && image.pixel(0, 0) == qRgb(255, 0, 0)) ++logos;
+        }
+        QVERIFY(logos >= 1);
     }
 
     // The program closing while a job runs: the worker quits before its next
