@@ -13,18 +13,22 @@
 #include "sources/ir_net_device.h"
 #include "thermframe.h"
 #include "trend_test_source.h"
+#include "views/ir_copy_temp.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,6 +84,47 @@ extern "C" bool thermframe_get_temperature_unit(void* doc, TemperatureUnit& unit
 
 namespace {
 
+// A user's switch to Fahrenheit that lands right after the next call of a
+// hooked export with this handle (a document or an object) as its first
+// argument; g_switch_doc is the document switched.
+std::atomic<void*> g_switch_after_call{nullptr};
+std::atomic<void*> g_switch_doc{nullptr};
+
+template <class Real>
+Real real_export(const char* name)
+{
+    return reinterpret_cast<Real>(dlsym(RTLD_NEXT, name));
+}
+
+void switch_after_call(void* handle)
+{
+    void* expected = handle;
+    if (handle != nullptr && g_switch_after_call.compare_exchange_strong(expected, nullptr)) {
+        switch_from_another_thread(g_switch_doc.load(), TEMP_UNIT_FAHRENHEIT);
+    }
+}
+
+}  // namespace
+
+// Hooked exports that readers call between two reads of temperatures.
+extern "C" bool thermframe_get_emiss(void* doc, float& value)
+{
+    static const auto real = real_export<bool (*)(void*, float&)>("thermframe_get_emiss");
+    const bool read = real != nullptr && real(doc, value);
+    switch_after_call(doc);
+    return read;
+}
+
+extern "C" bool thermframe_ana_get_type(void* ana, AnaType& type)
+{
+    static const auto real = real_export<bool (*)(void*, AnaType&)>("thermframe_ana_get_type");
+    const bool read = real != nullptr && real(ana, type);
+    switch_after_call(ana);
+    return read;
+}
+
+namespace {
+
 const char kRect[] = "R:20,20;120,100;-";
 
 QJsonObject alarm_row(void* ana, const QString& formula)
@@ -95,6 +140,20 @@ std::unique_ptr<Chart> make_chart()
     chart->setSize(QSizeF(600, 240));
     ManagerChartTrend::instance()->insert_wnd_chart(chart.get());
     return chart;
+}
+
+// The value of a copied block's "Maximum temperature" line and the hottest
+// value of its matrix.
+std::pair<float, float> copied_hottest(const QString& block)
+{
+    const QRegularExpressionMatch line = QRegularExpression("Maximum temperature\\t([-0-9.]+)").match(block);
+    const int at = block.indexOf("%\t");
+    if (!line.hasMatch() || at < 0) return {NAN, NAN};
+    float hottest = -INFINITY;
+    for (const QString& cell : block.mid(at + 2).split(QRegularExpression("[\t\r\n]+"), Qt::SkipEmptyParts)) {
+        hottest = std::max(hottest, cell.toFloat());
+    }
+    return {line.captured(1).toFloat(), hottest};
 }
 
 float last_point(WndChartTrend& chart)
@@ -118,6 +177,7 @@ private slots:
     void readers_take_the_unit_with_the_reading();
     void automatic_range_reads_the_hottest_in_celsius();
     void player_keeps_a_switch_made_while_it_loads_a_frame();
+    void copied_block_keeps_one_unit();
 
 private:
     roadtest::MessageGuard m_guard;
@@ -265,6 +325,36 @@ void UnitReadingTest::player_keeps_a_switch_made_while_it_loads_a_frame()
         QVERIFY(thermframe_get_readings(doc, shown));
         QCOMPARE(shown.unit, TEMP_UNIT_FAHRENHEIT);
         QVERIFY(std::fabs(shown.max - (celsius.max * 1.8f + 32.0f)) < 0.05f);
+    }
+}
+
+// A copied block's readings and its matrix are in one unit, whichever of the
+// two reads a switch comes between.
+void UnitReadingTest::copied_block_keeps_one_unit()
+{
+    if (!QFile::exists("samples/sample.irv")) QSKIP("samples were not generated");
+    TrendTestSource source(2);
+    QVERIFY(source.is_open());
+    void* doc = source.get_ir_data();
+    const int rect = source.add_ana(kRect, "R1");
+    QVERIFY(rect != 0);
+    // The picture block reads its emissivity between the readings and the
+    // matrix, an object's block its type between the matrix and the readings.
+    const std::pair<QString, void*> blocks[] = {{QString(), doc}, {kRect, analysis_ids().handle_of(rect)}};
+    for (const auto& [item, hooked] : blocks) {
+        QVERIFY(source.set_ir_property(QJsonObject{{"strSettingKeyTempUnit", int(TEMP_UNIT_CELSIUS)}}));
+        const auto [celsius, celsius_matrix] = copied_hottest(IRCopyTemp::build_text({item}, doc));
+        QVERIFY2(std::fabs(celsius - celsius_matrix) < 0.06f, qPrintable(item));
+        g_switch_doc = doc;
+        g_switch_after_call = hooked;
+        const QString text = IRCopyTemp::build_text({item}, doc);
+        QCOMPARE(g_switch_after_call.load(), nullptr);
+        TemperatureUnit unit = TEMP_UNIT_CELSIUS;
+        QVERIFY(thermframe_get_temperature_unit(doc, unit));
+        QCOMPARE(unit, TEMP_UNIT_FAHRENHEIT);
+        const auto [shown, matrix] = copied_hottest(text);
+        QVERIFY2(std::fabs(shown - matrix) < 0.11f,
+                 qPrintable(QString("%1: %2 read, %3 in the matrix").arg(item).arg(shown).arg(matrix)));
     }
 }
 
