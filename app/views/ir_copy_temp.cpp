@@ -59,14 +59,6 @@ void append_reading(std::string& text, void* frame, float value, TemperatureUnit
     text += IRBase::reading_text_of(frame, value, unit).toStdString();
 }
 
-// A block's matrix in the unit of its readings: a unit switched between the
-// two reads must not leave the one in Celsius, the other in Fahrenheit.
-void matrix_in_unit(std::vector<float>& values, TemperatureUnit from, TemperatureUnit to)
-{
-    if (from == to) return;
-    for (float& v : values) v = unit_conversion::temperature(v, from, to);
-}
-
 }  // namespace
 
 std::string IRCopyTemp::label(const char* source)
@@ -159,7 +151,9 @@ void IRCopyTemp::gather_picture_block(void* frame, CopiedTemps& copied)
     std::vector<float> temps(cells, 0.0f);
     TemperatureUnit unit = r.unit;
     if (!thermframe_get_all_readings(frame, temps.data(), unit)) return;
-    if (read) matrix_in_unit(temps, unit, r.unit);
+    // In the unit of the block's readings, whatever a switch between the two
+    // reads made of the matrix.
+    if (read) unit_conversion::temperatures(temps.data(), temps.size(), unit, r.unit);
     copied.add_matrix(std::move(temps), w);
 }
 
@@ -221,7 +215,7 @@ void IRCopyTemp::gather_ana_block(void* frame, const std::string& item, CopiedTe
     }
     ThermframeReadings r{};
     if (thermframe_ana_get_readings(ana, r)) {
-        matrix_in_unit(temps, temps_unit, r.unit);
+        unit_conversion::temperatures(temps.data(), temps.size(), temps_unit, r.unit);
     } else {
         r.max = r.min = r.avg = kUnknown;
     }
