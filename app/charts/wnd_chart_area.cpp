@@ -28,6 +28,7 @@ QString WndChartArea::nothing_to_show() const
 void WndChartArea::update_language()
 {
     m_str_title = tr("Analyze the histogram  Unit(Y: Percentage of temperature range; X: Celsius)");
+    m_str_title_fahrenheit = tr("Analyze the histogram  Unit(Y: Percentage of temperature range; X: Fahrenheit)");
 }
 
 bool WndChartArea::add_ana(void* handle, void* h_ir, const QString& source_name, bool b_update_axis)

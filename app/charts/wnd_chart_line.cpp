@@ -27,6 +27,8 @@ QString WndChartLine::nothing_to_show() const
 void WndChartLine::update_language()
 {
     m_str_title = tr("Line analysis  Unit(Y: Celsius; X: Temperature point relative line analysis position)");
+    m_str_title_fahrenheit =
+        tr("Line analysis  Unit(Y: Fahrenheit; X: Temperature point relative line analysis position)");
 }
 
 bool WndChartLine::add_ana(void* handle, void* h_ir, const QString& source_name, bool b_update_axis)
