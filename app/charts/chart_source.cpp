@@ -1,5 +1,6 @@
 #include "charts/chart_source.h"
 
+#include "sources/unit_conversion.h"
 #include "thermframe.h"
 
 #include <algorithm>
@@ -44,6 +45,16 @@ bool read_all_temps(void* ana, std::vector<float>& temps, TemperatureUnit& unit)
         return false;
     }
     temps.resize(got);
+    return true;
+}
+
+bool read_all_temps_in(void* ana, std::vector<float>& temps, TemperatureUnit unit)
+{
+    TemperatureUnit got = unit;
+    if (!read_all_temps(ana, temps, got)) {
+        return false;
+    }
+    unit_conversion::temperatures(temps.data(), temps.size(), got, unit);
     return true;
 }
 

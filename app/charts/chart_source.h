@@ -19,6 +19,9 @@ QString short_name(const QString& name);
 bool read_all_temps(void* ana, std::vector<float>& temps);
 // The same with the unit of the temperatures, read with them in one step.
 bool read_all_temps(void* ana, std::vector<float>& temps, TemperatureUnit& unit);
+// The same in `unit`, that of readings taken apart: a unit switched between
+// the two reads is converted back.
+bool read_all_temps_in(void* ana, std::vector<float>& temps, TemperatureUnit unit);
 // Maximum, minimum and average with the unit they are in, read in one step
 // (a unit switched meanwhile changes all four or none); untouched and false
 // when the object has no temperature (its frame has none yet).

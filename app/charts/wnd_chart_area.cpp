@@ -28,6 +28,7 @@ QString WndChartArea::nothing_to_show() const
 void WndChartArea::update_language()
 {
     m_str_title = tr("Analyze the histogram  Unit(Y: Percentage of temperature range; X: Celsius)");
+    m_str_title_fahrenheit = tr("Analyze the histogram  Unit(Y: Percentage of temperature range; X: Fahrenheit)");
 }
 
 bool WndChartArea::add_ana(void* handle, void* h_ir, const QString& source_name, bool b_update_axis)
@@ -108,13 +109,16 @@ bool WndChartArea::update_ana_temp(void* handle, bool b_update_axis)
         return false;
     }
     ThermframeReadings r{};
-    if (thermframe_ana_get_readings(handle, r)) {
+    const bool read = thermframe_ana_get_readings(handle, r);
+    if (read) {
         info->str_legend = tr("Max:") + reading_text(r.max, r.unit) + tr("-Min:") + reading_text(r.min, r.unit) +
                            tr("-Avg:") + reading_text(r.avg, r.unit);
         info->f_max = r.max;
         info->f_min = r.min;
     }
-    if (!chart_source::read_all_temps(handle, m_temps)) {
+    // The bins span the readings' range: the pixels are counted in their unit.
+    if (!(read ? chart_source::read_all_temps_in(handle, m_temps, r.unit)
+               : chart_source::read_all_temps(handle, m_temps))) {
         return false;
     }
     float lo = mf_axis_x_min;

@@ -79,7 +79,7 @@ QRect WndChartBase::title_rect() const
 
 bool WndChartBase::is_title_elided() const
 {
-    return QFontMetrics(m_font_title).horizontalAdvance(m_str_title) > title_rect().width();
+    return QFontMetrics(m_font_title).horizontalAdvance(title()) > title_rect().width();
 }
 
 void WndChartBase::set_title_right_margin(int n_margin)
@@ -259,6 +259,12 @@ int WndChartBase::temperature_unit() const
     return source != nullptr ? source->temperature_unit() : TEMP_UNIT_CELSIUS;
 }
 
+QString WndChartBase::title() const
+{
+    return !m_str_title_fahrenheit.isEmpty() && temperature_unit() == TEMP_UNIT_FAHRENHEIT ? m_str_title_fahrenheit
+                                                                                         : m_str_title;
+}
+
 void WndChartBase::follow_unit(TemperatureUnit from, TemperatureUnit to)
 {
     if (from == to) return;
@@ -423,7 +429,7 @@ void WndChartBase::handle_move(const QPoint& pos)
     if (title_rect().contains(pos) && is_title_elided()) {
         const QPointF scene = mapToScene(pos);
         mb_title_tip = true;
-        emit sig_show_tooltip(m_str_title, static_cast<int>(scene.x()), static_cast<int>(scene.y()));
+        emit sig_show_tooltip(title(), static_cast<int>(scene.x()), static_cast<int>(scene.y()));
         return;
     }
     if (mb_title_tip) {
@@ -460,7 +466,7 @@ void WndChartBase::paint(QPainter* painter)
     painter->setPen(kClrTitle);
     const QRect title = title_rect();
     draw_text(painter, title, Qt::AlignLeft | Qt::AlignVCenter,
-              QFontMetrics(m_font_title).elidedText(m_str_title, Qt::ElideRight, title.width()));
+              QFontMetrics(m_font_title).elidedText(this->title(), Qt::ElideRight, title.width()));
 
     const QRect plot = plot_rect();
     const QString nothing = nothing_to_show();

@@ -87,7 +87,8 @@ public:
     const QVector<AxisTick>& ticks_y() const { return m_list_axis_y; }
     int scroll_pos() const { return mn_scroll_pos; }
     int scroll_len() const { return mn_scroll_len; }
-    QString title() const { return m_str_title; }
+    // In the unit of the temperature axis where the title names it.
+    QString title() const;
     // Where the title is drawn, and whether it had to be elided there (its
     // whole text then shows as a tool tip over it).
     QRect title_rect() const;
@@ -204,6 +205,7 @@ protected:
     float mf_axis_x_step_px = 20.0f;
     QVector<AxisTick> m_list_axis_x;
     QString m_str_title;
+    QString m_str_title_fahrenheit;  // a title that names Celsius, in Fahrenheit
     int mn_bottom_height = 0;
     int mn_title_right_margin = 0;
     bool mb_title_tip = false;

@@ -2,6 +2,7 @@
 
 #include "charts/chart_source.h"
 #include "sources/handle_ids.h"
+#include "sources/unit_conversion.h"
 #include "thermframe.h"
 #include "views/wnd_ir_show.h"
 
@@ -26,6 +27,8 @@ QString WndChartLine::nothing_to_show() const
 void WndChartLine::update_language()
 {
     m_str_title = tr("Line analysis  Unit(Y: Celsius; X: Temperature point relative line analysis position)");
+    m_str_title_fahrenheit =
+        tr("Line analysis  Unit(Y: Fahrenheit; X: Temperature point relative line analysis position)");
 }
 
 bool WndChartLine::add_ana(void* handle, void* h_ir, const QString& source_name, bool b_update_axis)
@@ -92,18 +95,21 @@ void WndChartLine::load_cursor(void* handle, LineAnaInfo* info)
 
 bool WndChartLine::load_profile(void* handle, LineAnaInfo* info)
 {
-    if (mp_ir_wnd == nullptr || !chart_source::read_all_temps(handle, info->temps)) {
+    TemperatureUnit unit = TEMP_UNIT_CELSIUS;
+    if (mp_ir_wnd == nullptr || !chart_source::read_all_temps(handle, info->temps, unit)) {
         return false;
     }
     load_cursor(handle, info);
-    float f_max = 0.0f, f_min = 0.0f, f_avg = 0.0f;
-    uint16_t x = 0, y = 0, ad = 0;
-    if (thermframe_ana_get_max_temp(handle, x, y, ad, f_max) && thermframe_ana_get_min_temp(handle, x, y, ad, f_min)) {
-        info->f_max = f_max;
-        info->f_min = f_min;
-        if (thermframe_ana_get_avg_temp(handle, ad, f_avg)) {
-            info->f_avg = f_avg;
-        }
+    info->unit = unit;
+    // The points in the unit of the readings, whatever a switch between the
+    // two reads made of them.
+    ThermframeReadings r{};
+    if (thermframe_ana_get_readings(handle, r)) {
+        unit_conversion::temperatures(info->temps.data(), info->temps.size(), unit, r.unit);
+        info->unit = r.unit;
+        info->f_max = r.max;
+        info->f_min = r.min;
+        info->f_avg = r.avg;
     }
     return true;
 }
@@ -263,9 +269,9 @@ void WndChartLine::show_hover_tooltip(const QPoint& pos, int hover_index)
             continue;
         }
         blocks << chart_source::alias_of(it.key()) + "\r\n" + tr("Temperature:") +
-                      reading_text(info->temps[hover_index]) + "\r\n" + tr("Max:") +
-                      reading_text(info->f_max) + tr("-Min:") + reading_text(info->f_min) +
-                      tr("-Avg:") + reading_text(info->f_avg);
+                      reading_text(info->temps[hover_index], info->unit) + "\r\n" + tr("Max:") +
+                      reading_text(info->f_max, info->unit) + tr("-Min:") + reading_text(info->f_min, info->unit) +
+                      tr("-Avg:") + reading_text(info->f_avg, info->unit);
     }
     const QString text = blocks.join("\r\n");
     if (!text.isEmpty()) {
@@ -320,7 +326,7 @@ QString WndChartLine::get_ana_name_and_temp(int n_id_ana) const
     if (mp_ir_wnd == nullptr || info == nullptr) {
         return QString();
     }
-    return " (" + reading_text(info->f_min) + " - " + reading_text(info->f_max) + ")";
+    return " (" + reading_text(info->f_min, info->unit) + " - " + reading_text(info->f_max, info->unit) + ")";
 }
 
 void WndChartLine::attach_to_view(WndIRShow* view)

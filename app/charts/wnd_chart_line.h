@@ -27,6 +27,7 @@ public:
         float f_max = 1.0f;
         float f_min = 0.0f;
         float f_avg = 0.5f;
+        TemperatureUnit unit = TEMP_UNIT_CELSIUS;  // of the points and the three readings
         bool b_show_cursor = false;
         int n_cursor = 0;
     };

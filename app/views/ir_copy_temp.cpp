@@ -2,6 +2,7 @@
 
 #include "sources/ir_base.h"
 #include "sources/ir_image.h"
+#include "sources/unit_conversion.h"
 
 #include "picfold.h"
 #include "thermframe.h"
@@ -124,7 +125,8 @@ void IRCopyTemp::gather_picture_block(void* frame, CopiedTemps& copied)
     r.max = r.min = kUnknown;
     float emissivity = 0.0f, distance = 0.0f;
     thermframe_get_show_resolution(frame, show_w, show_h);
-    if (!thermframe_get_readings(frame, r)) r.max = r.min = kUnknown;
+    const bool read = thermframe_get_readings(frame, r);
+    if (!read) r.max = r.min = kUnknown;
     thermframe_get_emiss(frame, emissivity);
     thermframe_get_dist(frame, distance);
     text += label(QT_TRANSLATE_NOOP("IRCopyTemp", "Infrared overall temperature")) + "\t" + kEnd;
@@ -147,7 +149,11 @@ void IRCopyTemp::gather_picture_block(void* frame, CopiedTemps& copied)
     const uint64_t cells = static_cast<uint64_t>(w) * h;
     if (cells == 0 || cells > kMaxCells) return;
     std::vector<float> temps(cells, 0.0f);
-    if (!thermframe_get_all_temp(frame, temps.data())) return;
+    TemperatureUnit unit = r.unit;
+    if (!thermframe_get_all_readings(frame, temps.data(), unit)) return;
+    // In the unit of the block's readings, whatever a switch between the two
+    // reads made of the matrix.
+    if (read) unit_conversion::temperatures(temps.data(), temps.size(), unit, r.unit);
     copied.add_matrix(std::move(temps), w);
 }
 
@@ -168,7 +174,8 @@ void IRCopyTemp::gather_ana_block(void* frame, const std::string& item, CopiedTe
     // The temperatures are read once, with the count of this call: an object
     // edited meanwhile cannot make the matrix read past its buffer.
     std::vector<float> temps(count, 0.0f);
-    if (!thermframe_ana_get_all_temp(ana, temps.data(), count)) return;
+    TemperatureUnit temps_unit = TEMP_UNIT_CELSIUS;
+    if (!thermframe_ana_get_all_readings(ana, temps.data(), count, temps_unit)) return;
     temps.resize(std::min<size_t>(temps.size(), count));
 
     std::vector<tagVYPoint> nodes;
@@ -207,7 +214,11 @@ void IRCopyTemp::gather_ana_block(void* frame, const std::string& item, CopiedTe
         text += kEnd;
     }
     ThermframeReadings r{};
-    if (!thermframe_ana_get_readings(ana, r)) r.max = r.min = r.avg = kUnknown;
+    if (thermframe_ana_get_readings(ana, r)) {
+        unit_conversion::temperatures(temps.data(), temps.size(), temps_unit, r.unit);
+    } else {
+        r.max = r.min = r.avg = kUnknown;
+    }
     if (type == ANA_POINT) {
         text += label(QT_TRANSLATE_NOOP("IRCopyTemp", "Temperature")) + "\t";
         append_reading(text, frame, r.max, r.unit);

@@ -143,12 +143,12 @@ bool sensekern_ana_get_temperature_reading(void* handle, const char* ana, uint32
 {
     return count != nullptr && unit != nullptr && ana != nullptr &&
            with_frame(handle, "sensekern_ana_get_temperature_reading", [&](Frame& f) {
-               uint32_t n = *count;
+               // A buffer too small is refused with the count it needs.
+               const bool read = all_ana_readings(f, ana, count, temperatures);
                TemperatureUnit u = TEMP_UNIT_CELSIUS;
-               if (!all_ana_readings(f, ana, &n, temperatures) || !frame_unit(f, &u)) {
+               if (!read || !frame_unit(f, &u)) {
                    return false;
                }
-               *count = n;
                *unit = u;
                return true;
            });

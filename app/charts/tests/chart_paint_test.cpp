@@ -4,6 +4,7 @@
 #include "charts/wnd_chart_line.h"
 #include "charts/wnd_chart_trend.h"
 #include "charts/wnd_chart_trend_pixel.h"
+#include "charted_picture.h"
 #include "message_guard.h"
 #include "sources/handle_ids.h"
 #include "shell/h_translator.h"
@@ -82,13 +83,7 @@ private:
     // The sample picture in a view with both charts bound, as the window binds them.
     bool open(WndIRShow& view, WndChartLine& line, WndChartArea& area)
     {
-        view.setSize(QSizeF(640, 512));
-        line.setSize(QSizeF(700, 250));
-        area.setSize(QSizeF(700, 250));
-        if (!view.init_wnd(1)) return false;
-        view.set_line_chart(&line);
-        view.set_area_chart(&area);
-        return view.open_file(QDir::current().absoluteFilePath("samples/sample.jpg"));
+        return roadtest::open_charted_picture(view, line, area);
     }
     void* add(WndIRShow& view, const char* text, const char* alias)
     {

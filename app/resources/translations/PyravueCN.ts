@@ -3495,6 +3495,10 @@
         <translation>直方图分析  单位（Y：温度区间占比；X：摄氏度）</translation>
     </message>
     <message>
+        <source>Analyze the histogram  Unit(Y: Percentage of temperature range; X: Fahrenheit)</source>
+        <translation>直方图分析  单位（Y：温度区间占比；X：华氏度）</translation>
+    </message>
+    <message>
         <source>Max:</source>
         <translation>最高：</translation>
     </message>
@@ -3528,6 +3532,10 @@
     <message>
         <source>Line analysis  Unit(Y: Celsius; X: Temperature point relative line analysis position)</source>
         <translation>线分析  单位（Y：摄氏度；X：温度点在线上的相对位置）</translation>
+    </message>
+    <message>
+        <source>Line analysis  Unit(Y: Fahrenheit; X: Temperature point relative line analysis position)</source>
+        <translation>线分析  单位（Y：华氏度；X：温度点在线上的相对位置）</translation>
     </message>
     <message>
         <source>Temperature:</source>

@@ -3499,6 +3499,10 @@ The file holds %2 s of recording</translation>
         <translation>Histogram  Unit (Y: % of temperature range; X: °C)</translation>
     </message>
     <message>
+        <source>Analyze the histogram  Unit(Y: Percentage of temperature range; X: Fahrenheit)</source>
+        <translation>Histogram  Unit (Y: % of temperature range; X: °F)</translation>
+    </message>
+    <message>
         <source>Max:</source>
         <translation>Max:</translation>
     </message>
@@ -3532,6 +3536,10 @@ The file holds %2 s of recording</translation>
     <message>
         <source>Line analysis  Unit(Y: Celsius; X: Temperature point relative line analysis position)</source>
         <translation>Line analysis  Unit (Y: °C; X: position on the line)</translation>
+    </message>
+    <message>
+        <source>Line analysis  Unit(Y: Fahrenheit; X: Temperature point relative line analysis position)</source>
+        <translation>Line analysis  Unit (Y: °F; X: position on the line)</translation>
     </message>
     <message>
         <source>Temperature:</source>

@@ -3495,6 +3495,10 @@
         <translation>直方圖分析  單位（Y：溫度區間佔比；X：攝氏度）</translation>
     </message>
     <message>
+        <source>Analyze the histogram  Unit(Y: Percentage of temperature range; X: Fahrenheit)</source>
+        <translation>直方圖分析  單位（Y：溫度區間佔比；X：華氏度）</translation>
+    </message>
+    <message>
         <source>Max:</source>
         <translation>最高：</translation>
     </message>
@@ -3528,6 +3532,10 @@
     <message>
         <source>Line analysis  Unit(Y: Celsius; X: Temperature point relative line analysis position)</source>
         <translation>線分析  單位（Y：攝氏度；X：溫度點在線上的相對位置）</translation>
+    </message>
+    <message>
+        <source>Line analysis  Unit(Y: Fahrenheit; X: Temperature point relative line analysis position)</source>
+        <translation>線分析  單位（Y：華氏度；X：溫度點在線上的相對位置）</translation>
     </message>
     <message>
         <source>Temperature:</source>

@@ -3495,6 +3495,10 @@ A fájl %2 másodpercnyi felvételt tartalmaz</translation>
         <translation>Hisztogram  Egység (Y: a tartomány aránya; X: Celsius)</translation>
     </message>
     <message>
+        <source>Analyze the histogram  Unit(Y: Percentage of temperature range; X: Fahrenheit)</source>
+        <translation>Hisztogram  Egység (Y: a tartomány aránya; X: Fahrenheit)</translation>
+    </message>
+    <message>
         <source>Max:</source>
         <translation>Max:</translation>
     </message>
@@ -3528,6 +3532,10 @@ A fájl %2 másodpercnyi felvételt tartalmaz</translation>
     <message>
         <source>Line analysis  Unit(Y: Celsius; X: Temperature point relative line analysis position)</source>
         <translation>Vonalelemzés  Egység (Y: Celsius; X: a pont helye a vonalon)</translation>
+    </message>
+    <message>
+        <source>Line analysis  Unit(Y: Fahrenheit; X: Temperature point relative line analysis position)</source>
+        <translation>Vonalelemzés  Egység (Y: Fahrenheit; X: a pont helye a vonalon)</translation>
     </message>
     <message>
         <source>Temperature:</source>

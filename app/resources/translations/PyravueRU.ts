@@ -3503,6 +3503,10 @@
         <translation>Гистограмма  Единицы (Y: доля диапазона температур; X: °C)</translation>
     </message>
     <message>
+        <source>Analyze the histogram  Unit(Y: Percentage of temperature range; X: Fahrenheit)</source>
+        <translation>Гистограмма  Единицы (Y: доля диапазона температур; X: °F)</translation>
+    </message>
+    <message>
         <source>Max:</source>
         <translation>Макс.:</translation>
     </message>
@@ -3536,6 +3540,10 @@
     <message>
         <source>Line analysis  Unit(Y: Celsius; X: Temperature point relative line analysis position)</source>
         <translation>Профиль линии  Единицы (Y: °C; X: положение точки на линии)</translation>
+    </message>
+    <message>
+        <source>Line analysis  Unit(Y: Fahrenheit; X: Temperature point relative line analysis position)</source>
+        <translation>Профиль линии  Единицы (Y: °F; X: положение точки на линии)</translation>
     </message>
     <message>
         <source>Temperature:</source>

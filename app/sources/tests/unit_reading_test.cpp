@@ -5,6 +5,7 @@
 // as a player's frame thread or a user's switch may between two calls. A
 // reader that reads the unit apart from the value then mislabels it.
 #include "alarms/warning_condition.h"
+#include "charted_picture.h"
 #include "charts/manager_chart_trend.h"
 #include "charts/wnd_chart_trend.h"
 #include "charts/wnd_chart_trend_pixel.h"
@@ -12,19 +13,24 @@
 #include "sources/handle_ids.h"
 #include "sources/ir_net_device.h"
 #include "thermframe.h"
+#include "test_folders.h"
 #include "trend_test_source.h"
+#include "views/ir_copy_temp.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -80,6 +86,65 @@ extern "C" bool thermframe_get_temperature_unit(void* doc, TemperatureUnit& unit
 
 namespace {
 
+// A user's switch to Fahrenheit that lands right after the g_calls_left-th
+// next call of a hooked export with this handle (a document or an object)
+// as its first argument; g_switch_doc is the document switched.
+std::atomic<void*> g_switch_after_call{nullptr};
+std::atomic<int> g_calls_left{1};
+std::atomic<void*> g_switch_doc{nullptr};
+
+void arm_switch(void* doc, void* handle, int calls)
+{
+    g_switch_doc = doc;
+    g_calls_left = calls;
+    g_switch_after_call = handle;
+}
+
+template <class Real>
+Real real_export(const char* name)
+{
+    return reinterpret_cast<Real>(dlsym(RTLD_NEXT, name));
+}
+
+void switch_after_call(void* handle)
+{
+    void* expected = handle;
+    if (handle != nullptr && handle == g_switch_after_call.load() && --g_calls_left == 0 &&
+        g_switch_after_call.compare_exchange_strong(expected, nullptr)) {
+        switch_from_another_thread(g_switch_doc.load(), TEMP_UNIT_FAHRENHEIT);
+    }
+}
+
+}  // namespace
+
+// Hooked exports that readers call between two reads of temperatures.
+extern "C" bool thermframe_get_emiss(void* doc, float& value)
+{
+    static const auto real = real_export<bool (*)(void*, float&)>("thermframe_get_emiss");
+    const bool read = real != nullptr && real(doc, value);
+    switch_after_call(doc);
+    return read;
+}
+
+extern "C" bool thermframe_ana_get_all_readings(void* ana, float* temps, uint32_t& count, TemperatureUnit& unit)
+{
+    static const auto real = real_export<bool (*)(void*, float*, uint32_t&, TemperatureUnit&)>(
+        "thermframe_ana_get_all_readings");
+    const bool read = real != nullptr && real(ana, temps, count, unit);
+    switch_after_call(ana);
+    return read;
+}
+
+extern "C" bool thermframe_ana_get_type(void* ana, AnaType& type)
+{
+    static const auto real = real_export<bool (*)(void*, AnaType&)>("thermframe_ana_get_type");
+    const bool read = real != nullptr && real(ana, type);
+    switch_after_call(ana);
+    return read;
+}
+
+namespace {
+
 const char kRect[] = "R:20,20;120,100;-";
 
 QJsonObject alarm_row(void* ana, const QString& formula)
@@ -95,6 +160,20 @@ std::unique_ptr<Chart> make_chart()
     chart->setSize(QSizeF(600, 240));
     ManagerChartTrend::instance()->insert_wnd_chart(chart.get());
     return chart;
+}
+
+// The value of a copied block's "Maximum temperature" line and the hottest
+// value of its matrix.
+std::pair<float, float> copied_hottest(const QString& block)
+{
+    const QRegularExpressionMatch line = QRegularExpression("Maximum temperature\\t([-0-9.]+)").match(block);
+    const int at = block.indexOf("%\t");
+    if (!line.hasMatch() || at < 0) return {NAN, NAN};
+    float hottest = -INFINITY;
+    for (const QString& cell : block.mid(at + 2).split(QRegularExpression("[\t\r\n]+"), Qt::SkipEmptyParts)) {
+        hottest = std::max(hottest, cell.toFloat());
+    }
+    return {line.captured(1).toFloat(), hottest};
 }
 
 float last_point(WndChartTrend& chart)
@@ -118,6 +197,8 @@ private slots:
     void readers_take_the_unit_with_the_reading();
     void automatic_range_reads_the_hottest_in_celsius();
     void player_keeps_a_switch_made_while_it_loads_a_frame();
+    void copied_block_keeps_one_unit();
+    void profile_and_histogram_keep_one_unit();
 
 private:
     roadtest::MessageGuard m_guard;
@@ -266,6 +347,86 @@ void UnitReadingTest::player_keeps_a_switch_made_while_it_loads_a_frame()
         QCOMPARE(shown.unit, TEMP_UNIT_FAHRENHEIT);
         QVERIFY(std::fabs(shown.max - (celsius.max * 1.8f + 32.0f)) < 0.05f);
     }
+}
+
+// A copied block's readings and its matrix are in one unit, whichever of the
+// two reads a switch comes between.
+void UnitReadingTest::copied_block_keeps_one_unit()
+{
+    if (!QFile::exists("samples/sample.irv")) QSKIP("samples were not generated");
+    TrendTestSource source(2);
+    QVERIFY(source.is_open());
+    void* doc = source.get_ir_data();
+    const int rect = source.add_ana(kRect, "R1");
+    QVERIFY(rect != 0);
+    // The picture block reads its emissivity between the readings and the
+    // matrix, an object's block its type between the matrix and the readings.
+    const std::pair<QString, void*> blocks[] = {{QString(), doc}, {kRect, analysis_ids().handle_of(rect)}};
+    for (const auto& [item, hooked] : blocks) {
+        QVERIFY(source.set_ir_property(QJsonObject{{"strSettingKeyTempUnit", int(TEMP_UNIT_CELSIUS)}}));
+        const auto [celsius, celsius_matrix] = copied_hottest(IRCopyTemp::build_text({item}, doc));
+        QVERIFY2(std::fabs(celsius - celsius_matrix) < 0.06f, qPrintable(item));
+        arm_switch(doc, hooked, 1);
+        const QString text = IRCopyTemp::build_text({item}, doc);
+        QCOMPARE(g_switch_after_call.load(), nullptr);
+        TemperatureUnit unit = TEMP_UNIT_CELSIUS;
+        QVERIFY(thermframe_get_temperature_unit(doc, unit));
+        QCOMPARE(unit, TEMP_UNIT_FAHRENHEIT);
+        const auto [shown, matrix] = copied_hottest(text);
+        QVERIFY2(std::fabs(shown - matrix) < 0.11f,
+                 qPrintable(QString("%1: %2 read, %3 in the matrix").arg(item).arg(shown).arg(matrix)));
+    }
+}
+
+// The profile's points and the histogram's pixels are in the unit of the
+// object's readings (the axis, the bins' range), whichever of the reads a
+// switch comes between: the profile reads its points first, the histogram
+// its readings first.
+void UnitReadingTest::profile_and_histogram_keep_one_unit()
+{
+    if (!QFile::exists("samples/sample.jpg")) QSKIP("samples were not generated");
+    roadtest::TestFolders folders;
+    WndIRShow view;
+    WndChartLine line;
+    WndChartArea area;
+    QVERIFY(roadtest::open_charted_picture(view, line, area));
+    QVERIFY(view.source()->delete_all_ana());
+    void* doc = view.source()->get_ir_data();
+    const auto add = [&](const char* text) {
+        void* ana = nullptr;
+        thermframe_add_ana(doc, text, ana);
+        view.source()->add_ana_to_charts(ana);
+        return ana;
+    };
+    void* rect = add("R:100,100;300,260;-");
+    void* profile = add("L:50,300;400,310;-");
+    QCOMPARE(area.selected_ana(), rect);
+    const std::vector<int64_t> counts = area.histogram().counts();
+    QVERIFY(counts.size() > 2);
+
+    // The point count is read first, the points after the switch.
+    arm_switch(doc, profile, 2);
+    QVERIFY(line.update_ana_temp(profile, true));
+    QCOMPARE(g_switch_after_call.load(), nullptr);
+    const WndChartLine::LineAnaInfo* info = line.info_of(profile);
+    QVERIFY(info != nullptr && !info->temps.empty());
+    const float hottest = *std::max_element(info->temps.begin(), info->temps.end());
+    QVERIFY2(std::fabs(hottest - info->f_max) < 0.01f,
+             qPrintable(QString("profile: %1 in the points, %2 read").arg(hottest).arg(info->f_max)));
+
+    QVERIFY(view.source()->set_ir_property(QJsonObject{{"strSettingKeyTempUnit", int(TEMP_UNIT_CELSIUS)}}));
+    arm_switch(doc, rect, 1);
+    QVERIFY(area.update_select_ana(true));
+    QCOMPARE(g_switch_after_call.load(), nullptr);
+    const std::vector<int64_t> switched = area.histogram().counts();
+    QCOMPARE(switched.size(), counts.size());
+    // Pixels at a bin's edge may move to the next bin on the way back.
+    int64_t moved = 0, pixels = 0;
+    for (size_t i = 0; i < counts.size(); ++i) {
+        moved += std::abs(switched[i] - counts[i]);
+        pixels += counts[i];
+    }
+    QVERIFY2(moved * 100 <= pixels, qPrintable(QString("%1 of %2 pixels in other bins").arg(moved).arg(pixels)));
 }
 
 QTEST_MAIN(UnitReadingTest)

@@ -113,6 +113,9 @@ private slots:
                 QVERIFY2(near(value.read(), in_unit(value.celsius, unit)),
                          qPrintable(QStringLiteral("%1 in unit %2: %3").arg(value.name).arg(unit).arg(value.read())));
             }
+            // The titles name the unit of the charts' temperature axes.
+            const QString named = unit == TEMP_UNIT_FAHRENHEIT ? "Fahrenheit" : "Celsius";
+            QVERIFY2(line.title().contains(named) && area.title().contains(named), qPrintable(line.title()));
             alarms->check_warning_condition();
             QVariantList hits;
             alarms->get_hit_condition_index(hits);

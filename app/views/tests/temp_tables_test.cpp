@@ -5,12 +5,14 @@
 #include "message_guard.h"
 #include "small_frame.h"
 #include "thermframe.h"
+#include "views/ir_copy_temp.h"
 #include "views/thread_paint_temp.h"
 #include "views/wnd_table_ir_temp.h"
 #include "views/wnd_table_ir_temp_simplified.h"
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -96,6 +98,41 @@ private slots:
         fits.layout(300, false);
         QCOMPARE(fits.thumb_top(300), 0);
         QVERIFY(!fits.scroll_by(10));
+    }
+
+    // A picture clamped at both limits of its measuring range: in either unit
+    // the table's cells and the copied readings mark its hottest and coldest
+    // pixels as beyond the range in that unit, the rest as readings.
+    void clamped_readings_read_beyond_the_range_in_either_unit()
+    {
+        SmallFrame frame(40, 30, 0, 54);
+        QVERIFY(frame.doc() != nullptr);
+        FrameSource source(frame.doc());
+        WndTableIRTemp table;
+        table.setSize(QSizeF(500, 400));
+        table.bind_source(true, &source);
+        for (TemperatureUnit unit : {TEMP_UNIT_FAHRENHEIT, TEMP_UNIT_CELSIUS}) {
+            QVERIFY(thermframe_set_temperature_unit(frame.doc(), unit));
+            table.refresh_now();
+            double low = 0.0, high = 0.0;
+            source.measuring_range(low, high);
+            QVERIFY(low < high);
+            const std::vector<float> temps = frame.temps();
+            const auto hottest = std::max_element(temps.begin(), temps.end()) - temps.begin();
+            const auto coldest = std::min_element(temps.begin(), temps.end()) - temps.begin();
+            const QString above = "> " + QString::number(high, 'f', 1);
+            const QString below = "< " + QString::number(low, 'f', 1);
+            QCOMPARE(table.cell_text(int(hottest / 40), int(hottest % 40)), above);
+            QCOMPARE(table.cell_text(int(coldest / 40), int(coldest % 40)), below);
+            const auto inside =
+                std::find_if(temps.begin(), temps.end(), [&](float t) { return t > low + 1 && t < high - 1; });
+            QVERIFY(inside != temps.end());
+            const auto at = inside - temps.begin();
+            QCOMPARE(table.cell_text(int(at / 40), int(at % 40)), WndTableIRTemp::value_text(*inside, 1.0, 0.0));
+            const QString copied = IRCopyTemp::build_text({QString()}, frame.doc());
+            QVERIFY2(copied.contains("Maximum temperature\t" + above + "\r\n"), qPrintable(copied.left(200)));
+            QVERIFY2(copied.contains("Minimum temperature\t" + below + "\r\n"), qPrintable(copied.left(200)));
+        }
     }
 
     void temp_table_full_over_a_frame()

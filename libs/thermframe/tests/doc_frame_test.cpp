@@ -156,6 +156,7 @@ TEST_F(frame_doc, readings_come_with_their_unit)
         // A buffer too small is refused with the count needed.
         uint32_t small = count - 1;
         EXPECT_FALSE(thermframe_ana_get_all_readings(ana, all.data(), small, all_unit));
+        EXPECT_EQ(small, count);
     }
     ThermframeReadings r{};
     float t = 0.0f;

@@ -6,6 +6,7 @@
 #include "tempcore.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -346,6 +347,47 @@ TEST(frame_ana, update_delete_and_attributes)
     EXPECT_FALSE(sensekern_ana_get_pixel_count(f.h(), "P:30,30;-", &count));
     ASSERT_TRUE(sensekern_delete_all_ana(f.h()));
     EXPECT_FALSE(sensekern_ana_get_pixel_count(f.h(), r, &count));
+}
+
+// Both forms of an object's temperatures answer the count they need to a
+// buffer too small, as to a null one, and write nothing into it; an object
+// removed meanwhile has no readings.
+TEST(frame_ana, temperatures_answer_the_count_they_need)
+{
+    sktest::Frame f(samples::make_scene(64, 48));
+    const char* box = "R:5,5;14,9;-";
+    ASSERT_TRUE(sensekern_add_anas(f.h(), box));
+    const uint32_t pixels = 10u * 5u;
+    using Read = std::function<bool(uint32_t*, float*)>;
+    const std::pair<const char*, Read> forms[] = {
+        {"plain", [&](uint32_t* n, float* t) { return sensekern_ana_get_temperature(f.h(), box, n, t); }},
+        {"with unit",
+         [&](uint32_t* n, float* t) {
+             TemperatureUnit unit = TEMP_UNIT_FAHRENHEIT;
+             return sensekern_ana_get_temperature_reading(f.h(), box, n, t, &unit) && unit == TEMP_UNIT_CELSIUS;
+         }},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.first);
+        uint32_t count = 0;
+        ASSERT_TRUE(form.second(&count, nullptr));
+        EXPECT_EQ(count, pixels);
+        std::vector<float> temps(pixels, -1.0f);
+        count = pixels - 1;
+        EXPECT_FALSE(form.second(&count, temps.data()));
+        EXPECT_EQ(count, pixels);
+        EXPECT_EQ(temps, std::vector<float>(pixels, -1.0f));
+        ASSERT_TRUE(form.second(&count, temps.data()));
+        EXPECT_EQ(count, pixels);
+    }
+    ASSERT_TRUE(sensekern_delete_anas(f.h(), box));
+    SensekernReadings readings{};
+    uint32_t count = pixels;
+    TemperatureUnit unit = TEMP_UNIT_CELSIUS;
+    std::vector<float> temps(pixels);
+    EXPECT_FALSE(sensekern_get_readings(f.h(), box, &readings));
+    EXPECT_FALSE(sensekern_ana_get_temperature_reading(f.h(), box, &count, temps.data(), &unit));
+    EXPECT_TRUE(sensekern_get_readings(f.h(), nullptr, &readings));
 }
 
 }  // namespace

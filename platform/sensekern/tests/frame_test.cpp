@@ -32,6 +32,13 @@ TEST(frame_core, bad_handles_are_refused)
         EXPECT_FALSE(sensekern_set_emiss(bad, 0.9f));
         EXPECT_FALSE(sensekern_get_temperature_and_ad_from_position(bad, 0, 0, nullptr, &t));
         EXPECT_FALSE(sensekern_add_anas(bad, "P:1,1;-"));
+        SensekernReadings readings{};
+        TemperatureUnit unit = TEMP_UNIT_CELSIUS;
+        uint32_t count = 0;
+        EXPECT_FALSE(sensekern_get_readings(bad, nullptr, &readings));
+        EXPECT_FALSE(sensekern_get_position_reading(bad, 0, 0, nullptr, &t, &unit));
+        EXPECT_FALSE(sensekern_ana_get_temperature_reading(bad, "P:1,1;-", &count, nullptr, &unit));
+        EXPECT_FALSE(sensekern_get_all_pixel_reading(bad, &t, &unit));
         EXPECT_FALSE(sensekern_uninit(&bad));
     }
     vy_at_uninit(&engine);

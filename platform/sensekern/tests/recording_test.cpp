@@ -281,6 +281,53 @@ TEST(irv_recording, a_frame_loads_in_the_unit_it_shows)
     sensekern_record_close(&reader);
 }
 
+// Frames recorded in either unit load in the unit the frame shows, each with
+// its own recorded temperatures, whichever unit the one before was in.
+TEST(irv_recording, frames_recorded_in_either_unit_load_in_the_unit_shown)
+{
+    sktest::TempDir dir;
+    const std::string path = dir.file("mixed.irv");
+    std::vector<std::vector<float>> celsius;
+    {
+        sktest::Frame f(samples::make_scene(48, 32));
+        void* rec = nullptr;
+        ASSERT_TRUE(sensekern_start_record(f.h(), path.c_str(), &rec));
+        for (int i = 0; i < 4; ++i) {
+            std::vector<uint16_t> plane;
+            ASSERT_TRUE(samples::scene_plane(f.h(), samples::make_scene(48, 32, i), &plane));
+            ASSERT_TRUE(sensekern_set_ad_frame(f.h(), plane.data(), 48, 32));
+            ASSERT_TRUE(sensekern_set_temperature_unit(f.h(), TEMP_UNIT_CELSIUS));
+            celsius.push_back(sktest::temperatures_of(f.h()));
+            ASSERT_TRUE(sensekern_set_temperature_unit(f.h(), i % 2 == 1 ? TEMP_UNIT_FAHRENHEIT : TEMP_UNIT_CELSIUS));
+            ASSERT_TRUE(sensekern_record_one_frame(f.h(), rec, 0, nullptr));
+        }
+        ASSERT_TRUE(sensekern_stop_record(f.h(), &rec, 0, nullptr));
+    }
+    void* reader = nullptr;
+    ASSERT_TRUE(sensekern_record_open(&reader, path.c_str()));
+    sktest::Frame frame;
+    ASSERT_TRUE(sensekern_record_load_frame(reader, 1, frame.h(), nullptr));
+    SensekernReadings readings{};
+    ASSERT_TRUE(sensekern_get_readings(frame.h(), nullptr, &readings));
+    EXPECT_EQ(readings.unit, TEMP_UNIT_FAHRENHEIT);
+    for (TemperatureUnit shown : {TEMP_UNIT_CELSIUS, TEMP_UNIT_FAHRENHEIT}) {
+        ASSERT_TRUE(sensekern_set_temperature_unit(frame.h(), shown));
+        for (uint32_t i : {1u, 2u, 3u, 0u, 3u}) {
+            SCOPED_TRACE(testing::Message() << "shown " << shown << ", frame " << i);
+            ASSERT_TRUE(sensekern_record_load_frame_in_shown_unit(reader, i, frame.h(), nullptr));
+            ASSERT_TRUE(sensekern_get_readings(frame.h(), nullptr, &readings));
+            EXPECT_EQ(readings.unit, shown);
+            const std::vector<float> temps = sktest::temperatures_of(frame.h());
+            ASSERT_EQ(temps.size(), celsius[i].size());
+            for (size_t k = 0; k < temps.size(); k += 53) {
+                const float c = celsius[i][k];
+                EXPECT_NEAR(temps[k], shown == TEMP_UNIT_FAHRENHEIT ? c * 1.8f + 32.0f : c, 2e-3f) << k;
+            }
+        }
+    }
+    sensekern_record_close(&reader);
+}
+
 TEST(irv_recording, frames_are_measured_again_under_new_parameters)
 {
     sktest::TempDir dir;
