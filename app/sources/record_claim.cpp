@@ -41,8 +41,11 @@ constexpr qint64 kCompactFromBytes = 256 << 10;
 // The lines of this many of the newest recordings stay in the book after
 // their files went, so that their names are not given again while a list,
 // a downloader or another copy of the program may still name them. Far
-// fewer lines than kCompactFromBytes holds.
-constexpr int kKeptNames = 4096;
+// fewer lines than kCompactFromBytes holds (a quarter of it at 64 bytes a
+// line, as a 24-character serial number gives): a book of these lines alone
+// that sat just under a compaction size would be written anew at every
+// recording.
+constexpr int kKeptNames = 1024;
 
 // "yyyyMMdd/name": a recording of a day folder.
 bool is_book_key(const QString& key)

@@ -1023,10 +1023,9 @@ void RecordingTest::order_book_takes_each_recording_data()
     // Something not a file in the book's place stays, and is not waited on.
     QTest::newRow("a pipe") << QByteArray("|") << 0 << qint64(0) << 0;
     QTest::newRow("a link") << QByteArray("@") << 0 << qint64(0) << 0;
-    // Grown to a size at which the recordings gone leave it.
     // Grown to a size at which the recordings gone leave it, but the newest
-    // 4096, whose names are given no more.
-    QTest::newRow("grown with lines of recordings gone") << older << 30000 << qint64(kMiB - 1) << 2 + 4095;
+    // 1024, whose names are given no more.
+    QTest::newRow("grown with lines of recordings gone") << older << 30000 << qint64(kMiB - 1) << 2 + 1023;
     // A line added there would be past what a reader takes.
     QTest::newRow("at the size a reader takes") << older << 0 << qint64(64 * kMiB) << 2;
     // Past it already: what it held is lost, what is added is not.
