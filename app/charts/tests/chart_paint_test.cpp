@@ -26,6 +26,14 @@
 
 namespace {
 
+// A chart whose temperatures are in the unit set, without a picture behind it.
+template <class Chart>
+class InUnit : public Chart {
+public:
+    int temperature_unit() const override { return unit; }
+    int unit = TEMP_UNIT_CELSIUS;
+};
+
 // Exposes the pointer state and the wheel of a trend chart.
 class ProbeTrend : public WndChartTrend {
 public:
@@ -446,7 +454,7 @@ void ChartPaintTest::titles_whole_beside_the_buttons_data()
 // the smallest windows, left of the buttons laid over the chart's corner:
 // the trend windows (800 wide, panel shown: ALL, the wider Russian copy
 // button and the expand button) and the picture window's line and area
-// charts (their expand button).
+// charts (their expand button), whose titles name the unit: in both units.
 void ChartPaintTest::titles_whole_beside_the_buttons()
 {
     QFETCH(QString, file);
@@ -455,19 +463,24 @@ void ChartPaintTest::titles_whole_beside_the_buttons()
     QVERIFY(HTranslator::instance()->load(file));
     WndChartTrend trend;
     WndChartTrendPixel pixel;
-    WndChartLine line;
-    WndChartArea area;
+    InUnit<WndChartLine> line;
+    InUnit<WndChartArea> area;
     const struct {
         WndChartBase* chart;
         int width;
         int margin;
     } charts[] = {{&trend, 568, 160}, {&pixel, 568, 160}, {&line, 520, 40}, {&area, 520, 40}};
-    for (const auto& c : charts) {
-        c.chart->setSize(QSizeF(c.width, 250));
-        c.chart->set_title_right_margin(c.margin);
-        QVERIFY2(!c.chart->is_title_elided(), qPrintable(c.chart->title()));
-        QVERIFY(c.chart->title_rect().right() < c.width - c.margin);
+    for (const int unit : {TEMP_UNIT_CELSIUS, TEMP_UNIT_FAHRENHEIT}) {
+        line.unit = area.unit = unit;
+        for (const auto& c : charts) {
+            c.chart->setSize(QSizeF(c.width, 250));
+            c.chart->set_title_right_margin(c.margin);
+            QVERIFY2(!c.chart->is_title_elided(), qPrintable(c.chart->title()));
+            QVERIFY(c.chart->title_rect().right() < c.width - c.margin);
+        }
     }
+    // The unit picks the title.
+    QVERIFY(line.title() != InUnit<WndChartLine>().title());
     QCoreApplication::removeTranslator(HTranslator::instance());
     HTranslator::destroy();
 }
