@@ -176,10 +176,12 @@ int ThreadPrintReport::print_with_template(void* handle, const QString& path, co
 {
     WordPrint print;
     if (!print.open_application()) return kWordFailed;
-    // Both templates are read once, as they are when the job starts; a
-    // template changed or removed meanwhile leaves the job's pages alike.
+    // Each template is read once: the main one as it is when the job
+    // starts, the one with the visible-light picture when a page first
+    // needs it (an old binary one takes seconds to convert, which a job
+    // without such pictures, and its Stop, never wait for). A template
+    // changed or removed after its reading leaves the job's pages alike.
     print.read_template(settings.template_path);
-    print.read_template(settings.template_path_vi);
     emit sig_report_progress(10);
     auto write = [&](int, const ReportFieldValues& values, const QString& picture, const QString& companion,
                      int& status) {
