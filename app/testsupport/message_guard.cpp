@@ -39,11 +39,15 @@ const char* type_name(QtMsgType type)
     }
 }
 
-// What the machine says, not the program: a test machine without a sound
-// server answers every sound effect this way.
+// What the machine or Qt itself says, not the program: a test machine
+// without a sound server answers every sound effect this way, and Qt's
+// animation timer says the second when the render loop stopped its driver
+// just before an animation of a hidden window stopped, as the timing of a
+// busy machine may have it.
 bool is_environment_message(const QString& text)
 {
-    return text.startsWith(QLatin1String("PulseAudioService: pa_context_connect() failed"));
+    return text.startsWith(QLatin1String("PulseAudioService: pa_context_connect() failed")) ||
+           text == QLatin1String("QUnifiedTimer::stopAnimationDriver: driver is not running");
 }
 
 void guard_handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
