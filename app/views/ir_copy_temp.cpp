@@ -126,7 +126,6 @@ void IRCopyTemp::gather_picture_block(void* frame, CopiedTemps& copied)
     float emissivity = 0.0f, distance = 0.0f;
     thermframe_get_show_resolution(frame, show_w, show_h);
     const bool read = thermframe_get_readings(frame, r);
-    if (!read) r.max = r.min = kUnknown;
     thermframe_get_emiss(frame, emissivity);
     thermframe_get_dist(frame, distance);
     text += label(QT_TRANSLATE_NOOP("IRCopyTemp", "Infrared overall temperature")) + "\t" + kEnd;

@@ -411,6 +411,7 @@ bool load_frame(void* reader, uint32_t index, void* frame, bool keep_unit, tagTi
             }
             if (kept && !f.set_unit(shown.unit)) {
                 SK_LOG(function, "the frame keeps the unit it was recorded in");
+                return false;
             }
             return true;
         })) {

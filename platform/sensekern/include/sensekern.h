@@ -122,7 +122,8 @@ VY_API bool sensekern_record_load_frame(void* reader, uint32_t index, void* fram
 // As sensekern_record_load_frame, the frame keeping the unit it showed: the
 // frame's temperatures change to the recorded ones in that unit under one
 // hold of the frame's lock, so that no reader sees the recorded unit and a
-// unit switched meanwhile is never undone.
+// unit switched meanwhile is never undone. False too when that unit cannot
+// be kept: the frame then holds the recorded frame in its recorded unit.
 VY_API bool sensekern_record_load_frame_in_shown_unit(void* reader, uint32_t index, void* frame,
                                                       tagTimeVal* time);
 // The time of frame `index` without loading the frame.
